@@ -15,7 +15,7 @@
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3View.h"
 #include "preferences/SettingsDialog.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "studies/Study.h"
 #include "studies/StudyManager.h"
 
@@ -66,7 +66,7 @@ bool choosePreferences(QWidget* window, const QString& tab, std::initializer_lis
         if (dialog.isVisible())
             dialog.reject();
     };
-    if (auto* shell = qobject_cast<MainShellWindow*>(window)) {
+    if (auto* shell = qobject_cast<ShellHost*>(window)) {
         // The window's own command runs the dialog modally: it is answered from inside its loop.
         QTimer inside;
         inside.setSingleShot(true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GuiGaps.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "levels/alerts/AlertEntry.h"
 #include "levels/alerts/AlertsModel.h"
@@ -19,7 +20,7 @@
 #include "orderflow/DomDocks.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 
@@ -45,7 +46,8 @@ void BM_OnePrintFiringRules_LongestGuiGap(benchmark::State& state) {
     AppCore core(&world.engine, &world.dispatcher);
     registerLadderDocks(core);
     registerAlertsAndLevels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("domV2"));
     dock->setObjectName(QStringLiteral("dom-v2-panel"));
     if (const DockBuilder* builder = core.dockBuilders().find(QStringLiteral("domV2")))

@@ -14,11 +14,12 @@
 #include <mutex>
 #include <vector>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/KeyboardBindings.h"
@@ -31,7 +32,7 @@ using namespace quorvane;
 namespace {
 
 // An Add Panel menu as the menus issue builds it: one submenu per catalog category.
-void buildAddPanelMenu(MainShellWindow& window) {
+void buildAddPanelMenu(ShellHost& window) {
     QMenu* addPanel = window.menuBar()->addMenu(QStringLiteral("&Add Panel"));
     QHash<QString, QMenu*> menus;
     for (const PanelRow& row : window.core()->panels().rows())
@@ -43,7 +44,9 @@ void buildAddPanelMenu(MainShellWindow& window) {
 void BM_StartupCommandRegistration(benchmark::State& state) {
     testkit::TerminalWorld world;
     world.start();
-    MainShellWindow window(&world.engine, &world.dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner =
+        testkit::makeShellWindow(&world.engine, &world.dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     buildPanelCatalog(*window.core());
     buildAddPanelMenu(window);
     auto* bindings = new KeyboardBindings(&window);
@@ -66,7 +69,7 @@ void BM_StartupFullWindowFirstFrame(benchmark::State& state) {
         timer.start();
         auto core = std::make_unique<AppCore>(&world.engine, &world.dispatcher);
         installSubsystems(*core);
-        auto* window = new MainShellWindow(core.get(), nullptr, false);
+        auto* window = testkit::makeShellWindow(core.get(), nullptr, false).release();
         window->show();
         const QImage frame = window->grab().toImage();
         benchmark::DoNotOptimize(frame.constBits());

@@ -12,8 +12,9 @@
 
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/clocks/SessionTick.h"
 
 using namespace quorvane;
@@ -63,7 +64,9 @@ void stbEvents(benchmark::State& state, bool withWindowFilter) {
     stbApp();
     testkit::TerminalWorld world;
     world.start();
-    MainShellWindow window(&world.engine, &world.dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner =
+        testkit::makeShellWindow(&world.engine, &world.dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     if (!withWindowFilter)
         qApp->removeEventFilter(&window);
     QLabel label(QStringLiteral("plain"));

@@ -14,12 +14,13 @@
 #include <memory>
 
 #include "app/Subsystems.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/menus/MenuChrome.h"
@@ -50,7 +51,7 @@ struct Desk {
         core = std::make_unique<AppCore>(&world.engine, &world.dispatcher);
         buildPanelCatalog(*core);
         menus::registerMenus(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        window = testkit::makeShellWindow(core.get(), nullptr, true);
         window->resize(1600, 1000);
         window->show();
         const char* stems[] = {"Orders",       "TimeSales",    "OptionsChain", "Journal",       "AutoDesk",
@@ -64,7 +65,7 @@ struct Desk {
     AppFirst app; // before the world, which needs the application object
     testkit::TerminalWorld world;
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 void BM_LanguageSwitch(benchmark::State& state) {

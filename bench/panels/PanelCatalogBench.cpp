@@ -14,11 +14,12 @@
 #include <memory>
 
 #include "app/Subsystems.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "panels/CatalogEntries.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/docks/PanelDocks.h"
 
 using namespace quorvane;
@@ -54,7 +55,7 @@ void firstFrame(benchmark::State& state, bool withCatalog) {
         auto core = std::make_unique<AppCore>(&world.engine, &world.dispatcher);
         if (withCatalog)
             buildPanelCatalog(*core);
-        auto* window = new MainShellWindow(core.get(), nullptr, false);
+        auto* window = testkit::makeShellWindow(core.get(), nullptr, false).release();
         window->show();
         const QImage frame = window->grab().toImage();
         benchmark::DoNotOptimize(frame.constBits());
@@ -78,7 +79,7 @@ void openPanels(benchmark::State& state, Open open) {
     buildPanelCatalog(core);
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<MainShellWindow>(&core, nullptr, true);
+        auto window = testkit::makeShellWindow(&core, nullptr, true);
         window->resize(1400, 900);
         window->show();
         QCoreApplication::processEvents();
@@ -95,14 +96,14 @@ void openPanels(benchmark::State& state, Open open) {
 }
 
 void BM_OpenCatalogPanel(benchmark::State& state) {
-    openPanels(state, [](MainShellWindow& window, int i) {
+    openPanels(state, [](ShellHost& window, int i) {
         const QString& key = catalogEntries()[static_cast<size_t>(40 + i)].key;
         benchmark::DoNotOptimize(window.panelDocks()->openCatalogPanel(key));
     });
 }
 
 void BM_AddBareDock(benchmark::State& state) {
-    openPanels(state, [](MainShellWindow& window, int i) {
+    openPanels(state, [](ShellHost& window, int i) {
         auto* dock = new ads::CDockWidget(QStringLiteral("Bare %1").arg(i));
         dock->setObjectName(QStringLiteral("bare-%1-panel").arg(i));
         dock->setWidget(new QLabel(QStringLiteral("bare")), ads::CDockWidget::AutoScrollArea);

@@ -14,12 +14,13 @@
 #include <memory>
 
 #include "BenchApp.h"
+#include "ShellWindows.h"
 #include "app/Subsystems.h"
 #include "data/FeedReceivers.h"
 #include "data/TradeTick.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
@@ -62,7 +63,7 @@ struct FanOutWorld {
     explicit FanOutWorld(bool withPositions) : core(nullptr, nullptr) {
         registerPaper(core);
         registerTradingPanels(core);
-        window = std::make_unique<MainShellWindow>(&core, nullptr, true);
+        window = testkit::makeShellWindow(&core, nullptr, true);
         PaperDesk& desk = PaperDesk::ensure(*window);
         const QString stateId = withPositions ? QStringLiteral("bench-open") : QStringLiteral("bench-flat");
         // Every run starts from an empty book: a file left by the last run would carry its
@@ -97,7 +98,7 @@ struct FanOutWorld {
     }
 
     AppCore core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     PaperTradingEngine* book = nullptr;
     QList<QWidget*> panels;
     TimeSalesWindow* tape = nullptr;

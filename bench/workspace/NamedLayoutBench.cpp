@@ -16,7 +16,9 @@
 
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "ShellWindows.h"
+
+#include "shell/ShellHost.h"
 #include "shell/workspace/NamedLayouts.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -29,7 +31,7 @@ namespace {
 struct NlbDesk {
     QTemporaryDir dir;
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     QByteArray blob;
 
     NlbDesk() {
@@ -42,7 +44,7 @@ struct NlbDesk {
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv Bench"));
         core = std::make_unique<AppCore>(nullptr, nullptr);
         registerWorkspace(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        window = testkit::makeShellWindow(core.get(), nullptr, true);
         window->resize(1600, 1000);
         ads::CDockManager* manager = window->dockManager();
         ads::CDockAreaWidget* area = nullptr;

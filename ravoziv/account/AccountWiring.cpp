@@ -11,7 +11,7 @@
 #include "services/AuthManager.h"
 #include "services/RavozivSignIn.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/windows/SignInGateWiring.h"
@@ -28,13 +28,13 @@ std::function<bool(const QUrl&)>& awBrowser() {
 }
 
 // The window the account talks to (status messages, the refetch); the last one built.
-QPointer<MainShellWindow>& awWindow() {
-    static QPointer<MainShellWindow> window;
+QPointer<ShellHost>& awWindow() {
+    static QPointer<ShellHost> window;
     return window;
 }
 
 void awStatus(const QString& text, int ms) {
-    if (MainShellWindow* w = awWindow(); w && w->statusBar())
+    if (ShellHost* w = awWindow(); w && w->statusBar())
         w->statusBar()->showMessage(text, ms);
 }
 
@@ -89,7 +89,7 @@ void registerAccount(AppCore& core) {
 
     ShellTables& t = core.tables();
     // The session is restored before the stream client is seeded, and the client starts with it.
-    t.wire.fill(WireStep::StreamToken, [auth](MainShellWindow& w) {
+    t.wire.fill(WireStep::StreamToken, [auth](ShellHost& w) {
         awWindow() = &w;
         if (!auth->property("restored").toBool()) {
             auth->setProperty("restored", true);
@@ -99,8 +99,8 @@ void registerAccount(AppCore& core) {
             QMetaObject::invokeMethod(client, "setAuthToken", Qt::QueuedConnection,
                                       Q_ARG(QString, auth->accessToken()));
     });
-    t.wire.fill(WireStep::TokenChanges, [auth](MainShellWindow& w) {
-        QPointer<MainShellWindow> window(&w);
+    t.wire.fill(WireStep::TokenChanges, [auth](ShellHost& w) {
+        QPointer<ShellHost> window(&w);
         if (WsStreamClient* client = w.streamClient())
             QObject::connect(auth, &AuthManager::tokenChanged, client, &WsStreamClient::setAuthToken,
                              Qt::QueuedConnection);
@@ -129,8 +129,8 @@ void registerAccount(AppCore& core) {
         });
     });
     // The stream's gateway refused the token, or handed the session a new role.
-    t.authRejected.fill(AuthRejectedReceiver::TokenRefresh, [auth](MainShellWindow&) { auth->refreshNow(); });
-    t.roleChanged.fill(RoleChangedReceiver::TokenRefresh, [auth](MainShellWindow&) { auth->refreshNow(); });
+    t.authRejected.fill(AuthRejectedReceiver::TokenRefresh, [auth](ShellHost&) { auth->refreshNow(); });
+    t.roleChanged.fill(RoleChangedReceiver::TokenRefresh, [auth](ShellHost&) { auth->refreshNow(); });
 }
 
 } // namespace quorvane

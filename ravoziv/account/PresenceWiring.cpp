@@ -5,7 +5,7 @@
 
 #include "services/DiscordPresence.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 
@@ -13,20 +13,20 @@ namespace quorvane {
 
 void registerPresence(AppCore& core) {
     ShellTables& t = core.tables();
-    t.skeleton.fill(SkeletonStep::PresenceFollowsSymbol, [](MainShellWindow& w) {
+    t.skeleton.fill(SkeletonStep::PresenceFollowsSymbol, [](ShellHost& w) {
         DiscordPresence* presence = DiscordPresence::instance();
         if (SymbolBus* bus = w.symbolBus())
             QObject::connect(bus, &SymbolBus::symbolChanged, presence, &DiscordPresence::setActiveSymbol,
                              Qt::UniqueConnection);
         presence->applyPreferences();
     });
-    t.dockFocus.fill(DockFocusReceiver::Presence, [](MainShellWindow&, ads::CDockWidget* now) {
+    t.dockFocus.fill(DockFocusReceiver::Presence, [](ShellHost&, ads::CDockWidget* now) {
         DiscordPresence::instance()->setActivePanel(now ? now->windowTitle() : QString());
     });
-    t.close.fill(CloseStep::PresenceShutdown, [](MainShellWindow&) { DiscordPresence::instance()->shutdown(); });
+    t.close.fill(CloseStep::PresenceShutdown, [](ShellHost&) { DiscordPresence::instance()->shutdown(); });
     // Accepted preferences may switch sharing or its context on or off.
     t.preferencesApplied.fill(PreferencesAppliedStep::Presence,
-                              [](MainShellWindow&) { DiscordPresence::instance()->applyPreferences(); });
+                              [](ShellHost&) { DiscordPresence::instance()->applyPreferences(); });
 }
 
 } // namespace quorvane

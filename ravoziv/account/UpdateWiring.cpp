@@ -21,7 +21,7 @@
 #include "services/HeadlessRun.h"
 #include "services/UpdateChecker.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
 #include "shell/menus/MenuBar.h"
@@ -57,7 +57,7 @@ QString uwVersion() { return QString::fromLatin1(kAppVersion); }
 
 // The download of an accepted offer, with its progress; Cancel stops it (and, for a required
 // update, leaves the terminal, as declining it does).
-void uwDownload(MainShellWindow& w, UpdateChecker* checker, const UpdateInfo& info) {
+void uwDownload(ShellHost& w, UpdateChecker* checker, const UpdateInfo& info) {
     auto* progress = new QProgressDialog(&w);
     progress->setObjectName(QStringLiteral("updateProgress"));
     progress->setWindowModality(Qt::WindowModal);
@@ -71,7 +71,7 @@ void uwDownload(MainShellWindow& w, UpdateChecker* checker, const UpdateInfo& in
     progress->setMinimumDuration(0);
     progress->setValue(0);
     progress->show();
-    QPointer<MainShellWindow> window(&w);
+    QPointer<ShellHost> window(&w);
     const bool mandatory = info.mandatory;
     auto connections = std::make_shared<QList<QMetaObject::Connection>>();
     const auto finish = [progress, connections] {
@@ -103,7 +103,7 @@ void uwDownload(MainShellWindow& w, UpdateChecker* checker, const UpdateInfo& in
     checker->downloadAndApply(info);
 }
 
-void uwOffer(MainShellWindow& w, UpdateChecker* checker, const UpdateInfo& info) {
+void uwOffer(ShellHost& w, UpdateChecker* checker, const UpdateInfo& info) {
     static QString lastOffered;
     if (!info.mandatory && info.version == lastOffered) {
         logFormatted(LogLevel::Info, "update {} already offered this session — not re-prompting",
@@ -137,7 +137,7 @@ void uwOffer(MainShellWindow& w, UpdateChecker* checker, const UpdateInfo& info)
     uwDownload(w, checker, info);
 }
 
-void uwRollbackEntry(MainShellWindow& w, UpdateChecker* checker, QAction* checkEntry) {
+void uwRollbackEntry(ShellHost& w, UpdateChecker* checker, QAction* checkEntry) {
     if (!checkEntry || !UpdateChecker::rollbackAvailable())
         return;
     QMenu* help = nullptr;
@@ -155,7 +155,7 @@ void uwRollbackEntry(MainShellWindow& w, UpdateChecker* checker, QAction* checkE
     auto* rollback = new QAction(text, help);
     rollback->setObjectName(QStringLiteral("updateRollback"));
     help->insertAction(before, rollback);
-    QPointer<MainShellWindow> window(&w);
+    QPointer<ShellHost> window(&w);
     QObject::connect(rollback, &QAction::triggered, checker, [checker, window, version] {
         if (!window)
             return;
@@ -191,12 +191,12 @@ void uwGreetNewVersion() {
     settings.setValue(QStringLiteral("app/lastSeenVersion"), running);
 }
 
-void uwWire(MainShellWindow& w) {
+void uwWire(ShellHost& w) {
     if (updateCheckerOf(w))
         return;
     auto* checker = new UpdateChecker(uwVersion(), &w);
     checker->setObjectName(QLatin1String(kUwCheckerName));
-    QPointer<MainShellWindow> window(&w);
+    QPointer<ShellHost> window(&w);
     // Runs inside the emit: the layout is on disk before anything replaces the program.
     QObject::connect(
         checker, &UpdateChecker::aboutToApplyUpdate, &w,
@@ -247,7 +247,7 @@ void uwWire(MainShellWindow& w) {
 
 } // namespace
 
-UpdateChecker* updateCheckerOf(const MainShellWindow& window) {
+UpdateChecker* updateCheckerOf(const ShellHost& window) {
     return window.findChild<UpdateChecker*>(QLatin1String(kUwCheckerName), Qt::FindDirectChildrenOnly);
 }
 
@@ -260,7 +260,7 @@ void setUpdateBrowserForTesting(std::function<bool(const QUrl&)> opener) { uwBro
 
 void registerUpdates(AppCore& core) {
     menus::claimEntry(core, QLatin1String(kUwCheckEntry));
-    core.tables().skeleton.fill(SkeletonStep::UpdatesAndCrashReports, [](MainShellWindow& w) { uwWire(w); });
+    core.tables().skeleton.fill(SkeletonStep::UpdatesAndCrashReports, [](ShellHost& w) { uwWire(w); });
 }
 
 } // namespace quorvane

@@ -13,13 +13,13 @@ class QUrl;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 class UpdateChecker;
 
 void registerUpdates(AppCore& core);
 
 // The window's checker, or null before its menus were built.
-UpdateChecker* updateCheckerOf(const MainShellWindow& window);
+UpdateChecker* updateCheckerOf(const ShellHost& window);
 
 // Tests shorten the two start-up delays (8 000 and 9 000 ms) and play the browser an update
 // without a digest is handed to; null restores each.

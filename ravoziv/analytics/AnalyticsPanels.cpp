@@ -23,7 +23,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/feeds/PanelBarFeed.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "data/feeds/BarFeed.h"
@@ -66,13 +66,13 @@ QStringList withBenchmark(QStringList symbols) {
 }
 
 QWidget* buildStatArb(DockHost& dockHost, ads::CDockWidget* dock) {
-    MainShellWindow& window = dockHost.shellWindow();
+    ShellHost& window = dockHost.shellWindow();
     auto* scanner = new StatArbScannerWindow(engineOf(window), dock);
     askBarFeedFor(window, scanner, &statArbLegs, [scanner] {
         scanner->recompute();
         scanner->update();
     });
-    QPointer<MainShellWindow> owner(&window);
+    QPointer<ShellHost> owner(&window);
     QObject::connect(scanner, &StatArbScannerWindow::pairSelected, scanner,
                      [owner](const QString& a, const QString& b) {
                          if (!owner)
@@ -89,7 +89,7 @@ QWidget* buildStatArb(DockHost& dockHost, ads::CDockWidget* dock) {
 }
 
 QWidget* buildRiskParity(DockHost& dockHost, ads::CDockWidget* dock) {
-    MainShellWindow& window = dockHost.shellWindow();
+    ShellHost& window = dockHost.shellWindow();
     auto* parity = new RiskParityWindow(engineOf(window), dock);
     askBarFeedFor(
         window, parity, [parity] { return parity->basket(); },
@@ -101,7 +101,7 @@ QWidget* buildRiskParity(DockHost& dockHost, ads::CDockWidget* dock) {
 }
 
 QWidget* buildBetaTracker(DockHost& dockHost, ads::CDockWidget* dock) {
-    MainShellWindow& window = dockHost.shellWindow();
+    ShellHost& window = dockHost.shellWindow();
     auto* tracker = new BetaTrackerWindow(engineOf(window), busOf(window), dock);
     askBarFeedFor(
         window, tracker, [] { return withBenchmark(BetaTrackerWindow::symbols()); },
@@ -115,7 +115,7 @@ QWidget* buildBetaTracker(DockHost& dockHost, ads::CDockWidget* dock) {
 // A walk-forward opened before its symbol's bars were loaded runs when they arrive; results it
 // already shows are replaced only by the trader's run or a symbol change.
 QWidget* buildWalkForward(DockHost& dockHost, ads::CDockWidget* dock) {
-    MainShellWindow& window = dockHost.shellWindow();
+    ShellHost& window = dockHost.shellWindow();
     auto* wf = new WalkForwardWindow(engineOf(window), busOf(window), dock);
     if (WindowFeeds* feeds = WindowFeeds::of(&window); feeds && feeds->barFeed())
         QObject::connect(feeds->barFeed(), &BarFeed::barsIngested, wf, [wf](const QString& symbol, int) {
@@ -127,26 +127,25 @@ QWidget* buildWalkForward(DockHost& dockHost, ads::CDockWidget* dock) {
 }
 
 const AnalyticsDock kDocks[] = {
-    {"optionsPayoff",
-     [](DockHost&, ads::CDockWidget* dock) { return keep(dock, new OptionsPayoffWindow(dock)); }},
+    {"optionsPayoff", [](DockHost&, ads::CDockWidget* dock) { return keep(dock, new OptionsPayoffWindow(dock)); }},
     {"greeksSlide",
      [](DockHost& dockHost, ads::CDockWidget* dock) {
-         MainShellWindow& w = dockHost.shellWindow();
+         ShellHost& w = dockHost.shellWindow();
          return keep(dock, new GreeksSlideWindow(positionsModelOf(w), dock));
      }},
     {"aggregateGreeks",
      [](DockHost& dockHost, ads::CDockWidget* dock) {
-         MainShellWindow& w = dockHost.shellWindow();
+         ShellHost& w = dockHost.shellWindow();
          return keep(dock, new AggregateGreeksWindow(positionsModelOf(w), dock));
      }},
     {"betaDelta",
      [](DockHost& dockHost, ads::CDockWidget* dock) {
-         MainShellWindow& w = dockHost.shellWindow();
+         ShellHost& w = dockHost.shellWindow();
          return keep(dock, new BetaDeltaWindow(engineOf(w), positionsModelOf(w), dock));
      }},
     {"concentrationRisk",
      [](DockHost& dockHost, ads::CDockWidget* dock) {
-         MainShellWindow& w = dockHost.shellWindow();
+         ShellHost& w = dockHost.shellWindow();
          return keep(dock, new ConcentrationRiskWindow(positionsModelOf(w), dock));
      }},
     {"statArb", &buildStatArb},
@@ -160,7 +159,7 @@ const AnalyticsDock kDocks[] = {
 
 } // namespace
 
-PositionsModel* positionsModelOf(MainShellWindow& window) {
+PositionsModel* positionsModelOf(ShellHost& window) {
     PaperDesk& desk = PaperDesk::ensure(window);
     if (!desk.positionsWindow())
         window.openPanel(QStringLiteral("positions"));

@@ -6,11 +6,11 @@
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 class PositionsModel;
 
 // The positions panel's model, opening the panel when it is not there; null without one.
-PositionsModel* positionsModelOf(MainShellWindow& window);
+PositionsModel* positionsModelOf(ShellHost& window);
 
 void registerAnalytics(AppCore& core);
 

@@ -11,8 +11,8 @@
 
 #include "core/Logging.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShellHost.h"
 
 #include <string>
 
@@ -57,7 +57,7 @@ bool requestPanel(QWidget* window, const QByteArray& name) {
     const char* slot = panelSlotFor(name);
     // The catalog says which panels this build can open; the row's key opens the same dock its
     // opener and a restore would.
-    auto* shell = qobject_cast<MainShellWindow*>(window);
+    auto* shell = qobject_cast<ShellHost*>(window);
     const PanelRow* row = shell ? shell->core()->panels().findByOpener(slot) : nullptr;
     if (!row) {
         logFormatted(LogLevel::Warn,
@@ -69,7 +69,7 @@ bool requestPanel(QWidget* window, const QByteArray& name) {
     // Queued: the request is answered after the connection that carried it is done with.
     return QMetaObject::invokeMethod(
         shell,
-        [target = QPointer<MainShellWindow>(shell), key = row->key] {
+        [target = QPointer<ShellHost>(shell), key = row->key] {
             if (target)
                 target->openPanel(key);
         },

@@ -16,7 +16,7 @@
 #include "orderflow/DomDocks.h"
 #include "services/AuthManager.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/menus/MenuBar.h"
 
@@ -47,27 +47,27 @@ QString sessionRole(const AppCore* core) {
 
 // Every window of the core; floating docks are children of containers the window owns, so a
 // search below these reaches every panel.
-QList<MainShellWindow*> windowsOf(const AppCore* core) {
-    QList<MainShellWindow*> windows;
+QList<ShellHost*> windowsOf(const AppCore* core) {
+    QList<ShellHost*> windows;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* w = qobject_cast<MainShellWindow*>(top); w && w->core() == core)
+        if (auto* w = qobject_cast<ShellHost*>(top); w && w->core() == core)
             windows.append(w);
     return windows;
 }
 
-QList<QWidget*> asWidgets(const QList<MainShellWindow*>& windows) {
+QList<QWidget*> asWidgets(const QList<ShellHost*>& windows) {
     QList<QWidget*> widgets;
-    for (MainShellWindow* w : windows)
+    for (ShellHost* w : windows)
         widgets.append(w);
     return widgets;
 }
 
-QMenu* editMenuOf(MainShellWindow& window) {
+QMenu* editMenuOf(ShellHost& window) {
     QAction* edit = menus::findEntry(window.menuBar(), QStringLiteral("&Edit"));
     return edit ? edit->menu() : nullptr;
 }
 
-QAction* godModeAction(MainShellWindow& window, const char* name) {
+QAction* godModeAction(ShellHost& window, const char* name) {
     QMenu* edit = editMenuOf(window);
     QMenu* sub = edit ? edit->findChild<QMenu*>(QLatin1String(kGodModeMenu)) : nullptr;
     return sub ? sub->findChild<QAction*>(QLatin1String(name)) : nullptr;
@@ -93,16 +93,16 @@ void uncheckQuietly(QAction* action) {
 
 // The window whose menu bar holds `menu` (a menu is a pop-up window of its own, so this walks
 // the owners rather than asking for the widget's window).
-MainShellWindow* ownerWindow(QObject* menu) {
+ShellHost* ownerWindow(QObject* menu) {
     for (QObject* o = menu; o; o = o->parent())
-        if (auto* window = qobject_cast<MainShellWindow*>(o))
+        if (auto* window = qobject_cast<ShellHost*>(o))
             return window;
     return nullptr;
 }
 
 // The windows a menu entry acts on: the one that owns the menu and its core's others.
 QList<QWidget*> windowsAround(QMenu* menu) {
-    MainShellWindow* window = ownerWindow(menu);
+    ShellHost* window = ownerWindow(menu);
     return window ? asWidgets(windowsOf(window->core())) : QList<QWidget*>{};
 }
 
@@ -166,14 +166,14 @@ void ensureGodMode(QMenu* editMenu, const QString& role) {
     QAction* label = addSwitch(sub, kCaptureLabelAction, kCaptureLabelText, kCaptureLabelTip, streamLiveLabelPref());
     QObject::connect(label, &QAction::toggled, sub, [sub](bool on) {
         QSettings().setValue(QStringLiteral("ui/stream_live_label"), on);
-        MainShellWindow* window = ownerWindow(sub);
+        ShellHost* window = ownerWindow(sub);
         applyCaptureLabel(windowsAround(sub), window ? sessionRole(window->core()) : QString());
     });
 }
 
-void applyStreamMaskVisibility(const QList<MainShellWindow*>& windows, const QString& role) {
+void applyStreamMaskVisibility(const QList<ShellHost*>& windows, const QString& role) {
     const bool admin = roleIsAdmin(role);
-    for (MainShellWindow* w : windows)
+    for (ShellHost* w : windows)
         ensureGodMode(editMenuOf(*w), role);
     if (admin) {
         applyCaptureLabel(asWidgets(windows), role);
@@ -181,13 +181,13 @@ void applyStreamMaskVisibility(const QList<MainShellWindow*>& windows, const QSt
     }
     if (streamLiveLabelPref()) {
         QSettings().setValue(QStringLiteral("ui/stream_live_label"), false);
-        for (MainShellWindow* w : windows)
+        for (ShellHost* w : windows)
             uncheckQuietly(godModeAction(*w, kCaptureLabelAction));
     }
     applyCaptureLabel(asWidgets(windows), role);
     if (hideTradeModeLabels()) {
         applyStreamMask(asWidgets(windows), false);
-        for (MainShellWindow* w : windows)
+        for (ShellHost* w : windows)
             uncheckQuietly(godModeAction(*w, kStreamMaskAction));
     }
 }
@@ -195,8 +195,8 @@ void applyStreamMaskVisibility(const QList<MainShellWindow*>& windows, const QSt
 void registerCaptureLabel(AppCore& core) {
     // The menu is built before the first sign-in report, so this usually adds nothing; a window
     // made while an admin is signed in has the sub-menu in its place at once.
-    menus::setEditMenuAdminFiller([](MainShellWindow& w, QMenu* edit) { ensureGodMode(edit, sessionRole(w.core())); });
-    core.tables().preferencesApplied.fill(PreferencesAppliedStep::StreamMask, [](MainShellWindow& w) {
+    menus::setEditMenuAdminFiller([](ShellHost& w, QMenu* edit) { ensureGodMode(edit, sessionRole(w.core())); });
+    core.tables().preferencesApplied.fill(PreferencesAppliedStep::StreamMask, [](ShellHost& w) {
         applyStreamMask(asWidgets(windowsOf(w.core())), hideTradeModeLabels());
     });
     AuthManager* auth = authManagerOf(&core);

@@ -14,7 +14,7 @@ class QWidget;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 // The admin role, the only one the window tells apart: "admin" in any case, nothing else.
 bool roleIsAdmin(const QString& role);
@@ -32,7 +32,7 @@ void applyStreamMask(const QList<QWidget*>& windows, bool on);
 void ensureGodMode(QMenu* editMenu, const QString& role);
 // One sign-in report for the core's `windows`: the sub-menu, the capture label and, for a non-admin, the mask
 // switched off (its entry unchecked without running its handler).
-void applyStreamMaskVisibility(const QList<MainShellWindow*>& windows, const QString& role);
+void applyStreamMaskVisibility(const QList<ShellHost*>& windows, const QString& role);
 // Every sign-in report and new token of the core's session applies the label in its windows.
 void registerCaptureLabel(AppCore& core);
 

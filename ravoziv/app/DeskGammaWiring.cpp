@@ -7,7 +7,7 @@
 namespace quorvane {
 
 void registerDeskGammaSource(AppCore&) {
-    autoDeskGammaSource() = [](MainShellWindow& window) -> const GexCache* {
+    autoDeskGammaSource() = [](ShellHost& window) -> const GexCache* {
         GexFetchCycle* cycle = GexWindowWiring::of(window)->cycle();
         return cycle ? &cycle->cache() : nullptr;
     };

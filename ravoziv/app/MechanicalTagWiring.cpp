@@ -12,9 +12,9 @@
 #include "options/gex/GexWiring.h"
 
 namespace quorvane {
-class MainShellWindow;
+class ShellHost;
 
-QList<double> windowGammaWalls(MainShellWindow& window, const QString& symbol) {
+QList<double> windowGammaWalls(ShellHost& window, const QString& symbol) {
     QList<double> walls;
     GexWindowWiring* wiring = GexWindowWiring::of(window);
     GexFetchCycle* cycle = wiring ? wiring->cycle() : nullptr;
@@ -36,7 +36,7 @@ QList<double> touchedLevelPrices(const QString& symbol) {
 }
 
 void registerMechanicalTags(AppCore& core) {
-    tradeStoreReactions(core).closed.fill(TradeClosedReaction::MechanicalTags, [](MainShellWindow& w, qint64 id) {
+    tradeStoreReactions(core).closed.fill(TradeClosedReaction::MechanicalTags, [](ShellHost& w, qint64 id) {
         TradeStore& store = TradeStore::instance();
         RoundTripTrade trade;
         if (id <= 0 || !store.trade(id, &trade))

@@ -11,12 +11,12 @@ class QString;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 void registerMechanicalTags(AppCore& core);
 
 // Every positive price of the gamma levels the window holds for the symbol's gamma symbol.
-QList<double> windowGammaWalls(MainShellWindow& window, const QString& symbol);
+QList<double> windowGammaWalls(ShellHost& window, const QString& symbol);
 // The prices of the symbol's saved levels with at least one recorded touch.
 QList<double> touchedLevelPrices(const QString& symbol);
 

@@ -3,7 +3,7 @@
 
 #include "options/windows/OptionsChainWindow.h"
 #include "options/windows/OptionsWindowsWiring.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "trading/sessions/BrokerSessions.h"
 #include "trading/sessions/IbkrSession.h"
 #include "trading/sessions/TastytradeSession.h"
@@ -14,7 +14,7 @@
 namespace quorvane {
 
 void registerOptionsChainBrokers(AppCore&) {
-    optionsChainSubscriber() = [](MainShellWindow& window, const QString& symbol) {
+    optionsChainSubscriber() = [](ShellHost& window, const QString& symbol) {
         // A blank symbol is the chain window's own business; a session only ever asks for a
         // real underlying. Sessions are never made here: only those the trader connected.
         if (symbol.trimmed().isEmpty())
@@ -28,7 +28,7 @@ void registerOptionsChainBrokers(AppCore&) {
             tasty->subscribeOptionChain(symbol);
     };
     // The other way round: a session connected without an underlying takes the chain's.
-    brokerChainSymbolSource() = [](MainShellWindow& window) {
+    brokerChainSymbolSource() = [](ShellHost& window) {
         ads::CDockManager* manager = window.dockManager();
         ads::CDockWidget* dock = manager ? manager->findDockWidget(QStringLiteral("options-chain-panel")) : nullptr;
         const OptionsChainWindow* chain = dock ? dock->findChild<OptionsChainWindow*>() : nullptr;

@@ -31,10 +31,9 @@ void registerOrderflowTheme(AppCore& core) {
     OrderflowWindowList* list = orderflowWindows(core);
     if (!list)
         return;
-    list->setThemeSource(
-        [](MainShellWindow& window) { return flowThemeOf(PrimaryChartRegistry::of(window)->chartTheme()); });
+    list->setThemeSource([](ShellHost& window) { return flowThemeOf(PrimaryChartRegistry::of(window)->chartTheme()); });
     // The chart's own position has already made the new theme the window's.
-    core.tables().themeSwitch.fill(ThemeSwitchStep::OrderflowWindows, [list](MainShellWindow& window, bool) {
+    core.tables().themeSwitch.fill(ThemeSwitchStep::OrderflowWindows, [list](ShellHost& window, bool) {
         list->applyTheme(flowThemeOf(PrimaryChartRegistry::of(window)->chartTheme()));
     });
 }

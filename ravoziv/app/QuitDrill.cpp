@@ -13,7 +13,7 @@
 #include <DockWidget.h>
 
 #include "core/Logging.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 
 namespace quorvane {
@@ -41,7 +41,7 @@ void quitOnceAModalRuns(QPointer<QAction> quit, int looksLeft = 500) {
     });
 }
 
-void runQuitDrill(MainShellWindow& window, bool modal) {
+void runQuitDrill(ShellHost& window, bool modal) {
     int floating = 0;
     for (const char* key : kFloatedPanels)
         if (ads::CDockWidget* dock = window.openPanel(QLatin1String(key))) {
@@ -71,7 +71,7 @@ void armQuitDrillFromEnvironment(QMainWindow* window) {
     const QString mode = qEnvironmentVariable("QUORVANE_QUIT_DRILL");
     if (mode.isEmpty())
         return;
-    auto* shell = qobject_cast<MainShellWindow*>(window);
+    auto* shell = qobject_cast<ShellHost*>(window);
     if (!shell || (mode != QLatin1String("floats") && mode != QLatin1String("modal"))) {
         logFormatted(LogLevel::Warn, "App: quit drill: \"floats\" or \"modal\" expected; nothing drilled");
         return;

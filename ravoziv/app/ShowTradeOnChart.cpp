@@ -9,7 +9,7 @@
 #include "core/numtext.h"
 #include "journal/JournalWiring.h"
 #include "journal/TradeStore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/ToastManager.h"
 
@@ -48,7 +48,7 @@ ChartTradeMark markOf(const RoundTripTrade& t, qint64 endMs) {
 
 } // namespace
 
-bool showTradeOnChart(MainShellWindow& w, qint64 tradeId) {
+bool showTradeOnChart(ShellHost& w, qint64 tradeId) {
     RoundTripTrade t;
     if (tradeId == 0 || !TradeStore::instance().trade(tradeId, &t))
         return false;
@@ -82,7 +82,7 @@ bool showTradeOnChart(MainShellWindow& w, qint64 tradeId) {
 }
 
 void registerShowTradeOnChart(AppCore&) {
-    setShowTradeOnChartHandler([](MainShellWindow& w, qint64 id) { showTradeOnChart(w, id); });
+    setShowTradeOnChartHandler([](ShellHost& w, qint64 id) { showTradeOnChart(w, id); });
 }
 
 } // namespace quorvane

@@ -8,11 +8,11 @@
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 void registerShowTradeOnChart(AppCore& core);
 
 // True when the trade is now shown on the main chart.
-bool showTradeOnChart(MainShellWindow& window, qint64 tradeId);
+bool showTradeOnChart(ShellHost& window, qint64 tradeId);
 
 } // namespace quorvane

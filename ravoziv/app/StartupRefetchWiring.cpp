@@ -4,13 +4,13 @@
 
 #include "orderflow/DomDocks.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 
 namespace quorvane {
 
 void registerStartupRefetch(AppCore& core) {
-    core.tables().authRefetch.fill(AuthRefetchStep::LadderFootprints, [](MainShellWindow& w) {
+    core.tables().authRefetch.fill(AuthRefetchStep::LadderFootprints, [](ShellHost& w) {
         if (DomLadderList* list = domLadders(*w.core()))
             list->backfillFootprintHistory();
     });

@@ -10,7 +10,7 @@
 #include "data/FeedReceivers.h"
 #include "data/TradeTick.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/menus/MenuBar.h"
 #include "app/StudyEditorWindow.h"
@@ -48,7 +48,7 @@ namespace {
 
 constexpr char kQuarantineProperty[] = "quarantinedStudyPlugins";
 
-void pluginWiringReport(MainShellWindow& w, const std::vector<studies::LoadedPlugin>& reports) {
+void pluginWiringReport(ShellHost& w, const std::vector<studies::LoadedPlugin>& reports) {
     QStringList held = w.property(kQuarantineProperty).toStringList();
     for (const studies::LoadedPlugin& r : reports) {
         if (r.loaded) {
@@ -68,8 +68,8 @@ void pluginWiringReport(MainShellWindow& w, const std::vector<studies::LoadedPlu
 // Owns the watchdog for the window's lifetime; destroying it stops the thread.
 class PluginWatchdogHolder final : public QObject {
 public:
-    explicit PluginWatchdogHolder(MainShellWindow& w) : QObject(&w) {
-        QPointer<MainShellWindow> window(&w);
+    explicit PluginWatchdogHolder(ShellHost& w) : QObject(&w) {
+        QPointer<ShellHost> window(&w);
         m_dog = std::make_unique<studies::PluginWatchdog>(
             std::chrono::milliseconds(5000), std::chrono::milliseconds(10000), [window](const std::string& typeId) {
                 logFormatted(LogLevel::Warn, "custom study '{}' disabled \u2014 compute exceeded 10s (wedged)", typeId);
@@ -117,7 +117,7 @@ QAction* pluginWiringEntry(QMenu* menu, const char* english) {
 
 } // namespace
 
-ChartCanvasV3* bringUpPrimaryChart(MainShellWindow& w) {
+ChartCanvasV3* bringUpPrimaryChart(ShellHost& w) {
     KeyedDocks* keyed = w.keyedDocks();
     if (!keyed)
         return nullptr;
@@ -134,7 +134,7 @@ ChartCanvasV3* bringUpPrimaryChart(MainShellWindow& w) {
     return qobject_cast<ChartCanvasV3*>(dock->widget());
 }
 
-uint64_t onStudyEditorLoaded(MainShellWindow& w, const QString& typeId) {
+uint64_t onStudyEditorLoaded(ShellHost& w, const QString& typeId) {
     // The new type joins the Add Study submenu, and the chart takes the new build at once.
     StudyPresetsMenu::ensure(w).rebuildStudiesMenu();
     ChartCanvasV3* chart = bringUpPrimaryChart(w);
@@ -146,7 +146,7 @@ uint64_t onStudyEditorLoaded(MainShellWindow& w, const QString& typeId) {
     return chart->studies().reloadStudyType(typeId);
 }
 
-uint64_t onStudyEditorWindTunnel(MainShellWindow& w, const QString& typeId) {
+uint64_t onStudyEditorWindTunnel(ShellHost& w, const QString& typeId) {
     ChartCanvasV3* chart = bringUpPrimaryChart(w);
     if (!chart)
         return 0;
@@ -168,7 +168,7 @@ namespace {
 
 // The studies' share of the Custom Studies menu: the Add Study submenu with the presets and the
 // catalog, configuring, the editor and the plug-ins.
-void pluginWiringMenu(MainShellWindow& w, QMenu* menu) {
+void pluginWiringMenu(ShellHost& w, QMenu* menu) {
     QMenu* addStudy = menu->addMenu(tr_("&Add Study"));
     addStudy->menuAction()->setProperty("i18nEnglish", QStringLiteral("&Add Study"));
     StudyPresetsMenu::ensure(w).attach(addStudy);
@@ -204,14 +204,14 @@ void pluginWiringMenu(MainShellWindow& w, QMenu* menu) {
 
 } // namespace
 
-QStringList quarantinedStudyPlugins(const MainShellWindow& window) {
+QStringList quarantinedStudyPlugins(const ShellHost& window) {
     return window.property(kQuarantineProperty).toStringList();
 }
 
 void registerStudyPlugins(AppCore& core) {
     studies::StudyCompiler::setResourceDir(appResourceDir());
     menus::setCustomStudiesMenuFiller(pluginWiringMenu);
-    core.tables().skeleton.fill(SkeletonStep::StudyPlugins, [](MainShellWindow& w) {
+    core.tables().skeleton.fill(SkeletonStep::StudyPlugins, [](ShellHost& w) {
         studies::StudyRegistry& registry = studies::StudyRegistry::instance();
         const QString user = studies::defaultPluginDir();
         // The trust list lives in the application's data folder, not beside the libraries.
@@ -223,8 +223,7 @@ void registerStudyPlugins(AppCore& core) {
         if (QFileInfo(user).absoluteFilePath() != QFileInfo(system).absoluteFilePath())
             pluginWiringReport(w, studies::loadStudyPlugins(registry, user, true));
     });
-    core.tables().skeleton.fill(SkeletonStep::PluginHealthTimer,
-                                [](MainShellWindow& w) { new PluginWatchdogHolder(w); });
+    core.tables().skeleton.fill(SkeletonStep::PluginHealthTimer, [](ShellHost& w) { new PluginWatchdogHolder(w); });
 
     core.receivers().trades.fill(TradeReceiver::StudyMarketFeed, [](const TradeTickList& ticks) {
         studies::StudyMarketFeed& feed = studies::StudyMarketFeed::instance();

@@ -11,22 +11,22 @@ namespace quorvane {
 
 class AppCore;
 class ChartCanvasV3;
-class MainShellWindow;
+class ShellHost;
 
 void registerStudyPlugins(AppCore& core);
 
 // The plug-in files held back during this run (untrusted or quarantined), in the order met;
 // the plug-in manager shows them.
-QStringList quarantinedStudyPlugins(const MainShellWindow& window);
+QStringList quarantinedStudyPlugins(const ShellHost& window);
 
 // The window's primary chart, its dock opened and surfaced first when needed; null when no
 // chart can be brought up.
-ChartCanvasV3* bringUpPrimaryChart(MainShellWindow& window);
+ChartCanvasV3* bringUpPrimaryChart(ShellHost& window);
 // The study editor's hand-offs. A loaded build re-creates that type's studies on the primary
 // chart (adding one when it has none) and returns the last instance id; a wind-tunnel request
 // picks the chart's first study of the type (adding one when there is none) and returns its
 // id. 0 when no chart could be brought up or the type cannot be added.
-uint64_t onStudyEditorLoaded(MainShellWindow& window, const QString& typeId);
-uint64_t onStudyEditorWindTunnel(MainShellWindow& window, const QString& typeId);
+uint64_t onStudyEditorLoaded(ShellHost& window, const QString& typeId);
+uint64_t onStudyEditorWindTunnel(ShellHost& window, const QString& typeId);
 
 } // namespace quorvane

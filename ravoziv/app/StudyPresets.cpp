@@ -12,7 +12,7 @@
 #include "core/prompt.h"
 #include "orderflow/LadderGammaTarget.h"
 #include "orderflow/footprint/FootprintV2Window.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/windows/SignInGateWiring.h"
 #include "studies/StudyRegistry.h"
@@ -109,7 +109,7 @@ QJsonArray presetArrayOf(const QByteArray& json) {
 }
 
 // Every ladder of the window; the primary one among them.
-void presetLaddersGex(MainShellWindow& w, bool on) {
+void presetLaddersGex(ShellHost& w, bool on) {
     for (QWidget* widget : w.findChildren<QWidget*>())
         if (auto* ladder = dynamic_cast<LadderGammaTarget*>(widget))
             ladder->setGexEnabled(on);
@@ -117,7 +117,7 @@ void presetLaddersGex(MainShellWindow& w, bool on) {
 
 } // namespace
 
-StudyPresetsMenu::StudyPresetsMenu(MainShellWindow& window) : QObject(&window), m_window(window) {
+StudyPresetsMenu::StudyPresetsMenu(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QStringLiteral("studyPresetsMenu"));
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     connect(registry, &PrimaryChartRegistry::chartBuilt, this, [this](ChartCanvasV3* c) { takeChart(c, true); });
@@ -190,7 +190,7 @@ void StudyPresetsMenu::onSignInReport(bool signedIn) {
     settings.setValue(QLatin1String(kTrendArchitectSeededKey), true);
 }
 
-StudyPresetsMenu& StudyPresetsMenu::ensure(MainShellWindow& window) {
+StudyPresetsMenu& StudyPresetsMenu::ensure(ShellHost& window) {
     if (auto* menu =
             window.findChild<StudyPresetsMenu*>(QStringLiteral("studyPresetsMenu"), Qt::FindDirectChildrenOnly))
         return *menu;

@@ -15,7 +15,7 @@ class QMenu;
 namespace quorvane {
 
 class ChartCanvasV3;
-class MainShellWindow;
+class ShellHost;
 
 struct StudyPresetInput {
     const char* key;
@@ -51,8 +51,8 @@ inline constexpr char kTrendArchitectSeededKey[] = "studies/trendArchitectSeeded
 class StudyPresetsMenu : public QObject {
     Q_OBJECT
 public:
-    explicit StudyPresetsMenu(MainShellWindow& window);
-    static StudyPresetsMenu& ensure(MainShellWindow& window);
+    explicit StudyPresetsMenu(ShellHost& window);
+    static StudyPresetsMenu& ensure(ShellHost& window);
 
     // The submenu this fills; rebuilt at once.
     void attach(QMenu* addStudyMenu);
@@ -85,7 +85,7 @@ private:
     void storeUserPresets(const QByteArray& json);
     void flashStatus(const QString& english, const QString& name);
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     QPointer<QMenu> m_menu;
     QByteArray m_userStudyPresets;
 };

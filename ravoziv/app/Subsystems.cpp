@@ -89,7 +89,7 @@ namespace {
 // headless platforms before any process starts.
 void registerGraphicsProbe(AppCore& core) {
     core.tables().construction.fill(ConstructionStep::ScheduleGpuProbe,
-                                    [](MainShellWindow&) { GpuProbe::ensureProbeAsync(); });
+                                    [](ShellHost&) { GpuProbe::ensureProbeAsync(); });
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 #include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "trading/paper/PaperDesk.h"
 
@@ -38,7 +38,7 @@ QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
 }
 
 QWidget* buildMorningPacket(DockHost& dockHost, ads::CDockWidget* dock) {
-    MainShellWindow& window = dockHost.shellWindow();
+    ShellHost& window = dockHost.shellWindow();
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
@@ -75,9 +75,9 @@ void registerBriefingPanels(AppCore& core) {
     // The packet opens itself once each weekday: at the restore, on top of what it placed, and
     // in a terminal left running when the local date turns.
     core.tables().restore.fill(RestoreStep::MorningPacket,
-                               [](MainShellWindow& w) { MorningPacketDayWatch::ensure(w).atRestore(); });
+                               [](ShellHost& w) { MorningPacketDayWatch::ensure(w).atRestore(); });
     core.tables().quickStats.fill(QuickStatsStep::MorningPacket,
-                                  [](MainShellWindow& w) { MorningPacketDayWatch::ensure(w).onTick(); });
+                                  [](ShellHost& w) { MorningPacketDayWatch::ensure(w).onTick(); });
 }
 
 } // namespace quorvane

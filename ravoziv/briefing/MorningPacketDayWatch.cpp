@@ -13,7 +13,7 @@
 #include "core/Logging.h"
 #include "selftest/FixedClock.h"
 #include "selftest/HarnessSandbox.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 
 namespace quorvane {
@@ -28,15 +28,15 @@ QDate localDateAt(int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).date()
 
 } // namespace
 
-MorningPacketDayWatch::MorningPacketDayWatch(MainShellWindow& window) : QObject(&window), m_window(window) {
+MorningPacketDayWatch::MorningPacketDayWatch(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QLatin1String(kDayWatchName));
 }
 
-MorningPacketDayWatch* MorningPacketDayWatch::of(const MainShellWindow& window) {
+MorningPacketDayWatch* MorningPacketDayWatch::of(const ShellHost& window) {
     return window.findChild<MorningPacketDayWatch*>(QLatin1String(kDayWatchName), Qt::FindDirectChildrenOnly);
 }
 
-MorningPacketDayWatch& MorningPacketDayWatch::ensure(MainShellWindow& window) {
+MorningPacketDayWatch& MorningPacketDayWatch::ensure(ShellHost& window) {
     if (MorningPacketDayWatch* watch = of(window))
         return *watch;
     return *new MorningPacketDayWatch(window);

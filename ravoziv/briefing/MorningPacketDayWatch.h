@@ -12,16 +12,16 @@
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 class MorningPacketDayWatch : public QObject {
     Q_OBJECT
 public:
-    explicit MorningPacketDayWatch(MainShellWindow& window);
+    explicit MorningPacketDayWatch(ShellHost& window);
 
     // The window's watch, or null before the restore or the first tick made it.
-    static MorningPacketDayWatch* of(const MainShellWindow& window);
-    static MorningPacketDayWatch& ensure(MainShellWindow& window);
+    static MorningPacketDayWatch* of(const ShellHost& window);
+    static MorningPacketDayWatch& ensure(ShellHost& window);
 
     // Milliseconds since the epoch; the pinned or wall clock unless set (tests).
     void setClock(std::function<int64_t()> clockMs) { m_clock = std::move(clockMs); }
@@ -38,7 +38,7 @@ public:
 private:
     void surfaceIfDue(int64_t now);
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     std::function<int64_t()> m_clock;
     QDate m_day;
 };

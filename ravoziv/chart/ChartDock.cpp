@@ -24,7 +24,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/TimeframeBus.h"
@@ -107,7 +107,7 @@ PrimaryChartRegistry::PrimaryChartRegistry(QObject* window) : QObject(window), m
 
 PrimaryChartRegistry::~PrimaryChartRegistry() = default;
 
-PrimaryChartRegistry* PrimaryChartRegistry::of(MainShellWindow& window) {
+PrimaryChartRegistry* PrimaryChartRegistry::of(ShellHost& window) {
     if (auto* r = window.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly))
         return r;
     return new PrimaryChartRegistry(&window);
@@ -116,7 +116,7 @@ PrimaryChartRegistry* PrimaryChartRegistry::of(MainShellWindow& window) {
 QList<ChartCanvasV3*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
     QList<ChartCanvasV3*> out;
     for (QObject* top : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<MainShellWindow*>(top);
+        auto* window = qobject_cast<ShellHost*>(top);
         if (!window || window->core() != core)
             continue;
         if (auto* r = window->findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly); r && r->chart)
@@ -127,7 +127,7 @@ QList<ChartCanvasV3*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
 
 void PrimaryChartRegistry::setChartTheme(const ChartTheme& theme) { *m_theme = theme; }
 
-void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart) {
+void wireChartScrollBack(ShellHost& window, ChartCanvasV3* chart) {
     LiveChartFetcher* fetcher = window.chartFetcher();
     if (!chart || !fetcher)
         return;
@@ -142,7 +142,7 @@ void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart) {
 }
 
 QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
-    MainShellWindow& window = host.shellWindow();
+    ShellHost& window = host.shellWindow();
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     AppCore* core = window.core();
     auto* chart = new ChartCanvasV3(core ? core->engine() : nullptr, dock);
@@ -159,7 +159,7 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
     chart->chartTradingEnabled = true;
     chart->levelsEnabled = true;
     if (ActionTargets* targets = ActionTargets::find(core); targets && targets->chartOrder) {
-        QPointer<MainShellWindow> host(&window);
+        QPointer<ShellHost> host(&window);
         QObject::connect(chart, &ChartCanvasV3::chartOrderRequested, chart,
                          [host, core](const QString& symbol, bool buy, double price, bool stop) {
                              ActionTargets* t = ActionTargets::find(core);
@@ -170,7 +170,7 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
 
     // A paper order's handle clicked or dragged on the chart goes to the paper side by the
     // same hooks whoever fills them; a move the book took counts for the vitals as a ladder's.
-    QPointer<MainShellWindow> orderHost(&window);
+    QPointer<ShellHost> orderHost(&window);
     QPointer<ChartCanvasV3> orderChart(chart);
     QObject::connect(chart, &ChartCanvasV3::cancelOrderRequested, chart, [orderHost, orderChart](quint64 id) {
         ActionTargets* t = orderHost ? ActionTargets::find(orderHost->core()) : nullptr;
@@ -204,7 +204,7 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
     LinkGroupManager* groups = window.linkGroups();
     if (groups) {
         QPointer<ChartCanvasV3> guard(chart);
-        QPointer<MainShellWindow> relayWindow(&window);
+        QPointer<ShellHost> relayWindow(&window);
         relaySymbolToPanel(groups, dock, [guard, relayWindow](const QString& symbol) {
             if (!guard)
                 return;
@@ -245,7 +245,7 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
         QObject::connect(chart, &ChartCanvasV3::historyRequested, fetcher, &LiveChartFetcher::fetchHistory);
         wireChartScrollBack(window, chart);
     }
-    QPointer<MainShellWindow> alertWindow(&window);
+    QPointer<ShellHost> alertWindow(&window);
     QObject::connect(chart, &ChartCanvasV3::alertAtPriceRequested, &window,
                      [alertWindow](const QString& symbol, double price, bool above) {
                          if (alertWindow)
@@ -289,12 +289,12 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
     return chart;
 }
 
-void wireChartThemeOverride(MainShellWindow& window, ChartCanvasV3* chart, const QString& chartKey) {
+void wireChartThemeOverride(ShellHost& window, ChartCanvasV3* chart, const QString& chartKey) {
     if (!chart)
         return;
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     QPointer<PrimaryChartRegistry> reg(registry);
-    QPointer<MainShellWindow> win(&window);
+    QPointer<ShellHost> win(&window);
     QObject::connect(chart, &ChartCanvasV3::themeOverrideSelected, registry, [reg, chart, chartKey](const QString& id) {
         if (reg)
             applyChartThemeChoice(chart, chartKey, id, reg->chartTheme());
@@ -310,7 +310,7 @@ void wireChartThemeOverride(MainShellWindow& window, ChartCanvasV3* chart, const
     });
 }
 
-void applyGlobalChartTheme(MainShellWindow& window, const ChartTheme& theme) {
+void applyGlobalChartTheme(ShellHost& window, const ChartTheme& theme) {
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     registry->setChartTheme(theme);
     if (registry->chart && registry->chart->themeOverrideName().isEmpty())
@@ -332,11 +332,11 @@ void registerChartDock(AppCore& core) {
     core.dockBuilders().set(QStringLiteral("chartV3"), buildPrimaryChartDock);
     registerDrawingToolCommands();
 
-    core.tables().construction.fill(ConstructionStep::TakeChartTheme, [](MainShellWindow& w) {
+    core.tables().construction.fill(ConstructionStep::TakeChartTheme, [](ShellHost& w) {
         PrimaryChartRegistry::of(w)->setChartTheme(globalChartTheme());
     });
     // The interface theme decides the window's chart theme; a chart with its own theme keeps it.
-    core.tables().themeSwitch.fill(ThemeSwitchStep::ChartTheme, [](MainShellWindow& w, bool) {
+    core.tables().themeSwitch.fill(ThemeSwitchStep::ChartTheme, [](ShellHost& w, bool) {
         PrimaryChartRegistry* registry = PrimaryChartRegistry::of(w);
         registry->setChartTheme(globalChartTheme());
         if (registry->chart)
@@ -344,7 +344,7 @@ void registerChartDock(AppCore& core) {
     });
 
     // The chart dock opens in the centre at launch and is made current.
-    core.tables().initialPanels.fill(InitialPanel::ChartWithFootprintAndTpo, [](MainShellWindow& w) {
+    core.tables().initialPanels.fill(InitialPanel::ChartWithFootprintAndTpo, [](ShellHost& w) {
         KeyedDocks* keyed = w.keyedDocks();
         if (!prefs::autoOpenChartOnLaunch() || !keyed || !w.dockManager() || keyed->dockByStem("ChartCanvasV3"))
             return;
@@ -353,7 +353,7 @@ void registerChartDock(AppCore& core) {
         keyed->openByStem("ChartCanvasV3");
     });
     // After the diagnostics dock joined its area: the chart stays the tab in front.
-    core.tables().initialPanels.fill(InitialPanel::ChartCurrentTab, [](MainShellWindow& w) {
+    core.tables().initialPanels.fill(InitialPanel::ChartCurrentTab, [](ShellHost& w) {
         if (KeyedDocks* keyed = w.keyedDocks())
             if (ads::CDockWidget* dock = keyed->dockByStem("ChartCanvasV3"))
                 dock->setAsCurrentTab();
@@ -372,13 +372,13 @@ void registerChartDock(AppCore& core) {
 
     // The symbol the trader is looking at is the primary chart's while that chart is on screen
     // and shows one.
-    core.tables().focusSymbol.fill(FocusSymbolSource::PrimaryChart, [](const MainShellWindow& w, QString& symbol) {
+    core.tables().focusSymbol.fill(FocusSymbolSource::PrimaryChart, [](const ShellHost& w, QString& symbol) {
         const auto* registry = w.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly);
         if (registry && registry->chart && registry->chart->isVisible())
             symbol = registry->chart->symbol().trimmed();
     });
 
-    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshViews, [](MainShellWindow& w) {
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshViews, [](ShellHost& w) {
         if (ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart)
             chart->onDisplayClockChanged();
     });

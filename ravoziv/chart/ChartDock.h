@@ -23,7 +23,7 @@ namespace quorvane {
 class AppCore;
 class DockHost;
 class ChartCanvasV3;
-class MainShellWindow;
+class ShellHost;
 struct ChartTheme;
 
 // Per-window chart state, a child of the window: the primary chart and the window's chart theme.
@@ -33,7 +33,7 @@ public:
     explicit PrimaryChartRegistry(QObject* window);
     ~PrimaryChartRegistry() override;
     // The window's registry, made on first use.
-    static PrimaryChartRegistry* of(MainShellWindow& window);
+    static PrimaryChartRegistry* of(ShellHost& window);
     // The primary charts of the windows built on `core` (the trade fan-out has no window).
     static QList<ChartCanvasV3*> chartsOf(const AppCore* core);
 
@@ -63,16 +63,16 @@ private:
 // Builds the primary chart into the dock and wires it to the window's services.
 QWidget* buildPrimaryChartDock(DockHost& window, ads::CDockWidget* dock);
 // Older-history paging of any chart through the window's fetcher.
-void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart);
+void wireChartScrollBack(ShellHost& window, ChartCanvasV3* chart);
 // The overlay switches every chart shares, read from settings in the overlay menu's order.
 void applySharedChartOverlays(ChartCanvasV3* chart);
 
 // The chart's own theme: its menu's preset choice, its "Customize This Chart…" editor, and its
 // override forgotten when the trader closes it (kept while the window closes).
-void wireChartThemeOverride(MainShellWindow& window, ChartCanvasV3* chart, const QString& chartKey);
+void wireChartThemeOverride(ShellHost& window, ChartCanvasV3* chart, const QString& chartKey);
 // The window's chart theme becomes `theme`; every chart without an override of its own and the
 // themed panels take it.
-void applyGlobalChartTheme(MainShellWindow& window, const ChartTheme& theme);
+void applyGlobalChartTheme(ShellHost& window, const ChartTheme& theme);
 
 void registerChartDock(AppCore& core);
 

@@ -14,7 +14,7 @@
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "core/prompt.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
 #include "shell/commands/CommandRegistry.h"
 
@@ -28,17 +28,17 @@
 namespace quorvane {
 namespace {
 
-ChartCanvasV3* drawingsChartOf(MainShellWindow& window) { return PrimaryChartRegistry::of(window)->chart; }
+ChartCanvasV3* drawingsChartOf(ShellHost& window) { return PrimaryChartRegistry::of(window)->chart; }
 
 // Asks for a note's text the way the chart's own editors do (a stand-in answers in tests).
-QString drawingsAskNote(MainShellWindow& window, bool* ok) {
+QString drawingsAskNote(ShellHost& window, bool* ok) {
     const QString title = tr_("Chart Note"), label = tr_("Note text:");
     if (const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam(); seam && seam->getText)
         return seam->getText(title, label, QString(), ok);
     return prompt::getText(&window, title, label, QLineEdit::Normal, QString(), ok);
 }
 
-void drawingsOnCreate(MainShellWindow& window, const LevelObject& level) {
+void drawingsOnCreate(ShellHost& window, const LevelObject& level) {
     LevelObject copy = level;
     if (copy.kind == LevelKind::Text && copy.note.isEmpty()) {
         bool ok = false;
@@ -61,7 +61,7 @@ void drawingsOnCreate(MainShellWindow& window, const LevelObject& level) {
     pushLevelsToChart(window);
 }
 
-void drawingsOnEdit(MainShellWindow& window, const LevelObject& level) {
+void drawingsOnEdit(ShellHost& window, const LevelObject& level) {
     LevelsStore& store = LevelsStore::instance();
     const LevelObject before = store.byId(level.id);
     store.upsert(level);
@@ -72,7 +72,7 @@ void drawingsOnEdit(MainShellWindow& window, const LevelObject& level) {
     pushLevelsToChart(window);
 }
 
-void drawingsOnDelete(MainShellWindow& window, qint64 id) {
+void drawingsOnDelete(ShellHost& window, qint64 id) {
     LevelsStore& store = LevelsStore::instance();
     const LevelObject before = store.byId(id);
     if (store.remove(id)) {
@@ -83,7 +83,7 @@ void drawingsOnDelete(MainShellWindow& window, qint64 id) {
     pushLevelsToChart(window);
 }
 
-void drawingsOnDeleteBatch(MainShellWindow& window, const QList<qint64>& ids) {
+void drawingsOnDeleteBatch(ShellHost& window, const QList<qint64>& ids) {
     LevelsStore& store = LevelsStore::instance();
     QList<LevelObject> stored;
     for (qint64 id : ids) {
@@ -104,7 +104,7 @@ void drawingsOnDeleteBatch(MainShellWindow& window, const QList<qint64>& ids) {
     pushLevelsToChart(window);
 }
 
-void drawingsOnEditBatch(MainShellWindow& window, const QList<LevelObject>& before, const QList<LevelObject>& after) {
+void drawingsOnEditBatch(ShellHost& window, const QList<LevelObject>& before, const QList<LevelObject>& after) {
     LevelsStore& store = LevelsStore::instance();
     DrawingHistory& history = drawingHistoryOf(window);
     store.suppressLevelsChanged = true;
@@ -123,7 +123,7 @@ void drawingsOnEditBatch(MainShellWindow& window, const QList<LevelObject>& befo
         emit store.levelsChanged(after.front().symbol);
 }
 
-void drawingsOnMute(MainShellWindow& window, qint64 id, bool muted) {
+void drawingsOnMute(ShellHost& window, qint64 id, bool muted) {
     LevelsStore& store = LevelsStore::instance();
     store.setMuted(id, muted);
     store.setArmed(id, !muted);
@@ -161,10 +161,10 @@ const DrawingToolCommand kDrawingToolCommands[] = {
 };
 
 // The main window the trader is working in: the active one, else the first there is.
-MainShellWindow* drawingsCommandWindow() {
-    MainShellWindow* first = nullptr;
+ShellHost* drawingsCommandWindow() {
+    ShellHost* first = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<MainShellWindow*>(top);
+        auto* window = qobject_cast<ShellHost*>(top);
         if (!window)
             continue;
         if (window->isActiveWindow())
@@ -182,7 +182,7 @@ void registerDrawingToolCommands() {
         const ChartCanvasV3::DrawTool tool = row.tool;
         CommandRegistry::instance().registerCommand(Command{QString::fromLatin1(row.id), QString::fromLatin1(row.title),
                                                             QStringLiteral("Chart"), QString(), [tool] {
-                                                                MainShellWindow* window = drawingsCommandWindow();
+                                                                ShellHost* window = drawingsCommandWindow();
                                                                 if (!window)
                                                                     return;
                                                                 if (ChartCanvasV3* chart = drawingsChartOf(*window))
@@ -191,19 +191,19 @@ void registerDrawingToolCommands() {
     }
 }
 
-DrawingHistory& drawingHistoryOf(MainShellWindow& window) { return PrimaryChartRegistry::of(window)->drawingHistory(); }
+DrawingHistory& drawingHistoryOf(ShellHost& window) { return PrimaryChartRegistry::of(window)->drawingHistory(); }
 
-void pushLevelsToChart(MainShellWindow& window) {
+void pushLevelsToChart(ShellHost& window) {
     if (ChartCanvasV3* chart = drawingsChartOf(window))
         chart->drawings().setLevels(LevelsStore::instance().forSymbol(chart->symbol()));
 }
 
-void pushLevelTouchSummariesToChart(MainShellWindow& window) {
+void pushLevelTouchSummariesToChart(ShellHost& window) {
     if (ChartCanvasV3* chart = drawingsChartOf(window))
         chart->drawings().setLevelTouchSummaries(LevelsStore::instance().summariesForSymbol(chart->symbol()));
 }
 
-void pushAlertLinesToChart(MainShellWindow& window) {
+void pushAlertLinesToChart(ShellHost& window) {
     ChartCanvasV3* chart = drawingsChartOf(window);
     AlertsModel* model = AlertsWiring::of(window)->model();
     if (chart && model)
@@ -221,7 +221,7 @@ int drawingsAlertRow(const AlertsModel& model, const QString& id) {
 
 } // namespace
 
-void moveChartAlert(MainShellWindow& window, const QString& alertId, double price) {
+void moveChartAlert(ShellHost& window, const QString& alertId, double price) {
     AlertsModel* model = AlertsWiring::of(window)->model();
     const int row = model && model->count() > 0 ? drawingsAlertRow(*model, alertId) : -1;
     if (row < 0)
@@ -232,7 +232,7 @@ void moveChartAlert(MainShellWindow& window, const QString& alertId, double pric
                                   tr_("Still armed \u2014 drag it again to adjust."));
 }
 
-void disarmChartAlert(MainShellWindow& window, const QString& alertId) {
+void disarmChartAlert(ShellHost& window, const QString& alertId) {
     AlertsModel* model = AlertsWiring::of(window)->model();
     const int row = model && model->count() > 0 ? drawingsAlertRow(*model, alertId) : -1;
     if (row < 0)
@@ -245,7 +245,7 @@ void disarmChartAlert(MainShellWindow& window, const QString& alertId) {
                                   tr_("Still in the Alerts panel \u2014 re-arm it there."));
 }
 
-void activateChartLevels(MainShellWindow& window, bool backfill) {
+void activateChartLevels(ShellHost& window, bool backfill) {
     ChartCanvasV3* chart = drawingsChartOf(window);
     if (!chart)
         return;
@@ -256,7 +256,7 @@ void activateChartLevels(MainShellWindow& window, bool backfill) {
             LevelBackfiller::instance().backfillLevel(level);
 }
 
-void applyDrawingHistory(MainShellWindow& window, bool redo) {
+void applyDrawingHistory(ShellHost& window, bool redo) {
     ChartCanvasV3* chart = drawingsChartOf(window);
     if (!chart)
         return;
@@ -291,10 +291,10 @@ void applyDrawingHistory(MainShellWindow& window, bool redo) {
     pushLevelsToChart(window);
 }
 
-void wirePrimaryChartDrawings(MainShellWindow& window, ChartCanvasV3* chart) {
+void wirePrimaryChartDrawings(ShellHost& window, ChartCanvasV3* chart) {
     if (!chart)
         return;
-    MainShellWindow* w = &window;
+    ShellHost* w = &window;
     LevelsStore* store = &LevelsStore::instance();
     QObject::connect(chart, &ChartCanvasV3::levelCreateRequested, w,
                      [w](const LevelObject& level) { drawingsOnCreate(*w, level); });

@@ -14,26 +14,26 @@ namespace quorvane {
 
 class ChartCanvasV3;
 class DrawingHistory;
-class MainShellWindow;
+class ShellHost;
 
 // The window's drawing history (made with the window's chart registry).
-DrawingHistory& drawingHistoryOf(MainShellWindow& window);
+DrawingHistory& drawingHistoryOf(ShellHost& window);
 // The chart's drawings from the store for its current symbol.
-void pushLevelsToChart(MainShellWindow& window);
-void pushLevelTouchSummariesToChart(MainShellWindow& window);
+void pushLevelsToChart(ShellHost& window);
+void pushLevelTouchSummariesToChart(ShellHost& window);
 // The alerts of the chart's symbol as lines (armed price rules only).
-void pushAlertLinesToChart(MainShellWindow& window);
+void pushAlertLinesToChart(ShellHost& window);
 // An alert line dragged to a new price, or disarmed from the chart (the rule by its id).
-void moveChartAlert(MainShellWindow& window, const QString& alertId, double price);
-void disarmChartAlert(MainShellWindow& window, const QString& alertId);
+void moveChartAlert(ShellHost& window, const QString& alertId, double price);
+void disarmChartAlert(ShellHost& window, const QString& alertId);
 // The chart's symbol's levels to the touch engine, and a backfill queued for each of them.
-void activateChartLevels(MainShellWindow& window, bool backfill);
+void activateChartLevels(ShellHost& window, bool backfill);
 // Applies one undo (redo false) or redo step of the window's history to the store, refusing a
 // step recorded for another symbol than the chart's.
-void applyDrawingHistory(MainShellWindow& window, bool redo);
+void applyDrawingHistory(ShellHost& window, bool redo);
 // Connects the primary chart's drawing requests and the store's signals (the chart dock's
 // drawing step).
-void wirePrimaryChartDrawings(MainShellWindow& window, ChartCanvasV3* chart);
+void wirePrimaryChartDrawings(ShellHost& window, ChartCanvasV3* chart);
 // The "chart.levels.tool." commands: each sets the tool of the active main window's chart.
 void registerDrawingToolCommands();
 

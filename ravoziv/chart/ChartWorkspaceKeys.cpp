@@ -9,26 +9,25 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
 
 void registerChartWorkspaceKeys(AppCore& core) {
-    addWorkspaceContributor(
-        core, QStringLiteral("chartV3"), [](const MainShellWindow& window, QMap<QString, QVariant>& map) {
-            // Without a primary chart its keys stay out of the map, so the stored ones survive.
-            const auto* registry = window.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly);
-            const ChartCanvasV3* chart = registry ? registry->chart.data() : nullptr;
-            if (!chart)
-                return;
-            map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->series().candleStyle()));
-            map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->view().priceScaleMode));
-            map.insert(QStringLiteral("chartV3/scaleInvert"), chart->view().priceScaleInverted);
-            map.insert(QStringLiteral("chartV3/compareSymbol"), chart->overlays().compareSymbol());
-            map.insert(QStringLiteral("chartV3/compareSpread"), chart->overlays().isCompareSpreadEnabled());
-            map.insert(QStringLiteral("studies/chartV3"), chart->studies().serializeStudies());
-        });
+    addWorkspaceContributor(core, QStringLiteral("chartV3"), [](const ShellHost& window, QMap<QString, QVariant>& map) {
+        // Without a primary chart its keys stay out of the map, so the stored ones survive.
+        const auto* registry = window.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly);
+        const ChartCanvasV3* chart = registry ? registry->chart.data() : nullptr;
+        if (!chart)
+            return;
+        map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->series().candleStyle()));
+        map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->view().priceScaleMode));
+        map.insert(QStringLiteral("chartV3/scaleInvert"), chart->view().priceScaleInverted);
+        map.insert(QStringLiteral("chartV3/compareSymbol"), chart->overlays().compareSymbol());
+        map.insert(QStringLiteral("chartV3/compareSpread"), chart->overlays().isCompareSpreadEnabled());
+        map.insert(QStringLiteral("studies/chartV3"), chart->studies().serializeStudies());
+    });
 }
 
 } // namespace quorvane

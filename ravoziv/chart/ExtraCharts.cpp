@@ -27,7 +27,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
@@ -73,7 +73,7 @@ private:
 };
 
 // Builds the chart into `dock` and wires it; the caller records and places the dock.
-ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* dock, const QString& symbol) {
+ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, const QString& symbol) {
     AppCore* core = window.core();
     auto* chart = new ChartCanvasV3(core ? core->engine() : nullptr, dock);
     if (core && core->feed())
@@ -94,7 +94,7 @@ ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* doc
     const QString key = dock->objectName();
     applyPersistedChartTheme(chart, key, registry->chartTheme());
     wireChartThemeOverride(window, chart, key);
-    QPointer<MainShellWindow> win(&window);
+    QPointer<ShellHost> win(&window);
     QObject::connect(chart, &ChartCanvasV3::filmRoomRequested, &window,
                      [win](const QString& symbol, qint64 from, qint64 to, const QString& label) {
                          if (win)
@@ -151,14 +151,14 @@ ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* doc
     return chart;
 }
 
-ads::CDockWidget* primaryChartDock(MainShellWindow& window) {
+ads::CDockWidget* primaryChartDock(ShellHost& window) {
     KeyedDocks* keyed = window.keyedDocks();
     return keyed ? keyed->dockByStem("ChartCanvasV3") : nullptr;
 }
 
 } // namespace
 
-QList<ChartCanvasV3*> windowCharts(MainShellWindow& window) {
+QList<ChartCanvasV3*> windowCharts(ShellHost& window) {
     QList<ChartCanvasV3*> out;
     if (ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart)
         out.append(primary);
@@ -169,7 +169,7 @@ QList<ChartCanvasV3*> windowCharts(MainShellWindow& window) {
     return out;
 }
 
-ads::CDockWidget* makeChartV3Instance(MainShellWindow& window, const QString& symbol, const QString& objectName) {
+ads::CDockWidget* makeChartV3Instance(ShellHost& window, const QString& symbol, const QString& objectName) {
     PanelDocks* docks = window.panelDocks();
     if (!docks || !window.dockManager())
         return nullptr;
@@ -189,7 +189,7 @@ ads::CDockWidget* makeChartV3Instance(MainShellWindow& window, const QString& sy
     return dock;
 }
 
-ads::CDockWidget* addExtraChartV3(MainShellWindow& window) {
+ads::CDockWidget* addExtraChartV3(ShellHost& window) {
     ads::CDockManager* manager = window.dockManager();
     const SymbolBus* bus = window.symbolBus();
     const QString symbol = bus && !bus->symbol().isEmpty() ? bus->symbol() : QStringLiteral("ES");
@@ -215,7 +215,7 @@ ads::CDockWidget* addExtraChartV3(MainShellWindow& window) {
     return dock;
 }
 
-void onAddAnotherChartV3(MainShellWindow& window) {
+void onAddAnotherChartV3(ShellHost& window) {
     if (primaryChartDock(window))
         addExtraChartV3(window);
     else
@@ -241,7 +241,7 @@ void registerExtraCharts(AppCore& core) {
     // and the restore records it; without one, the window's slot is asking for another chart.
     core.dockBuilders().set(QLatin1String(kExtraChartBuilderKey),
                             [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
-                                MainShellWindow& window = host.shellWindow();
+                                ShellHost& window = host.shellWindow();
                                 if (!dock) {
                                     onAddAnotherChartV3(window);
                                     return nullptr;
@@ -251,7 +251,7 @@ void registerExtraCharts(AppCore& core) {
                                 // The restore hands the saved symbol over once the chart exists.
                                 return fillExtraChartDock(window, dock, QStringLiteral("ES"));
                             });
-    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshExtraCharts, [](MainShellWindow& w) {
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshExtraCharts, [](ShellHost& w) {
         PanelDocks* docks = w.panelDocks();
         if (!docks)
             return;
@@ -268,7 +268,7 @@ void registerExtraCharts(AppCore& core) {
         }
     });
     // A chart with a theme of its own keeps it; the others follow the window's new theme.
-    core.tables().themeSwitch.fill(ThemeSwitchStep::ExtraChartThemes, [](MainShellWindow& w, bool) {
+    core.tables().themeSwitch.fill(ThemeSwitchStep::ExtraChartThemes, [](ShellHost& w, bool) {
         PanelDocks* docks = w.panelDocks();
         if (!docks)
             return;

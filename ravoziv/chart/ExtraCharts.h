@@ -16,7 +16,7 @@ namespace quorvane {
 
 class AppCore;
 class ChartCanvasV3;
-class MainShellWindow;
+class ShellHost;
 
 // The key the window's "add another chart" slot and the workspace restore find the extra-chart
 // builder under.
@@ -24,16 +24,16 @@ inline constexpr const char* kExtraChartBuilderKey = "chartV3extra";
 
 // With the primary chart open, another chart for the symbol bus's symbol (ES when it has none),
 // tabbed beside the primary chart; without it, the primary chart opens instead.
-void onAddAnotherChartV3(MainShellWindow& window);
+void onAddAnotherChartV3(ShellHost& window);
 // Creates, places and shows one extra chart; the new dock.
-ads::CDockWidget* addExtraChartV3(MainShellWindow& window);
+ads::CDockWidget* addExtraChartV3(ShellHost& window);
 // The new extra chart's dock, recorded but not placed. An empty object name gives
 // "chartV3extra#n".
-ads::CDockWidget* makeChartV3Instance(MainShellWindow& window, const QString& symbol, const QString& objectName);
+ads::CDockWidget* makeChartV3Instance(ShellHost& window, const QString& symbol, const QString& objectName);
 
 // The window's chart panels: the primary chart first when it is open, then the extra charts in
 // the order they were made.
-QList<ChartCanvasV3*> windowCharts(MainShellWindow& window);
+QList<ChartCanvasV3*> windowCharts(ShellHost& window);
 
 void registerExtraCharts(AppCore& core);
 

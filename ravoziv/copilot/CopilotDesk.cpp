@@ -20,8 +20,8 @@
 #include "market/SymbolUniverse.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShellHost.h"
 #include "shell/ShownText.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
@@ -64,15 +64,15 @@ const QHash<QString, QString>& commandDockAliases() {
 
 } // namespace
 
-CopilotDesk::CopilotDesk(MainShellWindow& window) : QObject(&window), m_window(window) {
+CopilotDesk::CopilotDesk(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QLatin1String(kCopilotDeskName));
 }
 
-CopilotDesk* CopilotDesk::find(const MainShellWindow& window) {
+CopilotDesk* CopilotDesk::find(const ShellHost& window) {
     return window.findChild<CopilotDesk*>(QLatin1String(kCopilotDeskName), Qt::FindDirectChildrenOnly);
 }
 
-CopilotDesk* CopilotDesk::of(MainShellWindow& window) {
+CopilotDesk* CopilotDesk::of(ShellHost& window) {
     if (CopilotDesk* desk = find(window))
         return desk;
     return new CopilotDesk(window);
@@ -127,7 +127,7 @@ bool CopilotDesk::escalate(VoiceDesk& desk, const QString& text) {
 
 void CopilotDesk::onAssistantState(int state) {
     if (QPushButton* tile = m_window.veylorTile())
-        tile->setStyleSheet(MainShellWindow::veylorTileStyle(state, minimalMode()));
+        tile->setStyleSheet(WindowStatusBar::veylorTileStyle(state, minimalMode()));
     QStatusBar* bar = m_window.statusBar();
     if (state == VoiceAssistant::Speaking) {
         bar->showMessage(tr_("Voice: speaking..."), 2000);

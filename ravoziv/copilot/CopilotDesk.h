@@ -25,7 +25,7 @@ class CDockWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 class OverviewWindow;
 class VoiceAssistant;
 class VoiceDesk;
@@ -34,9 +34,9 @@ class CopilotDesk : public QObject {
     Q_OBJECT
 public:
     // The window's desk, made on first use.
-    static CopilotDesk* of(MainShellWindow& window);
-    static CopilotDesk* find(const MainShellWindow& window);
-    MainShellWindow& window() const { return m_window; }
+    static CopilotDesk* of(ShellHost& window);
+    static CopilotDesk* find(const ShellHost& window);
+    ShellHost& window() const { return m_window; }
 
     // ---- Tools of the assistant's turns --------------------------------------------------
     // One of the eleven tools: a marker reply, a fact block, a finished sentence or nothing.
@@ -115,7 +115,7 @@ signals:
     void shipAnswered(const QString& text);
 
 private:
-    explicit CopilotDesk(MainShellWindow& window);
+    explicit CopilotDesk(ShellHost& window);
     qint64 nowMs() const;
     VoiceAssistant* assistant() const;
     QString resolveInstrument(const QString& symbolArgument, bool currentSymbolFallback) const;
@@ -136,7 +136,7 @@ private:
     QTextBrowser* shipDockLog() const;
     void rearmDictation(bool byVoice);
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     std::function<qint64()> m_clock;
     // The chat.
     QPointer<QWidget> m_chatWindow;

@@ -16,7 +16,7 @@
 
 #include "copilot/ShipChat.h"
 #include "core/Translation.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShownText.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkEngine.h"

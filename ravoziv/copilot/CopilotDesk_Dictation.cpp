@@ -13,7 +13,7 @@
 #include "core/UiPreferences.h"
 #include "journal/TradeStore.h"
 #include "journal/gallery/JournalDictationDialog.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
 #include "trading/risk/RiskLockout.h"
 #include "voicedesk/JournalDictation.h"

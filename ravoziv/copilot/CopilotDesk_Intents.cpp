@@ -15,7 +15,7 @@
 #include "market/SymbolUniverse.h"
 #include "market/Timeframe.h"
 #include "shell/ChartOpenIntent.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "shell/workspace/WorkspacePresetApply.h"

@@ -19,7 +19,7 @@
 #include "options/gex/GexWiring.h"
 #include "options/gex/ShipWatchWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
@@ -44,7 +44,7 @@ double rawNumber(const QAbstractItemModel& model, int row, int column) {
 }
 
 // The window's gamma wiring when its subsystem made one; never made here.
-GexWindowWiring* gammaOf(MainShellWindow& window) {
+GexWindowWiring* gammaOf(ShellHost& window) {
     for (GexWindowWiring* w : GexWindowWiring::allWirings())
         if (&w->window() == &window)
             return w;

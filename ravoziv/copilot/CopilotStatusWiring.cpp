@@ -10,7 +10,7 @@
 #include "core/Translation.h"
 #include "journal/JournalWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/TurretStrip.h"
 #include "voice/SquawkEngine.h"
@@ -32,7 +32,7 @@ void refreshVeylorTileText(QPushButton& tile) {
     }
 }
 
-QMenu* veylorTileMenu(MainShellWindow& window, QPushButton& tile) {
+QMenu* veylorTileMenu(ShellHost& window, QPushButton& tile) {
     auto* menu = new QMenu(&window);
     QAction* watch = menu->addAction(tr_("On watch — she calls the levels and what is moving your market"));
     watch->setCheckable(true);
@@ -44,7 +44,7 @@ QMenu* veylorTileMenu(MainShellWindow& window, QPushButton& tile) {
         if (guard)
             refreshVeylorTileText(*guard);
     });
-    QPointer<MainShellWindow> host(&window);
+    QPointer<ShellHost> host(&window);
     QObject::connect(menu->addAction(tr_("Ask Veylor…")), &QAction::triggered, menu, [host] {
         if (host)
             CopilotDesk::of(*host)->openChatWindow();
@@ -54,7 +54,7 @@ QMenu* veylorTileMenu(MainShellWindow& window, QPushButton& tile) {
 
 void registerCopilotStatusBar(AppCore& core) {
     ShellTables& t = core.tables();
-    t.statusBar.fill(StatusBarStep::TurretKeys, [](MainShellWindow& w, QStatusBar*) {
+    t.statusBar.fill(StatusBarStep::TurretKeys, [](ShellHost& w, QStatusBar*) {
         TurretStrip* strip = w.turretStrip();
         if (!strip)
             return;
@@ -63,7 +63,7 @@ void registerCopilotStatusBar(AppCore& core) {
                                 text.size() >= kShipDetailLimit ? text.left(69) + QStringLiteral("...") : text, 1.0);
         });
     });
-    t.statusBar.fill(StatusBarStep::VeylorTile, [](MainShellWindow& w, QStatusBar*) {
+    t.statusBar.fill(StatusBarStep::VeylorTile, [](ShellHost& w, QStatusBar*) {
         QPushButton* tile = w.veylorTile();
         if (!tile)
             return;
@@ -71,7 +71,7 @@ void registerCopilotStatusBar(AppCore& core) {
         QObject::connect(tile, &QPushButton::clicked, copilot, &CopilotDesk::openChatWindow, Qt::UniqueConnection);
         refreshVeylorTileText(*tile);
         tile->setContextMenuPolicy(Qt::CustomContextMenu);
-        QPointer<MainShellWindow> host(&w);
+        QPointer<ShellHost> host(&w);
         QObject::connect(tile, &QWidget::customContextMenuRequested, tile, [host, tile](const QPoint& at) {
             if (!host)
                 return;
@@ -81,7 +81,7 @@ void registerCopilotStatusBar(AppCore& core) {
         });
     });
     tradeStoreReactions(core).idChanged.fill(TradeIdChangedReaction::Dictation,
-                                             [](MainShellWindow& w, qint64 oldId, qint64 newId) {
+                                             [](ShellHost& w, qint64 oldId, qint64 newId) {
                                                  if (CopilotDesk* copilot = CopilotDesk::find(w))
                                                      copilot->retargetDictation(oldId, newId);
                                              });

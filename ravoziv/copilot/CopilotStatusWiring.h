@@ -9,13 +9,13 @@ class QPushButton;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 // "● Veylor" on watch, "○ Veylor" muted, with the tooltip that says what a click does.
 void refreshVeylorTileText(QPushButton& tile);
 // The tile's right-click menu, parented to the window: "On watch" (checked while the squawk is
 // on) and "Ask Veylor…".
-QMenu* veylorTileMenu(MainShellWindow& window, QPushButton& tile);
+QMenu* veylorTileMenu(ShellHost& window, QPushButton& tile);
 
 void registerCopilotStatusBar(AppCore& core);
 

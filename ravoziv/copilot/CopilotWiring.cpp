@@ -5,7 +5,7 @@
 #include "copilot/CopilotStatusWiring.h"
 #include "options/gex/ShipWatchWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/hooks/TestHookSources.h"
@@ -16,14 +16,14 @@ namespace quorvane {
 
 void registerCopilot(AppCore& core) {
     // The self-test hooks type into the chat's command intents, answered in its transcript.
-    TestHookSources::of(core).submitChatText = [](MainShellWindow& w, const QString& text) {
+    TestHookSources::of(core).submitChatText = [](ShellHost& w, const QString& text) {
         return CopilotDesk::of(w)->routeChatIntent(text);
     };
     registerCopilotStatusBar(core);
     VoiceRoad& road = VoiceRoad::of(core);
     auto& p = road.positions;
     p.fill(CopilotPosition::Assistant, [](VoiceDesk& desk, CopilotCall&) {
-        MainShellWindow& w = desk.window();
+        ShellHost& w = desk.window();
         CopilotDesk::of(w)->wireAssistant(desk);
     });
     p.fill(CopilotPosition::ShipDockLine, [](VoiceDesk& desk, CopilotCall& c) {
@@ -47,16 +47,15 @@ void registerCopilot(AppCore& core) {
                                 : copilot->voiceDockForCommand(c.commandId);
     });
     // The automated desk's notices share the dock's transcript as plain time-stamped lines.
-    ActionTargets::of(core).deskLogLine = [](MainShellWindow& w, const QString& line) {
+    ActionTargets::of(core).deskLogLine = [](ShellHost& w, const QString& line) {
         if (CopilotDesk* copilot = CopilotDesk::of(w))
             copilot->appendShipDockLine(line, true);
     };
-    ActionTargets::of(core).windowActions.insert(QStringLiteral("voice.openChat"), [](MainShellWindow& w) {
-        CopilotDesk::of(w)->openChatWindow();
-    });
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("voice.openChat"),
+                                                 [](ShellHost& w) { CopilotDesk::of(w)->openChatWindow(); });
     // The narrator exists only after the voice layer: its background prompts go to the window's
     // one assistant from here on, so only one language-model helper ever runs.
-    core.tables().wire.fill(WireStep::NarratorAssistant, [](MainShellWindow& w) {
+    core.tables().wire.fill(WireStep::NarratorAssistant, [](ShellHost& w) {
         VoiceDesk* desk = VoiceDesk::of(w);
         auto* watch = w.findChild<ShipWatchWiring*>(QStringLiteral("shipWatchWiring"), Qt::FindDirectChildrenOnly);
         if (desk && desk->assistant() && watch)

@@ -23,7 +23,7 @@
 #include "journal/TradeStore.h"
 #include "selftest/ShotWork.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -35,7 +35,7 @@ namespace {
 
 bool panelShotRun() { return qEnvironmentVariableIsSet("QUORVANE_PANELSHOT"); }
 
-QString currentSymbolOf(MainShellWindow& window) {
+QString currentSymbolOf(ShellHost& window) {
     const SymbolBus* bus = window.core() ? window.core()->symbolBus() : nullptr;
     const QString symbol = bus ? bus->symbol() : QString();
     return symbol.isEmpty() ? QStringLiteral("ES") : symbol;
@@ -72,7 +72,7 @@ void awaitContentForAShot(QObject& panel, const char* name, std::function<QStrin
 
 } // namespace
 
-void tradeARoundTripForAShot(MainShellWindow& window, PnlStripWindow& strip) {
+void tradeARoundTripForAShot(ShellHost& window, PnlStripWindow& strip) {
     if (!panelShotRun() || qEnvironmentVariableIsSet("QUORVANE_SHOT_NO_NET") || !strip.rows().isEmpty())
         return;
     auto* work = new ShotWork(&strip);

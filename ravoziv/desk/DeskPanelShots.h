@@ -8,7 +8,7 @@
 namespace quorvane {
 
 class EngineHandle;
-class MainShellWindow;
+class ShellHost;
 class NotesWindow;
 class OverviewWindow;
 class PnlStripWindow;
@@ -18,7 +18,7 @@ class SpreadChartWindow;
 // With no trip closed today: buys one lot of the current symbol (ES when none) through the
 // window's paper desk, sells it on the fill, and ends the shot's wait once the strip shows the
 // booked trip (or the desk refused the order). Not under QUORVANE_SHOT_NO_NET: no tape then.
-void tradeARoundTripForAShot(MainShellWindow& window, PnlStripWindow& strip);
+void tradeARoundTripForAShot(ShellHost& window, PnlStripWindow& strip);
 
 // With no note stored for the pad's symbol: types a short plan as key presses (each saved as
 // typed), then leaves the symbol and comes back, so the editor shows the stored note.

@@ -39,6 +39,7 @@
 #include "desk/SymbolQuoteWindow.h"
 #include "desk/VolumeProfileWindow.h"
 #include "desk/WallModeController.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
@@ -47,7 +48,6 @@
 #include "shell/feeds/PanelBarFeed.h"
 #include "shell/CrosshairBus.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/hooks/TestHookSources.h"
 #include "shell/SymbolBus.h"
@@ -84,7 +84,7 @@ QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
 
 // New bars of the panel's symbol refresh it at once rather than at its next tick.
 template <class Panel>
-void refreshOnBars(MainShellWindow& window, Panel* panel) {
+void refreshOnBars(ShellHost& window, Panel* panel) {
     WindowFeeds* feeds = WindowFeeds::of(&window);
     if (!feeds || !feeds->barFeed())
         return;
@@ -106,7 +106,7 @@ namespace {
 // The liveness gauge in the status bar and what feeds it.
 void registerAliveLayer(AppCore& core, DeskPanelsOwner* owner) {
     ShellTables& t = core.tables();
-    t.statusBar.fill(StatusBarStep::AliveLayer, [owner](MainShellWindow&, QStatusBar* bar) {
+    t.statusBar.fill(StatusBarStep::AliveLayer, [owner](ShellHost&, QStatusBar* bar) {
         auto* alive = new AliveLayerWidget(bar);
         owner->alive = alive;
         alive->setQuiet(minimalMode());
@@ -123,12 +123,12 @@ void registerAliveLayer(AppCore& core, DeskPanelsOwner* owner) {
         if (owner->alive)
             owner->alive->noteHeartbeat();
     });
-    t.rtt.fill(RttReceiver::AliveLayer, [owner](MainShellWindow&, double ms) {
+    t.rtt.fill(RttReceiver::AliveLayer, [owner](ShellHost&, double ms) {
         if (owner->alive)
             owner->alive->setRtt(ms);
     });
     // Once a second: the phase, and minimal mode, which the gauge reads itself ("ui/minimal_mode").
-    t.sessionArc.fill(SessionArcReceiver::AliveLayer, [owner](MainShellWindow&, int, const QString& arc) {
+    t.sessionArc.fill(SessionArcReceiver::AliveLayer, [owner](ShellHost&, int, const QString& arc) {
         if (!owner->alive)
             return;
         owner->alive->setQuiet(minimalMode());
@@ -139,7 +139,7 @@ void registerAliveLayer(AppCore& core, DeskPanelsOwner* owner) {
 // The index strip in the top tool bar, its clicks and its live prices.
 void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
     ShellTables& t = core.tables();
-    t.marquee.fill(MarqueeStep::IndexStrip, [owner](MainShellWindow& window, QToolBar* bar) {
+    t.marquee.fill(MarqueeStep::IndexStrip, [owner](ShellHost& window, QToolBar* bar) {
         AppCore* c = window.core();
         auto* marquee = new IndexMarqueeWidget(c ? c->engine() : nullptr, bar);
         marquee->setSymbols(marqueeSymbolsPref());
@@ -149,7 +149,7 @@ void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
         marquee->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         bar->addWidget(marquee);
     });
-    t.marquee.fill(MarqueeStep::SymbolClicks, [owner](MainShellWindow& window, QToolBar*) {
+    t.marquee.fill(MarqueeStep::SymbolClicks, [owner](ShellHost& window, QToolBar*) {
         SymbolBus* bus = window.core() ? window.core()->symbolBus() : nullptr;
         if (owner->marquee && bus)
             QObject::connect(owner->marquee, &IndexMarqueeWidget::symbolClicked, bus, &SymbolBus::setSymbol);
@@ -160,14 +160,14 @@ void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
     });
     // Preferences applied: the strip takes the stored symbols again and the stream is asked for
     // them at once (the old ones stay subscribed for the other panels that may show them).
-    t.preferencesApplied.fill(PreferencesAppliedStep::MarqueeSymbols, [owner](MainShellWindow& window) {
+    t.preferencesApplied.fill(PreferencesAppliedStep::MarqueeSymbols, [owner](ShellHost& window) {
         if (!owner->marquee)
             return;
         owner->marquee->setSymbols(marqueeSymbolsPref());
         tradingPanelsSubscribe(window, owner->marquee->symbols());
     });
     // Every (re)connection asks the stream for the strip's symbols.
-    t.connected.fill(ConnectedReceiver::MarqueeSymbols, [owner](MainShellWindow& window) {
+    t.connected.fill(ConnectedReceiver::MarqueeSymbols, [owner](ShellHost& window) {
         if (owner->marquee)
             tradingPanelsSubscribe(window, owner->marquee->symbols());
     });
@@ -176,7 +176,7 @@ void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
 // Wall mode: its menu, the boards' trades, and the screens re-armed once the window stands.
 void registerWallMode(AppCore& core, DeskPanelsOwner* owner) {
     menus::claimEntry(core, QStringLiteral("Wall &Mode"));
-    core.tables().construction.fill(ConstructionStep::RearmWallScreens, [owner](MainShellWindow& window) {
+    core.tables().construction.fill(ConstructionStep::RearmWallScreens, [owner](ShellHost& window) {
         owner->wallMode = new WallModeController(window);
         if (QMenuBar* bar = window.menuBar())
             for (QMenu* menu : bar->findChildren<QMenu*>())
@@ -185,11 +185,11 @@ void registerWallMode(AppCore& core, DeskPanelsOwner* owner) {
         owner->wallMode->rearm();
     });
     // A screen plugged in later gets its armed wall board back once the system has placed it.
-    core.tables().wire.fill(WireStep::ScreenWatch, [owner](MainShellWindow& window) {
+    core.tables().wire.fill(WireStep::ScreenWatch, [owner](ShellHost& window) {
         auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
         if (!app)
             return;
-        QPointer<MainShellWindow> host(&window);
+        QPointer<ShellHost> host(&window);
         QObject::connect(app, &QGuiApplication::screenAdded, &window, [owner, host](QScreen*) {
             if (!host)
                 return;
@@ -210,7 +210,7 @@ void registerWallMode(AppCore& core, DeskPanelsOwner* owner) {
 void registerDeskPanels(AppCore& core) {
     auto* owner = new DeskPanelsOwner(&core);
     // The self-test hooks read the Overview panel's symbols wherever its dock sits.
-    TestHookSources::of(core).overviewSymbols = [](MainShellWindow& w) -> std::optional<QList<QString>> {
+    TestHookSources::of(core).overviewSymbols = [](ShellHost& w) -> std::optional<QList<QString>> {
         if (ads::CDockManager* manager = w.dockManager())
             for (ads::CDockWidget* dock : manager->dockWidgetsMap())
                 if (auto* overview = qobject_cast<OverviewWindow*>(dock->widget()))
@@ -245,11 +245,11 @@ void registerDeskPanels(AppCore& core) {
 
     core.dockBuilders().set(QStringLiteral("positionCalc"),
                             [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-                                MainShellWindow& window = dockHost.shellWindow();
+                                ShellHost& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 auto* calc = new PositionCalcWindow(dock);
-                                QPointer<MainShellWindow> host(&window);
+                                QPointer<ShellHost> host(&window);
                                 // The size lands in the ticket's quantity; nothing is submitted.
                                 QObject::connect(calc, &PositionCalcWindow::sendToOrderEntry, calc,
                                                  [host](int contracts, double, double) {
@@ -265,7 +265,7 @@ void registerDeskPanels(AppCore& core) {
 
     core.dockBuilders().set(QStringLiteral("volumeProfile"),
                             [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-                                MainShellWindow& window = dockHost.shellWindow();
+                                ShellHost& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 AppCore* c = window.core();
@@ -281,28 +281,26 @@ void registerDeskPanels(AppCore& core) {
             owner->profile->setLastTrade(a.symbol, a.lastPrice, a.lastSize, a.lastBuy);
     });
 
-    core.dockBuilders().set(QStringLiteral("sessionStats"),
-                            [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-                                MainShellWindow& window = dockHost.shellWindow();
-                                if (!dock)
-                                    return nullptr;
-                                AppCore* c = window.core();
-                                auto* stats = new SessionStatsWindow(c ? c->engine() : nullptr,
-                                                                     c ? c->symbolBus() : nullptr, dock);
-                                refreshOnBars(window, stats);
-                                return keepInDock(dock, stats);
-                            });
+    core.dockBuilders().set(QStringLiteral("sessionStats"), [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+        ShellHost& window = dockHost.shellWindow();
+        if (!dock)
+            return nullptr;
+        AppCore* c = window.core();
+        auto* stats = new SessionStatsWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
+        refreshOnBars(window, stats);
+        return keepInDock(dock, stats);
+    });
 
     core.dockBuilders().set(QStringLiteral("econCalendar"),
                             [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-                                MainShellWindow& window = dockHost.shellWindow();
+                                ShellHost& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 auto* calendar =
                                     new EconCalendarWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
                                 owner->calendar = calendar;
                                 // Its events are the program's list: every chart marks them.
-                                QPointer<MainShellWindow> host(&window);
+                                QPointer<ShellHost> host(&window);
                                 QObject::connect(calendar->model(), &QAbstractItemModel::modelReset, calendar,
                                                  [host, calendar] {
                                                      if (host)
@@ -321,7 +319,7 @@ void registerDeskPanels(AppCore& core) {
                                 return keepInDock(dock, calendar);
                             });
     // A trade's entry snapshot names the next release while the calendar panel exists.
-    TradingDesk::econSource() = [guard = QPointer<DeskPanelsOwner>(owner)](const MainShellWindow&,
+    TradingDesk::econSource() = [guard = QPointer<DeskPanelsOwner>(owner)](const ShellHost&,
                                                                            QList<CaptureEconEvent>* events) {
         if (!guard || !guard->calendar)
             return false;
@@ -329,7 +327,7 @@ void registerDeskPanels(AppCore& core) {
         return true;
     };
     // Its time column and day window are read in the display clock.
-    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshEconCalendar, [owner](MainShellWindow&) {
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshEconCalendar, [owner](ShellHost&) {
         if (owner->calendar)
             owner->calendar->rebuildFilter();
     });
@@ -344,7 +342,7 @@ void registerDeskPanels(AppCore& core) {
 
     core.dockBuilders().set(QStringLiteral("spreadChart"),
                             [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-                                MainShellWindow& window = dockHost.shellWindow();
+                                ShellHost& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 auto* spread =
@@ -380,7 +378,7 @@ void registerDeskPanels(AppCore& core) {
             for (const TradeTick& t : trades)
                 owner->tape->ingestTrade(t.symbol, t.price, t.size, t.buy);
     });
-    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshReconTape, [owner](MainShellWindow&) {
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshReconTape, [owner](ShellHost&) {
         if (owner->tape)
             owner->tape->model()->refreshTimeColumn();
     });
@@ -408,7 +406,7 @@ void registerDeskPanels(AppCore& core) {
     });
 
     core.dockBuilders().set(QStringLiteral("pnlStrip"), [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-        MainShellWindow& window = dockHost.shellWindow();
+        ShellHost& window = dockHost.shellWindow();
         if (!dock)
             return nullptr;
         auto* strip = new PnlStripWindow(dock);
@@ -418,7 +416,7 @@ void registerDeskPanels(AppCore& core) {
 
     core.dockBuilders().set(QStringLiteral("riskDashboard"),
                             [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-                                MainShellWindow& window = dockHost.shellWindow();
+                                ShellHost& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 // The dashboard reads the positions panel's model: make that panel first.

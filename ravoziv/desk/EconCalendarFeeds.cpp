@@ -29,7 +29,7 @@ QList<CaptureEconEvent> econCaptureEvents(const EconCalendarModel& model) {
     return out;
 }
 
-void markEconEventsOnCharts(MainShellWindow& window, const EconCalendarModel& model) {
+void markEconEventsOnCharts(ShellHost& window, const EconCalendarModel& model) {
     const QList<ChartEconEvent> marks = econChartMarks(model);
     for (ChartCanvasV3* chart : windowCharts(window))
         chart->overlays().setEconEvents(marks);

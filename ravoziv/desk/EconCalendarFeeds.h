@@ -10,7 +10,7 @@
 namespace quorvane {
 
 class EconCalendarModel;
-class MainShellWindow;
+class ShellHost;
 
 // The model's events with a valid time as chart marks, in model order; only the high tier counts
 // as high impact on a chart.
@@ -18,6 +18,6 @@ QList<ChartEconEvent> econChartMarks(const EconCalendarModel& model);
 // Every event of the model as the capture reads it (the capture picks the next one ahead).
 QList<CaptureEconEvent> econCaptureEvents(const EconCalendarModel& model);
 // Puts the model's marks on the window's primary chart and on every extra chart.
-void markEconEventsOnCharts(MainShellWindow& window, const EconCalendarModel& model);
+void markEconEventsOnCharts(ShellHost& window, const EconCalendarModel& model);
 
 } // namespace quorvane

@@ -17,7 +17,7 @@
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "market/CryptoSymbols.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "trading/panels/WatchlistWindow.h"
 
 namespace quorvane {
@@ -33,7 +33,7 @@ QList<WallScreenRecord> currentScreens() {
 
 } // namespace
 
-WallModeController::WallModeController(MainShellWindow& window) : QObject(&window), m_window(window) {
+WallModeController::WallModeController(ShellHost& window) : QObject(&window), m_window(window) {
     // A monitor that comes back is armed again once it has settled.
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { QTimer::singleShot(400, this, [this] { rearm(); }); });
     // An alerts panel opened after a board was armed feeds every board already on a wall.

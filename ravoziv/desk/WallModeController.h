@@ -15,13 +15,13 @@ class QScreen;
 namespace quorvane {
 
 class AlertsModel;
-class MainShellWindow;
+class ShellHost;
 class WallBoardWindow;
 
 class WallModeController : public QObject {
     Q_OBJECT
 public:
-    explicit WallModeController(MainShellWindow& window);
+    explicit WallModeController(ShellHost& window);
 
     // Arms a board on the screen (no second one on a screen that has one) and records the screen.
     WallBoardWindow* arm(QScreen* screen);
@@ -37,7 +37,7 @@ private:
     // Feeds the board the model's fires (once however often it is asked) and says so on the board.
     void wireAlerts(WallBoardWindow* board, AlertsModel* alerts);
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     QHash<QScreen*, QPointer<WallBoardWindow>> m_boards;
 };
 

@@ -22,9 +22,9 @@
 #include "journal/gallery/EvalRun.h"
 #include "market/Instruments.h"
 #include "selftest/FixedClock.h"
+#include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/docks/DockGeometry.h"
@@ -39,7 +39,7 @@ namespace {
 
 const QLatin1String kFilmKind("gameFilm");
 
-QWidget* makeFilmDockFor(AppCore& core, MainShellWindow& window, const QString& symbol, bool sim, const QString& title,
+QWidget* makeFilmDockFor(AppCore& core, ShellHost& window, const QString& symbol, bool sim, const QString& title,
                          bool blind, qint64 referenceTradeId) {
     PanelDocks* docks = window.panelDocks();
     ads::CDockManager* manager = window.dockManager();
@@ -90,7 +90,7 @@ QWidget* makeFilmDockFor(AppCore& core, MainShellWindow& window, const QString& 
     return film;
 }
 
-void openFilmFor(AppCore& core, MainShellWindow& window, const QString& symbol, qint64 fromMs, qint64 toMs, bool sim,
+void openFilmFor(AppCore& core, ShellHost& window, const QString& symbol, qint64 fromMs, qint64 toMs, bool sim,
                  const QString& caption, bool blind, qint64 referenceTradeId) {
     const QString upper = symbol.toUpper();
     QString title;
@@ -110,7 +110,7 @@ void openFilmFor(AppCore& core, MainShellWindow& window, const QString& symbol, 
     film->start(upper, fromMs, toMs, caption);
 }
 
-void openSimGym(MainShellWindow& window) {
+void openSimGym(ShellHost& window) {
     SimGymDialog dialog(&window);
     if (dialog.exec() != QDialog::Accepted || dialog.symbol().isEmpty())
         return;
@@ -119,7 +119,7 @@ void openSimGym(MainShellWindow& window) {
 
 // The evaluation gym: the rules and sessions from its dialog, started on a drill dock of their
 // own. Ten spare weekdays stand in for days the service has no tape of.
-void openEvalGym(AppCore& core, MainShellWindow& window) {
+void openEvalGym(AppCore& core, ShellHost& window) {
     EvalGymDialog dialog(&window);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -155,24 +155,23 @@ QRect filmDockGeometry(const QRect& screen) {
 
 void registerFilmRoom(AppCore& core) {
     ActionTargets& targets = ActionTargets::of(core);
-    targets.openGameFilm = [&core](MainShellWindow& w, const QString& symbol, qint64 from, qint64 to, bool sim,
+    targets.openGameFilm = [&core](ShellHost& w, const QString& symbol, qint64 from, qint64 to, bool sim,
                                    const QString& caption, bool blind, qint64 reference) {
         openFilmFor(core, w, symbol, from, to, sim, caption, blind, reference);
     };
-    targets.makeFilmDock = [&core](MainShellWindow& w, const QString& symbol, bool sim, const QString& title,
-                                   bool blind, qint64 reference) {
+    targets.makeFilmDock = [&core](ShellHost& w, const QString& symbol, bool sim, const QString& title, bool blind,
+                                   qint64 reference) {
         return makeFilmDockFor(core, w, symbol.toUpper(), sim, title, blind, reference);
     };
     targets.windowActions.insert(QStringLiteral("journal.simGym"), &openSimGym);
-    targets.windowActions.insert(QStringLiteral("journal.evalGym"),
-                                 [&core](MainShellWindow& w) { openEvalGym(core, w); });
+    targets.windowActions.insert(QStringLiteral("journal.evalGym"), [&core](ShellHost& w) { openEvalGym(core, w); });
     // The Journal menu's two gyms open the same dialogs as their commands.
     setJournalMenuEntry(core, QStringLiteral("Sim &Gym — Trade a Past Session…"), &openSimGym);
     setJournalMenuEntry(core, QStringLiteral("&Eval Gym — Rehearse a Funded Evaluation…"),
-                        [&core](MainShellWindow& w) { openEvalGym(core, w); });
+                        [&core](ShellHost& w) { openEvalGym(core, w); });
     // Film docks follow the window's chart theme; the display clock reaches them with the
     // extra charts (their records answer onDisplayClockChanged).
-    core.tables().themeSwitch.fill(ThemeSwitchStep::FilmThemes, [](MainShellWindow& w, bool) {
+    core.tables().themeSwitch.fill(ThemeSwitchStep::FilmThemes, [](ShellHost& w, bool) {
         PanelDocks* docks = w.panelDocks();
         if (!docks)
             return;

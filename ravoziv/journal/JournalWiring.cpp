@@ -13,8 +13,8 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
-#include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
 #include "shell/menus/MenuBar.h"
@@ -37,17 +37,17 @@ public:
     TradeStoreReactions reactions;
 };
 
-std::function<bool(MainShellWindow&)>& brokerSessionLiveSource() {
-    static std::function<bool(MainShellWindow&)> source;
+std::function<bool(ShellHost&)>& brokerSessionLiveSource() {
+    static std::function<bool(ShellHost&)> source;
     return source;
 }
 
-std::function<void(MainShellWindow&, qint64)>& showTradeOnChartHandler() {
-    static std::function<void(MainShellWindow&, qint64)> handler;
+std::function<void(ShellHost&, qint64)>& showTradeOnChartHandler() {
+    static std::function<void(ShellHost&, qint64)> handler;
     return handler;
 }
 
-using JournalMenuEntries = QHash<QString, std::function<void(MainShellWindow&)>>;
+using JournalMenuEntries = QHash<QString, std::function<void(ShellHost&)>>;
 
 class JournalMenuEntriesHolder : public QObject {
 public:
@@ -69,29 +69,29 @@ JournalMenuEntries& journalMenuEntries(AppCore* core) {
 }
 
 // The journal window of the window's journal dock, opened (and surfaced) on the way.
-JournalWindow* openJournalWindow(MainShellWindow& w) {
+JournalWindow* openJournalWindow(ShellHost& w) {
     ads::CDockWidget* dock = w.openPanel(QStringLiteral("journal"));
     return dock ? qobject_cast<JournalWindow*>(dock->widget()) : nullptr;
 }
 
-void showTodaysReview(MainShellWindow& w) {
+void showTodaysReview(ShellHost& w) {
     if (JournalWindow* journal = openJournalWindow(w))
         journal->focusTodayReview();
 }
 
 // The Journal menu; the gallery, the playbooks and the gyms stand waiting until they exist.
-void fillJournalMenu(MainShellWindow& w, QMenu* menu) {
+void fillJournalMenu(ShellHost& w, QMenu* menu) {
     struct Entry {
         const char* text;
         const char* shortcut;
-        void (*run)(MainShellWindow&);
+        void (*run)(ShellHost&);
         bool separatorBefore;
     };
     const Entry entries[] = {
-        {"&Journal Board", "Ctrl+Alt+J", [](MainShellWindow& win) { openJournalWindow(win); }, false},
+        {"&Journal Board", "Ctrl+Alt+J", [](ShellHost& win) { openJournalWindow(win); }, false},
         {"&Today's Review", nullptr, showTodaysReview, false},
         {"Trade &Gallery", nullptr, nullptr, false},
-        {"&Playbook Tree", nullptr, [](MainShellWindow& win) { win.openPanelByOpener("onAddPlaybookPanel"); }, false},
+        {"&Playbook Tree", nullptr, [](ShellHost& win) { win.openPanelByOpener("onAddPlaybookPanel"); }, false},
         {"&Backup && Export…", nullptr, showJournalBackupDialog, false},
         {"Sim &Gym — Trade a Past Session…", nullptr, nullptr, true},
         {"&Eval Gym — Rehearse a Funded Evaluation…", nullptr, nullptr, false},
@@ -112,17 +112,17 @@ void fillJournalMenu(MainShellWindow& w, QMenu* menu) {
 
 } // namespace
 
-void setJournalMenuEntry(AppCore& core, const QString& englishText, std::function<void(MainShellWindow&)> run) {
+void setJournalMenuEntry(AppCore& core, const QString& englishText, std::function<void(ShellHost&)> run) {
     journalMenuEntries(&core).insert(englishText, std::move(run));
 }
 
-void showJournalBackupDialog(MainShellWindow& window) { JournalBackupDialog::showOne(&window); }
+void showJournalBackupDialog(ShellHost& window) { JournalBackupDialog::showOne(&window); }
 
-void setShowTradeOnChartHandler(std::function<void(MainShellWindow&, qint64)> handler) {
+void setShowTradeOnChartHandler(std::function<void(ShellHost&, qint64)> handler) {
     showTradeOnChartHandler() = std::move(handler);
 }
 
-void setBrokerSessionLiveSource(std::function<bool(MainShellWindow&)> source) {
+void setBrokerSessionLiveSource(std::function<bool(ShellHost&)> source) {
     brokerSessionLiveSource() = std::move(source);
 }
 
@@ -137,12 +137,12 @@ TradeStoreReactions& tradeStoreReactions(AppCore& core) {
 void registerJournal(AppCore& core) {
     TradeJournalStore::setProcessFactory([]() -> const TradeJournalStore* { return &TradeStore::instance(); });
     TradeStoreReactions* reactions = &tradeStoreReactions(core);
-    core.tables().wire.fill(WireStep::TradeStoreSignals, [reactions](MainShellWindow& w) {
+    core.tables().wire.fill(WireStep::TradeStoreSignals, [reactions](ShellHost& w) {
         TradeStore& store = TradeStore::instance();
         // A file that was not a journal was moved aside at the open: the trader hears where it is.
         if (const QString notice = JournalDb::instance()->setAsideNotice(); !notice.isEmpty())
             ToastManager::instance().push(ToastManager::Error, tr_("Journal"), notice);
-        QPointer<MainShellWindow> win(&w);
+        QPointer<ShellHost> win(&w);
         QObject::connect(&store, &TradeStore::tradeClosed, &w, [reactions, win](qint64 id) {
             if (win)
                 reactions->closed.call(*win, id);
@@ -175,7 +175,7 @@ void registerJournal(AppCore& core) {
         dock->setWidget(journal);
         if (const auto& live = brokerSessionLiveSource())
             journal->setBrokerSessionLive(live(w.shellWindow()));
-        QPointer<MainShellWindow> win(&w.shellWindow());
+        QPointer<ShellHost> win(&w.shellWindow());
         if (const auto& show = showTradeOnChartHandler()) {
             QObject::connect(journal, &JournalWindow::showTradeOnChartRequested, journal, [win, show](qint64 id) {
                 if (win)
@@ -199,12 +199,12 @@ void registerJournal(AppCore& core) {
         }
         return journal;
     });
-    ActionTargets::of(core).windowActions.insert(QStringLiteral("journal.dayCard"), [](MainShellWindow& w) {
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("journal.dayCard"), [](ShellHost& w) {
         if (JournalWindow* journal = openJournalWindow(w))
             journal->onDayCardToClipboard();
     });
     // The toast is connected before the stored folder loads, so the first scan's imports show.
-    setFolderImportStart([](MainShellWindow& w) {
+    setFolderImportStart([](ShellHost& w) {
         WatchedFolderImport* folder = WatchedFolderImport::instance();
         QObject::connect(folder, &WatchedFolderImport::filesImported, &w,
                          [](int fills, int roundTrips, int, const QString& source) {
@@ -221,7 +221,7 @@ void registerJournal(AppCore& core) {
         folder->loadPersisted();
     });
     core.tables().wire.fill(WireStep::LegacyTradeImport,
-                            [](MainShellWindow&) { TradeStore::instance().importLegacySettingsOnce(); });
+                            [](ShellHost&) { TradeStore::instance().importLegacySettingsOnce(); });
 }
 
 } // namespace quorvane

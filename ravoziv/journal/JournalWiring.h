@@ -16,7 +16,7 @@
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 // The order in which the window answers the store's signals; a position nobody fills is skipped.
 enum class TradeClosedReaction { BlackBox, MechanicalTags, EdgeRefresh, Count };
@@ -25,10 +25,10 @@ enum class TradeUpdatedReaction { CockpitVitals, Count };
 enum class TradeIdChangedReaction { Dictation, Count };
 
 struct TradeStoreReactions {
-    OrderedTable<TradeClosedReaction, MainShellWindow&, qint64> closed{"trade closed"};
-    OrderedTable<TradeOpenedReaction, MainShellWindow&, qint64> opened{"trade opened"};
-    OrderedTable<TradeUpdatedReaction, MainShellWindow&, qint64> updated{"trade updated"};
-    OrderedTable<TradeIdChangedReaction, MainShellWindow&, qint64, qint64> idChanged{"trade id changed"};
+    OrderedTable<TradeClosedReaction, ShellHost&, qint64> closed{"trade closed"};
+    OrderedTable<TradeOpenedReaction, ShellHost&, qint64> opened{"trade opened"};
+    OrderedTable<TradeUpdatedReaction, ShellHost&, qint64> updated{"trade updated"};
+    OrderedTable<TradeIdChangedReaction, ShellHost&, qint64, qint64> idChanged{"trade id changed"};
 };
 
 // The core's reaction tables, made on first use.
@@ -38,18 +38,18 @@ void registerJournal(AppCore& core);
 
 // A Journal menu entry made live by the subsystem it opens, from that subsystem's folder; an
 // entry nobody sets stands waiting. Set before the menu bar is built.
-void setJournalMenuEntry(AppCore& core, const QString& englishText, std::function<void(MainShellWindow&)> run);
+void setJournalMenuEntry(AppCore& core, const QString& englishText, std::function<void(ShellHost&)> run);
 
 // Whether the window's broker session journals live fills now; the routing floor answers it, so
 // a journal dock made later starts with the session's state (offline while nobody answers).
-void setBrokerSessionLiveSource(std::function<bool(MainShellWindow&)> source);
+void setBrokerSessionLiveSource(std::function<bool(ShellHost&)> source);
 
 // What "Show this trade on Chart" does; the chart's floor answers it. Until someone does, the
 // journal's menu entry stands disabled rather than doing nothing.
-void setShowTradeOnChartHandler(std::function<void(MainShellWindow&, qint64)> handler);
+void setShowTradeOnChartHandler(std::function<void(ShellHost&, qint64)> handler);
 
 // The Journal menu's "Backup && Export…": the one backup dialog of the application, raised when
 // it is open, made (non-modal, deleted when closed) when it is not.
-void showJournalBackupDialog(MainShellWindow& window);
+void showJournalBackupDialog(ShellHost& window);
 
 } // namespace quorvane

@@ -9,7 +9,7 @@
 #include "localfeed/LocalFeeds.h"
 #include "localfeed/LocalMarketCache.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@ namespace quorvane {
 
 void registerLocalFeed(AppCore& core) {
     ShellTables& t = core.tables();
-    t.construction.fill(ConstructionStep::RegisterFillsFeed, [](MainShellWindow&) {
+    t.construction.fill(ConstructionStep::RegisterFillsFeed, [](ShellHost&) {
         LocalDataServer& server = LocalDataServer::instance();
         server.registerFeed(
             QStringLiteral("fills"),
@@ -28,11 +28,11 @@ void registerLocalFeed(AppCore& core) {
         AlertWebhook::instance().applyPreferences();
     });
     // Accepted preferences may switch either service on or off, or move the port or the URL.
-    t.preferencesApplied.fill(PreferencesAppliedStep::LocalServices, [](MainShellWindow&) {
+    t.preferencesApplied.fill(PreferencesAppliedStep::LocalServices, [](ShellHost&) {
         LocalDataServer::instance().applyPreferences();
         AlertWebhook::instance().applyPreferences();
     });
-    t.construction.fill(ConstructionStep::HookQuitLocalServerStop, [](MainShellWindow& w) {
+    t.construction.fill(ConstructionStep::HookQuitLocalServerStop, [](ShellHost& w) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &w, [] {
             LocalDataServer::instance().stop();
             AlertWebhook::instance().shutdown();

@@ -22,7 +22,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
@@ -155,7 +155,7 @@ constexpr DomToggleCommand kDomToggleCommands[] = {
 };
 
 QWidget* buildDomDock(AppCore& core, DockHost& host, ads::CDockWidget* dock) {
-    MainShellWindow& window = host.shellWindow();
+    ShellHost& window = host.shellWindow();
     if (!dock)
         return nullptr;
     auto* dom = new DomV2Window(core.engine(), dock);
@@ -189,7 +189,7 @@ QWidget* buildDomDock(AppCore& core, DockHost& host, ads::CDockWidget* dock) {
     } else if (core.feed()) {
         new DomDepthHold(core.feed(), dom->symbol(), dom);
     }
-    QPointer<MainShellWindow> win(&window);
+    QPointer<ShellHost> win(&window);
     QObject::connect(dom, &DomV2Window::symbolChangeRequested, dom, [win, dom] {
         if (win)
             handleDomSymbolChange(*win, dom);
@@ -300,32 +300,31 @@ void registerLadderDocks(AppCore& core) {
     core.receivers().trades.fill(TradeReceiver::Ladders,
                                  [list](const TradeTickList& trades) { list->deliverTrades(trades); });
     core.dockBuilders().set(QStringLiteral("domV2"), [&core](DockHost& host, ads::CDockWidget* dock) {
-        MainShellWindow& window = host.shellWindow();
+        ShellHost& window = host.shellWindow();
         return buildDomDock(core, window, dock);
     });
     ShellTables& t = core.tables();
-    t.flowing.fill(FlowingReceiver::LaddersLive, [](MainShellWindow& w) { setAllDomsFeedAuthState(w, DomFeedNone); });
+    t.flowing.fill(FlowingReceiver::LaddersLive, [](ShellHost& w) { setAllDomsFeedAuthState(w, DomFeedNone); });
     t.authRejected.fill(AuthRejectedReceiver::LaddersExpired,
-                        [](MainShellWindow& w) { setAllDomsFeedAuthState(w, DomFeedExpired); });
+                        [](ShellHost& w) { setAllDomsFeedAuthState(w, DomFeedExpired); });
     t.sessionExpired.fill(SessionExpiredReceiver::LaddersExpired,
-                          [](MainShellWindow& w) { setAllDomsFeedAuthState(w, DomFeedReconnecting); });
-    t.quickStats.fill(QuickStatsStep::LadderSessionStats,
-                      [list](MainShellWindow& w) { pushDomSessionStats(*list, &w); });
-    t.tradeDayRoll.fill(TradeDayRollReceiver::LadderSessionStats, [list](MainShellWindow&, const QDate&) {
+                          [](ShellHost& w) { setAllDomsFeedAuthState(w, DomFeedReconnecting); });
+    t.quickStats.fill(QuickStatsStep::LadderSessionStats, [list](ShellHost& w) { pushDomSessionStats(*list, &w); });
+    t.tradeDayRoll.fill(TradeDayRollReceiver::LadderSessionStats, [list](ShellHost&, const QDate&) {
         for (DomV2Window* dom : list->ladders())
             dom->rollDailySessionStats();
     });
     t.construction.fill(ConstructionStep::ApplyLadderPalettes,
-                        [](MainShellWindow&) { applyLadderPalettes(currentThemeRef() == Theme::Light); });
-    t.themeSwitch.fill(ThemeSwitchStep::LadderPalette, [](MainShellWindow&, bool light) {
+                        [](ShellHost&) { applyLadderPalettes(currentThemeRef() == Theme::Light); });
+    t.themeSwitch.fill(ThemeSwitchStep::LadderPalette, [](ShellHost&, bool light) {
         applyDomPalette(light);
         refreshAllDomPalettes();
     });
-    t.themeSwitch.fill(ThemeSwitchStep::HeaderPalette, [](MainShellWindow&, bool light) {
+    t.themeSwitch.fill(ThemeSwitchStep::HeaderPalette, [](ShellHost&, bool light) {
         hdr::applyHeaderPalette(light);
         refreshAllDomPalettes();
     });
-    t.wire.fill(WireStep::LadderBaskets, [list](MainShellWindow& w) {
+    t.wire.fill(WireStep::LadderBaskets, [list](ShellHost& w) {
         auto* timer = new QTimer(&w);
         timer->setInterval(300);
         QObject::connect(timer, &QTimer::timeout, list, [list, window = &w] {
@@ -336,10 +335,8 @@ void registerLadderDocks(AppCore& core) {
     });
     registerDomKeyCommands();
     ActionTargets& targets = ActionTargets::of(core);
-    targets.windowActions.insert(QStringLiteral("panel.dom.addAnother"),
-                                 [](MainShellWindow& w) { onAddAnotherDomV2(w); });
-    targets.windowActions.insert(QStringLiteral("panel.dom.addMinimal"),
-                                 [](MainShellWindow& w) { addExtraDomV2(w, true); });
+    targets.windowActions.insert(QStringLiteral("panel.dom.addAnother"), [](ShellHost& w) { onAddAnotherDomV2(w); });
+    targets.windowActions.insert(QStringLiteral("panel.dom.addMinimal"), [](ShellHost& w) { addExtraDomV2(w, true); });
 }
 
 void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggregator* eurex) {
@@ -371,7 +368,7 @@ void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggre
     }
 }
 
-void pushDomSessionStats(DomLadderList& list, MainShellWindow* window) {
+void pushDomSessionStats(DomLadderList& list, ShellHost* window) {
     const int64_t from = DomV2Window::sessionStartMsFor(domNowMs());
     // The trading desk sits in a group beside this one: the same book the status bar reads
     // answers by name.
@@ -399,7 +396,7 @@ void pushDomSessionStats(DomLadderList& list, MainShellWindow* window) {
     }
 }
 
-void setAllDomsFeedAuthState(MainShellWindow& window, int state) {
+void setAllDomsFeedAuthState(ShellHost& window, int state) {
     AppCore* core = window.core();
     DomLadderList* list = core ? domLadders(*core) : nullptr;
     if (!list)
@@ -415,7 +412,7 @@ DomV2Window* kbTradeDomInFocusChain() {
     return nullptr;
 }
 
-void handleDomSymbolChange(MainShellWindow& window, DomV2Window* dom) {
+void handleDomSymbolChange(ShellHost& window, DomV2Window* dom) {
     if (!dom || !window.symbolBus())
         return;
     if (domIsPrimary(dom)) {
@@ -434,7 +431,7 @@ void handleDomSymbolChange(MainShellWindow& window, DomV2Window* dom) {
         repointExtraDom(window, guard, picked);
 }
 
-void flipDomSession(MainShellWindow& window, DomV2Window* dom) {
+void flipDomSession(ShellHost& window, DomV2Window* dom) {
     if (!dom)
         return;
     if (domIsPrimary(dom)) {
@@ -446,7 +443,7 @@ void flipDomSession(MainShellWindow& window, DomV2Window* dom) {
     repointExtraDom(window, dom, isEurexSymbol(dom->symbol()) ? QStringLiteral("ES") : QStringLiteral("FDAX"));
 }
 
-void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& symbol) {
+void repointExtraDom(ShellHost& window, DomV2Window* dom, const QString& symbol) {
     if (!dom)
         return;
     const QString next = canonicalUserSymbol(symbol);
@@ -472,8 +469,7 @@ void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& s
         QMetaObject::invokeMethod(gex, "fetchGex", Qt::QueuedConnection);
 }
 
-ads::CDockWidget* makeDomV2Instance(MainShellWindow& window, const QString& symbol, const QString& objectName,
-                                    bool minimal) {
+ads::CDockWidget* makeDomV2Instance(ShellHost& window, const QString& symbol, const QString& objectName, bool minimal) {
     PanelDocks* docks = window.panelDocks();
     AppCore* core = window.core();
     const DockBuilder* builder = core ? core->dockBuilders().find(QStringLiteral("domV2")) : nullptr;
@@ -510,7 +506,7 @@ ads::CDockWidget* makeDomV2Instance(MainShellWindow& window, const QString& symb
     return dock;
 }
 
-ads::CDockWidget* addExtraDomV2(MainShellWindow& window, bool minimal) {
+ads::CDockWidget* addExtraDomV2(ShellHost& window, bool minimal) {
     const SymbolBus* bus = window.symbolBus();
     const QString symbol = bus && !bus->symbol().isEmpty() ? bus->symbol() : QStringLiteral("ES");
     ads::CDockWidget* dock = makeDomV2Instance(window, symbol, QString(), minimal);
@@ -524,7 +520,7 @@ ads::CDockWidget* addExtraDomV2(MainShellWindow& window, bool minimal) {
     return dock;
 }
 
-void onAddAnotherDomV2(MainShellWindow& window) {
+void onAddAnotherDomV2(ShellHost& window) {
     KeyedDocks* keyed = window.keyedDocks();
     if (keyed && keyed->dockByStem("DomV2"))
         addExtraDomV2(window, false);

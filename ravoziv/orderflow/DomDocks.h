@@ -25,7 +25,7 @@ class ActionTargets;
 class AppCore;
 class DomV2Window;
 class LadderGammaTarget;
-class MainShellWindow;
+class ShellHost;
 
 // The open ladders of one application core, in the order they were opened. Entries whose
 // ladder is gone are dropped on the next walk.
@@ -62,35 +62,34 @@ DomLadderList* domLadders(const AppCore& core);
 // tick calls it).
 // Each ladder's session box, with the open exposure of its symbol from the window's trading
 // desk (asked by name; without a desk or a window, none).
-void pushDomSessionStats(DomLadderList& list, MainShellWindow* window = nullptr);
+void pushDomSessionStats(DomLadderList& list, ShellHost* window = nullptr);
 
 // Extra ladders, each on a symbol of its own: built through the same "domV2" dock builder the
 // workspace restore uses, recorded in the window's extra-panel list (so the workspace saves and
 // restores them) and closed for good with their dock.
 // The new extra ladder's dock, recorded but not placed; an empty object name gives "domV2#n".
-ads::CDockWidget* makeDomV2Instance(MainShellWindow& window, const QString& symbol, const QString& objectName,
-                                    bool minimal);
+ads::CDockWidget* makeDomV2Instance(ShellHost& window, const QString& symbol, const QString& objectName, bool minimal);
 // Makes, places at the right and shows one extra ladder on the bus's symbol (ES without one).
-ads::CDockWidget* addExtraDomV2(MainShellWindow& window, bool minimal);
+ads::CDockWidget* addExtraDomV2(ShellHost& window, bool minimal);
 // "Add another DOM": the main ladder while it was never built, else an extra full ladder.
-void onAddAnotherDomV2(MainShellWindow& window);
+void onAddAnotherDomV2(ShellHost& window);
 // The 300 ms basket push: every ladder, the primary one first, gets the snapshot of its basket
 // (the Eurex one for a Eurex symbol, else the stocks); a snapshot is taken once per push and
 // only for a basket some ladder shows. A missing basket leaves its ladders alone.
 void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggregator* eurex);
 // The feed's sign-in state (1 reconnecting after a session refresh, 2 expired, other: none).
-void setAllDomsFeedAuthState(MainShellWindow& window, int state);
+void setAllDomsFeedAuthState(ShellHost& window, int state);
 // The ladder that holds the keyboard focus, walking up from the focused widget; or null.
 DomV2Window* kbTradeDomInFocusChain();
 // Lets the trader pick a new symbol for a ladder: the primary one follows the pick through
 // the window's symbol bus; a secondary one is moved by repointExtraDom and the bus is left alone.
-void handleDomSymbolChange(MainShellWindow& window, DomV2Window* dom);
+void handleDomSymbolChange(ShellHost& window, DomV2Window* dom);
 // Moves a secondary ladder to another symbol: depth for the new symbol is asked for before
 // the old one is let go, and the dock is retitled.
-void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& symbol);
+void repointExtraDom(ShellHost& window, DomV2Window* dom, const QString& symbol);
 // The ladder's session chip: between the US session (ES) and the Eurex one (FDAX). The primary
 // ladder moves the window's symbol bus, a secondary one only itself.
-void flipDomSession(MainShellWindow& window, DomV2Window* dom);
+void flipDomSession(ShellHost& window, DomV2Window* dom);
 // The "trade.dom." keys and the "panel.dom." display switches, on the ladder they are given.
 void registerLadderActionTargets(ActionTargets& targets);
 // Redraws every ladder below `window`; for the stream mask they take the stored mask again.

@@ -6,8 +6,8 @@
 #include "core/Translation.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "orderflow/DomV2Window.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
-#include "shell/MainShellWindow.h"
 #include "shell/ToastManager.h"
 
 namespace quorvane {
@@ -26,7 +26,7 @@ void domRouteRefuse(DomV2Window* dom, const char* what) {
 // The order gates (daily-loss lockout, size caps, live-route refusal) belong to the trading
 // desk, a child of the window named "tradingDesk" in a group beside this one; it is asked by
 // name. Without a desk nothing refuses here. Returns true when the request stops at a gate.
-bool domGateStops(MainShellWindow& window, const char* label, const QString& symbol, bool buy, int qty) {
+bool domGateStops(ShellHost& window, const char* label, const QString& symbol, bool buy, int qty) {
     QObject* desk = window.findChild<QObject*>(QStringLiteral("tradingDesk"), Qt::FindDirectChildrenOnly);
     int verdict = 0;
     if (!desk || !QMetaObject::invokeMethod(desk, "ladderEntryVerdict", Qt::DirectConnection,
@@ -45,7 +45,7 @@ bool domGateStops(MainShellWindow& window, const char* label, const QString& sym
 
 // The paper route of the window (a child named "paperDesk" in a group beside this one),
 // reached by name; without it every request is refused as before.
-QObject* domPaperDesk(MainShellWindow& window) {
+QObject* domPaperDesk(ShellHost& window) {
     return window.findChild<QObject*>(QStringLiteral("paperDesk"), Qt::FindDirectChildrenOnly);
 }
 
@@ -53,7 +53,7 @@ QObject* domPaperDesk(MainShellWindow& window) {
 
 QString domNoRouteMessage() { return tr_("No broker connected — nothing was sent."); }
 
-int deliverBrokerDepth(MainShellWindow& window, const QString& symbol, const QJsonObject& book) {
+int deliverBrokerDepth(ShellHost& window, const QString& symbol, const QJsonObject& book) {
     if (symbol.isEmpty())
         return 0;
     int taken = 0;
@@ -66,7 +66,7 @@ int deliverBrokerDepth(MainShellWindow& window, const QString& symbol, const QJs
     return taken;
 }
 
-DomBrokerDepthSink::DomBrokerDepthSink(MainShellWindow& window) : QObject(&window), window_(window) {
+DomBrokerDepthSink::DomBrokerDepthSink(ShellHost& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("domBrokerDepth"));
 }
 
@@ -74,7 +74,7 @@ int DomBrokerDepthSink::deliver(const QString& symbol, const QJsonObject& book) 
     return deliverBrokerDepth(window_, symbol, book);
 }
 
-void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
+void wireDomTrading(ShellHost& window, DomV2Window* dom) {
     if (!dom)
         return;
     if (!window.findChild<DomBrokerDepthSink*>(QStringLiteral("domBrokerDepth"), Qt::FindDirectChildrenOnly))
@@ -91,7 +91,7 @@ void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
                 domRouteRefuse(guard, what);
         };
     };
-    QPointer<MainShellWindow> win(&window);
+    QPointer<ShellHost> win(&window);
     QObject::connect(
         dom, &DomV2Window::orderClickRequested, dom,
         [guard, win](const QString& symbol, bool buy, int qty, double price, int tp, int sl, double tick, int mode) {

@@ -10,31 +10,31 @@
 namespace quorvane {
 
 class DomV2Window;
-class MainShellWindow;
+class ShellHost;
 
 // The text every unrouted order request answers with.
 QString domNoRouteMessage();
 
 // Connects every order, arm, quantity, alert and session signal of the ladder and
 // sets its trade-mode label ("NO BROKER" while nothing routes), lockout and hedging state.
-void wireDomTrading(MainShellWindow& window, DomV2Window* dom);
+void wireDomTrading(ShellHost& window, DomV2Window* dom);
 
 // Hands a broker's own book to the window's ladders that show that instrument
 // (`tradeSymbolMatches`); in each, the book holds back the gateway's depth for a while. A
 // ladder on another symbol, or on none yet, never takes it, so its gateway depth flows on.
 // Returns how many ladders took it.
-int deliverBrokerDepth(MainShellWindow& window, const QString& symbol, const QJsonObject& book);
+int deliverBrokerDepth(ShellHost& window, const QString& symbol, const QJsonObject& book);
 
 // The window's child "domBrokerDepth", made with the first ladder: the broker sessions, in a
 // group beside this one, reach the ladders by its name and this one call.
 class DomBrokerDepthSink : public QObject {
     Q_OBJECT
 public:
-    explicit DomBrokerDepthSink(MainShellWindow& window);
+    explicit DomBrokerDepthSink(ShellHost& window);
     Q_INVOKABLE int deliver(const QString& symbol, const QJsonObject& book);
 
 private:
-    MainShellWindow& window_;
+    ShellHost& window_;
 };
 
 } // namespace quorvane

@@ -13,7 +13,7 @@
 #include "panels/scanners/TrialSetbacksWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/docks/PanelDocks.h"
 #include "ui/PendingPanelWidget.h"
 
@@ -26,12 +26,12 @@ QWidget* catalogPlaceholder(const CatalogEntryTexts& entry, QWidget* parent) {
 
 // The window whose docks hold the panel; a floating dock's panel is found through the window of
 // the same core.
-MainShellWindow* windowOf(const AppCore* core, QWidget* panel) {
+ShellHost* windowOf(const AppCore* core, QWidget* panel) {
     for (QWidget* w = panel; w; w = w->parentWidget())
-        if (auto* window = qobject_cast<MainShellWindow*>(w); window && window->core() == core)
+        if (auto* window = qobject_cast<ShellHost*>(w); window && window->core() == core)
             return window;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<MainShellWindow*>(top); window && window->core() == core)
+        if (auto* window = qobject_cast<ShellHost*>(top); window && window->core() == core)
             return window;
     return nullptr;
 }
@@ -64,7 +64,7 @@ QWidget* makeMacroSheetSeriesWindow(AppCore& core, const CatalogEntryTexts& entr
                                        parent);
     // A row names its series' own panel: a click opens it, or raises it when it is open.
     QObject::connect(panel, &MacroSheetWindow::seriesActivated, panel, [core = &core, panel](const QString& key) {
-        if (MainShellWindow* window = windowOf(core, panel); window && window->panelDocks())
+        if (ShellHost* window = windowOf(core, panel); window && window->panelDocks())
             window->panelDocks()->openCatalogPanel(key);
     });
     return panel;

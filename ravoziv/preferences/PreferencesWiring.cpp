@@ -13,7 +13,7 @@
 #include "core/Theme.h"
 #include "preferences/SettingsDialog.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/menus/MenuChrome.h"
@@ -30,7 +30,7 @@ QPointer<SettingsDialog>& dialogBeingApplied() {
 
 } // namespace
 
-void runPreferencesDialog(MainShellWindow& window, const QString& tab) {
+void runPreferencesDialog(ShellHost& window, const QString& tab) {
     SettingsDialog dialog(&window);
     if (!tab.isEmpty())
         dialog.showTab(tab);
@@ -47,7 +47,7 @@ void runPreferencesDialog(MainShellWindow& window, const QString& tab) {
     dialog.exec();
 }
 
-QWidget* showPreferencesDialog(MainShellWindow& window) {
+QWidget* showPreferencesDialog(ShellHost& window) {
     auto* dialog = new SettingsDialog(&window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(false);
@@ -58,7 +58,7 @@ QWidget* showPreferencesDialog(MainShellWindow& window) {
 void registerPreferences(AppCore& core) {
     ActionTargets::of(core).openPreferencesDialog = &runPreferencesDialog;
     ActionTargets::of(core).showPreferencesDialog = &showPreferencesDialog;
-    core.tables().preferencesApplied.fill(PreferencesAppliedStep::UiTheme, [](MainShellWindow& window) {
+    core.tables().preferencesApplied.fill(PreferencesAppliedStep::UiTheme, [](ShellHost& window) {
         const SettingsDialog* dialog = dialogBeingApplied();
         const QString chosen = dialog ? dialog->chosenThemeName() : QString();
         if (chosen.isEmpty())
@@ -67,7 +67,7 @@ void registerPreferences(AppCore& core) {
         if (light != (currentThemeRef() == Theme::Light))
             menus::setUiTheme(window, light, true);
     });
-    core.tables().preferencesApplied.fill(PreferencesAppliedStep::ApplicationFont, [](MainShellWindow&) {
+    core.tables().preferencesApplied.fill(PreferencesAppliedStep::ApplicationFont, [](ShellHost&) {
         if (!qApp)
             return;
         QFont font = QApplication::font();
@@ -75,13 +75,13 @@ void registerPreferences(AppCore& core) {
         font.setPointSize(std::max(8, int(std::lround(10.0 * uiTextScale()))));
         QApplication::setFont(font);
     });
-    core.tables().preferencesApplied.fill(PreferencesAppliedStep::StyleSheet, [](MainShellWindow&) {
+    core.tables().preferencesApplied.fill(PreferencesAppliedStep::StyleSheet, [](ShellHost&) {
         if (qApp)
             qApp->setStyleSheet(prefs::stylesheetFor(prefs::themeName()));
     });
     // The stored interface style at start-up; setting an equal sheet again would only make
     // every widget re-polish.
-    core.tables().skeleton.fill(SkeletonStep::StyleSheet, [](MainShellWindow&) {
+    core.tables().skeleton.fill(SkeletonStep::StyleSheet, [](ShellHost&) {
         if (!qApp)
             return;
         const QString sheet = prefs::stylesheetFor(prefs::themeName());

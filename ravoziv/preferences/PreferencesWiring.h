@@ -8,13 +8,13 @@ class QWidget;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 // Builds the dialog over the window, at the tab of that title when it is not empty, and runs it
 // modally; its accepted settings go through the core's preferences-applied table.
-void runPreferencesDialog(MainShellWindow& window, const QString& tab);
+void runPreferencesDialog(ShellHost& window, const QString& tab);
 // The same dialog shown without waiting, deleting itself when it is closed.
-QWidget* showPreferencesDialog(MainShellWindow& window);
+QWidget* showPreferencesDialog(ShellHost& window);
 
 void registerPreferences(AppCore& core);
 

@@ -61,7 +61,7 @@ void runAgain(Window& w) {
 }
 
 template <typename Window>
-QWidget* fed(MainShellWindow& window, QWidget* built) {
+QWidget* fed(ShellHost& window, QWidget* built) {
     if (auto* panel = qobject_cast<Window*>(built))
         askBarFeedFor(
             window, panel, [panel] { return namedBy(*panel); }, [panel] { runAgain(*panel); });

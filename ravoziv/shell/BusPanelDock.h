@@ -7,7 +7,6 @@
 
 #include "shell/AppCore.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
 
 namespace quorvane {
 

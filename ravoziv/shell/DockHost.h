@@ -19,7 +19,7 @@ namespace quorvane {
 class AppCore;
 class CrosshairBus;
 class LinkGroupManager;
-class MainShellWindow;
+class ShellHost;
 class SymbolBus;
 class TimeframeBus;
 class TradeBus;
@@ -41,8 +41,9 @@ public:
     virtual bool isStartupComplete() const = 0;
     // The window itself, as the parent of dialogs and the context of connections.
     virtual QWidget* hostWidget() = 0;
-    // The whole window, for a builder that needs more than this (and so includes its header).
-    virtual MainShellWindow& shellWindow() = 0;
+    // The whole window's facets, for a builder that needs more than this (and so includes
+    // shell/ShellHost.h).
+    virtual ShellHost& shellWindow() = 0;
 
 protected:
     ~DockHost() = default;

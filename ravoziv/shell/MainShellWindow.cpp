@@ -31,7 +31,7 @@ MainShellWindow::MainShellWindow(AppCore* core, QWidget* parent, bool skeletonOn
     : MainShellWindow(nullptr, core, parent, skeletonOnly) {}
 
 MainShellWindow::MainShellWindow(std::unique_ptr<AppCore> owned, AppCore* core, QWidget* parent, bool skeletonOnly)
-    : QMainWindow(parent), m_ownedCore(std::move(owned)), m_core(core ? core : m_ownedCore.get()),
+    : ShellHost(parent), m_ownedCore(std::move(owned)), m_core(core ? core : m_ownedCore.get()),
       m_engine(m_core->engine()), m_dispatcher(m_core->dispatcher()) {
     fillOwnSteps();
     const auto& steps = m_core->tables().construction;
@@ -47,38 +47,48 @@ void MainShellWindow::fillOwnSteps() {
     fillPreferenceSteps();
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
-    t.construction.fill(ConstructionStep::BeginSession,
-                        [](W&) { SessionEventLog::instance().beginSession(QDateTime::currentMSecsSinceEpoch()); });
-    t.construction.fill(ConstructionStep::ApplyDisplayTimezone, [](W& w) { w.applyDisplayTimezonePreference(); });
-    t.construction.fill(ConstructionStep::SeedVoiceDefaults, [](W& w) { w.seedFirstRunVoiceDefaults(); });
-    t.construction.fill(ConstructionStep::BuildSkeleton, [](W& w) { w.buildSkeleton(); });
-    t.construction.fill(ConstructionStep::AddInitialPanels, [](W& w) { w.addInitialPanels(); });
-    t.construction.fill(ConstructionStep::WireStartup, [](W& w) { w.wireStartup(); });
-    t.construction.fill(ConstructionStep::RestoreWorkspace, [](W& w) { w.restoreWorkspaceSynchronous(); });
-    t.construction.fill(ConstructionStep::FinalizeStartup, [](W& w) { w.finalizeStartup(); });
-    t.construction.fill(ConstructionStep::MarkStartupComplete, [](W& w) { w.m_startupComplete = true; });
-    t.initialPanels.fill(InitialPanel::EngineDiagnostics, [](W& w) {
+    t.construction.fill(ConstructionStep::BeginSession, [](ShellHost&) {
+        SessionEventLog::instance().beginSession(QDateTime::currentMSecsSinceEpoch());
+    });
+    t.construction.fill(ConstructionStep::ApplyDisplayTimezone,
+                        [](ShellHost& host) { host.applyDisplayTimezonePreference(); });
+    t.construction.fill(ConstructionStep::SeedVoiceDefaults,
+                        [](ShellHost& host) { W::of(host).seedFirstRunVoiceDefaults(); });
+    t.construction.fill(ConstructionStep::BuildSkeleton, [](ShellHost& host) { W::of(host).buildSkeleton(); });
+    t.construction.fill(ConstructionStep::AddInitialPanels, [](ShellHost& host) { W::of(host).addInitialPanels(); });
+    t.construction.fill(ConstructionStep::WireStartup, [](ShellHost& host) { W::of(host).wireStartup(); });
+    t.construction.fill(ConstructionStep::RestoreWorkspace,
+                        [](ShellHost& host) { host.restoreWorkspaceSynchronous(); });
+    t.construction.fill(ConstructionStep::FinalizeStartup, [](ShellHost& host) { W::of(host).finalizeStartup(); });
+    t.construction.fill(ConstructionStep::MarkStartupComplete,
+                        [](ShellHost& host) { W::of(host).m_startupComplete = true; });
+    t.initialPanels.fill(InitialPanel::EngineDiagnostics, [](ShellHost& host) {
+        W& w = W::of(host);
         if (w.m_keyedDocks)
             w.m_keyedDocks->addInitialDiagnostics();
     });
 
     // Stream shutdown, then the docks while the buses and services panels refer to still exist.
-    t.teardown.fill(TeardownStep::StopStream, [](W& w) {
+    t.teardown.fill(TeardownStep::StopStream, [](ShellHost& host) {
+        W& w = W::of(host);
         w.m_core->feed()->shutdown();
         // The lamp receiver points at this window; a core that outlives it must not call it.
         w.m_core->receivers().drains.clear(DrainReceiver::FeedLamp);
     });
-    t.teardown.fill(TeardownStep::DeleteDocks, [](W& w) {
+    t.teardown.fill(TeardownStep::DeleteDocks, [](ShellHost& host) {
+        W& w = W::of(host);
         delete w.m_dockManager;
         w.m_dockManager = nullptr;
     });
 
-    t.finalize.fill(FinalizeStep::EnvironmentSymbol, [](W& w) {
+    t.finalize.fill(FinalizeStep::EnvironmentSymbol, [](ShellHost& host) {
+        W& w = W::of(host);
         const QString envSymbol = QString::fromUtf8(qgetenv("QUORVANE_RAVOZIV_SYMBOL")).trimmed();
         if (!envSymbol.isEmpty() && w.symbolBus())
             w.symbolBus()->setSymbol(envSymbol);
     });
-    t.finalize.fill(FinalizeStep::HeartbeatDisplay, [](W& w) {
+    t.finalize.fill(FinalizeStep::HeartbeatDisplay, [](ShellHost& host) {
+        W& w = W::of(host);
         if (!w.m_dispatcher)
             return;
         connect(w.m_dispatcher, &EventDispatcher::heartbeatReceived, &w, [window = &w](const QDateTime&) {

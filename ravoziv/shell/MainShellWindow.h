@@ -3,8 +3,10 @@
 // registries. Its construction runs the core's ordered step tables, so a subsystem fills its
 // own steps, receivers and panels from its own folder instead of editing the window; a panel is
 // its catalog row, opened by key or by its opener name. The implementation is split by concern
-// across the MainShellWindow*.cpp files; the status bar (WindowStatusBar.h) and the self-test
-// hooks (hooks/WindowTestHooks.h) have headers of their own, which the window inherits.
+// across the MainShellWindow*.cpp files. Everything outside the window reaches it as its
+// ShellHost (ShellHost.h: the dock host, panels, tools, chores, feed, state and status bar, each
+// a small interface of its own); the self-test hooks (hooks/WindowTestHooks.h) are for the
+// window's own tests and switches.
 #pragma once
 
 #include <QDate>
@@ -13,15 +15,13 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
-#include <QMainWindow>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "shell/DockHost.h"
-#include "shell/WindowStatusBar.h"
+#include "shell/ShellHost.h"
 #include "shell/hooks/WindowTestHooks.h"
 
 class QSystemTrayIcon;
@@ -55,7 +55,7 @@ class TimeframeBus;
 class TradeBus;
 class WsStreamClient;
 
-class MainShellWindow : public QMainWindow, public DockHost, public WindowStatusBar, public WindowTestHooks {
+class MainShellWindow : public ShellHost, public WindowTestHooks {
     Q_OBJECT
 public:
     using PanelDef = quorvane::PanelRow;
@@ -73,35 +73,38 @@ public:
 
     AppCore* core() const override { return m_core; }
     QWidget* hostWidget() override { return this; }
-    MainShellWindow& shellWindow() override { return *this; }
+    ShellHost& shellWindow() override { return *this; }
+    // The window behind a handler's host: every ShellHost is a MainShellWindow.
+    static MainShellWindow& of(ShellHost& host) { return static_cast<MainShellWindow&>(host); }
+    static const MainShellWindow& of(const ShellHost& host) { return static_cast<const MainShellWindow&>(host); }
 
-    QString onScreenFocusSymbol() const;
+    QString onScreenFocusSymbol() const override;
 
     // Parts of the window that panels, tests and later wiring reach; the core owns them.
     SymbolBus* symbolBus() const override;
     TimeframeBus* timeframeBus() const override;
     CrosshairBus* crosshairBus() const override;
     LinkGroupManager* linkGroups() const override;
-    LiveChartFetcher* chartFetcher() const;
-    TickCoalescer* tickCoalescer() const;
+    LiveChartFetcher* chartFetcher() const override;
+    TickCoalescer* tickCoalescer() const override;
     TradeBus* tradeBus() const override;
-    QThread* streamThread() const;
+    QThread* streamThread() const override;
     // For queued invocations and signal-level test hooks only; the client lives on "ws-stream".
-    WsStreamClient* streamClient() const;
+    WsStreamClient* streamClient() const override;
     ads::CDockManager* dockManager() const override { return m_dockManager; }
-    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+    QSystemTrayIcon* trayIcon() const override { return m_trayIcon; }
     bool isStartupComplete() const override { return m_startupComplete; }
-    bool isClosing() const { return m_closing; }
-    bool isBulkDockChange() const { return m_bulkDockChange; }
+    bool isClosing() const override { return m_closing; }
+    bool isBulkDockChange() const override { return m_bulkDockChange; }
     // Raised while one operation opens or moves many docks at once: the dock sounds stay quiet.
-    void setBulkDockChange(bool on) { m_bulkDockChange = on; }
-    int engineHeartbeatCount() const { return m_engineHeartbeatCount; }
-    int unseenAlertCount() const { return m_unseenAlertCount; }
+    void setBulkDockChange(bool on) override { m_bulkDockChange = on; }
+    int engineHeartbeatCount() const override { return m_engineHeartbeatCount; }
+    int unseenAlertCount() const override { return m_unseenAlertCount; }
     // One more alert or scanner hit while the trader was away; the new count.
-    int noteUnseenAlert() { return ++m_unseenAlertCount; }
-    double lastTradePrice(const QString& symbol) const;
+    int noteUnseenAlert() override { return ++m_unseenAlertCount; }
+    double lastTradePrice(const QString& symbol) const override;
     // Wall clock in ms since the epoch for the feed rules; tests pin it.
-    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<int64_t()> clock) override { m_clock = std::move(clock); }
 
     // Opens the panel of that key (or alias) in the catalog: a window panel into the one dock it
     // keeps, returning that dock; any other row's dock is made and placed on the first call (a
@@ -113,21 +116,21 @@ public:
     // openPanel with the row's key; a name no row has runs the window's own slot of that name
     // without arguments ("onAddAnotherChartV3"). False when neither exists.
     bool openPanelByOpener(QByteArrayView name) override;
-    bool hasOpener(QByteArrayView name) const;
+    bool hasOpener(QByteArrayView name) const override;
     // Brings the dock to the front from any state it was left in (the key names it in the log).
     void surfaceSingletonDock(ads::CDockWidget* dock, const char* key = "") override;
     // The dock machinery and catalog docks; null before the dock manager exists.
-    PanelDocks* panelDocks() const { return m_panelDocks; }
+    PanelDocks* panelDocks() const override { return m_panelDocks; }
     static void retranslateWidgetTree();
 
     // Panels by key, for restores, layouts, voice and presets (shell/docks/KeyedDocks).
-    void dispatchOpenPanel(const QString& key);
-    void panelLedger(QList<QString>* all, QList<QString>* visible) const;
-    QString resolvePanelKey(const QString& text) const;
-    ads::CDockWidget* dockForKey(const QString& key);
-    void ensureKitchenSinkDockForState(const QByteArray& state);
+    void dispatchOpenPanel(const QString& key) override;
+    void panelLedger(QList<QString>* all, QList<QString>* visible) const override;
+    QString resolvePanelKey(const QString& text) const override;
+    ads::CDockWidget* dockForKey(const QString& key) override;
+    void ensureKitchenSinkDockForState(const QByteArray& state) override;
     static QList<QPair<QString, QString>> pennyScanList();
-    KeyedDocks* keyedDocks() const { return m_keyedDocks; }
+    KeyedDocks* keyedDocks() const override { return m_keyedDocks; }
     // Final docks, unplaced, with the registered builder's panel or a placeholder.
     ads::CDockWidget* createChartCanvasV3Dock();
     ads::CDockWidget* createDomV2Dock();
@@ -140,64 +143,65 @@ public:
     QWidget* shotAddPanel(const QString& opener);
     void shotDumpLayout() const;
 
-    CommandPalette* commandPalette() const { return m_commandPalette; }
-    KeyboardBindings* keyboardBindings() const { return m_keyboardBindings; }
+    CommandPalette* commandPalette() const override { return m_commandPalette; }
+    KeyboardBindings* keyboardBindings() const override { return m_keyboardBindings; }
 
     // Everything the terminal said this session, in a new non-modal monitor (shell/filter).
-    void showMessageMonitor();
+    void showMessageMonitor() override;
     // The film room (film/): a game film (sim false) or a sim gym drill of a past window in a
     // floating dock of its own, started at once; makeFilmDock builds the dock and answers its
     // film window without starting it (null while the film room is not there).
     void openGameFilm(const QString& symbol, qint64 fromMs, qint64 toMs, bool sim, const QString& caption, bool blind,
-                      qint64 referenceTradeId);
-    QWidget* makeFilmDock(const QString& symbol, bool sim, const QString& title, bool blind, qint64 referenceTradeId);
+                      qint64 referenceTradeId) override;
+    QWidget* makeFilmDock(const QString& symbol, bool sim, const QString& title, bool blind,
+                          qint64 referenceTradeId) override;
     // The preferences dialog at the tab of that title (empty: its first tab), run modally; once
     // accepted the window applies what it wrote, through the core's preferences-applied table
     // (shell/MainShellWindow_Preferences.cpp).
-    void openPreferencesDialog(const QString& tab = QString());
+    void openPreferencesDialog(const QString& tab = QString()) override;
     // The window's chart theme becomes this one, on every chart and themed panel that follows it.
-    void applyGlobalChartTheme(const ChartTheme& theme);
+    void applyGlobalChartTheme(const ChartTheme& theme) override;
     // Rebinds every command's shortcut from the defaults and the stored "hotkeys/" overrides.
-    void applyHotkeyOverrides();
+    void applyHotkeyOverrides() override;
     // The chart's research tools (taperesearch/), each in one floating dock created on first use
     // and re-aimed by every later call: the sessions most like a moment of a symbol, and a
     // study's signal measured over recorded bars.
-    void openPatternMemory(const QString& symbol, qint64 timeMs, const QString& caption);
-    void openWindTunnel(ChartCanvasV3* chart, quint64 studyId);
+    void openPatternMemory(const QString& symbol, qint64 timeMs, const QString& caption) override;
+    void openWindTunnel(ChartCanvasV3* chart, quint64 studyId) override;
     // The symbol's change since the previous day's close, from the engine's recent bars.
-    bool dayChangePct(const QString& symbol, double* pctOut) const;
+    bool dayChangePct(const QString& symbol, double* pctOut) const override;
 
 public slots:
-    void refreshQuickStats();
+    void refreshQuickStats() override;
     // Start-up work that waits for the event loop; its body runs once per process
     // (shell/startup).
-    void deferStartupKicks();
+    void deferStartupKicks() override;
     // Refetches what the surfaces on screen show once a sign-in has settled.
-    void runAuthSettledRefetch();
+    void runAuthSettledRefetch() override;
     // A sign-out: the next settled sign-in refetches again.
-    void markAuthRefetchPending() { m_authRefetchPending = true; }
+    void markAuthRefetchPending() override { m_authRefetchPending = true; }
     // The first-run tour's hooks and the first-launch mark, called once by the entry.
-    void maybeGreetOnFirstLaunch();
-    void onShowCommandPalette();
+    void maybeGreetOnFirstLaunch() override;
+    void onShowCommandPalette() override;
     // The wind tunnel for a study of the primary chart, asking which when it carries several.
-    void onOpenWindTunnel();
+    void onOpenWindTunnel() override;
     // The co-pilot's chat window ("Zev ode Vaze"), made on first use by the voice layer.
-    void openChatWindow();
+    void openChatWindow() override;
     // The evaluation gym's set-up, then its sessions on a drill dock ("journal.evalGym").
-    void onOpenEvalGym();
+    void onOpenEvalGym() override;
     // Help dialogs; each runs modally over the window and is destroyed when it closes.
-    void onShowHotkeyCheatSheet();
-    void onShowSymbolSwitcher();
-    void applyDisplayTimezonePreference();
-    void restoreWorkspaceSynchronous();
+    void onShowHotkeyCheatSheet() override;
+    void onShowSymbolSwitcher() override;
+    void applyDisplayTimezonePreference() override;
+    void restoreWorkspaceSynchronous() override;
 
     // The scanner preset panel of that key ("scanner-<key>"), titled as given.
-    void onOpenScannerPanel(const QString& key, const QString& title);
+    void onOpenScannerPanel(const QString& key, const QString& title) override;
     // Further instances are not made yet: these open or surface the single instance.
-    void onAddAnotherChartV3();
-    void onAddAnotherDomV2();
-    void onAddMinimalDomV2();
-    void onAddAnotherGexProfile();
+    void onAddAnotherChartV3() override;
+    void onAddAnotherDomV2() override;
+    void onAddMinimalDomV2() override;
+    void onAddAnotherGexProfile() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -36,11 +36,12 @@ void MainShellWindow::applyHotkeyOverrides() {
 void MainShellWindow::fillPreferenceSteps() {
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
-    t.displayTimezone.fill(DisplayTimezoneStep::SetDisplayClock, [](W&) {
+    t.displayTimezone.fill(DisplayTimezoneStep::SetDisplayClock, [](ShellHost&) {
         setDisplayClock(prefs::displayTzModeFor(prefs::displayTzModeToken()), prefs::displayTzIana().toUtf8());
     });
-    t.preferencesApplied.fill(PreferencesAppliedStep::Hotkeys, [](W& w) { w.applyHotkeyOverrides(); });
-    t.preferencesApplied.fill(PreferencesAppliedStep::DisplayClock, [](W& w) { w.applyDisplayTimezonePreference(); });
+    t.preferencesApplied.fill(PreferencesAppliedStep::Hotkeys, [](ShellHost& host) { host.applyHotkeyOverrides(); });
+    t.preferencesApplied.fill(PreferencesAppliedStep::DisplayClock,
+                              [](ShellHost& host) { host.applyDisplayTimezonePreference(); });
 }
 
 } // namespace quorvane

@@ -42,18 +42,19 @@ void MainShellWindow::refreshQuickStats() {
     using W = MainShellWindow;
     // The day's marks are spoken from the session clock's own positions, after the liveness
     // layer and the night damping took the phase.
-    t.sessionArc.fill(SessionArcReceiver::SessionMarks, [](W&, int, const QString&) {
+    t.sessionArc.fill(SessionArcReceiver::SessionMarks, [](ShellHost&, int, const QString&) {
         for (const clocks::SessionMark& mark : quickStatsSessionTick().marks)
             clocks::announceSessionMark(mark.mark, mark.line);
     });
-    t.arcChange.fill(ArcChangeReceiver::CueAndMark, [](W&, const QString&) {
+    t.arcChange.fill(ArcChangeReceiver::CueAndMark, [](ShellHost&, const QString&) {
         const clocks::SessionTickDecision& decision = quickStatsSessionTick();
         if (!decision.cue.isEmpty())
             clocks::playSessionCue(decision.cue);
         if (!decision.arcMark.mark.isEmpty())
             clocks::announceSessionMark(decision.arcMark.mark, decision.arcMark.line);
     });
-    t.quickStats.fill(QuickStatsStep::OptionsLamp, [](W& w) {
+    t.quickStats.fill(QuickStatsStep::OptionsLamp, [](ShellHost& host) {
+        W& w = W::of(host);
         if (!w.m_optLed)
             return;
         int state = 0;
@@ -70,7 +71,8 @@ void MainShellWindow::refreshQuickStats() {
         setLedState(w.m_optLed, state);
         w.m_optLed->setToolTip(tr_("OPTIONS STREAM - %1").arg(detail));
     });
-    t.quickStats.fill(QuickStatsStep::RouteLamp, [](W& w) {
+    t.quickStats.fill(QuickStatsStep::RouteLamp, [](ShellHost& host) {
+        W& w = W::of(host);
         if (!w.m_routeLed || !w.m_connectionBar)
             return;
         static const QStringList kRouteFeeds{QStringLiteral("ibkr"),       QStringLiteral("ironbeam"),
@@ -85,7 +87,8 @@ void MainShellWindow::refreshQuickStats() {
                                          : "no broker linked";
         w.m_routeLed->setToolTip(tr_("ORDER ROUTE - %1").arg(tr_(words)));
     });
-    t.quickStats.fill(QuickStatsStep::Clock, [](W& w) {
+    t.quickStats.fill(QuickStatsStep::Clock, [](ShellHost& host) {
+        W& w = W::of(host);
         if (!w.m_clockLabel)
             return;
         const QDateTime nowUtc = QDateTime::fromMSecsSinceEpoch(w.nowMs(), QTimeZone::utc());

@@ -6,7 +6,7 @@
 
 #include "core/Translation.h"
 #include "services/ReplyRefusals.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
 
 namespace quorvane {
@@ -15,7 +15,7 @@ QString refusedReplyNoticeText(const QString& what, const QString& host, const Q
     return tr_("The %1 answer from %2 was refused (%3). Nothing of it was kept.").arg(what, host, reason);
 }
 
-void showRefusedReplyNotices(MainShellWindow& window) {
+void showRefusedReplyNotices(ShellHost& window) {
     // Per kind, the steady time of its last notice.
     auto* shown = new QHash<QString, qint64>;
     QObject::connect(&window, &QObject::destroyed, [shown] { delete shown; });

@@ -7,10 +7,10 @@
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 // Shows the reader's refusals as notices on the window, one per kind of answer a minute.
-void showRefusedReplyNotices(MainShellWindow& window);
+void showRefusedReplyNotices(ShellHost& window);
 
 // The notice's text for one refusal.
 QString refusedReplyNoticeText(const QString& what, const QString& host, const QString& reason);

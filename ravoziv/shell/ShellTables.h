@@ -25,7 +25,7 @@ class CDockWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 // The constructor. A skeleton-only window stops before AddInitialPanels.
 enum class ConstructionStep {
@@ -155,7 +155,7 @@ enum class InitialPanel {
 
 // The watched import folder lives above the shell: at FolderImportAndFrecency it connects its
 // toast and loads the stored folder, before the frecency is loaded.
-void setFolderImportStart(std::function<void(MainShellWindow&)> start);
+void setFolderImportStart(std::function<void(ShellHost&)> start);
 
 // MainShellWindow::wireStartup.
 enum class WireStep {
@@ -302,39 +302,39 @@ enum class WindowEventStep { VoiceKeys, LadderWatch, Count };
 // The start-up tables (construction to the deferred kicks) are timed steps of the start-up
 // profile; the receiver tables run per event and are not.
 struct ShellTables {
-    OrderedTable<ConstructionStep, MainShellWindow&> construction{"construction", StepTiming::Logged};
-    OrderedTable<TeardownStep, MainShellWindow&> teardown{"teardown"};
-    OrderedTable<CloseStep, MainShellWindow&> close{"close"};
-    OrderedTable<ResizeStep, MainShellWindow&> resize{"resize"};
-    OrderedTable<DisplayTimezoneStep, MainShellWindow&> displayTimezone{"display time zone", StepTiming::Logged};
-    OrderedTable<RestoreStep, MainShellWindow&> restore{"workspace restore", StepTiming::Logged};
-    OrderedTable<StartupKickStep, MainShellWindow&> startupKicks{"start-up kicks", StepTiming::Logged};
-    OrderedTable<SkeletonStep, MainShellWindow&> skeleton{"skeleton", StepTiming::Logged};
-    OrderedTable<GroupSymbolReceiver, MainShellWindow&, int, const QString&> groupSymbol{"link-group symbol"};
-    OrderedTable<DockAddedReceiver, MainShellWindow&, ads::CDockWidget*> dockAdded{"dock added"};
-    OrderedTable<DockFocusReceiver, MainShellWindow&, ads::CDockWidget*> dockFocus{"dock focus"};
-    OrderedTable<DockFloatReceiver, MainShellWindow&> dockFloat{"dock float"};
-    OrderedTable<InitialPanel, MainShellWindow&> initialPanels{"initial panels", StepTiming::Logged};
-    OrderedTable<WireStep, MainShellWindow&> wire{"start-up wiring", StepTiming::Logged};
-    OrderedTable<ConnectedReceiver, MainShellWindow&> connected{"stream connected"};
-    OrderedTable<RttReceiver, MainShellWindow&, double> rtt{"stream round trip"};
-    OrderedTable<FlowingReceiver, MainShellWindow&> flowing{"stream flowing"};
-    OrderedTable<AuthRejectedReceiver, MainShellWindow&> authRejected{"stream auth rejected"};
-    OrderedTable<SessionExpiredReceiver, MainShellWindow&> sessionExpired{"stream session expired"};
-    OrderedTable<RoleChangedReceiver, MainShellWindow&> roleChanged{"stream role changed"};
-    OrderedTable<FinalizeStep, MainShellWindow&> finalize{"finalize start-up", StepTiming::Logged};
-    OrderedTable<FocusSymbolSource, const MainShellWindow&, QString&> focusSymbol{"focus symbol"};
-    OrderedTable<StatusBarStep, MainShellWindow&, QStatusBar*> statusBar{"status bar", StepTiming::Logged};
-    OrderedTable<MarqueeStep, MainShellWindow&, QToolBar*> marquee{"index marquee", StepTiming::Logged};
-    OrderedTable<TrayEntry, MainShellWindow&, QMenu*> tray{"tray menu", StepTiming::Logged};
-    OrderedTable<QuickStatsStep, MainShellWindow&> quickStats{"status-bar tick"};
-    OrderedTable<AuthRefetchStep, MainShellWindow&> authRefetch{"sign-in refetch"};
-    OrderedTable<TradeDayRollReceiver, MainShellWindow&, const QDate&> tradeDayRoll{"trade-day roll"};
-    OrderedTable<SessionArcReceiver, MainShellWindow&, int, const QString&> sessionArc{"session arc"};
-    OrderedTable<ArcChangeReceiver, MainShellWindow&, const QString&> arcChange{"session arc change"};
-    OrderedTable<ThemeSwitchStep, MainShellWindow&, bool> themeSwitch{"interface theme switch"};
-    OrderedTable<PreferencesAppliedStep, MainShellWindow&> preferencesApplied{"preferences applied"};
-    OrderedTable<WindowEventStep, MainShellWindow&, QObject*, QEvent*, bool&> windowEvents{"window events"};
+    OrderedTable<ConstructionStep, ShellHost&> construction{"construction", StepTiming::Logged};
+    OrderedTable<TeardownStep, ShellHost&> teardown{"teardown"};
+    OrderedTable<CloseStep, ShellHost&> close{"close"};
+    OrderedTable<ResizeStep, ShellHost&> resize{"resize"};
+    OrderedTable<DisplayTimezoneStep, ShellHost&> displayTimezone{"display time zone", StepTiming::Logged};
+    OrderedTable<RestoreStep, ShellHost&> restore{"workspace restore", StepTiming::Logged};
+    OrderedTable<StartupKickStep, ShellHost&> startupKicks{"start-up kicks", StepTiming::Logged};
+    OrderedTable<SkeletonStep, ShellHost&> skeleton{"skeleton", StepTiming::Logged};
+    OrderedTable<GroupSymbolReceiver, ShellHost&, int, const QString&> groupSymbol{"link-group symbol"};
+    OrderedTable<DockAddedReceiver, ShellHost&, ads::CDockWidget*> dockAdded{"dock added"};
+    OrderedTable<DockFocusReceiver, ShellHost&, ads::CDockWidget*> dockFocus{"dock focus"};
+    OrderedTable<DockFloatReceiver, ShellHost&> dockFloat{"dock float"};
+    OrderedTable<InitialPanel, ShellHost&> initialPanels{"initial panels", StepTiming::Logged};
+    OrderedTable<WireStep, ShellHost&> wire{"start-up wiring", StepTiming::Logged};
+    OrderedTable<ConnectedReceiver, ShellHost&> connected{"stream connected"};
+    OrderedTable<RttReceiver, ShellHost&, double> rtt{"stream round trip"};
+    OrderedTable<FlowingReceiver, ShellHost&> flowing{"stream flowing"};
+    OrderedTable<AuthRejectedReceiver, ShellHost&> authRejected{"stream auth rejected"};
+    OrderedTable<SessionExpiredReceiver, ShellHost&> sessionExpired{"stream session expired"};
+    OrderedTable<RoleChangedReceiver, ShellHost&> roleChanged{"stream role changed"};
+    OrderedTable<FinalizeStep, ShellHost&> finalize{"finalize start-up", StepTiming::Logged};
+    OrderedTable<FocusSymbolSource, const ShellHost&, QString&> focusSymbol{"focus symbol"};
+    OrderedTable<StatusBarStep, ShellHost&, QStatusBar*> statusBar{"status bar", StepTiming::Logged};
+    OrderedTable<MarqueeStep, ShellHost&, QToolBar*> marquee{"index marquee", StepTiming::Logged};
+    OrderedTable<TrayEntry, ShellHost&, QMenu*> tray{"tray menu", StepTiming::Logged};
+    OrderedTable<QuickStatsStep, ShellHost&> quickStats{"status-bar tick"};
+    OrderedTable<AuthRefetchStep, ShellHost&> authRefetch{"sign-in refetch"};
+    OrderedTable<TradeDayRollReceiver, ShellHost&, const QDate&> tradeDayRoll{"trade-day roll"};
+    OrderedTable<SessionArcReceiver, ShellHost&, int, const QString&> sessionArc{"session arc"};
+    OrderedTable<ArcChangeReceiver, ShellHost&, const QString&> arcChange{"session arc change"};
+    OrderedTable<ThemeSwitchStep, ShellHost&, bool> themeSwitch{"interface theme switch"};
+    OrderedTable<PreferencesAppliedStep, ShellHost&> preferencesApplied{"preferences applied"};
+    OrderedTable<WindowEventStep, ShellHost&, QObject*, QEvent*, bool&> windowEvents{"window events"};
 };
 
 } // namespace quorvane

@@ -24,6 +24,7 @@
 #include "core/prompt.h"
 #include "data/MarketFeed.h"
 #include "data/PanelDataFetcher.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "data/TradeBus.h"
 #include "data/gamma/GexPayload.h"
@@ -33,7 +34,6 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/docks/DockGeometry.h"
@@ -58,10 +58,10 @@ constexpr ToolDockSpec kWindTunnelDock{"Study Wind Tunnel", "windTunnel", 840, 8
 // The window's research tools, each made on first use and kept for the window's life.
 class ResearchToolDocks : public QObject {
 public:
-    explicit ResearchToolDocks(MainShellWindow& window) : QObject(&window) {
+    explicit ResearchToolDocks(ShellHost& window) : QObject(&window) {
         setObjectName(QStringLiteral("researchToolDocks"));
     }
-    static ResearchToolDocks& of(MainShellWindow& window) {
+    static ResearchToolDocks& of(ShellHost& window) {
         auto* docks =
             window.findChild<ResearchToolDocks*>(QStringLiteral("researchToolDocks"), Qt::FindDirectChildrenOnly);
         return docks ? *docks : *new ResearchToolDocks(window);
@@ -75,7 +75,7 @@ public:
 
 // Builds the tool's floating dock on the first call; false without a dock manager.
 template <class Tool>
-bool ensureToolDock(MainShellWindow& window, const ToolDockSpec& spec, QPointer<ads::CDockWidget>& dock,
+bool ensureToolDock(ShellHost& window, const ToolDockSpec& spec, QPointer<ads::CDockWidget>& dock,
                     QPointer<Tool>& tool) {
     if (dock && tool)
         return true;
@@ -88,7 +88,7 @@ bool ensureToolDock(MainShellWindow& window, const ToolDockSpec& spec, QPointer<
     tool = new Tool(dock);
     dock->setWidget(tool);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-    QPointer<MainShellWindow> win(&window);
+    QPointer<ShellHost> win(&window);
     QObject::connect(tool, &Tool::replayRequested, &window,
                      [win](const QString& symbol, qint64 from, qint64 to, const QString& caption) {
                          if (win)
@@ -115,7 +115,7 @@ void surfaceToolDock(ads::CDockWidget* dock) {
     }
 }
 
-void openPatternMemoryIn(MainShellWindow& window, const QString& symbol, qint64 timeMs, const QString& caption) {
+void openPatternMemoryIn(ShellHost& window, const QString& symbol, qint64 timeMs, const QString& caption) {
     ResearchToolDocks& docks = ResearchToolDocks::of(window);
     if (!ensureToolDock(window, kPatternMemoryDock, docks.patternDock, docks.pattern))
         return;
@@ -123,7 +123,7 @@ void openPatternMemoryIn(MainShellWindow& window, const QString& symbol, qint64 
     surfaceToolDock(docks.patternDock);
 }
 
-void openWindTunnelIn(MainShellWindow& window, ChartCanvasV3* chart, quint64 studyId) {
+void openWindTunnelIn(ShellHost& window, ChartCanvasV3* chart, quint64 studyId) {
     ResearchToolDocks& docks = ResearchToolDocks::of(window);
     if (!ensureToolDock(window, kWindTunnelDock, docks.tunnelDock, docks.tunnel))
         return;
@@ -132,7 +132,7 @@ void openWindTunnelIn(MainShellWindow& window, ChartCanvasV3* chart, quint64 stu
 }
 
 // The wind tunnel for a study of the primary chart: the only one at once, or the one picked.
-void openWindTunnelForPrimaryChart(MainShellWindow& window) {
+void openWindTunnelForPrimaryChart(ShellHost& window) {
     ChartCanvasV3* chart = PrimaryChartRegistry::of(window)->chart;
     const QList<QPair<QString, quint64>> studies =
         chart ? chart->studies().activeStudies() : QList<QPair<QString, quint64>>{};
@@ -226,7 +226,7 @@ QWidget* buildHedgeTape(AppCore& core, QWidget* parent) {
 }
 
 QWidget* buildReplayDock(DockHost& dockHost, ads::CDockWidget* dock) {
-    MainShellWindow& window = dockHost.shellWindow();
+    ShellHost& window = dockHost.shellWindow();
     if (!dock)
         return nullptr;
     auto* replay = new ReplayWindow(window.core() ? window.core()->engine() : nullptr, dock);
@@ -252,7 +252,7 @@ void registerTapeResearch(AppCore& core) {
     targets.windowActions.insert(QStringLiteral("studies.windTunnel"), &openWindTunnelForPrimaryChart);
     core.dockBuilders().setCatalogPanel(QStringLiteral("hedgeTape"), &buildHedgeTape);
     core.dockBuilders().set(QStringLiteral("replay"), &buildReplayDock);
-    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshReplay, [](MainShellWindow& w) {
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshReplay, [](ShellHost& w) {
         if (ReplayWindow* replay = ResearchToolDocks::of(w).replay)
             replay->refreshTimeDisplay();
     });

@@ -24,7 +24,7 @@
 #include "levels/alerts/AlertsWiring.h"
 #include "orderflow/DomLadderRules.h"
 #include "render/mnemonics.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "shell/commands/CommandRegistry.h"
@@ -63,7 +63,7 @@ QString mbPercentEncoded(const QString& q) { return QString::fromLatin1(QUrl::to
 
 } // namespace
 
-MnemonicBar::MnemonicBar(MainShellWindow* window, QWidget* parent) : QLineEdit(parent), m_window(window) {
+MnemonicBar::MnemonicBar(ShellHost* window, QWidget* parent) : QLineEdit(parent), m_window(window) {
     setObjectName(QStringLiteral("mnemonicBar"));
     setPlaceholderText(tr_("ES <CHART>   /   BUY 100 ES <GO>   /   ALERT ES 5850 <GO>"));
     setClearButtonEnabled(true);
@@ -155,7 +155,7 @@ bool MnemonicBar::tryExecute(const QString& line) {
     if (words.isEmpty())
         return false;
     const QString head = words.first().toUpper();
-    MainShellWindow* w = m_window.data();
+    ShellHost* w = m_window.data();
     if (head == QLatin1String("?") || head == QLatin1String("HELP")) {
         if (w)
             QMetaObject::invokeMethod(w, "onShowCommandPalette", Qt::DirectConnection);

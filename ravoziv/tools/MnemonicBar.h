@@ -16,13 +16,13 @@ class QTimer;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 class PanelDataFetcher;
 
 class MnemonicBar : public QLineEdit {
     Q_OBJECT
 public:
-    MnemonicBar(MainShellWindow* window, QWidget* parent = nullptr);
+    MnemonicBar(ShellHost* window, QWidget* parent = nullptr);
 
     static constexpr int kHistoryMax = 50;
     static constexpr int kSuggestionDebounceMs = 150;
@@ -71,7 +71,7 @@ private:
     QTimer* m_suggestionTimer = nullptr;
     PanelDataFetcher* m_fetcher = nullptr;
     QString m_pendingQuery;
-    QPointer<MainShellWindow> m_window;
+    QPointer<ShellHost> m_window;
     QStringList m_history;
     int m_historyIndex = -1;
     QString m_ghost;

@@ -21,7 +21,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/menus/MenuBar.h"
@@ -60,7 +60,7 @@ QWidget* twContractSpecsDock(DockHost& w, ads::CDockWidget* dock) {
 }
 
 QWidget* twObjectTreeDock(DockHost& dockHost, ads::CDockWidget* dock) {
-    MainShellWindow& w = dockHost.shellWindow();
+    ShellHost& w = dockHost.shellWindow();
     auto* tree = new ObjectTreeWindow(dock);
     dock->setWidget(tree);
     bindObjectTreeToPrimaryChart(w, tree);
@@ -68,7 +68,7 @@ QWidget* twObjectTreeDock(DockHost& dockHost, ads::CDockWidget* dock) {
 }
 
 // The title bars of the panels docked in the window, in its coordinates.
-QList<QRect> twPanelTitleBars(MainShellWindow& w) {
+QList<QRect> twPanelTitleBars(ShellHost& w) {
     QList<QRect> bars;
     for (const ads::CDockAreaWidget* area : w.findChildren<ads::CDockAreaWidget*>()) {
         const QWidget* bar = area->titleBar();
@@ -81,7 +81,7 @@ QList<QRect> twPanelTitleBars(MainShellWindow& w) {
 // The overlay keeps to the window's bottom-right corner, above the status bar and clear of any
 // panel title there: at the top it covered the first panel's heading and column heads, which a
 // trader reads the panel by; at the bottom it lies over a panel's last rows.
-QPoint twOverlayPlace(MainShellWindow& w, const PerfOverlay& overlay) {
+QPoint twOverlayPlace(ShellHost& w, const PerfOverlay& overlay) {
     const QList<QRect> bars = twPanelTitleBars(w);
     const QWidget* status = w.statusBar();
     const int floor = status && status->isVisible() ? status->mapTo(&w, QPoint(0, 0)).y() : w.height();
@@ -100,13 +100,13 @@ QPoint twOverlayPlace(MainShellWindow& w, const PerfOverlay& overlay) {
     return box.topLeft();
 }
 
-PerfOverlay* twOverlayOf(MainShellWindow& w) {
+PerfOverlay* twOverlayOf(ShellHost& w) {
     return w.findChild<PerfOverlay*>(QStringLiteral("perfOverlay"), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
 
-void bindObjectTreeToPrimaryChart(MainShellWindow& window, ObjectTreeWindow* tree) {
+void bindObjectTreeToPrimaryChart(ShellHost& window, ObjectTreeWindow* tree) {
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     QPointer<ObjectTreeWindow> guard(tree);
     const auto bind = [guard](ChartCanvasV3* chart) {
@@ -127,8 +127,8 @@ void bindObjectTreeToPrimaryChart(MainShellWindow& window, ObjectTreeWindow* tre
     QObject::connect(registry, &PrimaryChartRegistry::chartBuilt, tree, bind);
 }
 
-void promptWelcomeOver(MainShellWindow& w) {
-    QPointer<MainShellWindow> window(&w);
+void promptWelcomeOver(ShellHost& w) {
+    QPointer<ShellHost> window(&w);
     FirstVoyage::promptWelcome(
         &w,
         [window](const QString& preset) {
@@ -159,19 +159,19 @@ void registerTools(AppCore& core) {
     builders.set(QStringLiteral("objectTree"), &twObjectTreeDock);
 
     ShellTables& t = core.tables();
-    t.marquee.fill(MarqueeStep::CommandLine, [](MainShellWindow& w, QToolBar* bar) {
+    t.marquee.fill(MarqueeStep::CommandLine, [](ShellHost& w, QToolBar* bar) {
         auto* line = new MnemonicBar(&w, bar);
         line->setObjectName(QStringLiteral("mnemonicBar"));
         bar->addWidget(line);
     });
 
-    t.finalize.fill(FinalizeStep::PerfOverlay, [](MainShellWindow& w) {
+    t.finalize.fill(FinalizeStep::PerfOverlay, [](ShellHost& w) {
         auto* overlay = new PerfOverlay(w.core() ? w.core()->engine() : nullptr, &w);
         overlay->setObjectName(QStringLiteral("perfOverlay"));
         // Shown by F12 or from the start by QUORVANE_PERF, it is placed the same way.
         overlay->setPlacement([window = &w, overlay] { return twOverlayPlace(*window, *overlay); });
     });
-    t.finalize.fill(FinalizeStep::PerfOverlayToggle, [](MainShellWindow& w) {
+    t.finalize.fill(FinalizeStep::PerfOverlayToggle, [](ShellHost& w) {
         auto* key = new QShortcut(QKeySequence(Qt::Key_F12), &w);
         key->setContext(Qt::ApplicationShortcut);
         QObject::connect(key, &QShortcut::activated, &w, [window = &w] {
@@ -182,7 +182,7 @@ void registerTools(AppCore& core) {
             }
         });
     });
-    t.finalize.fill(FinalizeStep::OverlayHeartbeat, [](MainShellWindow& w) {
+    t.finalize.fill(FinalizeStep::OverlayHeartbeat, [](ShellHost& w) {
         PerfOverlay* overlay = twOverlayOf(w);
         EventDispatcher* dispatcher = w.core() ? w.core()->dispatcher() : nullptr;
         if (overlay && dispatcher)
@@ -190,8 +190,8 @@ void registerTools(AppCore& core) {
                              [overlay](const QDateTime&) { overlay->noteHeartbeat(); });
     });
 
-    t.wire.fill(WireStep::ToolEntries, [](MainShellWindow& w) {
-        QPointer<MainShellWindow> window(&w);
+    t.wire.fill(WireStep::ToolEntries, [](ShellHost& w) {
+        QPointer<ShellHost> window(&w);
         menus::bringEntryToLife(w, QStringLiteral("&Welcome — choose your desk…"), [window] {
             if (window)
                 promptWelcomeOver(*window);
@@ -205,7 +205,7 @@ void registerTools(AppCore& core) {
         });
     });
 
-    startup::setFirstVoyageStarter([](MainShellWindow& w, const FirstVoyageHooks& hooks) {
+    startup::setFirstVoyageStarter([](ShellHost& w, const FirstVoyageHooks& hooks) {
         FirstVoyage::maybeStart(&w, hooks);
         FirstVoyage::maybeAskExtrasOnce(&w);
     });

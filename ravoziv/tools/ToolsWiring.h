@@ -6,17 +6,17 @@
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 class ObjectTreeWindow;
 
 void registerTools(AppCore& core);
 
 // The whole welcome chooser over the window, its picks building the desk preset, setting the
 // desk symbol and switching the theme (stored); the menu entry and the shot run open it so.
-void promptWelcomeOver(MainShellWindow& window);
+void promptWelcomeOver(ShellHost& window);
 
 // Keeps the object tree on the window's primary chart, also after the chart is rebuilt, and
 // hands its drawing requests to that chart's own edit, delete and mute path.
-void bindObjectTreeToPrimaryChart(MainShellWindow& window, ObjectTreeWindow* tree);
+void bindObjectTreeToPrimaryChart(ShellHost& window, ObjectTreeWindow* tree);
 
 } // namespace quorvane

@@ -14,7 +14,7 @@
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
@@ -63,7 +63,7 @@
 
 namespace quorvane {
 
-TradingDesk::TradingDesk(MainShellWindow& window, JournalDb& db, TradeStore& store)
+TradingDesk::TradingDesk(ShellHost& window, JournalDb& db, TradeStore& store)
     : QObject(&window), window_(window), store_(store) {
     setObjectName(QStringLiteral("tradingDesk"));
     route_ = new LiveRoute(db, store, this);
@@ -239,11 +239,11 @@ void TradingDesk::captureBlackBox(qint64 tripId) {
 
 TradingDesk::~TradingDesk() = default;
 
-TradingDesk* TradingDesk::of(const MainShellWindow& window) {
+TradingDesk* TradingDesk::of(const ShellHost& window) {
     return window.findChild<TradingDesk*>(QStringLiteral("tradingDesk"), Qt::FindDirectChildrenOnly);
 }
 
-TradingDesk& TradingDesk::ensure(MainShellWindow& window) {
+TradingDesk& TradingDesk::ensure(ShellHost& window) {
     if (TradingDesk* d = of(window))
         return *d;
     TradeStore& store = TradeStore::instance();
@@ -460,7 +460,7 @@ void TradingDesk::onReconciliation(const FixSession::ReconcileReport& report) {
     for (const auto& id : report.unackedUnknown)
         lines << QStringLiteral("  %1 — not in the broker's snapshot (never sent, or already closed)")
                      .arg(QString::fromUtf8(id));
-    QPointer<MainShellWindow> win(&window_);
+    QPointer<ShellHost> win(&window_);
     const QString details = lines.join(QLatin1Char('\n'));
     QTimer::singleShot(0, this, [win, details] {
         if (!win)
@@ -739,7 +739,7 @@ int TradingDesk::ladderEntryVerdict(const QString& action, const QString& symbol
 }
 
 void registerTrading(AppCore& core) {
-    setBrokerSessionLiveSource([](MainShellWindow& w) {
+    setBrokerSessionLiveSource([](ShellHost& w) {
         const TradingDesk* desk = TradingDesk::of(w);
         return desk && desk->fixSessionLive();
     });
@@ -747,25 +747,25 @@ void registerTrading(AppCore& core) {
     // The window's answers to the journal's signals that belong to this floor: the black box
     // of a closed trip, the entry snapshot of an opened one, the ticket's edge after a close.
     TradeStoreReactions& reactions = tradeStoreReactions(core);
-    const auto deskOf = [](MainShellWindow& w) -> TradingDesk* {
+    const auto deskOf = [](ShellHost& w) -> TradingDesk* {
         TradingDesk* d = TradingDesk::of(w);
         return d && &d->store() == &TradeStore::instance() ? d : nullptr;
     };
-    reactions.closed.fill(TradeClosedReaction::BlackBox, [deskOf](MainShellWindow& w, qint64 id) {
+    reactions.closed.fill(TradeClosedReaction::BlackBox, [deskOf](ShellHost& w, qint64 id) {
         if (TradingDesk* d = deskOf(w))
             d->captureBlackBox(id);
     });
-    reactions.closed.fill(TradeClosedReaction::EdgeRefresh, [](MainShellWindow& w, qint64) {
+    reactions.closed.fill(TradeClosedReaction::EdgeRefresh, [](ShellHost& w, qint64) {
         for (OrderEntryWindow* ticket : w.findChildren<OrderEntryWindow*>())
             ticket->scheduleEdgeRefresh();
     });
-    reactions.opened.fill(TradeOpenedReaction::EntrySnapshot, [deskOf](MainShellWindow& w, qint64 id) {
+    reactions.opened.fill(TradeOpenedReaction::EntrySnapshot, [deskOf](ShellHost& w, qint64 id) {
         CockpitVitalsWatch* vitals = CockpitVitalsWatch::of(w);
         const QStringList lines = vitals ? QStringList(vitals->takeLinesAtOpen(id)) : QStringList();
         if (TradingDesk* d = deskOf(w))
             d->captureEntrySnapshot(id, lines);
     });
-    t.finalize.fill(FinalizeStep::FixSession, [](MainShellWindow& w) {
+    t.finalize.fill(FinalizeStep::FixSession, [](ShellHost& w) {
         TradingDesk& desk = TradingDesk::ensure(w);
         desk.setupFixSessionFromFile();
         // The broker sessions' home; no session is made until the trader asks for one.
@@ -796,25 +796,25 @@ void registerTrading(AppCore& core) {
             if (!corePtr)
                 return;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* win = qobject_cast<MainShellWindow*>(w); win && win->core() == corePtr)
+                if (auto* win = qobject_cast<ShellHost*>(w); win && win->core() == corePtr)
                     if (TradingDesk* desk = TradingDesk::of(*win))
                         run(*desk);
         };
         CommandRegistry::instance().registerCommand(command);
     }
     // F2: the emergency close of the paper book.
-    ActionTargets::of(core).windowActions.insert(
-        QStringLiteral("trade.flattenAll"), [](MainShellWindow& w) { TradingDesk::ensure(w).flattenAllPositions(); });
-    t.quickStats.fill(QuickStatsStep::RiskLockout, [](MainShellWindow& w) {
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("trade.flattenAll"),
+                                                 [](ShellHost& w) { TradingDesk::ensure(w).flattenAllPositions(); });
+    t.quickStats.fill(QuickStatsStep::RiskLockout, [](ShellHost& w) {
         if (TradingDesk* desk = TradingDesk::of(w))
             desk->evaluateRiskLockout();
     });
     // The status bar's account readouts read the same books as the ladders' session box.
-    t.quickStats.fill(QuickStatsStep::AccountReadouts, [](MainShellWindow& w) {
+    t.quickStats.fill(QuickStatsStep::AccountReadouts, [](ShellHost& w) {
         if (TradingDesk* desk = TradingDesk::of(w))
             desk->refreshAccountReadouts();
     });
-    t.resize.fill(ResizeStep::LockoutOverlay, [](MainShellWindow& w) {
+    t.resize.fill(ResizeStep::LockoutOverlay, [](ShellHost& w) {
         if (TradingDesk* desk = TradingDesk::of(w))
             desk->layoutOverlay();
     });

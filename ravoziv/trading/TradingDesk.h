@@ -22,7 +22,7 @@ namespace quorvane {
 
 class AppCore;
 class LiveRoute;
-class MainShellWindow;
+class ShellHost;
 class OrdersModel;
 class RiskLockout;
 class TradeStore;
@@ -36,11 +36,11 @@ public:
     Q_ENUM(LadderVerdict)
 
     // The desk of a window, made on first use over the per-user trading database.
-    static TradingDesk& ensure(MainShellWindow& window);
-    static TradingDesk* of(const MainShellWindow& window);
+    static TradingDesk& ensure(ShellHost& window);
+    static TradingDesk* of(const ShellHost& window);
 
     // Tests give their own database and store.
-    TradingDesk(MainShellWindow& window, JournalDb& db, TradeStore& store);
+    TradingDesk(ShellHost& window, JournalDb& db, TradeStore& store);
     ~TradingDesk() override;
 
     LiveRoute& route() const { return *route_; }
@@ -93,7 +93,7 @@ public:
     CaptureInputs gatherCaptureInputs(const QString& tripSymbol) const;
     // The economic calendar's events of a window, or false while it has no calendar panel; the
     // calendar lives above this group and sets it at registration.
-    using EconSource = std::function<bool(const MainShellWindow&, QList<CaptureEconEvent>*)>;
+    using EconSource = std::function<bool(const ShellHost&, QList<CaptureEconEvent>*)>;
     static EconSource& econSource();
     // The widget the black box photographs; by default the window's primary chart canvas.
     void setChartGrabber(std::function<QWidget*()> grabber) { chartGrabber_ = std::move(grabber); }
@@ -136,7 +136,7 @@ private:
 
     QWidget* primaryChartWidget() const;
 
-    MainShellWindow& window_;
+    ShellHost& window_;
     std::function<QWidget*()> chartGrabber_;
     TradeStore& store_;
     LiveRoute* route_ = nullptr;

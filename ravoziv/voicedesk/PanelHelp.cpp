@@ -3,7 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkEngine.h"
 
@@ -87,7 +87,7 @@ struct HelpPopover {
     QLabel* trap;
 };
 
-HelpPopover helpPopoverOf(MainShellWindow& window) {
+HelpPopover helpPopoverOf(ShellHost& window) {
     auto* frame = window.findChild<QFrame*>(QStringLiteral("panelHelpPopover"), Qt::FindDirectChildrenOnly);
     if (!frame) {
         frame = new QFrame(&window, Qt::Popup | Qt::FramelessWindowHint);
@@ -143,7 +143,7 @@ const DatabankFact* helpFactForDock(const ads::CDockWidget* dock) {
     return title.isEmpty() ? nullptr : bank.lookup(title);
 }
 
-void installPanelHelpButton(MainShellWindow& window, ads::CDockWidget* dock) {
+void installPanelHelpButton(ShellHost& window, ads::CDockWidget* dock) {
     if (!dock || dock->property(kHelpInstalled).toBool())
         return;
     dock->setProperty(kHelpInstalled, true);
@@ -161,7 +161,7 @@ void installPanelHelpButton(MainShellWindow& window, ads::CDockWidget* dock) {
     dock->setTitleBarActions(actions);
 }
 
-void explainPanelFromButton(MainShellWindow& window, ads::CDockWidget* dock) {
+void explainPanelFromButton(ShellHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return;
     spotlightDock(window, dock);
@@ -181,11 +181,11 @@ void explainPanelFromButton(MainShellWindow& window, ads::CDockWidget* dock) {
                          silent.isEmpty(), fact->commonTrap, silent);
 }
 
-void spotlightDock(MainShellWindow& window, ads::CDockWidget* dock) {
+void spotlightDock(ShellHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return;
     QPointer<ads::CDockWidget> guard(dock);
-    QPointer<MainShellWindow> host(&window);
+    QPointer<ShellHost> host(&window);
     QTimer::singleShot(0, &window, [guard, host] {
         const PanelSpotlight& spotlight = panelSpotlightSlot();
         if (!guard || !host || !guard->isVisible() || !spotlight)
@@ -198,7 +198,7 @@ void spotlightDock(MainShellWindow& window, ads::CDockWidget* dock) {
     });
 }
 
-void showPanelHelpPopover(MainShellWindow& window, const QString& title, const QString& body, bool speaking,
+void showPanelHelpPopover(ShellHost& window, const QString& title, const QString& body, bool speaking,
                           const QString& trap, const QString& silentReason) {
     const HelpPopover pop = helpPopoverOf(window);
     pop.title->setText(title.toUpper());

@@ -14,7 +14,7 @@ class CDockWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 struct DatabankFact;
 
 // The databank's help key of a dock's object name; empty when no rule applies.
@@ -23,17 +23,17 @@ QString helpPanelKeyForObjectName(const QString& objectName);
 const DatabankFact* helpFactForDock(const ads::CDockWidget* dock);
 
 // Adds the help action to the dock's title bar; a second call adds nothing.
-void installPanelHelpButton(MainShellWindow& window, ads::CDockWidget* dock);
-void explainPanelFromButton(MainShellWindow& window, ads::CDockWidget* dock);
+void installPanelHelpButton(ShellHost& window, ads::CDockWidget* dock);
+void explainPanelFromButton(ShellHost& window, ads::CDockWidget* dock);
 // Points the dock out for 8 s (deferred a turn of the event loop; a dock floating in a window of
 // its own is not pointed at).
-void spotlightDock(MainShellWindow& window, ads::CDockWidget* dock);
-void showPanelHelpPopover(MainShellWindow& window, const QString& title, const QString& body, bool speaking,
+void spotlightDock(ShellHost& window, ads::CDockWidget* dock);
+void showPanelHelpPopover(ShellHost& window, const QString& title, const QString& body, bool speaking,
                           const QString& trap, const QString& silentReason = QString());
 
 // What dims the window around a rectangle (in window coordinates) for a while; the onboarding's
 // spotlight sets it. Until then a dock is not pointed at, and the rest of the help still runs.
-using PanelSpotlight = std::function<void(MainShellWindow&, const QRect&, int durationMs)>;
+using PanelSpotlight = std::function<void(ShellHost&, const QRect&, int durationMs)>;
 void setPanelSpotlight(PanelSpotlight spotlight);
 
 inline constexpr int kPanelSpotlightMs = 8000;

@@ -25,7 +25,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/StatusChip.h"
 #include "shell/StatusMessageBar.h"
@@ -63,7 +63,7 @@ void swApplySfxLook(QPushButton* chip) {
 }
 
 // The sound menu of the interface-sounds chip.
-void swSoundMenu(MainShellWindow& w, QPushButton* chip, const QPoint& at) {
+void swSoundMenu(ShellHost& w, QPushButton* chip, const QPoint& at) {
     SoundEngine& engine = SoundEngine::instance();
     SoundDesk& desk = SoundDesk::ensure(w);
     QSettings settings;
@@ -122,7 +122,7 @@ void swSoundMenu(MainShellWindow& w, QPushButton* chip, const QPoint& at) {
     }
 }
 
-void swBuildChips(MainShellWindow& w, QStatusBar* bar) {
+void swBuildChips(ShellHost& w, QStatusBar* bar) {
     SoundDesk& desk = SoundDesk::ensure(w);
     desk.statusBar = bar;
     QPushButton* sfx = swChip(bar);
@@ -184,13 +184,13 @@ void swBuildChips(MainShellWindow& w, QStatusBar* bar) {
 
 } // namespace
 
-SoundDesk::SoundDesk(MainShellWindow& window) : QObject(&window) { setObjectName(QLatin1String(kSwDeskName)); }
+SoundDesk::SoundDesk(ShellHost& window) : QObject(&window) { setObjectName(QLatin1String(kSwDeskName)); }
 
-SoundDesk* SoundDesk::of(const MainShellWindow& window) {
+SoundDesk* SoundDesk::of(const ShellHost& window) {
     return window.findChild<SoundDesk*>(QLatin1String(kSwDeskName), Qt::FindDirectChildrenOnly);
 }
 
-SoundDesk& SoundDesk::ensure(MainShellWindow& window) {
+SoundDesk& SoundDesk::ensure(ShellHost& window) {
     SoundDesk* desk = of(window);
     return desk ? *desk : *new SoundDesk(window);
 }
@@ -333,7 +333,7 @@ float nightDampingForPhase(int phase) { return phase >= 0 && phase <= 4 ? kSwPha
 
 void registerSound(AppCore& core) {
     ShellTables& t = core.tables();
-    using W = MainShellWindow;
+    using W = ShellHost;
 
     t.construction.fill(ConstructionStep::FirstBootCue, [](W&) { BootSequence::stage(1); });
     t.construction.fill(ConstructionStep::LastBootCue, [](W&) { BootSequence::stage(4); });

@@ -17,7 +17,7 @@ class QStatusBar;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 class SfxSync;
 
 // The window's sound state, a child of the window named "soundDesk": the hosted cue sync, the
@@ -25,9 +25,9 @@ class SfxSync;
 class SoundDesk : public QObject {
     Q_OBJECT
 public:
-    explicit SoundDesk(MainShellWindow& window);
-    static SoundDesk* of(const MainShellWindow& window);
-    static SoundDesk& ensure(MainShellWindow& window);
+    explicit SoundDesk(ShellHost& window);
+    static SoundDesk* of(const ShellHost& window);
+    static SoundDesk& ensure(ShellHost& window);
 
     // One trade batch's up- and down-ticks of the current symbol (rules of the tape).
     struct TapeCount {

@@ -8,7 +8,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
@@ -34,7 +34,7 @@
 
 namespace quorvane {
 
-void jumpToCallout(MainShellWindow& window, const QString& symbol, qint64 ms) {
+void jumpToCallout(ShellHost& window, const QString& symbol, qint64 ms) {
     if (!symbol.isEmpty() && window.symbolBus())
         window.symbolBus()->setSymbol(symbol);
     // The charts sit above this floor: each is asked by its slot's name.
@@ -95,18 +95,18 @@ void registerSquawk(AppCore& core) {
     });
     SquawkEngine::firstLineMarker() = [](const QString& detail) { activation::mark(QStringLiteral("first_veylor_line"), detail); };
     ShellTables& t = core.tables();
-    t.startupKicks.fill(StartupKickStep::Welcome, [](MainShellWindow& w) {
+    t.startupKicks.fill(StartupKickStep::Welcome, [](ShellHost& w) {
         playWelcomeClip(QDateTime::currentMSecsSinceEpoch(), w.core() && w.core()->firstStart());
     });
     // Milestones listen to the journal's closed trades and the session close from the start.
-    t.startupKicks.fill(StartupKickStep::VoiceStatusToast, [](MainShellWindow& w) {
+    t.startupKicks.fill(StartupKickStep::VoiceStatusToast, [](ShellHost& w) {
         TradeMilestones::instance()->arm();
         if (!QSettings().value(QStringLiteral("voice/show_status"), false).toBool())
             return;
         QTimer::singleShot(6000, &w, [] { showVoiceStatusToast(); });
     });
     // The BRIEF key lights on every session mark the squawk reaches, spoken or not.
-    t.statusBar.fill(StatusBarStep::BriefChannel, [](MainShellWindow& w, QStatusBar*) {
+    t.statusBar.fill(StatusBarStep::BriefChannel, [](ShellHost& w, QStatusBar*) {
         TurretStrip* strip = w.turretStrip();
         if (!strip)
             return;
@@ -115,7 +115,7 @@ void registerSquawk(AppCore& core) {
     });
     // Accepted preferences: the squawk reads its switches, pace, volume and engine choice again.
     t.preferencesApplied.fill(PreferencesAppliedStep::Squawk,
-                              [](MainShellWindow&) { SquawkEngine::instance()->reloadConfig(); });
+                              [](ShellHost&) { SquawkEngine::instance()->reloadConfig(); });
     core.dockBuilders().set(QStringLiteral("veylorYesterday"), [](DockHost&, ads::CDockWidget* dock) -> QWidget* {
         auto* card = new VeylorYesterdayCard(dock);
         dock->setWidget(card);
@@ -126,12 +126,12 @@ void registerSquawk(AppCore& core) {
         QObject::connect(panel, &CalloutLogWindow::jumpRequested, panel, [panel](const QString& symbol, qint64 ms) {
             // The dock may float: the main window is the one whose docks hold the panel.
             for (QWidget* w = panel; w; w = w->parentWidget())
-                if (auto* main = qobject_cast<MainShellWindow*>(w)) {
+                if (auto* main = qobject_cast<ShellHost*>(w)) {
                     jumpToCallout(*main, symbol, ms);
                     return;
                 }
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* main = qobject_cast<MainShellWindow*>(top)) {
+                if (auto* main = qobject_cast<ShellHost*>(top)) {
                     jumpToCallout(*main, symbol, ms);
                     return;
                 }

@@ -10,7 +10,7 @@
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 void registerSquawk(AppCore& core);
 
@@ -25,6 +25,6 @@ void showVoiceStatusToast();
 
 // Points the window at a call: its symbol on the bus (when there is one) and every open chart's
 // crosshair at the moment.
-void jumpToCallout(MainShellWindow& window, const QString& symbol, qint64 ms);
+void jumpToCallout(ShellHost& window, const QString& symbol, qint64 ms);
 
 } // namespace quorvane

@@ -24,8 +24,8 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
@@ -110,15 +110,15 @@ QString spokenPanelName(const QString& part, const QString& id = QString()) {
 
 } // namespace
 
-VoiceDesk::VoiceDesk(MainShellWindow& window) : QObject(&window), m_window(window) {
+VoiceDesk::VoiceDesk(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QLatin1String(kVoiceDeskName));
 }
 
-VoiceDesk* VoiceDesk::of(const MainShellWindow& window) {
+VoiceDesk* VoiceDesk::of(const ShellHost& window) {
     return window.findChild<VoiceDesk*>(QLatin1String(kVoiceDeskName), Qt::FindDirectChildrenOnly);
 }
 
-VoiceDesk* VoiceDesk::install(MainShellWindow& window) {
+VoiceDesk* VoiceDesk::install(ShellHost& window) {
     if (VoiceDesk* existing = of(window))
         return existing;
     auto* desk = new VoiceDesk(window);

@@ -29,7 +29,7 @@ namespace quorvane {
 class AsrEngine;
 class AsrModelSync;
 class LlmModelSync;
-class MainShellWindow;
+class ShellHost;
 class TranscriptRouter;
 class VoiceAssistant;
 class VoiceCapture;
@@ -44,10 +44,10 @@ public:
     enum CaptureMode : int { NoCapture = 0, GrammarCapture = 1, LocalCapture = 2 };
 
     // Creates the desk on the window and runs its set-up once; the existing desk afterwards.
-    static VoiceDesk* install(MainShellWindow& window);
-    static VoiceDesk* of(const MainShellWindow& window);
+    static VoiceDesk* install(ShellHost& window);
+    static VoiceDesk* of(const ShellHost& window);
 
-    MainShellWindow& window() const { return m_window; }
+    ShellHost& window() const { return m_window; }
     VoiceEngine* voiceEngine() const { return m_engine; }
     TranscriptRouter* router() const { return m_router; }
     VoiceAssistant* assistant() const { return m_assistant; }
@@ -139,7 +139,7 @@ public slots:
     void refreshLadderArmed();
 
 private:
-    explicit VoiceDesk(MainShellWindow& window);
+    explicit VoiceDesk(ShellHost& window);
     void setupVoiceEngine();
     void connectEngine();
     void connectCapture();
@@ -163,7 +163,7 @@ private:
     qint64 noteSessionId() const;
     static bool textFieldHasFocus();
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     VoiceEngine* m_engine = nullptr;
     TranscriptRouter* m_router = nullptr;
     VoiceAssistant* m_assistant = nullptr;

@@ -27,7 +27,7 @@
 #include "data/FeedSummaries.h"
 #include "data/MarketFeed.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionCommands.h"
 #include "shell/commands/ActionTargets.h"

@@ -15,7 +15,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "voice/AsrEngine.h"
 #include "voice/LlmModelSync.h"
 #include "voice/BootVoice.h"

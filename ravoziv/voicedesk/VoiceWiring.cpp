@@ -17,8 +17,8 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/commands/ActionTargets.h"
@@ -35,7 +35,7 @@ namespace {
 
 constexpr char kVoiceDockObject[] = "voice-dock";
 
-void watchLadder(MainShellWindow& window, QObject* watched, QEvent* event) {
+void watchLadder(ShellHost& window, QObject* watched, QEvent* event) {
     // A ladder's first polish: from then on each change of its arming reaches the wake word.
     if (event->type() != QEvent::Polish || !watched->inherits("quorvane::DomV2Window") ||
         watched->property("voiceArmingWatched").toBool())
@@ -86,7 +86,7 @@ void registerVoice(AppCore& core) {
     // The voice dock is built with the first panels, before the wiring that finds its waveform,
     // and left closed: the restored workspace decides whether it shows, and the first start that
     // has one introduces it (VoiceDockIntroduction).
-    t.initialPanels.fill(InitialPanel::Voice, [](MainShellWindow& w) {
+    t.initialPanels.fill(InitialPanel::Voice, [](ShellHost& w) {
         const PanelRow* row = w.core()->panels().find(QStringLiteral("voice"));
         if (!row || !w.keyedDocks() || !w.dockManager())
             return;
@@ -103,23 +103,21 @@ void registerVoice(AppCore& core) {
             w.dockManager()->addDockWidget(ads::BottomDockWidgetArea, dock);
         dock->toggleView(false);
     });
-    t.wire.fill(WireStep::VoiceEngine, [](MainShellWindow& w) {
+    t.wire.fill(WireStep::VoiceEngine, [](ShellHost& w) {
         installRegistryVoiceCommands();
         VoiceDesk::install(w);
     });
-    t.windowEvents.fill(
-        WindowEventStep::VoiceKeys, [](MainShellWindow& w, QObject* watched, QEvent* event, bool& taken) {
-            // Every event of the application passes here: only keys and deactivation look further.
-            const QEvent::Type type = event->type();
-            if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ApplicationDeactivate)
-                return;
-            if (VoiceDesk* desk = VoiceDesk::of(w))
-                taken = desk->filterEvent(watched, event);
-        });
-    t.windowEvents.fill(WindowEventStep::LadderWatch, [](MainShellWindow& w, QObject* watched, QEvent* event, bool&) {
-        watchLadder(w, watched, event);
+    t.windowEvents.fill(WindowEventStep::VoiceKeys, [](ShellHost& w, QObject* watched, QEvent* event, bool& taken) {
+        // Every event of the application passes here: only keys and deactivation look further.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ApplicationDeactivate)
+            return;
+        if (VoiceDesk* desk = VoiceDesk::of(w))
+            taken = desk->filterEvent(watched, event);
     });
-    t.finalize.fill(FinalizeStep::VoiceDockIntroduction, [](MainShellWindow& w) {
+    t.windowEvents.fill(WindowEventStep::LadderWatch,
+                        [](ShellHost& w, QObject* watched, QEvent* event, bool&) { watchLadder(w, watched, event); });
+    t.finalize.fill(FinalizeStep::VoiceDockIntroduction, [](ShellHost& w) {
         ads::CDockWidget* dock =
             w.dockManager() ? w.dockManager()->findDockWidget(QLatin1String(kVoiceDockObject)) : nullptr;
         QSettings s;
@@ -136,7 +134,7 @@ void registerVoice(AppCore& core) {
     // The table of every command's spoken forms costs tens of milliseconds and the first frame
     // does not need it: it is built once that frame is painted. A command said sooner builds it
     // on the spot, as every look-up in it first makes sure it is built.
-    t.finalize.fill(FinalizeStep::PhraseTable, [](MainShellWindow& w) {
+    t.finalize.fill(FinalizeStep::PhraseTable, [](ShellHost& w) {
         runAfterFirstFrame(&w, [window = &w] {
             VoiceDesk* desk = VoiceDesk::of(*window);
             if (!desk || !desk->voiceEngine() || !desk->asr())
@@ -150,7 +148,7 @@ void registerVoice(AppCore& core) {
                          took.elapsed());
         });
     });
-    t.startupKicks.fill(StartupKickStep::StartupGreeting, [](MainShellWindow& w) {
+    t.startupKicks.fill(StartupKickStep::StartupGreeting, [](ShellHost& w) {
         if (!QSettings().value(QStringLiteral("voice/boot_greeting"), true).toBool())
             return;
         QTimer::singleShot(5000, &w, [window = &w] {
@@ -158,7 +156,7 @@ void registerVoice(AppCore& core) {
                 desk->speakStartupGreeting();
         });
     });
-    t.startupKicks.fill(StartupKickStep::VoiceWarmups, [](MainShellWindow& w) {
+    t.startupKicks.fill(StartupKickStep::VoiceWarmups, [](ShellHost& w) {
         QTimer::singleShot(7000, &w, [window = &w] {
             if (VoiceDesk* desk = VoiceDesk::of(*window))
                 desk->warmUpRecognition();
@@ -168,12 +166,12 @@ void registerVoice(AppCore& core) {
                 desk->warmUpAssistant();
         });
     });
-    t.preferencesApplied.fill(PreferencesAppliedStep::VoicePreferences, [](MainShellWindow& w) {
+    t.preferencesApplied.fill(PreferencesAppliedStep::VoicePreferences, [](ShellHost& w) {
         if (VoiceDesk* desk = VoiceDesk::of(w))
             desk->applyVoicePreferences();
     });
     core.dockBuilders().set(QStringLiteral("voice"), &buildVoiceDock);
-    ActionTargets::of(core).windowActions.insert(QStringLiteral("ship.marketOverview"), [](MainShellWindow& w) {
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("ship.marketOverview"), [](ShellHost& w) {
         if (VoiceDesk* desk = VoiceDesk::of(w))
             desk->speakMarketOverview();
     });

@@ -16,7 +16,7 @@ namespace quorvane {
 
 class AppCore;
 class DockHost;
-class MainShellWindow;
+class ShellHost;
 
 void registerVoice(AppCore& core);
 

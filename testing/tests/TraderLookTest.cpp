@@ -15,10 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderLook.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 using namespace quorvane;
 
@@ -36,7 +37,8 @@ TEST(TraderLook, ADockedPanelShowsItsTitleOnTheDarkChromeInTheTerminalsFace) {
     testkit::TerminalWorld world;
     ASSERT_TRUE(world.start());
     AppCore core(&world.engine, &world.dispatcher);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* panel = new ads::CDockWidget(QStringLiteral("Chart · ES"));
     panel->setWidget(new QLabel(QStringLiteral("chart")));
     auto* other = new ads::CDockWidget(QStringLiteral("Watchlist"));

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "Sandbox.h"
+#include "ShellWindows.h"
 #include "StandinServer.h"
 #include "StandinService.h"
 #include "WsGateway.h"
@@ -27,7 +28,7 @@
 #include "services/AuthToken.h"
 #include "services/keychain.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/windows/LoginGate.h"
 #include "shell/windows/SignInGateWiring.h"
@@ -107,7 +108,7 @@ TEST(AccountEndToEnd, SignInThroughTheStandinCarryTheTokenAndSignOutAfterTwoRefu
     registerSignInGate(core);
     registerAccount(core);
     menus::registerMenus(core);
-    auto window = std::make_unique<MainShellWindow>(&core, nullptr, false);
+    auto window = testkit::makeShellWindow(&core, nullptr, false);
     window->show();
     AuthManager* auth = authManagerOf(&core);
     ASSERT_NE(auth, nullptr);
@@ -167,7 +168,7 @@ TEST(AccountEndToEnd, TheMenuSignsOutAndAPastedCodeFromTheStandinSignsIn) {
     registerSignInGate(core);
     registerAccount(core);
     menus::registerMenus(core);
-    auto window = std::make_unique<MainShellWindow>(&core, nullptr, false);
+    auto window = testkit::makeShellWindow(&core, nullptr, false);
     window->show();
     LoginGate* gate = signInGateOf(*window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 3000));

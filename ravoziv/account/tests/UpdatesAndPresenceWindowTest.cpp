@@ -35,6 +35,7 @@
 
 #include "HttpService.h"
 #include "Sandbox.h"
+#include "ShellWindows.h"
 #include "StandinServer.h"
 #include "StandinService.h"
 #include "account/PresenceWiring.h"
@@ -47,7 +48,7 @@
 #include "services/DiscordPresence.h"
 #include "services/UpdateChecker.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/ToastManager.h"
@@ -158,7 +159,7 @@ struct UpdatesWindow {
     EngineHandle engine;
     EventDispatcher dispatcher;
     AppCore core{&engine, &dispatcher};
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     int quits = 0;
 
     UpdatesWindow() {
@@ -174,7 +175,7 @@ struct UpdatesWindow {
         setUpdateStartDelaysForTesting(0, 0);
     }
     void open() {
-        window = std::make_unique<MainShellWindow>(&core, nullptr, false);
+        window = testkit::makeShellWindow(&core, nullptr, false);
         window->show();
     }
     UpdateChecker* checker() const { return updateCheckerOf(*window); }

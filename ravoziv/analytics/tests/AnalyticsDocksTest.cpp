@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "analytics/AggregateGreeksWindow.h"
 #include "analytics/AnalyticsPanels.h"
@@ -26,7 +27,7 @@
 #include "desk/SpreadChartWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/PositionsModel.h"
@@ -40,7 +41,7 @@ namespace {
 
 class AnalyticsDocks : public testkit::TerminalFixture {
 protected:
-    QWidget* build(AppCore& core, MainShellWindow& window, const char* key) {
+    QWidget* build(AppCore& core, ShellHost& window, const char* key) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
         const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
         EXPECT_NE(builder, nullptr) << key;
@@ -56,7 +57,8 @@ TEST_F(AnalyticsDocks, EveryKeyBuildsItsWindowAndTheBookViewsShareThePositionsMo
     registerTradingPanels(core);
     registerDeskPanels(core);
     registerAnalytics(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
 
     EXPECT_NE(qobject_cast<OptionsPayoffWindow*>(build(core, window, "optionsPayoff")), nullptr);
     // No positions panel yet: the first book view makes it.

@@ -9,6 +9,7 @@
 
 #include <DockWidget.h>
 
+#include "ShellWindows.h"
 #include "StandinService.h"
 #include "TerminalWorld.h"
 #include "analytics/AnalyticsPanels.h"
@@ -19,7 +20,7 @@
 #include "desk/DeskPanels.h"
 #include "desk/SpreadChartWindow.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/feeds/WindowFeeds.h"
 
 using namespace quorvane;
@@ -37,7 +38,7 @@ protected:
         registerWindowFeeds(*core);
         registerDeskPanels(*core);
         registerAnalytics(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
     }
     void TearDown() override {
         // The engine's series are the process's: the next case must not meet what the feeds
@@ -59,7 +60,7 @@ protected:
 
     std::unique_ptr<standin::StandinServer> server;
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 QStringList rowSymbols(const RiskParityWindow& parity) {

@@ -298,7 +298,7 @@ int runChartOpenTest(const SelfTestRun& run) {
     textFunctions(r);
 
     ShellHarness shell(QSize(1400, 900), 20);
-    MainShellWindow& w = shell.window();
+    MainShellWindow& w = MainShellWindow::of(shell.window());
     const auto pump = [](int n) { ShellHarness::pump(n); };
     dumpState(r, w, "baseline-after-launch");
 

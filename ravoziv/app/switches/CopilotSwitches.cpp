@@ -28,8 +28,8 @@
 #include "selftest/HarnessCheckPrinter.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelKeyMatch.h"
+#include "shell/WindowStatusBar.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/LlmEngine.h"
 #include "voice/SoundEngine.h"
@@ -583,10 +583,10 @@ int runChatTest(const SelfTestRun& run) {
     c(chatintents::correlatedBasket(QStringLiteral("ZN")) == QStringList({"ZN", "ZB", "ZF", "ZT"}), "basket-ZN-rates");
 
     // 18. The status tile.
-    c(MainShellWindow::veylorTileStyle(1, false).contains(QLatin1String("#c75329")), "veylor-tile-thinking-dim-tier");
-    c(MainShellWindow::veylorTileStyle(2, false).contains(QLatin1String("#ff6b35")), "veylor-tile-speaking-amber");
-    c(MainShellWindow::veylorTileStyle(0, false).contains(QLatin1String("#9a5a30")), "veylor-tile-idle-ember-tier");
-    c(MainShellWindow::veylorTileStyle(1, true).contains(QLatin1String("#9a5a30")), "veylor-tile-minimal-stays-dim");
+    c(WindowStatusBar::veylorTileStyle(1, false).contains(QLatin1String("#c75329")), "veylor-tile-thinking-dim-tier");
+    c(WindowStatusBar::veylorTileStyle(2, false).contains(QLatin1String("#ff6b35")), "veylor-tile-speaking-amber");
+    c(WindowStatusBar::veylorTileStyle(0, false).contains(QLatin1String("#9a5a30")), "veylor-tile-idle-ember-tier");
+    c(WindowStatusBar::veylorTileStyle(1, true).contains(QLatin1String("#9a5a30")), "veylor-tile-minimal-stays-dim");
 
     // 19. The headless guard.
     c(SoundEngine::headlessAudioSilenced(), "headless-guard-active");

@@ -17,7 +17,7 @@ namespace quorvane {
 class AppCore;
 class EngineHandle;
 class EventDispatcher;
-class MainShellWindow;
+class ShellHost;
 
 class ShellHarness {
 public:
@@ -27,7 +27,7 @@ public:
     ShellHarness(const ShellHarness&) = delete;
     ShellHarness& operator=(const ShellHarness&) = delete;
 
-    MainShellWindow& window() const { return *m_window; }
+    ShellHost& window() const { return *m_window; }
     AppCore& core() const { return *m_core; }
     EngineHandle& engine() const { return *m_engine; }
 
@@ -45,7 +45,7 @@ private:
     std::unique_ptr<EngineHandle> m_engine;
     std::unique_ptr<EventDispatcher> m_dispatcher;
     std::unique_ptr<AppCore> m_core;
-    MainShellWindow* m_window = nullptr;
+    ShellHost* m_window = nullptr;
 };
 
 } // namespace quorvane

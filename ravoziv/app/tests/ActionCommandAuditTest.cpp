@@ -8,12 +8,13 @@
 #include "orderflow/tpo/TpoV2Window.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionCommands.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <QApplication>
@@ -66,7 +67,8 @@ const HookNeed kAuditHookNeeds[] = {
 TEST_F(ActionCommandAuditTest, EveryActionCommandHasItsTarget) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     if (window.symbolBus())
         window.symbolBus()->setSymbol(QStringLiteral("ES"));
     const ActionTargets* targets = ActionTargets::find(&core);

@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "chart/ChartCanvasV3.h"
@@ -35,7 +36,7 @@
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/ToastManager.h"
 #include "shell/ToastWidget.h"
@@ -94,7 +95,7 @@ protected:
         LevelsStore::instance().clearForTest();
         SnapshotStore::instance().clear();
     }
-    QWidget* build(AppCore& core, MainShellWindow& window, const char* key, const char* objectName) {
+    QWidget* build(AppCore& core, ShellHost& window, const char* key, const char* objectName) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
         dock->setObjectName(QString::fromLatin1(objectName));
         const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
@@ -122,7 +123,8 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     registerLadderDocks(core);
     registerChartDock(core);
     registerAlertsAndLevels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
 
     auto* chart = qobject_cast<ChartCanvasV3*>(build(core, window, "chartV3", "chartCanvasV3"));
     ASSERT_NE(chart, nullptr);
@@ -229,7 +231,8 @@ TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintFireInOrderOnTheGuiThreadW
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
     registerAlertsAndLevels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     ASSERT_NE(build(core, window, "domV2", "dom-v2-panel"), nullptr);
     AlertsWiring* wiring = AlertsWiring::of(window);
     AlertsModel* model = wiring->ensureModel();

@@ -11,10 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/StatusMessageBar.h"
 #include "shell/ToastManager.h"
 #include "shell/ToastWidget.h"
@@ -43,7 +44,8 @@ TEST_F(BrokerFileRefusalWindow, TheReasonAndTheSetAsideNameReadWholeInTheToastAn
 
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     ToastWidget* card = nullptr;
     ASSERT_TRUE(

@@ -5,6 +5,7 @@
 // switched off for anybody else.
 #include "app/CaptureLabelWiring.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "account/AccountWiring.h"
 #include "core/Translation.h"
@@ -18,7 +19,7 @@
 #include "selftest/FixedClock.h"
 #include "services/AuthManager.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/menus/MenuBar.h"
 
@@ -71,7 +72,7 @@ protected:
         store.recordFillAt(QStringLiteral("AAPL"), QStringLiteral("SELL"), 1, 110, 0.0, QString(), 0.0,
                            QStringLiteral("PAPER"), kNoonMs - 60000, QString(), QStringLiteral("cl:out"), 0);
     }
-    static PnlStripWindow* openStrip(MainShellWindow& window) {
+    static PnlStripWindow* openStrip(ShellHost& window) {
         ads::CDockWidget* dock = window.openPanel(QStringLiteral("pnlStrip"));
         auto* strip = dock ? qobject_cast<PnlStripWindow*>(dock->widget()) : nullptr;
         if (strip) {
@@ -109,7 +110,8 @@ TEST_F(CaptureLabel, FollowsTheRoleAndTheWishOnTheStrip) {
     registerAccount(core);
     registerCaptureLabel(core);
     registerDeskPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     PnlStripWindow* strip = openStrip(window);
     ASSERT_NE(strip, nullptr);
     ASSERT_EQ(strip->rows().size(), 1);
@@ -178,17 +180,15 @@ protected:
         setHideTradeModeLabels(false);
         CaptureLabel::TearDown();
     }
-    static QMenu* editMenu(MainShellWindow& w) {
+    static QMenu* editMenu(ShellHost& w) {
         QAction* edit = menus::findEntry(w.menuBar(), QStringLiteral("&Edit"));
         return edit ? edit->menu() : nullptr;
     }
-    static QAction* godModeEntry(MainShellWindow& w) {
-        return menus::findEntry(w.menuBar(), QStringLiteral("&God mode"));
-    }
-    static QAction* maskEntry(MainShellWindow& w) {
+    static QAction* godModeEntry(ShellHost& w) { return menus::findEntry(w.menuBar(), QStringLiteral("&God mode")); }
+    static QAction* maskEntry(ShellHost& w) {
         return menus::findEntry(w.menuBar(), QStringLiteral("On-stream mask: hide my account and my P&&L"));
     }
-    static QAction* labelEntry(MainShellWindow& w) {
+    static QAction* labelEntry(ShellHost& w) {
         return menus::findEntry(w.menuBar(), QStringLiteral("Capture label: show LI&VE on the ladder"));
     }
     // The money column of the strip's first row.
@@ -200,7 +200,8 @@ protected:
 
 TEST_F(GodMode, TheSubMenuFollowsTheRoleAndItsSwitchesActOnThePanels) {
     recordPaperTrip();
-    MainShellWindow window(core.get(), nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(core.get(), nullptr, true);
+    ShellHost& window = *windowOwner;
     QMenu* edit = editMenu(window);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(godModeEntry(window), nullptr) << "nobody is signed in while the menu is built";
@@ -295,7 +296,8 @@ TEST_F(GodMode, TheSubMenuFollowsTheRoleAndItsSwitchesActOnThePanels) {
 
 TEST_F(GodMode, AWindowBuiltForASignedInAdminHasItBetweenMinimalModeAndTheAliveLayer) {
     auth->setToken(tokenWithRole("admin"));
-    MainShellWindow window(core.get(), nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(core.get(), nullptr, true);
+    ShellHost& window = *windowOwner;
     QMenu* edit = editMenu(window);
     ASSERT_NE(edit, nullptr);
     QAction* sub = godModeEntry(window);
@@ -310,7 +312,8 @@ TEST_F(GodMode, AWindowBuiltForASignedInAdminHasItBetweenMinimalModeAndTheAliveL
 
 TEST_F(GodMode, AcceptedPreferencesApplyTheStoredMask) {
     recordPaperTrip();
-    MainShellWindow window(core.get(), nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(core.get(), nullptr, true);
+    ShellHost& window = *windowOwner;
     PnlStripWindow* strip = openStrip(window);
     ASSERT_NE(strip, nullptr);
     auto* journal = new JournalWindow(TradeStore::instance(), &window);

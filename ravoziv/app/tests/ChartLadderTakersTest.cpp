@@ -10,13 +10,14 @@
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/menus/MenuBar.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
 
+#include "ShellWindows.h"
 #include "SignalReceivers.h"
 #include "TerminalWorld.h"
 
@@ -39,7 +40,7 @@ protected:
         TerminalFixture::SetUp();
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         installSubsystems(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
         if (window->symbolBus())
             window->symbolBus()->setSymbol(QStringLiteral("ES"));
     }
@@ -61,7 +62,7 @@ protected:
     }
 
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 // The signals named "...Requested" that the class itself declares, without a receiver.
@@ -106,7 +107,7 @@ TEST_F(ChartLadderTakersTest, APaperOrderMovedOrClickedOnTheChartReachesTheBookA
     ActionTargets& targets = ActionTargets::of(*core);
     QStringList moved;
     const auto vitals = targets.orderMoved;
-    targets.orderMoved = [&moved, vitals](MainShellWindow& w, const QString& symbol) {
+    targets.orderMoved = [&moved, vitals](ShellHost& w, const QString& symbol) {
         moved << symbol;
         if (vitals)
             vitals(w, symbol);

@@ -10,11 +10,12 @@
 #include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 #include "studies/StudyManager.h"
 
 #include "ModalAnswers.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TrendArchitectOff.h"
 
@@ -56,7 +57,7 @@ protected:
         menus::registerMenus(*core);
         registerChartDock(*core);
         registerStudyPlugins(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        window = testkit::makeShellWindow(core.get(), nullptr, true);
     }
     void TearDown() override {
         window.reset();
@@ -71,7 +72,7 @@ protected:
     }
 
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 TEST_F(ConfigureStudyMenu, WithoutStudiesItSaysHowToAddOne) {

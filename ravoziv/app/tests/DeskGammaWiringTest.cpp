@@ -7,10 +7,11 @@
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "trading/autodesk/AutoDeskCore.h"
 #include "trading/autodesk/AutoDeskWiring.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ TEST_F(DeskGammaWiringTest, TheDeskReadsTheWallsOfTheWindowsGammaCache) {
     AppCore core(&engine, &dispatcher);
     registerDeskGammaSource(core);
     ASSERT_TRUE(autoDeskGammaSource());
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
 
     const GexCache* cache = autoDeskGammaSource()(window);
     ASSERT_NE(cache, nullptr);

@@ -31,13 +31,14 @@
 #include <string>
 #include <utility>
 
+#include "ShellWindows.h"
 #include "TerminalProcess.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "core/workspace.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "trading/risk/RiskLockout.h"
@@ -119,7 +120,8 @@ protected:
         Desk want;
         AppCore core(&engine, &dispatcher);
         installSubsystems(core);
-        MainShellWindow w(&core, nullptr, false);
+        const std::unique_ptr<ShellHost> wOwner = testkit::makeShellWindow(&core, nullptr, false);
+        ShellHost& w = *wOwner;
         w.show();
         QCoreApplication::processEvents();
         ads::CDockManager* manager = w.dockManager();

@@ -5,10 +5,11 @@
 #include "app/Subsystems.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/menus/MenuChrome.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <QApplication>
@@ -46,7 +47,8 @@ struct Desk {
 
 Desk deskIn(AppCore& core, const QString& code, const QString& reportPath) {
     setCurrentLocale(code);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (const char* key : kOpenedDesks)

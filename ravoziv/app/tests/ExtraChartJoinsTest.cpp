@@ -6,6 +6,7 @@
 
 #include "HttpService.h"
 #include "ModalAnswers.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
@@ -14,7 +15,7 @@
 #include "desk/EconCalendarWindow.h"
 #include "market/NewYorkClock.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
@@ -70,7 +71,8 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
 
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.resize(1400, 900);
     window.show();
     window.symbolBus()->setSymbol(QStringLiteral("NQ"));

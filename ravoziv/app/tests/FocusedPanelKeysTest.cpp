@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "orderflow/DomV2Window.h"
@@ -21,7 +22,7 @@
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/world_map/WorldMapWindow.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/KeyboardBindings.h"
 #include "shell/docks/KeyedDocks.h"
 
@@ -34,7 +35,7 @@ protected:
         TerminalFixture::SetUp();
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         installSubsystems(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -57,7 +58,7 @@ protected:
         return panel;
     }
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 TEST_F(FocusedPanelKeysTest, TheFocusedWorldMapGetsItsOwnPlainKeys) {
@@ -92,7 +93,7 @@ TEST_F(FocusedPanelKeysTest, AFocusedMarketBoardTypesItsFilterWithEveryLetter) {
 }
 
 // The ladder of the opening desk, whose gamma overlay the table's G names first.
-DomV2Window* openingLadder(MainShellWindow& window) {
+DomV2Window* openingLadder(ShellHost& window) {
     DomV2Window* ladder = nullptr;
     if (!QTest::qWaitFor([&] { return (ladder = window.findChild<DomV2Window*>()) != nullptr; }, 20000))
         return nullptr;

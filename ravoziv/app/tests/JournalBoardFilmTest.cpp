@@ -13,13 +13,14 @@
 
 #include <algorithm>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "film/GameFilmWindow.h"
 #include "journal/TradeStore.h"
 #include "journal/window/JournalWindow.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 using namespace quorvane;
 
@@ -55,7 +56,8 @@ int filmWindows() {
 TEST_F(JournalBoardFilmTest, ReplayOnTheBoardIsLiveAndOpensTheFilm) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     QApplication::processEvents();
 

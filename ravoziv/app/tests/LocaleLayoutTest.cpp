@@ -4,10 +4,11 @@
 #include "app/Subsystems.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ReadoutLabel.h"
 #include "shell/StatusChip.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ struct Shown {
 
 // The status bar's chips a trader clicks (the three sound chips and Talk): each must stay on
 // the bar with at least its lamp and the first letters of its caption painted readably.
-QStringList unreadableChips(MainShellWindow& window) {
+QStringList unreadableChips(ShellHost& window) {
     QStringList unreadable;
     const QList<StatusChip*> chips = window.statusBar()->findChildren<StatusChip*>();
     for (const char* name : {"sfxChip", "mktChip", "squawkChip"})
@@ -77,7 +78,7 @@ QStringList unreadableChips(MainShellWindow& window) {
 
 // Controls of the status bar and the menu bar's corner given less width than they ask for. A
 // control set to give way (a minimum below its wish: the engine version, the message) may.
-QStringList cutControls(MainShellWindow& window) {
+QStringList cutControls(ShellHost& window) {
     QStringList cut;
     QList<QWidget*> controls = window.statusBar()->findChildren<QWidget*>();
     if (QWidget* corner = window.menuBar()->cornerWidget(Qt::TopRightCorner))
@@ -106,7 +107,8 @@ QStringList cutControls(MainShellWindow& window) {
 // The window as a trader who picked the language and restarted sees it.
 Shown showIn(AppCore& core, const char* code) {
     setCurrentLocale(QString::fromLatin1(code));
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     // The bar as it stands once its first second has passed: the clock, the session and the

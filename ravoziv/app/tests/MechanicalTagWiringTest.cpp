@@ -10,9 +10,10 @@
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <QDateTime>
@@ -44,10 +45,11 @@ TEST_F(MechanicalTagWiringTest, AClosedLiveTradeIsTaggedFromTheWindowsWallsAndTo
     registerMechanicalTags(core);
     QList<QPair<qint64, QStringList>> afterBlackBox;
     // The black box answers first: the tags come after it.
-    tradeStoreReactions(core).closed.fill(TradeClosedReaction::BlackBox, [&](MainShellWindow&, qint64 id) {
+    tradeStoreReactions(core).closed.fill(TradeClosedReaction::BlackBox, [&](ShellHost&, qint64 id) {
         afterBlackBox.append({id, tagNames(id)});
     });
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.tables().wire.callRange(WireStep::TradeStoreSignals, WireStep::FolderImportAndFrecency, window);
 
     GexCache& cache = GexWindowWiring::of(window)->cycle()->cache();

@@ -5,9 +5,10 @@
 // writes right after the menus are built, before the subsystems' start-up steps run.
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 
+#include "ShellWindows.h"
 #include "SignalReceivers.h"
 #include "TerminalWorld.h"
 
@@ -51,7 +52,8 @@ bool auditWaiting(const QAction* a) {
 TEST_F(MenuAuditTest, NoActionOfTheMenuBarStandsWaiting) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     QStringList found;
     for (QAction* a : window.menuBar()->findChildren<QAction*>())
         if (!a->isSeparator() && auditWaiting(a))
@@ -71,7 +73,8 @@ TEST_F(MenuAuditTest, TheMenuReportListsNoEntryWaiting) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
     {
-        MainShellWindow window(&core, nullptr, false);
+        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+        ShellHost& window = *windowOwner;
         qunsetenv("QUORVANE_I18N_DUMP");
         QFile file(dump);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -103,7 +106,8 @@ TEST_F(MenuAuditTest, TheMenuReportListsNoEntryWaiting) {
 TEST_F(MenuAuditTest, NoMenuEntryAnswersNotAvailableYet) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     QStringList found;
     for (QAction* top : window.menuBar()->actions())
         if (top->menu())

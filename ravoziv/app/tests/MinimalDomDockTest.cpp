@@ -21,11 +21,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
@@ -45,7 +46,8 @@ QJsonObject minimalBook(double bid, double ask) {
 TEST_F(MinimalDomDockTest, AMinimalDomColumnShowsPriceBidAskAndTheOrderStrip) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(QTest::qWaitFor(

@@ -4,6 +4,7 @@
 #include "app/OptionsChainBrokers.h"
 
 #include "FakeBroker.h"
+#include "ShellWindows.h"
 #include "TastytradePeer.h"
 #include "TerminalWorld.h"
 #include "options/windows/OptionsChainWindow.h"
@@ -11,7 +12,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/sessions/BrokerSessions.h"
 #include "trading/sessions/IbkrSession.h"
@@ -43,11 +44,11 @@ protected:
         brokerChainSymbolSource() = {};
     }
     // A window with the options windows and their broker wiring, and its chain dock open.
-    MainShellWindow& launch() {
+    ShellHost& launch() {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerOptionsWindows(*core);
         registerOptionsChainBrokers(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        window = testkit::makeShellWindow(core.get(), nullptr, true);
         dock = window->panelDocks()->newDock(QStringLiteral("Options Chain"));
         dock->setObjectName(QStringLiteral("options-chain-panel"));
         window->dockManager()->addDockWidget(ads::RightDockWidgetArea, dock);
@@ -61,7 +62,7 @@ protected:
         groups->publish(groups->groupOf(dock->objectName()), symbol);
     }
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     ads::CDockWidget* dock = nullptr;
     OptionsChainWindow* chain = nullptr;
 };
@@ -86,7 +87,7 @@ TEST_F(OptionsChainBrokersTest, ARelayedSymbolSubscribesTheChainOnEveryOnlineSes
     tasty.set_chain("NQ", TastytradePeer::chain_body("NQ", 5));
     QSettings().setValue("brokerHosts/tastytrade", QString::fromStdString(tasty.base_url()));
 
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     ASSERT_NE(chain, nullptr);
     BrokerSessions& sessions = ensureBrokerSessions(w);
     IbkrSession* ibkr = sessions.ensureIbkrSession(
@@ -131,7 +132,7 @@ TEST_F(OptionsChainBrokersTest, ASessionConnectedWithoutAnUnderlyingTakesTheChai
     world.keychain.entries.insert(QStringLiteral("tastytrade-password"),
                                   QString::fromLatin1(TastytradePeer::kPassword));
 
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     ASSERT_NE(chain, nullptr);
     publish(QStringLiteral("SPY"));
     ASSERT_EQ(chain->symbol(), QStringLiteral("SPY"));
@@ -142,7 +143,7 @@ TEST_F(OptionsChainBrokersTest, ASessionConnectedWithoutAnUnderlyingTakesTheChai
 }
 
 TEST_F(OptionsChainBrokersTest, WithoutSessionsTheRelayOnlyMovesTheWindow) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     ASSERT_NE(chain, nullptr);
     publish(QStringLiteral("SPY"));
     EXPECT_EQ(chain->symbol(), QStringLiteral("SPY"));

@@ -15,7 +15,7 @@
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/SymbolBus.h"
@@ -23,6 +23,7 @@
 #include "shell/menus/MenuBar.h"
 #include "shell/menus/MenuChrome.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <DockAreaWidget.h>
@@ -51,14 +52,14 @@ protected:
         SnapshotStore::instance().clear();
     }
 
-    std::unique_ptr<MainShellWindow> window() {
+    std::unique_ptr<ShellHost> window() {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
         menus::registerMenus(*core);
         registerChartDock(*core);
         registerOrderflowTheme(*core);
         registerOrderflowWindows(*core); // finds the list already made and leaves it alone
-        auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        auto w = testkit::makeShellWindow(core.get(), nullptr, true);
         w->resize(1400, 900);
         w->show();
         return w;
@@ -74,7 +75,7 @@ protected:
         return qobject_cast<Window*>(dock->widget());
     }
     template <typename Window>
-    Window* open(MainShellWindow& w, const char* stem) {
+    Window* open(ShellHost& w, const char* stem) {
         w.keyedDocks()->openByStem(stem);
         auto* win = built<Window>(w.keyedDocks()->dockByStem(stem));
         if (win)

@@ -28,6 +28,7 @@
 
 #include "Deadlines.h"
 #include "PaintedCaptionFit.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderLook.h"
 #include "app/Subsystems.h"
@@ -38,7 +39,7 @@
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 
 namespace quorvane {
@@ -126,7 +127,8 @@ protected:
             setCurrentLocale(QString::fromLatin1(code));
             // The faces and style the terminal starts with in that language.
             const testkit::TraderLook look;
-            MainShellWindow window(&core, nullptr, false);
+            const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+            ShellHost& window = *windowOwner;
             window.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
             const QSize sized = window.size();

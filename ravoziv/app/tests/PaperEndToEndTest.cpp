@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "core/Theme.h"
@@ -26,7 +27,7 @@
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/PositionsModel.h"
@@ -41,7 +42,7 @@ namespace {
 
 class PaperEndToEndTest : public testkit::TerminalFixture {
 protected:
-    QWidget* build(AppCore& core, MainShellWindow& window, const char* key, const char* objectName) {
+    QWidget* build(AppCore& core, ShellHost& window, const char* key, const char* objectName) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
         dock->setObjectName(QString::fromLatin1(objectName));
         const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
@@ -81,7 +82,8 @@ TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
     registerPaper(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     PaperDesk* desk = PaperDesk::of(window);
     ASSERT_NE(desk, nullptr) << "the window's construction made the paper route";
     desk->setStateId(QStringLiteral("e2e"));
@@ -177,7 +179,8 @@ TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAG
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
     registerPaper(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     PaperDesk* desk = PaperDesk::of(window);
     ASSERT_NE(desk, nullptr);
     desk->setStateId(QStringLiteral("e2e-unknown"));

@@ -17,10 +17,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 
 using namespace quorvane;
@@ -41,7 +42,7 @@ class QuitEndsProcessTest : public testkit::TerminalFixture, public ::testing::W
 [[noreturn]] void quitWithFloats(testkit::TerminalWorld& world, bool modalOpen) {
     AppCore core(&world.engine, &world.dispatcher);
     installSubsystems(core);
-    auto* window = new MainShellWindow(&core, nullptr, false);
+    auto* window = testkit::makeShellWindow(&core, nullptr, false).release();
     window->resize(1400, 900);
     window->show();
     // Bounds the child: a quit that leaves the loop running, or a teardown that hangs, ends

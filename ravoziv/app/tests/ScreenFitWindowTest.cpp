@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "Deadlines.h"
+#include "ShellWindows.h"
 
 #include <cstdlib>
 #include <memory>
@@ -31,7 +32,7 @@
 #include "journal/TradeStore.h"
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
@@ -47,7 +48,7 @@ protected:
     void start() {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         installSubsystems(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         settle();
@@ -64,7 +65,7 @@ protected:
     // The faces and style a trader's terminal starts with.
     testkit::TraderLook look;
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 // The part of a widget the trader sees, in the window's coordinates: its rectangle cut by the
@@ -82,7 +83,7 @@ QRect seenPart(const QWidget* w, const QWidget* window) {
 
 // Every control the desk shows (buttons, fields) and every strip of the window's chrome that is
 // on screen at all, cut short by the window's edge or by the panel it sits in.
-QStringList cutControls(MainShellWindow& window) {
+QStringList cutControls(ShellHost& window) {
     QStringList cut;
     for (QWidget* w : window.findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w);
@@ -108,7 +109,7 @@ QStringList cutControls(MainShellWindow& window) {
 }
 
 // The ladder's order strip (BUY, SELL, Flatten) is whole inside its dock.
-void expectLadderStripShown(MainShellWindow& window) {
+void expectLadderStripShown(ShellHost& window) {
     DomV2Window* ladder = window.findChild<DomV2Window*>();
     ASSERT_NE(ladder, nullptr) << "the opening desk holds a ladder";
     int strip = 0;
@@ -123,7 +124,7 @@ void expectLadderStripShown(MainShellWindow& window) {
 }
 
 // Every cell of the index strip, its last name (VIX) too, whole inside the window.
-void expectMarqueeWhole(MainShellWindow& window) {
+void expectMarqueeWhole(ShellHost& window) {
     auto* marquee = window.findChild<IndexMarqueeWidget*>();
     ASSERT_NE(marquee, nullptr);
     ASSERT_TRUE(marquee->symbols().contains(QStringLiteral("VIX")));

@@ -19,12 +19,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 using namespace quorvane;
@@ -57,7 +58,7 @@ QSplitter* verticalSplitterOf(QWidget* area, int& index) {
 
 // Gives the ladder's dock a viewport of `target` pixels the way a trader does: by dragging the
 // splitter above or below its area, or, in a full-height column, the window's bottom edge.
-int setDockViewportHeight(MainShellWindow& window, ads::CDockWidget* dock, QScrollArea* scroll, int target) {
+int setDockViewportHeight(ShellHost& window, ads::CDockWidget* dock, QScrollArea* scroll, int target) {
     for (int attempt = 0; attempt < 6; ++attempt) {
         const int delta = target - scroll->viewport()->height();
         if (delta == 0)
@@ -83,7 +84,8 @@ int setDockViewportHeight(MainShellWindow& window, ads::CDockWidget* dock, QScro
 TEST_F(ShortLadderDockTest, AShortDockShowsBidAskAndLastWithoutScrolling) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     QApplication::processEvents();
 

@@ -16,10 +16,11 @@
 #include "journal/window/JournalWindow.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/menus/MenuBar.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <DockWidget.h>
@@ -37,7 +38,7 @@ constexpr int64_t kLastStartSec = 1749650400;
 
 class ShowTradeOnChartTest : public testkit::TerminalFixture {
 protected:
-    std::unique_ptr<MainShellWindow> window() {
+    std::unique_ptr<ShellHost> window() {
         setCurrentLocale(QStringLiteral("en"));
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
@@ -46,7 +47,7 @@ protected:
         registerStudyPlugins(*core);
         registerJournal(*core);
         registerShowTradeOnChart(*core);
-        return std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        return testkit::makeShellWindow(core.get(), nullptr, true);
     }
     // A closed one-lot round trip at the given minutes before the newest bar.
     static qint64 trip(const QString& symbol, int entryMinutesAgo, int exitMinutesAgo) {

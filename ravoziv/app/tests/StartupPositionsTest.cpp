@@ -14,13 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "core/GlobalStyleSheet.h"
 #include "shell/AppCore.h"
 #include "shell/LazyDock.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/CommandFrecency.h"
@@ -34,7 +35,7 @@ namespace {
 
 class StartupPositionsTest : public TerminalFixture {};
 
-ads::CDockWidget* startupDockOf(MainShellWindow& window, const char* key) {
+ads::CDockWidget* startupDockOf(ShellHost& window, const char* key) {
     const PanelRow* row = window.core()->panels().find(QLatin1String(key));
     return row && window.keyedDocks() ? window.keyedDocks()->dock(*row) : nullptr;
 }
@@ -48,7 +49,8 @@ TEST_F(StartupPositionsTest, TheFirstTradingPanelsStandWhereATraderLooksForThem)
     // over them (that restore rearranges and hides them as the desk says).
     for (int stage = 0; stage < int(RestoreStep::Count); ++stage)
         core.tables().restore.clear(static_cast<RestoreStep>(stage));
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     QApplication::processEvents();
 
@@ -113,7 +115,8 @@ TEST_F(StartupPositionsTest, AStartBuildsWhatItsDeskShowsAndTheRestWhenFirstOpen
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
     core.setDeferUnshownPanels(true);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     ads::CDockWidget* chart = window.keyedDocks()->dockByStem("ChartCanvasV3");
     ASSERT_NE(chart, nullptr);
@@ -148,14 +151,16 @@ TEST_F(StartupPositionsTest, TheStoredInterfaceStyleIsAppliedAtTheNextStart) {
         // An earlier run on the same settings: the trader picks the larger text in the preferences.
         AppCore core(&engine, &dispatcher);
         installSubsystems(core);
-        MainShellWindow window(&core, nullptr, false);
+        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+        ShellHost& window = *windowOwner;
         ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Appearance"), "appearanceTextSize", 1.3));
     }
     qApp->setStyleSheet(QString());
     {
         AppCore core(&engine, &dispatcher);
         installSubsystems(core);
-        MainShellWindow window(&core, nullptr, false);
+        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+        ShellHost& window = *windowOwner;
         EXPECT_EQ(qApp->styleSheet(), scaledGlobalStyleSheet());
         EXPECT_NE(qApp->styleSheet(), scaleStyleSheetFonts(scaledGlobalStyleSheet(), 1.0 / 1.3))
             << "the scaled sheet, not the default one";
@@ -166,7 +171,8 @@ TEST_F(StartupPositionsTest, TheStoredInterfaceStyleIsAppliedAtTheNextStart) {
 TEST_F(StartupPositionsTest, EveryCommandRunCountsOnceInTheRecentList) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     Command command;
     command.id = QStringLiteral("test.startupPositions.count");
     command.title = QStringLiteral("Count me");

@@ -11,10 +11,11 @@
 #include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 #include "studies/StudyManager.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TrendArchitectOff.h"
 
@@ -33,22 +34,22 @@ class StudyEditorHandoffTest : public testkit::TerminalFixture {
 protected:
     // The window of a trader who took Trend Architect off its chart and started again: the chart
     // holds only what the cases put on it.
-    std::unique_ptr<MainShellWindow> window() {
+    std::unique_ptr<ShellHost> window() {
         setCurrentLocale(QStringLiteral("en"));
         {
-            std::unique_ptr<MainShellWindow> before = open();
+            std::unique_ptr<ShellHost> before = open();
             apptest::takeTrendArchitectOff(*before);
         }
         return open();
     }
-    std::unique_ptr<MainShellWindow> open() {
+    std::unique_ptr<ShellHost> open() {
         core.reset();
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
         menus::registerMenus(*core);
         registerChartDock(*core);
         registerStudyPlugins(*core);
-        return std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        return testkit::makeShellWindow(core.get(), nullptr, true);
     }
     static int64_t period(ChartCanvasV3& chart, uint64_t id) {
         for (const studies::InputRow& row : chart.studies().studyInputs(id))
@@ -56,7 +57,7 @@ protected:
                 return row.value.intValue;
         return -1;
     }
-    static QAction* editorEntry(MainShellWindow& w) {
+    static QAction* editorEntry(ShellHost& w) {
         for (QAction* top : w.menuBar()->actions())
             if (QMenu* menu = top->menu())
                 for (QAction* a : menu->actions())

@@ -14,7 +14,7 @@
 #include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -27,6 +27,7 @@
 #include "studies/StudyRegistry.h"
 
 #include "ModalAnswers.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TrendArchitectOff.h"
 
@@ -87,7 +88,7 @@ protected:
             SignInService& service = SignInService::of(*core);
             service.isSignedIn = [this] { return signedIn; };
         }
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        window = testkit::makeShellWindow(core.get(), nullptr, true);
     }
     // A restart of the terminal on the same settings.
     void restart() {
@@ -150,7 +151,7 @@ protected:
     }
 
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 const QStringList kBuiltIn = {"1-Min Scalp",    "Order Flow Micro", "Macro Swing", "Auto-TA Read",

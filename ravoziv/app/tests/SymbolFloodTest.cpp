@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "data/MarketFeed.h"
@@ -15,7 +16,7 @@
 #include "levels/alerts/AlertsWindow.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 
 using namespace quorvane;
@@ -38,7 +39,8 @@ protected:
 TEST_F(SymbolFloodTest, TwelveThousandNewSymbolsLeaveTheSymbolTablesBounded) {
     AppCore core(&engine, &dispatcher);
     registerAlertsAndLevels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     AlertsWiring* wiring = AlertsWiring::of(window);
     AlertsModel* model = wiring->ensureModel();
     ASSERT_NE(model, nullptr);

@@ -6,9 +6,10 @@
 #include "data/FeedReceivers.h"
 #include "journal/JournalWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <QString>
@@ -38,7 +39,8 @@ TEST_F(TableWalkTest, NoTablePositionIsLeftEmpty) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
     // The window fills its own positions as it is built.
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.refreshQuickStats(); // the status bar's tick fills its own positions on its first run
     WalkedTables w;
     ShellTables& t = core.tables();

@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "core/Theme.h"
 #include "desk/IndexMarqueeWidget.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 namespace quorvane {
 namespace {
@@ -34,7 +35,8 @@ int mutedPixels(const QImage& img, const QRect& area) {
 TEST_F(ToolBarMarqueeTest, TheIndexStripIsSeenOnTheToolBar) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     const QSize defaultSize = window.size();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -4,9 +4,10 @@
 #include "app/Subsystems.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuChrome.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <QAction>
@@ -58,7 +59,8 @@ QHash<QString, QString> menuSources(QMenuBar* bar) {
 TEST_F(TranslatedWindowTest, EveryMenuEntryAndTipHasARowInEveryLocale) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     const QHash<QString, QString> sources = menuSources(window.menuBar());
     ASSERT_GT(sources.size(), 500);
     QStringList report;
@@ -117,7 +119,7 @@ struct TitleShot {
     int needed = 0; // width the title's text takes in the bar's font
 };
 
-std::vector<TitleShot> topTitles(MainShellWindow& window, const QImage& image) {
+std::vector<TitleShot> topTitles(ShellHost& window, const QImage& image) {
     std::vector<TitleShot> titles;
     QMenuBar* bar = window.menuBar();
     const QFontMetrics metrics(bar->font());
@@ -135,7 +137,7 @@ std::vector<TitleShot> topTitles(MainShellWindow& window, const QImage& image) {
     return titles;
 }
 
-QImage shoot(MainShellWindow& window, const QString& dir, const QString& name) {
+QImage shoot(ShellHost& window, const QString& dir, const QString& name) {
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     QTest::qWait(50);
@@ -154,7 +156,7 @@ struct WindowShot {
     QStringList translatedSources; // entries whose English source is a translation
 };
 
-void checkDockTabs(MainShellWindow& window, WindowShot& shot) {
+void checkDockTabs(ShellHost& window, WindowShot& shot) {
     for (ads::CDockWidget* dock : window.findChildren<ads::CDockWidget*>()) {
         ads::CDockWidgetTab* tab = dock->tabWidget();
         if (!tab || !tab->isVisible())
@@ -173,7 +175,8 @@ void checkDockTabs(MainShellWindow& window, WindowShot& shot) {
 // The full window built in the locale, as a trader who picked the language and restarted sees it.
 WindowShot shootWindow(AppCore& core, const QString& code, const QString& dir) {
     setCurrentLocale(code);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     WindowShot shot;

@@ -9,7 +9,7 @@
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/tests/ChartTestBars.h"
 #include "data/SnapshotStore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -23,7 +23,7 @@ namespace quorvane::apptest {
 // The primary chart comes up with Trend Architect as on a new trader's desk; once its history
 // has landed, the × of the study's legend row takes it off, which the terminal remembers for
 // every chart after. The history is dropped again, so the cases start from what they had.
-inline void takeTrendArchitectOff(MainShellWindow& window) {
+inline void takeTrendArchitectOff(ShellHost& window) {
     ChartCanvasV3* chart = bringUpPrimaryChart(window);
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(chart->studies().hasStudyType(QStringLiteral("trendarchitect"))) << "a new trader's chart has it";

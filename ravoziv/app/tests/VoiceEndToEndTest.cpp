@@ -13,13 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "RecordingVoice.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "core/MessageLog.h"
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/CommandRegistry.h"
 #include "voice/AsrEngine.h"
@@ -66,7 +67,8 @@ protected:
 TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.resize(1400, 900);
     window.show();
     VoiceDesk* desk = VoiceDesk::of(window);
@@ -157,7 +159,8 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
 TEST_F(VoiceEndToEndTest, QuestionsAboutTheMarketAreNotPlacedOnAPanel) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     VoiceDesk* desk = VoiceDesk::of(window);
     ASSERT_NE(desk, nullptr);
     for (const char* line :
@@ -176,7 +179,8 @@ TEST_F(VoiceEndToEndTest, QuestionsAboutTheMarketAreNotPlacedOnAPanel) {
 TEST_F(VoiceEndToEndTest, EveryPhraseOfTheWholeTerminalNamesOneCommand) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     VoiceDesk* desk = VoiceDesk::of(window);
     ASSERT_NE(desk, nullptr);
     VoiceEngine* phrases = desk->voiceEngine();
@@ -192,7 +196,8 @@ TEST_F(VoiceEndToEndTest, EveryPhraseOfTheWholeTerminalNamesOneCommand) {
 TEST_F(VoiceEndToEndTest, ADestructiveCommandWaitsForItsYes) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.resize(1400, 900);
     window.show();
     VoiceDesk* desk = VoiceDesk::of(window);
@@ -229,7 +234,8 @@ TEST_F(VoiceEndToEndTest, ADestructiveCommandWaitsForItsYes) {
 TEST_F(VoiceEndToEndTest, ARequestThatSoundsLikeAnotherWaitsForItsYes) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.resize(1400, 900);
     window.show();
     VoiceDesk* desk = VoiceDesk::of(window);

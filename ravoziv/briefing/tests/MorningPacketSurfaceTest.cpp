@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "ShownPicture.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
@@ -25,7 +26,7 @@
 #include "briefing/MorningPacketWindow.h"
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "shell/workspace/WorkspaceSession.h"
 
@@ -41,7 +42,7 @@ qint64 localMs(int y, int m, int d, int hh, int mm, int ss = 0) {
 struct Start {
     explicit Start(testkit::TerminalWorld& world) : core(&world.engine, &world.dispatcher) {
         installSubsystems(core);
-        window = std::make_unique<MainShellWindow>(&core, nullptr, false);
+        window = testkit::makeShellWindow(&core, nullptr, false);
         window->show();
         QApplication::processEvents();
     }
@@ -59,7 +60,7 @@ struct Start {
                dock->dockAreaWidget()->isVisible() && dock->dockAreaWidget()->height() > 0;
     }
     AppCore core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 class MorningPacketSurface : public testkit::TerminalFixture {

@@ -20,6 +20,7 @@
 
 #include "JournalOfTrips.h"
 #include "Sandbox.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "briefing/BriefingPanels.h"
@@ -33,7 +34,7 @@
 #include "panels/tests/DataPanelTestKit.h"
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "trading/paper/PaperTradingEngine.h"
 
@@ -203,7 +204,7 @@ protected:
 TEST_F(MorningPacketAutoOpen, TheFirstRestoreOfAWeekdaySurfacesThePacketAndTheSecondDoesNot) {
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     fixedNowMsRef() = QDateTime(QDate(2026, 7, 22), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch(); // a Wednesday
-    const auto packetDock = [](MainShellWindow& w) {
+    const auto packetDock = [](ShellHost& w) {
         return w.dockManager() ? w.dockManager()->findDockWidget(QStringLiteral("morning-packet-panel")) : nullptr;
     };
     // One start of the window on the store; `look` sees the packet's dock (or null) once it stands.
@@ -211,7 +212,8 @@ TEST_F(MorningPacketAutoOpen, TheFirstRestoreOfAWeekdaySurfacesThePacketAndTheSe
         AppCore core(&engine, &dispatcher);
         registerWorkspace(core);
         registerBriefingPanels(core);
-        MainShellWindow w(&core, nullptr, false);
+        const std::unique_ptr<ShellHost> wOwner = testkit::makeShellWindow(&core, nullptr, false);
+        ShellHost& w = *wOwner;
         w.show();
         QCoreApplication::processEvents();
         look(packetDock(w));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "ShellWindows.h"
 #include "StandinService.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -19,7 +20,7 @@
 #include "desk/IndexMarqueeWidget.h"
 #include "panels/xasset/CorrelatedMarketsWindow.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 using namespace quorvane;
 
@@ -39,10 +40,10 @@ protected:
     }
     std::unique_ptr<standin::StandinServer> server;
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
-std::optional<Shown> tickerVix(MainShellWindow& window) {
+std::optional<Shown> tickerVix(ShellHost& window) {
     auto* marquee = window.findChild<IndexMarqueeWidget*>();
     if (!marquee || marquee->livePriceEntries() == 0)
         return std::nullopt;
@@ -52,7 +53,7 @@ std::optional<Shown> tickerVix(MainShellWindow& window) {
     return Shown{q->last, q->percent};
 }
 
-std::optional<Shown> packetVix(MainShellWindow& window) {
+std::optional<Shown> packetVix(ShellHost& window) {
     auto* packet = window.findChild<MorningPacketWindow*>();
     if (!packet)
         return std::nullopt;
@@ -63,7 +64,7 @@ std::optional<Shown> packetVix(MainShellWindow& window) {
     return Shown{row->last, (row->last / row->pdc - 1) * 100};
 }
 
-std::optional<Shown> correlatedVix(MainShellWindow& window) {
+std::optional<Shown> correlatedVix(ShellHost& window) {
     auto* panel = window.findChild<CorrelatedMarketsWindow*>();
     if (!panel)
         return std::nullopt;
@@ -79,7 +80,7 @@ TEST_F(OneVolatilityIndex, TheTickerThePacketAndTheCorrelatedMarketsShowOneLevel
     sandbox.setEnv("QUORVANE_WS_URL", server->gatewayUrl().toUtf8());
     core = std::make_unique<AppCore>(&engine, &dispatcher);
     installSubsystems(*core);
-    window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+    window = testkit::makeShellWindow(core.get(), nullptr, false);
     window->show();
     QApplication::processEvents();
     window->dispatchOpenPanel(QStringLiteral("morningPacket"));

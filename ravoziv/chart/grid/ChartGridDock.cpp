@@ -17,7 +17,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/TimeframeBus.h"
 #include "shell/docks/KeyedDocks.h"
@@ -29,7 +29,7 @@ ChartGridRegistry::ChartGridRegistry(QObject* window) : QObject(window) {
     setObjectName(QStringLiteral("chartGridRegistry"));
 }
 
-ChartGridRegistry* ChartGridRegistry::of(MainShellWindow& window) {
+ChartGridRegistry* ChartGridRegistry::of(ShellHost& window) {
     if (auto* r = window.findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly))
         return r;
     return new ChartGridRegistry(&window);
@@ -38,7 +38,7 @@ ChartGridRegistry* ChartGridRegistry::of(MainShellWindow& window) {
 QList<ChartGridPanel*> ChartGridRegistry::gridsOf(const AppCore* core) {
     QList<ChartGridPanel*> out;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<MainShellWindow*>(top);
+        auto* window = qobject_cast<ShellHost*>(top);
         if (!window || window->core() != core)
             continue;
         if (auto* r = window->findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly); r && r->grid)
@@ -48,7 +48,7 @@ QList<ChartGridPanel*> ChartGridRegistry::gridsOf(const AppCore* core) {
 }
 
 QWidget* buildChartGridDock(DockHost& host, ads::CDockWidget* dock) {
-    MainShellWindow& window = host.shellWindow();
+    ShellHost& window = host.shellWindow();
     AppCore* core = window.core();
     auto* grid = new ChartGridPanel(core ? core->engine() : nullptr, dock);
     ChartGridRegistry::of(window)->grid = grid;
@@ -80,7 +80,7 @@ QWidget* buildChartGridDock(DockHost& host, ads::CDockWidget* dock) {
     return grid;
 }
 
-ads::CDockWidget* createChartGridDock(MainShellWindow& window) {
+ads::CDockWidget* createChartGridDock(ShellHost& window) {
     KeyedDocks* keyed = window.keyedDocks();
     return keyed ? keyed->createDockByStem("ChartGrid") : nullptr;
 }
@@ -93,17 +93,17 @@ void registerChartGrid(AppCore& core) {
         for (ChartGridPanel* grid : ChartGridRegistry::gridsOf(owner))
             grid->onLiveTrades(batch);
     });
-    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshChartGrid, [](MainShellWindow& w) {
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshChartGrid, [](ShellHost& w) {
         if (ChartGridPanel* grid = ChartGridRegistry::of(w)->grid)
             grid->onDisplayClockChanged();
     });
     // The chart's own position has already made the new theme the window's.
-    core.tables().themeSwitch.fill(ThemeSwitchStep::ChartGridTheme, [](MainShellWindow& w, bool) {
+    core.tables().themeSwitch.fill(ThemeSwitchStep::ChartGridTheme, [](ShellHost& w, bool) {
         if (ChartGridPanel* grid = ChartGridRegistry::of(w)->grid)
             grid->setChartTheme(PrimaryChartRegistry::of(w)->chartTheme());
     });
     addWorkspaceContributor(
-        core, QStringLiteral("chartGrid"), [](const MainShellWindow& window, QMap<QString, QVariant>& map) {
+        core, QStringLiteral("chartGrid"), [](const ShellHost& window, QMap<QString, QVariant>& map) {
             // Without a grid the stored studies stay as they are for the next one.
             const auto* r = window.findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly);
             if (r && r->grid)

@@ -18,14 +18,14 @@ namespace quorvane {
 class AppCore;
 class DockHost;
 class ChartGridPanel;
-class MainShellWindow;
+class ShellHost;
 
 // A child of the window: the grid panel while its dock holds one.
 class ChartGridRegistry : public QObject {
     Q_OBJECT
 public:
     explicit ChartGridRegistry(QObject* window);
-    static ChartGridRegistry* of(MainShellWindow& window);
+    static ChartGridRegistry* of(ShellHost& window);
     // The grids of the windows built on `core` (the trade fan-out has no window).
     static QList<ChartGridPanel*> gridsOf(const AppCore* core);
 
@@ -35,7 +35,7 @@ public:
 // Builds the grid into the dock and wires it to the window's fetcher, buses and link groups.
 QWidget* buildChartGridDock(DockHost& window, ads::CDockWidget* dock);
 // The grid's dock made by the window's keyed docks, neither placed nor shown.
-ads::CDockWidget* createChartGridDock(MainShellWindow& window);
+ads::CDockWidget* createChartGridDock(ShellHost& window);
 
 void registerChartGrid(AppCore& core);
 

@@ -4,6 +4,7 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
+#include "ShellWindows.h"
 #include "WsGateway.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
@@ -27,7 +28,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "chart/ChartWorkspaceKeys.h"
@@ -90,7 +91,8 @@ TEST_F(ChartDockTest, OpenedByKeyShowsBarsFromTheService) {
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     service.setHandler("/api/chart", [lastStart](const auto&) { return HttpReply::json(wavePayload(150, lastStart)); });
 
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* chart = buildChart(window, dock);
@@ -154,7 +156,8 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         {"chartV3/compareSymbol", "", [](const ChartCanvasV3& c) { return c.overlays().compareSymbol().isEmpty(); }},
         {"chartV3/compareSpread", true, [](const ChartCanvasV3& c) { return c.overlays().isCompareSpreadEnabled(); }},
     };
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     for (const Row& r : rows) {
         QSettings().clear();
         QSettings().setValue(r.key, r.value);
@@ -168,7 +171,8 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
 }
 
 TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* chart = buildChart(window, dock);
@@ -210,7 +214,8 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
 }
 
 TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* chart = buildChart(window, dock);
@@ -230,7 +235,8 @@ TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
 }
 
 TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* chart = buildChart(window, dock);
@@ -271,7 +277,8 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
 }
 
 TEST_F(ChartDockTest, ThemeOverridesAndTheWindowTheme) {
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     PrimaryChartRegistry::of(window)->setChartTheme(*ChartTheme::preset("monochrome"));
     QJsonObject stored;
     stored.insert("chartCanvasV3", "crt");
@@ -311,7 +318,8 @@ TEST_F(ChartDockTest, ThemeOverridesAndTheWindowTheme) {
 }
 
 TEST_F(ChartDockTest, InterfaceThemeSwitchMovesTheChartUnlessItHasItsOwnTheme) {
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
     ChartCanvasV3* chart = buildChart(window, dock);
@@ -339,7 +347,8 @@ TEST_F(ChartDockTest, InterfaceThemeSwitchMovesTheChartUnlessItHasItsOwnTheme) {
 TEST_F(ChartDockTest, LaunchOpensTheChartInTheCentreAndItsSlotSurfacesTheSameDock) {
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     ads::CDockWidget* dock = window.keyedDocks()->dockByStem("ChartCanvasV3");
     ASSERT_NE(dock, nullptr) << "the launch step made the primary chart dock";
     EXPECT_EQ(dock->objectName(), QStringLiteral("chartCanvasV3"));
@@ -357,7 +366,8 @@ TEST_F(ChartDockTest, LaunchOpensTheChartInTheCentreAndItsSlotSurfacesTheSameDoc
 // The saved desk carries the primary chart's style, scale and compare settings, and the chart
 // built from that store comes back with them; without a chart its keys stay out of the map.
 TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     registerChartWorkspaceKeys(*window.core());
     EXPECT_FALSE(workspace::buildWorkspaceMap(window).contains(QStringLiteral("chartV3/candleStyle")));
 
@@ -396,7 +406,8 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
 
 // The primary chart's studies travel through the saved desk under "studies/chartV3".
 TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsStudies) {
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     registerChartWorkspaceKeys(*window.core());
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));

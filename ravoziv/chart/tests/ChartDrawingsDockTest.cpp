@@ -1,6 +1,7 @@
 // The primary chart's drawings on a real window in skeleton mode: requests answered by the
 // levels store and the window's history, whole-step undo and redo, the refusal of a step of
 // another symbol, the note prompt, and the level alert without an alerts model.
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -13,7 +14,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/CommandRegistry.h"
 
 #include <DockWidget.h>
@@ -40,7 +41,7 @@ protected:
         TerminalFixture::SetUp();
         SnapshotStore::instance().clear();
         LevelsStore::instance().clearForTest();
-        window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
+        window = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
         dock = new ads::CDockWidget(QStringLiteral("Chart"));
         dock->setObjectName(QStringLiteral("chartCanvasV3"));
         registerChartDock(*window->core());
@@ -62,7 +63,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     ads::CDockWidget* dock = nullptr;
     ChartCanvasV3* chart = nullptr;
 };

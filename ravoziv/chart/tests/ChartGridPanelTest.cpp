@@ -5,6 +5,7 @@
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Scene.h"
@@ -22,7 +23,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/TimeframeBus.h"
 
@@ -298,7 +299,8 @@ TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFro
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
     registerChartGrid(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     ads::CDockWidget* dock = createChartGridDock(window);
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->objectName(), QStringLiteral("chartGrid"));

@@ -2,6 +2,7 @@
 // depth subscriptions at the loopback gateway as they move and close, the trades they take,
 // the workspace restore, and the window steps they answer to.
 #include "ChartCanvasV3TestAccess.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "chart/ChartCanvasV3.h"
@@ -13,7 +14,7 @@
 #include "data/SnapshotStore.h"
 #include "data/TradeBus.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override { SnapshotStore::instance().clear(); }
 
-    static const ExtraPanel* recordOf(MainShellWindow& w, const ads::CDockWidget* dock) {
+    static const ExtraPanel* recordOf(ShellHost& w, const ads::CDockWidget* dock) {
         return w.panelDocks()->extraPanels().find(dock);
     }
     // Index of the first frame of that type on that depth channel, or -1.
@@ -73,7 +74,8 @@ TEST_F(ExtraChartsTest, NumbersTitlesAndRecordsOnlyEverGrow) {
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
     registerExtraCharts(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     window.resize(1400, 900);
     window.show();
     settleEvents();
@@ -132,7 +134,8 @@ TEST_F(ExtraChartsTest, HiddenPrimaryAreaSendsTheNewChartToTheCentre) {
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
     registerExtraCharts(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     window.resize(1400, 900);
     window.show();
     window.openPanelByOpener("onAddChartCanvasV3Panel");
@@ -153,7 +156,8 @@ TEST_F(ExtraChartsTest, DepthFollowsTheSymbolAtTheGatewayAndIsGivenBackOnClose) 
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
     registerExtraCharts(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.startHeadlessFeed();
     ASSERT_TRUE(gateway.waitForConnections(1));
 
@@ -199,7 +203,8 @@ TEST_F(ExtraChartsTest, ARestoredExtraChartKeepsItsNameAndLeavesThePrimaryAlone)
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
     registerExtraCharts(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     window.openPanelByOpener("onAddChartCanvasV3Panel");
     ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
     ASSERT_NE(primary, nullptr);
@@ -226,7 +231,8 @@ TEST_F(ExtraChartsTest, ARestoredExtraChartsTabNamesItsSymbol) {
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
     registerExtraCharts(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     window.openPanelByOpener("onAddChartCanvasV3Panel");
     const struct {
         const char* objName;
@@ -252,7 +258,7 @@ TEST_F(ExtraChartsTest, ARestoredExtraChartsTabNamesItsSymbol) {
 namespace {
 
 // Two extra charts: one following the window's chart theme, one with the CRT theme of its own.
-std::pair<ChartCanvasV3*, ChartCanvasV3*> followerAndCrtChart(MainShellWindow& window) {
+std::pair<ChartCanvasV3*, ChartCanvasV3*> followerAndCrtChart(ShellHost& window) {
     auto* follower = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
     auto* own = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
     if (own)
@@ -266,7 +272,8 @@ TEST_F(ExtraChartsTest, WindowStepsRecolourFollowersAndRefreshTheClock) {
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
     registerExtraCharts(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     window.openPanelByOpener("onAddChartCanvasV3Panel");
     const auto [follower, own] = followerAndCrtChart(window);
     ASSERT_TRUE(follower && own);
@@ -291,7 +298,8 @@ TEST_F(ExtraChartsTest, TheWindowsChartThemeReachesEveryFollowerAndSparesOverrid
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
     registerExtraCharts(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     window.openPanelByOpener("onAddChartCanvasV3Panel");
     ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
     ASSERT_NE(primary, nullptr);

@@ -17,6 +17,7 @@
 
 #include "ChartBoxInk.h"
 #include "ChartTestBars.h"
+#include "ShellWindows.h"
 #include "ShownPicture.h"
 #include "TerminalWorld.h"
 #include "TraderLook.h"
@@ -36,7 +37,7 @@
 #include "data/WorkspaceBuildService.h"
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -79,7 +80,8 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
         fixedNowMsRef() = start.nowMs;
         AppCore core(&engine, &dispatcher);
         installSubsystems(core);
-        MainShellWindow window(&core, nullptr, false);
+        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+        ShellHost& window = *windowOwner;
         window.show();
         QApplication::processEvents();
         ASSERT_FALSE(WorkspaceBuildService::instance().isInline()) << "studies compute on the pool";
@@ -159,7 +161,8 @@ TEST_F(TrendTableOnTheDesk, NoBoxCoversTheNewestBarsOrALevelsLabel) {
     fixedNowMsRef() = nowMs;
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     QApplication::processEvents();
     auto* chart = window.findChild<ChartCanvasV3*>();

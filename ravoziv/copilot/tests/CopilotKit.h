@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "RecordingVoice.h"
+#include "ShellWindows.h"
 #include "StandinService.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
@@ -19,7 +20,7 @@
 #include "core/MessageLog.h"
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "voice/SquawkEngine.h"
 
 // Failures show the text, not its bytes.
@@ -62,7 +63,7 @@ protected:
     void makeWindow(bool withEngine = true) {
         core = std::make_unique<AppCore>(withEngine ? &engine : nullptr, &dispatcher);
         installSubsystems(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
         window->resize(1400, 900);
         window->show();
         copilot = CopilotDesk::of(*window);
@@ -77,7 +78,7 @@ protected:
 
     std::unique_ptr<standin::StandinServer> server;
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     CopilotDesk* copilot = nullptr;
     SquawkEngine* squawk = nullptr;
     testkit::RecordingVoice* voice = nullptr;

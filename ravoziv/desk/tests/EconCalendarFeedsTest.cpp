@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "HttpService.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
@@ -24,7 +25,7 @@
 #include "market/NewYorkClock.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/docks/KeyedDocks.h"
 #include "trading/TradingDesk.h"
 
@@ -61,7 +62,8 @@ TEST_F(EconCalendarInWindow, ChartsMarkTheEventsAndTheEntrySnapshotNamesTheNextO
     registerChartDock(core);
     registerExtraCharts(core);
     registerDeskPanels(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     if (!PrimaryChartRegistry::of(window)->chart)
         window.keyedDocks()->openByStem("ChartCanvasV3");
     ASSERT_NE(PrimaryChartRegistry::of(window)->chart, nullptr);

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "desk/DeskPanels.h"
 #include "desk/IndexMarqueeWidget.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 
 using namespace quorvane;
@@ -23,7 +24,8 @@ TEST_F(MarqueeInWindow, AppliedPreferencesBringTheStoredSymbols) {
     QSettings().setValue(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("ES,NQ"));
     AppCore core(&engine, &dispatcher);
     registerDeskPanels(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     auto* marquee = window.findChild<IndexMarqueeWidget*>();
     ASSERT_NE(marquee, nullptr);
     EXPECT_EQ(marquee->symbols(), (QStringList{QStringLiteral("ES"), QStringLiteral("NQ")}));

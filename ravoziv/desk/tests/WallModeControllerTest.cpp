@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "desk/DeskPanels.h"
 #include "desk/WallBoardWindow.h"
@@ -20,7 +21,7 @@
 #include "levels/alerts/AlertsWindow.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 using namespace quorvane;
 
@@ -32,7 +33,8 @@ TEST_F(WallModeWindow, ABoardArmedBeforeTheAlertsPanelHearsItsFires) {
     AppCore core(&engine, &dispatcher);
     registerAlertsAndLevels(core);
     registerDeskPanels(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     auto* wall = window.findChild<WallModeController*>();
     ASSERT_NE(wall, nullptr) << "the window's start-up made no wall-mode controller";
     ASSERT_EQ(AlertsWiring::of(window)->model(), nullptr);
@@ -89,7 +91,8 @@ TEST_F(WallModeWindow, AtStartUpTheArmedScreensComeBackButNotTheWindowsOwn) {
     AppCore core(&engine, &dispatcher);
     registerAlertsAndLevels(core);
     registerDeskPanels(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     ASSERT_EQ(window.screen(), screens[0]);
     auto* wall = window.findChild<WallModeController*>();
     ASSERT_NE(wall, nullptr);
@@ -123,7 +126,8 @@ TEST_F(WallModeWindow, AScreenPluggedInLaterGetsItsBoardBack) {
     AppCore core(&engine, &dispatcher);
     registerAlertsAndLevels(core);
     registerDeskPanels(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     auto* wall = window.findChild<WallModeController*>();
     ASSERT_NE(wall, nullptr);
     ASSERT_TRUE(wall->boards().isEmpty());

@@ -2,6 +2,7 @@
 // titles by mode, their floating geometry on a screen, the journal's replay and re-trade
 // reaching a dock, a closed dock leaving the other's record in place, and the evaluation gym's
 // run on a drill dock of its own.
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "film/EvalGymDialog.h"
 #include "film/FilmRoom.h"
@@ -13,7 +14,7 @@
 #include "shell/commands/ActionTargets.h"
 #include "journal/JournalWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/docks/ExtraPanels.h"
 #include "shell/docks/PanelDocks.h"
 
@@ -44,9 +45,11 @@ class FilmRoomTest : public testkit::TerminalFixture {};
 struct FilmShell {
     AppCore core;
     bool registered;
-    MainShellWindow window;
+    const std::unique_ptr<ShellHost> windowOwner;
+    ShellHost& window;
     FilmShell(EngineHandle& engine, EventDispatcher& dispatcher)
-        : core(&engine, &dispatcher), registered((registerFilmRoom(core), true)), window(&core, nullptr, true) {
+        : core(&engine, &dispatcher), registered((registerFilmRoom(core), true)),
+          windowOwner(testkit::makeShellWindow(&core, nullptr, true)), window(*windowOwner) {
         window.resize(1400, 900);
         window.show();
         settle();
@@ -69,7 +72,7 @@ TEST(FilmDockGeometry, AFilmFloatsInsideItsScreen) {
 
 TEST_F(FilmRoomTest, FilmDocksAreNumberedRecordedAndTitledByMode) {
     FilmShell shell(engine, dispatcher);
-    MainShellWindow& window = shell.window;
+    ShellHost& window = shell.window;
     const int64_t from = QDateTime::currentMSecsSinceEpoch() - 3600000;
     window.openGameFilm("es", from, from + 600000, false, "film", false, 0);
     window.openGameFilm("nq", from, from + 600000, true, "drill", false, 42);
@@ -101,7 +104,7 @@ TEST_F(FilmRoomTest, FilmDocksAreNumberedRecordedAndTitledByMode) {
 
 TEST_F(FilmRoomTest, TheEvalGymStartsItsRunOnADrillDockOrSaysThereIsNoFinishedSession) {
     FilmShell shell(engine, dispatcher);
-    MainShellWindow& window = shell.window;
+    ShellHost& window = shell.window;
     ASSERT_TRUE(ActionTargets::of(shell.core).windowActions.contains("journal.evalGym"));
     // The dialog as the trader leaves it: the 50K preset, five sessions back from yesterday.
     QString title;

@@ -6,14 +6,14 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
 
 #include <DockWidget.h>
 
 namespace quorvane {
 
-TradeGalleryWindow* openTradeGallery(MainShellWindow& w) {
+TradeGalleryWindow* openTradeGallery(ShellHost& w) {
     ads::CDockWidget* dock = w.openPanel(QStringLiteral("tradeGallery"));
     return dock ? qobject_cast<TradeGalleryWindow*>(dock->widget()) : nullptr;
 }
@@ -24,8 +24,8 @@ void registerTradeGallery(AppCore& core) {
         dock->setWidget(gallery);
         return gallery;
     });
-    setJournalMenuEntry(core, QStringLiteral("Trade &Gallery"), [](MainShellWindow& w) { openTradeGallery(w); });
-    ActionTargets::of(core).windowActions.insert(QStringLiteral("journal.gallery.attach"), [](MainShellWindow& w) {
+    setJournalMenuEntry(core, QStringLiteral("Trade &Gallery"), [](ShellHost& w) { openTradeGallery(w); });
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("journal.gallery.attach"), [](ShellHost& w) {
         if (TradeGalleryWindow* gallery = openTradeGallery(w))
             gallery->attachCapture();
     });

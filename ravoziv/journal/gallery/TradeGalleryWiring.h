@@ -5,13 +5,13 @@
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 class TradeGalleryWindow;
 
 void registerTradeGallery(AppCore& core);
 
 // The gallery of the window's gallery dock, opened (and surfaced) on the way; null when the
 // dock could not be made.
-TradeGalleryWindow* openTradeGallery(MainShellWindow& window);
+TradeGalleryWindow* openTradeGallery(ShellHost& window);
 
 } // namespace quorvane

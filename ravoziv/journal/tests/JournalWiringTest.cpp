@@ -3,6 +3,7 @@
 // move open trips by the batch's high, low and last, the one-time conversion step, and the seam
 // the ladder's session box reads; the Journal menu and its one backup dialog; the stored import
 // folder loaded with its toast connected.
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 
@@ -19,7 +20,7 @@
 #include "journal/archive/JournalBackupDialog.h"
 #include "journal/import/WatchedFolderImport.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
 #include "shell/ToastWidget.h"
@@ -57,10 +58,11 @@ TEST_F(JournalWiringTest, TheWindowsStepsReachTheProcessStore) {
     QList<qint64> closedSeen;
     QList<qint64> openedSeen;
     tradeStoreReactions(core).closed.fill(TradeClosedReaction::EdgeRefresh,
-                                          [&](MainShellWindow&, qint64 id) { closedSeen << id; });
+                                          [&](ShellHost&, qint64 id) { closedSeen << id; });
     tradeStoreReactions(core).opened.fill(TradeOpenedReaction::EntrySnapshot,
-                                          [&](MainShellWindow&, qint64 id) { openedSeen << id; });
-    MainShellWindow window(&core, nullptr, true);
+                                          [&](ShellHost&, qint64 id) { openedSeen << id; });
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.tables().wire.callRange(WireStep::TradeStoreSignals, WireStep::FolderImportAndFrecency, window);
     core.tables().wire.callRange(WireStep::LegacyTradeImport, WireStep::AutoDesk, window);
 
@@ -99,7 +101,8 @@ TEST_F(JournalWiringTest, TheJournalMenuOpensTheOneBackupDialog) {
     AppCore core(&engine, &dispatcher);
     registerJournal(core);
     menus::registerMenus(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     QAction* backup = menus::findEntry(window.menuBar(), QStringLiteral("&Backup && Export…"));
     ASSERT_NE(backup, nullptr);
     EXPECT_TRUE(backup->isEnabled());
@@ -141,7 +144,8 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
     AppCore core(&engine, &dispatcher);
     registerJournal(core);
     // The whole window: its own start-up wiring runs the step, the folder's part in place.
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     ToastManager::instance().setAnchor(&window);
     WatchedFolderImport* folder = WatchedFolderImport::instance();
     EXPECT_EQ(folder->folder(), drop);
@@ -180,7 +184,8 @@ TEST_F(JournalWiringTest, DatedContractsOfEveryRootAreMarkedLiveByTheirRootsPrin
     AppCore core(&engine, &dispatcher);
     registerJournalPanelRows(core.panels());
     registerJournal(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.tables().wire.callRange(WireStep::TradeStoreSignals, WireStep::FolderImportAndFrecency, window);
 
     const struct {

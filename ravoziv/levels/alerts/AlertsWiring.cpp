@@ -22,7 +22,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
 #include "shell/TurretStrip.h"
@@ -92,7 +92,7 @@ QString awPlayAlertCue() {
 
 } // namespace
 
-AlertsWiring::AlertsWiring(MainShellWindow& window) : QObject(&window), m_window(window) {
+AlertsWiring::AlertsWiring(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QStringLiteral("alertsWiring"));
     awRegistry().append(this);
     // The symbols the rules watch: their last print is kept whatever else a feed names.
@@ -104,7 +104,7 @@ AlertsWiring::AlertsWiring(MainShellWindow& window) : QObject(&window), m_window
         });
 }
 
-AlertsWiring* AlertsWiring::of(MainShellWindow& window) {
+AlertsWiring* AlertsWiring::of(ShellHost& window) {
     if (auto* w = window.findChild<AlertsWiring*>(QStringLiteral("alertsWiring"), Qt::FindDirectChildrenOnly))
         return w;
     return new AlertsWiring(window);
@@ -281,7 +281,7 @@ void setAlertFireSink(std::function<void(const AlertEntry&, double)> sink) { awF
 
 // ------------------------------------------------------------------ price and level alerts
 
-bool addPriceAlert(MainShellWindow& window, const QString& symbol, double price, bool above) {
+bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool above) {
     if (!(price > 0) || symbol.isEmpty())
         return false;
     AlertsModel* m = AlertsWiring::of(window)->ensureModel();
@@ -298,11 +298,11 @@ bool addPriceAlert(MainShellWindow& window, const QString& symbol, double price,
     return true;
 }
 
-bool addAboveAlert(MainShellWindow& window, const QString& symbol, double price) {
+bool addAboveAlert(ShellHost& window, const QString& symbol, double price) {
     return addPriceAlert(window, symbol, price, true);
 }
 
-void openPrefilledAlertDialog(MainShellWindow& window, const QString& symbol, double price) {
+void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double price) {
     AlertsModel* m = AlertsWiring::of(window)->ensureModel();
     if (!m) {
         if (QStatusBar* bar = window.statusBar())
@@ -311,7 +311,7 @@ void openPrefilledAlertDialog(MainShellWindow& window, const QString& symbol, do
     }
     auto* dialog = new AddAlertDialog(&window, nullptr, symbol, std::max(price, 0.0));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<MainShellWindow> win(&window);
+    QPointer<ShellHost> win(&window);
     QPointer<AlertsModel> model(m);
     QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, win, model] {
         if (!win || !model)
@@ -325,7 +325,7 @@ void openPrefilledAlertDialog(MainShellWindow& window, const QString& symbol, do
     dialog->activateWindow();
 }
 
-void armLevelAlert(MainShellWindow& window, const LevelObject& level) {
+void armLevelAlert(ShellHost& window, const LevelObject& level) {
     const std::optional<AlertEntry> rule = levelAlertFor(level, window.lastTradePrice(level.symbol));
     if (!rule)
         return;
@@ -343,7 +343,7 @@ void armLevelAlert(MainShellWindow& window, const LevelObject& level) {
     }
 }
 
-void teardownLevelAlert(MainShellWindow& window, int64_t levelId, bool disarmOnly) {
+void teardownLevelAlert(ShellHost& window, int64_t levelId, bool disarmOnly) {
     AlertsModel* m = AlertsWiring::of(window)->model();
     if (!m)
         return;
@@ -359,7 +359,7 @@ void teardownLevelAlert(MainShellWindow& window, int64_t levelId, bool disarmOnl
     }
 }
 
-void rearmLevelAlert(MainShellWindow& window, const LevelObject& level) {
+void rearmLevelAlert(ShellHost& window, const LevelObject& level) {
     AlertsModel* m = AlertsWiring::of(window)->model();
     if (!m || level.kind != LevelKind::Horizontal || !(level.price1 > 0))
         return;
@@ -372,7 +372,7 @@ void rearmLevelAlert(MainShellWindow& window, const LevelObject& level) {
     armLevelAlert(window, level);
 }
 
-int reconcileLevelAlerts(MainShellWindow& window) {
+int reconcileLevelAlerts(ShellHost& window) {
     AlertsModel* m = AlertsWiring::of(window)->model();
     LevelsStore& store = LevelsStore::instance();
     if (!m || !store.available())
@@ -410,7 +410,7 @@ QList<QPair<QString, double>> alertLinesForChart(const AlertsModel& model, const
 void registerAlertsAndLevels(AppCore& core) {
     installLevelsBoardSources();
     // Another subsystem's rule hit lands in the alert log only while the window has one.
-    ActionTargets::of(core).externalAlert = [](MainShellWindow& w, const QString& symbol, const QString& detail) {
+    ActionTargets::of(core).externalAlert = [](ShellHost& w, const QString& symbol, const QString& detail) {
         if (AlertsModel* model = AlertsWiring::of(w)->model())
             model->recordExternalFire(symbol, detail);
     };
@@ -437,16 +437,16 @@ void registerAlertsAndLevels(AppCore& core) {
         for (const TradeTick& t : trades)
             engine.onTick(t.symbol, t.price);
     });
-    core.tables().tray.fill(TrayEntry::OpenAlertsPanel, [](MainShellWindow& w, QMenu* menu) {
+    core.tables().tray.fill(TrayEntry::OpenAlertsPanel, [](ShellHost& w, QMenu* menu) {
         QObject::connect(menu->addAction(QStringLiteral("Open Alerts Panel")), &QAction::triggered, &w,
                          [&w] { w.openPanelByOpener("onAddAlertsPanel"); });
         menu->addSeparator();
     });
-    core.tables().startupKicks.fill(StartupKickStep::HeadlessAlerts, [](MainShellWindow& w) {
+    core.tables().startupKicks.fill(StartupKickStep::HeadlessAlerts, [](ShellHost& w) {
         const QByteArray stored = QSettings().value(QStringLiteral("alerts/entries")).toByteArray();
         if (stored.isEmpty() || stored == "[]" || AlertsWiring::of(w)->alertsWindow())
             return;
-        QPointer<MainShellWindow> win(&w);
+        QPointer<ShellHost> win(&w);
         QTimer::singleShot(0, &w, [win] {
             if (!win)
                 return;
@@ -456,8 +456,8 @@ void registerAlertsAndLevels(AppCore& core) {
             logFormatted(LogLevel::Info, "deferStartupKicks: alerts evaluator started headless");
         });
     });
-    core.tables().restore.fill(RestoreStep::ClassicDrawings, [](MainShellWindow&) { runClassicDrawingsMigration(); });
-    addWorkspaceContributor(core, QStringLiteral("alerts"), [](const MainShellWindow& w, QMap<QString, QVariant>& map) {
+    core.tables().restore.fill(RestoreStep::ClassicDrawings, [](ShellHost&) { runClassicDrawingsMigration(); });
+    addWorkspaceContributor(core, QStringLiteral("alerts"), [](const ShellHost& w, QMap<QString, QVariant>& map) {
         auto* wiring = w.findChild<AlertsWiring*>(QStringLiteral("alertsWiring"), Qt::FindDirectChildrenOnly);
         AlertsModel* m = wiring ? wiring->model() : nullptr;
         if (!m)

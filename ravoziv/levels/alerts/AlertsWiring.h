@@ -25,16 +25,16 @@ namespace quorvane {
 
 class AlertsModel;
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 class AlertsWiring : public QObject {
     Q_OBJECT
 public:
-    explicit AlertsWiring(MainShellWindow& window);
+    explicit AlertsWiring(ShellHost& window);
     // The window's wiring, made on first use.
-    static AlertsWiring* of(MainShellWindow& window);
+    static AlertsWiring* of(ShellHost& window);
 
-    MainShellWindow& window() const { return m_window; }
+    ShellHost& window() const { return m_window; }
     AlertsWindow* alertsWindow() const { return m_alertsWindow; }
     AlertsModel* model() const;
     ads::CDockWidget* dock() const { return m_dock; }
@@ -64,7 +64,7 @@ signals:
     void alertsWindowCreated(quorvane::AlertsWindow* window);
 
 private:
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     QPointer<AlertsWindow> m_alertsWindow;
     QPointer<ads::CDockWidget> m_dock;
     void endBurst();
@@ -82,13 +82,13 @@ private:
 void setAlertFireSink(std::function<void(const AlertEntry& entry, double price)> sink);
 
 // The window's price and level alerts.
-bool addPriceAlert(MainShellWindow& window, const QString& symbol, double price, bool above);
-bool addAboveAlert(MainShellWindow& window, const QString& symbol, double price);
-void openPrefilledAlertDialog(MainShellWindow& window, const QString& symbol, double price);
-void armLevelAlert(MainShellWindow& window, const LevelObject& level);
-void rearmLevelAlert(MainShellWindow& window, const LevelObject& level);
-void teardownLevelAlert(MainShellWindow& window, int64_t levelId, bool disarmOnly);
-int reconcileLevelAlerts(MainShellWindow& window);
+bool addPriceAlert(ShellHost& window, const QString& symbol, double price, bool above);
+bool addAboveAlert(ShellHost& window, const QString& symbol, double price);
+void openPrefilledAlertDialog(ShellHost& window, const QString& symbol, double price);
+void armLevelAlert(ShellHost& window, const LevelObject& level);
+void rearmLevelAlert(ShellHost& window, const LevelObject& level);
+void teardownLevelAlert(ShellHost& window, int64_t levelId, bool disarmOnly);
+int reconcileLevelAlerts(ShellHost& window);
 // The (alert id, threshold) pairs a chart on `chartSymbol` draws (LevelAlertRules' rule).
 QList<QPair<QString, double>> alertLinesForChart(const AlertsModel& model, const QString& chartSymbol);
 

@@ -6,6 +6,7 @@
 #include "HttpService.h"
 #include "LocalFeedClient.h"
 #include "Sandbox.h"
+#include "ShellWindows.h"
 #include "StandinServer.h"
 #include "WsGateway.h"
 #include "engine_bridge/EngineHandle.h"
@@ -22,7 +23,7 @@
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
@@ -67,7 +68,8 @@ TEST(LocalFeedEndToEnd, AnAlertOnTheStandinsEsTapeReachesTheReceiverWithItsOrder
     registerLadderDocks(core);
     registerAlertsAndLevels(core);
     registerLocalFeed(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
 
     // Construction registered "fills" and applied both services' settings.
     LocalDataServer& server = LocalDataServer::instance();
@@ -155,7 +157,8 @@ TEST(LocalFeedEndToEnd, AppliedPreferencesSwitchTheServerOnAndOff) {
     EventDispatcher dispatcher;
     AppCore core(&engine, &dispatcher);
     registerLocalFeed(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     LocalDataServer& server = LocalDataServer::instance();
     ASSERT_FALSE(server.isListening());
 
@@ -184,7 +187,8 @@ TEST(LocalFeedEndToEnd, TheFillsFeedServesTheTradeDaysOwnFillsOldestFirst) {
     EventDispatcher dispatcher;
     AppCore core(&engine, &dispatcher);
     registerLocalFeed(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     LocalDataServer& server = LocalDataServer::instance();
     ASSERT_TRUE(server.isListening()) << server.statusLine().toStdString();
 

@@ -10,7 +10,7 @@
 #include "levels/alerts/AlertsWindow.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "options/gex/GexFetchCycle.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 #include <QSet>
 #include <QStatusBar>
@@ -59,7 +59,7 @@ void applyToModel(AlertsModel& model, Rule rule) {
     }
 }
 
-int syncSymbol(MainShellWindow& window, const QString& s, const GexCache& cache, GammaAlertMemory& memory) {
+int syncSymbol(ShellHost& window, const QString& s, const GexCache& cache, GammaAlertMemory& memory) {
     const QList<RavozivGexLevel> levels = cache.gexLevelCache.value(s);
     const double spot = cache.gexSummaryCache.value(s).spot;
     if (levels.isEmpty() || !(spot > 0))
@@ -74,7 +74,7 @@ int syncSymbol(MainShellWindow& window, const QString& s, const GexCache& cache,
     return added;
 }
 
-QStringList retireVanished(MainShellWindow& window, const QString& s, const QList<RavozivGexLevel>& levels,
+QStringList retireVanished(ShellHost& window, const QString& s, const QList<RavozivGexLevel>& levels,
                            GammaAlertMemory& memory) {
     QStringList retired;
     AlertsModel* model = AlertsWiring::of(window)->model();
@@ -95,7 +95,7 @@ QStringList retireVanished(MainShellWindow& window, const QString& s, const QLis
     return retired;
 }
 
-int disarm(MainShellWindow& window, const QString& s, GammaAlertMemory& memory) {
+int disarm(ShellHost& window, const QString& s, GammaAlertMemory& memory) {
     int removed = 0;
     AlertsModel* model = AlertsWiring::of(window)->model();
     if (!model) {
@@ -107,7 +107,7 @@ int disarm(MainShellWindow& window, const QString& s, GammaAlertMemory& memory) 
     return removed;
 }
 
-void deliverBookReply(MainShellWindow& window, const GexBookSnapshot& reply) {
+void deliverBookReply(ShellHost& window, const GexBookSnapshot& reply) {
     AlertsWiring* wiring = AlertsWiring::of(window);
     AlertsWindow* alerts = wiring->alertsWindow();
     AlertsModel* model = wiring->model();

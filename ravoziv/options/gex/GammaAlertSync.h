@@ -11,7 +11,7 @@
 namespace quorvane {
 
 class AlertsModel;
-class MainShellWindow;
+class ShellHost;
 struct GexBookSnapshot;
 struct GexCache;
 
@@ -19,12 +19,12 @@ namespace gammaalerts {
 
 // The automatic alerts of one armed gamma symbol from the cache (opens the alerts panel when
 // it has never been opened); how many were placed.
-int syncSymbol(MainShellWindow& window, const QString& gammaSymbol, const GexCache& cache, GammaAlertMemory& memory);
-QStringList retireVanished(MainShellWindow& window, const QString& gammaSymbol, const QList<RavozivGexLevel>& levels,
+int syncSymbol(ShellHost& window, const QString& gammaSymbol, const GexCache& cache, GammaAlertMemory& memory);
+QStringList retireVanished(ShellHost& window, const QString& gammaSymbol, const QList<RavozivGexLevel>& levels,
                            GammaAlertMemory& memory);
-int disarm(MainShellWindow& window, const QString& gammaSymbol, GammaAlertMemory& memory);
+int disarm(ShellHost& window, const QString& gammaSymbol, GammaAlertMemory& memory);
 // One snapshot per armed book rule whose gamma symbol is the reply's, to the alerts window.
-void deliverBookReply(MainShellWindow& window, const GexBookSnapshot& reply);
+void deliverBookReply(ShellHost& window, const GexBookSnapshot& reply);
 
 } // namespace gammaalerts
 

@@ -31,7 +31,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
@@ -67,7 +67,7 @@ QList<QPointer<GexWindowWiring>>& gexWiringRegistry() {
 
 } // namespace
 
-GexWindowWiring::GexWindowWiring(MainShellWindow& window) : QObject(&window), m_window(window) {
+GexWindowWiring::GexWindowWiring(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QStringLiteral("gexWiring"));
     m_cycle = new GexFetchCycle(this);
     GexFetchCycle::Hooks hooks;
@@ -124,7 +124,7 @@ QList<GexWindowWiring*> GexWindowWiring::allWirings() {
     return out;
 }
 
-GexWindowWiring* GexWindowWiring::of(MainShellWindow& window) {
+GexWindowWiring* GexWindowWiring::of(ShellHost& window) {
     if (auto* w = window.findChild<GexWindowWiring*>(QStringLiteral("gexWiring"), Qt::FindDirectChildrenOnly))
         return w;
     return new GexWindowWiring(window);
@@ -348,7 +348,7 @@ void GexWindowWiring::setGammaAlertsArmed(const QString& symbol, bool armed) {
 
 namespace {
 
-void gexEnsureBars(MainShellWindow& window, const QString& symbol) {
+void gexEnsureBars(ShellHost& window, const QString& symbol) {
     if (WindowFeeds* feeds = WindowFeeds::of(&window); feeds && feeds->barFeed())
         feeds->barFeed()->ensureSymbol(symbol);
 }
@@ -356,7 +356,7 @@ void gexEnsureBars(MainShellWindow& window, const QString& symbol) {
 // A profile beside the main one takes its prints straight from the trade bus, queued like the
 // window's own handlers; the connection goes with the panel when its dock closes. The
 // per-symbol fan-out feeds the main profile only, so no panel counts a print twice.
-void gexFollowTradeBus(MainShellWindow& window, GexProfileWindow* panel) {
+void gexFollowTradeBus(ShellHost& window, GexProfileWindow* panel) {
     TradeBus* trades = window.tradeBus();
     if (!trades || !panel)
         return;
@@ -372,7 +372,7 @@ void gexFollowTradeBus(MainShellWindow& window, GexProfileWindow* panel) {
 } // namespace
 
 QWidget* buildGexProfileDock(DockHost& dockHost, ads::CDockWidget* dock) {
-    MainShellWindow& window = dockHost.shellWindow();
+    ShellHost& window = dockHost.shellWindow();
     if (!dock)
         return nullptr;
     GexWindowWiring* wiring = GexWindowWiring::of(window);
@@ -411,7 +411,7 @@ QWidget* buildGexProfileDock(DockHost& dockHost, ads::CDockWidget* dock) {
     return panel;
 }
 
-ads::CDockWidget* makeGexProfileInstance(MainShellWindow& window, const QString& symbol, const QString& objectName) {
+ads::CDockWidget* makeGexProfileInstance(ShellHost& window, const QString& symbol, const QString& objectName) {
     PanelDocks* docks = window.panelDocks();
     if (!docks)
         return nullptr;
@@ -463,7 +463,7 @@ ads::CDockWidget* makeGexProfileInstance(MainShellWindow& window, const QString&
     return dock;
 }
 
-void addAnotherGexProfile(MainShellWindow& window) {
+void addAnotherGexProfile(ShellHost& window) {
     ads::CDockManager* manager = window.dockManager();
     if (!manager)
         return;
@@ -494,12 +494,12 @@ void addAnotherGexProfile(MainShellWindow& window) {
 void registerGammaSubsystem(AppCore& core) {
     // The self-test hooks store levels in the window's cache as given and read it back.
     TestHookSources& hooks = TestHookSources::of(core);
-    hooks.injectGex = [](MainShellWindow& w, const QString& symbol, const QList<RavozivGexLevel>& levels) {
+    hooks.injectGex = [](ShellHost& w, const QString& symbol, const QList<RavozivGexLevel>& levels) {
         GexWindowWiring* wiring = GexWindowWiring::of(w);
         wiring->cycle()->cache().gexLevelCache.insert(symbol, levels);
         wiring->applyGexToSurfaces();
     };
-    hooks.gexCacheLevelCount = [](MainShellWindow& w, const QString& symbol) -> std::optional<int> {
+    hooks.gexCacheLevelCount = [](ShellHost& w, const QString& symbol) -> std::optional<int> {
         const QString key = gexSymbolFor(symbol);
         if (key.isEmpty())
             return std::nullopt;
@@ -509,7 +509,7 @@ void registerGammaSubsystem(AppCore& core) {
     GexProfileWindow::setGammaAlertsAvailable(true);
     ActionTargets::of(core).windowActions.insert(QStringLiteral("panel.gamma.addAnother"), &addAnotherGexProfile);
     core.dockBuilders().set(QStringLiteral("gexProfile"), &buildGexProfileDock);
-    core.tables().wire.fill(WireStep::GammaAndLevels, [](MainShellWindow& w) {
+    core.tables().wire.fill(WireStep::GammaAndLevels, [](ShellHost& w) {
         GexWindowWiring* wiring = GexWindowWiring::of(w);
         GexFetchCycle* cycle = wiring->cycle();
         cycle->startRefreshTimer();
@@ -544,7 +544,7 @@ void registerGammaSubsystem(AppCore& core) {
                                                (panel->*run)();
                                        }});
     }
-    core.tables().themeSwitch.fill(ThemeSwitchStep::GammaPanels, [](MainShellWindow& w, bool) {
+    core.tables().themeSwitch.fill(ThemeSwitchStep::GammaPanels, [](ShellHost& w, bool) {
         GexWindowWiring* wiring = GexWindowWiring::of(w);
         if (PrimaryChartRegistry* reg = PrimaryChartRegistry::of(w))
             for (GexProfileWindow* panel : wiring->gammaPanels())

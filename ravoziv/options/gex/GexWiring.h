@@ -26,22 +26,22 @@ class DockHost;
 class ChartCanvasV3;
 class GexFetchCycle;
 class GexProfileWindow;
-class MainShellWindow;
+class ShellHost;
 struct GexSurfaceSet;
 
 // Per-window gamma state, a child of the window named "gexWiring".
 class GexWindowWiring : public QObject {
     Q_OBJECT
 public:
-    explicit GexWindowWiring(MainShellWindow& window);
+    explicit GexWindowWiring(ShellHost& window);
     ~GexWindowWiring() override;
     // The window's wiring, made on first use.
-    static GexWindowWiring* of(MainShellWindow& window);
+    static GexWindowWiring* of(ShellHost& window);
     // The wirings of every window alive (the per-symbol prints reach no window).
     static QList<GexWindowWiring*> allWirings();
 
     GexFetchCycle* cycle() const { return m_cycle; }
-    MainShellWindow& window() const { return m_window; }
+    ShellHost& window() const { return m_window; }
     QPointer<GexProfileWindow> primaryPanel;
 
     // Every surface of the window that draws gamma, and the symbols they show.
@@ -76,7 +76,7 @@ public slots:
 private:
     void ensureArmedLoaded();
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     GexFetchCycle* m_cycle = nullptr;
     QSet<QString> m_armed;
     bool m_armedLoaded = false;
@@ -89,10 +89,10 @@ QWidget* buildGexProfileDock(DockHost& window, ads::CDockWidget* dock);
 // "&Gamma Stream (GEX ladder)": opens the main profile the first time, shows it again when it
 // was closed, and otherwise adds an extra profile pinned to the bus's gamma symbol as a tab of
 // the main profile's area.
-void addAnotherGexProfile(MainShellWindow& window);
+void addAnotherGexProfile(ShellHost& window);
 // An extra profile on its own dock ("gexExtra#N" unless a name is given), pinned, deleted on
 // close and then gone from the extra-panel list; not placed.
-ads::CDockWidget* makeGexProfileInstance(MainShellWindow& window, const QString& symbol, const QString& objectName);
+ads::CDockWidget* makeGexProfileInstance(ShellHost& window, const QString& symbol, const QString& objectName);
 void registerGammaSubsystem(AppCore& core);
 
 } // namespace quorvane

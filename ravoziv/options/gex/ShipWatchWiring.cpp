@@ -22,7 +22,7 @@
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/feeds/WindowFeeds.h"
@@ -97,11 +97,11 @@ QList<TrackedLevel> yesterdaysRange(EngineHandle* engine, const QString& symbol)
 
 } // namespace
 
-ShipWatchWiring::ShipWatchWiring(MainShellWindow& window) : QObject(&window), m_window(window) {
+ShipWatchWiring::ShipWatchWiring(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QStringLiteral("shipWatchWiring"));
 }
 
-ShipWatchWiring* ShipWatchWiring::of(MainShellWindow& window) {
+ShipWatchWiring* ShipWatchWiring::of(ShellHost& window) {
     if (auto* w = window.findChild<ShipWatchWiring*>(QStringLiteral("shipWatchWiring"), Qt::FindDirectChildrenOnly))
         return w;
     return new ShipWatchWiring(window);
@@ -314,7 +314,7 @@ void ShipWatchWiring::onEconCalendarFetched(const QByteArray& body) {
         m_releases = *list;
 }
 
-void fillToolsMenu(MainShellWindow& window, QMenu* menu) {
+void fillToolsMenu(ShellHost& window, QMenu* menu) {
     // Scoring a level starts with the primary chart's horizontal-level tool; without a primary
     // chart there is nothing to score on.
     QAction* score = menus::addEnglishEntry(menu, "Score a &Level");
@@ -350,10 +350,9 @@ void fillToolsMenu(MainShellWindow& window, QMenu* menu) {
 }
 
 void registerShipWatch(AppCore& core) {
-    core.tables().wire.fill(WireStep::NarratorAndCrossMarket, [](MainShellWindow& w) { ShipWatchWiring::of(w)->wire(); });
+    core.tables().wire.fill(WireStep::NarratorAndCrossMarket, [](ShellHost& w) { ShipWatchWiring::of(w)->wire(); });
     // The first poll runs 30 s after start-up; a poll before the narrator exists does nothing.
-    core.tables().wire.fill(WireStep::PanelFetchers,
-                            [](MainShellWindow& w) { ShipWatchWiring::of(w)->wireFetchers(); });
+    core.tables().wire.fill(WireStep::PanelFetchers, [](ShellHost& w) { ShipWatchWiring::of(w)->wireFetchers(); });
     menus::setToolsMenuFiller(&fillToolsMenu);
 }
 

@@ -20,7 +20,7 @@ namespace quorvane {
 class AppCore;
 class ChartCanvasV3;
 class CrossMarketModel;
-class MainShellWindow;
+class ShellHost;
 class PanelDataFetcher;
 class ShipWatch;
 class VoiceAssistant;
@@ -29,7 +29,7 @@ class ShipWatchWiring : public QObject {
     Q_OBJECT
 public:
     // The window's one wiring, made on first use.
-    static ShipWatchWiring* of(MainShellWindow& window);
+    static ShipWatchWiring* of(ShellHost& window);
 
     ShipWatch* narrator() const { return m_watch; }
     CrossMarketModel* crossMarket() const { return m_cross; }
@@ -58,12 +58,12 @@ public slots:
     void onEconCalendarFetched(const QByteArray& body);
 
 private:
-    explicit ShipWatchWiring(MainShellWindow& window);
+    explicit ShipWatchWiring(ShellHost& window);
     qint64 nowMs() const;
     // A primary chart's symbol changes hand the focus over again.
     void followPrimaryChart(ChartCanvasV3* chart);
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     ShipWatch* m_watch = nullptr;
     CrossMarketModel* m_cross = nullptr;
     VoiceAssistant* m_assistant = nullptr;
@@ -80,7 +80,7 @@ private:
 
 // The Tools menu: Score a Level (the primary chart's horizontal-level tool), DOM Sonar,
 // Order-Flow Call-outs and Flow Regime Call-outs.
-void fillToolsMenu(MainShellWindow& window, QMenu* menu);
+void fillToolsMenu(ShellHost& window, QMenu* menu);
 
 void registerShipWatch(AppCore& core);
 

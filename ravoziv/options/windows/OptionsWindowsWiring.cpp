@@ -14,7 +14,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
 
 #include <DockWidget.h>
@@ -26,7 +26,7 @@ namespace quorvane {
 namespace {
 
 // The main window's broker connections action, when its menus have one.
-QAction* optionsConnectionsAction(MainShellWindow& window) {
+QAction* optionsConnectionsAction(ShellHost& window) {
     for (QAction* a : window.findChildren<QAction*>())
         if (a->text() == QLatin1String("&Connections..."))
             return a;
@@ -34,12 +34,12 @@ QAction* optionsConnectionsAction(MainShellWindow& window) {
 }
 
 QWidget* buildOptionsChainDock(DockHost& dockHost, ads::CDockWidget* dock) {
-    MainShellWindow& window = dockHost.shellWindow();
+    ShellHost& window = dockHost.shellWindow();
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
     auto* chain = new OptionsChainWindow(core ? core->engine() : nullptr, dock);
-    QPointer<MainShellWindow> owner(&window);
+    QPointer<ShellHost> owner(&window);
     QObject::connect(chain, &OptionsChainWindow::openBrokerConnectionsRequested, &window, [owner] {
         if (!owner)
             return;
@@ -61,7 +61,7 @@ QWidget* buildOptionsChainDock(DockHost& dockHost, ads::CDockWidget* dock) {
 }
 
 QWidget* buildStrategyBuilderDock(DockHost& dockHost, ads::CDockWidget* dock) {
-    MainShellWindow& window = dockHost.shellWindow();
+    ShellHost& window = dockHost.shellWindow();
     if (!dock)
         return nullptr;
     AppCore* core = window.core();

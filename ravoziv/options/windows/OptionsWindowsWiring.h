@@ -10,12 +10,12 @@
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 // Where a symbol relayed to the chain window goes next: the broker sessions' own chain
 // subscriptions. The options floor does not reach trading (a build may have options without
 // it), so the entry fills this; empty, the chain window is the only taker.
-using OptionsChainSubscriber = std::function<void(MainShellWindow& window, const QString& symbol)>;
+using OptionsChainSubscriber = std::function<void(ShellHost& window, const QString& symbol)>;
 OptionsChainSubscriber& optionsChainSubscriber();
 
 // A leg from the strategy builder. No paper or broker route takes option legs yet, so every

@@ -14,7 +14,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
@@ -143,7 +143,7 @@ QWidget* orderflowLazy(ads::CDockWidget* dock, std::function<QWidget*(ads::CDock
 
 // The footprint and TPO docks as tabs of the chart's area at launch, behind the chart. They
 // come only with a chart that the launch put in place.
-void orderflowLaunchTabs(MainShellWindow& w) {
+void orderflowLaunchTabs(ShellHost& w) {
     KeyedDocks* keyed = w.keyedDocks();
     ads::CDockManager* manager = w.dockManager();
     if (!keyed || !manager)
@@ -192,10 +192,10 @@ void registerOrderflowWindows(AppCore& core) {
             w->setLastTrade(agg.symbol, agg.lastPrice, agg.lastSize, agg.lastBuy);
     });
     core.dockBuilders().set(QStringLiteral("tpoV2"), [&core, list](DockHost& dockHost, ads::CDockWidget* dock) {
-        MainShellWindow& window = dockHost.shellWindow();
+        ShellHost& window = dockHost.shellWindow();
         if (!dock)
             return static_cast<QWidget*>(nullptr);
-        QPointer<MainShellWindow> host(&window);
+        QPointer<ShellHost> host(&window);
         return orderflowLazy(dock, [&core, list, host](ads::CDockWidget* d) -> QWidget* {
             auto* w = new TpoV2Window(core.engine(), d);
             if (host)
@@ -207,10 +207,10 @@ void registerOrderflowWindows(AppCore& core) {
     });
     core.dockBuilders().set(QStringLiteral("footprintV2"),
                             [&core, list](DockHost& dockHost, ads::CDockWidget* dock) {
-                                MainShellWindow& window = dockHost.shellWindow();
+                                ShellHost& window = dockHost.shellWindow();
                                 if (!dock)
                                     return static_cast<QWidget*>(nullptr);
-                                QPointer<MainShellWindow> host(&window);
+                                QPointer<ShellHost> host(&window);
                                 return orderflowLazy(dock, [&core, list, host](ads::CDockWidget* d) -> QWidget* {
                                     auto* w = new FootprintV2Window(core.engine(), d);
                                     if (host)
@@ -225,7 +225,7 @@ void registerOrderflowWindows(AppCore& core) {
     // The self-test hooks read the first footprint and TPO window and bring the footprint's
     // dock to the front.
     TestHookSources& hooks = TestHookSources::of(core);
-    hooks.flowWindow = [list](MainShellWindow&, bool tpo) -> std::optional<TestHookSources::FlowReading> {
+    hooks.flowWindow = [list](ShellHost&, bool tpo) -> std::optional<TestHookSources::FlowReading> {
         if (tpo) {
             const QList<TpoV2Window*> windows = list->tpoWindows();
             if (windows.isEmpty())
@@ -239,7 +239,7 @@ void registerOrderflowWindows(AppCore& core) {
         return TestHookSources::FlowReading{windows.first()->gexLevelCount(), windows.first()->gexEnabled(),
                                             windows.first()->symbol()};
     };
-    hooks.revealFootprint = [](MainShellWindow& window) {
+    hooks.revealFootprint = [](ShellHost& window) {
         ads::CDockManager* manager = window.dockManager();
         ads::CDockWidget* dock = manager ? manager->findDockWidget(QStringLiteral("footprint-v2-panel")) : nullptr;
         if (!dock)

@@ -14,7 +14,7 @@ namespace quorvane {
 
 class AppCore;
 class FootprintV2Window;
-class MainShellWindow;
+class ShellHost;
 class TpoV2Window;
 
 // The open order-flow windows, a child of the core; closed windows drop out by themselves.
@@ -29,9 +29,9 @@ public:
 
     // The chart theme lives a floor above: the floor that sees both tells the list how to read
     // the window's theme, and a new window starts with it.
-    using ThemeSource = std::function<FlowTheme(MainShellWindow&)>;
+    using ThemeSource = std::function<FlowTheme(ShellHost&)>;
     void setThemeSource(ThemeSource source) { m_themeSource = std::move(source); }
-    FlowTheme themeFor(MainShellWindow& window) const { return m_themeSource ? m_themeSource(window) : FlowTheme{}; }
+    FlowTheme themeFor(ShellHost& window) const { return m_themeSource ? m_themeSource(window) : FlowTheme{}; }
     // Hands a new window-wide chart theme to every open TPO and footprint window; each skips
     // a theme equal to the one it paints with.
     void applyTheme(const FlowTheme& theme);

@@ -7,11 +7,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "orderflow/DomRouting.h"
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 using namespace quorvane;
 
@@ -34,7 +35,8 @@ class DomBrokerDepthTest : public testkit::TerminalFixture {};
 
 TEST_F(DomBrokerDepthTest, OnlyMatchingLaddersTakeItAndHoldTheirGatewayDepth) {
     fixedNowMsRef() = kBdT0;
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* es = new DomV2Window(nullptr, &window);
     auto* nq = new DomV2Window(nullptr, &window);
     auto* esToo = new DomV2Window(nullptr, &window); // a new ladder starts on ES

@@ -17,6 +17,7 @@
 
 #include "Deadlines.h"
 #include "Sandbox.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "core/MessageLog.h"
@@ -25,7 +26,7 @@
 #include "orderflow/DomRouting.h"
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/DeskWiring.h"
 
 using namespace quorvane;
@@ -464,7 +465,8 @@ class DomNoRouteTest : public testkit::TerminalFixture {};
 
 TEST_F(DomNoRouteTest, EveryOrderRequestGetsOneWarningAndAFlashAndNothingElse) {
     fixedNowMsRef() = kOeT0;
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     DomV2Window dom(nullptr, &window);
     wireDomTrading(window, &dom);
     EXPECT_EQ(dom.tradeModeLabel(), tr_("NO BROKER"));
@@ -502,7 +504,8 @@ TEST_F(DomNoRouteTest, EveryOrderRequestGetsOneWarningAndAFlashAndNothingElse) {
 
 TEST_F(DomNoRouteTest, ABuyOnALadderThatCannotSendSaysWhy) {
     fixedNowMsRef() = kOeT0;
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     DomV2Window dom(nullptr, &window);
     wireDomTrading(window, &dom);
     dom.resize(800, 1000);

@@ -8,7 +8,7 @@
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "panels/kit/PanelDocks.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 
 namespace quorvane {
@@ -22,8 +22,8 @@ void registerFilingsPanels(AppCore& core) {
                                      {"stockScorecard", &paneldocks::buildEngineBusPanel<StockScorecardWindow>},
                                  });
     core.tables().construction.fill(ConstructionStep::ApplyPalettes,
-                                    [](MainShellWindow&) { applyBlueprintPalette(currentThemeRef() == Theme::Light); });
-    core.tables().themeSwitch.fill(ThemeSwitchStep::BlueprintPalette, [](MainShellWindow& window, bool light) {
+                                    [](ShellHost&) { applyBlueprintPalette(currentThemeRef() == Theme::Light); });
+    core.tables().themeSwitch.fill(ThemeSwitchStep::BlueprintPalette, [](ShellHost& window, bool light) {
         applyBlueprintPalette(light);
         // The colours apply from the next repaint; the open blueprint repaints now.
         for (CorporateBlueprintWindow* panel : window.findChildren<CorporateBlueprintWindow*>())

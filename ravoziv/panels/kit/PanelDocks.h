@@ -14,7 +14,6 @@
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
 
 namespace quorvane::paneldocks {
 

@@ -1,7 +1,7 @@
 // The research panels' chart marks; see CompanyChartMarks.h.
 #include "panels/research/CompanyChartMarks.h"
 
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/ActionCommands.h"
 
 namespace quorvane::company {
@@ -39,7 +39,7 @@ bool markChart(QWidget* chart, const ActionTargets* targets, const QString& symb
     return true;
 }
 
-bool markMainChart(MainShellWindow& window, const QString& symbol, const QString& key, const QList<ChartMark>& marks) {
+bool markMainChart(ShellHost& window, const QString& symbol, const QString& key, const QList<ChartMark>& marks) {
     return markChart(mainChartOf(window), ActionTargets::find(window.core()), symbol, key, marks);
 }
 

@@ -16,7 +16,7 @@ class QWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 namespace company {
 
@@ -40,7 +40,7 @@ QList<ChartMark> buybackMarks(const QList<QPair<qint64, qint64>>& periods);
 bool markChart(QWidget* chart, const ActionTargets* targets, const QString& symbol, const QString& key,
                const QList<ChartMark>& marks);
 // The same on the window's main chart.
-bool markMainChart(MainShellWindow& window, const QString& symbol, const QString& key, const QList<ChartMark>& marks);
+bool markMainChart(ShellHost& window, const QString& symbol, const QString& key, const QList<ChartMark>& marks);
 
 } // namespace company
 } // namespace quorvane

@@ -25,7 +25,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 namespace quorvane {
 
@@ -65,7 +65,7 @@ QWidget* buildOwnership(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = linked(window, dock, new InstitutionalOwnershipWindow(engineOf(window), dock), Selector::Yes);
-    QPointer<MainShellWindow> owner(&window.shellWindow());
+    QPointer<ShellHost> owner(&window.shellWindow());
     QObject::connect(panel, &InstitutionalOwnershipWindow::ownershipMarkReady, window.hostWidget(),
                      [owner](const QString& symbol, qint64 start, qint64 end, double net) {
                          if (owner)
@@ -79,7 +79,7 @@ QWidget* buildInsider(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = linked(window, dock, new InsiderActivityWindow(engineOf(window), dock), Selector::Yes);
-    QPointer<MainShellWindow> owner(&window.shellWindow());
+    QPointer<ShellHost> owner(&window.shellWindow());
     QObject::connect(panel, &InsiderActivityWindow::insiderMarksReady, window.hostWidget(),
                      [owner](const QString& symbol, const QList<QPair<qint64, int>>& days) {
                          if (owner)
@@ -93,7 +93,7 @@ QWidget* buildCapitalReturns(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = linked(window, dock, new CapitalReturnsWindow(engineOf(window), dock), Selector::Yes);
-    QPointer<MainShellWindow> owner(&window.shellWindow());
+    QPointer<ShellHost> owner(&window.shellWindow());
     QObject::connect(panel, &CapitalReturnsWindow::buybackMarksReady, window.hostWidget(),
                      [owner](const QString& symbol, const QList<QPair<qint64, qint64>>& periods) {
                          if (owner)

@@ -31,7 +31,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/SymbolBus.h"
 
@@ -86,7 +86,7 @@ QWidget* createScannerDock(DockHost& window, ads::CDockWidget* dock) {
         return nullptr;
     auto* panel = new ScannerWindow(window.symbolBus(), dock);
     installPanel(dock, panel);
-    QPointer<MainShellWindow> guard(&window.shellWindow());
+    QPointer<ShellHost> guard(&window.shellWindow());
     QObject::connect(panel, &ScannerWindow::scanHit, window.hostWidget(), [guard](const QString& symbols, const QString& detail) {
         const ActionTargets* targets = guard ? ActionTargets::find(guard->core()) : nullptr;
         if (targets && targets->externalAlert)

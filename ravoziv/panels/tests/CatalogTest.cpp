@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "HttpService.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -25,7 +26,7 @@
 #include "panels/CatalogRegistration.h"
 #include "ui/PendingPanelWidget.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/docks/PanelDocks.h"
 
@@ -172,7 +173,7 @@ protected:
                           ++factoryRuns;
                           return new PendingPanelWidget(QStringLiteral("Counted Probe"), QString(), dock);
                       });
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        window = testkit::makeShellWindow(core.get(), nullptr, true);
         window->show();
         docks = window->panelDocks();
     }
@@ -182,7 +183,7 @@ protected:
     }
 
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     PanelDocks* docks = nullptr;
     int factoryRuns = 0;
 };

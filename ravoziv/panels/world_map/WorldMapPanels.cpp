@@ -8,8 +8,8 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 
 namespace quorvane {
@@ -32,7 +32,7 @@ void registerWorldMapPanels(AppCore& core) {
     const PanelRow* row = core.panels().find(QStringLiteral("worldMap"));
     core.dockBuilders().set(row ? row->builderKey() : QStringLiteral("worldMap"), &buildWorldMap);
     // The recorded flat basemap holds the old theme's ink until it is recorded again.
-    core.tables().themeSwitch.fill(ThemeSwitchStep::WorldMap, [](MainShellWindow& window, bool) {
+    core.tables().themeSwitch.fill(ThemeSwitchStep::WorldMap, [](ShellHost& window, bool) {
         for (WorldMapWindow* map : window.findChildren<WorldMapWindow*>())
             map->invalidateGeography();
     });

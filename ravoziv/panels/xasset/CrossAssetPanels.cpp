@@ -27,8 +27,8 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShellHost.h"
 #include "shell/feeds/WindowFeeds.h"
 
 namespace quorvane {
@@ -67,7 +67,7 @@ CorrelatedMarketsWindow* correlatedPanelOf(const AppCore* core) {
 
 // The bar feed carries every market of the complex and the symbol the panel follows, so the
 // engine holds their bars for the correlations.
-void feedCorrelatedComplex(MainShellWindow& window, const QStringList& symbols) {
+void feedCorrelatedComplex(ShellHost& window, const QStringList& symbols) {
     WindowFeeds* feeds = WindowFeeds::of(&window);
     BarFeed* bars = feeds ? feeds->barFeed() : nullptr;
     CorrelatedMarketsWindow* panel = correlatedPanelOf(window.core());

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "PrefsTestKit.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartThemeEditor.h"
@@ -26,7 +27,7 @@
 #include "preferences/PreferencesWiring.h"
 #include "preferences/SettingsDialog.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/WindowCommands.h"
 #include "shell/menus/MenuBar.h"
@@ -60,7 +61,7 @@ protected:
         registerChartDock(core);
         registerSquawk(core);
         menus::registerMenus(core);
-        window = std::make_unique<MainShellWindow>(&core, nullptr, true);
+        window = testkit::makeShellWindow(&core, nullptr, true);
     }
     void TearDown() override {
         // The docking library leaves widgets behind that a style sheet set after their window
@@ -96,7 +97,7 @@ protected:
     }
 
     AppCore core{&engine, &dispatcher};
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 TEST_F(PreferencesInWindow, EveryOpenerReachesTheDialogAtItsTab) {
@@ -125,7 +126,7 @@ TEST_F(PreferencesInWindow, AnAcceptedDialogIsAppliedByTheWindowInItsOrder) {
     const QString sheet = qApp->styleSheet();
     QStringList order;
     core.tables().preferencesApplied.clear(PreferencesAppliedStep::StreamMask);
-    core.tables().preferencesApplied.fill(PreferencesAppliedStep::StreamMask, [&order](MainShellWindow&) {
+    core.tables().preferencesApplied.fill(PreferencesAppliedStep::StreamMask, [&order](ShellHost&) {
         order << QStringLiteral("mask:%1").arg(currentThemeRef() == Theme::Light ? "light" : "dark");
         order << QStringLiteral("clock:%1").arg(int(displayClockMode()));
     });
@@ -204,7 +205,7 @@ TEST_F(PreferencesInWindow, TheTranslationDumpWithDialogsOpensTheSettingsDialog)
         qputenv("QUORVANE_I18N_DUMP", sandbox.path(QStringLiteral("dump.tsv")).toUtf8());
         if (c.dialogs)
             qputenv("QUORVANE_I18N_DUMP_DIALOGS", "1");
-        auto dumped = std::make_unique<MainShellWindow>(&core, nullptr, true);
+        auto dumped = testkit::makeShellWindow(&core, nullptr, true);
         qunsetenv("QUORVANE_I18N_DUMP");
         qunsetenv("QUORVANE_I18N_DUMP_DIALOGS");
         const QList<SettingsDialog*> dialogs = dumped->findChildren<SettingsDialog*>();

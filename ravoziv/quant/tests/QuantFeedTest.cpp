@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "ShellWindows.h"
 #include "StandinService.h"
 #include "TerminalWorld.h"
 #include "data/BarCache.h"
@@ -20,7 +21,7 @@
 #include "quant/PairSpreadWindow.h"
 #include "quant/QuantPanels.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/feeds/WindowFeeds.h"
 
 using namespace quorvane;
@@ -38,7 +39,7 @@ protected:
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerWindowFeeds(*core);
         registerQuantPanels(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
     }
     void TearDown() override {
         // The engine's series are the process's: the next case must not meet what the feeds
@@ -60,7 +61,7 @@ protected:
 
     std::unique_ptr<standin::StandinServer> server;
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 TEST_F(QuantFeedStandin, TwoLegWindowsComputeOnTheirDefaultLegs) {

@@ -23,7 +23,7 @@
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/ShownText.h"
 #include "shell/ToastManager.h"
@@ -42,7 +42,7 @@ namespace quorvane {
 namespace {
 
 using Row = ActionCommandRow;
-using W = MainShellWindow;
+using W = ShellHost;
 
 constexpr char kAcRenkoMemory[] = "actionRenkoMemory";
 // A study template is a short list of studies and their inputs (a few hundred bytes each); a
@@ -454,7 +454,7 @@ const ActionCommandRow* findActionCommandRow(const QString& id) {
     return nullptr;
 }
 
-void registerActionCommands(MainShellWindow& window) {
+void registerActionCommands(ShellHost& window) {
     CommandRegistry& registry = CommandRegistry::instance();
     for (const Row& row : kAcRows) {
         Command c;
@@ -463,7 +463,7 @@ void registerActionCommands(MainShellWindow& window) {
         c.category = QString::fromLatin1(row.category);
         c.shortcut = QString::fromLatin1(row.shortcut);
         // The registry outlives the window; a command run after it is gone does nothing.
-        c.action = [w = QPointer<MainShellWindow>(&window), r = &row] {
+        c.action = [w = QPointer<ShellHost>(&window), r = &row] {
             if (w)
                 r->run(*w, *r);
         };
@@ -504,7 +504,7 @@ bool writeTableCsv(QAbstractItemView* view, const QString& path, QString* error)
     return writeFileAtomically(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), error);
 }
 
-QWidget* mainChartOf(MainShellWindow& window) {
+QWidget* mainChartOf(ShellHost& window) {
     KeyedDocks* keyed = window.keyedDocks();
     ads::CDockWidget* dock = keyed ? keyed->dockByStem("ChartCanvasV3") : nullptr;
     QWidget* body = dock ? dock->widget() : nullptr;

@@ -16,14 +16,14 @@ class QWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 struct ActionCommandRow {
     const char* id;
     const char* title; // UTF-8
     const char* category;
     const char* shortcut; // portable key text, "" for none
-    void (*run)(MainShellWindow& window, const ActionCommandRow& row);
+    void (*run)(ShellHost& window, const ActionCommandRow& row);
     int arg; // the drawing tool, the quantity slot, ... ; 0 when unused
 };
 
@@ -31,7 +31,7 @@ std::span<const ActionCommandRow> actionCommandRows();
 const ActionCommandRow* findActionCommandRow(const QString& id);
 
 // Registers every row as a Command acting on the window (replaces by id).
-void registerActionCommands(MainShellWindow& window);
+void registerActionCommands(ShellHost& window);
 
 // The file and message dialogs the commands ask through; tests answer them in place.
 struct ActionDialogs {
@@ -52,7 +52,7 @@ bool writeTableCsv(QAbstractItemView* view, const QString& path, QString* error)
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
 
 // The main chart of the window (the canvas of its chart dock), or null before it exists.
-QWidget* mainChartOf(MainShellWindow& window);
+QWidget* mainChartOf(ShellHost& window);
 // The depth ladder at or above the application's focus widget, or null.
 QWidget* ladderInFocusChain();
 

@@ -19,7 +19,7 @@ namespace quorvane {
 
 class AppCore;
 class ChartCanvasV3;
-class MainShellWindow;
+class ShellHost;
 struct ChartTheme;
 
 class ActionTargets : public QObject {
@@ -51,27 +51,27 @@ public:
     std::function<void(QWidget* chart, const QString& key, const QList<FilingMark>& marks)> chartFilingEvents;
     // The order entries of the primary chart's menu (symbol, buy, price, stop): the trading side
     // takes them; while nobody does, the chart offers none.
-    std::function<void(MainShellWindow& window, const QString& symbol, bool buy, double price, bool stop)> chartOrder;
+    std::function<void(ShellHost& window, const QString& symbol, bool buy, double price, bool stop)> chartOrder;
 
     // A working paper order drawn on the primary chart, cancelled (a click on its handle) or
     // dragged to a new price by the trader, with the chart's symbol: the paper side takes them
     // while the window has a paper book; true when the book did. A move the book took is also
     // a move for the vitals (orderMoved).
-    std::function<bool(MainShellWindow& window, const QString& symbol, quint64 orderId)> chartCancelOrder;
-    std::function<bool(MainShellWindow& window, const QString& symbol, quint64 orderId, double price)> chartMoveOrder;
+    std::function<bool(ShellHost& window, const QString& symbol, quint64 orderId)> chartCancelOrder;
+    std::function<bool(ShellHost& window, const QString& symbol, quint64 orderId, double price)> chartMoveOrder;
 
     // A rule hit from outside the alerts (a scanner's) for the window's alert log: the alerts
     // side takes it; while nobody does, the hit is dropped.
-    std::function<void(MainShellWindow& window, const QString& symbol, const QString& detail)> externalAlert;
+    std::function<void(ShellHost& window, const QString& symbol, const QString& detail)> externalAlert;
 
     // A line of the automated desk's log ("Desk: " already in front) for the co-pilot dock's
     // transcript, as a plain time-stamped line: the co-pilot takes it; while nobody does, the
     // line goes to the log alone.
-    std::function<void(MainShellWindow& window, const QString& line)> deskLogLine;
+    std::function<void(ShellHost& window, const QString& line)> deskLogLine;
 
     // A working order moved by the trader's hand on a ladder or chart, by symbol: the cockpit
     // vitals count it; while nobody does, a move is only a move.
-    std::function<void(MainShellWindow& window, const QString& symbol)> orderMoved;
+    std::function<void(ShellHost& window, const QString& symbol)> orderMoved;
 
     // "panel." commands by id: the class the focused dock's panel must be, and what to do on it.
     struct PanelAction {
@@ -87,32 +87,32 @@ public:
 
     // The film room: a game film or a sim gym drill in a floating dock of its own (symbol,
     // window, sim, caption, blind, the journal trade to re-trade); the film side takes them.
-    std::function<void(MainShellWindow& window, const QString& symbol, qint64 fromMs, qint64 toMs, bool sim,
+    std::function<void(ShellHost& window, const QString& symbol, qint64 fromMs, qint64 toMs, bool sim,
                        const QString& caption, bool blind, qint64 referenceTradeId)>
         openGameFilm;
     // The film dock alone, not yet started: its film window.
-    std::function<QWidget*(MainShellWindow& window, const QString& symbol, bool sim, const QString& title, bool blind,
+    std::function<QWidget*(ShellHost& window, const QString& symbol, bool sim, const QString& title, bool blind,
                            qint64 referenceTradeId)>
         makeFilmDock;
 
     // The preferences dialog, opened at the tab of that title (empty: its first tab) and run
     // modally; the preferences side takes it.
-    std::function<void(MainShellWindow& window, const QString& tab)> openPreferencesDialog;
+    std::function<void(ShellHost& window, const QString& tab)> openPreferencesDialog;
     // The same dialog shown without waiting (the translator's widget report reads its texts
     // while it is open), deleting itself when closed; it returns the dialog.
-    std::function<QWidget*(MainShellWindow& window)> showPreferencesDialog;
+    std::function<QWidget*(ShellHost& window)> showPreferencesDialog;
     // Makes the theme the window's chart theme and hands it to every chart and themed panel that
     // follows it (a chart with a theme of its own keeps that); the chart side takes it.
-    std::function<void(MainShellWindow& window, const ChartTheme& theme)> applyGlobalChartTheme;
+    std::function<void(ShellHost& window, const ChartTheme& theme)> applyGlobalChartTheme;
     // The chart's research tools, each in one floating dock of the window: the pattern memory
     // asked about a symbol at a moment (ms) with the caption of the bar it came from, and the
     // wind tunnel aimed at one study (its instance id) of a chart.
-    std::function<void(MainShellWindow& window, const QString& symbol, qint64 timeMs, const QString& caption)>
+    std::function<void(ShellHost& window, const QString& symbol, qint64 timeMs, const QString& caption)>
         openPatternMemory;
-    std::function<void(MainShellWindow& window, ChartCanvasV3* chart, quint64 studyId)> openWindTunnel;
+    std::function<void(ShellHost& window, ChartCanvasV3* chart, quint64 studyId)> openWindTunnel;
 
     // Window operations of later subsystems, by command id ("journal.simGym", ...).
-    QHash<QString, std::function<void(MainShellWindow&)>> windowActions;
+    QHash<QString, std::function<void(ShellHost&)>> windowActions;
 
 private:
     explicit ActionTargets(QObject* parent);

@@ -7,7 +7,7 @@
 #include <DockManager.h>
 
 #include "core/Translation.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShownText.h"
 #include "shell/ToastManager.h"
 #include "shell/commands/MidiDeck.h"
@@ -37,12 +37,12 @@ bool dwInsideGameFilm(const QObject* object) {
 
 } // namespace
 
-WallLayoutManager* installWallLayouts(MainShellWindow& window) {
+WallLayoutManager* installWallLayouts(ShellHost& window) {
     if (WallLayoutManager* existing = wallLayoutsOf(window))
         return existing;
     // Every hook over this window: dock state, geometry, floating windows, extra panels, monitors.
     WallLayoutHooks hooks = workspace::windowWallHooks(window);
-    QPointer<MainShellWindow> w(&window);
+    QPointer<ShellHost> w(&window);
     auto* manager = new WallLayoutManager(std::move(hooks), &window);
     manager->setObjectName(QLatin1String(kWallManagerName));
     QObject::connect(manager, &WallLayoutManager::layoutsChanged, &window, [w] {
@@ -54,7 +54,7 @@ WallLayoutManager* installWallLayouts(MainShellWindow& window) {
     return manager;
 }
 
-WallLayoutManager* wallLayoutsOf(const MainShellWindow& window) {
+WallLayoutManager* wallLayoutsOf(const ShellHost& window) {
     return window.findChild<WallLayoutManager*>(QLatin1String(kWallManagerName), Qt::FindDirectChildrenOnly);
 }
 
@@ -69,8 +69,8 @@ bool windowTradeGate(const QWidget* root, QString* reason) {
     return false;
 }
 
-void installMidiDeck(MainShellWindow& window, MidiDeck& deck) {
-    QPointer<MainShellWindow> w(&window);
+void installMidiDeck(ShellHost& window, MidiDeck& deck) {
+    QPointer<ShellHost> w(&window);
     deck.setTradeGate([w](const QString&, QString* reason) { return windowTradeGate(w.data(), reason); });
     deck.load();
     auto toast = [](const QString& text) {

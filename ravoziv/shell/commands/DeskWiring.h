@@ -10,19 +10,19 @@ class QWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 class MidiDeck;
 class WallLayoutManager;
 
 // Creates the window's store (a child of the window) and registers one command per stored
 // layout; every capture, rename or delete rebuilds the window's key map.
-WallLayoutManager* installWallLayouts(MainShellWindow& window);
-WallLayoutManager* wallLayoutsOf(const MainShellWindow& window);
+WallLayoutManager* installWallLayouts(ShellHost& window);
+WallLayoutManager* wallLayoutsOf(const ShellHost& window);
 
 // True when at least one depth ladder below root is armed and is not part of a game film;
 // otherwise the reason says to arm one. The command id plays no part.
 bool windowTradeGate(const QWidget* root, QString* reason);
 
-void installMidiDeck(MainShellWindow& window, MidiDeck& deck);
+void installMidiDeck(ShellHost& window, MidiDeck& deck);
 
 } // namespace quorvane

@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/ActionCommands.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
@@ -43,7 +43,7 @@ bool hdModifierOnly(int key) {
 }
 } // namespace
 
-HotkeyDispatch::HotkeyDispatch(MainShellWindow& window) : QObject(&window), m_window(window) {
+HotkeyDispatch::HotkeyDispatch(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QLatin1String(kHdName));
     qApp->installEventFilter(this);
 }
@@ -53,7 +53,7 @@ HotkeyDispatch::~HotkeyDispatch() {
         qApp->removeEventFilter(this);
 }
 
-HotkeyDispatch* HotkeyDispatch::of(const MainShellWindow& window) {
+HotkeyDispatch* HotkeyDispatch::of(const ShellHost& window) {
     return window.findChild<HotkeyDispatch*>(QLatin1String(kHdName), Qt::FindDirectChildrenOnly);
 }
 

@@ -13,16 +13,16 @@ class QKeyEvent;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 class HotkeyDispatch : public QObject {
     Q_OBJECT
 public:
     // Installs itself on the application; a child of the window.
-    explicit HotkeyDispatch(MainShellWindow& window);
+    explicit HotkeyDispatch(ShellHost& window);
     ~HotkeyDispatch() override;
 
-    static HotkeyDispatch* of(const MainShellWindow& window);
+    static HotkeyDispatch* of(const ShellHost& window);
     // The command a press that no widget took would run now, or empty when it runs none.
     QString commandFor(QKeyEvent* event) const;
 
@@ -30,7 +30,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    MainShellWindow& m_window;
+    ShellHost& m_window;
 };
 
 } // namespace quorvane

@@ -16,8 +16,8 @@
 #include "core/Logging.h"
 #include "render/mnemonics.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionCommands.h"
 #include "shell/commands/CommandRegistry.h"
@@ -55,7 +55,7 @@ ads::DockWidgetArea wcDockArea(PanelCommandArea area) {
 
 // First placement of a dock the command created into its slot: a side area, or the on-demand
 // cascade when the row names no area.
-void wcPlaceNew(MainShellWindow& window, const PanelCommandRow& row, ads::CDockWidget* dock) {
+void wcPlaceNew(ShellHost& window, const PanelCommandRow& row, ads::CDockWidget* dock) {
     if (row.area == PanelCommandArea::None) {
         if (PanelDocks* docks = window.panelDocks())
             docks->openOnDemandPanel(dock);
@@ -64,7 +64,7 @@ void wcPlaceNew(MainShellWindow& window, const PanelCommandRow& row, ads::CDockW
     window.dockManager()->addDockWidget(wcDockArea(row.area), dock);
 }
 
-ads::CDockWidget* wcSlotDock(MainShellWindow& window, const char* stem, bool* created) {
+ads::CDockWidget* wcSlotDock(ShellHost& window, const char* stem, bool* created) {
     *created = false;
     KeyedDocks* keyed = window.keyedDocks();
     const PanelRow* panel = keyed ? keyed->rowByStem(stem) : nullptr;
@@ -73,14 +73,14 @@ ads::CDockWidget* wcSlotDock(MainShellWindow& window, const char* stem, bool* cr
     return keyed->ensureSlot(*panel, created);
 }
 
-Command wcPanelCommand(MainShellWindow& window, const PanelCommandRow& row) {
+Command wcPanelCommand(ShellHost& window, const PanelCommandRow& row) {
     Command c;
     c.id = QString::fromLatin1(row.id);
     c.title = QString::fromUtf8(row.title);
     c.category = QString::fromLatin1(row.category);
     c.shortcut = QString::fromLatin1(row.shortcut);
     // The registry outlives the window; a command run after it is gone does nothing.
-    c.action = [w = QPointer<MainShellWindow>(&window), r = &row] {
+    c.action = [w = QPointer<ShellHost>(&window), r = &row] {
         if (w)
             runPanelCommand(*w, *r);
     };
@@ -144,7 +144,7 @@ QString menuSlug(const QString& text) {
     return resolveMnemonics(text).toLower().remove(outside);
 }
 
-void registerCatalogCommands(MainShellWindow& window) {
+void registerCatalogCommands(ShellHost& window) {
     CommandRegistry& registry = CommandRegistry::instance();
     for (const PanelRow& entry : window.core()->panels().rows()) {
         if (entry.category.isEmpty())
@@ -155,7 +155,7 @@ void registerCatalogCommands(MainShellWindow& window) {
         c.title = (workflow ? QStringLiteral("Panels: Toggle ") : QStringLiteral("Macro: Toggle ")) +
                   resolveMnemonics(entry.menuText);
         c.category = workflow ? QStringLiteral("Panels") : QStringLiteral("Macro");
-        c.action = [w = QPointer<MainShellWindow>(&window), key = entry.key] {
+        c.action = [w = QPointer<ShellHost>(&window), key = entry.key] {
             if (w)
                 w->openPanel(key);
         };
@@ -163,7 +163,7 @@ void registerCatalogCommands(MainShellWindow& window) {
     }
 }
 
-void runPanelCommand(MainShellWindow& window, const PanelCommandRow& row) {
+void runPanelCommand(ShellHost& window, const PanelCommandRow& row) {
     if (!window.dockManager())
         return;
     if (row.rule == PanelOpenRule::Opener) {
@@ -221,7 +221,7 @@ QStringList checkMnemonicCodes() {
     return missing;
 }
 
-void registerCommands(MainShellWindow& window) {
+void registerCommands(ShellHost& window) {
     CommandRegistry& registry = CommandRegistry::instance();
     registerCatalogCommands(window);
     const bool devPanels = qEnvironmentVariableIsSet("QUORVANE_DEV_PANELS");
@@ -282,29 +282,29 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
     return count;
 }
 
-int harvestPanelMenuCommands(MainShellWindow& window) {
+int harvestPanelMenuCommands(ShellHost& window) {
     // menuBar() would create an empty bar on a window that has none.
     return harvestPanelMenuCommands(qobject_cast<QMenuBar*>(window.menuWidget()));
 }
 
-void rebuildKeyMap(MainShellWindow& window) {
+void rebuildKeyMap(ShellHost& window) {
     if (KeyboardBindings* bindings = window.keyboardBindings())
         bindings->applyHotkeyOverrides(nullptr);
 }
 
 void registerCommandWiring(AppCore& core) {
     ShellTables& t = core.tables();
-    t.wire.fill(WireStep::RegisterCommands, [](MainShellWindow& w) { registerCommands(w); });
-    t.wire.fill(WireStep::HarvestMenuCommands, [](MainShellWindow& w) { harvestPanelMenuCommands(w); });
-    t.wire.fill(WireStep::HotkeyDispatch, [](MainShellWindow& w) {
+    t.wire.fill(WireStep::RegisterCommands, [](ShellHost& w) { registerCommands(w); });
+    t.wire.fill(WireStep::HarvestMenuCommands, [](ShellHost& w) { harvestPanelMenuCommands(w); });
+    t.wire.fill(WireStep::HotkeyDispatch, [](ShellHost& w) {
         if (!HotkeyDispatch::of(w))
             new HotkeyDispatch(w);
     });
-    t.wire.fill(WireStep::WallLayouts, [](MainShellWindow& w) { installWallLayouts(w); });
-    t.wire.fill(WireStep::MidiDeck, [](MainShellWindow& w) { installMidiDeck(w, MidiDeck::instance()); });
+    t.wire.fill(WireStep::WallLayouts, [](ShellHost& w) { installWallLayouts(w); });
+    t.wire.fill(WireStep::MidiDeck, [](ShellHost& w) { installMidiDeck(w, MidiDeck::instance()); });
     // Harvested and wall layout commands exist only after the first map was built; without
     // this last rebuild their stored overrides would stay dead until the preferences apply.
-    t.wire.fill(WireStep::RebuildKeyMap, [](MainShellWindow& w) { rebuildKeyMap(w); });
+    t.wire.fill(WireStep::RebuildKeyMap, [](ShellHost& w) { rebuildKeyMap(w); });
 }
 
 } // namespace quorvane

@@ -13,7 +13,7 @@ class QMenuBar;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 struct PanelCommandRow;
 
 // Mnemonic ampersands resolved: "&&" becomes "&", any other "&" is dropped.
@@ -22,23 +22,23 @@ QString resolveMnemonics(const QString& text);
 QString menuSlug(const QString& text);
 
 // One "view.panel.<key>" command per catalog entry that has a category; replaces by id.
-void registerCatalogCommands(MainShellWindow& window);
+void registerCatalogCommands(ShellHost& window);
 // Runs a panel command's rule on the window: creates the panel's dock on the first run and
 // shows it on every run (a "Toggle" never hides).
-void runPanelCommand(MainShellWindow& window, const PanelCommandRow& row);
+void runPanelCommand(ShellHost& window, const PanelCommandRow& row);
 // The whole built-in registration: catalog commands, the panel commands (the developer
 // commands only under their switches), the mnemonic check, then the key map.
-void registerCommands(MainShellWindow& window);
+void registerCommands(ShellHost& window);
 // Typed codes of the mnemonic table whose command is not registered, in table order; when
 // any, one warning names their count and codes.
 QStringList checkMnemonicCodes();
 // One "view.panel.menu.<slug>" command per Add Panel leaf that no panel command covers;
 // returns how many were registered (0 without an Add Panel menu, and nothing is logged).
 int harvestPanelMenuCommands(QMenuBar* bar);
-int harvestPanelMenuCommands(MainShellWindow& window);
+int harvestPanelMenuCommands(ShellHost& window);
 // Rebuilds the window's key map from every command registered now (a no-op before the
 // window's keyboard bindings exist).
-void rebuildKeyMap(MainShellWindow& window);
+void rebuildKeyMap(ShellHost& window);
 
 // Fills the command positions of the window's start-up wiring.
 void registerCommandWiring(AppCore& core);

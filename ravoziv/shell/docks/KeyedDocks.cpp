@@ -17,9 +17,9 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LazyDock.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/PanelKeyMatch.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/Command.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/PanelDocks.h"
@@ -83,7 +83,7 @@ void addStudyOnce(QWidget* canvas, const char* typeId) {
 
 } // namespace
 
-KeyedDocks::KeyedDocks(MainShellWindow& window) : QObject(&window), m_window(window) {}
+KeyedDocks::KeyedDocks(ShellHost& window) : QObject(&window), m_window(window) {}
 
 KeyedDocks::~KeyedDocks() = default;
 
@@ -146,7 +146,7 @@ ads::CDockWidget* KeyedDocks::createDock(const PanelRow& row) {
     if (row.place == PanelPlace::Voice)
         dock->setFeature(ads::CDockWidget::DockWidgetFloatable, false);
 
-    MainShellWindow* window = &m_window;
+    ShellHost* window = &m_window;
     const PanelRow copy = row;
     // A step of the start-up profile under the panel's key, whenever it runs.
     auto build = [window, copy](ads::CDockWidget* d) {

@@ -22,14 +22,14 @@ class CDockWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 class PanelCatalog;
 struct PanelRow;
 
 class KeyedDocks : public QObject {
     Q_OBJECT
 public:
-    explicit KeyedDocks(MainShellWindow& window);
+    explicit KeyedDocks(ShellHost& window);
     ~KeyedDocks() override;
 
     // The window panel of the opener onAdd + stem + Panel; null when the catalog has none.
@@ -88,7 +88,7 @@ private:
     void openChartStudy(const PanelRow& row);
     ads::CDockWidget* ensureDock(const PanelRow& row, bool* created);
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     // By the row's key: a dock stays its panel's however the catalog grows.
     QHash<QString, QPointer<ads::CDockWidget>> m_docks;
     QHash<QString, QPointer<ads::CDockWidget>> m_presetDocks;

@@ -15,8 +15,8 @@
 #include <cstring>
 
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShellHost.h"
 
 namespace quorvane::shots {
 namespace {
@@ -88,7 +88,7 @@ QWidget* buildPanel(AppCore& core, const QString& key) {
     return row->factory(core, nullptr);
 }
 
-QWidget* addPanel(MainShellWindow& window, const QString& opener) {
+QWidget* addPanel(ShellHost& window, const QString& opener) {
     ads::CDockManager* manager = window.dockManager();
     if (!manager)
         return nullptr;

@@ -17,7 +17,7 @@ class CDockManager;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 namespace shots {
 
@@ -28,7 +28,7 @@ QWidget* buildPanel(AppCore& core, const QString& key);
 // Runs the window's opener of that name (or, for a name that is no opener, opens the panel of
 // that key) and returns the new (or, failing that, the best named) dock's widget, taken out of
 // the dock; null when there is no such opener or key, or no dock.
-QWidget* addPanel(MainShellWindow& window, const QString& opener);
+QWidget* addPanel(ShellHost& window, const QString& opener);
 // Puts a panel addPanel took back into its dock and closes the dock, as a trader closes a
 // panel: the window keeps it, and opening it again shows it. False for any other widget.
 bool returnPanel(QWidget* panel);

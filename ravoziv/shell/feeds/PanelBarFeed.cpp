@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "data/feeds/BarFeed.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/feeds/WindowFeeds.h"
 
 namespace quorvane {
 
-std::function<void()> askBarFeedFor(MainShellWindow& window, QWidget* panel, NamedSymbols symbols, RunAgain runAgain) {
+std::function<void()> askBarFeedFor(ShellHost& window, QWidget* panel, NamedSymbols symbols, RunAgain runAgain) {
     WindowFeeds* feeds = WindowFeeds::of(&window);
     BarFeed* feed = feeds ? feeds->barFeed() : nullptr;
     if (!feed || !panel || !symbols)

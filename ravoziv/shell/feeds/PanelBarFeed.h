@@ -15,7 +15,7 @@ class QWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 // The symbols the panel reads now (blank ones are skipped) and how it runs again.
 using NamedSymbols = std::function<QStringList()>;
@@ -24,6 +24,6 @@ using RunAgain = std::function<void()>;
 // Without a bar feed in the window (a bare core) nothing is asked and nothing is wired. Returns
 // the ask (empty without a feed), for a panel whose symbols change by other roads than its
 // fields (the open book's underlyings).
-std::function<void()> askBarFeedFor(MainShellWindow& window, QWidget* panel, NamedSymbols symbols, RunAgain runAgain);
+std::function<void()> askBarFeedFor(ShellHost& window, QWidget* panel, NamedSymbols symbols, RunAgain runAgain);
 
 } // namespace quorvane

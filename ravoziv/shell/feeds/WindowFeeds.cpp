@@ -11,7 +11,7 @@
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 
@@ -52,7 +52,7 @@ QList<Mag7Aggregator::Sym> WindowFeeds::eurexLegs() {
             {QStringLiteral("FGBL"), QLatin1Char('B'), 1.0}};
 }
 
-WindowFeeds::WindowFeeds(MainShellWindow& window) : QObject(&window), m_window(window) {
+WindowFeeds::WindowFeeds(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QLatin1String(kWindowFeedsName));
 }
 
@@ -63,7 +63,7 @@ WindowFeeds* WindowFeeds::of(const QObject* window) {
                   : nullptr;
 }
 
-WindowFeeds& WindowFeeds::ensure(MainShellWindow& window) {
+WindowFeeds& WindowFeeds::ensure(ShellHost& window) {
     if (WindowFeeds* f = of(&window))
         return *f;
     return *new WindowFeeds(window);
@@ -193,7 +193,7 @@ void WindowFeeds::resetBasketSessions() {
 
 void registerWindowFeeds(AppCore& core) {
     ShellTables& t = core.tables();
-    using W = MainShellWindow;
+    using W = ShellHost;
     t.skeleton.fill(SkeletonStep::BarFeed, [](W& w) { WindowFeeds::ensure(w).createBarFeed(); });
     t.skeleton.fill(SkeletonStep::BarFeedFollowsBus, [](W& w) {
         BarFeed* feed = WindowFeeds::ensure(w).barFeed();

@@ -19,13 +19,13 @@ namespace quorvane {
 class AppCore;
 class BarFeed;
 class HistoricalTickFetcher;
-class MainShellWindow;
+class ShellHost;
 class VixFetcher;
 
 class WindowFeeds : public QObject {
     Q_OBJECT
 public:
-    explicit WindowFeeds(MainShellWindow& window);
+    explicit WindowFeeds(ShellHost& window);
     ~WindowFeeds() override;
 
     // The 37 symbols the bar feed keeps supplied from start-up, in order.
@@ -36,7 +36,7 @@ public:
 
     // The window's feeds, or null before any step made them.
     static WindowFeeds* of(const QObject* window);
-    static WindowFeeds& ensure(MainShellWindow& window);
+    static WindowFeeds& ensure(ShellHost& window);
 
     BarFeed* barFeed() const { return m_barFeed; }
     VixFetcher* vixFetcher() const { return m_vixFetcher; }
@@ -68,7 +68,7 @@ private:
     void finishMag7Backfill();
     void onEurexTicks(const QString& symbol, const QList<HistoricalTick>& ticks);
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     BarFeed* m_barFeed = nullptr;
     VixFetcher* m_vixFetcher = nullptr;
     std::unique_ptr<Mag7Aggregator> m_stockBasket;

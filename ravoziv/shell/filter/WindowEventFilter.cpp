@@ -16,7 +16,7 @@
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/menus/MenuChrome.h"
 #include "voice/SoundEngine.h"
@@ -62,7 +62,7 @@ void wefPressCue(QObject* watched) {
 
 } // namespace
 
-bool windowEventFilter(MainShellWindow& window, QObject* watched, QEvent* event) {
+bool windowEventFilter(ShellHost& window, QObject* watched, QEvent* event) {
     if (!watched || !event)
         return false;
     const QEvent::Type type = event->type();

@@ -10,12 +10,12 @@ class QObject;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 namespace filter {
 
 // True when the event was consumed.
-bool windowEventFilter(MainShellWindow& window, QObject* watched, QEvent* event);
+bool windowEventFilter(ShellHost& window, QObject* watched, QEvent* event);
 
 } // namespace filter
 } // namespace quorvane

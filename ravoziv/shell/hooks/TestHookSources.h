@@ -17,7 +17,7 @@ class QWidget;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 class TestHookSources : public QObject {
     Q_OBJECT
@@ -34,8 +34,8 @@ public:
 
     // The window's gamma-level cache: store a symbol's levels as given and fan them out; the
     // count of levels under a symbol's gamma key (none when the symbol has no gamma key).
-    std::function<void(MainShellWindow& window, const QString& symbol, const QList<RavozivGexLevel>& levels)> injectGex;
-    std::function<std::optional<int>(MainShellWindow& window, const QString& symbol)> gexCacheLevelCount;
+    std::function<void(ShellHost& window, const QString& symbol, const QList<RavozivGexLevel>& levels)> injectGex;
+    std::function<std::optional<int>(ShellHost& window, const QString& symbol)> gexCacheLevelCount;
 
     // The footprint (tpo false) or TPO window of the window, when it has one.
     struct FlowReading {
@@ -43,15 +43,15 @@ public:
         bool gexEnabled = false;
         QString symbol;
     };
-    std::function<std::optional<FlowReading>(MainShellWindow& window, bool tpo)> flowWindow;
-    std::function<void(MainShellWindow& window)> revealFootprint;
+    std::function<std::optional<FlowReading>(ShellHost& window, bool tpo)> flowWindow;
+    std::function<void(ShellHost& window)> revealFootprint;
 
     // The Overview panel's symbols, when the panel exists.
-    std::function<std::optional<QList<QString>>(MainShellWindow& window)> overviewSymbols;
+    std::function<std::optional<QList<QString>>(ShellHost& window)> overviewSymbols;
 
     // The chat's command intents (opening a chart, routing a preset): true when one took the
     // text and its answer went into the chat's transcript.
-    std::function<bool(MainShellWindow& window, const QString& text)> submitChatText;
+    std::function<bool(ShellHost& window, const QString& text)> submitChatText;
 };
 
 } // namespace quorvane

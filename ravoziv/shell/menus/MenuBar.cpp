@@ -32,7 +32,7 @@
 #include "core/UiPreferences.h"
 #include "core/WorkspacePresets.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionCommands.h"
 #include "shell/commands/ActionTargets.h"
@@ -58,7 +58,7 @@ DeskSwitcher& mbDeskSwitcher() {
     return switcher;
 }
 
-void mbStatus(MainShellWindow& w, const QString& text, int ms) {
+void mbStatus(ShellHost& w, const QString& text, int ms) {
     if (QStatusBar* bar = w.findChild<QStatusBar*>())
         bar->showMessage(text, ms);
 }
@@ -90,7 +90,7 @@ void mbMarkWaiting(QAction* action) {
     action->setProperty("i18nToolTip", QString::fromLatin1(kNotAvailableYet));
 }
 
-QAction* mbAddEntry(MainShellWindow& w, QMenu* menu, const MenuEntry& e) {
+QAction* mbAddEntry(ShellHost& w, QMenu* menu, const MenuEntry& e) {
     if (!mbGateOpen(e.gate))
         return nullptr;
     if (e.flags & SeparatorBefore)
@@ -118,7 +118,7 @@ QAction* mbAddEntry(MainShellWindow& w, QMenu* menu, const MenuEntry& e) {
 
 // A plain entry made in code (not from a table): English source kept, handler on the window.
 template <typename Fn>
-QAction* mbPlain(MainShellWindow& w, QMenu* menu, const char* text, const QKeySequence& key, Fn&& fn) {
+QAction* mbPlain(ShellHost& w, QMenu* menu, const char* text, const QKeySequence& key, Fn&& fn) {
     QAction* action = menu->addAction(QString::fromUtf8(text));
     action->setShortcut(key);
     mbRemember(action, QString::fromUtf8(text), nullptr, nullptr);
@@ -136,14 +136,14 @@ QAction* mbWaiting(QMenu* menu, const char* text, const QKeySequence& key = {}) 
 
 constexpr char kMbClaimedProperty[] = "menuEntriesClaimed";
 
-bool mbClaimed(const MainShellWindow& w, const char* text) {
+bool mbClaimed(const ShellHost& w, const char* text) {
     const AppCore* core = w.core();
     return core && core->property(kMbClaimedProperty).toStringList().contains(QString::fromUtf8(text));
 }
 
 // An entry a subsystem said it brings to life while the window is built: it stands as a plain
 // entry from the start, so the menu never shows it waiting; the subsystem connects it.
-QAction* mbOwned(MainShellWindow& w, QMenu* menu, const char* text) {
+QAction* mbOwned(ShellHost& w, QMenu* menu, const char* text) {
     if (!mbClaimed(w, text))
         return mbWaiting(menu, text);
     QAction* action = menu->addAction(QString::fromUtf8(text));
@@ -157,7 +157,7 @@ QMenu* mbSubMenu(QMenu* parent, const char* title) {
     return sub;
 }
 
-void buildFileMenu(MainShellWindow& w, QMenu* menu) {
+void buildFileMenu(ShellHost& w, QMenu* menu) {
     mbPlain(w, menu, "&Command Palette...", QKeySequence(QStringLiteral("Ctrl+P")), [&w] { w.onShowCommandPalette(); });
     mbOwned(w, menu, "&Welcome — choose your desk…");
     menu->addSeparator();
@@ -173,7 +173,7 @@ MenuFiller& editAdminFiller() {
     return filler;
 }
 
-void buildEditMenu(MainShellWindow& w, QMenu* menu) {
+void buildEditMenu(ShellHost& w, QMenu* menu) {
     mbPlain(w, menu, "&Preferences...", QKeySequence(QStringLiteral("Ctrl+,")), [&w] { w.openPreferencesDialog(); });
     menu->addSeparator();
     QAction* minimal = menu->addAction(QStringLiteral("&Minimal mode (quiet, no theatre)"));
@@ -194,7 +194,7 @@ void buildEditMenu(MainShellWindow& w, QMenu* menu) {
     });
 }
 
-void buildAddPanelMenu(MainShellWindow& w, QMenu* addPanel) {
+void buildAddPanelMenu(ShellHost& w, QMenu* addPanel) {
     const auto subs = addPanelSubMenus();
     QList<QMenu*> made;
     QHash<QString, QMenu*> macroMap;
@@ -238,7 +238,7 @@ void buildAddPanelMenu(MainShellWindow& w, QMenu* addPanel) {
     }
 }
 
-void buildChartMenu(MainShellWindow& w, QMenu* menu) {
+void buildChartMenu(ShellHost& w, QMenu* menu) {
     mbPlain(w, menu, "Sym&bol Search...", QKeySequence(QStringLiteral("Ctrl+K")), [&w] {
         SymbolBus* bus = w.symbolBus();
         if (!bus)
@@ -283,7 +283,7 @@ constexpr PresetGroup kMbPresetGroups[] = {
     {"orderflow", "&Order Flow"}, {"options", "&Options && Vol"},    {"review", "Re&view"},
 };
 
-void buildPresetsMenu(MainShellWindow& w, QMenu* menu) {
+void buildPresetsMenu(ShellHost& w, QMenu* menu) {
     QHash<QString, QMenu*> groups;
     for (const PresetGroup& g : kMbPresetGroups)
         groups.insert(QString::fromLatin1(g.key), mbSubMenu(menu, g.title));
@@ -330,7 +330,7 @@ void buildPresetsMenu(MainShellWindow& w, QMenu* menu) {
     }
 }
 
-void mbRebuildMonitors(MainShellWindow& w, QMenu* monitors, QList<QPointer<QAction>>* entries) {
+void mbRebuildMonitors(ShellHost& w, QMenu* monitors, QList<QPointer<QAction>>* entries) {
     for (const QPointer<QAction>& action : std::as_const(*entries))
         if (action) {
             monitors->removeAction(action);
@@ -353,7 +353,7 @@ void mbRebuildMonitors(MainShellWindow& w, QMenu* monitors, QList<QPointer<QActi
     }
 }
 
-void buildWindowMenu(MainShellWindow& w, QMenu* menu) {
+void buildWindowMenu(ShellHost& w, QMenu* menu) {
     QMenu* monitors = mbSubMenu(menu, "&Multi-Monitor");
     QAction* detach = mbPlain(w, monitors, "&Detach All Panels", QKeySequence(QStringLiteral("Ctrl+Shift+F11")),
                               [&w] { workspace::onDetachAllPanels(w); });
@@ -403,7 +403,7 @@ void buildWindowMenu(MainShellWindow& w, QMenu* menu) {
     WorkspaceSession::of(w).restorePreviousAction = previous;
 }
 
-void mbOpenCrashLogFolder(MainShellWindow& w) {
+void mbOpenCrashLogFolder(ShellHost& w) {
     const QString folder = crashLogDir();
     // The file browser is handed an existing folder, also on a fresh installation.
     QDir().mkpath(folder);
@@ -411,7 +411,7 @@ void mbOpenCrashLogFolder(MainShellWindow& w) {
         mbStatus(w, tr_("Could not open crash log folder: %1").arg(folder), 6000);
 }
 
-void buildHelpMenu(MainShellWindow& w, QMenu* menu) {
+void buildHelpMenu(ShellHost& w, QMenu* menu) {
     mbPlain(w, menu, "&Keyboard Shortcuts", QKeySequence(Qt::Key_F1), [&w] { w.onShowHotkeyCheatSheet(); });
     mbPlain(w, menu, "Ship's Code&x (databank)", QKeySequence(Qt::SHIFT | Qt::Key_F1),
             [&w] { w.openPanelByOpener("onAddCodexPanel"); });
@@ -428,7 +428,7 @@ void buildHelpMenu(MainShellWindow& w, QMenu* menu) {
 
 void setDeskSwitcher(DeskSwitcher switcher) { mbDeskSwitcher() = std::move(switcher); }
 
-void switchToDesk(MainShellWindow& window, int desk) {
+void switchToDesk(ShellHost& window, int desk) {
     if (mbDeskSwitcher()) {
         mbDeskSwitcher()(window, desk);
         return;
@@ -443,7 +443,7 @@ const QStringList& timeframeTokens() {
     return tokens;
 }
 
-bool switchChartTimeframe(MainShellWindow& window, const QString& token) {
+bool switchChartTimeframe(ShellHost& window, const QString& token) {
     KeyedDocks* keyed = window.keyedDocks();
     if (!keyed)
         return false;
@@ -491,7 +491,7 @@ void claimEntry(AppCore& core, const QString& englishText) {
 
 QStringList claimedEntries(const AppCore& core) { return core.property(kMbClaimedProperty).toStringList(); }
 
-QAction* bringEntryToLife(MainShellWindow& window, const QString& englishText, std::function<void()> handler) {
+QAction* bringEntryToLife(ShellHost& window, const QString& englishText, std::function<void()> handler) {
     QAction* action = findEntry(window.menuBar(), englishText);
     if (!action)
         return nullptr;
@@ -541,7 +541,7 @@ void markEntryWaiting(QAction* action) { mbMarkWaiting(action); }
 
 void setBrokerMenuFiller(MenuFiller filler) { brokerFiller() = std::move(filler); }
 
-void buildMenuBar(MainShellWindow& w) {
+void buildMenuBar(ShellHost& w) {
     QMenuBar* bar = w.menuBar();
     QList<QMenu*> top;
     for (const char* title : topLevelTitles()) {
@@ -576,10 +576,10 @@ void buildMenuBar(MainShellWindow& w) {
 }
 
 void registerMenus(AppCore& core) {
-    core.tables().skeleton.fill(SkeletonStep::MenuBar, [](MainShellWindow& w) { buildMenuBar(w); });
+    core.tables().skeleton.fill(SkeletonStep::MenuBar, [](ShellHost& w) { buildMenuBar(w); });
     // A light theme chosen before the window existed is applied again once the window is
     // finished, so every step of the switch reaches its widgets.
-    core.tables().skeleton.fill(SkeletonStep::LightThemeReapply, [](MainShellWindow& w) {
+    core.tables().skeleton.fill(SkeletonStep::LightThemeReapply, [](ShellHost& w) {
         if (currentThemeRef() == Theme::Light)
             QTimer::singleShot(0, &w, [&w] { setUiTheme(w, true, false); });
     });

@@ -15,7 +15,7 @@ class QWidget;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 namespace menus {
 
@@ -23,20 +23,20 @@ namespace menus {
 void registerMenus(AppCore& core);
 
 // Builds every menu of the window's menu bar, the desk shortcuts and the closing passes.
-void buildMenuBar(MainShellWindow& window);
+void buildMenuBar(ShellHost& window);
 
 // The English source of an entry whose operation is not built yet.
 inline constexpr char kNotAvailableYet[] = "Not available yet";
 
 // Ctrl+1..9 call this with the desk number. Until the named layouts exist nothing is
 // registered, and the status bar says so instead of the key doing nothing silently.
-using DeskSwitcher = std::function<void(MainShellWindow&, int)>;
+using DeskSwitcher = std::function<void(ShellHost&, int)>;
 void setDeskSwitcher(DeskSwitcher switcher);
-void switchToDesk(MainShellWindow& window, int desk);
+void switchToDesk(ShellHost& window, int desk);
 
 // The Custom Studies menu's own entries come from the studies subsystem; until one is set the
 // menu holds a stand-in.
-using MenuFiller = std::function<void(MainShellWindow&, QMenu*)>;
+using MenuFiller = std::function<void(ShellHost&, QMenu*)>;
 void setCustomStudiesMenuFiller(MenuFiller filler);
 // The Journal menu's entries come from the journal's folder; until one is set the menu holds a
 // stand-in.
@@ -55,7 +55,7 @@ void setEditMenuAdminFiller(MenuFiller filler);
 
 // Timeframe entries: the primary chart's dock is brought forward first (also when the trader
 // closed it), then the chart is switched. False when no chart came up.
-bool switchChartTimeframe(MainShellWindow& window, const QString& token);
+bool switchChartTimeframe(ShellHost& window, const QString& token);
 
 // The action with this English source text anywhere below the bar (mnemonics included); for
 // tests and the command wiring.
@@ -70,7 +70,7 @@ QStringList claimedEntries(const AppCore& core);
 
 // Makes an entry that stood waiting for its subsystem live: enabled, its "not available yet"
 // tip gone, chosen it runs `handler`. Null when the window has no such entry.
-QAction* bringEntryToLife(MainShellWindow& window, const QString& englishText, std::function<void()> handler);
+QAction* bringEntryToLife(ShellHost& window, const QString& englishText, std::function<void()> handler);
 
 // Timeframe tokens of the Timeframe sub-menu, in order.
 const QStringList& timeframeTokens();

@@ -32,7 +32,7 @@
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/menus/MenuRetranslation.h"
@@ -50,7 +50,7 @@ constexpr char kMcThemeLabel[] = "themeLabel";
 // corner is made as tall as a menu title, its captions centred in it. Run after every change of
 // language, script or theme, and whenever the bar is resized (the titles' height changes with
 // them).
-void mcFitCorner(MainShellWindow& w) {
+void mcFitCorner(ShellHost& w) {
     QMenuBar* bar = w.menuBar();
     QLabel* label = w.findChild<QLabel*>(QLatin1String(kMcLangLabel));
     QWidget* corner = bar ? bar->cornerWidget(Qt::TopRightCorner) : nullptr;
@@ -64,7 +64,7 @@ void mcFitCorner(MainShellWindow& w) {
 // Refits the corner whenever the bar itself is laid out anew at another size.
 class CornerFit : public QObject {
 public:
-    CornerFit(MainShellWindow& window) : QObject(&window), m_window(window) {}
+    CornerFit(ShellHost& window) : QObject(&window), m_window(window) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -74,13 +74,13 @@ protected:
     }
 
 private:
-    MainShellWindow& m_window;
+    ShellHost& m_window;
 };
 
 // Left-button releases on the corner labels: the language menu and the theme toggle.
 class CornerClicks : public QObject {
 public:
-    CornerClicks(MainShellWindow& window) : QObject(&window), m_window(window) {}
+    CornerClicks(ShellHost& window) : QObject(&window), m_window(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -98,10 +98,10 @@ protected:
     }
 
 private:
-    MainShellWindow& m_window;
+    ShellHost& m_window;
 };
 
-QLabel* mcCornerLabel(MainShellWindow& w, const char* name, int right, const char* tip, QObject* filter) {
+QLabel* mcCornerLabel(ShellHost& w, const char* name, int right, const char* tip, QObject* filter) {
     auto* label = new QLabel(&w);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setObjectName(QString::fromLatin1(name));
@@ -113,7 +113,7 @@ QLabel* mcCornerLabel(MainShellWindow& w, const char* name, int right, const cha
     return label;
 }
 
-void mcBuildCorner(MainShellWindow& w) {
+void mcBuildCorner(ShellHost& w) {
     auto* filter = new CornerClicks(w);
     auto* corner = new QWidget(&w);
     auto* row = new QHBoxLayout(corner);
@@ -168,10 +168,10 @@ QString mcMenuName(QAction* action) {
 
 } // namespace
 
-QLabel* langLabel(const MainShellWindow& w) { return w.findChild<QLabel*>(QLatin1String(kMcLangLabel)); }
-QLabel* themeLabel(const MainShellWindow& w) { return w.findChild<QLabel*>(QLatin1String(kMcThemeLabel)); }
+QLabel* langLabel(const ShellHost& w) { return w.findChild<QLabel*>(QLatin1String(kMcLangLabel)); }
+QLabel* themeLabel(const ShellHost& w) { return w.findChild<QLabel*>(QLatin1String(kMcThemeLabel)); }
 
-void closeMenuBar(MainShellWindow& w, QMenu* addPanel) {
+void closeMenuBar(ShellHost& w, QMenu* addPanel) {
     mcToolTipPass(addPanel);
     mcBuildCorner(w);
     // The theme toggle owns this key; the alerts entry and command moved to a free one.
@@ -182,7 +182,7 @@ void closeMenuBar(MainShellWindow& w, QMenu* addPanel) {
 
     rememberMenuSources(w.menuBar());
     retranslateMenuTree(w.menuBar());
-    MainShellWindow::retranslateWidgetTree();
+    quorvane::retranslateWidgetTree();
     installPopupMenuTranslator(qApp);
     const QString dump = qEnvironmentVariable("QUORVANE_I18N_DUMP");
     if (!dump.isEmpty()) {
@@ -236,7 +236,7 @@ QString aboutBoxText() {
            mapDataNotice();
 }
 
-void showAboutBox(MainShellWindow& w) {
+void showAboutBox(ShellHost& w) {
     QMessageBox box(&w);
     box.setWindowTitle(tr_("About Quorvane Ravoziv"));
     box.setTextFormat(Qt::RichText);
@@ -249,13 +249,13 @@ void showAboutBox(MainShellWindow& w) {
     box.exec();
 }
 
-void refreshThemeLabel(MainShellWindow& w) {
+void refreshThemeLabel(ShellHost& w) {
     if (QLabel* label = themeLabel(w))
         label->setText(currentThemeRef() == Theme::Light ? tr_("◑ LIGHT") : tr_("◐ DARK"));
     mcFitCorner(w);
 }
 
-void setUiTheme(MainShellWindow& w, bool light, bool persist) {
+void setUiTheme(ShellHost& w, bool light, bool persist) {
     applyTheme(light ? Theme::Light : Theme::Dark);
     if (AppCore* core = w.core())
         core->tables().themeSwitch.call(w, light);
@@ -284,7 +284,7 @@ void setUiTheme(MainShellWindow& w, bool light, bool persist) {
     logFormatted(LogLevel::Info, "Menus: interface theme {}", light ? "light" : "dark");
 }
 
-void refreshLangLabel(MainShellWindow& w) {
+void refreshLangLabel(ShellHost& w) {
     QLabel* label = langLabel(w);
     if (!label)
         return;
@@ -297,7 +297,7 @@ void refreshLangLabel(MainShellWindow& w) {
     mcFitCorner(w);
 }
 
-void retranslateChrome(MainShellWindow& w) {
+void retranslateChrome(ShellHost& w) {
     retranslateMenuTree(w.menuBar());
     // The corner's tips were looked up when the corner was built: a switch looks them up again
     // from the English each keeps.
@@ -309,7 +309,7 @@ void retranslateChrome(MainShellWindow& w) {
     // Panels built their buttons, labels and placeholders in the language of the moment; the
     // texts they paint follow the repaint below, these are traced back to English and looked up
     // again, so a switch reaches the whole desk and not only its chrome.
-    MainShellWindow::retranslateWidgetTree();
+    quorvane::retranslateWidgetTree();
     for (QWidget* top : QApplication::topLevelWidgets()) {
         top->update();
         for (QWidget* child : top->findChildren<QWidget*>())
@@ -317,7 +317,7 @@ void retranslateChrome(MainShellWindow& w) {
     }
 }
 
-bool chooseLanguage(MainShellWindow& w, const QString& code) {
+bool chooseLanguage(ShellHost& w, const QString& code) {
     if (code == currentLocale())
         return false;
     setCurrentLocale(code);
@@ -333,7 +333,7 @@ bool chooseLanguage(MainShellWindow& w, const QString& code) {
     return true;
 }
 
-void cycleLanguage(MainShellWindow& w) {
+void cycleLanguage(ShellHost& w) {
     QLabel* label = langLabel(w);
     if (!label)
         return;

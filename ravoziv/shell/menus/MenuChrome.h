@@ -12,7 +12,7 @@ class QWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 namespace menus {
 
@@ -24,30 +24,30 @@ inline constexpr char kLanguageConfirmationLine[] = "English it is. I will speak
 
 // Runs after the Help menu: tool tips on the Add Panel tree, the corner labels, the theme
 // shortcut, then the translation steps and the dump when one is asked for.
-void closeMenuBar(MainShellWindow& window, QMenu* addPanel);
+void closeMenuBar(ShellHost& window, QMenu* addPanel);
 // The About box's rich text: version and build time, the same in every interface language.
 QString aboutBoxText();
 // The credit and licence notice of the world map's geography, part of the about box.
 QString mapDataNotice();
-void showAboutBox(MainShellWindow& window);
+void showAboutBox(ShellHost& window);
 
-QLabel* langLabel(const MainShellWindow& window);
-QLabel* themeLabel(const MainShellWindow& window);
+QLabel* langLabel(const ShellHost& window);
+QLabel* themeLabel(const ShellHost& window);
 
 // Switches the whole interface between dark and light; persist stores the choice in the
 // second settings store the entry reads before any window exists.
-void setUiTheme(MainShellWindow& window, bool light, bool persist);
-void refreshThemeLabel(MainShellWindow& window);
+void setUiTheme(ShellHost& window, bool light, bool persist);
+void refreshThemeLabel(ShellHost& window);
 
-void refreshLangLabel(MainShellWindow& window);
+void refreshLangLabel(ShellHost& window);
 // Applies a language picked from the language menu. Picking the current one does nothing
 // (false); another code switches, refreshes both labels, retranslates the chrome and has the
 // voice confirm the switch in the new language.
-bool chooseLanguage(MainShellWindow& window, const QString& code);
+bool chooseLanguage(ShellHost& window, const QString& code);
 // Shows the language menu below the language label and applies the choice.
-void cycleLanguage(MainShellWindow& window);
+void cycleLanguage(ShellHost& window);
 // Menu tree and dock titles from their English sources, then a repaint of every window.
-void retranslateChrome(MainShellWindow& window);
+void retranslateChrome(ShellHost& window);
 
 // The translator's reports: every menu string with what is shown, and every widget text of
 // the open windows. False when the file cannot be written.

@@ -5,7 +5,7 @@
 
 #include <DockWidget.h>
 
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/menus/MenuChrome.h"
 #include "shell/windows/SignInGateWiring.h"
@@ -27,9 +27,9 @@ FirstVoyageStarter& fvStarter() {
 void setFirstVoyageStarter(FirstVoyageStarter starter) { fvStarter() = std::move(starter); }
 const FirstVoyageStarter& firstVoyageStarter() { return fvStarter(); }
 
-FirstVoyageHooks buildFirstVoyageHooks(MainShellWindow& window) {
+FirstVoyageHooks buildFirstVoyageHooks(ShellHost& window) {
     // A tour that outlives the window finds nothing rather than a dangling window.
-    QPointer<MainShellWindow> w(&window);
+    QPointer<ShellHost> w(&window);
     FirstVoyageHooks hooks;
     hooks.anchorFor = [w](const QString& key) -> QWidget* {
         ads::CDockWidget* dock = w ? w->dockForKey(key) : nullptr;

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 struct FirstVoyageHooks {
     std::function<QWidget*(const QString& panelKey)> anchorFor;
@@ -27,11 +27,11 @@ struct FirstVoyageHooks {
 namespace startup {
 
 // The hooks over this window; the account is ready once the sign-in service says someone is signed in.
-FirstVoyageHooks buildFirstVoyageHooks(MainShellWindow& window);
+FirstVoyageHooks buildFirstVoyageHooks(ShellHost& window);
 
 // The tour lives above the shell: its folder says how a window starts it (and offers the
 // extras question once); until then the first launch only writes its mark.
-using FirstVoyageStarter = std::function<void(MainShellWindow& window, const FirstVoyageHooks& hooks)>;
+using FirstVoyageStarter = std::function<void(ShellHost& window, const FirstVoyageHooks& hooks)>;
 void setFirstVoyageStarter(FirstVoyageStarter starter);
 const FirstVoyageStarter& firstVoyageStarter();
 

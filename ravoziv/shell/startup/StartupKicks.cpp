@@ -13,7 +13,7 @@
 #include "core/Translation.h"
 #include "market/SessionClock.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
 #include "shell/commands/ActionTargets.h"
@@ -55,13 +55,13 @@ QList<StartupNotice> startupNotices(int tornHeal, int backedUpVersion, bool fixe
     return notices;
 }
 
-bool traderOnDesk(const MainShellWindow& window) {
+bool traderOnDesk(const ShellHost& window) {
     if (const LoginGate* gate = signInGateOf(window); gate && gate->isVisible())
         return false;
     return QApplication::activeModalWidget() == nullptr;
 }
 
-void showNoticesOnDesk(MainShellWindow& window, const QList<StartupNotice>& notices) {
+void showNoticesOnDesk(ShellHost& window, const QList<StartupNotice>& notices) {
     if (notices.isEmpty())
         return;
     // Asked again when the sign-in state or the focused window changes (a gate or a dialog
@@ -93,11 +93,11 @@ QString snapshotsFolder() {
 void registerMainWindowStartup(AppCore& core) {
     // The restore runs again on a workspace import and queues the kicks again; their body
     // runs once per process, so the second run only logs.
-    core.tables().restore.fill(RestoreStep::QueueStartupKicks, [](MainShellWindow& w) {
+    core.tables().restore.fill(RestoreStep::QueueStartupKicks, [](ShellHost& w) {
         QTimer::singleShot(0, &w, [win = &w] { win->deferStartupKicks(); });
     });
     ActionTargets::of(core).windowActions.insert(QStringLiteral("view.messageMonitor"),
-                                                 [](MainShellWindow& w) { w.showMessageMonitor(); });
+                                                 [](ShellHost& w) { w.showMessageMonitor(); });
 }
 
 } // namespace quorvane::startup

@@ -14,7 +14,7 @@
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 namespace startup {
 
@@ -35,9 +35,9 @@ QList<StartupNotice> startupNotices(int tornHeal, int backedUpVersion, bool fixe
 // Shows the notices about the trader's desk (a repaired, reset or replaced workspace) once the
 // trader is on the desk: not while the sign-in gate or a modal window (the licence, the chooser,
 // the tour) stands over it, where nobody could read them. Each stays until the trader clicks it.
-void showNoticesOnDesk(MainShellWindow& window, const QList<StartupNotice>& notices);
+void showNoticesOnDesk(ShellHost& window, const QList<StartupNotice>& notices);
 // Whether the trader is on the desk: no sign-in gate shown, no modal window up.
-bool traderOnDesk(const MainShellWindow& window);
+bool traderOnDesk(const ShellHost& window);
 
 // "snapshots" in the application data folder: never relative to the working directory, which
 // is wherever the terminal was started from.

@@ -13,6 +13,7 @@
 #include <array>
 #include <vector>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "data/FeedReceivers.h"
@@ -22,7 +23,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
 #include "shell/LatencyMonitorWindow.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
@@ -141,34 +142,37 @@ TEST_F(AppCoreTest, SubsystemStepsRunAtTheirPlaceInTheWindowsConstruction) {
     AppCore core(&engine, &dispatcher);
     std::vector<QString> ran;
     // Filled out of order and before the window exists, as subsystems do from their folders.
-    core.tables().initialPanels.fill(InitialPanel::Voice, [&](MainShellWindow&) { ran.push_back("voice"); });
-    core.tables().initialPanels.fill(InitialPanel::MarketClock, [&](MainShellWindow&) { ran.push_back("clock"); });
-    core.tables().finalize.fill(FinalizeStep::Autosave, [&](MainShellWindow& w) {
+    core.tables().initialPanels.fill(InitialPanel::Voice, [&](ShellHost&) { ran.push_back("voice"); });
+    core.tables().initialPanels.fill(InitialPanel::MarketClock, [&](ShellHost&) { ran.push_back("clock"); });
+    core.tables().finalize.fill(FinalizeStep::Autosave, [&](ShellHost& w) {
         EXPECT_FALSE(w.isStartupComplete());
         ran.push_back("autosave");
     });
-    core.tables().construction.fill(ConstructionStep::RearmWallScreens, [&](MainShellWindow& w) {
+    core.tables().construction.fill(ConstructionStep::RearmWallScreens, [&](ShellHost& w) {
         EXPECT_TRUE(w.isStartupComplete());
         ran.push_back("walls");
     });
-    core.tables().skeleton.fill(SkeletonStep::MenuBar, [&](MainShellWindow& w) {
+    core.tables().skeleton.fill(SkeletonStep::MenuBar, [&](ShellHost& w) {
         EXPECT_NE(w.dockManager(), nullptr) << "after the dock manager";
         EXPECT_EQ(w.connectionBar(), nullptr) << "before the status bar";
         ran.push_back("menus");
     });
     {
-        MainShellWindow skeleton(&core, nullptr, true);
+        const std::unique_ptr<ShellHost> skeletonOwner = testkit::makeShellWindow(&core, nullptr, true);
+        ShellHost& skeleton = *skeletonOwner;
         EXPECT_EQ(ran, std::vector<QString>{QStringLiteral("menus")}) << "a skeleton stops before the panels";
     }
     ran.clear();
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("menus"), QStringLiteral("clock"), QStringLiteral("voice"),
                                          QStringLiteral("autosave"), QStringLiteral("walls")}));
     EXPECT_EQ(window.streamThread(), core.feed()->streamThread());
 }
 
 TEST_F(AppCoreTest, OpeningACatalogRowByKeyMakesOneDockAndSurfacesItAgain) {
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     window.show();
     PanelRow probe;
     probe.key = QStringLiteral("latencyProbe");
@@ -228,7 +232,8 @@ TEST_F(AppCoreTest, DockBuilderLaterRegistrationReplacesAndEmptyRemoves) {
     });
     const DockBuilder* builder = builders.find(QStringLiteral("chartV3"));
     ASSERT_NE(builder, nullptr);
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     (*builder)(window, nullptr);
     EXPECT_EQ(built, 2);
     builders.set(QStringLiteral("chartV3"), {});

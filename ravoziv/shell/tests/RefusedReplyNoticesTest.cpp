@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "HttpService.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "services/ReplyReader.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/RefusedReplyNotices.h"
 #include "shell/ToastManager.h"
 #include "shell/ToastWidget.h"
@@ -53,7 +54,8 @@ TEST_F(RefusedReplyNoticesTest, EachKindOfRefusedAnswerIsToldOnTheWindowOnceAMin
     ASSERT_TRUE(service.start());
     service.setDefaultReply(HttpReply::json(QByteArray(64 * 1024, ' ')));
     AppCore core(&engine, &dispatcher);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     const qsizetype before = ToastManager::instance().cards().size();
 
     refuse(ReplyKind::ChartHistory, QStringLiteral("/api/chart"));

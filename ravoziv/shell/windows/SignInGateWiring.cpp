@@ -8,7 +8,7 @@
 
 #include "core/Translation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/ShownText.h"
 #include "shell/windows/LoginGate.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr char kSignInServiceName[] = "signInService";
 
 // Shown and raised while the service says nobody is signed in, hidden otherwise.
-void sgFollowService(MainShellWindow& window) {
+void sgFollowService(ShellHost& window) {
     LoginGate* gate = signInGateOf(window);
     const SignInService* service = SignInService::find(window.core());
     if (!gate)
@@ -49,18 +49,18 @@ SignInService* SignInService::find(const AppCore* core) {
                 : nullptr;
 }
 
-LoginGate* signInGateOf(const MainShellWindow& window) {
+LoginGate* signInGateOf(const ShellHost& window) {
     return window.findChild<LoginGate*>(QStringLiteral("loginGate"), Qt::FindDirectChildrenOnly);
 }
 
 void registerSignInGate(AppCore& core) {
     ShellTables& t = core.tables();
-    t.wire.fill(WireStep::SignIn, [](MainShellWindow& w) {
+    t.wire.fill(WireStep::SignIn, [](ShellHost& w) {
         if (signInGateOf(w))
             return;
         auto* gate = new LoginGate(&w);
         gate->hide();
-        QPointer<MainShellWindow> window(&w);
+        QPointer<ShellHost> window(&w);
         QObject::connect(gate, &LoginGate::quitRequested, qApp, &QCoreApplication::quit);
         QObject::connect(gate, &LoginGate::signInRequested, gate, [window, gate] {
             SignInService* service = window ? SignInService::find(window->core()) : nullptr;
@@ -97,8 +97,8 @@ void registerSignInGate(AppCore& core) {
         });
     });
     // Decided once the event loop runs, after a stored sign-in had its chance to load.
-    t.statusBar.fill(StatusBarStep::SignInGate, [](MainShellWindow& w, QStatusBar*) {
-        QTimer::singleShot(0, &w, [window = QPointer<MainShellWindow>(&w)] {
+    t.statusBar.fill(StatusBarStep::SignInGate, [](ShellHost& w, QStatusBar*) {
+        QTimer::singleShot(0, &w, [window = QPointer<ShellHost>(&w)] {
             if (window)
                 sgFollowService(*window);
         });

@@ -14,7 +14,7 @@ namespace quorvane {
 
 class AppCore;
 class LoginGate;
-class MainShellWindow;
+class ShellHost;
 
 class SignInService : public QObject {
     Q_OBJECT
@@ -53,6 +53,6 @@ private:
 void registerSignInGate(AppCore& core);
 
 // The window's gate, or null before the start-up wiring made it.
-LoginGate* signInGateOf(const MainShellWindow& window);
+LoginGate* signInGateOf(const ShellHost& window);
 
 } // namespace quorvane

@@ -18,7 +18,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/prompt.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShownText.h"
 #include "shell/windows/wireframe.h"
 #include "shell/workspace/NamedLayouts.h"
@@ -28,7 +28,7 @@ namespace quorvane::workspace {
 
 namespace {
 
-void lmStatus(MainShellWindow& w, const QString& text, int ms) {
+void lmStatus(ShellHost& w, const QString& text, int ms) {
     if (QStatusBar* bar = w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->showMessage(text, ms);
 }
@@ -48,7 +48,7 @@ bool lmRefused(const LayoutPrompts& prompts, const QString& name) {
 
 } // namespace
 
-LayoutPrompts modalLayoutPrompts(MainShellWindow& window) {
+LayoutPrompts modalLayoutPrompts(ShellHost& window) {
     LayoutPrompts p;
     QWidget* parent = &window;
     p.getText = [parent](const QString& title, const QString& label, const QString& text, bool* ok) {
@@ -64,12 +64,12 @@ LayoutPrompts modalLayoutPrompts(MainShellWindow& window) {
     return p;
 }
 
-void setLayoutsMenu(MainShellWindow& window, QMenu* menu) {
+void setLayoutsMenu(ShellHost& window, QMenu* menu) {
     WorkspaceSession::of(window).layoutsMenu = menu;
     rebuildLayoutsMenu(window);
 }
 
-void rebuildLayoutsMenu(MainShellWindow& window) {
+void rebuildLayoutsMenu(ShellHost& window) {
     WorkspaceSession* session = WorkspaceSession::find(window);
     QMenu* menu = session ? session->layoutsMenu.data() : nullptr;
     if (!menu)
@@ -109,7 +109,7 @@ void rebuildLayoutsMenu(MainShellWindow& window) {
     }
 }
 
-void onSaveLayoutAs(MainShellWindow& window, const LayoutPrompts& prompts) {
+void onSaveLayoutAs(ShellHost& window, const LayoutPrompts& prompts) {
     bool ok = false;
     const QString name = prompts.getText(tr_("Save Layout"), tr_("Layout name:"), QString(), &ok).trimmed();
     if (!ok || name.isEmpty())
@@ -128,7 +128,7 @@ void onSaveLayoutAs(MainShellWindow& window, const LayoutPrompts& prompts) {
     updateDeskLabel(window);
 }
 
-void onManageLayouts(MainShellWindow& window, const LayoutPrompts& prompts) {
+void onManageLayouts(ShellHost& window, const LayoutPrompts& prompts) {
     const QStringList saved = savedLayouts();
     if (saved.isEmpty()) {
         prompts.alert(tr_("Manage Layouts"),
@@ -164,10 +164,10 @@ void onManageLayouts(MainShellWindow& window, const LayoutPrompts& prompts) {
         deleteLayout(window, picked);
 }
 
-void onSaveLayoutAs(MainShellWindow& window) { onSaveLayoutAs(window, modalLayoutPrompts(window)); }
-void onManageLayouts(MainShellWindow& window) { onManageLayouts(window, modalLayoutPrompts(window)); }
+void onSaveLayoutAs(ShellHost& window) { onSaveLayoutAs(window, modalLayoutPrompts(window)); }
+void onManageLayouts(ShellHost& window) { onManageLayouts(window, modalLayoutPrompts(window)); }
 
-int detachAllPanels(MainShellWindow& window, const QList<QRect>& screenAreas) {
+int detachAllPanels(ShellHost& window, const QList<QRect>& screenAreas) {
     ads::CDockManager* manager = window.dockManager();
     if (!manager)
         return 0;
@@ -212,7 +212,7 @@ int detachAllPanels(MainShellWindow& window, const QList<QRect>& screenAreas) {
     return int(open.size());
 }
 
-int onDetachAllPanels(MainShellWindow& window) {
+int onDetachAllPanels(ShellHost& window) {
     QList<QRect> areas;
     for (QScreen* screen : QGuiApplication::screens())
         areas.append(screen->availableGeometry());

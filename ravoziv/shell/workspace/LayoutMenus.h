@@ -14,7 +14,7 @@ class QMenu;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 namespace workspace {
 
@@ -26,21 +26,21 @@ struct LayoutPrompts {
     std::function<bool(const QString& title, const QString& text, const QString& okText)> confirm;
     std::function<void(const QString& title, const QString& text)> alert;
 };
-LayoutPrompts modalLayoutPrompts(MainShellWindow& window);
+LayoutPrompts modalLayoutPrompts(ShellHost& window);
 
 // The menu the layouts fill; rebuilt at once when set.
-void setLayoutsMenu(MainShellWindow& window, QMenu* menu);
-void rebuildLayoutsMenu(MainShellWindow& window);
+void setLayoutsMenu(ShellHost& window, QMenu* menu);
+void rebuildLayoutsMenu(ShellHost& window);
 
-void onSaveLayoutAs(MainShellWindow& window, const LayoutPrompts& prompts);
-void onManageLayouts(MainShellWindow& window, const LayoutPrompts& prompts);
-void onSaveLayoutAs(MainShellWindow& window);
-void onManageLayouts(MainShellWindow& window);
+void onSaveLayoutAs(ShellHost& window, const LayoutPrompts& prompts);
+void onManageLayouts(ShellHost& window, const LayoutPrompts& prompts);
+void onSaveLayoutAs(ShellHost& window);
+void onManageLayouts(ShellHost& window);
 
 // Floats every open dock and tiles the floating windows over the monitors' available areas
 // (the connected ones in the second form). Returns how many docks were collected.
-int detachAllPanels(MainShellWindow& window, const QList<QRect>& screenAreas);
-int onDetachAllPanels(MainShellWindow& window);
+int detachAllPanels(ShellHost& window, const QList<QRect>& screenAreas);
+int onDetachAllPanels(ShellHost& window);
 
 } // namespace workspace
 } // namespace quorvane

@@ -10,7 +10,7 @@
 #include <FloatingDockContainer.h>
 
 #include "core/Translation.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "shell/workspace/WorkspaceSession.h"
 
@@ -18,7 +18,7 @@ namespace quorvane {
 
 namespace {
 
-void mmStatus(MainShellWindow& w, const QString& text, int ms) {
+void mmStatus(ShellHost& w, const QString& text, int ms) {
     if (QStatusBar* bar = w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->showMessage(text, ms);
 }
@@ -103,7 +103,7 @@ void placeFloatingOnScreen(ads::CFloatingDockContainer* container, int screen, i
     mmShow(container, QRect(area.left() + col * cellW, area.top() + row * cellH, cellW, cellH));
 }
 
-bool applyMultiMonitorPreset(MainShellWindow& window, const QString& id, const QList<QRect>& areas) {
+bool applyMultiMonitorPreset(ShellHost& window, const QString& id, const QList<QRect>& areas) {
     const MultiMonitorPreset* preset = nullptr;
     for (const MultiMonitorPreset& p : multiMonitorPresets())
         if (id == QLatin1String(p.id)) {
@@ -129,11 +129,11 @@ bool applyMultiMonitorPreset(MainShellWindow& window, const QString& id, const Q
     return true;
 }
 
-bool applyMultiMonitorPreset(MainShellWindow& window, const QString& id) {
+bool applyMultiMonitorPreset(ShellHost& window, const QString& id) {
     return applyMultiMonitorPreset(window, id, connectedScreenAreas());
 }
 
-void popOutDockToScreen(MainShellWindow& window, ads::CDockWidget* dock, int screen, const QList<QRect>& areas) {
+void popOutDockToScreen(ShellHost& window, ads::CDockWidget* dock, int screen, const QList<QRect>& areas) {
     ads::CDockManager* manager = window.dockManager();
     if (!dock || !manager)
         return;
@@ -152,7 +152,7 @@ void popOutDockToScreen(MainShellWindow& window, ads::CDockWidget* dock, int scr
            QRect(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2, width, height));
 }
 
-void popOutDockToScreen(MainShellWindow& window, ads::CDockWidget* dock, int screen) {
+void popOutDockToScreen(ShellHost& window, ads::CDockWidget* dock, int screen) {
     popOutDockToScreen(window, dock, screen, connectedScreenAreas());
 }
 

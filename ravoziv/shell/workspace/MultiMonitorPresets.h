@@ -17,7 +17,7 @@ class CFloatingDockContainer;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 struct PanelPlacement {
     const char* key;
@@ -48,10 +48,10 @@ QRect screenRect(int screen);
 void placeFloatingOnScreen(ads::CFloatingDockContainer* container, int screen, int col, int row, int cols, int rows,
                            const QList<QRect>& areas);
 // False (nothing changed) for an unknown id.
-bool applyMultiMonitorPreset(MainShellWindow& window, const QString& id, const QList<QRect>& areas);
-bool applyMultiMonitorPreset(MainShellWindow& window, const QString& id);
-void popOutDockToScreen(MainShellWindow& window, ads::CDockWidget* dock, int screen, const QList<QRect>& areas);
-void popOutDockToScreen(MainShellWindow& window, ads::CDockWidget* dock, int screen);
+bool applyMultiMonitorPreset(ShellHost& window, const QString& id, const QList<QRect>& areas);
+bool applyMultiMonitorPreset(ShellHost& window, const QString& id);
+void popOutDockToScreen(ShellHost& window, ads::CDockWidget* dock, int screen, const QList<QRect>& areas);
+void popOutDockToScreen(ShellHost& window, ads::CDockWidget* dock, int screen);
 
 } // namespace workspace
 } // namespace quorvane

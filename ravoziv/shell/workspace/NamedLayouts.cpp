@@ -16,7 +16,7 @@
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/workspace/DockStateRestore.h"
@@ -34,14 +34,14 @@ constexpr int kNlDesks = 9;
 
 QString nlDeskKey(int desk) { return QStringLiteral("desks/%1").arg(desk); }
 
-void nlStatus(MainShellWindow& w, const QString& text, int ms) {
+void nlStatus(ShellHost& w, const QString& text, int ms) {
     if (QStatusBar* bar = w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->showMessage(text, ms);
 }
 
 // Keeps the layout flag and the window's updates as they were on every way out of a load.
 struct NlLoadGuard {
-    MainShellWindow& window;
+    ShellHost& window;
     WorkspaceSession& session;
     bool layout;
     bool updatesWereOn;
@@ -55,7 +55,7 @@ struct NlLoadGuard {
 
 // A built-in layout's panel: its dock is made only when the slot is empty; `area` < 0 leaves a
 // new dock unplaced (surfacing places it), otherwise it goes to that side.
-ads::CDockWidget* nlBuiltinDock(MainShellWindow& w, const char* stem, int area, const char* key) {
+ads::CDockWidget* nlBuiltinDock(ShellHost& w, const char* stem, int area, const char* key) {
     KeyedDocks* keyed = w.keyedDocks();
     const PanelRow* row = keyed ? keyed->rowByStem(stem) : nullptr;
     if (!keyed || !row || !w.dockManager())
@@ -70,7 +70,7 @@ ads::CDockWidget* nlBuiltinDock(MainShellWindow& w, const char* stem, int area, 
     return dock;
 }
 
-void nlOpener(MainShellWindow& w, const char* stem) {
+void nlOpener(ShellHost& w, const char* stem) {
     KeyedDocks* keyed = w.keyedDocks();
     const PanelRow* row = keyed ? keyed->rowByStem(stem) : nullptr;
     if (!keyed || !row)
@@ -115,7 +115,7 @@ QStringList savedLayouts() {
 
 bool layoutExists(const QString& name) { return !name.isEmpty() && savedLayouts().contains(name, Qt::CaseSensitive); }
 
-bool saveLayout(MainShellWindow& window, const QString& name) {
+bool saveLayout(ShellHost& window, const QString& name) {
     if (name.isEmpty())
         return false;
     if (const QString refusal = layoutNameRefusal(name); !refusal.isEmpty()) {
@@ -147,7 +147,7 @@ bool saveLayout(MainShellWindow& window, const QString& name) {
     return true;
 }
 
-bool loadLayout(MainShellWindow& window, const QString& name) {
+bool loadLayout(ShellHost& window, const QString& name) {
     if (!layoutExists(name))
         return false;
     WorkspaceSession& session = WorkspaceSession::of(window);
@@ -216,7 +216,7 @@ bool loadLayout(MainShellWindow& window, const QString& name) {
     return true;
 }
 
-void deleteLayout(MainShellWindow& window, const QString& name) {
+void deleteLayout(ShellHost& window, const QString& name) {
     {
         QSettings store;
         if (!name.isEmpty() && layoutNameRefusal(name).isEmpty()) {
@@ -239,7 +239,7 @@ void deleteLayout(MainShellWindow& window, const QString& name) {
     rebuildLayoutsMenu(window);
 }
 
-bool renameLayout(MainShellWindow& window, const QString& oldName, const QString& newName) {
+bool renameLayout(ShellHost& window, const QString& oldName, const QString& newName) {
     const QString from = oldName.trimmed();
     const QString to = newName.trimmed();
     if (from.isEmpty() || to.isEmpty() || from == to)
@@ -286,7 +286,7 @@ bool renameLayout(MainShellWindow& window, const QString& oldName, const QString
     return true;
 }
 
-void applyBuiltinLayout(MainShellWindow& window, const QString& name) {
+void applyBuiltinLayout(ShellHost& window, const QString& name) {
     constexpr int kRight = ads::RightDockWidgetArea;
     constexpr int kBottom = ads::BottomDockWidgetArea;
     if (name == QLatin1String("Trading")) {
@@ -329,7 +329,7 @@ int deskSlotFor(const QString& name) {
     return 0;
 }
 
-void assignCurrentDesk(MainShellWindow& window, int desk) {
+void assignCurrentDesk(ShellHost& window, int desk) {
     if (desk < 1 || desk > kNlDesks)
         return;
     const QString current = currentLayoutName(window);
@@ -352,7 +352,7 @@ void assignCurrentDesk(MainShellWindow& window, int desk) {
                                   tr_("Ctrl+%1 switches to it from anywhere.").arg(desk));
 }
 
-void switchToDesk(MainShellWindow& window, int desk) {
+void switchToDesk(ShellHost& window, int desk) {
     const QString name = deskLayoutName(desk);
     if (name.isEmpty()) {
         ToastManager::instance().push(ToastManager::Info, tr_("Desk %1 is empty").arg(desk),
@@ -363,7 +363,7 @@ void switchToDesk(MainShellWindow& window, int desk) {
         loadLayout(window, name);
 }
 
-void updateDeskLabel(MainShellWindow& window) {
+void updateDeskLabel(ShellHost& window) {
     QLabel* label = window.deskLabel();
     if (!label)
         return;
@@ -377,9 +377,9 @@ void updateDeskLabel(MainShellWindow& window) {
     label->show();
 }
 
-QString currentLayoutName(MainShellWindow& window) { return WorkspaceSession::of(window).currentLayoutName; }
+QString currentLayoutName(ShellHost& window) { return WorkspaceSession::of(window).currentLayoutName; }
 
-void setCurrentLayoutName(MainShellWindow& window, const QString& name) {
+void setCurrentLayoutName(ShellHost& window, const QString& name) {
     WorkspaceSession::of(window).currentLayoutName = name;
 }
 

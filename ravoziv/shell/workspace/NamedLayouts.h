@@ -8,7 +8,7 @@
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 namespace workspace {
 
@@ -25,24 +25,24 @@ QStringList savedLayouts();
 bool layoutExists(const QString& name);
 
 // False (nothing written) for an empty or refused name.
-bool saveLayout(MainShellWindow& window, const QString& name);
+bool saveLayout(ShellHost& window, const QString& name);
 // False when no layout of that name is stored.
-bool loadLayout(MainShellWindow& window, const QString& name);
+bool loadLayout(ShellHost& window, const QString& name);
 // Removes exactly that name (never a case or space variant) and the desks that held it.
-void deleteLayout(MainShellWindow& window, const QString& name);
+void deleteLayout(ShellHost& window, const QString& name);
 // Moves the layout, its desks and the current name to the new name; a layout already stored
 // under the new name is replaced whole, never merged key by key. False when nothing moved.
-bool renameLayout(MainShellWindow& window, const QString& oldName, const QString& newName);
-void applyBuiltinLayout(MainShellWindow& window, const QString& name);
+bool renameLayout(ShellHost& window, const QString& oldName, const QString& newName);
+void applyBuiltinLayout(ShellHost& window, const QString& name);
 
 int deskSlotFor(const QString& name);
 QString deskLayoutName(int desk);
-void assignCurrentDesk(MainShellWindow& window, int desk);
-void switchToDesk(MainShellWindow& window, int desk);
-void updateDeskLabel(MainShellWindow& window);
+void assignCurrentDesk(ShellHost& window, int desk);
+void switchToDesk(ShellHost& window, int desk);
+void updateDeskLabel(ShellHost& window);
 
-QString currentLayoutName(MainShellWindow& window);
-void setCurrentLayoutName(MainShellWindow& window, const QString& name);
+QString currentLayoutName(ShellHost& window);
+void setCurrentLayoutName(ShellHost& window, const QString& name);
 
 } // namespace workspace
 } // namespace quorvane

@@ -13,7 +13,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShownText.h"
 #include "shell/ToastManager.h"
 #include "shell/commands/DeskWiring.h"
@@ -30,14 +30,14 @@ namespace {
 constexpr char kWlMenuProperty[] = "wallLayoutsMenu";
 constexpr int kWlCueEvent = 31; // "wall_layout", "Wall layout applied"
 
-void wlStatus(MainShellWindow& w, const QString& text, int ms) {
+void wlStatus(ShellHost& w, const QString& text, int ms) {
     if (QStatusBar* bar = w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->showMessage(text, ms);
 }
 
-QMenu* wlMenu(MainShellWindow& w) { return qobject_cast<QMenu*>(w.property(kWlMenuProperty).value<QObject*>()); }
+QMenu* wlMenu(ShellHost& w) { return qobject_cast<QMenu*>(w.property(kWlMenuProperty).value<QObject*>()); }
 
-bool wlRestoreDockState(MainShellWindow& w, const QByteArray& bytes) {
+bool wlRestoreDockState(ShellHost& w, const QByteArray& bytes) {
     ads::CDockManager* manager = w.dockManager();
     if (!manager || bytes.isEmpty())
         return false;
@@ -59,9 +59,9 @@ bool wlRestoreDockState(MainShellWindow& w, const QByteArray& bytes) {
 
 } // namespace
 
-WallLayoutHooks windowWallHooks(MainShellWindow& window) {
+WallLayoutHooks windowWallHooks(ShellHost& window) {
     WallLayoutHooks hooks;
-    QPointer<MainShellWindow> w(&window);
+    QPointer<ShellHost> w(&window);
     hooks.saveDockState = [w] { return w && w->dockManager() ? w->dockManager()->saveState(0) : QByteArray(); };
     hooks.restoreDockState = [w](const QByteArray& state) { return w && wlRestoreDockState(*w, state); };
     hooks.saveMainGeometry = [w] { return w ? w->saveGeometry() : QByteArray(); };
@@ -116,8 +116,8 @@ WallLayoutHooks windowWallHooks(MainShellWindow& window) {
     return hooks;
 }
 
-void connectWallReports(MainShellWindow& window, WallLayoutManager& manager) {
-    QPointer<MainShellWindow> w(&window);
+void connectWallReports(ShellHost& window, WallLayoutManager& manager) {
+    QPointer<ShellHost> w(&window);
     QObject::connect(&manager, &WallLayoutManager::layoutsChanged, &window, [w] {
         if (w)
             rebuildWallLayoutsMenu(*w);
@@ -154,12 +154,12 @@ void connectWallReports(MainShellWindow& window, WallLayoutManager& manager) {
         });
 }
 
-void setWallLayoutsMenu(MainShellWindow& window, QMenu* menu) {
+void setWallLayoutsMenu(ShellHost& window, QMenu* menu) {
     window.setProperty(kWlMenuProperty, QVariant::fromValue<QObject*>(menu));
     rebuildWallLayoutsMenu(window);
 }
 
-void rebuildWallLayoutsMenu(MainShellWindow& window) {
+void rebuildWallLayoutsMenu(ShellHost& window) {
     QMenu* menu = wlMenu(window);
     if (!menu)
         return;
@@ -185,7 +185,7 @@ void rebuildWallLayoutsMenu(MainShellWindow& window) {
                      [w = &window] { onManageWallLayouts(*w, modalLayoutPrompts(*w)); });
 }
 
-void captureWallLayout(MainShellWindow& window, const LayoutPrompts& prompts) {
+void captureWallLayout(ShellHost& window, const LayoutPrompts& prompts) {
     WallLayoutManager* manager = wallLayoutsOf(window);
     if (!manager)
         return;
@@ -198,7 +198,7 @@ void captureWallLayout(MainShellWindow& window, const LayoutPrompts& prompts) {
         wlStatus(window, tr_("Wall layout \"%1\" captured").arg(name), 4000);
 }
 
-bool applyWallLayoutFromMenu(MainShellWindow& window, const QString& name) {
+bool applyWallLayoutFromMenu(ShellHost& window, const QString& name) {
     WallLayoutManager* manager = wallLayoutsOf(window);
     if (!manager)
         return false;
@@ -210,7 +210,7 @@ bool applyWallLayoutFromMenu(MainShellWindow& window, const QString& name) {
     return ok;
 }
 
-void onManageWallLayouts(MainShellWindow& window, const LayoutPrompts& prompts) {
+void onManageWallLayouts(ShellHost& window, const LayoutPrompts& prompts) {
     WallLayoutManager* manager = wallLayoutsOf(window);
     if (!manager)
         return;

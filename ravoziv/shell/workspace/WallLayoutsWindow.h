@@ -11,7 +11,7 @@ class QMenu;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 class WallLayoutManager;
 struct WallLayoutHooks;
 
@@ -20,17 +20,17 @@ namespace workspace {
 struct LayoutPrompts;
 
 // Every hook of the store but the screen list and the settings store, over this window.
-WallLayoutHooks windowWallHooks(MainShellWindow& window);
+WallLayoutHooks windowWallHooks(ShellHost& window);
 // The store's results reach the trader: the cue and status text when applied, the fallback
 // text and toast when windows folded or were lost, the toast when an apply failed.
-void connectWallReports(MainShellWindow& window, WallLayoutManager& manager);
+void connectWallReports(ShellHost& window, WallLayoutManager& manager);
 
-void setWallLayoutsMenu(MainShellWindow& window, QMenu* menu);
-void rebuildWallLayoutsMenu(MainShellWindow& window);
-void captureWallLayout(MainShellWindow& window, const LayoutPrompts& prompts);
+void setWallLayoutsMenu(ShellHost& window, QMenu* menu);
+void rebuildWallLayoutsMenu(ShellHost& window);
+void captureWallLayout(ShellHost& window, const LayoutPrompts& prompts);
 // Applied from the menu: the layout flag is set for the duration.
-bool applyWallLayoutFromMenu(MainShellWindow& window, const QString& name);
-void onManageWallLayouts(MainShellWindow& window, const LayoutPrompts& prompts);
+bool applyWallLayoutFromMenu(ShellHost& window, const QString& name);
+void onManageWallLayouts(ShellHost& window, const LayoutPrompts& prompts);
 
 } // namespace workspace
 } // namespace quorvane

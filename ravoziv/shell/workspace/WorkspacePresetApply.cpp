@@ -21,7 +21,7 @@
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/WorkspacePresets.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
@@ -37,12 +37,12 @@ namespace quorvane::workspace {
 namespace {
 
 // A window panel's row by its dock's object name.
-const PanelRow* wpaRowByObjectName(MainShellWindow& w, const QString& name) {
+const PanelRow* wpaRowByObjectName(ShellHost& w, const QString& name) {
     const PanelRow* row = w.core()->panels().findByObjectName(name);
     return row && row->opener ? row : nullptr;
 }
 
-void wpaStatus(MainShellWindow& w, const QString& text, int ms) {
+void wpaStatus(ShellHost& w, const QString& text, int ms) {
     if (QStatusBar* bar = w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->showMessage(text, ms);
 }
@@ -90,7 +90,7 @@ void wpaApplyChartSettings(QWidget* body, const QString& settings) {
 
 // The desks that pick a symbol: a fixed one, a perpetual unless one is shown, or a stock
 // unless a stock is shown (a futures root, a perpetual or nothing is replaced).
-void wpaApplySymbol(MainShellWindow& w, const PresetStep& step) {
+void wpaApplySymbol(ShellHost& w, const PresetStep& step) {
     SymbolBus* bus = w.symbolBus();
     if (!bus)
         return;
@@ -113,7 +113,7 @@ void wpaApplySymbol(MainShellWindow& w, const PresetStep& step) {
 }
 
 // The market board lives above this floor; its board preset is chosen through its slot.
-void wpaOpenBoard(MainShellWindow& w, const PresetStep& step) {
+void wpaOpenBoard(ShellHost& w, const PresetStep& step) {
     ads::CDockWidget* dock = presetDock(w, step.dock, false);
     QWidget* body = dock ? dock->widget() : nullptr;
     if (!body)
@@ -126,7 +126,7 @@ void wpaOpenBoard(MainShellWindow& w, const PresetStep& step) {
         }
 }
 
-void wpaRunStep(MainShellWindow& w, const PresetStep& step) {
+void wpaRunStep(ShellHost& w, const PresetStep& step) {
     ads::CDockManager* manager = w.dockManager();
     if (step.op == PresetOp::Collapse) {
         collapseEmptyDockAreas(w);
@@ -191,7 +191,7 @@ void wpaRunStep(MainShellWindow& w, const PresetStep& step) {
     }
 }
 
-void wpaCaptureThumbnail(MainShellWindow& w, const QString& id) {
+void wpaCaptureThumbnail(ShellHost& w, const QString& id) {
     WorkspaceSession* session = WorkspaceSession::find(w);
     ads::CDockManager* manager = w.dockManager();
     if (!manager || !session || !w.isStartupComplete() || session->activePresetId != id)
@@ -202,7 +202,7 @@ void wpaCaptureThumbnail(MainShellWindow& w, const QString& id) {
         action->setIcon(wireframe::pixmapForDockState(state, QSize(16, 10), w.devicePixelRatioF()));
 }
 
-QList<QSplitter*> wpaSplitters(MainShellWindow& w) {
+QList<QSplitter*> wpaSplitters(ShellHost& w) {
     ads::CDockManager* manager = w.dockManager();
     return manager ? manager->findChildren<QSplitter*>() : QList<QSplitter*>();
 }
@@ -220,7 +220,7 @@ bool wpaHasOpenArea(QWidget* widget) {
 
 } // namespace
 
-ads::CDockWidget* presetDock(MainShellWindow& w, const char* ref, bool open) {
+ads::CDockWidget* presetDock(ShellHost& w, const char* ref, bool open) {
     if (!ref || !w.dockManager())
         return nullptr;
     const QString text = QString::fromUtf8(ref);
@@ -243,7 +243,7 @@ ads::CDockWidget* presetDock(MainShellWindow& w, const char* ref, bool open) {
     return w.dockManager()->findDockWidget(text);
 }
 
-void hideAllDocks(MainShellWindow& w) {
+void hideAllDocks(ShellHost& w) {
     ads::CDockManager* manager = w.dockManager();
     if (!manager)
         return;
@@ -252,7 +252,7 @@ void hideAllDocks(MainShellWindow& w) {
             d->toggleView(false);
 }
 
-void applyPreset(MainShellWindow& w, const QString& id) {
+void applyPreset(ShellHost& w, const QString& id) {
     WorkspaceSession& session = WorkspaceSession::of(w);
     PanelDocks* docks = w.panelDocks();
     WpaFlagGuard guard{session, docks, session.layoutInProgress, session.dockOnDemand};
@@ -303,7 +303,7 @@ void applyPreset(MainShellWindow& w, const QString& id) {
     wpaStatus(w, tr_("Applied \"%1\" workspace").arg(title), 3000);
 }
 
-void applyPresetProportions(MainShellWindow& w, const QString& id) {
+void applyPresetProportions(ShellHost& w, const QString& id) {
     collapseEmptyDockAreas(w);
     collapseEmptyDockSplitters(w);
     balanceColumnSplitters(w);
@@ -378,7 +378,7 @@ int adsLeafColumns(QWidget* widget) {
     return std::max(n, 1);
 }
 
-void balanceColumnSplitters(MainShellWindow& w) {
+void balanceColumnSplitters(ShellHost& w) {
     for (QSplitter* s : wpaSplitters(w)) {
         if (s->orientation() != Qt::Horizontal || s->count() < 2)
             continue;
@@ -396,7 +396,7 @@ void balanceColumnSplitters(MainShellWindow& w) {
     }
 }
 
-void collapseEmptyDockAreas(MainShellWindow& w) {
+void collapseEmptyDockAreas(ShellHost& w) {
     for (QSplitter* s : wpaSplitters(w)) {
         if (s->count() < 2)
             continue;
@@ -419,7 +419,7 @@ void collapseEmptyDockAreas(MainShellWindow& w) {
     }
 }
 
-void collapseEmptyDockSplitters(MainShellWindow& w) {
+void collapseEmptyDockSplitters(ShellHost& w) {
     if (!w.dockManager())
         return;
     QList<QSplitter*> splitters = wpaSplitters(w);
@@ -438,28 +438,28 @@ void collapseEmptyDockSplitters(MainShellWindow& w) {
     }
 }
 
-void highlightActivePreset(MainShellWindow& w) {
+void highlightActivePreset(ShellHost& w) {
     WorkspaceSession& session = WorkspaceSession::of(w);
     for (auto it = session.presetActions.cbegin(); it != session.presetActions.cend(); ++it)
         if (QAction* a = it.value())
             a->setChecked(it.key() == session.activePresetId);
 }
 
-void applyMinimalMode(MainShellWindow& w, bool on) {
+void applyMinimalMode(ShellHost& w, bool on) {
     QSettings().setValue(QStringLiteral("ui/minimal_mode"), on);
     // The sound beds, the squawk and the liveness layer live above this floor; they read
     // "ui/minimal_mode" themselves. The voice tile is styled here.
     // No voice assistant runs yet, so its state is 0.
     for (QPushButton* tile : w.findChildren<QPushButton*>())
         if (tile->text() == QStringLiteral("● Veylor"))
-            tile->setStyleSheet(MainShellWindow::veylorTileStyle(0, on));
+            tile->setStyleSheet(WindowStatusBar::veylorTileStyle(0, on));
     wpaStatus(w,
               on ? tr_("Minimal mode ON — boot theatre, ambient + squawk silenced")
                  : tr_("Minimal mode OFF — the ship is back"),
               4000);
 }
 
-void applyWorkspaceTemplate(MainShellWindow& w, int number) {
+void applyWorkspaceTemplate(ShellHost& w, int number) {
     static const char* const kTemplates[5][8] = {
         {"dom-v2-panel", "time-and-sales-panel", "order-entry-panel", "positions-panel", "squeeze-panel",
          "pivot-points-panel", "orderflow-gauge-panel", nullptr},
@@ -486,7 +486,7 @@ void applyWorkspaceTemplate(MainShellWindow& w, int number) {
     wpaStatus(w, tr_("Workspace template applied"), 3000);
 }
 
-void onShowWorkspaceTemplates(MainShellWindow& w) {
+void onShowWorkspaceTemplates(ShellHost& w) {
     WorkspaceTemplatesDialog dialog(
         [win = &w](WorkspaceTemplatesDialog::Template t) { applyWorkspaceTemplate(*win, int(t)); }, &w);
     dialog.exec();

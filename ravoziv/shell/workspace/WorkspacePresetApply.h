@@ -14,29 +14,29 @@ class CDockWidget;
 
 namespace quorvane {
 
-class MainShellWindow;
+class ShellHost;
 
 namespace workspace {
 
-void applyPreset(MainShellWindow& window, const QString& id);
-void hideAllDocks(MainShellWindow& window);
-void applyPresetProportions(MainShellWindow& window, const QString& id);
+void applyPreset(ShellHost& window, const QString& id);
+void hideAllDocks(ShellHost& window);
+void applyPresetProportions(ShellHost& window, const QString& id);
 void setHeroColumnWidth(ads::CDockWidget* dock, double share);
 void setBottomRailHeight(ads::CDockWidget* dock, double share);
-void balanceColumnSplitters(MainShellWindow& window);
+void balanceColumnSplitters(ShellHost& window);
 int adsLeafColumns(QWidget* widget);
-void collapseEmptyDockAreas(MainShellWindow& window);
-void collapseEmptyDockSplitters(MainShellWindow& window);
-void highlightActivePreset(MainShellWindow& window);
-void applyMinimalMode(MainShellWindow& window, bool on);
+void collapseEmptyDockAreas(ShellHost& window);
+void collapseEmptyDockSplitters(ShellHost& window);
+void highlightActivePreset(ShellHost& window);
+void applyMinimalMode(ShellHost& window, bool on);
 // Opens the template's panels (0 Scalper .. 4 Quant) next to what is open.
-void applyWorkspaceTemplate(MainShellWindow& window, int number);
-void onShowWorkspaceTemplates(MainShellWindow& window);
+void applyWorkspaceTemplate(ShellHost& window, int number);
+void onShowWorkspaceTemplates(ShellHost& window);
 QStringList deskPanelNames(const QString& id);
 
 // The dock a preset step names: opened through its opener when `open`, else only found
 // (catalog docks and extra instances are made when missing).
-ads::CDockWidget* presetDock(MainShellWindow& window, const char* ref, bool open);
+ads::CDockWidget* presetDock(ShellHost& window, const char* ref, bool open);
 
 } // namespace workspace
 } // namespace quorvane

@@ -11,7 +11,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -34,7 +34,7 @@ void wrHealToast(workspace::HealOutcome outcome) {
 
 void registerWorkspace(AppCore& core) {
     ShellTables& t = core.tables();
-    using W = MainShellWindow;
+    using W = ShellHost;
     t.construction.fill(ConstructionStep::HealTornWorkspace, [](W& w) {
         QSettings store;
         const workspace::HealOutcome outcome = workspace::healIfTorn(store);

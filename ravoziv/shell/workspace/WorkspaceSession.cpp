@@ -37,7 +37,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/ExtraPanels.h"
@@ -66,7 +66,7 @@ WsContributors* wsContributors(AppCore* core) {
                 : nullptr;
 }
 
-void wsStatus(MainShellWindow& w, const QString& text, int ms) {
+void wsStatus(ShellHost& w, const QString& text, int ms) {
     if (QStatusBar* bar = w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->showMessage(text, ms);
 }
@@ -81,7 +81,7 @@ bool wsIsExtraKind(const QString& kind) {
 
 } // namespace
 
-WorkspaceSession::WorkspaceSession(MainShellWindow& window) : QObject(&window) {
+WorkspaceSession::WorkspaceSession(ShellHost& window) : QObject(&window) {
     setObjectName(QLatin1String(kWsSessionName));
     window.installEventFilter(this);
     // A quit closes every top-level window in no set order, floating windows among them:
@@ -101,7 +101,7 @@ bool WorkspaceSession::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit)
         return QObject::eventFilter(watched, event);
-    auto* window = qobject_cast<MainShellWindow*>(parent());
+    auto* window = qobject_cast<ShellHost*>(parent());
     if (window && window->isVisible()) {
         // A quit closes every top-level window in no set order and stops at the first that
         // refuses. A floating dock window always refuses (it closes its panels instead), so a
@@ -114,13 +114,13 @@ bool WorkspaceSession::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-WorkspaceSession& WorkspaceSession::of(MainShellWindow& window) {
+WorkspaceSession& WorkspaceSession::of(ShellHost& window) {
     if (WorkspaceSession* s = find(window))
         return *s;
     return *new WorkspaceSession(window);
 }
 
-WorkspaceSession* WorkspaceSession::find(const MainShellWindow& window) {
+WorkspaceSession* WorkspaceSession::find(const ShellHost& window) {
     return window.findChild<WorkspaceSession*>(QLatin1String(kWsSessionName), Qt::FindDirectChildrenOnly);
 }
 
@@ -135,7 +135,7 @@ namespace workspace {
 
 // ---------------------------------------------------------------------------------------- save
 
-QString serializeExtraPanels(const MainShellWindow& window) {
+QString serializeExtraPanels(const ShellHost& window) {
     QJsonArray out;
     ads::CDockManager* manager = window.dockManager();
     PanelDocks* docks = window.panelDocks();
@@ -154,7 +154,7 @@ QString serializeExtraPanels(const MainShellWindow& window) {
     return wsCompactJson(QJsonDocument(out));
 }
 
-QMap<QString, QVariant> buildWorkspaceMap(const MainShellWindow& window) {
+QMap<QString, QVariant> buildWorkspaceMap(const ShellHost& window) {
     QMap<QString, QVariant> map;
     ads::CDockManager* manager = window.dockManager();
     map.insert(QStringLiteral("shell/workspaceVersion"), kWorkspaceVersion);
@@ -201,7 +201,7 @@ QMap<QString, QVariant> buildWorkspaceMap(const MainShellWindow& window) {
 }
 
 namespace {
-bool wsCommit(MainShellWindow& window, const QMap<QString, QVariant>& map, bool force) {
+bool wsCommit(ShellHost& window, const QMap<QString, QVariant>& map, bool force) {
     WorkspaceSession& session = WorkspaceSession::of(window);
     const QByteArray blob = serializeMap(map);
     const QByteArray hash = QCryptographicHash::hash(blob, QCryptographicHash::Sha1);
@@ -217,7 +217,7 @@ bool wsCommit(MainShellWindow& window, const QMap<QString, QVariant>& map, bool 
 }
 } // namespace
 
-bool persistWorkspace(MainShellWindow& window, bool force) {
+bool persistWorkspace(ShellHost& window, bool force) {
     if (!window.isStartupComplete())
         return false;
     WorkspaceSession& session = WorkspaceSession::of(window);
@@ -230,7 +230,7 @@ bool persistWorkspace(MainShellWindow& window, bool force) {
     return wsCommit(window, buildWorkspaceMap(window), force);
 }
 
-bool captureDeskBeforeClose(MainShellWindow& window) {
+bool captureDeskBeforeClose(ShellHost& window) {
     if (!window.isStartupComplete())
         return false;
     WorkspaceSession& session = WorkspaceSession::of(window);
@@ -244,7 +244,7 @@ bool captureDeskBeforeClose(MainShellWindow& window) {
 
 // ------------------------------------------------------------------------------------- floats
 
-QList<WallFloatRecord> captureFloatScreens(const MainShellWindow& window) {
+QList<WallFloatRecord> captureFloatScreens(const ShellHost& window) {
     QList<WallFloatRecord> out;
     ads::CDockManager* manager = window.dockManager();
     if (!manager)
@@ -286,7 +286,7 @@ QList<WallFloatRecord> parseFloatScreens(const QString& text) {
     return out;
 }
 
-FloatRemap remapFloats(MainShellWindow& window, const QList<WallFloatRecord>& records,
+FloatRemap remapFloats(ShellHost& window, const QList<WallFloatRecord>& records,
                        const QList<WallScreenRecord>& screens) {
     FloatRemap m;
     ads::CDockManager* manager = window.dockManager();
@@ -336,7 +336,7 @@ FloatRemap remapFloats(MainShellWindow& window, const QList<WallFloatRecord>& re
     return m;
 }
 
-FloatRemap remapFloatsToCurrentScreens(MainShellWindow& window) {
+FloatRemap remapFloatsToCurrentScreens(ShellHost& window) {
     if (!window.dockManager())
         return {};
     const QList<WallFloatRecord> records =
@@ -351,7 +351,7 @@ FloatRemap remapFloatsToCurrentScreens(MainShellWindow& window) {
 
 // ------------------------------------------------------------------------------------ restore
 
-ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, const QString& symbol,
+ads::CDockWidget* extraInstance(ShellHost& window, const QString& kind, const QString& symbol,
                                 const QString& objectName, bool minimal) {
     ads::CDockManager* manager = window.dockManager();
     PanelDocks* docks = window.panelDocks();
@@ -402,7 +402,7 @@ ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, co
     return dock;
 }
 
-int recreateExtraPanelsFromJson(MainShellWindow& window, const QString& text) {
+int recreateExtraPanelsFromJson(ShellHost& window, const QString& text) {
     if (text.isEmpty())
         return 0;
     const QJsonArray arr = QJsonDocument::fromJson(text.toUtf8()).array();
@@ -437,7 +437,7 @@ QByteArray classicChartSlotToV3(const QByteArray& state) {
 }
 
 namespace {
-void wsRestoreGeometry(MainShellWindow& w, QSettings& s) {
+void wsRestoreGeometry(ShellHost& w, QSettings& s) {
     const QByteArray geometry = s.value(QStringLiteral("shell/mainGeometry")).toByteArray();
     if (!geometry.isEmpty())
         w.restoreGeometry(geometry);
@@ -453,7 +453,7 @@ void wsEnableRestorePrevious(WorkspaceSession& session) {
 
 // Scripts and tests that restart the terminal end it on this line rather than after a
 // guessed time: from here on the desk is what the restore made of it.
-void wsSayRestoreSettled(MainShellWindow& w) {
+void wsSayRestoreSettled(ShellHost& w) {
     WorkspaceSession& s = WorkspaceSession::of(w);
     if (s.restoreSettledSaid || s.restoreSweepPending || !s.restoreQueueDrained)
         return;
@@ -462,7 +462,7 @@ void wsSayRestoreSettled(MainShellWindow& w) {
 }
 } // namespace
 
-void restoreWorkspaceBegin(MainShellWindow& window) {
+void restoreWorkspaceBegin(ShellHost& window) {
     WorkspaceSession& session = WorkspaceSession::of(window);
     // A second restore in the same run (an import) decides its path afresh: the flags of the
     // start-up restore must not skip the panels and the dock state of the imported desk.
@@ -534,7 +534,7 @@ void restoreWorkspaceBegin(MainShellWindow& window) {
                  session.pendingPanelKeys.join(QLatin1Char(',')).toStdString());
 }
 
-void openPendingPanels(MainShellWindow& window) {
+void openPendingPanels(ShellHost& window) {
     WorkspaceSession& session = WorkspaceSession::of(window);
     if (session.presetAppliedAtRestore)
         return;
@@ -543,7 +543,7 @@ void openPendingPanels(MainShellWindow& window) {
     session.pendingPanelCursor = int(session.pendingPanelKeys.size());
 }
 
-void restoreWorkspaceApplyState(MainShellWindow& window) {
+void restoreWorkspaceApplyState(ShellHost& window) {
     WorkspaceSession& session = WorkspaceSession::of(window);
     if (session.presetAppliedAtRestore)
         return;
@@ -624,7 +624,7 @@ void restoreWorkspaceApplyState(MainShellWindow& window) {
     });
 }
 
-void markRestoreSettledWhenDone(MainShellWindow& window) {
+void markRestoreSettledWhenDone(ShellHost& window) {
     // Queued behind every zero-delay step the construction queued before it (the start-up
     // kicks, the risk lock-out, the heal toast, the morning packet's sizing).
     QTimer::singleShot(0, &window, [w = &window] {
@@ -633,7 +633,7 @@ void markRestoreSettledWhenDone(MainShellWindow& window) {
     });
 }
 
-void restoreWorkspaceFinalize(MainShellWindow& window) {
+void restoreWorkspaceFinalize(ShellHost& window) {
     WorkspaceSession& session = WorkspaceSession::of(window);
     if (session.presetAppliedAtRestore && !session.openingReplacedSavedLayout)
         return;
@@ -695,7 +695,7 @@ bool wsWakeGpu(QObject* root) {
 }
 } // namespace
 
-int sweepDegenerateDocks(MainShellWindow& window, const QString& reason) {
+int sweepDegenerateDocks(ShellHost& window, const QString& reason) {
     ads::CDockManager* manager = window.dockManager();
     if (!manager || !window.isVisible() || window.width() < 400 || window.height() < 300)
         return 0;
@@ -787,7 +787,7 @@ ImportCheck checkImportFile(const QString& path) {
     return check;
 }
 
-bool exportWorkspaceToFile(MainShellWindow& window, const QString& path, int* keyCount, QString* error) {
+bool exportWorkspaceToFile(ShellHost& window, const QString& path, int* keyCount, QString* error) {
     persistWorkspace(window, true);
     QSettings store;
     const QJsonObject doc = exportToJson(store, QString::fromLatin1(kAppVersion));
@@ -803,7 +803,7 @@ bool exportWorkspaceToFile(MainShellWindow& window, const QString& path, int* ke
     return true;
 }
 
-int importWorkspaceKeys(MainShellWindow& window, const ImportCheck& check) {
+int importWorkspaceKeys(ShellHost& window, const ImportCheck& check) {
     if (!check.error.isEmpty() || check.keys.isEmpty())
         return 0;
     QSettings store;
@@ -828,7 +828,7 @@ int importWorkspaceKeys(MainShellWindow& window, const ImportCheck& check) {
     return n;
 }
 
-void resetWorkspace(MainShellWindow& window) {
+void resetWorkspace(ShellHost& window) {
     QSettings store;
     for (const QString& key : tornResetKeys())
         store.remove(key);
@@ -839,7 +839,7 @@ void resetWorkspace(MainShellWindow& window) {
     session.pendingRestart = true;
 }
 
-int restorePreviousWorkspaceKeys(MainShellWindow& window) {
+int restorePreviousWorkspaceKeys(ShellHost& window) {
     QSettings store;
     const int n = restoreBackup(store, kWsBackupGroup);
     if (n < 1)
@@ -857,12 +857,12 @@ int restorePreviousWorkspaceKeys(MainShellWindow& window) {
     return n;
 }
 
-void onSaveWorkspace(MainShellWindow& window) {
+void onSaveWorkspace(ShellHost& window) {
     persistWorkspace(window, true);
     wsStatus(window, tr_("Workspace saved to user settings"), 3000);
 }
 
-void onExportWorkspaceJson(MainShellWindow& window) {
+void onExportWorkspaceJson(ShellHost& window) {
     persistWorkspace(window, true);
     const QString path = QFileDialog::getSaveFileName(
         &window, tr_("Export Workspace"), QStringLiteral("workspace.json"), tr_("Quorvane Workspace JSON (*.json)"));
@@ -881,7 +881,7 @@ void onExportWorkspaceJson(MainShellWindow& window) {
              5000);
 }
 
-void onImportWorkspaceJson(MainShellWindow& window) {
+void onImportWorkspaceJson(ShellHost& window) {
     const QString path = QFileDialog::getOpenFileName(&window, tr_("Import Workspace"), QString(),
                                                       tr_("Quorvane Workspace JSON (*.json)"));
     if (path.isEmpty())
@@ -910,7 +910,7 @@ void onImportWorkspaceJson(MainShellWindow& window) {
              5000);
 }
 
-void onResetWorkspace(MainShellWindow& window) {
+void onResetWorkspace(ShellHost& window) {
     if (!prompt::confirm(&window, tr_("Reset Workspace"), tr_("Discard current panel layout and restore defaults?"),
                          tr_("RESET")))
         return;
@@ -918,7 +918,7 @@ void onResetWorkspace(MainShellWindow& window) {
     wsStatus(window, tr_("Workspace reset — restart app to see defaults"), 5000);
 }
 
-void restorePreviousWorkspace(MainShellWindow& window) {
+void restorePreviousWorkspace(ShellHost& window) {
     const QString title = tr_("Restore Previous Workspace");
     {
         QSettings store;

@@ -32,7 +32,7 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 inline constexpr int kWorkspaceVersion = 3;
 // A desk document holds the settings, layouts and wall layouts of one trader; a file larger
@@ -43,8 +43,8 @@ class WorkspaceSession : public QObject {
     Q_OBJECT
 public:
     // The window's session, made on first use as a child of the window.
-    static WorkspaceSession& of(MainShellWindow& window);
-    static WorkspaceSession* find(const MainShellWindow& window);
+    static WorkspaceSession& of(ShellHost& window);
+    static WorkspaceSession* find(const ShellHost& window);
 
     workspace::HealOutcome healOutcome = workspace::HealOutcome::Clean;
     QByteArray lastWorkspaceHash;
@@ -92,26 +92,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit WorkspaceSession(MainShellWindow& window);
+    explicit WorkspaceSession(ShellHost& window);
 };
 
 // Keys a higher subsystem adds to the saved map (the primary chart, the chart grid, the
 // alert rules); a subsystem whose part does not exist adds nothing, so only its keys drop.
-using WorkspaceContributor = std::function<void(const MainShellWindow&, QMap<QString, QVariant>&)>;
+using WorkspaceContributor = std::function<void(const ShellHost&, QMap<QString, QVariant>&)>;
 void addWorkspaceContributor(AppCore& core, const QString& name, WorkspaceContributor contributor);
 
 namespace workspace {
 
 // Save.
-QMap<QString, QVariant> buildWorkspaceMap(const MainShellWindow& window);
-bool persistWorkspace(MainShellWindow& window, bool force);
+QMap<QString, QVariant> buildWorkspaceMap(const ShellHost& window);
+bool persistWorkspace(ShellHost& window, bool force);
 // Takes the desk (open panels, floating windows and their monitors) while it is still on
 // screen, at the start of a close: every later save of the run writes this capture.
-bool captureDeskBeforeClose(MainShellWindow& window);
-QString serializeExtraPanels(const MainShellWindow& window);
+bool captureDeskBeforeClose(ShellHost& window);
+QString serializeExtraPanels(const ShellHost& window);
 
 // Floating windows across monitors.
-QList<WallFloatRecord> captureFloatScreens(const MainShellWindow& window);
+QList<WallFloatRecord> captureFloatScreens(const ShellHost& window);
 QString serializeFloatScreens(const QList<WallFloatRecord>& records);
 QList<WallFloatRecord> parseFloatScreens(const QString& text);
 struct FloatRemap {
@@ -120,26 +120,26 @@ struct FloatRemap {
     int unresolved = 0;
 };
 // Against the monitors connected now; the second form against the monitors given.
-FloatRemap remapFloatsToCurrentScreens(MainShellWindow& window);
-FloatRemap remapFloats(MainShellWindow& window, const QList<WallFloatRecord>& records,
+FloatRemap remapFloatsToCurrentScreens(ShellHost& window);
+FloatRemap remapFloats(ShellHost& window, const QList<WallFloatRecord>& records,
                        const QList<WallScreenRecord>& screens);
 
 // The staged restore.
-void restoreWorkspaceBegin(MainShellWindow& window);
-void openPendingPanels(MainShellWindow& window);
-void restoreWorkspaceApplyState(MainShellWindow& window);
-void restoreWorkspaceFinalize(MainShellWindow& window);
+void restoreWorkspaceBegin(ShellHost& window);
+void openPendingPanels(ShellHost& window);
+void restoreWorkspaceApplyState(ShellHost& window);
+void restoreWorkspaceFinalize(ShellHost& window);
 // Called at the end of the construction: once the steps queued so far and the sliver sweep
 // have run, logs "Startup: the restore's deferred steps are done" (once per window).
-void markRestoreSettledWhenDone(MainShellWindow& window);
-int recreateExtraPanelsFromJson(MainShellWindow& window, const QString& text);
+void markRestoreSettledWhenDone(ShellHost& window);
+int recreateExtraPanelsFromJson(ShellHost& window, const QString& text);
 QByteArray classicChartSlotToV3(const QByteArray& state);
 // An extra chart, ladder or gamma profile under that object name, found or made.
-ads::CDockWidget* extraInstance(MainShellWindow& window, const QString& kind, const QString& symbol,
+ads::CDockWidget* extraInstance(ShellHost& window, const QString& kind, const QString& symbol,
                                 const QString& objectName, bool minimal = false);
 
 // Closes docks squeezed below 40 px; returns how many.
-int sweepDegenerateDocks(MainShellWindow& window, const QString& reason);
+int sweepDegenerateDocks(ShellHost& window, const QString& reason);
 
 // Export, import, reset and backup restore. Each returns the text it showed or would show.
 struct ImportCheck {
@@ -155,18 +155,18 @@ ImportCheck checkImportDocument(const QByteArray& bytes);
 ImportCheck checkImportFile(const QString& path);
 // Writes the desk document; false (with the reason in *error) when the file could not be
 // written completely.
-bool exportWorkspaceToFile(MainShellWindow& window, const QString& path, int* keyCount, QString* error);
+bool exportWorkspaceToFile(ShellHost& window, const QString& path, int* keyCount, QString* error);
 // Backs the store up into "workspacebak", replaces the portable keys and restores the desk.
-int importWorkspaceKeys(MainShellWindow& window, const ImportCheck& check);
-void resetWorkspace(MainShellWindow& window);
-int restorePreviousWorkspaceKeys(MainShellWindow& window);
+int importWorkspaceKeys(ShellHost& window, const ImportCheck& check);
+void resetWorkspace(ShellHost& window);
+int restorePreviousWorkspaceKeys(ShellHost& window);
 
 // The window's commands, with their dialogs.
-void onSaveWorkspace(MainShellWindow& window);
-void onExportWorkspaceJson(MainShellWindow& window);
-void onImportWorkspaceJson(MainShellWindow& window);
-void onResetWorkspace(MainShellWindow& window);
-void restorePreviousWorkspace(MainShellWindow& window);
+void onSaveWorkspace(ShellHost& window);
+void onExportWorkspaceJson(ShellHost& window);
+void onImportWorkspaceJson(ShellHost& window);
+void onResetWorkspace(ShellHost& window);
+void restorePreviousWorkspace(ShellHost& window);
 
 } // namespace workspace
 } // namespace quorvane

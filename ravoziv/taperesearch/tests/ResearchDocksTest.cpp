@@ -2,12 +2,13 @@
 // floating dock made on first use and re-aimed by later requests, their replays reaching the
 // film room, the wind tunnel's command with no study on the chart, the replay dock from its
 // builder following a display-zone change, and the floating geometry on a screen.
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include "film/FilmRoom.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
 #include "taperesearch/PatternMemoryWindow.h"
@@ -36,10 +37,11 @@ void researchSettle() {
 struct ResearchShell {
     AppCore core;
     bool registered;
-    MainShellWindow window;
+    const std::unique_ptr<ShellHost> windowOwner;
+    ShellHost& window;
     ResearchShell(EngineHandle& engine, EventDispatcher& dispatcher)
         : core(&engine, &dispatcher), registered((registerFilmRoom(core), registerTapeResearch(core), true)),
-          window(&core, nullptr, true) {
+          windowOwner(testkit::makeShellWindow(&core, nullptr, true)), window(*windowOwner) {
         window.resize(1400, 900);
         window.show();
         researchSettle();

@@ -10,10 +10,11 @@
 
 #include <memory>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "tools/FirstVoyage.h"
 #include "tools/WelcomeChooser.h"
 
@@ -29,7 +30,8 @@ TEST_F(FirstVoyageFreshProfile, TheTourOffersItselfAsOnAScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow w(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> wOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& w = *wOwner;
     w.show();
     w.maybeGreetOnFirstLaunch();
     ASSERT_NE(w.findChild<FirstVoyage*>(), nullptr) << "the tour for this launch";

@@ -36,6 +36,7 @@
 #include "HttpService.h"
 #include "PaintedCaptionFit.h"
 #include "Sandbox.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "account/AccountWiring.h"
 #include "app/Subsystems.h"
@@ -49,7 +50,7 @@
 #include "levels/LevelsStore.h"
 #include "services/AuthManager.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
@@ -87,10 +88,10 @@ private:
 
 class ToolsWindowTest : public testkit::TerminalFixture {
 protected:
-    MainShellWindow& launch() {
+    ShellHost& launch() {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         installSubsystems(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
         window->resize(1400, 900);
         window->show();
         QApplication::processEvents();
@@ -101,13 +102,13 @@ protected:
         core.reset();
     }
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 // A symbol with a verb sets the symbol and opens the verb's panel through its catalog row, also
 // when the trader had closed that panel.
 TEST_F(ToolsWindowTest, SymbolVerbsOpenTheirPanelsByOpener) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
     ASSERT_NE(bar, nullptr);
     const std::pair<const char*, const char*> verbs[] = {
@@ -130,7 +131,7 @@ TEST_F(ToolsWindowTest, SymbolVerbsOpenTheirPanelsByOpener) {
 }
 
 TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSymbols) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
     ASSERT_NE(bar, nullptr) << "the command line sits in the marquee under the name the focus command finds";
     w.symbolBus()->setSymbol(QStringLiteral("NQ"));
@@ -199,7 +200,7 @@ TEST(PerfOverlaySwitch, PerfOneShowsTheOverlayAtStart) {
 }
 
 // The title bars of the panels docked in the window, in its coordinates.
-QList<QRect> panelTitles(MainShellWindow& w) {
+QList<QRect> panelTitles(ShellHost& w) {
     QList<QRect> titles;
     for (const ads::CDockAreaWidget* area : w.findChildren<ads::CDockAreaWidget*>()) {
         const QWidget* bar = area->titleBar();
@@ -211,7 +212,7 @@ QList<QRect> panelTitles(MainShellWindow& w) {
 
 // At the window's right edge and over no panel's title, nor the heading and column heads a
 // panel draws under its title (the band below the title bar).
-bool placedClearOfTitles(MainShellWindow& w, const PerfOverlay& overlay) {
+bool placedClearOfTitles(ShellHost& w, const PerfOverlay& overlay) {
     if (!overlay.isVisible() || overlay.geometry().right() != w.width() - 9)
         return false;
     for (const QRect& title : panelTitles(w))
@@ -220,7 +221,7 @@ bool placedClearOfTitles(MainShellWindow& w, const PerfOverlay& overlay) {
     return true;
 }
 
-std::string titlesText(MainShellWindow& w) {
+std::string titlesText(ShellHost& w) {
     std::string text;
     for (const QRect& t : panelTitles(w))
         text += " " + std::to_string(t.x()) + "," + std::to_string(t.y()) + " " + std::to_string(t.width()) + "x" +
@@ -229,7 +230,7 @@ std::string titlesText(MainShellWindow& w) {
 }
 
 TEST_F(ToolsWindowTest, ThePerformanceOverlayWaitsForF12AndCountsHeartbeats) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     auto* overlay = w.findChild<PerfOverlay*>(QStringLiteral("perfOverlay"));
     ASSERT_NE(overlay, nullptr);
     EXPECT_FALSE(overlay->isVisible()) << "hidden until asked for";
@@ -250,7 +251,7 @@ TEST_F(ToolsWindowTest, ThePerformanceOverlayWaitsForF12AndCountsHeartbeats) {
 // of the panel titles in the window's corner, and so again once the window is made smaller.
 TEST_F(ToolsWindowTest, ThePerformanceOverlayShownAtStartKeepsOffThePanelTitles) {
     sandbox.setEnv("QUORVANE_PERF", "1");
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     auto* overlay = w.findChild<PerfOverlay*>(QStringLiteral("perfOverlay"));
     ASSERT_NE(overlay, nullptr);
     ASSERT_FALSE(panelTitles(w).isEmpty()) << "the desk has panels";
@@ -265,7 +266,7 @@ TEST_F(ToolsWindowTest, ThePerformanceOverlayShownAtStartKeepsOffThePanelTitles)
 
 TEST_F(ToolsWindowTest, TheWelcomeAndBugReportEntriesComeAlive) {
     ModalCloser closer;
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     QAction* welcome = menus::findEntry(w.menuBar(), QStringLiteral("&Welcome — choose your desk…"));
     QAction* bug = menus::findEntry(w.menuBar(), QStringLiteral("&Report a Bug..."));
     ASSERT_NE(welcome, nullptr);
@@ -344,7 +345,7 @@ TEST_F(ToolsWindowTest, SymbolSearchAsksTheServiceAndShowsItsRows) {
 // The tour's card keeps off the buttons on screen: a panel's BACKUP & EXPORT button where the
 // last step's card would go sends the card to another corner of the window.
 TEST_F(ToolsWindowTest, TheTourCardKeepsOffAPanelsButton) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     FirstVoyageHooks hooks;
     hooks.deskSymbol = [] { return QStringLiteral("ES"); };
     qputenv("QUORVANE_FIRST_VOYAGE", "1");
@@ -377,7 +378,7 @@ TEST_F(ToolsWindowTest, TheTourCardKeepsOffAPanelsButton) {
 TEST_F(ToolsWindowTest, TheJapaneseTourCardCountsInJapaneseAndKeepsItsTextInside) {
     setCurrentLocale(QStringLiteral("ja"));
     const i18n_testing::EnglishAfterScope backToEnglish;
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     FirstVoyageHooks hooks;
     hooks.deskSymbol = [] { return QStringLiteral("ES"); };
     qputenv("QUORVANE_FIRST_VOYAGE", "1");
@@ -405,7 +406,7 @@ TEST_F(ToolsWindowTest, TheJapaneseTourCardCountsInJapaneseAndKeepsItsTextInside
 }
 
 TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     QSettings settings;
     settings.remove(QLatin1String(FirstVoyage::kSentinelKey));
     FirstVoyageHooks hooks;
@@ -456,11 +457,11 @@ TEST_F(ToolsWindowTest, TheExtrasQuestionIsAskedOnceAndNeverAgainAfterARestart) 
          {"prefs/has_launched_before", "prefs/extras_asked", "prefs/want_gamma", "prefs/want_footprint",
           "prefs/want_tpo", "squawk/shipwatch_enabled", "prefs/trader_markets", "prefs/trader_symbols"})
         settings.remove(QLatin1String(key));
-    const auto restart = [this]() -> MainShellWindow& {
+    const auto restart = [this]() -> ShellHost& {
         window.reset();
         core.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainShellWindow& w = launch();
+        ShellHost& w = launch();
         w.maybeGreetOnFirstLaunch();
         return w;
     };
@@ -469,7 +470,7 @@ TEST_F(ToolsWindowTest, TheExtrasQuestionIsAskedOnceAndNeverAgainAfterARestart) 
     EXPECT_EQ(FirstVoyage::sharedChooser(), nullptr) << "a first launch gets no extras question";
     EXPECT_TRUE(settings.value(QStringLiteral("prefs/has_launched_before")).toBool());
 
-    MainShellWindow& asked = restart();
+    ShellHost& asked = restart();
     WelcomeChooser* chooser = FirstVoyage::sharedChooser();
     ASSERT_NE(chooser, nullptr) << "a returning trader who never answered is asked";
     EXPECT_EQ(chooser->parentWidget(), &asked);
@@ -505,7 +506,7 @@ TEST_F(ToolsWindowTest, TheExtrasQuestionIsAskedOnceAndNeverAgainAfterARestart) 
     EXPECT_FALSE(settings.contains(QStringLiteral("prefs/trader_markets"))) << "the markets were not asked";
     EXPECT_FALSE(settings.contains(QStringLiteral("prefs/trader_symbols")));
 
-    MainShellWindow& again = restart();
+    ShellHost& again = restart();
     EXPECT_EQ(FirstVoyage::sharedChooser(), nullptr) << "answered once: never asked again";
     EXPECT_TRUE(again.findChildren<WelcomeChooser*>().isEmpty());
 }
@@ -514,7 +515,7 @@ TEST_F(ToolsWindowTest, TheExtrasQuestionIsAskedOnceAndNeverAgainAfterARestart) 
 // session) it starts at the first poll; signed out the sign-in gate holds it until the trader
 // signs in again; where nothing is ready and nothing is in the way it waits five polls.
 TEST_F(ToolsWindowTest, TheTourWaitsForTheSignIn) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     AuthManager* auth = authManagerOf(core.get());
     ASSERT_NE(auth, nullptr);
     ASSERT_TRUE(auth->isSignedIn()) << "the session restored from the keychain";
@@ -571,7 +572,7 @@ TEST_F(ToolsWindowTest, TheTourWaitsForTheSignIn) {
 }
 
 TEST_F(ToolsWindowTest, TheArcWalksTheWindowsOwnPanels) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     qputenv("QUORVANE_FIRST_VOYAGE", "1");
     FirstVoyage* tour = FirstVoyage::maybeStart(&w, startup::buildFirstVoyageHooks(w));
     qunsetenv("QUORVANE_FIRST_VOYAGE");
@@ -623,7 +624,7 @@ TEST_F(ToolsWindowTest, SpotlightPassesClicksAndGoesAway) {
 }
 
 TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart.data();
     ASSERT_NE(chart, nullptr);
     ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));
@@ -673,7 +674,7 @@ TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
 // Studies go to the bound chart itself: × removes the instance from the chart's list, a double
 // click opens that instance's settings over the tree and an edit there reaches the chart live.
 TEST_F(ToolsWindowTest, ObjectTreeRemovesAndConfiguresStudiesOnTheChart) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart.data();
     ASSERT_NE(chart, nullptr);
     ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));

@@ -22,7 +22,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ToastManager.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
@@ -102,8 +102,8 @@ void annotateAutoDeskTrade(const DeskTrade& t) {
     store.setDayNote(date, old.isEmpty() ? line : old + QLatin1Char('\n') + line);
 }
 
-std::function<const GexCache*(MainShellWindow&)>& autoDeskGammaSource() {
-    static std::function<const GexCache*(MainShellWindow&)> source;
+std::function<const GexCache*(ShellHost&)>& autoDeskGammaSource() {
+    static std::function<const GexCache*(ShellHost&)> source;
     return source;
 }
 
@@ -153,15 +153,15 @@ bool parseSessionRange(const QByteArray& body, QString* date, AutoDesk::Ranges* 
     return true;
 }
 
-AutoDesk* autoDeskOf(const MainShellWindow& window) {
+AutoDesk* autoDeskOf(const ShellHost& window) {
     return window.findChild<AutoDesk*>(QLatin1String(kAutoDeskName), Qt::FindDirectChildrenOnly);
 }
 
-PaperTradingEngine* autoDeskBookOf(const MainShellWindow& window) {
+PaperTradingEngine* autoDeskBookOf(const ShellHost& window) {
     return window.findChild<PaperTradingEngine*>(QLatin1String(kAutoDeskBookName), Qt::FindDirectChildrenOnly);
 }
 
-AutoDesk& ensureAutoDesk(MainShellWindow& window) {
+AutoDesk& ensureAutoDesk(ShellHost& window) {
     if (AutoDesk* d = autoDeskOf(window))
         return *d;
     auto* desk = new AutoDesk(&window);
@@ -174,7 +174,7 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
     // The feed's trade receiver finds the desk through the core.
     if (AppCore* core = window.core())
         core->setProperty(kAutoDeskProperty, QVariant::fromValue<QObject*>(desk));
-    QPointer<MainShellWindow> w(&window);
+    QPointer<ShellHost> w(&window);
     desk->snapshotProvider = [w](const QString& symbol) {
         const auto& source = autoDeskGammaSource();
         return deskSnapshotFromGex(w && source ? source(*w) : nullptr, symbol);
@@ -257,26 +257,25 @@ void registerAutoDesk(AppCore& core) {
             desk->onPrint(t.symbol, t.price);
         }
     });
-    core.tables().wire.fill(WireStep::AutoDesk, [](MainShellWindow& w) {
+    core.tables().wire.fill(WireStep::AutoDesk, [](ShellHost& w) {
         if (!QSettings().value(QStringLiteral("autodesk/armed"), false).toBool())
             return;
-        QPointer<MainShellWindow> guard(&w);
+        QPointer<ShellHost> guard(&w);
         QTimer::singleShot(4000, &w, [guard] {
             if (guard)
                 ensureAutoDesk(*guard);
         });
     });
-    core.dockBuilders().set(QStringLiteral("autoDesk"),
-                            [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
-                                MainShellWindow& window = host.shellWindow();
-                                if (!dock)
-                                    return nullptr;
-                                auto* view = new AutoDeskWindow(&ensureAutoDesk(window), dock);
-                                dock->setWidget(view, ads::CDockWidget::AutoScrollArea);
-                                // Closing the panel only hides it: the desk trades on unseen.
-                                dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-                                return view;
-                            });
+    core.dockBuilders().set(QStringLiteral("autoDesk"), [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
+        ShellHost& window = host.shellWindow();
+        if (!dock)
+            return nullptr;
+        auto* view = new AutoDeskWindow(&ensureAutoDesk(window), dock);
+        dock->setWidget(view, ads::CDockWidget::AutoScrollArea);
+        // Closing the panel only hides it: the desk trades on unseen.
+        dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+        return view;
+    });
 }
 
 } // namespace quorvane

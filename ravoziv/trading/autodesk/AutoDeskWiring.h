@@ -13,19 +13,19 @@
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 struct GexCache;
 
 // The window's single desk, made (and attached to its own book) on the first call.
-AutoDesk& ensureAutoDesk(MainShellWindow& window);
-AutoDesk* autoDeskOf(const MainShellWindow& window);
+AutoDesk& ensureAutoDesk(ShellHost& window);
+AutoDesk* autoDeskOf(const ShellHost& window);
 // The desk's own paper book, never the trader's.
-PaperTradingEngine* autoDeskBookOf(const MainShellWindow& window);
+PaperTradingEngine* autoDeskBookOf(const ShellHost& window);
 
 // Where the desk's snapshot provider (and the trade capture of the trading desk) finds the
 // window's stored gamma; null while the gamma subsystem keeps none (the desk then waits for
 // walls and trades its other levels, a capture carries no walls).
-std::function<const GexCache*(MainShellWindow&)>& autoDeskGammaSource();
+std::function<const GexCache*(ShellHost&)>& autoDeskGammaSource();
 
 // The day snapshot of a symbol from stored gamma: regime and the walls and flip as levels.
 DaySnapshot deskSnapshotFromGex(const GexCache* cache, const QString& symbol);

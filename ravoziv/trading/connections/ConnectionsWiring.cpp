@@ -3,7 +3,7 @@
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/menus/MenuBar.h"
 #include "trading/TradingDesk.h"
@@ -20,7 +20,7 @@ namespace quorvane {
 
 namespace {
 
-void cwSay(MainShellWindow& w, const QString& text, int ms) {
+void cwSay(ShellHost& w, const QString& text, int ms) {
     if (w.statusBar())
         w.statusBar()->showMessage(text, ms);
 }
@@ -33,7 +33,7 @@ QAction* cwEntry(QMenu* menu, const char* english, const char* help) {
     return action;
 }
 
-void cwWire(ConnectionsWindow& cw, MainShellWindow& w) {
+void cwWire(ConnectionsWindow& cw, ShellHost& w) {
     BrokerSessions& sessions = ensureBrokerSessions(w);
     ConnectionsWindow* window = &cw;
     QObject::connect(&cw, &ConnectionsWindow::ibkrConnectRequested, &w,
@@ -86,7 +86,7 @@ void cwWire(ConnectionsWindow& cw, MainShellWindow& w) {
     });
 }
 
-void cwBrokerMenu(MainShellWindow& w, QMenu* menu) {
+void cwBrokerMenu(ShellHost& w, QMenu* menu) {
     QAction* connections =
         cwEntry(menu, "&Connections...",
                 "Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, "
@@ -111,7 +111,7 @@ void cwBrokerMenu(MainShellWindow& w, QMenu* menu) {
 
 } // namespace
 
-std::unique_ptr<ConnectionsWindow> makeConnectionsWindow(MainShellWindow& w) {
+std::unique_ptr<ConnectionsWindow> makeConnectionsWindow(ShellHost& w) {
     RithmicSessionConfig rithmic =
         RithmicSessionConfig::loadFromFile(RithmicSessionConfig::defaultConfigPath()).value_or(RithmicSessionConfig{});
     TradingDesk* desk = TradingDesk::of(w);
@@ -125,7 +125,7 @@ std::unique_ptr<ConnectionsWindow> makeConnectionsWindow(MainShellWindow& w) {
 
 void registerConnections(AppCore& core) {
     menus::setBrokerMenuFiller(cwBrokerMenu);
-    core.tables().finalize.fill(FinalizeStep::Rithmic, [](MainShellWindow&) {
+    core.tables().finalize.fill(FinalizeStep::Rithmic, [](ShellHost&) {
         // The configuration is read so a broken file shows in the log at start; no session is
         // made until the venue certifies the integration.
         if (RithmicSessionConfig::loadFromFile(RithmicSessionConfig::defaultConfigPath()))

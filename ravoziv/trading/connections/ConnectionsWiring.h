@@ -9,11 +9,11 @@ namespace quorvane {
 
 class AppCore;
 class ConnectionsWindow;
-class MainShellWindow;
+class ShellHost;
 
 // The window over the window's live FIX and IBKR sessions and the configurations they or
 // broker.json hold, with every request wired to its handler; the caller runs it.
-std::unique_ptr<ConnectionsWindow> makeConnectionsWindow(MainShellWindow& window);
+std::unique_ptr<ConnectionsWindow> makeConnectionsWindow(ShellHost& window);
 
 void registerConnections(AppCore& core);
 

@@ -8,8 +8,8 @@
 #include <DockWidget.h>
 
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/docks/KeyedDocks.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 // The panel's dock when this call made it (a dock that already exists is reused and left where
 // it is), else null.
-ads::CDockWidget* newInitialDock(MainShellWindow& w, const char* key) {
+ads::CDockWidget* newInitialDock(ShellHost& w, const char* key) {
     const PanelRow* row = w.core()->panels().find(QLatin1String(key));
     if (!row || !w.keyedDocks() || !w.dockManager())
         return nullptr;
@@ -28,14 +28,14 @@ ads::CDockWidget* newInitialDock(MainShellWindow& w, const char* key) {
     return created ? dock : nullptr;
 }
 
-ads::CDockAreaWidget* initialAreaOf(MainShellWindow& w, const char* key) {
+ads::CDockAreaWidget* initialAreaOf(ShellHost& w, const char* key) {
     const PanelRow* row = w.core()->panels().find(QLatin1String(key));
     ads::CDockWidget* dock = row && w.keyedDocks() ? w.keyedDocks()->dock(*row) : nullptr;
     return dock ? dock->dockAreaWidget() : nullptr;
 }
 
 // On its own side, or as a tab of the anchor's area when the anchor is docked.
-void placeInitialPanel(MainShellWindow& w, const char* key, ads::DockWidgetArea side, const char* anchor = nullptr) {
+void placeInitialPanel(ShellHost& w, const char* key, ads::DockWidgetArea side, const char* anchor = nullptr) {
     ads::CDockWidget* dock = newInitialDock(w, key);
     if (!dock)
         return;
@@ -49,7 +49,7 @@ void placeInitialPanel(MainShellWindow& w, const char* key, ads::DockWidgetArea 
 
 void registerInitialTradingPanels(AppCore& core) {
     ShellTables& t = core.tables();
-    using W = MainShellWindow;
+    using W = ShellHost;
     t.initialPanels.fill(InitialPanel::MarketClock,
                          [](W& w) { placeInitialPanel(w, "marketClock", ads::RightDockWidgetArea); });
     t.initialPanels.fill(InitialPanel::Watchlist,

@@ -23,7 +23,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/ShellTables.h"
@@ -96,7 +96,7 @@ uint64_t tradingPanelsPaperId(const QString& id) {
 } // namespace
 
 // The live stream and the bar feed keep the listed symbols supplied.
-void tradingPanelsSubscribe(MainShellWindow& window, const QStringList& symbols) {
+void tradingPanelsSubscribe(ShellHost& window, const QStringList& symbols) {
     AppCore* core = window.core();
     MarketFeed* feed = core ? core->feed() : nullptr;
     BarFeed* bars = WindowFeeds::of(&window) ? WindowFeeds::of(&window)->barFeed() : nullptr;
@@ -223,7 +223,7 @@ void registerTradingPanels(AppCore& core) {
     });
     // The primary chart's order entries take the ticket's road: the broker while the FIX route is
     // online, else the paper book; the clip is the open ticket's quantity, 1 without a ticket.
-    targets.chartOrder = [owner](MainShellWindow& window, const QString& symbol, bool buy, double price, bool stop) {
+    targets.chartOrder = [owner](ShellHost& window, const QString& symbol, bool buy, double price, bool stop) {
         OrderEntryWindow* ticket = tradingPanelsFind<OrderEntryWindow>(owner, kPanelsTicket);
         const int qty = ticket && ticket->qtyBox() ? std::max(1, ticket->qtyBox()->value()) : 1;
         const auto say = [&window](const QString& text, int ms) {
@@ -267,7 +267,7 @@ void registerTradingPanels(AppCore& core) {
     });
     core.dockBuilders().set(
         QStringLiteral("watchlist"), [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-            MainShellWindow& window = dockHost.shellWindow();
+            ShellHost& window = dockHost.shellWindow();
             if (!dock)
                 return nullptr;
             auto* list = new WatchlistWindow(owner->engine(), dock);
@@ -281,7 +281,7 @@ void registerTradingPanels(AppCore& core) {
                     for (const QString& symbol : list->currentSymbols())
                         out.insert(symbol);
                 });
-            QPointer<MainShellWindow> host(&window);
+            QPointer<ShellHost> host(&window);
             QObject::connect(list, &WatchlistWindow::symbolAdded, list, [host](const QString& symbol) {
                 if (host)
                     tradingPanelsSubscribe(*host, {symbol});
@@ -310,7 +310,7 @@ void registerTradingPanels(AppCore& core) {
     });
     core.dockBuilders().set(
         QStringLiteral("orderEntry"), [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-            MainShellWindow& window = dockHost.shellWindow();
+            ShellHost& window = dockHost.shellWindow();
             if (!dock)
                 return nullptr;
             auto* ticket = new OrderEntryWindow(owner->engine(), dock);
@@ -327,7 +327,7 @@ void registerTradingPanels(AppCore& core) {
             connectTicketToPaperBook(
                 *ticket, book, [owner] { return tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders); },
                 [deskGuard] { return deskGuard && deskGuard->liveBrokerRoutingOnline(); });
-            QPointer<MainShellWindow> host(&window);
+            QPointer<ShellHost> host(&window);
             connectTicketToLiveRoute(*ticket, desk, [host](const QString& text, int ms) {
                 if (host && host->statusBar())
                     host->statusBar()->showMessage(text, ms);
@@ -336,7 +336,7 @@ void registerTradingPanels(AppCore& core) {
         });
     core.dockBuilders().set(
         QStringLiteral("orders"), [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-            MainShellWindow& window = dockHost.shellWindow();
+            ShellHost& window = dockHost.shellWindow();
             if (!dock)
                 return nullptr;
             auto* orders = new OrdersWindow(dock);
@@ -354,7 +354,7 @@ void registerTradingPanels(AppCore& core) {
                 if (deskGuard)
                     deskGuard->route().setOrdersModel(model);
             });
-            QPointer<MainShellWindow> host(&window);
+            QPointer<ShellHost> host(&window);
             QObject::connect(orders, &OrdersWindow::cancelRequested, &desk, [deskGuard, host](const QString& id) {
                 QString message;
                 if (deskGuard && requestLiveCancel(*deskGuard, id, &message) && host && host->statusBar())
@@ -383,7 +383,7 @@ void registerTradingPanels(AppCore& core) {
             return orders;
         });
     core.dockBuilders().set(QStringLiteral("account"), [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-        MainShellWindow& window = dockHost.shellWindow();
+        ShellHost& window = dockHost.shellWindow();
         if (!dock)
             return nullptr;
         auto* account = new AccountWindow(window.core() ? window.core()->engine() : nullptr, dock);
@@ -394,17 +394,17 @@ void registerTradingPanels(AppCore& core) {
         return account;
     });
     // A reconnect asks again for every symbol the watchlist shows.
-    core.tables().connected.fill(ConnectedReceiver::WatchlistSymbols, [owner](MainShellWindow& w) {
+    core.tables().connected.fill(ConnectedReceiver::WatchlistSymbols, [owner](ShellHost& w) {
         if (WatchlistWindow* list = tradingPanelsFind<WatchlistWindow>(owner, kPanelsWatchlist))
             tradingPanelsSubscribe(w, list->currentSymbols());
     });
     // A sign-in asks again for every symbol the watchlist shows: a symbol another window let go
     // of in the meantime comes back (the stream ignores the ones it still holds).
-    core.tables().authRefetch.fill(AuthRefetchStep::WatchlistSymbols, [owner](MainShellWindow& w) {
+    core.tables().authRefetch.fill(AuthRefetchStep::WatchlistSymbols, [owner](ShellHost& w) {
         if (WatchlistWindow* list = tradingPanelsFind<WatchlistWindow>(owner, kPanelsWatchlist))
             tradingPanelsSubscribe(w, list->currentSymbols());
     });
-    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshTimeSales, [owner](MainShellWindow&) {
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshTimeSales, [owner](ShellHost&) {
         if (TimeSalesWindow* tape = tradingPanelsFind<TimeSalesWindow>(owner, kPanelsTape))
             tape->refreshTimeDisplay();
     });

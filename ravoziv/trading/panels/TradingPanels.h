@@ -14,7 +14,7 @@ class QWidget;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 class OrderEntryWindow;
 class OrdersWindow;
 class PaperTradingEngine;
@@ -46,7 +46,7 @@ void setTimeSalesWindow(AppCore& core, TimeSalesWindow* tape);
 void registerTradingPanels(AppCore& core);
 
 // The live stream and the bar feed keep the listed symbols supplied.
-void tradingPanelsSubscribe(MainShellWindow& window, const QStringList& symbols);
+void tradingPanelsSubscribe(ShellHost& window, const QStringList& symbols);
 
 // The window's order ticket, null while none is open.
 OrderEntryWindow* orderTicketOf(AppCore& core);

@@ -21,7 +21,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
 #include "shell/commands/ActionTargets.h"
@@ -57,17 +57,17 @@ bool paperHedgingAllowed() {
     return QSettings().value(QStringLiteral("trading/paper_hedging_allowed"), false).toBool();
 }
 
-PaperDesk* PaperDesk::of(const MainShellWindow& window) {
+PaperDesk* PaperDesk::of(const ShellHost& window) {
     return window.findChild<PaperDesk*>(QLatin1String(kPaperDeskName), Qt::FindDirectChildrenOnly);
 }
 
-PaperDesk& PaperDesk::ensure(MainShellWindow& window) {
+PaperDesk& PaperDesk::ensure(ShellHost& window) {
     if (PaperDesk* d = of(window))
         return *d;
     return *new PaperDesk(window);
 }
 
-PaperDesk::PaperDesk(MainShellWindow& window) : QObject(&window), m_window(window) {
+PaperDesk::PaperDesk(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QLatin1String(kPaperDeskName));
     // The feed's trade receiver finds the book through the core, whatever was made first.
     m_core = window.core();
@@ -350,7 +350,7 @@ void PaperDesk::pushToLadders(const QString& symbol) {
 
 void registerPaper(AppCore& core) {
     AppCore* owner = &core;
-    core.tables().construction.fill(ConstructionStep::PaperDesk, [](MainShellWindow& w) { PaperDesk::ensure(w); });
+    core.tables().construction.fill(ConstructionStep::PaperDesk, [](ShellHost& w) { PaperDesk::ensure(w); });
     // Every print of a batch reaches the book in order; the receiver exists before the stream
     // client, so a book made early is never deaf.
     core.receivers().trades.fill(TradeReceiver::PaperBook, [owner](const TradeTickList& batch) {
@@ -373,7 +373,7 @@ void registerPaper(AppCore& core) {
     // Orders drawn on the primary chart: only a book that already exists takes them, a chart
     // handle never makes one.
     ActionTargets& targets = ActionTargets::of(core);
-    targets.chartCancelOrder = [](MainShellWindow& w, const QString& symbol, quint64 id) {
+    targets.chartCancelOrder = [](ShellHost& w, const QString& symbol, quint64 id) {
         PaperDesk* desk = PaperDesk::of(w);
         if (!desk || !desk->engine() || !desk->engine()->cancel(id))
             return false;
@@ -382,7 +382,7 @@ void registerPaper(AppCore& core) {
                                            QStringLiteral("cancel #%1 (chart)").arg(id));
         return true;
     };
-    targets.chartMoveOrder = [](MainShellWindow& w, const QString& symbol, quint64 id, double price) {
+    targets.chartMoveOrder = [](ShellHost& w, const QString& symbol, quint64 id, double price) {
         PaperDesk* desk = PaperDesk::of(w);
         if (!desk || !desk->engine() || !desk->engine()->modify(id, price))
             return false;
@@ -392,26 +392,25 @@ void registerPaper(AppCore& core) {
             QStringLiteral("move #%1 -> %2 (chart)").arg(id).arg(numtext::number(price, 'f', 2)));
         return true;
     };
-    core.dockBuilders().set(
-        QStringLiteral("positions"), [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
-            MainShellWindow& window = host.shellWindow();
-            if (!dock)
-                return nullptr;
-            auto* positions = new PositionsWindow(window.core() ? window.core()->engine() : nullptr, dock);
-            dock->setWidget(positions);
-            PaperDesk& desk = PaperDesk::ensure(window);
-            desk.setPositionsWindow(positions);
-            QObject::connect(positions, &PositionsWindow::scaleRequested, &desk, &PaperDesk::onScaleOrReverseRequested);
-            // The paper book's open positions show at once, not only after their next fill.
-            PaperTradingEngine& engine = desk.ensurePaperEngine();
-            for (const QString& s : engine.symbolsWithExposure()) {
-                const PaperPosition p = engine.positionFor(s);
-                if (p.quantity != 0)
-                    positions->model()->applyFill(s, p.quantity > 0 ? QStringLiteral("BUY") : QStringLiteral("SELL"),
-                                                  std::abs(p.quantity), p.averagePrice, contractMultiplier(s));
-            }
-            return positions;
-        });
+    core.dockBuilders().set(QStringLiteral("positions"), [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
+        ShellHost& window = host.shellWindow();
+        if (!dock)
+            return nullptr;
+        auto* positions = new PositionsWindow(window.core() ? window.core()->engine() : nullptr, dock);
+        dock->setWidget(positions);
+        PaperDesk& desk = PaperDesk::ensure(window);
+        desk.setPositionsWindow(positions);
+        QObject::connect(positions, &PositionsWindow::scaleRequested, &desk, &PaperDesk::onScaleOrReverseRequested);
+        // The paper book's open positions show at once, not only after their next fill.
+        PaperTradingEngine& engine = desk.ensurePaperEngine();
+        for (const QString& s : engine.symbolsWithExposure()) {
+            const PaperPosition p = engine.positionFor(s);
+            if (p.quantity != 0)
+                positions->model()->applyFill(s, p.quantity > 0 ? QStringLiteral("BUY") : QStringLiteral("SELL"),
+                                              std::abs(p.quantity), p.averagePrice, contractMultiplier(s));
+        }
+        return positions;
+    });
 }
 
 } // namespace quorvane

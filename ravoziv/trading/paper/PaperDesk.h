@@ -15,7 +15,7 @@ namespace quorvane {
 
 class AppCore;
 class JournalFillQueue;
-class MainShellWindow;
+class ShellHost;
 class PaperBookPublisher;
 class PaperTradingEngine;
 class PositionsWindow;
@@ -27,10 +27,10 @@ bool paperHedgingAllowed();
 class PaperDesk : public QObject {
     Q_OBJECT
 public:
-    static PaperDesk& ensure(MainShellWindow& window);
-    static PaperDesk* of(const MainShellWindow& window);
+    static PaperDesk& ensure(ShellHost& window);
+    static PaperDesk* of(const ShellHost& window);
 
-    explicit PaperDesk(MainShellWindow& window);
+    explicit PaperDesk(ShellHost& window);
     ~PaperDesk() override;
 
     // The book, made, wired and restored on the first call; the state file is `stateId`'s
@@ -82,7 +82,7 @@ private:
     void refused(const QString& symbol, const QString& reason) const;
     bool entryGateStops(const QString& label, const QString& symbol, bool buy, int qty) const;
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     // The core may go before the window's children do; a guarded pointer knows.
     QPointer<AppCore> m_core;
     QPointer<PaperTradingEngine> m_engine;

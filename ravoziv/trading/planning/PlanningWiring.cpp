@@ -13,7 +13,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -41,7 +41,7 @@ bool isLadder(const QObject* o) {
 
 } // namespace
 
-TrailStopWiring::TrailStopWiring(MainShellWindow& window, TrailStopWindow& trail)
+TrailStopWiring::TrailStopWiring(ShellHost& window, TrailStopWindow& trail)
     : QObject(&trail), m_window(&window), m_trail(&trail) {
     PaperTradingEngine& engine = PaperDesk::ensure(window).ensurePaperEngine();
     TrailStopWindow* t = &trail;
@@ -160,7 +160,7 @@ void registerPlanning(AppCore& core) {
     AppCore* owner = &core;
     DockBuilders& docks = core.dockBuilders();
     docks.set(QStringLiteral("trailStop"), [owner](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
-        MainShellWindow& window = host.shellWindow();
+        ShellHost& window = host.shellWindow();
         if (!dock)
             return nullptr;
         auto* trail = new TrailStopWindow(owner->engine(), owner->symbolBus(), dock);

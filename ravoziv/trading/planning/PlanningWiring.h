@@ -11,7 +11,7 @@
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 class PaperTradingEngine;
 class TrailStopWindow;
 
@@ -21,7 +21,7 @@ class TrailStopWindow;
 class TrailStopWiring : public QObject {
     Q_OBJECT
 public:
-    TrailStopWiring(MainShellWindow& window, TrailStopWindow& trail);
+    TrailStopWiring(ShellHost& window, TrailStopWindow& trail);
 
     // The ladders of the trail's instrument, armed or not (any armed one arms the trail).
     bool laddersArmed();
@@ -44,7 +44,7 @@ public slots:
 private:
     PaperTradingEngine* book() const;
 
-    QPointer<MainShellWindow> m_window;
+    QPointer<ShellHost> m_window;
     QPointer<TrailStopWindow> m_trail;
     QSet<QObject*> m_ladders;
 };

@@ -9,11 +9,11 @@
 #include "journal/JournalWiring.h"
 #include "journal/TradeStore.h"
 #include "core/CockpitVitals.h"
+#include "shell/ShellHost.h"
 #include "trading/risk/RiskLockout.h"
 #include "market/NewYorkClock.h"
 #include "shell/AppCore.h"
 #include "shell/commands/ActionTargets.h"
-#include "shell/MainShellWindow.h"
 #include "shell/ToastManager.h"
 #include "trading/autodesk/AutoDeskWiring.h"
 
@@ -49,17 +49,17 @@ TradeFilter cvwFilter(const QString& symbol = QString(), bool includeOpen = true
 
 } // namespace
 
-CockpitVitalsWatch::CockpitVitalsWatch(MainShellWindow& window) : QObject(&window), m_window(window) {
+CockpitVitalsWatch::CockpitVitalsWatch(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QStringLiteral("cockpitVitalsWatch"));
 }
 
-CockpitVitalsWatch& CockpitVitalsWatch::ensure(MainShellWindow& window) {
+CockpitVitalsWatch& CockpitVitalsWatch::ensure(ShellHost& window) {
     if (CockpitVitalsWatch* watch = of(window))
         return *watch;
     return *new CockpitVitalsWatch(window);
 }
 
-CockpitVitalsWatch* CockpitVitalsWatch::of(const MainShellWindow& window) {
+CockpitVitalsWatch* CockpitVitalsWatch::of(const ShellHost& window) {
     return window.findChild<CockpitVitalsWatch*>(QStringLiteral("cockpitVitalsWatch"), Qt::FindDirectChildrenOnly);
 }
 
@@ -207,14 +207,14 @@ void CockpitVitalsWatch::showCockpitVitals(const QList<QString>& facts) {
 }
 
 void registerCockpitVitals(AppCore& core) {
-    ActionTargets::of(core).orderMoved = [](MainShellWindow& w, const QString& symbol) {
+    ActionTargets::of(core).orderMoved = [](ShellHost& w, const QString& symbol) {
         CockpitVitalsWatch::ensure(w).noteVitalsMove(symbol);
     };
     TradeStoreReactions& reactions = tradeStoreReactions(core);
-    reactions.opened.fill(TradeOpenedReaction::CockpitVitals, [](MainShellWindow& w, qint64 id) {
+    reactions.opened.fill(TradeOpenedReaction::CockpitVitals, [](ShellHost& w, qint64 id) {
         CockpitVitalsWatch::ensure(w).evaluateCockpitVitals(id, true);
     });
-    reactions.updated.fill(TradeUpdatedReaction::CockpitVitals, [](MainShellWindow& w, qint64 id) {
+    reactions.updated.fill(TradeUpdatedReaction::CockpitVitals, [](ShellHost& w, qint64 id) {
         CockpitVitalsWatch* watch = CockpitVitalsWatch::of(w);
         if (watch && watch->judgedToday(id))
             watch->evaluateCockpitVitals(id, false);

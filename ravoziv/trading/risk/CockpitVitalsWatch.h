@@ -20,16 +20,16 @@ class QTimer;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class ShellHost;
 
 class CockpitVitalsWatch : public QObject {
     Q_OBJECT
 public:
-    explicit CockpitVitalsWatch(MainShellWindow& window);
+    explicit CockpitVitalsWatch(ShellHost& window);
 
     // The window's watch, made on first use.
-    static CockpitVitalsWatch& ensure(MainShellWindow& window);
-    static CockpitVitalsWatch* of(const MainShellWindow& window);
+    static CockpitVitalsWatch& ensure(ShellHost& window);
+    static CockpitVitalsWatch* of(const ShellHost& window);
 
     // Judges one open trade; shows and returns the fact lines.
     QList<QString> evaluateCockpitVitals(qint64 tradeId, bool atOpen);
@@ -60,7 +60,7 @@ private:
     bool vitalsSilenced() const;
     qint64 dayStartMsAt(qint64 nowMs) const;
 
-    MainShellWindow& m_window;
+    ShellHost& m_window;
     VitalsBaseline vitalsBaseline;
     QDate vitalsDay;
     int vitalsHistoryCount = 0;

@@ -24,7 +24,7 @@ class CryptoDepthSession;
 class CryptoTradeSession;
 class EventDispatcher;
 class IronbeamSession;
-class MainShellWindow;
+class ShellHost;
 class MtBridgeSession;
 class OandaSession;
 class TastytradeSession;
@@ -100,14 +100,14 @@ private:
 
 // The window's sessions (a child named "brokerSessions"), made on first use and wired to the
 // connection row, the status bar, the ladders by name and the snapshot store.
-BrokerSessions& ensureBrokerSessions(MainShellWindow& window);
+BrokerSessions& ensureBrokerSessions(ShellHost& window);
 // The window's sessions when something already made them, else null; never makes them.
-BrokerSessions* findBrokerSessions(MainShellWindow& window);
+BrokerSessions* findBrokerSessions(ShellHost& window);
 
 // The symbol the window's options chain shows (empty without one), which a session connected
 // without an underlying of its own subscribes. The chain lives on another floor: the entry
 // fills this.
-using BrokerChainSymbolSource = std::function<QString(MainShellWindow& window)>;
+using BrokerChainSymbolSource = std::function<QString(ShellHost& window)>;
 BrokerChainSymbolSource& brokerChainSymbolSource();
 
 } // namespace quorvane

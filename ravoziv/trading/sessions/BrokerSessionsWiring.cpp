@@ -5,7 +5,7 @@
 #include "data/SnapshotStore.h"
 #include "shell/AppCore.h"
 #include "shell/ConnectionStatusBar.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "trading/sessions/BrokerSessions.h"
 #include "voice/SquawkEngine.h"
 
@@ -19,14 +19,14 @@ BrokerChainSymbolSource& brokerChainSymbolSource() {
     return source;
 }
 
-BrokerSessions* findBrokerSessions(MainShellWindow& window) {
+BrokerSessions* findBrokerSessions(ShellHost& window) {
     return window.findChild<BrokerSessions*>(QStringLiteral("brokerSessions"), Qt::FindDirectChildrenOnly);
 }
 
-BrokerSessions& ensureBrokerSessions(MainShellWindow& window) {
+BrokerSessions& ensureBrokerSessions(ShellHost& window) {
     if (BrokerSessions* s = findBrokerSessions(window))
         return *s;
-    QPointer<MainShellWindow> win(&window);
+    QPointer<ShellHost> win(&window);
     BrokerSessions::Hooks hooks;
     hooks.led = [win](const QString& key, const QString& label, const QString& state) {
         if (win && win->connectionBar())

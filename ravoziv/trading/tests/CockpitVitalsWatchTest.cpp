@@ -11,10 +11,11 @@
 #include "journal/TradeStore.h"
 #include "market/NewYorkClock.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "WsGateway.h"
@@ -45,12 +46,11 @@ protected:
         ASSERT_TRUE(TradeStore::instance().trades(TradeFilter{}).isEmpty()) << "a test starts from an empty book";
         registerJournal(core);
         registerCockpitVitals(core);
-        tradeStoreReactions(core).opened.fill(TradeOpenedReaction::EntrySnapshot,
-                                              [this](MainShellWindow& w, qint64 id) {
-                                                  if (CockpitVitalsWatch* watch = CockpitVitalsWatch::of(w))
-                                                      snapshotLines.insert(id, watch->takeLinesAtOpen(id));
-                                              });
-        window = std::make_unique<MainShellWindow>(&core, nullptr, true);
+        tradeStoreReactions(core).opened.fill(TradeOpenedReaction::EntrySnapshot, [this](ShellHost& w, qint64 id) {
+            if (CockpitVitalsWatch* watch = CockpitVitalsWatch::of(w))
+                snapshotLines.insert(id, watch->takeLinesAtOpen(id));
+        });
+        window = testkit::makeShellWindow(&core, nullptr, true);
         core.tables().wire.callRange(WireStep::TradeStoreSignals, WireStep::FolderImportAndFrecency, *window);
         watch = &CockpitVitalsWatch::ensure(*window);
         watch->setClock([this] { return now; });
@@ -124,7 +124,7 @@ protected:
     }
 
     AppCore core{&engine, &dispatcher};
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     CockpitVitalsWatch* watch = nullptr;
     qint64 now = 0;
     qint64 dayStart = 0;

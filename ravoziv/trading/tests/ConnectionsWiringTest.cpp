@@ -1,12 +1,13 @@
 // The Broker menu of a real window opens the connections window; a FIX save there rebuilds the
 // desk's session from broker.json's new settings against a loopback port, the password only in
 // the keychain. The backfill window's request, its echo of the replies and its refusals.
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "services/keychain.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 #include "trading/TradingDesk.h"
 #include "trading/connections/BackfillWindow.h"
@@ -61,7 +62,8 @@ TEST_F(ConnectionsWiringTest, TheBrokerMenuOpensTheWindowAndAFixSaveRebuildsTheS
     AppCore core(&engine, &dispatcher);
     menus::registerMenus(core);
     registerConnections(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     JournalDb db(sandbox.path(QStringLiteral("conn/journal.db")));
     TradeStore store(db);
     auto* desk = new TradingDesk(window, db, store);

@@ -2,11 +2,12 @@
 // orders and the symbols with only working orders are cancelled, each counted once; a clean
 // book says so; live broker positions are never touched.
 #include "core/SessionEventLog.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
 #include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
@@ -27,7 +28,7 @@ namespace {
 
 class FlattenAllTest : public testkit::TerminalFixture {};
 
-QString faLastShown(MainShellWindow& window) { return window.statusBar()->currentMessage(); }
+QString faLastShown(ShellHost& window) { return window.statusBar()->currentMessage(); }
 
 } // namespace
 
@@ -35,7 +36,8 @@ TEST_F(FlattenAllTest, ClosesPaperPositionsCancelsWorkingOrdersAndCountsEachSymb
     QSettings().clear();
     AppCore core(&engine, &dispatcher);
     registerTrading(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     JournalDb db(sandbox.path(QStringLiteral("flatten/journal.db")));
     TradeStore store(db);
     new TradingDesk(window, db, store);

@@ -3,6 +3,7 @@
 // trips alone, read through the closing order's index, and never from the history; the box's
 // edge over the whole history reads it once.
 #include "JournalOfTrips.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include "data/MeasuredEdge.h"
@@ -10,7 +11,7 @@
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "trading/TradingDesk.h"
 #include "trading/risk/RiskLockout.h"
 
@@ -59,7 +60,8 @@ TEST_F(SessionFiguresTest, TheStatusBarsRefreshReadsTheSessionsTripsNeverTheHist
     // The window's status bar with the trading floor's rows, over that journal.
     AppCore core(&engine, &dispatcher);
     registerTrading(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     JournalDb db(path);
     TradeStore store(db);
     auto* desk = new TradingDesk(window, db, store);

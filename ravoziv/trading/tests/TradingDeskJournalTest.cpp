@@ -3,12 +3,13 @@
 // paper fills are not reported booked, they wait in their order, the status bar shows a chip
 // that stays, the critical alarm says it once with the reason, and where the cause goes away
 // the waiting fills are written in their place and the chip goes.
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include "journal/JournalDb.h"
 #include "journal/JournalFillQueue.h"
 #include "journal/TradeStore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "trading/TradingDesk.h"
 
 #include <QDir>
@@ -145,7 +146,7 @@ protected:
     }
     // The terminal's start over that file: the journal opens, the store loads, the desk comes up.
     void start() {
-        window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
+        window = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
         db = std::make_unique<JournalDb>(path);
         store = std::make_unique<TradeStore>(*db);
         desk = new TradingDesk(*window, *db, *store);
@@ -178,7 +179,7 @@ protected:
     }
 
     QString path;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     TradingDesk* desk = nullptr;

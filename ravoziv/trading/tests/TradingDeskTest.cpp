@@ -3,6 +3,7 @@
 // the lockout reaches the ladders, the status bar and the overlay.
 #include "FixTestWorld.h"
 #include "GlyphRuns.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 
@@ -11,7 +12,7 @@
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomRouting.h"
 #include "orderflow/DomV2Window.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
 #include "trading/TradingDesk.h"
 #include "trading/connections/ConnectionsWindow.h"
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         QSettings().clear();
-        window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
+        window = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
         db = std::make_unique<JournalDb>(sandbox.path(QStringLiteral("desk/journal.db")));
         store = std::make_unique<TradeStore>(*db);
         desk = new TradingDesk(*window, *db, *store);
@@ -84,7 +85,7 @@ protected:
         emit dom->modifyOrderRequested(5, 4999.0);
     }
 
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     TradingDesk* desk = nullptr;
@@ -171,7 +172,7 @@ TEST_F(TradingDeskTest, LockoutReachesLaddersStatusBarAndOverlay) {
 
     // The card's adjust button opens the preferences at the Risk tab.
     QStringList opened;
-    ActionTargets::of(*window->core()).openPreferencesDialog = [&opened](MainShellWindow&, const QString& tab) {
+    ActionTargets::of(*window->core()).openPreferencesDialog = [&opened](ShellHost&, const QString& tab) {
         opened << tab;
     };
     auto* adjust = desk->riskLockOverlay()->findChild<QPushButton*>(QStringLiteral("rl-adjust"));

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "FixTestWorld.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "WsGateway.h"
@@ -36,7 +37,7 @@
 #include "data/MarketFeed.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/docks/PanelDocks.h"
@@ -61,7 +62,7 @@ namespace {
 
 class TradingPanelsWiring : public testkit::TerminalFixture {
 protected:
-    QWidget* build(AppCore& core, MainShellWindow& window, const char* key) {
+    QWidget* build(AppCore& core, ShellHost& window, const char* key) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
         const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
         EXPECT_NE(builder, nullptr) << key;
@@ -156,7 +157,8 @@ TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
     AppCore core(&engine, &dispatcher);
     registerPaper(core);
     registerTradingPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     JournalDb db(sandbox.path(QStringLiteral("wiring/journal.db")));
     TradeStore store(db);
     auto* desk = new TradingDesk(window, db, store);
@@ -225,7 +227,8 @@ TEST_F(TradingPanelsWiring, ModifyOfALiveOrderGoesToTheBrokerAsAReplace) {
     AppCore core(&engine, &dispatcher);
     registerPaper(core);
     registerTradingPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     JournalDb db(sandbox.path(QStringLiteral("wiring/modify.sqlite")));
     TradeStore store(db);
     auto* desk = new TradingDesk(window, db, store);
@@ -318,7 +321,8 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     AppCore core(&engine, &dispatcher);
     registerPaper(core);
     registerTradingPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     JournalDb db(sandbox.path(QStringLiteral("wiring/chart.sqlite")));
     TradeStore store(db);
     auto* desk = new TradingDesk(window, db, store);
@@ -380,7 +384,8 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
 TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
     AppCore core(&engine, &dispatcher);
     registerTradingPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* tape = qobject_cast<TimeSalesWindow*>(build(core, window, "timeSales"));
     ASSERT_NE(tape, nullptr);
     tape->setSymbol(QStringLiteral("ES"));
@@ -411,7 +416,8 @@ TEST_F(TradingPanelsWiring, WatchlistSymbolsStreamAndItsRowsFollowThePrints) {
     QSettings().clear();
     AppCore core(&engine, &dispatcher);
     registerTradingPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     // Made before the stream: its symbols reach the gateway when the stream connects.
     auto* list = qobject_cast<WatchlistWindow*>(build(core, window, "watchlist"));
     ASSERT_NE(list, nullptr);
@@ -468,7 +474,8 @@ TEST_F(TradingPanelsWiring, AnUnknownLiveOrderIsListedAsUnknownHoweverThePanelIs
     AppCore core(&engine, &dispatcher);
     registerPaper(core);
     registerTradingPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     JournalDb db(sandbox.path(QStringLiteral("wiring/unknown.sqlite")));
     TradeStore store(db);
     fixtest::FixWorld fix;

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "FixTestWorld.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "data/BarCache.h"
@@ -32,7 +33,7 @@
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/TradingDesk.h"
@@ -50,7 +51,7 @@ namespace {
 
 class TrailStopWiringTest : public testkit::TerminalFixture {
 protected:
-    QWidget* build(AppCore& core, MainShellWindow& window, const char* key) {
+    QWidget* build(AppCore& core, ShellHost& window, const char* key) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
         const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
         EXPECT_NE(builder, nullptr) << key;
@@ -87,7 +88,8 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
     registerPlanning(core);
     for (const char* key : {"trailStop", "positionSizing", "bracketTemplate", "tradePlan", "twapSlicer"})
         EXPECT_NE(core.dockBuilders().find(QString::fromLatin1(key)), nullptr) << key;
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     PaperDesk* desk = PaperDesk::of(window);
     ASSERT_NE(desk, nullptr);
     desk->setStateId(QStringLiteral("trailwire"));
@@ -246,7 +248,8 @@ TEST_F(TrailStopWiringTest, TheSizerHandsItsCountToTheTicketOfTheSameInstrumentO
     registerPaper(core);
     registerTradingPanels(core);
     registerPlanning(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.symbolBus()->setSymbol(QStringLiteral("AAPL"));
     auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
     ASSERT_NE(ticket, nullptr);

@@ -7,9 +7,10 @@
 #include "voicedesk/PanelHelp.h"
 
 #include "RecordingVoice.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
@@ -56,13 +57,13 @@ protected:
         voice = new testkit::RecordingVoice;
         squawk->setVoice(voice);
         squawk->setClockForTest([this] { return now; });
-        setPanelSpotlight([this](MainShellWindow&, const QRect& rect, int ms) {
+        setPanelSpotlight([this](ShellHost&, const QRect& rect, int ms) {
             pointed << rect;
             pointedMs = ms;
         });
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerSound(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        window = testkit::makeShellWindow(core.get(), nullptr, true);
         window->show();
     }
     void TearDown() override {
@@ -106,7 +107,7 @@ protected:
     }
 
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     SquawkEngine* squawk = nullptr;
     testkit::RecordingVoice* voice = nullptr;
     qint64 now = 1000000;

@@ -12,9 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/StatusChip.h"
 #include "shell/ShellTables.h"
 #include "shell/docks/KeyedDocks.h"
@@ -42,7 +43,8 @@ TEST_F(SoundWiringTest, ChipsDockBootCueAndDamping) {
     registerSound(core);
     SoundEngine& sound = SoundEngine::instance();
     const int bootCues = sound.requestCount(SoundEngine::BootStage1);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     EXPECT_EQ(sound.requestCount(SoundEngine::BootStage1), bootCues + 1) << "the skeleton is up: stage 1";
 
     auto* sfx = window.statusBar()->findChild<QPushButton*>(QStringLiteral("sfxChip"));
@@ -105,7 +107,8 @@ TEST(SoundTape, CountsMovesOfTheBusSymbolOnly) {
 TEST_F(SoundWiringTest, TheLabLeftItsDockShowsItsPanes) {
     AppCore core(&engine, &dispatcher);
     registerSound(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     window.resize(1400, 900);
     window.show();
     ads::CDockWidget* dock = window.dockForKey(QStringLiteral("soundLab"));
@@ -128,10 +131,12 @@ TEST_F(SoundWiringTest, TheLabLeftItsDockShowsItsPanes) {
 TEST_F(SoundWiringTest, TheChipsDoNotWidenTheNarrowestWindow) {
     // A window saved narrower than the status bar's natural width must come back at its size.
     AppCore plainCore(&engine, &dispatcher);
-    MainShellWindow plain(&plainCore, nullptr, true);
+    const std::unique_ptr<ShellHost> plainOwner = testkit::makeShellWindow(&plainCore, nullptr, true);
+    ShellHost& plain = *plainOwner;
     AppCore soundCore(&engine, &dispatcher);
     registerSound(soundCore);
-    MainShellWindow withSound(&soundCore, nullptr, true);
+    const std::unique_ptr<ShellHost> withSoundOwner = testkit::makeShellWindow(&soundCore, nullptr, true);
+    ShellHost& withSound = *withSoundOwner;
     // Each of the three chips (interface sounds, tape, squawk) may take its compact form (the
     // lamp and the caption's first letters, never less) and the bar's spacing, not its full text.
     const int chips = int(withSound.statusBar()->findChildren<QPushButton*>().size()) -

@@ -12,12 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "core/Theme.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/clocks/SessionTick.h"
 #include "voice/CalloutLog.h"
@@ -121,7 +122,8 @@ TEST_F(SquawkWiringTest, ChipMarksCatalogPanelAndJump) {
     AppCore core(&engine, &dispatcher);
     registerSound(core);
     registerSquawk(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     SquawkEngine* squawk = SquawkEngine::instance();
     // The trader turns the callouts off: Preferences ▸ Voice, then OK.
     ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Voice"), "squawkEnabled", false));

@@ -26,12 +26,13 @@
 #include <vector>
 
 #include "RecordingVoice.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
@@ -81,10 +82,10 @@ protected:
         for (const char* id : {"view.panel.watchlistProbe", "desk.flattenEverything", "trade.flattenAll"})
             CommandRegistry::instance().unregister(QLatin1String(id));
     }
-    std::unique_ptr<MainShellWindow> makeWindow() {
+    std::unique_ptr<ShellHost> makeWindow() {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerVoice(*core);
-        auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        auto w = testkit::makeShellWindow(core.get(), nullptr, false);
         w->show();
         return w;
     }

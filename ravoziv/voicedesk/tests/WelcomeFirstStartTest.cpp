@@ -8,10 +8,11 @@
 
 #include <memory>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/FirstStart.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "voice/BootVoice.h"
 #include "voice/SoundEngine.h"
 #include "voicedesk/SquawkWiring.h"
@@ -34,7 +35,8 @@ protected:
         AppCore core(&engine, &dispatcher);
         registerSquawk(core);
         registerVoice(core);
-        MainShellWindow window(&core, nullptr, false);
+        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+        ShellHost& window = *windowOwner;
         window.show();
         window.deferStartupKicks();
     }

@@ -4,10 +4,11 @@
 #include "journal/gallery/TradeGalleryWindow.h"
 #include "journal/gallery/TradeGalleryWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/menus/MenuBar.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <DockWidget.h>
@@ -32,7 +33,8 @@ TEST_F(TradeGalleryWiringTest, TheMenuEntryOpensTheGalleryDockAndTheActionAttach
     registerJournal(core);
     registerTradeGallery(core);
     menus::registerMenus(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     QAction* entry = menus::findEntry(window.menuBar(), QStringLiteral("Trade &Gallery"));
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isEnabled());

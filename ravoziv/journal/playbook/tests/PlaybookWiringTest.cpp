@@ -1,5 +1,6 @@
 // The playbook's place in the window, the way a trader reaches it: the Journal menu's
 // "&Playbook Tree" opens the playbook dock, whose content is the tree window, not a placeholder.
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include "journal/JournalPanelRows.h"
@@ -7,7 +8,7 @@
 #include "journal/playbook/PlaybookTreeWindow.h"
 #include "journal/playbook/PlaybookWiring.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/menus/MenuBar.h"
 
 #include <DockWidget.h>
@@ -27,7 +28,8 @@ TEST_F(PlaybookWiringTest, TheJournalMenuEntryOpensTheTreeWindowInThePlaybookDoc
     registerJournal(core);
     registerPlaybook(core);
     menus::registerMenus(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     QAction* entry = menus::findEntry(window.menuBar(), QStringLiteral("&Playbook Tree"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->isEnabled());

@@ -12,7 +12,7 @@
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionCommands.h"
 #include "shell/commands/ActionTargets.h"
@@ -21,6 +21,7 @@
 
 #include "Deadlines.h"
 #include "HttpService.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <DockManager.h>
@@ -48,7 +49,7 @@ protected:
             sandbox.setEnv(name, {});
         return true;
     }
-    QWidget* build(AppCore& core, MainShellWindow& window, const char* key, const char* objectName) {
+    QWidget* build(AppCore& core, ShellHost& window, const char* key, const char* objectName) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("panel"));
         dock->setObjectName(QString::fromLatin1(objectName));
         const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
@@ -72,7 +73,8 @@ TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
     registerGammaSubsystem(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.symbolBus()->setSymbol(QStringLiteral("ESZ5"));
 
     auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2", "dom-v2-panel"));
@@ -131,7 +133,8 @@ TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
 
     AppCore core(&engine, &dispatcher);
     registerGammaSubsystem(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.symbolBus()->setSymbol(QStringLiteral("MESZ5"));
     window.show();
     ads::CDockManager* manager = window.dockManager();
@@ -196,7 +199,8 @@ TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {
 
     AppCore core(&engine, &dispatcher);
     registerGammaSubsystem(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     registerActionCommands(window);
     window.show();
     window.onAddAnotherGexProfile();
@@ -243,7 +247,8 @@ TEST_F(GexWiringTest, AnExtraProfileTakesPrintsFromTheTradeBusUntilItCloses) {
     registerGammaSubsystem(core);
     // A whole window (its stream and trade bus) with no fan-out table of its own: the prints
     // can reach the extra profile only through its own connection.
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     ASSERT_NE(window.tradeBus(), nullptr);
     window.show();
     window.onAddAnotherGexProfile();

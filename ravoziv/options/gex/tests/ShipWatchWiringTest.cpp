@@ -13,13 +13,14 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "voice/CalloutLog.h"
 #include "voice/narration/ShipWatch.h"
 #include "voice/xmarket/CrossMarketModel.h"
 
 #include "HttpService.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <DockWidget.h>
@@ -85,7 +86,8 @@ protected:
 
 TEST_F(ShipWatchWiringTest, StartUpFocusAndGammaLevels) {
     AppCore core(&engine, &dispatcher);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.symbolBus()->setSymbol(QStringLiteral("ESZ5"));
     GexFetchCycle* cycle = GexWindowWiring::of(window)->cycle();
     ASSERT_NE(cycle, nullptr);
@@ -120,7 +122,8 @@ TEST_F(ShipWatchWiringTest, StartUpFocusAndGammaLevels) {
 
 TEST_F(ShipWatchWiringTest, ThePollAsksTheFeedsAndSpeaksWhatTheyBring) {
     AppCore core(&engine, &dispatcher);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     ShipWatchWiring* wiring = ShipWatchWiring::of(window);
     qint64 now = kBeforeCpi;
     wiring->setClockForTest([&now] { return now; });
@@ -165,7 +168,8 @@ TEST_F(ShipWatchWiringTest, ThePollAsksTheFeedsAndSpeaksWhatTheyBring) {
 
 TEST_F(ShipWatchWiringTest, ToolsMenuWritesTheSwitches) {
     AppCore core(&engine, &dispatcher);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     QSettings s;
     s.setValue(QStringLiteral("squawk/sonar_mode"), 2);
     s.remove(QStringLiteral("squawk/shipwatch_tape_enabled"));
@@ -202,7 +206,8 @@ TEST_F(ShipWatchWiringTest, ToolsMenuWritesTheSwitches) {
 TEST_F(ShipWatchWiringTest, EveryPrimaryChartHandsItsSymbolToTheNarrator) {
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.symbolBus()->setSymbol(QStringLiteral("ES"));
     ShipWatchWiring* wiring = ShipWatchWiring::of(window);
     wiring->wire();
@@ -239,7 +244,8 @@ TEST_F(ShipWatchWiringTest, EveryPrimaryChartHandsItsSymbolToTheNarrator) {
 TEST_F(ShipWatchWiringTest, ScoreALevelSelectsThePrimaryChartsLevelTool) {
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     QMenu menu;
     fillToolsMenu(window, &menu);
     QAction* score = nullptr;

@@ -11,10 +11,11 @@
 #include "options/windows/VolSurfaceWindow.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <DockWidget.h>
@@ -40,7 +41,8 @@ Window* windowOf(ads::CDockWidget* dock) {
 TEST_F(OptionsWindowsWiringTest, KeyedDocksGetTheirWindows) {
     AppCore core(&engine, &dispatcher);
     registerOptionsWindows(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.symbolBus()->setSymbol(QStringLiteral("ESZ5"));
     KeyedDocks* docks = window.keyedDocks();
     ASSERT_NE(docks, nullptr);
@@ -80,7 +82,8 @@ TEST_F(OptionsWindowsWiringTest, KeyedDocksGetTheirWindows) {
 TEST_F(OptionsWindowsWiringTest, ChainAsksForTheConnectionsActionOnlyWhenThereIsOne) {
     AppCore core(&engine, &dispatcher);
     registerOptionsWindows(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* chain = windowOf<OptionsChainWindow>(window.keyedDocks()->createDockByStem("OptionsChain"));
     ASSERT_NE(chain, nullptr);
     emit chain->openBrokerConnectionsRequested(); // no action yet: nothing happens
@@ -94,7 +97,8 @@ TEST_F(OptionsWindowsWiringTest, ChainAsksForTheConnectionsActionOnlyWhenThereIs
 TEST_F(OptionsWindowsWiringTest, BuilderLegsReachTheNoRouteHandler) {
     AppCore core(&engine, &dispatcher);
     registerOptionsWindows(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* builder = windowOf<StrategyBuilderWindow>(window.keyedDocks()->createDockByStem("StrategyBuilder"));
     ASSERT_NE(builder, nullptr);
     MessageLog::instance().clear();

@@ -10,12 +10,13 @@
 #include <memory>
 
 #include "BacktestWindowTestKit.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "panels/backtest/BacktestDocks.h"
 #include "panels/backtest/BacktestResultsWindow.h"
 #include "panels/backtest/BacktestStatsPanel.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 
 using namespace quorvane;
@@ -31,7 +32,7 @@ TEST_F(BacktestDocksTest, SlotsOpenTheRealPanelsAndARunReachesTheResults) {
     ScriptedService service;
     service.answer = [](const QJsonObject&) { return resultReply(2.5); };
     WindowWorld world(service.http.baseUrl());
-    auto window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
+    auto window = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
     registerBacktests(*window->core());
     window->resize(1400, 900);
 

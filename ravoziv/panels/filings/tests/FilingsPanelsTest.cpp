@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "FilingsTestKit.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
@@ -19,7 +20,7 @@
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/menus/MenuChrome.h"
@@ -34,7 +35,8 @@ class FilingsPanelsTest : public testkit::TerminalFixture {};
 TEST_F(FilingsPanelsTest, EachKeyOpensItsPanelWithItsInputs) {
     AppCore core(&engine, &dispatcher);
     registerFilingsPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.symbolBus()->setSymbol(QStringLiteral("AAPL"));
     struct Row {
         const char* key;
@@ -101,7 +103,8 @@ TEST_F(FilingsPanelsTest, TheThemeSwitchRecoloursTheBlueprint) {
     registerFilingsPanels(core);
     ASSERT_TRUE(core.tables().construction.isFilled(ConstructionStep::ApplyPalettes));
     ASSERT_TRUE(core.tables().themeSwitch.isFilled(ThemeSwitchStep::BlueprintPalette));
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     auto* panel =
         qobject_cast<CorporateBlueprintWindow*>(window.openPanel(QStringLiteral("corporateBlueprint"))->widget());
     ASSERT_NE(panel, nullptr);

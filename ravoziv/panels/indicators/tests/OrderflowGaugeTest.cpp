@@ -2,6 +2,7 @@
 // their words at the boundaries, absorption, a symbol change, and prints from the kit's
 // gateway reaching the gauge through the trade fan-out.
 #include "LocaleScope.h"
+#include "ShellWindows.h"
 #include "panels/indicators/IndicatorPanels.h"
 #include "panels/indicators/OrderflowGauge.h"
 #include "panels/indicators/OrderflowGaugeWindow.h"
@@ -12,7 +13,7 @@
 #include "market/FuturesSymbols.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
@@ -169,7 +170,8 @@ TEST_F(GaugeFanOut, GatewayPrintsReachTheGaugeThroughTheTradeReceiverTable) {
     AppCore core(&engine, &dispatcher);
     registerIndicatorPanels(core);
     EXPECT_TRUE(core.receivers().trades.isFilled(TradeReceiver::OrderflowGauge));
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     const PanelRow* row = core.panels().find(QStringLiteral("orderflowGauge"));
     const QString key = row ? row->builderKey() : QStringLiteral("orderflowGauge");
     const DockBuilder* builder = core.dockBuilders().find(key);

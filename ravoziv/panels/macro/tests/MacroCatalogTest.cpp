@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "ShellWindows.h"
 #include "StandinDocuments.h"
 #include "StandinService.h"
 #include "TerminalWorld.h"
@@ -21,7 +22,7 @@
 #include "panels/macro/MacroSheetWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/docks/PanelDocks.h"
 
@@ -139,7 +140,8 @@ TEST_F(MacroCatalog, EveryIndicatorAndSheetEntryReachesALiveReadingFromTheStandi
 
 // The oil desk's rows open their own panels through the window's catalog.
 TEST_F(MacroCatalog, AnOilDeskRowClickOpensItsSeriesPanel) {
-    MainShellWindow window(core.get(), nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(core.get(), nullptr, true);
+    ShellHost& window = *windowOwner;
     window.resize(1400, 900);
     window.show();
     ads::CDockWidget* dock = window.panelDocks()->openCatalogPanel(QStringLiteral("oilSheet"));

@@ -13,6 +13,7 @@
 
 #include "panels/filings/tests/FilingsTestKit.h"
 #include "panels/research/tests/ResearchTestKit.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "panels/filings/ActivistStakesWindow.h"
 #include "panels/positioning/CotReportWindow.h"
@@ -22,7 +23,7 @@
 #include "panels/positioning/ShortVolumeWindow.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 using namespace quorvane;
 
@@ -59,7 +60,8 @@ struct Published {
 TEST_F(PositioningDocks, EachKeyBuildsItsPanelInItsDock) {
     AppCore core(&engine, &dispatcher);
     registerPositioningPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     const struct {
         const char* key;
         const char* title;
@@ -104,7 +106,8 @@ TEST_F(PositioningDocks, EachKeyBuildsItsPanelInItsDock) {
 TEST_F(PositioningDocks, ARowClickPublishesToTheDocksLinkGroup) {
     AppCore core(&engine, &dispatcher);
     registerPositioningPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     LinkGroupManager* groups = core.linkGroups();
     ASSERT_NE(groups, nullptr);
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Sandbox.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/BankStressWindow.h"
@@ -28,7 +29,7 @@
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/rates/YieldCurveWindow.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 
 using namespace quorvane;
 
@@ -50,7 +51,8 @@ TEST_F(RatesPanelsTest, EachKeyOpensItsPanelWithTheEngine) {
     sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
     AppCore core(&engine, &dispatcher);
     registerRatesPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     struct Row {
         const char* key;
         const char* title;

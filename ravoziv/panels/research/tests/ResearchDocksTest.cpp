@@ -6,6 +6,7 @@
 
 #include <DockWidget.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/ActionTargetsRegistration.h"
 #include "chart/ChartCanvasV3.h"
@@ -20,7 +21,7 @@
 #include "panels/research/ResearchPanels.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/ActionCommands.h"
 
 using namespace quorvane;
@@ -48,7 +49,8 @@ QString symbolOf(QWidget* panel) {
 TEST_F(ResearchDocks, EachKeyBuildsItsPanelAndTheLinkGroupMovesIt) {
     AppCore core(&engine, &dispatcher);
     registerResearchPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     struct Row {
         const char* key;
         const char* title;
@@ -100,7 +102,8 @@ TEST_F(ResearchDocks, CompanyEventsReachTheMainChartOfTheSameSymbolOnly) {
     registerChartDock(core);
     registerActionTargets(core);
     registerResearchPanels(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(window));
     ASSERT_NE(chart, nullptr);
     const QString charted = chart->symbol();

@@ -20,6 +20,7 @@
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
+#include "ShellWindows.h"
 #include "StandinServer.h"
 #include "StandinService.h"
 #include "TerminalWorld.h"
@@ -32,7 +33,7 @@
 #include "selftest/FixedClock.h"
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 
 #include <DockWidget.h>
@@ -366,7 +367,7 @@ TEST_F(MarketBoardTest, TilesAndTableByPixelsTabsChipsAndClicks) {
 
 TEST_F(MarketBoardTest, TheDocksFollowNamesAndPresetsFindTheBoardsSlot) {
     testkit::TerminalWorld world;
-    auto window = std::make_unique<MainShellWindow>(&world.engine, &world.dispatcher, nullptr, true);
+    auto window = testkit::makeShellWindow(&world.engine, &world.dispatcher, nullptr, true);
     registerScanners(*window->core());
     ads::CDockWidget* dock = window->dockForKey(QStringLiteral("marketBoardDesk"));
     ASSERT_NE(dock, nullptr);

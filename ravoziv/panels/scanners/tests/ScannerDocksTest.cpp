@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "ScannerTestKit.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWiring.h"
@@ -25,7 +26,7 @@
 #include "panels/scanners/SectorHeatmapWindow.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/menus/MenuBar.h"
@@ -41,7 +42,7 @@ protected:
         TerminalFixture::SetUp();
         // The panels are fed by hand here.
         sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
-        window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
+        window = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
         registerScanners(*window->core());
         window->show();
     }
@@ -68,7 +69,7 @@ protected:
 
     // A core of the test's own, for a window with the menus; it outlives the window.
     std::unique_ptr<AppCore> menuCore;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 } // namespace
@@ -134,7 +135,7 @@ TEST_F(ScannerDocksTest, ThePennyBoardsRowClickSetsTheGlobalSymbol) {
 TEST_F(ScannerDocksTest, EachPennyListOpensOnePanelAndAReopenOnlySurfacesIt) {
     QHash<QString, ScannerPanelWindow*> panels;
     for (int round = 0; round < 2; ++round) {
-        for (const auto& [key, title] : MainShellWindow::pennyScanList()) {
+        for (const auto& [key, title] : KeyedDocks::scannerPresets()) {
             SCOPED_TRACE(key.toStdString());
             window->onOpenScannerPanel(key, title);
             ads::CDockWidget* dock = window->keyedDocks()->scannerPresetDock(key);
@@ -198,7 +199,7 @@ TEST_F(ScannerDocksTest, ThePennyPanelsMenuOpensTheRealListPanels) {
     buildPanelCatalog(*menuCore);
     menus::registerMenus(*menuCore);
     registerScanners(*menuCore);
-    window = std::make_unique<MainShellWindow>(menuCore.get(), nullptr, true);
+    window = testkit::makeShellWindow(menuCore.get(), nullptr, true);
     QAction* losers = nullptr;
     for (QAction* action : window->findChildren<QAction*>())
         if (action->text() == QLatin1String("Top Losers"))

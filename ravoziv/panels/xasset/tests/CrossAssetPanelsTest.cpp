@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
@@ -31,7 +32,7 @@
 #include "panels/xasset/VolTermWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
@@ -55,7 +56,8 @@ std::function<bool(QWidget*)> enginePanel(EngineHandle* engine) {
 TEST_F(CrossAssetPanelsTest, EachKeyOpensItsPanelWithItsInputs) {
     AppCore core(&engine, &dispatcher);
     registerCrossAssetPanels(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.symbolBus()->setSymbol(QStringLiteral("NVDA"));
     struct Row {
         const char* key;
@@ -145,7 +147,8 @@ TEST_F(CrossAssetPanelsTest, TheCorrelatedDockFeedsBarsAndTakesPrints) {
     AppCore core(&engine, &dispatcher);
     registerCrossAssetPanels(core);
     EXPECT_TRUE(core.receivers().trades.isFilled(TradeReceiver::CorrelatedMarkets));
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     WindowFeeds::ensure(window).createBarFeed();
     BarFeed* bars = WindowFeeds::of(&window)->barFeed();
     ASSERT_NE(bars, nullptr);

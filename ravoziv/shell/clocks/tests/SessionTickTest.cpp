@@ -9,9 +9,10 @@
 #include <QStatusBar>
 #include <QTimeZone>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/Translation.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/clocks/SessionTick.h"
 #include "voice/SoundEngine.h"
 
@@ -222,7 +223,8 @@ using SessionTickWindowTest = testkit::TerminalFixture;
 TEST_F(SessionTickWindowTest, TheWindowsTickShowsThePhaseAndHandsOnMarksAndCues) {
     QList<SessionMark> heard;
     setSessionMarkAnnouncer([&](const QString& mark, const QString& line) { heard.append({mark, line}); });
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     QLabel* session = nullptr;
     for (QLabel* label : window.statusBar()->findChildren<QLabel*>())
         if (label->text() == QStringLiteral("CLOSED"))

@@ -4,6 +4,7 @@
 // focused-panel toggles, Renko, and the CSV export of a real table view through a guarded write.
 #include "shell/commands/ActionCommands.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/ActionTargetsRegistration.h"
 #include "chart/ChartCanvasV3.h"
@@ -16,7 +17,7 @@
 #include "orderflow/DomV2Window.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
@@ -89,7 +90,7 @@ protected:
         CommandRegistry::instance().clearForTest();
     }
     // A full start-up: the catalog, the ladder, the commands and their targets.
-    MainShellWindow& launch(bool targets = true, bool menuBar = false) {
+    ShellHost& launch(bool targets = true, bool menuBar = false) {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
         if (menuBar)
@@ -100,16 +101,16 @@ protected:
         registerCommandWiring(*core);
         if (targets)
             registerActionTargets(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
         window->resize(1400, 900);
         return *window;
     }
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 TEST_F(ActionCommandsTest, EveryActionCommandIsRegisteredAsItsRowSays) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     const auto rows = actionCommandRows();
     QSet<QString> ids;
     for (const ActionCommandRow& row : rows) {
@@ -146,7 +147,7 @@ TEST_F(ActionCommandsTest, EveryActionCommandIsRegisteredAsItsRowSays) {
 
 // Each command whose target is missing: silent, or its one specified message.
 TEST_F(ActionCommandsTest, WithoutTheirTargetsCommandsStaySilentOrSayTheirMessage) {
-    MainShellWindow& w = launch(false);
+    ShellHost& w = launch(false);
     w.show();
     acSettle();
     // Nothing is focused, no table had the focus, no ladder exists, the chart has no hooks.
@@ -215,7 +216,7 @@ TEST_F(ActionCommandsTest, WithoutTheirTargetsCommandsStaySilentOrSayTheirMessag
 }
 
 TEST_F(ActionCommandsTest, LadderKeysRunOnlyWhileALadderIsInTheFocusChain) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.openPanelByOpener("onAddDomV2Panel");
@@ -278,7 +279,7 @@ TEST_F(ActionCommandsTest, LadderKeysRunOnlyWhileALadderIsInTheFocusChain) {
 // trader: Ctrl+Q in the dialog dismisses it as its Cancel would and quits. No other hotkey runs
 // while the dialog is up.
 TEST_F(ActionCommandsTest, CtrlQQuitsWithAModalDialogOpen) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QDialog dialog(&w);
@@ -296,7 +297,7 @@ TEST_F(ActionCommandsTest, CtrlQQuitsWithAModalDialogOpen) {
 }
 
 TEST_F(ActionCommandsTest, ChartCommandsActOnTheMainChartAndRenkoRemembersTheTimeframeItLeft) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(w));
     ASSERT_NE(chart, nullptr) << "the primary chart is the main chart";
     struct Tool {
@@ -328,7 +329,7 @@ TEST_F(ActionCommandsTest, ChartCommandsActOnTheMainChartAndRenkoRemembersTheTim
 }
 
 TEST_F(ActionCommandsTest, StudyTemplateImportRefusesDevicesPipesAndOversizeFilesBeforeReadingThem) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(w));
     ASSERT_NE(chart, nullptr);
     QString openPath;
@@ -388,7 +389,7 @@ TEST_F(ActionCommandsTest, StudyTemplateImportRefusesDevicesPipesAndOversizeFile
     EXPECT_EQ(acToasts(QStringLiteral("Study template imported — rsi.json")), 1);
 }
 
-QAction* acChartMenuEntry(MainShellWindow& w, const QString& text) {
+QAction* acChartMenuEntry(ShellHost& w, const QString& text) {
     for (QAction* top : w.menuBar()->actions())
         if (top->menu() && top->text() == QStringLiteral("&Chart"))
             for (QAction* a : top->menu()->actions())
@@ -400,7 +401,7 @@ QAction* acChartMenuEntry(MainShellWindow& w, const QString& text) {
 TEST_F(ActionCommandsTest, ChartMenuLocksTheScaleAndResetsTheViewOfTheMainChart) {
     for (const bool targets : {true, false}) {
         SCOPED_TRACE(targets ? "with targets" : "without targets");
-        MainShellWindow& w = launch(targets, true);
+        ShellHost& w = launch(targets, true);
         auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(w));
         ASSERT_NE(chart, nullptr);
         QAction* lock = acChartMenuEntry(w, QStringLiteral("&Lock Price Scale"));
@@ -420,7 +421,7 @@ TEST_F(ActionCommandsTest, ChartMenuLocksTheScaleAndResetsTheViewOfTheMainChart)
 
 TEST_F(ActionCommandsTest, CsvExportOfARealTableIsQuotedFormulaSafeAndChecked) {
     installTerminalPolish(qApp);
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QStandardItemModel model(3, 2);

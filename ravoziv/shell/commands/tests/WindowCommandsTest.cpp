@@ -19,11 +19,12 @@
 #include <memory>
 
 #include "Sandbox.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/CommandRegistry.h"
@@ -73,8 +74,8 @@ protected:
     void TearDown() override { reg().clearForTest(); }
     static CommandRegistry& reg() { return CommandRegistry::instance(); }
 
-    std::unique_ptr<MainShellWindow> skeleton(bool shown) {
-        auto window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
+    std::unique_ptr<ShellHost> skeleton(bool shown) {
+        auto window = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
         buildPanelCatalog(*window->core());
         window->resize(1400, 900);
         if (shown) {
@@ -89,19 +90,17 @@ protected:
                 return c;
         return {};
     }
-    static ads::CDockWidget* named(MainShellWindow& w, const char* objectName) {
+    static ads::CDockWidget* named(ShellHost& w, const char* objectName) {
         return w.dockManager()->findDockWidget(QLatin1String(objectName));
     }
-    static int docksNamed(MainShellWindow& w, const char* objectName) {
+    static int docksNamed(ShellHost& w, const char* objectName) {
         int n = 0;
         for (ads::CDockWidget* d : w.dockManager()->dockWidgetsMap())
             n += d->objectName() == QLatin1String(objectName) ? 1 : 0;
         return n;
     }
     // Where a docked dock sits in the window, by its centre.
-    static QPoint centreIn(MainShellWindow& w, ads::CDockWidget* dock) {
-        return dock->mapTo(&w, dock->rect().center());
-    }
+    static QPoint centreIn(ShellHost& w, ads::CDockWidget* dock) { return dock->mapTo(&w, dock->rect().center()); }
 };
 
 } // namespace
@@ -290,7 +289,7 @@ TEST_F(WindowCommandsTest, MnemonicCheckNamesTheCodesThatDispatchNowhere) {
 TEST_F(WindowCommandsTest, SixOpenRulesCreateOncePlaceAsTheRuleSaysAndNeverHide) {
     auto window = skeleton(true);
     registerCommands(*window);
-    MainShellWindow& w = *window;
+    ShellHost& w = *window;
     // A dock in the centre that the sides are judged against.
     auto* anchor = new ads::CDockWidget(QStringLiteral("Anchor"));
     anchor->setObjectName(QStringLiteral("test-anchor"));
@@ -468,8 +467,9 @@ TEST_F(WindowCommandsTest, OverridesOfLateCommandsWorkAfterStartUp) {
     AppCore core(&engine, &dispatcher);
     buildPanelCatalog(core);
     registerCommandWiring(core);
-    core.tables().skeleton.fill(SkeletonStep::MenuBar, [](MainShellWindow& w) { FixtureMenu{w.menuBar()}; });
-    MainShellWindow window(&core, nullptr, false);
+    core.tables().skeleton.fill(SkeletonStep::MenuBar, [](ShellHost& w) { FixtureMenu{w.menuBar()}; });
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     settle();
     KeyboardBindings* keys = window.keyboardBindings();
     ASSERT_NE(keys, nullptr);
@@ -508,7 +508,8 @@ TEST_F(WindowCommandsTest, DeckOnTheWindowShowsFiredPadsAndRefusesWithoutAnArmed
     AppCore core(&engine, &dispatcher);
     buildPanelCatalog(core);
     registerCommandWiring(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     settle();
     MidiDeck& deck = MidiDeck::instance();
     deck.setActiveProbe([] { return true; });

@@ -13,11 +13,12 @@
 
 #include <memory>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/InlineStyleSheets.h"
 #include "core/Theme.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/docks/DockGeometry.h"
 #include "shell/docks/ExtraPanels.h"
 #include "shell/docks/PanelDocks.h"
@@ -129,7 +130,7 @@ class PanelDocksTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
         TerminalFixture::SetUp();
-        window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
+        window = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
         window->show();
         docks = std::make_unique<PanelDocks>(window.get(), window->dockManager(), window->core(),
                                              [this] { return started; });
@@ -156,7 +157,7 @@ protected:
     }
 
     bool started = false;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     std::unique_ptr<PanelDocks> docks;
 };
 

@@ -4,6 +4,7 @@
 #include "shell/feeds/WindowFeeds.h"
 
 #include "HttpService.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "data/HistoricalTickFetcher.h"
 #include "data/TradeBus.h"
@@ -12,7 +13,7 @@
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 
@@ -60,12 +61,12 @@ protected:
     WindowFeeds* openWindowFeeds() {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerWindowFeeds(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
         return WindowFeeds::of(window.get());
     }
     HttpService service;
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 } // namespace
@@ -73,7 +74,8 @@ protected:
 TEST_F(WindowFeedsTest, BarFeedUniverseFollowsTheBusAndTheLinkGroups) {
     AppCore core(&engine, &dispatcher);
     registerWindowFeeds(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     WindowFeeds* feeds = WindowFeeds::of(&window);
     ASSERT_NE(feeds, nullptr);
     ASSERT_NE(feeds->barFeed(), nullptr);
@@ -104,7 +106,8 @@ TEST_F(WindowFeedsTest, BarFeedUniverseFollowsTheBusAndTheLinkGroups) {
 TEST_F(WindowFeedsTest, VolatilityFetcherStartsWithTheMarquee) {
     AppCore core(&engine, &dispatcher);
     registerWindowFeeds(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     WindowFeeds* feeds = WindowFeeds::of(&window);
     ASSERT_NE(feeds, nullptr);
     ASSERT_NE(feeds->vixFetcher(), nullptr);
@@ -117,7 +120,8 @@ TEST_F(WindowFeedsTest, VolatilityFetcherStartsWithTheMarquee) {
 TEST_F(WindowFeedsTest, BasketsSubscribeTheirLegsAndTakeTradesFromTheBus) {
     AppCore core(&engine, &dispatcher);
     registerWindowFeeds(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     WindowFeeds* feeds = WindowFeeds::of(&window);
     ASSERT_NE(feeds, nullptr);
     Mag7Aggregator* stock = feeds->stockBasket();

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
 #include "core/Theme.h"
@@ -27,7 +28,7 @@
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineHandle.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/WindowCommands.h"
 #include "shell/filter/DayChange.h"
@@ -45,9 +46,7 @@ void wefSettle() {
         QApplication::processEvents();
 }
 
-QList<QDialog*> monitors(const MainShellWindow& w) {
-    return w.findChildren<QDialog*>(QStringLiteral("messageMonitor"));
-}
+QList<QDialog*> monitors(const ShellHost& w) { return w.findChildren<QDialog*>(QStringLiteral("messageMonitor")); }
 
 // A point of the status bar that no child widget covers.
 std::optional<QPoint> freeStatusPoint(QStatusBar* bar) {
@@ -73,22 +72,22 @@ protected:
         setCurrentLocale(QStringLiteral("en"));
         CommandRegistry::instance().clearForTest();
     }
-    MainShellWindow& launch() {
+    ShellHost& launch() {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         menus::registerMenus(*core);
         registerCommandWiring(*core);
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
         window->resize(1400, 900);
         window->show();
         wefSettle();
         return *window;
     }
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
 };
 
 TEST_F(WindowEventFilterTest, AReleaseOnTheBareStatusBarOpensTheMessageMonitor) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     QStatusBar* bar = w.statusBar();
     const auto free = freeStatusPoint(bar);
     ASSERT_TRUE(free.has_value());
@@ -143,7 +142,7 @@ TEST(MessageMonitorTest, ListsTheLogOldestFirstOrSaysNothingWasSaid) {
 }
 
 TEST_F(WindowEventFilterTest, CornerLabelClicksAreConsumedAndSwitch) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     QLabel* theme = menus::themeLabel(w);
     QLabel* lang = menus::langLabel(w);
     ASSERT_NE(theme, nullptr);
@@ -264,7 +263,7 @@ TEST_F(WindowEventFilterTest, BoundKeysRunTheirCommandsOnlyWhereTheTraderIsNotTy
     CommandRegistry::instance().registerCommand(Command{QStringLiteral("test.recorder"), QStringLiteral("Test: Record"),
                                                         QStringLiteral("Test"), QStringLiteral("Ctrl+F9"),
                                                         [&runs] { ++runs; }});
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QWidget* target = w.centralWidget() ? w.centralWidget() : &w;
     target->setFocus();

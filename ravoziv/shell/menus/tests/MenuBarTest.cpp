@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "Sandbox.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/CrashLogger.h"
 #include "core/GlobalStyleSheet.h"
@@ -38,7 +39,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
 #include "trading/panels/TradingPanels.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/menus/MenuBar.h"
@@ -91,7 +92,7 @@ void leaves(QMenu* menu, QList<QAction*>* out) {
     }
 }
 
-int dockCount(MainShellWindow& w) { return int(w.dockManager()->dockWidgetsMap().size()); }
+int dockCount(ShellHost& w) { return int(w.dockManager()->dockWidgetsMap().size()); }
 
 class MenuBarTest : public testkit::TerminalFixture {
 protected:
@@ -108,14 +109,14 @@ protected:
     }
     // The window with the catalog's panels, and the trading panels when asked for; with
     // deferBodies a dock's body is built when the desk first shows it, as at a real start.
-    std::unique_ptr<MainShellWindow> window(bool tradingPanels = false, bool deferBodies = false) {
+    std::unique_ptr<ShellHost> window(bool tradingPanels = false, bool deferBodies = false) {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         core->setDeferUnshownPanels(deferBodies);
         buildPanelCatalog(*core);
         if (tradingPanels)
             registerTradingPanels(*core);
         menus::registerMenus(*core);
-        auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        auto w = testkit::makeShellWindow(core.get(), nullptr, true);
         w->resize(1400, 900);
         return w;
     }
@@ -259,7 +260,7 @@ TEST_F(MenuBarTest, PresetsByGroupDeskKeysAndTheWindowMenu) {
 
     // Ctrl+4 reaches the desk switch from a floating panel, another top-level window.
     QList<int> desks;
-    menus::setDeskSwitcher([&desks](MainShellWindow&, int n) { desks << n; });
+    menus::setDeskSwitcher([&desks](ShellHost&, int n) { desks << n; });
     w->show();
     QWidget floating;
     floating.resize(200, 120);
@@ -312,7 +313,7 @@ struct Snapshot {
     QHash<ads::CDockWidget*, QString> docks;
 };
 
-Snapshot snapshot(MainShellWindow& w) {
+Snapshot snapshot(ShellHost& w) {
     Snapshot s;
     for (QAction* a : w.menuBar()->findChildren<QAction*>())
         s.actions.insert(a, {a->text(), a->statusTip(), a->toolTip()});
@@ -614,7 +615,7 @@ TEST_F(MenuBarTest, ThemeRoundTripRestoresAuthoredSheetsAndLeavesTheStoreWithout
     setAuthoredStyleSheet(chip, QStringLiteral("QLabel { background: #14141a; color: #f0f0f0; }"));
     sheets.insert(chip, QStringLiteral("QLabel { background: #14141a; color: #f0f0f0; }"));
     // A lamp coloured while light is active comes back with its latest state.
-    MainShellWindow::setLedState(w->feedLed(), 1);
+    ShellHost::setLedState(w->feedLed(), 1);
     const QString lampAuthored = w->feedLed()->property(kAuthoredQssProp).toString();
 
     menus::setUiTheme(*w, false, false);
@@ -647,7 +648,7 @@ TEST_F(MenuBarTest, ThemeSwitchRunsThePaletteStepsInOrderAfterTheStyleKit) {
     menus::registerMenus(*core);
     QStringList ran;
     const auto record = [&ran](const char* name) {
-        return [&ran, name](MainShellWindow&, bool light) {
+        return [&ran, name](ShellHost&, bool light) {
             // Each step sees the style kit already switched, so it reads the new palette.
             ran << QStringLiteral("%1:%2:%3")
                        .arg(QLatin1String(name), light ? QStringLiteral("light") : QStringLiteral("dark"),
@@ -659,7 +660,7 @@ TEST_F(MenuBarTest, ThemeSwitchRunsThePaletteStepsInOrderAfterTheStyleKit) {
     table.fill(ThemeSwitchStep::ChartTheme, record("chart"));
     table.fill(ThemeSwitchStep::HeaderPalette, record("headers"));
     table.fill(ThemeSwitchStep::LadderPalette, record("ladder"));
-    auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+    auto w = testkit::makeShellWindow(core.get(), nullptr, true);
     menus::setUiTheme(*w, true, false);
     menus::setUiTheme(*w, false, false);
     EXPECT_EQ(ran, QStringList({"chart:light:L", "ladder:light:L", "headers:light:L", "map:light:L", "chart:dark:D",

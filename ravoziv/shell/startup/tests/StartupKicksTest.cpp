@@ -18,12 +18,13 @@
 
 #include <DockWidget.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
 #include "data/SnapshotStore.h"
 #include "market/SessionClock.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/menus/MenuBar.h"
@@ -123,11 +124,11 @@ protected:
         window.reset();
         core.reset();
     }
-    MainShellWindow& launch() {
+    ShellHost& launch() {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerMainWindowStartup(*core);
-        core->tables().authRefetch.fill(AuthRefetchStep::LadderFootprints, [this](MainShellWindow&) { ++refetches; });
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        core->tables().authRefetch.fill(AuthRefetchStep::LadderFootprints, [this](ShellHost&) { ++refetches; });
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
         return *window;
     }
     int toastsTitled(const QString& title) const {
@@ -137,7 +138,7 @@ protected:
         return n;
     }
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     int refetches = 0;
 };
 
@@ -161,7 +162,7 @@ TEST_F(StartupKicksWindowTest, SnapshotsComeFromTheDataFolderAndASecondRunOnlyLo
     QDir(sandbox.root()).mkpath(QStringLiteral("snapshots"));
     sandbox.writeFile(QStringLiteral("snapshots/cl.json"), chartPayload(80));
 
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     WorkspaceSession::of(w).backedUpWorkspaceVersion = 2;
     WorkspaceSession::of(w).openingHandoverBackedUp = true;
     w.deferStartupKicks();
@@ -183,7 +184,7 @@ TEST_F(StartupKicksWindowTest, SnapshotsComeFromTheDataFolderAndASecondRunOnlyLo
 }
 
 TEST_F(StartupKicksWindowTest, TheRestoreQueuesTheKicksAndARestoreAgainOnlyLogs) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     WorkspaceSession::of(w).backedUpWorkspaceVersion = 1;
     EXPECT_EQ(toastsTitled(QStringLiteral("Previous workspace backed up")), 0) << "nothing runs in the constructor";
     QApplication::processEvents();
@@ -199,8 +200,8 @@ TEST_F(StartupKicksWindowTest, NoticesNameTheMenuThatHoldsRestorePreviousWorkspa
     core = std::make_unique<AppCore>(&engine, &dispatcher);
     registerMainWindowStartup(*core);
     menus::registerMenus(*core);
-    window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
-    MainShellWindow& w = *window;
+    window = testkit::makeShellWindow(core.get(), nullptr, false);
+    ShellHost& w = *window;
 
     const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
     QString holder;
@@ -227,14 +228,14 @@ TEST_F(StartupKicksWindowTest, NoticesNameTheMenuThatHoldsRestorePreviousWorkspa
 }
 
 TEST_F(StartupKicksWindowTest, ASettledSignInRefetchesOnce) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     w.runAuthSettledRefetch();
     w.runAuthSettledRefetch();
     EXPECT_EQ(refetches, 1);
 }
 
 TEST_F(StartupKicksWindowTest, FirstLaunchWritesItsMarkOnceAndHooksReachTheWindow) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     QSettings settings;
     settings.remove(QStringLiteral("prefs/has_launched_before"));
     w.maybeGreetOnFirstLaunch();
@@ -277,12 +278,12 @@ namespace {
 
 // Every launch hands the tour its hooks; the tour reads the first-launch mark before it is set.
 TEST_F(StartupKicksWindowTest, EveryLaunchAsksTheTourWhichReadsTheMarkBeforeItIsWritten) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     QSettings settings;
     settings.remove(QStringLiteral("prefs/has_launched_before"));
     QList<bool> markSeen;
     QList<QString> symbolSeen;
-    setFirstVoyageStarter([&](MainShellWindow& on, const FirstVoyageHooks& hooks) {
+    setFirstVoyageStarter([&](ShellHost& on, const FirstVoyageHooks& hooks) {
         EXPECT_EQ(&on, &w);
         markSeen << QSettings().value(QStringLiteral("prefs/has_launched_before"), false).toBool();
         symbolSeen << (hooks.deskSymbol ? hooks.deskSymbol() : QStringLiteral("<none>"));
@@ -308,8 +309,8 @@ TEST_F(StartupKicksWindowTest, ADeskNoticeWaitsForTheSignInAndStaysUntilRead) {
     registerSignInGate(*core);
     bool signedIn = false;
     SignInService::of(*core).isSignedIn = [&] { return signedIn; };
-    window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
-    MainShellWindow& w = *window;
+    window = testkit::makeShellWindow(core.get(), nullptr, false);
+    ShellHost& w = *window;
     WorkspaceSession::of(w).openingHandoverBackedUp = true;
     w.show();
     const QString title = QStringLiteral("The terminal now opens on a fixed desk");

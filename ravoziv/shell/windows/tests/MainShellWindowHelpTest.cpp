@@ -10,8 +10,9 @@
 
 #include <memory>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/windows/HotkeyCheatSheet.h"
@@ -52,7 +53,8 @@ void whenModal(QWidget& owner, Step step, bool* seen) {
 } // namespace
 
 TEST_F(MainShellWindowHelpTest, SymbolSwitcherRoutesThroughTheWindowsBus) {
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     bool seen = false;
     whenModal<SymbolSwitcherDialog>(
         window,
@@ -71,7 +73,8 @@ TEST_F(MainShellWindowHelpTest, SymbolSwitcherRoutesThroughTheWindowsBus) {
 }
 
 TEST_F(MainShellWindowHelpTest, CheatSheetRunsTheChosenCommand) {
-    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
     int runs = 0;
     CommandRegistry::instance().registerCommand(
         {"test.help.sheet", "Zz Help: Sheet Probe", "Zz", "Ctrl+Alt+F12", [&] { ++runs; }});

@@ -14,10 +14,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WindowPictures.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/windows/LoginGate.h"
 #include "shell/windows/SignInGateWiring.h"
 
@@ -31,7 +32,8 @@ class SignInGateWiringTest : public TerminalFixture {};
 TEST_F(SignInGateWiringTest, WithoutAnAccountServiceTheGateIsMadeButNeverShown) {
     AppCore core(&engine, &dispatcher);
     registerSignInGate(core);
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     QTest::qWait(20);
     LoginGate* gate = signInGateOf(window);
@@ -57,7 +59,8 @@ TEST_F(SignInGateWiringTest, AnAccountServiceDecidesWhetherTheGateStands) {
         codes << code;
         return code == QLatin1String("good") ? QString() : QStringLiteral("That code has expired.");
     };
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.show();
     LoginGate* gate = signInGateOf(window);
     ASSERT_NE(gate, nullptr);
@@ -94,7 +97,8 @@ TEST_F(SignInGateWiringTest, TheStandingGateIsPaintedOpaqueOnTheScreenOverTheDoc
     registerSignInGate(core);
     SignInService& service = SignInService::of(core);
     service.isSignedIn = [] { return false; };
-    MainShellWindow window(&core, nullptr, false);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+    ShellHost& window = *windowOwner;
     window.resize(1400, 900);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

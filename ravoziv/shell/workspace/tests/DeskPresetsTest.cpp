@@ -5,13 +5,14 @@
 // layouts captured and applied through the window's hooks with their fallback reports.
 #include "shell/workspace/MultiMonitorPresets.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/DeskWiring.h"
 #include "shell/commands/WallLayoutManager.h"
@@ -66,7 +67,7 @@ protected:
         window.reset();
         core.reset();
     }
-    MainShellWindow& launch(bool board = false) {
+    ShellHost& launch(bool board = false) {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
         registerWorkspace(*core);
@@ -79,7 +80,7 @@ protected:
                 boardWidget = b;
                 return static_cast<QWidget*>(b);
             });
-        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window = testkit::makeShellWindow(core.get(), nullptr, false);
         window->resize(1400, 900);
         return *window;
     }
@@ -100,12 +101,12 @@ protected:
             QApplication::processEvents();
     }
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     BoardStandIn* boardWidget = nullptr;
 };
 
 TEST_F(DeskPresetsTest, EveryDeskOpensOnPlaceholdersAndItsSymbolRulesHold) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     // Without a market board window (a placeholder) the board steps are skipped.
     for (const PresetArrangement& a : deskPresetArrangements()) {
         SCOPED_TRACE(a.id);
@@ -155,7 +156,7 @@ TEST_F(DeskPresetsTest, EveryDeskOpensOnPlaceholdersAndItsSymbolRulesHold) {
 }
 
 TEST_F(DeskPresetsTest, BoardStepsReachTheMarketBoardWhenItExists) {
-    MainShellWindow& w = launch(true);
+    ShellHost& w = launch(true);
     for (const char* id : {"china-desk", "europe-desk", "us-tape-desk"})
         workspace::applyPreset(w, QString::fromLatin1(id));
     ASSERT_NE(boardWidget, nullptr);
@@ -164,7 +165,7 @@ TEST_F(DeskPresetsTest, BoardStepsReachTheMarketBoardWhenItExists) {
 }
 
 TEST_F(DeskPresetsTest, MultiMonitorPresetsPlaceGridCellsPerScreen) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     w.show();
     settle();
     const auto near = [](const QRect& got, const QRect& want) {
@@ -212,7 +213,7 @@ TEST_F(DeskPresetsTest, MultiMonitorPresetsPlaceGridCellsPerScreen) {
 }
 
 TEST_F(DeskPresetsTest, PopOutCentresSeventyPercentAndFallsBackToThePrimary) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     w.show();
     settle();
     ads::CDockWidget* dock = w.dockForKey(QStringLiteral("watchlist"));
@@ -251,7 +252,7 @@ TEST_F(DeskPresetsTest, PopOutCentresSeventyPercentAndFallsBackToThePrimary) {
 }
 
 TEST_F(DeskPresetsTest, WallLayoutsCaptureApplyAndReportThroughTheWindow) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     w.show();
     settle();
     WallLayoutManager* installed = wallLayoutsOf(w);
@@ -357,7 +358,7 @@ TEST_F(DeskPresetsTest, WallLayoutsCaptureApplyAndReportThroughTheWindow) {
 // for ever ("nan") is replaced, and a state it cannot read is not applied, with a word to
 // the trader.
 TEST_F(DeskPresetsTest, WallLayoutStatesGoThroughTheDockStateChecks) {
-    MainShellWindow& w = launch();
+    ShellHost& w = launch();
     w.show();
     settle();
     const WallLayoutHooks hooks = workspace::windowWallHooks(w);
@@ -385,7 +386,8 @@ TEST_F(DeskPresetsTest, WallLayoutStatesGoThroughTheDockStateChecks) {
 TEST_F(DeskPresetsTest, WallLayoutsAreRefusedWhileStartUpRuns) {
     AppCore skeletonCore(&engine, &dispatcher);
     registerWorkspace(skeletonCore);
-    MainShellWindow skeleton(&skeletonCore, nullptr, true);
+    const std::unique_ptr<ShellHost> skeletonOwner = testkit::makeShellWindow(&skeletonCore, nullptr, true);
+    ShellHost& skeleton = *skeletonOwner;
     WallLayoutManager manager(workspace::windowWallHooks(skeleton), &skeleton);
     workspace::connectWallReports(skeleton, manager);
     ASSERT_TRUE(manager.captureLayout(QStringLiteral("Early Desk")));

@@ -5,13 +5,14 @@
 // All Panels over injected monitors.
 #include "shell/workspace/NamedLayouts.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
 #include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/docks/ExtraPanels.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
@@ -46,12 +47,12 @@ namespace {
 
 struct NlLaunch {
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     ~NlLaunch() {
         window.reset();
         core.reset();
     }
-    MainShellWindow& w() const { return *window; }
+    ShellHost& w() const { return *window; }
     ads::CDockManager* manager() const { return window->dockManager(); }
     bool isOpen(const QString& name) const {
         ads::CDockWidget* d = manager()->findDockWidget(name);
@@ -106,7 +107,7 @@ protected:
         buildPanelCatalog(*l->core);
         registerWorkspace(*l->core);
         menus::registerMenus(*l->core);
-        l->window = std::make_unique<MainShellWindow>(l->core.get(), nullptr, false);
+        l->window = testkit::makeShellWindow(l->core.get(), nullptr, false);
         l->window->resize(1400, 900);
         return l;
     }
@@ -114,7 +115,7 @@ protected:
         for (int i = 0; i < 4; ++i)
             QApplication::processEvents();
     }
-    static QMenu* layoutsMenu(MainShellWindow& w) { return WorkspaceSession::of(w).layoutsMenu.data(); }
+    static QMenu* layoutsMenu(ShellHost& w) { return WorkspaceSession::of(w).layoutsMenu.data(); }
 };
 
 TEST_F(NamedLayoutsTest, DesksReferToLayoutsByNameAndTheLabelFollowsTheCurrentOne) {
@@ -134,7 +135,7 @@ TEST_F(NamedLayoutsTest, DesksReferToLayoutsByNameAndTheLabelFollowsTheCurrentOn
     EXPECT_EQ(workspace::deskSlotFor(QString()), 0);
 
     auto l = launch();
-    MainShellWindow& w = l->w();
+    ShellHost& w = l->w();
     ASSERT_NE(w.deskLabel(), nullptr);
     EXPECT_TRUE(w.deskLabel()->isHidden()) << "no current layout after start-up";
 
@@ -189,7 +190,7 @@ TEST_F(NamedLayoutsTest, DesksReferToLayoutsByNameAndTheLabelFollowsTheCurrentOn
 // The four mends: each row runs one operation on a fresh store and states what must hold.
 TEST_F(NamedLayoutsTest, MendedNameRenameAndDeleteFaults) {
     auto l = launch();
-    MainShellWindow& w = l->w();
+    ShellHost& w = l->w();
     const auto reset = [&] {
         QSettings store;
         store.remove(QStringLiteral("layouts"));
@@ -281,7 +282,7 @@ TEST_F(NamedLayoutsTest, MendedNameRenameAndDeleteFaults) {
 
 TEST_F(NamedLayoutsTest, LoadingRecreatesExtrasRestoresStateAndAlwaysShowsTheChart) {
     auto l = launch();
-    MainShellWindow& w = l->w();
+    ShellHost& w = l->w();
     w.show();
     settle();
     ads::CDockWidget* chart = w.keyedDocks()->dockByStem("ChartCanvasV3");
@@ -329,7 +330,7 @@ TEST_F(NamedLayoutsTest, LoadingRecreatesExtrasRestoresStateAndAlwaysShowsTheCha
 
 TEST_F(NamedLayoutsTest, BuiltinLayoutsReuseTheirDocks) {
     auto l = launch();
-    MainShellWindow& w = l->w();
+    ShellHost& w = l->w();
     workspace::applyBuiltinLayout(w, QStringLiteral("Orderflow"));
     const int docks = int(l->manager()->dockWidgetsMap().size());
     for (const char* name : {"footprint-v2-panel", "dom-v2-panel", "time-and-sales-panel"})
@@ -345,7 +346,7 @@ TEST_F(NamedLayoutsTest, BuiltinLayoutsReuseTheirDocks) {
 
 TEST_F(NamedLayoutsTest, LayoutsMenuShowsThumbnailsDeskKeysAndTheDeskSubMenu) {
     auto l = launch();
-    MainShellWindow& w = l->w();
+    ShellHost& w = l->w();
     QMenu* menu = layoutsMenu(w);
     ASSERT_NE(menu, nullptr) << "the Presets menu hands its My Layouts sub-menu over";
     const auto texts = [&] {
@@ -389,7 +390,7 @@ TEST_F(NamedLayoutsTest, LayoutsMenuShowsThumbnailsDeskKeysAndTheDeskSubMenu) {
 
 TEST_F(NamedLayoutsTest, SaveAsAndManageAnswerThroughTheirDialogs) {
     auto l = launch();
-    MainShellWindow& w = l->w();
+    ShellHost& w = l->w();
     ScriptedPrompts s;
 
     // The manager of an empty store only explains.
@@ -477,7 +478,7 @@ TEST_F(NamedLayoutsTest, SaveAsAndManageAnswerThroughTheirDialogs) {
 // still decides what happens.
 TEST_F(NamedLayoutsTest, ManageChoicesAreOfferedAndRecognisedTranslated) {
     auto l = launch();
-    MainShellWindow& w = l->w();
+    ShellHost& w = l->w();
     ScriptedPrompts save;
     save.texts = {QStringLiteral("Scalp")};
     workspace::onSaveLayoutAs(w, save.prompts());
@@ -514,7 +515,7 @@ TEST_F(NamedLayoutsTest, ManageChoicesAreOfferedAndRecognisedTranslated) {
 
 TEST_F(NamedLayoutsTest, DetachAllPanelsTilesEveryOpenDockOverTheInjectedMonitors) {
     auto l = launch();
-    MainShellWindow& w = l->w();
+    ShellHost& w = l->w();
     w.show();
     settle();
     const auto openFive = [&] {

@@ -3,6 +3,7 @@
 // restore, presets, the sliver sweep, export, import and reset.
 #include "shell/workspace/WorkspaceSession.h"
 
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "core/DockStateSanitizer.h"
@@ -14,7 +15,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/ExtraPanels.h"
 #include "shell/docks/PanelDocks.h"
@@ -54,7 +55,7 @@ namespace {
 // One launch of the terminal: a core with the workspace registered and its window.
 struct Launch {
     std::unique_ptr<AppCore> core;
-    std::unique_ptr<MainShellWindow> window;
+    std::unique_ptr<ShellHost> window;
     ~Launch() {
         window.reset();
         core.reset();
@@ -75,7 +76,7 @@ protected:
         registerWorkspace(*l->core);
         if (more)
             more(*l->core);
-        l->window = std::make_unique<MainShellWindow>(l->core.get(), nullptr, false);
+        l->window = testkit::makeShellWindow(l->core.get(), nullptr, false);
         return l;
     }
     // The saved desk is restored rather than the fixed opening desk: the trader chose so in the
@@ -91,12 +92,13 @@ TEST_F(WorkspaceSessionTest, SaveCommitsOnlyWhenTheDeskChanged) {
         // A window that never completed start-up writes nothing, even when forced.
         AppCore core(&engine, &dispatcher);
         registerWorkspace(core);
-        MainShellWindow skeleton(&core, nullptr, true);
+        const std::unique_ptr<ShellHost> skeletonOwner = testkit::makeShellWindow(&core, nullptr, true);
+        ShellHost& skeleton = *skeletonOwner;
         EXPECT_FALSE(workspace::persistWorkspace(skeleton, true));
         EXPECT_FALSE(QSettings().contains(QStringLiteral("shell/wsWriteGen")));
     }
     auto l = launch();
-    MainShellWindow& w = *l->window;
+    ShellHost& w = *l->window;
     ASSERT_TRUE(w.isStartupComplete());
     EXPECT_TRUE(workspace::persistWorkspace(w, false)) << "the first save of a run commits";
     EXPECT_FALSE(workspace::persistWorkspace(w, false));
@@ -111,11 +113,10 @@ TEST_F(WorkspaceSessionTest, SaveCommitsOnlyWhenTheDeskChanged) {
 
     // A part that exists adds its keys; once it is gone, what it stored last stays.
     bool alertsWindow = true;
-    addWorkspaceContributor(*l->core, QStringLiteral("alerts"),
-                            [&](const MainShellWindow&, QMap<QString, QVariant>& m) {
-                                if (alertsWindow)
-                                    m.insert(QStringLiteral("alerts/entries"), QByteArray("[{\"symbol\":\"ES\"}]"));
-                            });
+    addWorkspaceContributor(*l->core, QStringLiteral("alerts"), [&](const ShellHost&, QMap<QString, QVariant>& m) {
+        if (alertsWindow)
+            m.insert(QStringLiteral("alerts/entries"), QByteArray("[{\"symbol\":\"ES\"}]"));
+    });
     EXPECT_TRUE(workspace::persistWorkspace(w, false));
     alertsWindow = false;
     EXPECT_TRUE(workspace::persistWorkspace(w, true));
@@ -156,7 +157,7 @@ TEST_F(WorkspaceSessionTest, SaveCommitsOnlyWhenTheDeskChanged) {
 
 TEST_F(WorkspaceSessionTest, FloatingWindowsAreRePlacedScaledOrFoldedHome) {
     auto l = launch();
-    MainShellWindow& w = *l->window;
+    ShellHost& w = *l->window;
     const auto floated = [&](const char* name) {
         ads::CDockWidget* d =
             workspace::extraInstance(w, QStringLiteral("chartV3"), QStringLiteral("ES"), QString::fromLatin1(name));
@@ -226,7 +227,7 @@ TEST_F(WorkspaceSessionTest, TheStagedRestoreHealsATornSaveAndBringsLinksSymbolA
     restoreLast();
     {
         auto first = launch();
-        MainShellWindow& w = *first->window;
+        ShellHost& w = *first->window;
         EXPECT_TRUE(first->session().presetAppliedAtRestore) << "nothing saved yet: the one-screen desk";
         EXPECT_EQ(first->session().activePresetId, QStringLiteral("one-screen"));
         ads::CDockWidget* ladder =
@@ -248,7 +249,7 @@ TEST_F(WorkspaceSessionTest, TheStagedRestoreHealsATornSaveAndBringsLinksSymbolA
     }
     auto second = launch();
     EXPECT_EQ(second->session().healOutcome, workspace::HealOutcome::Healed);
-    MainShellWindow& w = *second->window;
+    ShellHost& w = *second->window;
     EXPECT_FALSE(second->session().presetAppliedAtRestore);
     EXPECT_TRUE(second->isOpen(QStringLiteral("domV2#7")));
     EXPECT_GE(w.panelDocks()->extraPanels().counter(), 7) << "a new ladder never reuses a restored number";
@@ -270,7 +271,7 @@ TEST_F(WorkspaceSessionTest, TheStagedRestoreHealsATornSaveAndBringsLinksSymbolA
 TEST_F(WorkspaceSessionTest, RestorePreviousBringsTheWholeDeskBackAfterTheOpeningDeskTookOver) {
     {
         auto first = launch();
-        MainShellWindow& w = *first->window;
+        ShellHost& w = *first->window;
         ASSERT_TRUE(first->session().openingLayoutActive);
         for (const char* name : {"domV2#7", "domV2#8"}) {
             ads::CDockWidget* ladder =
@@ -285,7 +286,7 @@ TEST_F(WorkspaceSessionTest, RestorePreviousBringsTheWholeDeskBackAfterTheOpenin
     }
     {
         auto second = launch();
-        MainShellWindow& w = *second->window;
+        ShellHost& w = *second->window;
         EXPECT_TRUE(second->session().openingLayoutActive);
         EXPECT_TRUE(second->session().openingReplacedSavedLayout);
         EXPECT_TRUE(second->session().openingHandoverBackedUp) << "the trader's desk is kept aside first";
@@ -297,7 +298,7 @@ TEST_F(WorkspaceSessionTest, RestorePreviousBringsTheWholeDeskBackAfterTheOpenin
         EXPECT_GT(workspace::restorePreviousWorkspaceKeys(w), 0);
     }
     auto third = launch();
-    MainShellWindow& w = *third->window;
+    ShellHost& w = *third->window;
     EXPECT_FALSE(third->session().openingLayoutActive) << "the restored desk is what the terminal opens on now";
     for (const char* name : {"domV2#7", "domV2#8"})
         EXPECT_TRUE(third->isOpen(QLatin1String(name))) << name;
@@ -348,7 +349,7 @@ TEST_F(WorkspaceSessionTest, ANewTradersStartOpensOnTheOpeningDesk) {
 
 TEST_F(WorkspaceSessionTest, PresetsOpenTheirDocksAndSizeOnlyWhileActive) {
     auto l = launch();
-    MainShellWindow& w = *l->window;
+    ShellHost& w = *l->window;
     const QSet<QString> ids = [] {
         QSet<QString> s;
         for (const WorkspacePresetDef& p : workspacePresets())
@@ -424,7 +425,7 @@ TEST_F(WorkspaceSessionTest, PresetsSetTheirChartsUp) {
             return chart;
         });
     });
-    MainShellWindow& w = *l->window;
+    ShellHost& w = *l->window;
     const auto chartIn = [&](const char* name) {
         ads::CDockWidget* d = l->manager()->findDockWidget(QLatin1String(name));
         return d ? qobject_cast<SlotChart*>(d->widget()) : nullptr;
@@ -474,7 +475,7 @@ TEST_F(WorkspaceSessionTest, PresetCategoriesAndColumnCounts) {
 
 TEST_F(WorkspaceSessionTest, SliversAreSweptButNotTheChartOrAHiddenWindow) {
     auto l = launch();
-    MainShellWindow& w = *l->window;
+    ShellHost& w = *l->window;
     workspace::applyPreset(w, QStringLiteral("dom-only"));
     ads::CDockWidget* ladder = l->manager()->findDockWidget(QStringLiteral("dom-v2-panel"));
     ads::CDockWidget* tape = l->manager()->findDockWidget(QStringLiteral("time-and-sales-panel"));
@@ -512,7 +513,7 @@ TEST_F(WorkspaceSessionTest, SliversAreSweptButNotTheChartOrAHiddenWindow) {
 TEST_F(WorkspaceSessionTest, ExportImportRoundTripSurvivesTheNextSave) {
     restoreLast();
     auto l = launch();
-    MainShellWindow& w = *l->window;
+    ShellHost& w = *l->window;
 
     // The desk on another machine, exported to a file.
     const QString otherPath = sandbox.path(QStringLiteral("other.ini"));
@@ -644,7 +645,7 @@ TEST_F(WorkspaceSessionTest, ResetAndRestorePreviousHoldUntilTheRestart) {
     restoreLast();
     {
         auto l = launch();
-        MainShellWindow& w = *l->window;
+        ShellHost& w = *l->window;
         ASSERT_TRUE(workspace::persistWorkspace(w, true));
         QSettings store;
         ASSERT_TRUE(workspace::backupForRollback(store, QStringLiteral("workspacebak"), 3, 3));

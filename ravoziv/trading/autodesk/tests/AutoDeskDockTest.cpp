@@ -1,12 +1,13 @@
 // The "Auto Desk" dock of a real window opened by its key: its name, title and the desk's window
 // inside; closing it only hides it and the one desk of the window goes on, and asking for the
 // desk again gives the same desk with one range fetcher.
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include "data/PanelDataFetcher.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "trading/autodesk/AutoDesk.h"
 #include "trading/autodesk/AutoDeskWindow.h"
 #include "trading/autodesk/AutoDeskWiring.h"
@@ -27,7 +28,8 @@ TEST_F(AutoDeskDockTest, TheDockShowsTheOneDeskAndClosingItKeepsTheDeskTrading) 
     AppCore core(&engine, &dispatcher);
     buildPanelCatalog(core);
     registerAutoDesk(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     window.show();
 
     ads::CDockWidget* dock = window.openPanel(QStringLiteral("autoDesk"));

@@ -1,6 +1,7 @@
 // The desk in the window under the loopback gateway: left armed, it comes back 4 s after the
 // start-up wiring; its cash session begins on the stored walls, an entry rests on the desk's
 // own book, fills from the tape and its target closes it; the desk window shows the day.
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <QImage>
@@ -17,7 +18,7 @@
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
@@ -59,11 +60,12 @@ TEST_F(AutoDeskEndToEndTest, ArmedDeskResumesAndTradesTheTape) {
     gamma.gexLevelCache.insert(
         gexSymbolFor(QStringLiteral("ES")),
         {RavozivGexLevel{6540, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{6500, QStringLiteral("PUT WALL"), 1}});
-    autoDeskGammaSource() = [](MainShellWindow&) { return &gamma; };
+    autoDeskGammaSource() = [](ShellHost&) { return &gamma; };
 
     AppCore core(&engine, &dispatcher);
     registerAutoDesk(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.tables().wire.callRange(WireStep::AutoDesk, WireStep::BusSubscription, window);
     EXPECT_EQ(autoDeskOf(window), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return autoDeskOf(window) != nullptr; }, 6000)) << "resumed after 4 s";

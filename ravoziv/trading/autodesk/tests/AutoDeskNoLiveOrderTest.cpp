@@ -4,6 +4,7 @@
 // rest, fill, reach their target, the session closes. The broker receives nothing but the
 // session's own administrative messages, and the live route records no order.
 #include "FixAcceptor.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 
 #include <QSettings>
@@ -15,7 +16,7 @@
 #include "data/gamma/GexSymbol.h"
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "trading/TradingDesk.h"
@@ -59,13 +60,14 @@ TEST_F(DeskNoLiveOrderTest, AWholeArmedSessionWithALiveRouteOnlineSendsTheBroker
     gamma.gexLevelCache.insert(
         gexSymbolFor(QStringLiteral("ES")),
         {RavozivGexLevel{6540, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{6500, QStringLiteral("PUT WALL"), 1}});
-    autoDeskGammaSource() = [](MainShellWindow&) { return &gamma; };
+    autoDeskGammaSource() = [](ShellHost&) { return &gamma; };
 
     AppCore core(&engine, &dispatcher);
     registerTrading(core);
     registerPaper(core);
     registerAutoDesk(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
 
     // The window's trading desk, its live route logged on to the broker.
     testkit::FixAcceptor acceptor;

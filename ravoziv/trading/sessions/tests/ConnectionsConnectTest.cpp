@@ -6,6 +6,7 @@
 // keychain.
 #include "HttpService.h"
 #include "LoopbackPorts.h"
+#include "ShellWindows.h"
 #include "TastytradePeer.h"
 #include "TerminalWorld.h"
 #include "TestCertificates.h"
@@ -13,7 +14,7 @@
 #include "data/crypto/CryptoDepthSession.h"
 #include "shell/AppCore.h"
 #include "shell/ConnectionStatusBar.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "trading/connections/ConnectionsWindow.h"
 #include "trading/connections/ConnectionsWiring.h"
 #include "trading/sessions/BrokerHosts.h"
@@ -105,7 +106,8 @@ struct RestPeer {
 // A main window over the world's core, its status line recorded.
 struct ConnectDesk {
     explicit ConnectDesk(testkit::TerminalWorld& world)
-        : core(&world.engine, &world.dispatcher), window(&core, nullptr, true) {
+        : core(&world.engine, &world.dispatcher), windowOwner(testkit::makeShellWindow(&core, nullptr, true)),
+          window(*windowOwner) {
         QObject::connect(window.statusBar(), &QStatusBar::messageChanged, [this](const QString& text) {
             if (!text.isEmpty())
                 said << text;
@@ -142,7 +144,8 @@ struct ConnectDesk {
         return window.connectionBar() ? window.connectionBar()->feeds().value(key).state : -1;
     }
     AppCore core;
-    MainShellWindow window;
+    const std::unique_ptr<ShellHost> windowOwner;
+    ShellHost& window;
     QStringList said;
 };
 
