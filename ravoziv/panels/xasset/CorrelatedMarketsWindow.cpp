@@ -313,15 +313,20 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
         return;
     const int64_t now = fixedOrWallNowMs();
     bool flashed = false;
+    // Most prints repeat the last price: they add to the minutes but change nothing painted.
+    bool changed = false;
     const auto take = [&](Row& r) {
         if (r.last > 0 && r.last != price) {
             r.tickDir = r.last < price ? +1 : -1;
             r.flashUntilMs = dense::flashUntil(now);
             flashed = true;
         }
+        const double wasLast = r.last, wasChange = r.changePct;
+        const bool wasLive = r.live, hadChange = r.hasChange;
         r.last = price;
         r.live = true;
         followLiveChange(r);
+        changed = changed || wasLast != r.last || !wasLive || hadChange != r.hasChange || wasChange != r.changePct;
         storeMinute(r.symbol, now / 60000 * 60, price);
     };
     // In the order the rows are listed: the symbol, its partners, the sector funds.
@@ -335,7 +340,8 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
     }
     if (flashed && isVisible() && !m_flashTimer->isActive())
         m_flashTimer->start();
-    markContentDirty();
+    if (changed)
+        markContentDirty();
 }
 
 xmarket::MinuteSeries CorrelatedMarketsWindow::minuteSeriesOf(const QString& symbol) const {

@@ -236,6 +236,25 @@ TEST_F(CorrelatedTest, TheFlashTimerRunsOnlyWhileARowFlashesOnAShownPanel) {
     EXPECT_TRUE(panel.flashTimerActive()) << "the next move";
 }
 
+// Most prints repeat the last price: they change nothing painted, so the panel's picture is not
+// drawn again for them; a new price is.
+TEST_F(CorrelatedTest, APrintAtTheSamePriceDrawsNothingAgain) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    panel.setLastTrade(QStringLiteral("ES"), 5000.0);
+    panel.ensureContentCache(1.0);
+    const int drawn = panel.regenCount();
+    for (int i = 0; i < 5; ++i)
+        panel.setLastTrade(QStringLiteral("ES"), 5000.0);
+    panel.ensureContentCache(1.0);
+    EXPECT_EQ(panel.regenCount(), drawn);
+    EXPECT_EQ(panel.anchor().last, 5000.0);
+    panel.setLastTrade(QStringLiteral("ES"), 5000.25);
+    panel.ensureContentCache(1.0);
+    EXPECT_EQ(panel.regenCount(), drawn + 1) << "a new price is drawn";
+}
+
 TEST_F(CorrelatedTest, NoLiveWordBeforeTheFirstQuotes) {
     HttpReply slow = HttpReply::json(R"({"quotes":[]})");
     slow.delayMs = 3000;
