@@ -34,6 +34,7 @@
 #include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "shell/AfterFirstFrame.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "services/UpdateChecker.h"
@@ -240,10 +241,13 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     writeSplashSentinel(sentinel);
     if (splash)
         splash->finishInto(window.get());
-    // The first-launch welcome of the main window runs here once it has one.
+    // The first-launch welcome of the main window, once it has one, runs over its first painted
+    // frame: the tour starts on a desk the trader sees, and the frame does not wait for it.
     if (window->metaObject()->indexOfMethod("maybeGreetOnFirstLaunch()") >= 0)
-        startupprofile::timed("entry", "firstLaunchGreeting", [&] {
-            QMetaObject::invokeMethod(window.get(), "maybeGreetOnFirstLaunch", Qt::DirectConnection);
+        runAfterFirstFrame(window.get(), [shown = window.get()] {
+            startupprofile::timed("entry", "firstLaunchGreeting", [shown] {
+                QMetaObject::invokeMethod(shown, "maybeGreetOnFirstLaunch", Qt::DirectConnection);
+            });
         });
 
     earlyQuit->disarm();

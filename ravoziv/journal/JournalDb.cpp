@@ -330,7 +330,11 @@ bool JournalDb::open() {
     // A committed booking survives a power cut. A writer on another thread that finds the
     // file busy waits a moment before its statement fails; the window's thread never waits.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // The schema steps and the first tags need no flush of their own: a step a power cut takes
+    // back is entered again at the next open (its counter moves in its transaction), and the
+    // first flushed commit after them carries them to the disk with it. A new journal would
+    // otherwise wait for a dozen flushes before the window shows.
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     if (sqlite3* h = jdbOnWindowThread() ? handle() : nullptr)
         sqlite3_busy_handler(h, &jdbRefuseToWait, this);
     else
@@ -347,6 +351,7 @@ bool JournalDb::open() {
         return false;
     }
     seedTaxonomyIfEmpty();
+    exec(QStringLiteral("PRAGMA synchronous=FULL"));
     convertLeastFormFile();
     ensureReadIndexes();
     logFormatted(LogLevel::Info, "Journal DB open at {}", jdbStd(path_));
@@ -638,8 +643,16 @@ void JournalDb::seedTaxonomyIfEmpty() {
     QList<TagGroup> groups;
     QList<JournalTag> tags;
     defaultTaxonomy(&groups, &tags);
+    // The whole taxonomy or none of it: a start cut short half-way would leave a few tags, and a
+    // table with any tag is never seeded again. One commit, too, instead of one per tag.
+    QSqlQuery begin(database());
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        logFormatted(LogLevel::Warn, "Journal DB: tag taxonomy not seeded — {}", jdbStd(begin.lastError().text()));
+        return;
+    }
     const QList<TagGroup> existing = loadTagGroups();
     QHash<int, int> mapped;
+    bool ok = true;
     for (const TagGroup& g : groups) {
         int used = -1;
         for (const TagGroup& e : existing)
@@ -649,11 +662,19 @@ void JournalDb::seedTaxonomyIfEmpty() {
             }
         if (used < 0)
             used = insertTagGroup(g.name, g.exclusive);
+        ok = ok && used >= 0;
         mapped.insert(g.id, used);
     }
     for (JournalTag t : tags) {
         t.groupId = mapped.value(t.groupId, 0);
-        insertTag(t);
+        ok = ok && insertTag(t) >= 0;
+    }
+    QSqlQuery commit(database());
+    if (!ok || !commit.exec(QStringLiteral("COMMIT"))) {
+        const QString why = ok ? commit.lastError().text() : QStringLiteral("a tag could not be written");
+        logFormatted(LogLevel::Warn, "Journal DB: tag taxonomy not seeded — {}", jdbStd(why));
+        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+        return;
     }
     logFormatted(LogLevel::Info, "Journal DB: seeded default tag taxonomy ({} tags)", tags.size());
 }

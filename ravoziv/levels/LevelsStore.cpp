@@ -101,7 +101,33 @@ QSqlDatabase LevelsStore::connection() const {
     return db;
 }
 
+namespace {
+
+// The schema's statements in one commit where no transaction is open already: a fresh journal
+// otherwise pays a flush to disk for each of them before the first frame. Undone whole when a
+// step fails, so the next start finds the file as it was and tries again.
+class SchemaTransaction {
+public:
+    explicit SchemaTransaction(QSqlDatabase& db) : m_db(db), m_own(QSqlQuery(db).exec(QStringLiteral("BEGIN"))) {}
+    ~SchemaTransaction() {
+        if (m_own)
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    }
+    bool commit() {
+        if (m_own && QSqlQuery(m_db).exec(QStringLiteral("COMMIT")))
+            m_own = false;
+        return !m_own;
+    }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_own;
+};
+
+} // namespace
+
 bool LevelsStore::prepareSchema(QSqlDatabase& db) const {
+    SchemaTransaction transaction(db);
     {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral(
@@ -185,7 +211,7 @@ bool LevelsStore::prepareSchema(QSqlDatabase& db) const {
                         .arg(QLatin1String(c.name), QLatin1String(c.type))))
             logFormatted(LogLevel::Warn, "Levels store: add {} failed — {}", c.name, lsStd(q.lastError().text()));
     }
-    return true;
+    return transaction.commit();
 }
 
 int64_t LevelsStore::memoryNextId() { return m_nextId++; }

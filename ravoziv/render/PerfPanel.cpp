@@ -30,7 +30,11 @@ void PerfPanel::ensureContentCache(qreal dpr) {
     if (!m_contentDirty && m_contentCache.width() == w && m_contentCache.height() == h)
         return;
 
-    m_contentCache = QPixmap(w, h);
+    // The same pixels again when the size holds: a live panel regenerates many times a second,
+    // and a new pixmap each time is a fresh allocation whose pages all fault in anew.
+    if (m_contentCache.width() != w || m_contentCache.height() != h) {
+        m_contentCache = QPixmap(w, h);
+    }
     m_contentCache.setDevicePixelRatio(dpr);
     m_contentCache.fill(Qt::transparent);
     {

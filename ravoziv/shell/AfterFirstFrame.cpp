@@ -30,8 +30,10 @@ public:
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget && widget->window() == m_window) {
                 m_armed = true;
-                // At the next turn, once the paint that started here has been flushed.
-                QTimer::singleShot(0, this, [this] { fire(); });
+                // Two turns on: the paint that started here is flushed at the next, and whatever
+                // that turn does for the frame (the first-frame line among it, whichever of the
+                // watches saw the paint first) goes before the work.
+                QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { fire(); }); });
             }
         }
         return false;

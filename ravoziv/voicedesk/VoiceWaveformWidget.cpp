@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quorvane {
 
 VoiceWaveformWidget::VoiceWaveformWidget(QWidget* parent) : QWidget(parent) {
@@ -15,16 +17,41 @@ VoiceWaveformWidget::VoiceWaveformWidget(QWidget* parent) : QWidget(parent) {
 
 bool VoiceWaveformWidget::ticking() const { return m_tick->isActive(); }
 
+namespace {
+// Below this a level moves no bar by a fifth of a pixel nor its colour by a shade.
+constexpr float kStill = 0.002f;
+} // namespace
+
+bool VoiceWaveformWidget::stirring() const {
+    if (m_active || m_levels.target > kStill || m_levels.smoothed > kStill)
+        return true;
+    return std::any_of(m_levels.history.cbegin(), m_levels.history.cend(), [](float u) { return u > kStill; });
+}
+
+void VoiceWaveformWidget::startTicking() {
+    if (isVisible() && !m_tick->isActive())
+        m_tick->start();
+}
+
+void VoiceWaveformWidget::pushLevel(float level) {
+    m_levels.push(level);
+    if (m_levels.target > kStill)
+        startTicking();
+}
+
 void VoiceWaveformWidget::setActive(bool active) {
     m_active = active;
-    if (active && isVisible() && !m_tick->isActive())
-        m_tick->start();
+    if (active)
+        startTicking();
     update();
 }
 
+// A silent strip sits still: the dock is open all day on most desks, and waking the window 30
+// times a second for a wobble of the idle bars costs more than the strip is worth.
 void VoiceWaveformWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_tick->start();
+    if (stirring())
+        startTicking();
 }
 
 void VoiceWaveformWidget::hideEvent(QHideEvent* event) {
@@ -35,6 +62,8 @@ void VoiceWaveformWidget::hideEvent(QHideEvent* event) {
 void VoiceWaveformWidget::onTick() {
     m_levels.tick();
     update();
+    if (!stirring())
+        m_tick->stop();
 }
 
 void VoiceWaveformWidget::paintEvent(QPaintEvent*) {

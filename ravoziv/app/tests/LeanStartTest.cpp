@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +55,24 @@ TEST(LeanStart, APaintedStartMapsNoClipLibraryAndSharesOneNetworkThread) {
     EXPECT_EQ(threads.count(QStringLiteral("QNetworkAccessM")), 1) << threads.join(u',').toStdString();
     for (const char* library : {"libavcodec.so", "libavformat.so", "libswscale.so", "libx264.so"})
         EXPECT_FALSE(maps.contains(library)) << library << " is mapped before any clip was written";
+}
+
+// The first-launch welcome (the tour's offer and the mark that this profile has launched) runs
+// over the first painted frame instead of holding it back, and still comes on its own.
+TEST(LeanStart, TheFirstLaunchWelcomeComesOverTheFirstPaintedFrame) {
+    quorvane::testkit::Sandbox sandbox;
+    QProcess terminal;
+    startTerminal(terminal, terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")},
+                                                              {"QUORVANE_LOG_LEVEL", QStringLiteral("debug")}}));
+    ASSERT_TRUE(terminal.waitForStarted(kTerminalDeadlineMs));
+    ASSERT_TRUE(waitForTerminalLog("Startup step: entry.firstLaunchGreeting")) << terminalLog().right(3000).constData();
+    const QByteArray log = terminalLog();
+    terminal.terminate();
+    EXPECT_EQ(finishTerminal(terminal).exitCode, 0) << terminalLog().right(2000).constData();
+    const qsizetype frame = log.indexOf("Startup: first frame painted");
+    ASSERT_GE(frame, 0);
+    EXPECT_LT(frame, log.indexOf("Startup step: entry.firstLaunchGreeting")) << "the frame did not wait for it";
+    const QSettings conf(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Quorvane Trading/Quorvane Ravoziv.conf"),
+                         QSettings::IniFormat);
+    EXPECT_TRUE(conf.value(QStringLiteral("prefs/has_launched_before")).toBool());
 }

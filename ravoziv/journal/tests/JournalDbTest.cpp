@@ -102,6 +102,25 @@ void jdtOldFile(const QString& path, int version) {
 
 } // namespace
 
+// A table with any tag is never seeded again, so a first start cut short half-way through the
+// default tags would leave the trader a few of them for good: they go in whole or not at all.
+TEST(JournalDb, TheDefaultTagsGoInWholeOrNotAtAll) {
+    StoreWorld w;
+    ASSERT_TRUE(w.db->isOpen());
+    ASSERT_TRUE(QSqlQuery(w.db->database()).exec(QStringLiteral("DELETE FROM tags")));
+    ASSERT_TRUE(QSqlQuery(w.db->database()).exec(QStringLiteral("DELETE FROM tag_groups")));
+    ASSERT_TRUE(w.refuse(QStringLiteral("sixth_tag"), QStringLiteral("tags"),
+                         QStringLiteral("(SELECT COUNT(*) FROM tags) >= 5")));
+    w.reopen();
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM tags")), 0) << "none of a taxonomy cut short";
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM tag_groups")), 0);
+    ASSERT_TRUE(w.allow(QStringLiteral("sixth_tag")));
+    w.reopen();
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM tags")), 21) << "the next start seeds it whole";
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM tag_groups WHERE exclusive=1 AND name='Emotion'")), 1);
+    EXPECT_EQ(w.count(QStringLiteral("PRAGMA synchronous")), 2) << "every booking after the open is synced";
+}
+
 TEST(JournalDb, ANewFileHasTheWholeSchemaAndTheDefaultTags) {
     StoreWorld w;
     ASSERT_TRUE(w.db->isOpen());

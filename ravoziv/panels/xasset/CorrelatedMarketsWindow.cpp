@@ -55,9 +55,14 @@ CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus
     m_quotesTimer->start(20000);
     m_recomputeTimer->start(10000);
     m_flashTimer->setInterval(33);
+    // The tick that finds no flash running repaints the rows clear and stops: the panel's own
+    // paint may never come while it is hidden behind another tab, and the timer must not outlive
+    // the flashes there.
     connect(m_flashTimer, &QTimer::timeout, this, [this] {
         markContentDirty();
         update();
+        if (!anyRowFlashing(fixedOrWallNowMs()))
+            m_flashTimer->stop();
     });
     if (m_symbolBus) {
         m_symbol = m_symbolBus->symbol();
@@ -71,6 +76,16 @@ CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus
 }
 
 bool CorrelatedMarketsWindow::flashTimerActive() const { return m_flashTimer->isActive(); }
+
+bool CorrelatedMarketsWindow::anyRowFlashing(int64_t nowMs) const {
+    if (m_anchor.flashUntilMs > nowMs)
+        return true;
+    for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
+        for (const Row& r : *rows)
+            if (r.flashUntilMs > nowMs)
+                return true;
+    return false;
+}
 
 QStringList CorrelatedMarketsWindow::currentComplex() const {
     QStringList out;
@@ -297,14 +312,21 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
     if (rows.isEmpty())
         return;
     const int64_t now = fixedOrWallNowMs();
+    bool flashed = false;
+    // Most prints repeat the last price: they add to the minutes but change nothing painted.
+    bool changed = false;
     const auto take = [&](Row& r) {
         if (r.last > 0 && r.last != price) {
             r.tickDir = r.last < price ? +1 : -1;
             r.flashUntilMs = dense::flashUntil(now);
+            flashed = true;
         }
+        const double wasLast = r.last, wasChange = r.changePct;
+        const bool wasLive = r.live, hadChange = r.hasChange;
         r.last = price;
         r.live = true;
         followLiveChange(r);
+        changed = changed || wasLast != r.last || !wasLive || hadChange != r.hasChange || wasChange != r.changePct;
         storeMinute(r.symbol, now / 60000 * 60, price);
     };
     // In the order the rows are listed: the symbol, its partners, the sector funds.
@@ -316,9 +338,10 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
         else
             take(m_sectorRows[i - 1 - int(m_complexRows.size())]);
     }
-    if (isVisible() && !m_flashTimer->isActive())
+    if (flashed && isVisible() && !m_flashTimer->isActive())
         m_flashTimer->start();
-    markContentDirty();
+    if (changed)
+        markContentDirty();
 }
 
 xmarket::MinuteSeries CorrelatedMarketsWindow::minuteSeriesOf(const QString& symbol) const {
@@ -418,6 +441,13 @@ void CorrelatedMarketsWindow::showEvent(QShowEvent* event) {
     if (m_lastSeedMs == 0 || fixedOrWallNowMs() - m_lastSeedMs > 600000)
         seedHistory();
     recomputeCorrelations();
+}
+
+// A hidden panel paints nothing, so a flash has nothing to animate: the rows are painted from
+// their stored state at the next show.
+void CorrelatedMarketsWindow::hideEvent(QHideEvent* event) {
+    PerfPanel::hideEvent(event);
+    m_flashTimer->stop();
 }
 
 void CorrelatedMarketsWindow::onSymbolChanged(const QString& symbol) {

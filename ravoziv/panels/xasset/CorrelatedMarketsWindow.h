@@ -110,11 +110,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintContent(QPainter& p, const QRect& rect) override;
 
 private:
     void applyQuote(Row& row, const QJsonObject& quote, int64_t nowMs);
     static void followLiveChange(Row& row);
+    bool anyRowFlashing(int64_t nowMs) const;
     void storeMinute(const QString& key, int64_t minute, double price);
     // The store key a queued history symbol lands under: the symbol's own minutes for its root.
     QString historyKeyFor(const QString& queued) const;

@@ -71,6 +71,35 @@ TEST(PerfPanel, CacheRegeneratesOnlyWhenStaleOrResized) {
     EXPECT_EQ(panel.paints, 3);
 }
 
+// A regeneration at the same size draws into the pixels it drew last time: nothing of the last
+// picture may show through, and a copy someone kept of that picture keeps it.
+TEST(PerfPanel, ARegenerationLeavesNothingOfTheLastPicture) {
+    class MovingMark : public PerfPanel {
+    public:
+        using PerfPanel::PerfPanel;
+        int x = 10;
+
+    protected:
+        void paintContent(QPainter& p, const QRect&) override { p.fillRect(QRect(x, 10, 10, 10), Qt::green); }
+    };
+    MovingMark panel;
+    panel.resize(100, 40);
+    panel.ensureContentCache(1.0);
+    const QPixmap kept = panel.contentCache();
+    panel.x = 60;
+    panel.markContentDirty();
+    panel.ensureContentCache(1.0);
+    const QImage now = panel.contentCache().toImage();
+    EXPECT_EQ(now.pixelColor(65, 15), QColor(Qt::green));
+    EXPECT_EQ(now.pixelColor(15, 15).alpha(), 0) << "the mark's old place is clear again";
+    const QImage before = kept.toImage();
+    EXPECT_EQ(before.pixelColor(15, 15), QColor(Qt::green)) << "a kept copy holds the old picture";
+    EXPECT_EQ(before.pixelColor(65, 15).alpha(), 0);
+    panel.ensureContentCache(2.0);
+    EXPECT_EQ(panel.contentCache().size(), QSize(200, 80));
+    EXPECT_EQ(panel.contentCache().toImage().pixelColor(130, 30), QColor(Qt::green));
+}
+
 TEST(PerfPanel, CacheSizeFollowsDevicePixelRatioAndNeverCollapses) {
     SolidPanel panel;
     panel.resize(100, 80);

@@ -116,8 +116,8 @@ TEST(VoiceWaveform, BarsActiveIdleAndNarrow) {
     EXPECT_EQ(wave.minimumSizeHint(), QSize(120, 36));
     wave.resize(360, 64);
     wave.show();
-    EXPECT_TRUE(wave.ticking()) << "animates while visible";
     wave.setActive(true);
+    EXPECT_TRUE(wave.ticking()) << "animates while a capture is open";
     for (int i = 0; i < 60; ++i) {
         wave.pushLevel(0.8f);
         wave.tickForTest();
@@ -148,6 +148,38 @@ TEST(VoiceWaveform, BarsActiveIdleAndNarrow) {
     wave.resize(4, 64);
     const QImage narrow = render(wave);
     EXPECT_EQ(near(narrow, narrow.rect(), QColor(0, 0, 0), 0), narrow.width() * narrow.height()) << "paints nothing";
+}
+
+// The strip is open all day on most desks: silent, it must not wake the window; a level, a
+// capture or a show with a fade still running sets it going, and it stops once the fade is done.
+TEST(VoiceWaveform, TicksOnlyWhileThereIsALevelToShowOrFade) {
+    VoiceWaveformWidget wave;
+    wave.resize(360, 64);
+    wave.show();
+    EXPECT_FALSE(wave.ticking()) << "a silent strip shown sits still";
+
+    wave.pushLevel(0.0f);
+    EXPECT_FALSE(wave.ticking()) << "a level of nothing wakes nothing";
+    wave.pushLevel(0.6f);
+    EXPECT_TRUE(wave.ticking()) << "a level from the microphone sets it going";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wave.ticking(); }, 20000)) << "stops once the level has faded";
+    const QImage still = render(wave);
+    EXPECT_GT(near(still, still.rect(), QColor(150, 120, 40), 30), 56) << "the idle bars stay drawn";
+
+    wave.setActive(true);
+    EXPECT_TRUE(wave.ticking()) << "an open capture animates with no level yet";
+    wave.pushLevel(0.9f);
+    wave.tickForTest();
+    wave.setActive(false);
+    EXPECT_TRUE(wave.ticking()) << "a closed capture's level fades out";
+    wave.hide();
+    EXPECT_FALSE(wave.ticking()) << "hidden";
+    wave.show();
+    EXPECT_TRUE(wave.ticking()) << "shown again while the fade has not run out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wave.ticking(); }, 20000));
+    wave.hide();
+    wave.pushLevel(0.9f);
+    EXPECT_FALSE(wave.ticking()) << "a hidden strip never ticks";
 }
 
 TEST(WakeWordIndicator, CardPlacementAndClicks) {

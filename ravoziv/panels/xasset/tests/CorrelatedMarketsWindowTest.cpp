@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -206,6 +207,52 @@ TEST_F(CorrelatedTest, QuotesFillRowsAndMinutesUntilLivePrintsTakeOver) {
     panel.onQuotes("{}");
     EXPECT_EQ(panel.lastError(), QString()) << "an object without quotes is an empty answer";
     EXPECT_EQ(panel.lastQuotesMs(), kCorrNowMs + 60000);
+}
+
+// The flash timer repaints 30 times a second: it runs only while a row flashes on a panel that
+// is shown. Hidden behind another tab mid-flash it stops at once (nothing paints there to stop
+// it); shown, it stops after the last flash's end, and the next changed print starts it again.
+TEST_F(CorrelatedTest, TheFlashTimerRunsOnlyWhileARowFlashesOnAShownPanel) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    panel.setLastTrade(QStringLiteral("ES"), 5000.0);
+    EXPECT_FALSE(panel.flashTimerActive()) << "a first print has nothing to differ from";
+    panel.setLastTrade(QStringLiteral("ES"), 5000.25);
+    ASSERT_TRUE(panel.flashTimerActive());
+    panel.hide();
+    EXPECT_FALSE(panel.flashTimerActive()) << "hidden mid-flash";
+    panel.setLastTrade(QStringLiteral("ES"), 5000.5);
+    EXPECT_FALSE(panel.flashTimerActive()) << "a print on a hidden panel";
+
+    panel.show();
+    panel.setLastTrade(QStringLiteral("ES"), 5000.75);
+    ASSERT_TRUE(panel.flashTimerActive());
+    fixedNowMsRef() += 1000;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000)) << "the flash has ended";
+    panel.setLastTrade(QStringLiteral("ES"), 5000.75);
+    EXPECT_FALSE(panel.flashTimerActive()) << "the same price again";
+    panel.setLastTrade(QStringLiteral("ES"), 5000.5);
+    EXPECT_TRUE(panel.flashTimerActive()) << "the next move";
+}
+
+// Most prints repeat the last price: they change nothing painted, so the panel's picture is not
+// drawn again for them; a new price is.
+TEST_F(CorrelatedTest, APrintAtTheSamePriceDrawsNothingAgain) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    panel.setLastTrade(QStringLiteral("ES"), 5000.0);
+    panel.ensureContentCache(1.0);
+    const int drawn = panel.regenCount();
+    for (int i = 0; i < 5; ++i)
+        panel.setLastTrade(QStringLiteral("ES"), 5000.0);
+    panel.ensureContentCache(1.0);
+    EXPECT_EQ(panel.regenCount(), drawn);
+    EXPECT_EQ(panel.anchor().last, 5000.0);
+    panel.setLastTrade(QStringLiteral("ES"), 5000.25);
+    panel.ensureContentCache(1.0);
+    EXPECT_EQ(panel.regenCount(), drawn + 1) << "a new price is drawn";
 }
 
 TEST_F(CorrelatedTest, NoLiveWordBeforeTheFirstQuotes) {
