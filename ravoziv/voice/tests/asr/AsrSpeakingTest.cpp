@@ -153,10 +153,11 @@ TEST_F(AsrSpeaking, PhraseTableCommandsSaidAloudRouteToTheirCommands) {
     };
     // A command the recogniser cannot tell from free speech is asked again, and one it may have
     // mistaken for another waits for a yes: none runs as another command. Through the whole
-    // terminal's grammar 38 of the 42 reach their own in each of three takes of their voice, and
-    // three more in some ("workspace save" in the American man's voice, "focus journal board" and
-    // "Y M dom" in the British one; "close watchlist" in the American woman's turns on what the
-    // decoder heard before it): 37 leaves a case of room for the decoder's history.
+    // terminal's grammar 39 of the 42 reach their own (the suite's first case: the decoder has
+    // heard the same before it on every run); the three others ("workspace save" in the American man's voice, "focus
+    // journal board" and "Y M dom" in the British one) come back as free speech and are asked
+    // again. "close watchlist" in the American woman's voice reached its panel only after some
+    // histories of the decoder; it is one of the 39 now.
     int right = 0, said = 0;
     QStringList missed;
     for (const speechkit::Voice& voice : kTuned)
@@ -174,7 +175,7 @@ TEST_F(AsrSpeaking, PhraseTableCommandsSaidAloudRouteToTheirCommands) {
         }
     std::printf("%d of %d commands reached%s%s\n", right, said, missed.isEmpty() ? "" : "; missed:\n",
                 qPrintable(missed.join(QLatin1Char('\n'))));
-    EXPECT_GE(right, 37) << right << " of " << said << " commands reached; missed:\n"
+    EXPECT_GE(right, 39) << right << " of " << said << " commands reached; missed:\n"
                          << missed.join(QLatin1Char('\n')).toStdString();
 }
 
