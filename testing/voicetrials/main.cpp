@@ -36,7 +36,7 @@ using speechkit::Noise;
 namespace {
 
 struct Options {
-    QString helper, model, table, cache, out, log, hotwordsOut;
+    QString helper, model, table, cache, out, log, hotwordsOut, trace;
     QList<Noise> noises{Noise::Clean, Noise::Pink, Noise::Babble};
     int commandsPerNoise = 259; // 777 command utterances over the three conditions
     int sentencesPerNoise = 64;
@@ -51,6 +51,7 @@ struct Heard {
     QString text;
     bool arrived = false;
     qint64 msAfterSpeech = -1;
+    quint32 utterance = 0; // the id the helper's log lines name it by
 };
 
 bool waitFor(const std::function<bool()>& done, int ms) {
@@ -71,6 +72,7 @@ Heard hear(AsrEngine& asr, const std::vector<float>& samples, bool realTime) {
     Heard h;
     if (!asr.beginUtterance())
         return h;
+    h.utterance = asr.utteranceId();
     capture.startSyntheticForTest();
     QElapsedTimer clock;
     clock.start();
@@ -176,6 +178,8 @@ int main(int argc, char** argv) {
             o.log = next, ++i;
         else if (a == "--hotwords-out")
             o.hotwordsOut = next, ++i;
+        else if (a == "--trace")
+            o.trace = next, ++i;
         else if (a == "--commands")
             o.commandsPerNoise = next.toInt(), ++i;
         else if (a == "--sentences")
@@ -238,6 +242,22 @@ int main(int argc, char** argv) {
     const QList<speechkit::SpokenCommand>& commands = speechkit::spokenCommands();
     const QStringList& sentences = speechkit::ordinarySentences();
     QStringList misses;
+    // Every utterance by the id the helper's log names it by, for reading its scores beside what
+    // it was and how it was routed.
+    QStringList trace;
+    const auto traced = [&trace](Noise noise, const char* kind, const QString& said, const speechkit::Voice& v,
+                                 const Heard& h, const TranscriptRouteResult& r, const char* outcome) {
+        trace << QStringList{QString::number(h.utterance),
+                             QLatin1String(speechkit::noiseName(noise)),
+                             QLatin1String(kind),
+                             said,
+                             v.name + QLatin1Char('@') + QString::number(v.wpm),
+                             h.text,
+                             describe(r),
+                             QLatin1String(outcome),
+                             QString::number(h.msAfterSpeech)}
+                     .join(QLatin1Char('\t'));
+    };
     struct Totals {
         int said = 0, right = 0, none = 0, wrong = 0, wrongAskedYes = 0;
         int sentences = 0, ran = 0, askedYes = 0;
@@ -261,8 +281,10 @@ int main(int argc, char** argv) {
                 (r.matched ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
             if (routedRight(r, c)) {
                 ++t.right;
+                traced(noise, "command", QString::fromUtf8(c.said), v, h, r, "right");
                 continue;
             }
+            traced(noise, "command", QString::fromUtf8(c.said), v, h, r, r.matched ? "wrong" : "none");
             const QString line = QStringLiteral("%1 | %2@%3 | \"%4\" heard as \"%5\" -> %6 %7")
                                      .arg(QLatin1String(speechkit::noiseName(noise)), v.name)
                                      .arg(v.wpm)
@@ -291,6 +313,7 @@ int main(int argc, char** argv) {
             ++t.sentences;
             if (h.arrived && o.realTime)
                 (r.matched ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
+            traced(noise, "sentence", sentence, v, h, r, !r.matched ? "none" : r.waitsForYes() ? "asked" : "ran");
             if (!r.matched)
                 continue;
             const bool yes = r.waitsForYes();
@@ -353,6 +376,11 @@ int main(int argc, char** argv) {
         shutdownLogging();
         QFile::remove(o.log);
         QFile::copy(QString::fromStdString(logFilePath()), o.log);
+    }
+    if (!o.trace.isEmpty()) {
+        QFile f(o.trace);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write((trace.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     }
     if (!o.out.isEmpty()) {
         QFile f(o.out);

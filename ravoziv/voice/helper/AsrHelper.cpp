@@ -111,6 +111,17 @@ asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, ps_
     return d;
 }
 
+// What an utterance's scores said, for the log line that names it.
+std::string heardEvidence(const asrgrammar::Utterance::Result& r) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%s, %.1f over free speech a frame, %.1f on the sound alone; its words %d of %d frames, %d voiced; "
+                  "free speech heard %d words in %d frames",
+                  r.heardWhole ? "a phrase whole" : "no phrase whole", r.margin, r.acousticMargin, r.commandWordFrames,
+                  r.frames, r.voicedFrames, r.generalWords, r.generalWordFrames);
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +171,10 @@ int main(int argc, char** argv) {
     QByteArray buffer;
     quint32 current = 0;
     std::string lastPartial;
+    // When the utterance's audio began to arrive and how much has come since: an end frame read
+    // later than its audio was due waited behind the decoding.
+    std::chrono::steady_clock::time_point firstAudio;
+    double audioMs = 0;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(0, chunk, sizeof chunk);
@@ -177,7 +192,10 @@ int main(int argc, char** argv) {
                     utterance.begin(); // closes one the terminal never ended
                     current = f.id;
                     lastPartial.clear();
+                    firstAudio = std::chrono::steady_clock::now();
+                    audioMs = -double(f.payload.size() / 4) / 16.0; // due from the first chunk on
                 }
+                audioMs += double(f.payload.size() / 4) / 16.0;
                 utterance.hear(reinterpret_cast<const float*>(f.payload.constData()), size_t(f.payload.size() / 4),
                                ready(false));
                 if (const std::string hyp = utterance.partial(); !hyp.empty() && hyp != lastPartial) {
@@ -190,23 +208,36 @@ int main(int argc, char** argv) {
                     if (!loaded)
                         std::fprintf(stderr, "utterance %u: waiting for the command search to load\n",
                                      unsigned(current));
+                    const auto ended = std::chrono::steady_clock::now();
                     const asrgrammar::Utterance::Result r = utterance.finish(ready(true));
                     text = r.text;
+                    const std::string evidence = heardEvidence(r);
                     if (r.command)
-                        std::fprintf(stderr, "utterance %u: command \"%s\", %.1f over free speech a frame\n",
-                                     unsigned(current), r.heardCommand.c_str(), r.margin);
+                        std::fprintf(stderr, "utterance %u: command \"%s\", %s\n", unsigned(current),
+                                     r.heardCommand.c_str(), evidence.c_str());
                     if (r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
                                      unsigned(current), r.heardCommand.c_str(), r.wake.c_str());
                     else if (!r.command && !r.woke && !r.heardCommand.empty())
-                        std::fprintf(stderr,
-                                     "utterance %u: not a command (\"%s\", %.1f over free speech a frame), heard as "
-                                     "free speech\n",
-                                     unsigned(current), r.heardCommand.c_str(), r.margin);
+                        std::fprintf(stderr, "utterance %u: not a command (\"%s\", %s), heard as free speech\n",
+                                     unsigned(current), r.heardCommand.c_str(), evidence.c_str());
+                    std::fprintf(
+                        stderr,
+                        "utterance %u: %d ms of audio, read as it came in %.0f ms by the general model and "
+                        "%.0f ms by the command search; its end read %.0f ms after its audio was due, "
+                        "then %.0f ms to its final (%.0f ms ending the searches)\n",
+                        unsigned(current), r.frames * 10, r.generalMs, r.commandsMs,
+                        std::max(0.0, std::chrono::duration<double, std::milli>(ended - firstAudio).count() - audioMs),
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ended).count(),
+                        r.endMs);
                 }
                 // An utterance with no audio still gets its (empty) final, so the terminal can settle it.
                 send(12, f.id, QByteArray::fromStdString(text));
-                utterance.settle();
+                const auto settling = std::chrono::steady_clock::now();
+                if (utterance.settle())
+                    std::fprintf(
+                        stderr, "utterance %u: the general model's end after the final took %.0f ms\n", unsigned(f.id),
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - settling).count());
             }
         }
         if (desync) {

@@ -3,6 +3,7 @@
 
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <set>
@@ -41,13 +42,61 @@ std::string hypothesis(ps_decoder_t* ps, int32* score = nullptr) {
     return hyp ? hyp : "";
 }
 
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A decoder's best path so far: its acoustic score and the frames and number of its words.
+struct Path {
+    long long acoustic = 0;
+    int wordFrames = 0;
+    int words = 0;
+};
+Path pathOf(ps_decoder_t* ps) {
+    Path p;
+    for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
+        const char* w = ps_seg_word(seg);
+        int sf = 0, ef = 0;
+        ps_seg_frames(seg, &sf, &ef);
+        int32 ascr = 0, lscr = 0, lback = 0;
+        ps_seg_prob(seg, &ascr, &lscr, &lback);
+        p.acoustic += ascr;
+        // Silence, the model's fillers ("[NOISE]", "++BREATH++") and the sentence marks are no words.
+        if (w && w[0] != '<' && w[0] != '[' && w[0] != '+') {
+            p.wordFrames += ef - sf + 1;
+            ++p.words;
+        }
+    }
+    return p;
+}
+
+// The 10 ms frames more than 9 dB above the utterance's quietest tenth: the voice, also under a
+// steady noise.
+int voicedFrames(const std::vector<short>& pcm) {
+    std::vector<double> energy;
+    for (size_t at = 0; at + 160 <= pcm.size(); at += 160) {
+        double sum = 1;
+        for (size_t i = at; i < at + 160; ++i)
+            sum += double(pcm[i]) * double(pcm[i]);
+        energy.push_back(10 * std::log10(sum / 160));
+    }
+    if (energy.empty())
+        return 0;
+    std::vector<double> sorted = energy;
+    std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 10), sorted.end());
+    const double quiet = sorted[sorted.size() / 10];
+    return int(std::count_if(energy.begin(), energy.end(), [quiet](double e) { return e > quiet + 9; }));
+}
+
 } // namespace
 
 ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
-    cmd_ln_t* config = generalModel ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-lm", m.lm.c_str(),
-                                                  "-dict", m.dict.c_str(), "-logfn", "/dev/null", nullptr)
-                                    : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict",
-                                                  m.dict.c_str(), "-bestpath", "no", "-logfn", "/dev/null", nullptr);
+    cmd_ln_t* config = generalModel
+                           ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-lm", m.lm.c_str(), "-dict",
+                                         m.dict.c_str(), "-fwdflat", "no", "-logfn", "/dev/null", nullptr)
+                           : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(),
+                                         "-bestpath", "no", "-logfn", "/dev/null", nullptr);
     if (!config)
         return nullptr;
     ps_decoder_t* ps = ps_init(config);
@@ -96,10 +145,12 @@ void release(CommandDecoder& d) {
     d.search = CommandSearch();
 }
 
-void Utterance::settle() {
-    if (m_generalOpen)
+bool Utterance::settle() {
+    const bool open = m_generalOpen;
+    if (open)
         ps_end_utt(m_general);
     m_generalOpen = false;
+    return open;
 }
 
 void Utterance::begin() {
@@ -114,6 +165,7 @@ void Utterance::begin() {
     m_open = true;
     m_heard.clear();
     m_dither = Dither();
+    m_generalMs = m_commandsMs = 0;
 }
 
 void Utterance::catchUp(const CommandDecoder& commands) {
@@ -134,13 +186,17 @@ void Utterance::hear(const float* samples, size_t count, const CommandDecoder* c
         const float s = std::isfinite(samples[i]) ? samples[i] : 0.0f;
         m_pcm[i] = m_dither(int16(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f)));
     }
+    auto start = Clock::now();
     ps_process_raw(m_general, m_pcm.data(), count, FALSE, FALSE);
+    m_generalMs += msSince(start);
     const bool joined = m_commands != nullptr;
     m_heard.insert(m_heard.end(), m_pcm.begin(), m_pcm.end());
+    start = Clock::now();
     if (joined)
         ps_process_raw(m_commands, m_pcm.data(), count, FALSE, FALSE);
     else if (commands)
         catchUp(*commands); // reads what came before and this chunk
+    m_commandsMs += msSince(start);
 }
 
 std::string Utterance::partial() const {
@@ -153,6 +209,9 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
     Result r;
     if (!m_open)
         return r;
+    const auto start = Clock::now();
+    r.generalMs = m_generalMs;
+    r.commandsMs = m_commandsMs;
     m_open = false;
     if (commands && !m_heard.empty())
         catchUp(*commands);
@@ -162,8 +221,19 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         int32 commandScore = 0, generalScore = 0;
         r.heardCommand = hypothesis(m_commands, &commandScore);
         hypothesis(m_general, &generalScore); // its first pass so far, on the same frames
-        r.margin = r.frames > 0 ? double(commandScore - generalScore) / double(r.frames) : 0.0;
-        r.command = heardWhole(commands->search, r.heardCommand) && r.margin >= kCommandFloor;
+        CommandEvidence evidence;
+        evidence.heardWhole = r.heardWhole = heardWhole(commands->search, r.heardCommand);
+        evidence.frames = r.frames;
+        evidence.margin = r.margin = r.frames > 0 ? double(commandScore - generalScore) / double(r.frames) : 0.0;
+        if (evidence.heardWhole) {
+            const Path command = pathOf(m_commands), general = pathOf(m_general);
+            r.acousticMargin = double(command.acoustic - general.acoustic) / double(std::max(1, r.frames));
+            r.commandWordFrames = command.wordFrames;
+            r.generalWords = general.words;
+            r.generalWordFrames = general.wordFrames;
+            r.voicedFrames = voicedFrames(m_heard);
+        }
+        r.command = takenAsCommand(evidence);
         const bool calls = callsTheTerminal(r.heardCommand);
         const bool probeSized = m_heard.size() <= kProbeSamples;
         // A burst as short as the wake word's probes that the search could not place is read by
@@ -188,6 +258,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
     if (r.woke || r.command) {
         r.text = r.woke ? r.wake : r.heardCommand;
         m_generalOpen = true;
+        r.endMs = msSince(start);
         return r;
     }
     ps_end_utt(m_general);
@@ -195,6 +266,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
     if (r.frames == 0)
         r.frames = ps_get_n_frames(m_general);
     r.text = r.freeSpeech;
+    r.endMs = msSince(start);
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "voice/helper/CommandFloor.h"
 #include "voice/helper/CommandSearch.h"
 #include "voice/helper/Dither.h"
 
@@ -27,7 +28,10 @@ struct ModelFiles {
 // A decoder on the acoustic model and the dictionary, with the general language model as its
 // "_default" search or with no search at all; null when pocketsphinx cannot load them. The command
 // search's decoder leaves out the lattice pass, which would run at the end of speech over the
-// whole utterance; its flat second pass is worth its few milliseconds there.
+// whole utterance; its flat second pass is worth its few milliseconds there. The general model
+// leaves out its flat pass: it ran over the whole utterance at every end, also after a command's
+// final (190 ms in clean speech, 625 ms in babble, a median on a loaded machine), where the next
+// utterance waited behind it, and made free speech wait as long again.
 ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel);
 
 // The command search's own decoder, the search built from the hot-word phrases. Its dictionary
@@ -46,13 +50,6 @@ struct CommandDecoder {
 CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* dictionary,
                                   const std::vector<std::string>& phrases, double hotwordScore);
 void release(CommandDecoder& d);
-
-// How far below free speech a phrase may score, a frame, and still be a command. Speech the
-// search forced onto a phrase in the babble of a room ("hold on a second" as "focus nq") scores
-// far below what the general model makes of the same sound; a command said in that noise rarely
-// does. Chosen on the tuning voices under babble (two of the three sentences that ran something
-// fall under it, one command of 120 heard right), never reached in clean speech or pink noise.
-inline constexpr double kCommandFloor = -5.0;
 
 // The longest probe the wake word sends: its 2.6 s of history.
 inline constexpr size_t kProbeSamples = 2600 * 16;
@@ -75,19 +72,28 @@ public:
         std::string freeSpeech;         // what the general model heard, when the utterance was no command
         std::string wake;               // what the wake grammar heard, when it was read
         bool command = false;           // a phrase heard whole, not under the floor
+        bool heardWhole = false;        // the search heard one of its phrases whole
         bool woke = false;              // the wake phrase
         bool nearMissOfTheName = false; // the search heard the name, the wake grammar did not
         int frames = 0;
         // The command search's path score over the general model's on the same frames, per frame
         // (log base 1.0001): how much better the phrase explains the sound than free speech does.
         double margin = 0;
+        // The same for the sound alone (the paths' acoustic scores), a frame.
+        double acousticMargin = 0;
+        int commandWordFrames = 0; // the frames the command's words take (not silence or fillers)
+        int generalWords = 0;      // the words the general model heard in the same frames
+        int generalWordFrames = 0; // and the frames they take
+        int voicedFrames = 0;      // frames well above the utterance's quietest
+        // Where the time went: each decoder's reading of the audio as it arrived, and the end.
+        double generalMs = 0, commandsMs = 0, endMs = 0;
     };
     // The utterance's end; `commands` null when there is no command search. A command or a wake
     // is known before the general model has finished its passes: its reading is left to settle().
     Result finish(const CommandDecoder* commands);
     // Ends the general model's reading of a finished utterance that was a command or a wake, once
-    // the answer is out (begin() does it too).
-    void settle();
+    // the answer is out (begin() does it too); false when there was none to end.
+    bool settle();
 
 private:
     void catchUp(const CommandDecoder& commands);
@@ -99,6 +105,7 @@ private:
     std::vector<short> m_heard; // the utterance so far, for a decoder that joins late and the wake grammar
     std::vector<short> m_pcm;
     Dither m_dither;
+    double m_generalMs = 0, m_commandsMs = 0;
 };
 
 } // namespace quorvane::asrgrammar

@@ -153,10 +153,11 @@ TEST_F(AsrSpeaking, PhraseTableCommandsSaidAloudRouteToTheirCommands) {
     };
     // A command the recogniser cannot tell from free speech is asked again, and one it may have
     // mistaken for another waits for a yes: none runs as another command. Through the whole
-    // terminal's grammar 38 of the 42 reach their own in each of three takes of their voice, and
-    // three more in some ("workspace save" in the American man's voice, "focus journal board" and
-    // "Y M dom" in the British one; "close watchlist" in the American woman's turns on what the
-    // decoder heard before it): 37 leaves a case of room for the decoder's history.
+    // terminal's grammar 39 of the 42 reach their own (the suite's first case: the decoder has
+    // heard the same before it on every run); the three others ("workspace save" in the American man's voice, "focus
+    // journal board" and "Y M dom" in the British one) come back as free speech and are asked
+    // again. "close watchlist" in the American woman's voice reached its panel only after some
+    // histories of the decoder; it is one of the 39 now.
     int right = 0, said = 0;
     QStringList missed;
     for (const speechkit::Voice& voice : kTuned)
@@ -172,8 +173,9 @@ TEST_F(AsrSpeaking, PhraseTableCommandsSaidAloudRouteToTheirCommands) {
             EXPECT_FALSE(runsAsIs) << "\"" << c.said << "\" in " << voice.name.toStdString() << " "
                                    << describe(h).toStdString();
         }
-    std::printf("%d of %d commands reached\n", right, said);
-    EXPECT_GE(right, 37) << right << " of " << said << " commands reached; missed:\n"
+    std::printf("%d of %d commands reached%s%s\n", right, said, missed.isEmpty() ? "" : "; missed:\n",
+                qPrintable(missed.join(QLatin1Char('\n'))));
+    EXPECT_GE(right, 39) << right << " of " << said << " commands reached; missed:\n"
                          << missed.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -293,6 +295,27 @@ TEST_F(AsrHeldOutSpeaking, NoCleanSentenceRunsAndNothingLosesWorkWithoutAYes) {
         std::printf("held-out voices, %s: commands %d of %d reached, %d heard as nothing, %d asked for a yes; "
                     "sentences %d of %d ran something\n",
                     speechkit::noiseName(noise), right, kCommandsEach, none, askedYes, ran, kSentencesEach);
+    }
+}
+
+// Ordinary sentences that the command search, under a room's noise, forced onto a phrase it heard
+// whole: each scores far below what the general model makes of the same sound and stays free
+// speech. Each is said to a helper of its own that has heard nothing before: the decoders adapt to
+// the room from one utterance to the next, so only a fresh one hears a case the same on every run.
+TEST(AsrFloorSpeaking, SentencesForcedOntoAPhraseUnderNoiseStayFreeSpeech) {
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+        Noise noise;
+    } cases[] = {
+        {"what did you have for lunch", {"en-us-nyc", 160}, Noise::Babble},
+    };
+    for (const auto& c : cases) {
+        Listener fresh;
+        ASSERT_TRUE(fresh.start()) << "the model loads";
+        const Heard h = fresh.say(QString::fromUtf8(c.said), c.voice, c.noise);
+        EXPECT_FALSE(h.route.matched) << "\"" << c.said << "\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm
+                                      << " under " << speechkit::noiseName(c.noise) << " " << describe(h).toStdString();
     }
 }
 
