@@ -3,13 +3,11 @@
 // its menu holds the switch of the Trend Architect's panel, which the chrome draws.
 #pragma once
 
-#include "chart/ChartLayer.h"
-
-#include <cstdint>
+#include "chart/KeyedChartLayer.h"
 
 namespace quorvane {
 
-class ChromeLayer final : public ChartLayer {
+class ChromeLayer final : public KeyedChartLayer {
 public:
     class Source {
     public:
@@ -20,23 +18,15 @@ public:
         virtual bool trendPanelHidden() const = 0;
         virtual void setTrendPanelHidden(bool hidden) = 0;
     };
-    struct Inputs {
-        uint64_t key = 0; // what the chrome is drawn from
-    };
-
+    // Keyed by what the chrome is drawn from.
     explicit ChromeLayer(Source& source) : m_source(source) {}
 
     ChartPass pass() const override { return ChartPass::Chrome; }
-    bool cacheValid(const ChartLayerView& view) const override { return m_in.key != 0 && ChartLayer::cacheValid(view); }
-    uint64_t contentKey(const ChartLayerView&) const override { return m_in.key; }
     void paint(SkCanvas* canvas, const ChartLayerView&) override { m_source.paintChrome(canvas); }
     std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float x, float y) const override;
 
-    void setInputs(const Inputs& inputs) { m_in = inputs; }
-
 private:
     Source& m_source;
-    Inputs m_in;
 };
 
 } // namespace quorvane

@@ -3,13 +3,11 @@
 // (a ZigZag, the OHLC magnet, clearing them all).
 #pragma once
 
-#include "chart/ChartLayer.h"
-
-#include <cstdint>
+#include "chart/KeyedChartLayer.h"
 
 namespace quorvane {
 
-class DrawnLevelsLayer final : public ChartLayer {
+class DrawnLevelsLayer final : public KeyedChartLayer {
 public:
     // The drawings the row paints and edits.
     class Source {
@@ -26,26 +24,17 @@ public:
         virtual void setMagnetOn(bool on) = 0;
         virtual void clearAll() = 0;
     };
-    // What the pass and the tail below it depend on; 0 while the pass follows the pointer (a
-    // tool's placement preview, the measuring ruler).
-    struct Inputs {
-        uint64_t key = 0;
-    };
-
+    // Keyed by what the pass and the tail below it depend on; 0 while the pass follows the
+    // pointer (a tool's placement preview, the measuring ruler).
     explicit DrawnLevelsLayer(Source& source) : m_source(source) {}
 
     ChartPass pass() const override { return ChartPass::Levels; }
-    bool cacheValid(const ChartLayerView& view) const override { return m_in.key != 0 && ChartLayer::cacheValid(view); }
-    uint64_t contentKey(const ChartLayerView&) const override { return m_in.key; }
     void paint(SkCanvas* canvas, const ChartLayerView&) override { m_source.paintLevels(canvas); }
     bool hitTest(const ChartLayerView&, float x, float y) const override { return m_source.drawingAt(x, y); }
     std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float x, float y) const override;
 
-    void setInputs(const Inputs& inputs) { m_in = inputs; }
-
 private:
     Source& m_source;
-    Inputs m_in;
 };
 
 } // namespace quorvane
