@@ -2388,6 +2388,22 @@
         <source>Stochastic Study</source>
         <translation>Estudo estocástico</translation>
     </message>
+    <message>
+        <source>scanner hit</source>
+        <translation>sinal do scanner</translation>
+    </message>
+    <message>
+        <source>%1 — scanner hit.</source>
+        <translation>%1 — sinal do scanner.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in one minute.</source>
+        <translation>A sessão à vista abre em um minuto.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in one minute.</source>
+        <translation>A sessão à vista fecha em um minuto.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
