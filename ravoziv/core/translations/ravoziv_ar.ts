@@ -32277,6 +32277,10 @@ covers listed companies — equities only</source>
         <source>CONTRACT UNKNOWN</source>
         <translation>العقد غير معروف</translation>
     </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>التقويم %1  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

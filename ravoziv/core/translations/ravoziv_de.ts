@@ -31685,6 +31685,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>CONTRACT UNKNOWN</source>
         <translation>KONTRAKT UNBEKANNT</translation>
     </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>KALENDER %1  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

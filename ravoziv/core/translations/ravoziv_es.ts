@@ -31545,6 +31545,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>CONTRACT UNKNOWN</source>
         <translation>CONTRATO DESCONOCIDO</translation>
     </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>CAL. %1  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

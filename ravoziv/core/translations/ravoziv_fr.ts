@@ -31733,6 +31733,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>CONTRACT UNKNOWN</source>
         <translation>CONTRAT INCONNU</translation>
     </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>CAL. %1  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31697,6 +31697,10 @@ copre società quotate — solo azioni</translation>
         <source>CONTRACT UNKNOWN</source>
         <translation>CONTRATTO SCONOSCIUTO</translation>
     </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>CAL. %1  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31712,6 +31712,10 @@ covers listed companies — equities only</source>
         <source>CONTRACT UNKNOWN</source>
         <translation>契約不明</translation>
     </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>カレンダー %1  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31564,6 +31564,10 @@ covers listed companies — equities only</source>
         <source>CONTRACT UNKNOWN</source>
         <translation>계약 알 수 없음</translation>
     </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>캘린더 %1  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31733,6 +31733,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>CONTRACT UNKNOWN</source>
         <translation>CONTRATO DESCONHECIDO</translation>
     </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>CAL. %1  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31568,6 +31568,10 @@ covers listed companies — equities only</source>
         <source>CONTRACT UNKNOWN</source>
         <translation>合约未知</translation>
     </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>日历 %1  %2</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
