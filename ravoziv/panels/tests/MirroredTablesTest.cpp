@@ -1,6 +1,7 @@
 // The tables the data panels draw on the canvas read from the right on an Arabic desk: the first
 // column's head and cells at the right, the last column's at the left, and back where they were
-// on an English desk. Each panel is fed the stand-in's own answer at the size it opens with.
+// on an English desk. Each panel is fed the stand-in's own answer (the fund browser asks a
+// loopback service for it) in the trader's look, at 900 x 560 as the hostile-figure check sizes them.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
