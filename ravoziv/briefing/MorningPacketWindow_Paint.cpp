@@ -102,7 +102,8 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         status = tr_("CAL LOADING  %1").arg(dateText);
     } else {
         const dense::StatusText fresh = dense::freshnessStatus(m_calendarFetchedMs, true, m_calendarError, now);
-        status = QStringLiteral("CAL %1  %2").arg(fresh.text, dateText);
+        // The freshness reads in the trader's language beside the date, as the loading line does.
+        status = tr_("CAL %1  %2").arg(dense::statusTranslation(fresh.text), dateText);
         statusColour = fresh.colour;
     }
     const int hdr = dense::panelHeader(p, W, QStringLiteral("MORNING PACKET"), status, statusColour);

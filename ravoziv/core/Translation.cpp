@@ -75,6 +75,9 @@ int localeIndex(const QString& code) {
 struct BuiltTables {
     std::array<std::once_flag, kLocaleCount> once;
     std::array<Table, kLocaleCount> tables;
+    // The same with the spoken rows in front, for the voice (built on its first line).
+    std::array<std::once_flag, kLocaleCount> voiceOnce;
+    std::array<Table, kLocaleCount> voiceTables;
     std::array<std::once_flag, kLocaleCount> keptOnce;
     std::array<QSet<QString>, kLocaleCount> kept;
 };
@@ -153,6 +156,28 @@ const Table* tableForIndex(int index) {
 }
 
 const Table* tableFor(const QString& code) { return tableForIndex(localeIndex(code)); }
+
+thread_local int spokenLookupDepth = 0;
+
+// The voice's table of the locale whose interface table this is: every spoken row in place of
+// the interface row of the same English.
+const Table* voiceTableOf(const Table* table) {
+    BuiltTables& built = builtTables();
+    for (int index = 1; index < kLocaleCount; ++index) {
+        if (table != &built.tables[index])
+            continue;
+        std::call_once(built.voiceOnce[index], [&] {
+            const QString code = QString::fromLatin1(kLocales[index].code);
+            Table voice = withSpokenRows(*table, code);
+            if (localeNeedsShaping(code))
+                for (QString& text : voice)
+                    text = withHeldRuns(text);
+            built.voiceTables[index] = std::move(voice);
+        });
+        return &built.voiceTables[index];
+    }
+    return table;
+}
 
 // Built beside the table, on the first coverage question only: the lookup never needs it.
 const QSet<QString>* keptForIndex(int index) {
@@ -289,13 +314,22 @@ QString i18nNumberedPattern(const QString& text, QString* number) {
 }
 
 // The table of the current locale without taking the lock once the locale is known.
-const Table* currentTable() {
+const Table* interfaceTable() {
     const int index = localeState().tableIndex.load(std::memory_order_acquire);
     if (index == kUnresolved)
         return tableFor(currentLocale());
     if (index == kNoTable)
         return nullptr;
     return tableForIndex(index);
+}
+
+// The voice's rows where a spoken line is being composed or said; a test's fixture tables are
+// one table each.
+const Table* currentTable() {
+    const Table* table = interfaceTable();
+    if (table == nullptr || spokenLookupDepth == 0 || overrideTablesRef() != nullptr)
+        return table;
+    return voiceTableOf(table);
 }
 
 } // namespace
@@ -411,6 +445,9 @@ void applyLocaleShaping() {
     font.setStyleStrategy(wanted);
     QApplication::setFont(font);
 }
+
+SpokenLookup::SpokenLookup() { ++spokenLookupDepth; }
+SpokenLookup::~SpokenLookup() { --spokenLookupDepth; }
 
 QString tr_(const QString& english) {
     const Table* table = currentTable();

@@ -26,6 +26,18 @@ QString localeCodeForUiLanguage(const QString& uiLanguage);
 bool localeNeedsShaping(const QString& code);
 void applyLocaleShaping();
 
+// While one lives on a thread, the lookups there read a text's spoken row before its interface
+// row: the voice says its own line ("Der Kassahandel läuft.") where a widget shows the same
+// English as a label of its own ("Die Kassasitzung ist eröffnet."). Elsewhere the interface
+// row wins.
+class SpokenLookup {
+public:
+    SpokenLookup();
+    ~SpokenLookup();
+    SpokenLookup(const SpokenLookup&) = delete;
+    SpokenLookup& operator=(const SpokenLookup&) = delete;
+};
+
 QString tr_(const QString& english);
 QString tr_(const char* english);
 QString trProbe(const QString& english);

@@ -207,11 +207,20 @@ QHash<QString, QString> withPanels(QHash<QString, QString> base, const char* cod
             if (!base.contains(it.key()))
                 base.insert(it.key(), it.value());
     };
-    merge(spokenLineTable(c));
+    // A text that is both a widget's label and a spoken line reads its interface row here; the
+    // voice reads its own through withSpokenRows.
     merge(uiStringTable(c));
     merge(menuStringTable(c));
     merge(panelTitleTable(c));
+    merge(spokenLineTable(c));
     return base;
+}
+
+QHash<QString, QString> withSpokenRows(QHash<QString, QString> table, const QString& code) {
+    const QHash<QString, QString> spoken = spokenLineTable(code);
+    for (auto it = spoken.cbegin(); it != spoken.cend(); ++it)
+        table.insert(it.key(), it.value());
+    return table;
 }
 
 namespace {

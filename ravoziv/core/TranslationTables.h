@@ -61,7 +61,11 @@ QSet<QString> keptEnglishRows(const QString& code);
 QHash<QString, QString> makeEs();
 QHash<QString, QString> makeZh();
 QHash<QString, QString> makeKo();
+// The table a locale's lookups read: the base, then the UI, menu, panel-title and spoken rows,
+// the first with a key winning.
 QHash<QString, QString> withPanels(QHash<QString, QString> base, const char* code);
+// The voice's table: every spoken row of the code in place of the table's row of its English.
+QHash<QString, QString> withSpokenRows(QHash<QString, QString> table, const QString& code);
 
 namespace i18n_testing {
 // Rows the builders read instead of the compiled arrays while installed (null restores).

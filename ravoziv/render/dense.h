@@ -58,6 +58,25 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
                   int padRight = 0, bool mirrored = false);
 void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths, int sortedColumn, int height,
                       bool mirrored = false);
+// A table's columns laid out left to right over [x, x + width): on a right-to-left desk the first
+// column stands at the right, each box mirrored about the span's middle and its left and right
+// alignments turned, so a panel places its cells once and reads either way.
+struct TableSpan {
+    int x = 0;
+    int width = 0;
+    bool mirrored = false;
+    QRect box(const QRect& cell) const;
+    // Where a run over [from, from + runWidth) starts as placed: a narrower table or strip inside
+    // the span moves to the span's other side with it.
+    int left(int from, int runWidth) const { return mirrored ? 2 * x + width - from - runWidth : from; }
+    // The alignment as drawn, absolute so the painter's own direction turns nothing twice.
+    Qt::Alignment align(Qt::Alignment alignment) const;
+    // A bar or gauge grows the way the row reads: painted into the placed box, turned about its
+    // middle when mirrored.
+    void paintTurned(QPainter& p, const QRect& cell, const std::function<void(const QRect&)>& paint) const;
+};
+// The span as the painter's desk reads it (`readsRightToLeft`).
+TableSpan tableSpan(const QPainter& p, int x, int width);
 // The banner looks its text up; a caller that composed it from translations already (a count filled
 // in, pieces joined) says so, or the composed text would be taken for an English one without a row.
 int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15, bool textIsFinal = false);

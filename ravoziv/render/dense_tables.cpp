@@ -266,10 +266,38 @@ int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels
     return y + 17;
 }
 
+QRect TableSpan::box(const QRect& cell) const {
+    return mirrored ? QRect(2 * x + width - cell.x() - cell.width(), cell.y(), cell.width(), cell.height()) : cell;
+}
+
+Qt::Alignment TableSpan::align(Qt::Alignment alignment) const {
+    const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
+    // No horizontal alignment reads as left, which a mirrored table turns to the right.
+    const Qt::Alignment turned = !mirrored                  ? h
+                                 : !h || h == Qt::AlignLeft ? Qt::AlignRight
+                                 : h == Qt::AlignRight      ? Qt::AlignLeft
+                                                            : h;
+    return turned | (alignment & Qt::AlignVertical_Mask) | Qt::AlignAbsolute;
+}
+
+void TableSpan::paintTurned(QPainter& p, const QRect& cell, const std::function<void(const QRect&)>& paint) const {
+    const QRect placed = box(cell);
+    p.save();
+    if (mirrored) {
+        p.translate(placed.left() + placed.right() + 1, 0);
+        p.scale(-1, 1);
+    }
+    paint(placed);
+    p.restore();
+}
+
+TableSpan tableSpan(const QPainter& p, int x, int width) { return TableSpan{x, width, readsRightToLeft(p)}; }
+
 int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels, const QList<int>& widths,
                   int sortedColumn, bool descending, const QList<Qt::Alignment>& alignments, int padLeft, int padRight,
                   bool mirrored) {
     p.save();
+    const TableSpan span{x, width, mirrored};
     const QFont f = derivedFont(p.font(), 400, 8.0, 108);
     const QFontMetrics fm(f);
     p.setFont(f);
@@ -295,13 +323,9 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
             cell.setLeft(cell.left() + padLeft);
         if (!align)
             align = Qt::AlignLeft;
-        if (mirrored) {
-            cell.moveLeft(2 * x + width - cell.x() - cell.width());
-            align = align == Qt::AlignLeft ? Qt::AlignRight : align == Qt::AlignRight ? Qt::AlignLeft : align;
-            align |= Qt::AlignAbsolute;
-        }
         // Elided to the box the text really has, so a padded label never runs into its neighbour.
-        drawCaption(p, cell, align | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, std::max(cell.width(), 0)));
+        drawCaption(p, span.box(cell), span.align(align | Qt::AlignVCenter),
+                    fm.elidedText(text, Qt::ElideRight, std::max(cell.width(), 0)));
         cx += colW;
     }
     rule(p, x, y + 15, x + width, y + 15, kBorder);
@@ -323,7 +347,7 @@ void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& wi
     if (colW < 1)
         return;
     p.save();
-    const QRect wash(mirrored ? 2 * x + width - left - colW : left, y, colW, height);
+    const QRect wash = TableSpan{x, width, mirrored}.box(QRect(left, y, colW, height));
     p.fillRect(wash, tablesWithAlpha(kSpark, tablesLightTheme() ? 20 : 14));
     p.restore();
 }
@@ -611,8 +635,8 @@ void fittedFigure(QPainter& p, const QRect& box, Qt::Alignment align, const QStr
     // The figure set smaller, else the missing mark, else (a cell narrower than the mark) nothing.
     const QString tries[2] = {text, numtext::missing()};
     for (int k = 0; k < 2; ++k)
-        for (double scale = k == 0 ? std::max(minScale, std::min(1.0, room / wide)) : 1.0;
-             scale >= minScale - 1e-9; scale -= 0.03) {
+        for (double scale = k == 0 ? std::max(minScale, std::min(1.0, room / wide)) : 1.0; scale >= minScale - 1e-9;
+             scale -= 0.03) {
             const QString& shown = tries[k];
             const QFont f = scale < 1.0 ? scaled(scale) : font;
             if (QFontMetricsF(f).horizontalAdvance(shown) <= room) {

@@ -182,7 +182,7 @@ void HedgeTapeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int y0 = dense::columnHeaders(
         p, 10, tapeTop + 1, W - 20, {tr_("TIME"), tr_("LAST"), tr_("MOVE"), tr_("DEALERS"), tr_("SINCE START")},
         {64, c, c, c, 0}, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4,
-        6);
+        6, dense::readsRightToLeft(p));
     paintTape(p, W, H, y0);
     dense::legendFooter(
         p, rect,
@@ -289,31 +289,37 @@ void HedgeTapeWindow::paintTape(QPainter& p, int W, int H, int y0) {
     const int c = std::max(60, (W - 84) / 4);
     const int lefts[5] = {10, 74, 74 + c, 74 + 2 * c, 74 + 3 * c};
     const int rights[5] = {73, 73 + c, 73 + 2 * c, 73 + 3 * c, W - 11};
+    // A right-to-left desk reads each minute from the right: its time there, the running total at
+    // the left, under the headers placed the same way.
+    const dense::TableSpan side = dense::tableSpan(p, 10, W - 20);
+    const Qt::Alignment rightCell = side.align(Qt::AlignRight | Qt::AlignVCenter);
     double total = m_runningTotal; // the total through the row being painted
     int top = y0;
     for (qsizetype k = m_rows.size() - 1, ordinal = 0; k >= 0 && top <= H - 46; --k, ++ordinal, top += 16) {
         const Row& row = m_rows[k];
-        dense::zebraRow(p, hedgeEdges(10, top, W - 11, top + 15), int(ordinal), 0, 0);
+        dense::zebraRow(p, side.box(hedgeEdges(10, top, W - 11, top + 15)), int(ordinal), 0, 0);
         hedgeSmallFont(p, ordinal == 0 ? QFont::Bold : QFont::Normal);
-        const auto cell = [&](int column) { return hedgeEdges(lefts[column] + 4, top, rights[column] - 7, top + 15); };
+        const auto cell = [&](int column) {
+            return side.box(hedgeEdges(lefts[column] + 4, top, rights[column] - 7, top + 15));
+        };
         p.setPen(kTextSecondary);
         p.drawText(
-            cell(0), Qt::AlignLeft | Qt::AlignVCenter,
+            cell(0), side.align(Qt::AlignLeft | Qt::AlignVCenter),
             displayDateTime(QDateTime::fromMSecsSinceEpoch(row.minuteMs, Qt::UTC)).toString(QStringLiteral("HH:mm")));
         p.setPen(kTextPrimary);
-        p.drawText(cell(1), Qt::AlignRight | Qt::AlignVCenter, numtext::number(row.lastPrice, 'f', 2));
+        p.drawText(cell(1), rightCell, numtext::number(row.lastPrice, 'f', 2));
         const double move = row.lastPrice - row.openPrice;
         p.setPen(research::signColour(move, kTextMuted));
-        p.drawText(cell(2), Qt::AlignRight | Qt::AlignVCenter, research::signedPts(move));
+        p.drawText(cell(2), rightCell, research::signedPts(move));
         if (row.offGridPrints > 0) {
             p.setPen(kTextDimmed);
-            p.drawText(cell(3), Qt::AlignRight | Qt::AlignVCenter, tr_("off grid"));
+            p.drawText(cell(3), rightCell, tr_("off grid"));
         } else {
             p.setPen(contractsColour(row.contracts));
-            p.drawText(cell(3), Qt::AlignRight | Qt::AlignVCenter, contractsText(row.contracts));
+            p.drawText(cell(3), rightCell, contractsText(row.contracts));
         }
         p.setPen(contractsColour(total));
-        p.drawText(cell(4), Qt::AlignRight | Qt::AlignVCenter, contractsText(total));
+        p.drawText(cell(4), rightCell, contractsText(total));
         total -= row.contracts;
     }
     hedgeSmallFont(p, QFont::Normal);

@@ -301,22 +301,25 @@ int PatternMemoryWindow::paintOutcomeTable(QPainter& p, int W, int top) {
     const QList<int> widths{L, V, V, V, V, V, 0};
     const QList<Qt::Alignment> aligns{Qt::AlignLeft,  Qt::AlignRight, Qt::AlignRight, Qt::AlignRight,
                                       Qt::AlignRight, Qt::AlignRight, Qt::AlignRight};
+    // A right-to-left desk reads each row from the right: its caption there, the whole-history
+    // median at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 10, W - 20);
     int y = dense::columnHeaders(
         p, 10, B1 + 1, W - 20,
         {QString(), tr_("UP"), tr_("P25"), tr_("MEDIAN"), tr_("P75"), tr_("ALL DAYS UP"), tr_("ALL DAYS MED")}, widths,
-        -1, true, aligns, 4, 6);
+        -1, true, aligns, 4, 6, side.mirrored);
     const OutcomeStats* stats[4] = {&m_stats15, &m_stats60, &m_statsBest60, &m_statsWorst60};
     int rowTop = y;
     for (int row = 0; row < 4; ++row, y += 16) {
         rowTop = y;
-        dense::zebraRow(p, memoryEdges(10, y, W - 11, y + 15), row, 0, 0);
+        dense::zebraRow(p, side.box(memoryEdges(10, y, W - 11, y + 15)), row, 0, 0);
         const OutcomeStats& s = *stats[row];
         const bool horizon = row < 2;
         const OutcomeStats& base = row == 0 ? m_base15 : m_base60;
         int x = 10;
         for (int c = 0; c < 7; ++c) {
             const int w = widths[c];
-            const QRect cell = memoryEdges(x + 4, y, (w == 0 ? W - 10 : x + w) - 7, y + 15);
+            const QRect cell = side.box(memoryEdges(x + 4, y, (w == 0 ? W - 10 : x + w) - 7, y + 15));
             x += w;
             QString text;
             QColor colour = kTextPrimary;
@@ -324,7 +327,7 @@ int PatternMemoryWindow::paintOutcomeTable(QPainter& p, int W, int top) {
             case 0:
                 memoryFont(p, QFont::Bold);
                 p.setPen(kTextSecondary);
-                p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, tr_(kOutcomeCaptions[row]));
+                p.drawText(cell, side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(kOutcomeCaptions[row]));
                 memoryFont(p, QFont::Normal);
                 continue;
             case 1:
@@ -348,7 +351,7 @@ int PatternMemoryWindow::paintOutcomeTable(QPainter& p, int W, int top) {
                 break;
             }
             p.setPen(colour);
-            p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
+            p.drawText(cell, side.align(Qt::AlignRight | Qt::AlignVCenter), text);
         }
     }
     return rowTop;
@@ -418,10 +421,13 @@ void PatternMemoryWindow::paintMatchList(QPainter& p, int W, int H, int top) {
     const int B2 = dense::sectionBanner(p, 10, top, W - 20, tr_("THE MATCHES \u00b7 CLICK ONE TO REPLAY IT"), 15);
     const int V2 = std::max((W - 148) / 5, 52);
     const QList<int> widths{128, V2, V2, V2, V2, 0};
+    // Read from the right on a right-to-left desk: the match's time there, its worst move at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 10, W - 20);
     int y = dense::columnHeaders(
         p, 10, B2 + 1, W - 20, {tr_("WHEN"), tr_("MATCH"), tr_("+15 MIN"), tr_("+60 MIN"), tr_("BEST"), tr_("WORST")},
         widths, -1, true,
-        {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 6);
+        {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 6,
+        side.mirrored);
     memoryFont(p, QFont::Normal);
     for (int r = 0, i = m_scrollRow; y <= H - 46 && i < m_matches.size(); ++r, ++i, y += 16) {
         const Match& m = m_matches[i];
@@ -430,18 +436,19 @@ void PatternMemoryWindow::paintMatchList(QPainter& p, int W, int H, int top) {
         int x = 10;
         const auto cell = [&](int c) {
             const int w = widths[c];
-            const QRect out = memoryEdges(x + 4, y, (w == 0 ? W - 10 : x + w) - 7, y + 15);
+            const QRect out = side.box(memoryEdges(x + 4, y, (w == 0 ? W - 10 : x + w) - 7, y + 15));
             x += w;
             return out;
         };
         p.setPen(kTextSecondary);
-        p.drawText(cell(0), Qt::AlignLeft | Qt::AlignVCenter, whenText(m.t * 1000, QStringLiteral("ddd dd MMM HH:mm")));
+        p.drawText(cell(0), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   whenText(m.t * 1000, QStringLiteral("ddd dd MMM HH:mm")));
         p.setPen(kTextMuted);
-        p.drawText(cell(1), Qt::AlignRight | Qt::AlignVCenter, numtext::number(m.score, 'f', 2));
+        p.drawText(cell(1), side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::number(m.score, 'f', 2));
         const double moves[4] = {m.fwd15, m.fwd60, m.best60, m.worst60};
         for (int c = 2; c < 6; ++c) {
             p.setPen(research::signColour(moves[c - 2], kTextMuted));
-            p.drawText(cell(c), Qt::AlignRight | Qt::AlignVCenter, research::signedPts(moves[c - 2]));
+            p.drawText(cell(c), side.align(Qt::AlignRight | Qt::AlignVCenter), research::signedPts(moves[c - 2]));
         }
         m_hitRects.push_back(row);
         m_hitRows.push_back(int32_t(i));

@@ -215,11 +215,13 @@ int WindTunnelWindow::paintHorizonTable(QPainter& p, int W, int y3) {
     const QList<int> widths{c, c, c, c + 14, c, c, c, c, c, 0};
     QList<Qt::Alignment> aligns(10, Qt::AlignRight);
     aligns[0] = Qt::AlignLeft;
+    // A right-to-left desk reads each horizon from the right: its name there, the MAE at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 10, W - 20);
     const int y0 =
         dense::columnHeaders(p, 10, y3, W - 20,
                              {tr_("AFTER"), tr_("FIRINGS"), tr_("YOUR WAY"), tr_("95% RANGE"), tr_("ALL BARS"),
                               tr_("MEDIAN"), tr_("ALL BARS"), tr_("MEAN"), tr_("MFE"), tr_("MAE")},
-                             widths, -1, false, aligns);
+                             widths, -1, false, aligns, 0, 0, side.mirrored);
     tunnelFont(p, QFont::Normal);
     const auto twoDecimals = [](double x) {
         return std::isfinite(x) ? numtext::number(x, 'f', 2) : QStringLiteral("\u2014");
@@ -249,8 +251,8 @@ int WindTunnelWindow::paintHorizonTable(QPainter& p, int W, int y3) {
         };
         for (int k = 0; k < 10; ++k) {
             p.setPen(cells[k].colour);
-            p.drawText(tunnelCell(widths, k, y, 14, W), (k == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
-                       cells[k].text);
+            p.drawText(side.box(tunnelCell(widths, k, y, 14, W)),
+                       side.align((k == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter), cells[k].text);
         }
     }
     return y0 + 45;
@@ -331,11 +333,15 @@ void WindTunnelWindow::paintFiringList(QPainter& p, int W, int H, int t) {
         dense::sectionBanner(p, 10, t + 110, W - 20, tr_("FIRINGS, NEWEST FIRST \u00b7 CLICK ONE TO REPLAY IT"), 15);
     const int e = (W - 20) / 6;
     const QList<int> widths{2 * e, e, e, e, 0};
-    const int r0 = dense::columnHeaders(
-        p, 10, banner, W - 20,
-        {tr_("CLOSED"), tr_("PRICE"), QStringLiteral("+%1").arg(5), QStringLiteral("+%1").arg(15),
-         QStringLiteral("+%1").arg(60)},
-        widths, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight});
+    // Read from the right on a right-to-left desk: the firing's time there, its 60-bar move at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 10, W - 20);
+    const int r0 = dense::columnHeaders(p, 10, banner, W - 20,
+                                        {tr_("CLOSED"), tr_("PRICE"), QStringLiteral("+%1").arg(5),
+                                         QStringLiteral("+%1").arg(15), QStringLiteral("+%1").arg(60)},
+                                        widths, -1, false,
+                                        {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight},
+                                        0, 0, side.mirrored);
+    const Qt::Alignment rightCell = side.align(Qt::AlignRight | Qt::AlignVCenter);
     const int count = int(firings.size());
     const int room = H - r0 - 96;
     const int n = room / 15;
@@ -350,16 +356,14 @@ void WindTunnelWindow::paintFiringList(QPainter& p, int W, int H, int t) {
         const QRect row = tunnelEdges(10, y, W - 11, y + 13);
         dense::zebraRow(p, row, j, 0, 0);
         p.setPen(kTextSecondary);
-        p.drawText(tunnelCell(widths, 0, y, 14, W), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(tunnelCell(widths, 0, y, 14, W)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    whenText(f.time, QStringLiteral("ddd dd MMM yyyy HH:mm")) + QLatin1Char(' ') +
                        displaySuffixQ(long(f.time)));
-        p.drawText(tunnelCell(widths, 1, y, 14, W), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::number(f.close, 'f', 2));
+        p.drawText(side.box(tunnelCell(widths, 1, y, 14, W)), rightCell, numtext::number(f.close, 'f', 2));
         const double moves[3] = {f.move5, f.move15, f.move60};
         for (int c = 0; c < 3; ++c) {
             p.setPen(tunnelSign(moves[c]));
-            p.drawText(tunnelCell(widths, 2 + c, y, 14, W), Qt::AlignRight | Qt::AlignVCenter,
-                       research::signedPts(moves[c]));
+            p.drawText(side.box(tunnelCell(widths, 2 + c, y, 14, W)), rightCell, research::signedPts(moves[c]));
         }
         m_rowRects.push_back(row.translated(0, kStripHeight));
         m_rowFirings.push_back(number);

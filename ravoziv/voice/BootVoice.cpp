@@ -85,14 +85,25 @@ QString standingByOffer() {
 
 QString onWatchOffer() { return QStringLiteral("I am on watch. I will call the levels and what is moving your market."); }
 
+QString cashSessionCountdown(bool opens, qint64 minutes) {
+    // A single minute is said as a person says it, a sentence with its own rows; every other
+    // count through the pattern's forms.
+    if (minutes == 1)
+        return opens ? QStringLiteral("The cash session opens in one minute.")
+                     : QStringLiteral("The cash session closes in one minute.");
+    return (opens ? QStringLiteral("The cash session opens in %1 minutes.")
+                  : QStringLiteral("The cash session closes in %1 minutes."))
+        .arg(minutes);
+}
+
 QStringList allGreetOfferVariants() {
     QStringList sessions{QStringLiteral("The market is closed for the weekend."),
                          QStringLiteral("The cash session is not open yet."), QStringLiteral("The cash session is open."),
                          QStringLiteral("The cash session is closed.")};
     for (int m : {1, 12, 89})
-        sessions << QStringLiteral("The cash session opens in %1 minutes.").arg(m);
+        sessions << cashSessionCountdown(true, m);
     for (int m : {1, 29})
-        sessions << QStringLiteral("The cash session closes in %1 minutes.").arg(m);
+        sessions << cashSessionCountdown(false, m);
     QStringList out;
     for (const QString& greeting : dayPartGreetings())
         for (const QString& session : sessions) {

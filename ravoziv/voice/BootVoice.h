@@ -47,6 +47,8 @@ int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs, bool firstStart);
 // minutes from 90 minutes before, open, closes in N minutes from 30 minutes before, closed).
 QString greetingWord(int localHour);
 QString cashSessionSentence(qint64 utcSec);
+// "The cash session opens in 12 minutes.", and "in one minute." for a single one.
+QString cashSessionCountdown(bool opens, qint64 minutes);
 QString startupGreeting(int localHour, qint64 utcSec);
 // The spoken briefing after the greeting: one sentence per index future with a change (NaN skips
 // it), in the order of overviewIndices, then the volatility sentence when the VIX close is above 0.

@@ -68,12 +68,11 @@ QString cashSessionSentence(qint64 utcSec) {
     if (utcSec < open) {
         const qint64 left = open - utcSec;
         return left > 5459 ? QStringLiteral("The cash session is not open yet.")
-                           : QStringLiteral("The cash session opens in %1 minutes.").arg(left / 60);
+                           : cashSessionCountdown(true, left / 60);
     }
     if (utcSec < close) {
         const qint64 left = close - utcSec;
-        return left > 1859 ? QStringLiteral("The cash session is open.")
-                           : QStringLiteral("The cash session closes in %1 minutes.").arg(left / 60);
+        return left > 1859 ? QStringLiteral("The cash session is open.") : cashSessionCountdown(false, left / 60);
     }
     return QStringLiteral("The cash session is closed.");
 }

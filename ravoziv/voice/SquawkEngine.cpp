@@ -390,6 +390,8 @@ void SquawkEngine::dispatch(int tier, const TextProvider& provider, Type type) {
     memoPending = false;
     if (!provider)
         return;
+    // The line is composed and said with the voice's own rows, not a widget's of the same English.
+    const SpokenLookup voiceRows;
     const QString text = provider();
     if (text.isEmpty())
         return;

@@ -296,6 +296,7 @@ bool SquawkEngine::testSpeak(const QString& text, QString* reason) {
 QString SquawkEngine::translateLineForDesk(const QString& line) { return translateLineForDesk(line, nullptr); }
 
 QString SquawkEngine::translateLineForDesk(const QString& line, bool* saidInDesk) {
+    const SpokenLookup voiceRows;
     bool inDeskLanguage = true;
     const QString said = deskLineOf(line, &inDeskLanguage);
     if (saidInDesk)

@@ -45,6 +45,7 @@ const std::pair<const char*, const char*> kCalloutPhrases[] = {
     {"ph_goodmorning", "Good morning."},
     {"ph_opensin", "The cash session opens in"},
     {"ph_minutes", "minutes"},
+    {"ph_minute", "minute"},
     {"ph_up", "up"},
     {"ph_at", "at"},
     {"num_percent", "percent"},

@@ -6,6 +6,9 @@
 // starts of the window.
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
+#include "core/Translation.h"
+
 #include <DockManager.h>
 #include <DockWidget.h>
 
@@ -153,6 +156,13 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     EXPECT_EQ(int(window.packet().events.size()), events);
     EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("Consumer Price Index (CPI)")));
     paneltest::picture(&window).save(paneltest::shotPath(QStringLiteral("morning-packet-stale.png")));
+
+    // The calendar's state reads in the trader's language, not an English word beside the date.
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("de"));
+    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("KALENDER ") + tr_("STALE")))
+        << paneltest::paintedTexts(&window).join(QLatin1Char('|')).left(600).toStdString();
+    EXPECT_FALSE(paneltest::paints(&window, QStringLiteral("STALE")));
 }
 
 // Decimated buckets merge bars across 00:00 UTC: the first bucket of the night then starts on

@@ -15,6 +15,7 @@ constexpr TranslationRow kSpoken[] = {
     {"Good morning.", "es", "Buenos días."},
     {"Good morning.", "es", "¡Buenos días!"}, // later row wins within one array
     {"Good morning.", "de", "Guten Morgen."},
+    {"Cash open.", "de", "Der Kassahandel läuft."}, // also a widget's label, with a row of its own
 };
 constexpr TranslationRow kUi[] = {
     {"Open orders", "es", "Órdenes abiertas"},
@@ -25,6 +26,7 @@ constexpr TranslationRow kUi[] = {
     {"STEP %1 OF %2", "es", "ETAPA %1 DE %2"}, // the base pair wins
     {"Empty cell", "es", ""},
     {"Open orders", "ko", "미체결 주문"},
+    {"Cash open.", "de", "Kassasitzung eröffnet."},
 };
 constexpr TranslationRow kMenu[] = {
     {"Settings", "es", "Preferencias"},
@@ -134,6 +136,17 @@ TEST_F(FixtureRows, EarlierSourceWinsWhenCompleting) {
     // Base pairs are only for es, zh and ko.
     EXPECT_FALSE(withPanels({}, "de").contains(QStringLiteral("STEP %1 OF %2")));
     EXPECT_EQ(withPanels({}, "de").value(QStringLiteral("Good morning.")), QStringLiteral("Guten Morgen."));
+}
+
+// A text that is a spoken line and a widget's label: the lookup's table gives the widget its
+// row, the voice's table gives the voice its own.
+TEST_F(FixtureRows, TheInterfaceAndTheVoiceEachReadTheirOwnRow) {
+    const auto de = withPanels({}, "de");
+    EXPECT_EQ(de.value(QStringLiteral("Cash open.")), QStringLiteral("Kassasitzung eröffnet."));
+    EXPECT_EQ(de.value(QStringLiteral("Good morning.")), QStringLiteral("Guten Morgen.")) << "a spoken row alone";
+    const auto voice = withSpokenRows(de, QStringLiteral("de"));
+    EXPECT_EQ(voice.value(QStringLiteral("Cash open.")), QStringLiteral("Der Kassahandel läuft."));
+    EXPECT_EQ(voice.size(), de.size());
 }
 
 // The compiled data: the rows that decide behaviour elsewhere.

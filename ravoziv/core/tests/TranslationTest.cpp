@@ -3,6 +3,7 @@
 #include "TranslationTestSupport.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 #include <QApplication>
 #include <QDate>
@@ -534,6 +535,38 @@ TEST(TranslationThreads, ConcurrentLookupsOnTheCompiledTables) {
     EXPECT_FALSE(bad);
     setCurrentLocale(QStringLiteral("es"));
     EXPECT_EQ(tr_("HEADING 7"), QStringLiteral("CONO DE VOLATILIDAD"));
+}
+
+// A text that is both a widget's label and a spoken line reads the interface's row in a widget
+// and the voice's own row while a line is composed or said: neither borrows the other's words or
+// count forms, and the voice's rows end with its scope.
+TEST(SpokenAndInterfaceRows, EachReadsItsOwnRow) {
+    TranslationScope scope;
+    const struct {
+        const char* code;
+        const char* english;
+        const char* shown;
+        const char* said;
+    } rows[] = {
+        {"de", "The cash session is open.", "Die Kassasitzung ist eröffnet.", "Der Kassahandel läuft."},
+        {"ja", "%1 ticks", "%1 ティック", "%1ティック"},
+        {"ar", "1 minute", "1 دقيقة", "دقيقة واحدة"},
+    };
+    for (const auto& r : rows) {
+        setCurrentLocale(QString::fromLatin1(r.code));
+        const QString english = QString::fromUtf8(r.english);
+        EXPECT_EQ(tr_(english), QString::fromUtf8(r.shown)) << r.code << " " << r.english;
+        {
+            const SpokenLookup voice;
+            EXPECT_EQ(tr_(english), QString::fromUtf8(r.said)) << r.code << " " << r.english;
+        }
+        EXPECT_EQ(trProbe(english), QString::fromUtf8(r.shown)) << r.code << " " << r.english;
+    }
+    // The Arabic interface says one hour in words; the voice's form keeps the figure.
+    setCurrentLocale(QStringLiteral("ar"));
+    EXPECT_EQ(trCountArg("%1 hour", "%1 hours", 1), QString::fromUtf8("ساعة واحدة"));
+    const SpokenLookup voice;
+    EXPECT_EQ(trCountArg("%1 hour", "%1 hours", 1), QString::fromUtf8("1 ساعة"));
 }
 
 } // namespace

@@ -2452,6 +2452,22 @@
         <source>Stochastic Study</source>
         <translation>دراسة مؤشر ستوكاستيك</translation>
     </message>
+    <message>
+        <source>scanner hit</source>
+        <translation>إشارة من الماسح</translation>
+    </message>
+    <message>
+        <source>%1 — scanner hit.</source>
+        <translation>%1 — إشارة من الماسح.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in one minute.</source>
+        <translation>تفتح الجلسة النقدية بعد دقيقة واحدة.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in one minute.</source>
+        <translation>تغلق الجلسة النقدية بعد دقيقة واحدة.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -32264,6 +32280,10 @@ covers listed companies — equities only</source>
     <message>
         <source>CONTRACT UNKNOWN</source>
         <translation>العقد غير معروف</translation>
+    </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>التقويم %1  %2</translation>
     </message>
 </context>
 <context>

@@ -2384,6 +2384,22 @@
         <source>Stochastic Study</source>
         <translation>Stochastik-Studie</translation>
     </message>
+    <message>
+        <source>scanner hit</source>
+        <translation>Scanner-Treffer</translation>
+    </message>
+    <message>
+        <source>%1 — scanner hit.</source>
+        <translation>%1 — Scanner-Treffer.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in one minute.</source>
+        <translation>Der Kassahandel beginnt in einer Minute.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in one minute.</source>
+        <translation>Der Kassahandel schließt in einer Minute.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -31672,6 +31688,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>CONTRACT UNKNOWN</source>
         <translation>KONTRAKT UNBEKANNT</translation>
+    </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>KALENDER %1  %2</translation>
     </message>
 </context>
 <context>

@@ -2384,6 +2384,22 @@
         <source>Stochastic Study</source>
         <translation>Estudio estocástico</translation>
     </message>
+    <message>
+        <source>scanner hit</source>
+        <translation>señal del escáner</translation>
+    </message>
+    <message>
+        <source>%1 — scanner hit.</source>
+        <translation>%1 — señal del escáner.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in one minute.</source>
+        <translation>La sesión de contado abre en un minuto.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in one minute.</source>
+        <translation>La sesión de contado cierra en un minuto.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -31532,6 +31548,10 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>CONTRACT UNKNOWN</source>
         <translation>CONTRATO DESCONOCIDO</translation>
+    </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>CAL. %1  %2</translation>
     </message>
 </context>
 <context>

@@ -2388,6 +2388,22 @@
         <source>Stochastic Study</source>
         <translation>Étude stochastique</translation>
     </message>
+    <message>
+        <source>scanner hit</source>
+        <translation>signal du scanner</translation>
+    </message>
+    <message>
+        <source>%1 — scanner hit.</source>
+        <translation>%1 — signal du scanner.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in one minute.</source>
+        <translation>La séance au comptant ouvre dans une minute.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in one minute.</source>
+        <translation>La séance au comptant ferme dans une minute.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -31720,6 +31736,10 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>CONTRACT UNKNOWN</source>
         <translation>CONTRAT INCONNU</translation>
+    </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>CAL. %1  %2</translation>
     </message>
 </context>
 <context>

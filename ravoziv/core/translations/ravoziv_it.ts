@@ -2384,6 +2384,22 @@
         <source>Stochastic Study</source>
         <translation>Studio stocastico</translation>
     </message>
+    <message>
+        <source>scanner hit</source>
+        <translation>segnale dello scanner</translation>
+    </message>
+    <message>
+        <source>%1 — scanner hit.</source>
+        <translation>%1 — segnale dello scanner.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in one minute.</source>
+        <translation>La sessione cash apre tra un minuto.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in one minute.</source>
+        <translation>La sessione cash chiude tra un minuto.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -31684,6 +31700,10 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>CONTRACT UNKNOWN</source>
         <translation>CONTRATTO SCONOSCIUTO</translation>
+    </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>CAL. %1  %2</translation>
     </message>
 </context>
 <context>

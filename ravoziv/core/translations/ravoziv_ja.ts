@@ -2367,6 +2367,22 @@
         <source>Stochastic Study</source>
         <translation>ストキャスティクス</translation>
     </message>
+    <message>
+        <source>scanner hit</source>
+        <translation>スキャナーのヒット</translation>
+    </message>
+    <message>
+        <source>%1 — scanner hit.</source>
+        <translation>%1 — スキャナーのヒット。</translation>
+    </message>
+    <message>
+        <source>The cash session opens in one minute.</source>
+        <translation>現物セッションはあと1分で始まります。</translation>
+    </message>
+    <message>
+        <source>The cash session closes in one minute.</source>
+        <translation>現物セッションはあと1分で終わります。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -31699,6 +31715,10 @@ covers listed companies — equities only</source>
     <message>
         <source>CONTRACT UNKNOWN</source>
         <translation>契約不明</translation>
+    </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>カレンダー %1  %2</translation>
     </message>
 </context>
 <context>

@@ -2367,6 +2367,22 @@
         <source>Stochastic Study</source>
         <translation>스토캐스틱 지표</translation>
     </message>
+    <message>
+        <source>scanner hit</source>
+        <translation>스캐너 적중</translation>
+    </message>
+    <message>
+        <source>%1 — scanner hit.</source>
+        <translation>%1 — 스캐너 적중.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in one minute.</source>
+        <translation>정규장이 1분 후 열립니다.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in one minute.</source>
+        <translation>정규장이 1분 후 마감됩니다.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -31551,6 +31567,10 @@ covers listed companies — equities only</source>
     <message>
         <source>CONTRACT UNKNOWN</source>
         <translation>계약 알 수 없음</translation>
+    </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>캘린더 %1  %2</translation>
     </message>
 </context>
 <context>

@@ -2388,6 +2388,22 @@
         <source>Stochastic Study</source>
         <translation>Estudo estocástico</translation>
     </message>
+    <message>
+        <source>scanner hit</source>
+        <translation>sinal do scanner</translation>
+    </message>
+    <message>
+        <source>%1 — scanner hit.</source>
+        <translation>%1 — sinal do scanner.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in one minute.</source>
+        <translation>A sessão à vista abre em um minuto.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in one minute.</source>
+        <translation>A sessão à vista fecha em um minuto.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -31720,6 +31736,10 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>CONTRACT UNKNOWN</source>
         <translation>CONTRATO DESCONHECIDO</translation>
+    </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>CAL. %1  %2</translation>
     </message>
 </context>
 <context>

@@ -2371,6 +2371,22 @@
         <source>Stochastic Study</source>
         <translation>随机指标</translation>
     </message>
+    <message>
+        <source>scanner hit</source>
+        <translation>扫描器命中</translation>
+    </message>
+    <message>
+        <source>%1 — scanner hit.</source>
+        <translation>%1 — 扫描器命中。</translation>
+    </message>
+    <message>
+        <source>The cash session opens in one minute.</source>
+        <translation>现货时段 1 分钟后开盘。</translation>
+    </message>
+    <message>
+        <source>The cash session closes in one minute.</source>
+        <translation>现货时段 1 分钟后收盘。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -31555,6 +31571,10 @@ covers listed companies — equities only</source>
     <message>
         <source>CONTRACT UNKNOWN</source>
         <translation>合约未知</translation>
+    </message>
+    <message>
+        <source>CAL %1  %2</source>
+        <translation>日历 %1  %2</translation>
     </message>
 </context>
 <context>

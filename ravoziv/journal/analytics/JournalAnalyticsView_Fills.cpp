@@ -350,51 +350,55 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
         return;
     }
     const int L = ((right - left + 1) * 45 - 450) / 100;
-    const auto cell = [](int x0, int x1, int y) { return QRect(QPoint(x0, y), QPoint(x1, y + 16)); };
-    const int yb = dense::sectionBanner(p, left, y1, L, tr_("BY HOUR (NEW YORK)"), 15);
+    // A right-to-left desk reads the two tables from the right: the hours there, the costliest
+    // fills at the left, each row's first column at its right.
+    const dense::TableSpan side = dense::tableSpan(p, left, right - left + 1);
+    const auto cell = [&](int x0, int x1, int y) { return side.box(QRect(QPoint(x0, y), QPoint(x1, y + 16))); };
+    const Qt::Alignment leftCell = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment rightCell = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    const int yb = dense::sectionBanner(p, side.left(left, L), y1, L, tr_("BY HOUR (NEW YORK)"), 15);
     const int hourRight = left + L - 6;
-    int y = dense::columnHeaders(p, left, yb + 1, L, {tr_("HOUR"), tr_("FILLS"), tr_("PAID"), tr_("AVG TICKS")},
-                                 {56, 46, 70, 0}, -1, false,
-                                 {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 4);
+    int y = dense::columnHeaders(p, side.left(left, L), yb + 1, L,
+                                 {tr_("HOUR"), tr_("FILLS"), tr_("PAID"), tr_("AVG TICKS")}, {56, 46, 70, 0}, -1, false,
+                                 {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 4, side.mirrored);
     int index = 0;
     for (auto it = q.byHour.cbegin(); it != q.byHour.cend() && y <= F - 24; ++it, ++index) {
-        dense::zebraRow(p, QRect(QPoint(left, y), QPoint(left + L - 1, y + 16)), index, 0, 0);
+        dense::zebraRow(p, side.box(QRect(QPoint(left, y), QPoint(left + L - 1, y + 16))), index, 0, 0);
         p.setFont(f8);
         const FillHourRow& row = *it;
         p.setPen(kTextPrimary);
-        p.drawText(cell(left + 4, left + 56 - 5, y), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(left + 4, left + 56 - 5, y), leftCell,
                    QStringLiteral("%1:00").arg(it.key(), 2, 10, QLatin1Char('0')));
         p.setPen(kTextSecondary);
-        p.drawText(cell(left + 56, left + 102 - 5, y), Qt::AlignRight | Qt::AlignVCenter, QString::number(row.fills));
+        p.drawText(cell(left + 56, left + 102 - 5, y), rightCell, QString::number(row.fills));
         p.setPen(row.cost > 0 ? kShort : kLong);
-        p.drawText(cell(left + 102, left + 172 - 5, y), Qt::AlignRight | Qt::AlignVCenter,
-                   dense::fmtCompactDollars(row.cost));
+        p.drawText(cell(left + 102, left + 172 - 5, y), rightCell, dense::fmtCompactDollars(row.cost));
         p.setPen(kTextPrimary);
-        p.drawText(cell(left + 172, hourRight, y), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(left + 172, hourRight, y), rightCell,
                    numtext::asprintf("%+.2f", row.fills < 1 ? 0.0 : row.slipTicks / row.fills));
         y += 17;
     }
     const int x = left + L + 10;
     const int W = right + 1 - x;
-    const int cb = dense::sectionBanner(p, x, y1, W, tr_("COSTLIEST FILLS"), 15);
+    const int cb = dense::sectionBanner(p, side.left(x, W), y1, W, tr_("COSTLIEST FILLS"), 15);
     y = dense::columnHeaders(
-        p, x, cb + 1, W,
+        p, side.left(x, W), cb + 1, W,
         {tr_("WHEN"), tr_("SYMBOL"), tr_("QTY"), tr_("TICKS"), tr_("PAID"), tr_("AHEAD"), tr_("60 S AFTER")},
         {86, 70, 44, 56, 60, 56, 0}, -1, false,
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight},
-        4, 4);
+        4, 4, side.mirrored);
     static const int kEdges[8] = {0, 86, 156, 200, 256, 316, 372, -1};
     index = 0;
     for (const FillGrade& g : q.worst) {
         if (y > F - 24)
             break;
-        dense::zebraRow(p, QRect(QPoint(x, y), QPoint(right, y + 16)), index++, 0, 0);
+        dense::zebraRow(p, side.box(QRect(QPoint(x, y), QPoint(right, y + 16))), index++, 0, 0);
         p.setFont(f8);
         const auto col = [&](int c, const QString& text, const QColor& colour, bool leftAligned) {
             const int x0 = x + kEdges[c] + (c == 0 ? 4 : 0);
             const int x1 = c == 6 ? right - 5 : x + kEdges[c + 1] - 5;
             p.setPen(colour);
-            p.drawText(cell(x0, x1, y), (leftAligned ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            p.drawText(cell(x0, x1, y), leftAligned ? leftCell : rightCell, text);
         };
         col(0, flNewYork(g.fillMs, "MM-dd HH:mm"), kTextDimmed, true);
         col(1, g.symbol == g.bookRoot ? g.symbol : QStringLiteral("%1·%2").arg(g.symbol, g.bookRoot), kTextPrimary,

@@ -153,10 +153,11 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
     p.setFont(f8);
     p.setPen(kTextDimmed);
     p.drawText(QRect(QPoint(L, T), QPoint(R - 4, T + 15)), Qt::AlignRight | Qt::AlignVCenter,
-               done < planJobs_.size() ? trCount("replaying %1 of %2 trades", "replaying %1 of %2 trades", planJobs_.size())
-                                             .arg(done)
-                                             .arg(planJobs_.size())
-                                       : tr_("model fills · 1-minute tape"));
+               done < planJobs_.size()
+                   ? trCount("replaying %1 of %2 trades", "replaying %1 of %2 trades", planJobs_.size())
+                         .arg(done)
+                         .arg(planJobs_.size())
+                   : tr_("model fills · 1-minute tape"));
     const PlanSummary& s = planSummary_;
     const bool none = s.replayed < 1;
     const auto signColour = [none](double v) { return none ? kTextMuted : v >= 0 ? kLong : kShort; };
@@ -192,13 +193,15 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
         return;
     }
     const int Y = dense::sectionBanner(p, L, B + 55, R - L + 1, tr_("EACH TRADE AGAINST ITS OWN PLAN"), 15);
+    // A right-to-left desk reads each trade from the right: the time there, the difference at the left.
+    const dense::TableSpan side = dense::tableSpan(p, L, R - L + 1);
     int y = dense::columnHeaders(
         p, L, Y + 1, R - L + 1,
         {tr_("WHEN"), tr_("SYMBOL"), tr_("SIDE"), tr_("AS TRADED"), tr_("PLAN"), tr_("HELD TO PLAN"),
          tr_("DIFFERENCE")},
         {96, 70, 50, 84, 116, 84, 0}, -1, false,
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}, 4,
-        4);
+        4, side.mirrored);
     static const int kStarts[8] = {0, 96, 166, 216, 300, 416, 500, -1};
     int drawn = 0;
     for (const PlanJob& job : std::as_const(planJobs_)) {
@@ -207,15 +210,15 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
             continue;
         if (y > F - 23)
             break;
-        dense::zebraRow(p, QRect(QPoint(L, y), QPoint(R, y + 16)), drawn++, 0, 0);
+        dense::zebraRow(p, side.box(QRect(QPoint(L, y), QPoint(R, y + 16))), drawn++, 0, 0);
         p.setFont(f8);
         const auto col = [&](int c, const QString& text, const QColor& colour, bool leftAligned) {
             const int S = L + kStarts[c];
             const int x0 = leftAligned ? S + 4 : S;
             const int x1 = c == 6 ? R - 5 : L + kStarts[c + 1] - 5;
             p.setPen(colour);
-            p.drawText(QRect(QPoint(x0, y), QPoint(x1, y + 16)),
-                       (leftAligned ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            p.drawText(side.box(QRect(QPoint(x0, y), QPoint(x1, y + 16))),
+                       side.align((leftAligned ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter), text);
         };
         const RoundTripTrade& t = job.trade;
         const bool isLong = t.entryFills.first().qty > 0;

@@ -263,7 +263,9 @@ void AlertsWiring::endBurst() {
 }
 
 void AlertsWiring::onExternalHit(const QString& symbol, const QString& detail) {
-    SquawkEngine::instance()->announceHit(symbol, detail);
+    // The detail is the log's English line, the symbols again and the rule's figures ("HIT  ES
+    // [Chg% >= 2.0%]"): the voice says the symbols and what happened, in the desk language.
+    SquawkEngine::instance()->announceHit(symbol, QStringLiteral("scanner hit"));
     if (QStatusBar* bar = m_window.statusBar())
         bar->showMessage(detail, 8000);
     WinShellIntegration& shell = WinShellIntegration::instance();

@@ -1,8 +1,8 @@
-// The ladder with a book and a tape in English and in the languages whose captions run longest
-// or take a script of their own: no caption its canvas draws (column heads, chips, strips,
-// panels) is cut by its box, runs into its neighbour or shows empty boxes for letters its face
-// lacks, nor a label of a price line laid over the cells' figures, at the width a ladder opens
-// with and at a wide one. English fits at both, so a misfit in another language is its
+// The ladder with a book and a tape in English and in every desk language: no caption its
+// canvas draws (column heads, chips, strips, panels) is cut by its box, runs into its neighbour
+// or shows empty boxes for letters its face lacks, nor a label of a price line (VWAP, the
+// session's point of control) laid over the cells' figures, at the width a ladder opens with and
+// at a wide one. English fits at both, so a misfit in another language is its
 // translation's.
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST_F(DomLocaleCaptionsTest, EveryLadderCaptionFitsInEveryLongLanguage) {
         int width;
         int height;
     } sizes[] = {{420, 600}, {640, 600}, {800, 600}, {1400, 700}};
-    for (const char* code : {"en", "de", "ja", "ar", "fr"}) {
+    for (const char* code : {"en", "de", "ja", "ar", "fr", "es", "it", "pt", "ko", "zh"}) {
         setCurrentLocale(QString::fromLatin1(code));
         for (const auto& size : sizes) {
             auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);

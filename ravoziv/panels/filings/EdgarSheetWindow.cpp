@@ -255,10 +255,13 @@ void EdgarSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         m_chips.clear();
     }
 
+    // A right-to-left desk reads the sheet from the right: the date there, the filing's detail at
+    // the left.
+    const dense::TableSpan side = dense::tableSpan(p, 10, W - 20);
     y = dense::columnHeaders(
         p, 10, y, W - 20,
         {QStringLiteral("DATE"), QStringLiteral("TYPE"), QStringLiteral("TICKER"), QString(), QStringLiteral("FILING")},
-        {44, 124, 56, 34, 0}, -1, false, {}, 4, 4);
+        {44, 124, 56, 34, 0}, -1, false, {}, 4, 4, side.mirrored);
     if (m_merged.isEmpty()) {
         dense::honestEmpty(p, span(10, y, W - 11, H - 18), QStringLiteral("No filings in this view"));
     } else {
@@ -269,31 +272,32 @@ void EdgarSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         const QFont tickerFont = wire::font(base, 8.5, QFont::Bold);
         const QFontMetrics tapeMetrics(tapeFont);
         const QFontMetrics filingMetrics(dateFont);
-        const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+        const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+        const auto cell = [&](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
         for (int i = 0; i < m_merged.size(); ++i) {
             const int top = y + kRowPitch * i;
             if (top > H - 34)
                 break;
             const int bottom = top + 16;
             const Row& r = m_merged.at(i);
-            dense::zebraRow(p, span(10, top, W - 11, bottom), i);
+            dense::zebraRow(p, cell(10, top, W - 11, bottom), i);
             p.setFont(dateFont);
             p.setPen(kTextDimmed);
-            p.drawText(span(14, top, 53, bottom), left, monthDay(r.date));
+            p.drawText(cell(14, top, 53, bottom), left, monthDay(r.date));
             const EdgarSheetSource& source = m_sources.at(r.source);
             p.setFont(tapeFont);
             p.setPen(groupColour(source.view));
-            p.drawText(span(58, top, 173, bottom), left,
+            p.drawText(cell(58, top, 173, bottom), left,
                        tapeMetrics.elidedText(tr_(source.label), Qt::ElideRight, 114));
             p.setFont(tickerFont);
             p.setPen(kTextPrimary);
-            p.drawText(span(182, top, 229, bottom), left, r.ticker.isEmpty() ? QStringLiteral("\u2014") : r.ticker);
+            p.drawText(cell(182, top, 229, bottom), left, r.ticker.isEmpty() ? QStringLiteral("\u2014") : r.ticker);
             p.setFont(tapeFont);
             p.setPen(r.isNew ? kLong : kTextDimmed);
-            dense::fittedCaption(p, span(238, top, 267, bottom), left, filings::filingKindShown(r.isNew));
+            dense::fittedCaption(p, cell(238, top, 267, bottom), left, filings::filingKindShown(r.isNew));
             p.setFont(dateFont);
             p.setPen(kTextMuted);
-            p.drawText(span(272, top, filingRight, bottom), left,
+            p.drawText(cell(272, top, filingRight, bottom), left,
                        filingMetrics.elidedText(r.detail, Qt::ElideRight, filingWidth));
         }
         p.setFont(base);

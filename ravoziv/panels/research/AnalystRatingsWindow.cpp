@@ -264,10 +264,12 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(filings::span(14, yd + 10, W - 15, yd + 25), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("RECENT RATING CHANGES"));
     const QList<int> widths = {92, 200, 100, 130, 0};
+    // A right-to-left desk reads the changes from the right: the date there, the target at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 14, L);
     const int hb = dense::columnHeaders(p, 14, yd + 32, L,
                                         {QStringLiteral("Date"), QStringLiteral("Firm"), QStringLiteral("Action"),
                                          QStringLiteral("Rating"), QStringLiteral("Target")},
-                                        widths, 0, true, {}, 0, 4);
+                                        widths, 0, true, {}, 0, 4, side.mirrored);
     const QFont rowFont = analyst_ratings_panel::sized(title, 9.5, 400, 110);
     QFont actionFont = rowFont;
     actionFont.setWeight(QFont::Bold);
@@ -278,13 +280,13 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         const Change& c = m_changes.at(i);
         if (i % 2 == 0)
-            p.fillRect(filings::span(14, y - 2, W - 15, y + 15), kZebra);
+            p.fillRect(side.box(filings::span(14, y - 2, W - 15, y + 15)), kZebra);
         p.setFont(rowFont);
         p.setPen(kTextMuted);
-        p.drawText(filings::span(16, y, 107, y + 17), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(filings::span(16, y, 107, y + 17)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    c.date.isEmpty() ? QStringLiteral("\u2014") : c.date);
         p.setPen(kTextPrimary);
-        p.drawText(filings::span(106, y, 299, y + 17), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(filings::span(106, y, 299, y + 17)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(rowFont).elidedText(c.firm, Qt::ElideRight, 192));
         struct Action {
             const char* code;
@@ -307,7 +309,8 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
         // columns, never cut mid-glyph at the next one.
         p.setFont(actionFont);
         p.setPen(actionColour);
-        dense::fittedCaption(p, filings::span(306, y, 405, y + 17), Qt::AlignLeft | Qt::AlignVCenter, actionText);
+        dense::fittedCaption(p, side.box(filings::span(306, y, 405, y + 17)),
+                             side.align(Qt::AlignLeft | Qt::AlignVCenter), actionText);
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
         // Read right to left, the change's arrow points the way its language reads ("%1←%2" in
@@ -318,7 +321,8 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
             !c.fromRating.isEmpty() && c.fromRating != c.toRating
                 ? (changeForm.isEmpty() ? kChange : changeForm).arg(ratingShort(c.fromRating), ratingShort(c.toRating))
                 : ratingShort(c.toRating);
-        dense::fittedCaption(p, filings::span(406, y, 535, y + 17), Qt::AlignLeft | Qt::AlignVCenter, rating);
+        dense::fittedCaption(p, side.box(filings::span(406, y, 535, y + 17)),
+                             side.align(Qt::AlignLeft | Qt::AlignVCenter), rating);
         QString target = QStringLiteral("\u2014");
         QColor targetColour = kTextMuted;
         if (c.hasPriceTargetPrior && c.hasPriceTargetNew) {
@@ -332,11 +336,12 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
             target = numtext::asprintf("%.2f", c.priceTargetNew);
         }
         p.setPen(targetColour);
-        p.drawText(filings::span(536, y, W - 9, y + 17), Qt::AlignLeft | Qt::AlignVCenter, target);
+        p.drawText(side.box(filings::span(536, y, W - 9, y + 17)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   target);
         ++drawn;
     }
     if (drawn > 0)
-        dense::sortedColumnWash(p, 14, hb + 2, L, widths, 0, 18 * drawn);
+        dense::sortedColumnWash(p, 14, hb + 2, L, widths, 0, 18 * drawn, side.mirrored);
     p.setFont(analyst_ratings_panel::sized(title, 8.5, 400, 110));
     p.setPen(kTextMuted);
     p.drawText(filings::span(14, H - 16, W - 15, H - 3), Qt::AlignLeft | Qt::AlignVCenter,

@@ -182,10 +182,8 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     // A right-to-left desk reads the table from the right: the venue column stands at the right
     // edge, each cell and bar mirrored with it.
-    const bool mirrored = dense::readsRightToLeft(p);
-    const auto cellBox = [&](int x1, int y1, int x2, int y2) {
-        return dense::mirroredBox(filings::span(x1, y1, x2, y2), W, mirrored);
-    };
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cellBox = [&](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
     const QList<int> widths = {W - 492, 34, 78, 62, 78, 68, 74, 82};
     QList<Qt::Alignment> align(widths.size(), Qt::AlignRight);
     align[0] = Qt::AlignLeft;
@@ -195,7 +193,7 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
                               QStringLiteral(QT_TR_NOOP("% of ATS")), QStringLiteral(QT_TR_NOOP("\u0394pp")),
                               QStringLiteral(QT_TR_NOOP("Shares")), QStringLiteral(QT_TR_NOOP("Prints")),
                               QStringLiteral(QT_TR_NOOP("Sh/print")), QStringLiteral(QT_TR_NOOP("Notional"))},
-                             widths, 2, true, align, 2, 4, mirrored);
+                             widths, 2, true, align, 2, 4, side.mirrored);
     double scale = 0;
     for (const Venue& v : m_venues)
         scale = std::max(scale, v.pctOfAts);
@@ -214,24 +212,13 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
                               Qt::Alignment a = Qt::AlignRight) {
             p.setFont(font);
             p.setPen(colour);
-            if (mirrored)
-                a = a == Qt::AlignLeft ? Qt::AlignRight : a == Qt::AlignRight ? Qt::AlignLeft : a;
-            p.drawText(cellBox(x1, y, x2, y + 16), a | Qt::AlignVCenter | Qt::AlignAbsolute, t);
+            p.drawText(cellBox(x1, y, x2, y + 16), side.align(a | Qt::AlignVCenter), t);
         };
         text(10, W - 489, QFontMetrics(blockVenue ? bold : regular).elidedText(v.firm, Qt::ElideRight, W - 500),
              blockVenue ? kAccent : kTextPrimary, blockVenue ? bold : regular, Qt::AlignLeft);
         text(W - 484, W - 455, v.tier, kTextDimmed, regular);
-        {
-            // The bar grows the way the row reads: turned about its box's middle when mirrored.
-            const QRect bar = cellBox(W - 448, y + 3, W - 375, y + 13);
-            p.save();
-            if (mirrored) {
-                p.translate(bar.left() + bar.right() + 1, 0);
-                p.scale(-1, 1);
-            }
-            dense::dataBar(p, bar, v.pctOfAts / scale, kLong);
-            p.restore();
-        }
+        side.paintTurned(p, filings::span(W - 448, y + 3, W - 375, y + 13),
+                         [&](const QRect& bar) { dense::dataBar(p, bar, v.pctOfAts / scale, kLong); });
         text(W - 450, W - 377, QStringLiteral("%1%").arg(numtext::number(v.pctOfAts, 'f', 1)), kTextPrimary, bold);
         if (v.hasPctChangePp)
             text(W - 372, W - 315,

@@ -323,11 +323,14 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     const QList<int> widths = {W - 596, 44, 84, 62, 92, 74};
     QList<Qt::Alignment> align(widths.size(), Qt::AlignRight);
     align[0] = Qt::AlignLeft;
+    // A right-to-left desk reads the holdings from the right of their area: the issuer there, the
+    // change at the left, the value bar growing the way the row reads.
+    const dense::TableSpan side = dense::tableSpan(p, 232, W - 240);
     const int R0 = dense::columnHeaders(p, 232, Y + 60, W - 240,
                                         {QStringLiteral(QT_TR_NOOP("Issuer")), QStringLiteral(QT_TR_NOOP("State")),
                                          QStringLiteral(QT_TR_NOOP("Value")), QStringLiteral(QT_TR_NOOP("% Book")),
                                          QStringLiteral(QT_TR_NOOP("Shares")), QStringLiteral(QT_TR_NOOP("Chg"))},
-                                        widths, 2, true, align, 2, 4);
+                                        widths, 2, true, align, 2, 4, side.mirrored);
     const int R = std::max(1, (Hgt - R0 - 17) / 17);
     const int n = int(m_holdings.size());
     m_holdingsScroll = m_holdingsScroll < 0 ? 0 : std::min(m_holdingsScroll, std::max(0, n - R));
@@ -343,42 +346,47 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     QList<int> colX;
     for (int x = 232, i = 0; i < widths.size(); x += widths[i], ++i)
         colX << x;
-    const auto cell = [&](int col, int y) { return filings::span(colX[col], y, colX[col] + widths[col] - 5, y + 16); };
+    const auto cell = [&](int col, int y) {
+        return side.box(filings::span(colX[col], y, colX[col] + widths[col] - 5, y + 16));
+    };
+    const int right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     const QFont regular = uiFont(9, QFont::Normal);
     const QFont bold = uiFont(9, QFont::Bold);
     for (int i = m_holdingsScroll; i < std::min(n, m_holdingsScroll + R); ++i) {
         const int y = R0 + 17 * (i - m_holdingsScroll);
         const Holding& h = m_holdings.at(i);
-        dense::zebraRow(p, filings::span(232, y, W - 9, y + 16), i);
+        dense::zebraRow(p, side.box(filings::span(232, y, W - 9, y + 16)), i);
         p.setFont(regular);
         p.setPen(kTextPrimary);
-        p.drawText(filings::span(colX[0] + 2, y, colX[0] + widths[0] - 5, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(filings::span(colX[0] + 2, y, colX[0] + widths[0] - 5, y + 16)),
+                   side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(regular).elidedText(h.issuer, Qt::ElideRight, W - 604));
         QFont stateFont = uiFont(8, h.state == QLatin1String("HOLD") ? QFont::Normal : QFont::Bold);
         p.setFont(stateFont);
         p.setPen(fund_browser_panel::stateColour(h.state));
-        p.drawText(cell(1, y), Qt::AlignRight | Qt::AlignVCenter, tr_(h.state));
-        dense::dataBar(p, filings::span(W - 318, y + 3, W - 239, y + 13), h.valueUsd / largest, kLong);
+        p.drawText(cell(1, y), right, tr_(h.state));
+        side.paintTurned(p, filings::span(W - 318, y + 3, W - 239, y + 13),
+                         [&](const QRect& bar) { dense::dataBar(p, bar, h.valueUsd / largest, kLong); });
         p.setFont(bold);
         p.setPen(kTextPrimary);
-        p.drawText(cell(2, y), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactDollars(h.valueUsd));
+        p.drawText(cell(2, y), right, dense::fmtCompactDollars(h.valueUsd));
         p.setFont(regular);
         p.setPen(h.bookPct >= 5 ? kAccent : kTextMuted);
-        p.drawText(cell(3, y), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(3, y), right,
                    h.bookPct < 0 ? QStringLiteral("\u2014")
                                  : QStringLiteral("%1%").arg(numtext::number(h.bookPct, 'f', 2)));
         p.setPen(kTextMuted);
-        p.drawText(cell(4, y), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactCount(h.shares));
+        p.drawText(cell(4, y), right, dense::fmtCompactCount(h.shares));
         if (h.hasChange) {
             p.setPen(h.changePct >= 0 ? kLong : kShort);
-            p.drawText(cell(5, y), Qt::AlignRight | Qt::AlignVCenter, numtext::orMissing(h.changePct, [&] {
+            p.drawText(cell(5, y), right, numtext::orMissing(h.changePct, [&] {
                            return QStringLiteral("%1%2%").arg(h.changePct >= 0 ? QStringLiteral("+")
                                                                                : QStringLiteral("\u2212"),
                                                               numtext::number(std::fabs(h.changePct), 'f', 1));
                        }));
         } else {
             p.setPen(kTextDimmed);
-            p.drawText(cell(5, y), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));
+            p.drawText(cell(5, y), right, QStringLiteral("\u2014"));
         }
     }
     QString note = tr_("13F holdings \u00b7 SEC filings, as reported \u00b7 issuer names as filed, not tickers");

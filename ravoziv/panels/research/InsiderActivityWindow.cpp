@@ -186,11 +186,14 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
     const QList<int> widths = {195, 92, 82, 100, 72, 105, 94};
     const QList<Qt::Alignment> align = {Qt::AlignLeft,  Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignRight,
                                         Qt::AlignRight, Qt::AlignRight,   Qt::AlignRight};
-    const int R0 = dense::columnHeaders(p, 10, B + 6, 740,
+    // A right-to-left desk reads the table from the right edge of the panel: the insider's
+    // column there, the date at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 0, Wd);
+    const int R0 = dense::columnHeaders(p, side.left(10, 740), B + 6, 740,
                                         {QStringLiteral("Insider"), QStringLiteral("Role"), QStringLiteral("Type"),
                                          QStringLiteral("Shares"), QStringLiteral("% Stake"), QStringLiteral("Value"),
                                          QStringLiteral("Date")},
-                                        widths, 6, true, align, 6, 4);
+                                        widths, 6, true, align, 6, 4, side.mirrored);
     QFont rowFont = p.font();
     rowFont.setWeight(QFont::Normal);
     rowFont.setPointSizeF(9.5);
@@ -201,11 +204,11 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         const Event& e = m_events.at(i);
         if (i % 2 == 0)
-            p.fillRect(filings::span(10, R0 + 2 + 23 * i, 749, R0 + 24 + 23 * i), kZebra);
+            p.fillRect(side.box(filings::span(10, R0 + 2 + 23 * i, 749, R0 + 24 + 23 * i)), kZebra);
         p.setFont(rowFont);
         const auto text = [&](int x1, int x2, Qt::Alignment a, const QString& t, const QColor& colour) {
             p.setPen(colour);
-            p.drawText(filings::span(x1, top, x2, top + 22), a | Qt::AlignVCenter, t);
+            p.drawText(side.box(filings::span(x1, top, x2, top + 22)), side.align(a | Qt::AlignVCenter), t);
         };
         text(16, 204, Qt::AlignLeft, e.insiderName, kTextPrimary);
         text(205, 296, Qt::AlignHCenter, insider_panel::roleLabel(e.relationship), kTextMuted);
@@ -226,7 +229,7 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
         ++drawn;
     }
     if (drawn > 0)
-        dense::sortedColumnWash(p, 10, R0 + 2, 740, widths, 6, 23 * drawn);
+        dense::sortedColumnWash(p, side.left(10, 740), R0 + 2, 740, widths, 6, 23 * drawn, side.mirrored);
     QFont foot = p.font();
     foot.setWeight(QFont::Normal);
     foot.setPointSizeF(8.5);

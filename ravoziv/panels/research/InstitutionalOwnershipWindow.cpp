@@ -349,7 +349,10 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
     QList<Qt::Alignment> align(labels.size(), Qt::AlignRight);
     align[0] = Qt::AlignLeft;
     const int sorted = m_view == Movers ? 6 : m_view == Conviction ? 3 : 2;
-    const int h = dense::columnHeaders(p, 10, top, w - 20, labels, widths, sorted, true, align, 2, 4);
+    // A right-to-left desk reads the holders from the right: the manager there, the filed quarter
+    // at the left, each bar growing the way the row reads.
+    const dense::TableSpan side = dense::tableSpan(p, 10, w - 20);
+    const int h = dense::columnHeaders(p, 10, top, w - 20, labels, widths, sorted, true, align, 2, 4, side.mirrored);
 
     const QList<const Holder*> rows = rowsForView();
     double valueScale = 0;
@@ -370,7 +373,9 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
         colX << x;
         x += cw;
     }
-    const auto cell = [&](int col, int y) { return filings::span(colX[col], y, colX[col] + widths[col] - 5, y + 19); };
+    const auto cell = [&](int col, int y) {
+        return side.box(filings::span(colX[col], y, colX[col] + widths[col] - 5, y + 19));
+    };
     const int limit = m_excluded.isEmpty() ? H - 17 : H - 30;
     const QFont rowFont = uiFont(9, QFont::Normal);
     const QFont boldFont = uiFont(9, QFont::Bold);
@@ -380,22 +385,23 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
         if (y + 20 > limit)
             break;
         const Holder& r = *rows.at(i);
-        dense::zebraRow(p, filings::span(10, y, w - 11, y + 19), i);
-        dense::dataBar(p, filings::span(colX[2] + 2, y + 2, colX[2] + widths[2] - 3, y + 17),
-                       r.marketValueUsd / valueScale, kLong);
+        dense::zebraRow(p, side.box(filings::span(10, y, w - 11, y + 19)), i);
+        side.paintTurned(p, filings::span(colX[2] + 2, y + 2, colX[2] + widths[2] - 3, y + 17),
+                         [&](const QRect& bar) { dense::dataBar(p, bar, r.marketValueUsd / valueScale, kLong); });
         const double d = r.shares - r.sharesPrior;
         if (r.sharesPrior > 0)
-            dense::divergingBar(p, filings::span(colX[6] + 2, y + 3, colX[6] + widths[6] - 3, y + 16), d / changeScale);
+            side.paintTurned(p, filings::span(colX[6] + 2, y + 3, colX[6] + widths[6] - 3, y + 16),
+                             [&](const QRect& bar) { dense::divergingBar(p, bar, d / changeScale); });
 
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
-        p.drawText(filings::span(12, y, w - 683, y + 19), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(filings::span(12, y, w - 683, y + 19)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(rowFont).elidedText(r.managerName, Qt::ElideRight, w - 696));
         const auto right = [&](int col, const QString& text, const QColor& colour, const QFont& font) {
             p.setFont(font);
             p.setPen(colour);
             // A longer word of the trader's language ("Aktive Fonds") is set smaller, never cut.
-            dense::fittedCaption(p, cell(col, y), Qt::AlignRight | Qt::AlignVCenter, text);
+            dense::fittedCaption(p, cell(col, y), side.align(Qt::AlignRight | Qt::AlignVCenter), text);
         };
         right(1, research::managerKindLabel(r.managerKind), kTextMuted, rowFont);
         right(2, dense::fmtCompactDollars(r.marketValueUsd), kTextPrimary, boldFont);
@@ -435,7 +441,7 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
                            m_view == New ? QStringLiteral("No filer opened a position this quarter")
                                          : QStringLiteral("Nothing to show in this view"));
     if (drawn > 0)
-        dense::sortedColumnWash(p, 10, h, w - 20, widths, sorted, 20 * drawn);
+        dense::sortedColumnWash(p, 10, h, w - 20, widths, sorted, 20 * drawn, side.mirrored);
 }
 
 } // namespace quorvane

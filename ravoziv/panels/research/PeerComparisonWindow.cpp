@@ -205,7 +205,11 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
     align[0] = align[1] = Qt::AlignLeft;
     const QStringList labels = {tr_("Symbol"),   tr_("Company"),   tr_("Revenue"), tr_("Gross %"),
                                 tr_("Growth %"), tr_("Cash conv"), tr_("F"),       tr_("Z")};
-    int rowY = dense::columnHeaders(p, 8, y, 692, labels, widths, -1, true, align, 6, 4) + 2;
+    // A right-to-left desk reads the peers from the panel's right edge: the symbol there, the
+    // Z score at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    int rowY =
+        dense::columnHeaders(p, side.left(8, 692), y, 692, labels, widths, -1, true, align, 6, 4, side.mirrored) + 2;
     QList<int> colX;
     for (int x = 8, i = 0; i < widths.size(); x += widths[i], ++i)
         colX << x;
@@ -213,7 +217,7 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
         if (rowY + 18 > h - 18)
             break;
         const Row& r = m_rows.at(i);
-        const QRect band = filings::span(8, rowY - 1, 699, rowY + 16);
+        const QRect band = side.box(filings::span(8, rowY - 1, 699, rowY + 16));
         if (r.isSubject)
             p.fillRect(band, QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 40));
         else if (r.isMedian)
@@ -223,16 +227,16 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
         const QFont font = uiFont(9, r.isSubject || r.isMedian ? QFont::DemiBold : QFont::Normal);
         p.setFont(font);
         const auto at = [&](int col, int dx1, int dx2) {
-            return filings::span(colX[col] + dx1, rowY, colX[col] + dx2, rowY + 17);
+            return side.box(filings::span(colX[col] + dx1, rowY, colX[col] + dx2, rowY + 17));
         };
         p.setPen(r.isMedian ? kTextMuted : kTextPrimary);
-        p.drawText(at(0, 6, 69), Qt::AlignLeft | Qt::AlignVCenter, r.symbol);
+        p.drawText(at(0, 6, 69), side.align(Qt::AlignLeft | Qt::AlignVCenter), r.symbol);
         p.setPen(r.isMedian ? kTextDimmed : kTextMuted);
-        p.drawText(at(1, 6, 185), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(at(1, 6, 185), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(font).elidedText(r.name, Qt::ElideRight, widths[1] - 12));
         const auto number = [&](int col, bool has, const QString& text, const QColor& colour) {
             p.setPen(has ? colour : kTextDimmed);
-            dense::fittedFigure(p, at(col, 0, widths[col] - 5), Qt::AlignRight | Qt::AlignVCenter,
+            dense::fittedFigure(p, at(col, 0, widths[col] - 5), side.align(Qt::AlignRight | Qt::AlignVCenter),
                                 has ? text : QStringLiteral("-"));
         };
         number(2, r.hasRevenue && !r.isMedian, revenueText(r.revenue), kTextPrimary);

@@ -122,7 +122,8 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
         if (!m_sortedBy.isEmpty())
             line += QStringLiteral("  \u00b7  ") + tr_("by %1").arg(sortOrderShown(m_sortedBy));
         if (int(m_rows.size()) < m_total)
-            line += QStringLiteral("  \u00b7  ") + trCount("top %1 of %2", "top %1 of %2", qint64(m_rows.size())).arg(m_rows.size()).arg(m_total);
+            line += QStringLiteral("  \u00b7  ") +
+                    trCount("top %1 of %2", "top %1 of %2", qint64(m_rows.size())).arg(m_rows.size()).arg(m_total);
         const int s = lastTabRight >= 0 ? lastTabRight + 14 : 16;
         p.setPen(kTextDimmed);
         p.drawText(boardCorners(s, H + 3, W - 9, H + 17), Qt::AlignLeft | Qt::AlignVCenter, line);
@@ -232,10 +233,7 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
     p.setFont(footer);
     p.setPen(kTextMuted);
     p.drawText(boardCorners(8, PH - 16, W - 9, PH - 3), Qt::AlignLeft | Qt::AlignVCenter,
-               trCount(kBoardShownText, kBoardShownText, drawn)
-                   .arg(m_presetLabel)
-                   .arg(drawn)
-                   .arg(matches));
+               trCount(kBoardShownText, kBoardShownText, drawn).arg(m_presetLabel).arg(drawn).arg(matches));
 }
 
 void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
@@ -259,8 +257,12 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
     const int sorted = int(labels.size()) - 1;
     const int B = std::max(1, (W + 8) / (E + 22));
     int K = H + 54;
+    // A right-to-left desk reads the board from the right: the first block at the right edge, each
+    // block's ticker column at its right, and a click finds the row where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     for (int b = 0; b < B; ++b)
-        K = dense::columnHeaders(p, 8 + b * (E + 22), H + 38, E, labels, widths, sorted, true, aligns, 6, 4);
+        K = dense::columnHeaders(p, side.left(8 + b * (E + 22), E), H + 38, E, labels, widths, sorted, true, aligns, 6,
+                                 4, side.mirrored);
     QFont rowFont = p.font();
     rowFont.setWeight(QFont::Normal);
     rowFont.setPointSize(9);
@@ -276,7 +278,7 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
         ++drawn;
         const int block = n / R, line = n % R;
         const int x = 8 + block * (E + 22), y = K + 3 + line * 18;
-        const QRect rowRect = boardCorners(x, y - 1, x + E - 1, y + 16);
+        const QRect rowRect = side.box(boardCorners(x, y - 1, x + E - 1, y + 16));
         m_nameHits.push_back({rowRect, row.ticker});
         dense::zebraRow(p, rowRect, line, flashStrength(row, now), row.flashDir);
         if (row.ticker == m_hoveredTicker) {
@@ -297,7 +299,8 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
         p.setFont(bold);
         p.setPen(kTextPrimary);
         int c0 = cell(0);
-        p.drawText(boardCorners(c0 + 6, y, c0 + widths[0] - 1, y + 17), Qt::AlignLeft | Qt::AlignVCenter, row.ticker);
+        p.drawText(side.box(boardCorners(c0 + 6, y, c0 + widths[0] - 1, y + 17)),
+                   side.align(Qt::AlignLeft | Qt::AlignVCenter), row.ticker);
         QFont nameFont = rowFont;
         if (boardHoldsCjk(row.name)) {
             boardRegisterCjkFontsOnce();
@@ -309,35 +312,38 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
         p.setFont(nameFont);
         p.setPen(kTextSecondary);
         const int c1 = cell(1), w1 = widths[1];
-        p.drawText(boardCorners(c1 + 6, y, c1 + w1 - 3, y + 17), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(boardCorners(c1 + 6, y, c1 + w1 - 3, y + 17)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(nameFont).elidedText(row.name, Qt::ElideRight, w1 - 10));
         p.setFont(rowFont);
         int next = 2;
         if (groups) {
             const int cg = cell(next);
             p.setPen(kTextMuted);
-            p.drawText(boardCorners(cg, y, cg + widths[next] - 1, y + 17), Qt::AlignCenter, trShown(row.group));
+            p.drawText(side.box(boardCorners(cg, y, cg + widths[next] - 1, y + 17)), Qt::AlignCenter,
+                       trShown(row.group));
             ++next;
         }
         const int cc = cell(next);
         p.setPen(kTextMuted);
-        p.drawText(boardCorners(cc, y, cc + widths[next] - 1, y + 17), Qt::AlignCenter,
+        p.drawText(side.box(boardCorners(cc, y, cc + widths[next] - 1, y + 17)), Qt::AlignCenter,
                    row.currency.isEmpty() ? QStringLiteral("\u2014") : row.currency);
         ++next;
         const int cl = cell(next);
         p.setPen(kTextPrimary);
-        p.drawText(boardCorners(cl, y, cl + widths[next] - 5, y + 17), Qt::AlignRight | Qt::AlignVCenter,
-                   priceText(row));
+        p.drawText(side.box(boardCorners(cl, y, cl + widths[next] - 5, y + 17)),
+                   side.align(Qt::AlignRight | Qt::AlignVCenter), priceText(row));
         ++next;
         const int cp = cell(next);
         p.setPen(!row.hasChange ? kTextMuted : row.changePct >= 0 ? kLong : kShort);
-        p.drawText(boardCorners(cp, y, cp + widths[next] - 5, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(side.box(boardCorners(cp, y, cp + widths[next] - 5, y + 17)),
+                   side.align(Qt::AlignRight | Qt::AlignVCenter),
                    row.hasChange ? fmtPct(row.changePct) : QStringLiteral("\u2014"));
     }
     for (int b = 0; b < B; ++b) {
         const int inBlock = std::clamp(drawn - b * R, 0, R);
         if (inBlock > 0)
-            dense::sortedColumnWash(p, 8 + b * (E + 22), K + 2, E, widths, sorted, inBlock * 18);
+            dense::sortedColumnWash(p, side.left(8 + b * (E + 22), E), K + 2, E, widths, sorted, inBlock * 18,
+                                    side.mirrored);
     }
     QFont footer = p.font();
     footer.setWeight(QFont::Normal);

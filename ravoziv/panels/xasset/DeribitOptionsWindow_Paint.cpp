@@ -68,8 +68,10 @@ void DeribitOptionsWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString otherReason = m_fetcher->staleReason(other.name, 300000);
     const Ccy& shown = !selReason.isEmpty() ? sel : !otherReason.isEmpty() ? other : sel;
     const dense::StatusText st = outside::sourceStatus(*m_fetcher, shown.name, shown.hasTerm, 300000);
-    const QFont base = outside::paintTitleBand(p, rect, {25, 9, 11}, "DERIBIT CRYPTO OPTIONS",
-                                               {QStringLiteral("%1 %2").arg(shown.name, st.text), st.colour});
+    // The currency is a code; its state reads in the trader's language beside it.
+    const QFont base = outside::paintTitleBand(
+        p, rect, {25, 9, 11}, "DERIBIT CRYPTO OPTIONS",
+        {QStringLiteral("%1 %2").arg(shown.name, dense::statusTranslation(st.text)), st.colour});
 
     if (m_btc.hasTerm || m_eth.hasTerm) {
         const int top = paintSelector(p, rect, 26) + 6;

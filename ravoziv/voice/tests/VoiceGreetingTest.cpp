@@ -28,6 +28,9 @@ TEST(VoiceGreeting, SessionSentenceOnTheNewYorkClock) {
         {nySec(2026, 8, 5, 7, 59), "The cash session is not open yet."},
         {nySec(2026, 8, 5, 8, 0, 1), "The cash session opens in 89 minutes."},
         {nySec(2026, 8, 5, 9, 29, 59), "The cash session opens in 0 minutes."},
+        // A single minute is said in the singular.
+        {nySec(2026, 8, 5, 9, 28, 30), "The cash session opens in one minute."},
+        {nySec(2026, 8, 5, 15, 58, 30), "The cash session closes in one minute."},
         {nySec(2026, 8, 5, 9, 30), "The cash session is open."},
         {nySec(2026, 8, 5, 15, 31), "The cash session closes in 29 minutes."},
         {nySec(2026, 8, 5, 15, 29), "The cash session is open."},

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -551,5 +552,69 @@ TEST(AnalyticsView, TheNameColumnsSortByTheShownNamesInTheTradersCollation) {
         view.setBoardMode(1);
         view.grab();
         sortedByName(view, JournalAnalyticsView::PlaybookSort, c.setups);
+    }
+}
+
+// An Arabic desk reads the fill board's two tables and the plan board's table from the right:
+// the hours at the right and the costliest fills at the left, each table's first column at its
+// right edge; an English desk keeps them left to right.
+TEST(AnalyticsView, AnArabicDeskReadsTheFillAndPlanTablesFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    akSeed(w);
+    const int W = 1100;
+    const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        JournalAnalyticsView view(*w.store);
+        view.resize(W, 620);
+        view.setFetchesSuppressed(true);
+        view.setPlanFetchSuppressed(true);
+        view.setFilter(avAll(), QStringLiteral("ALL"));
+        view.setBoardMode(5);
+        for (int i = 0; i < view.fillJobs().size(); ++i) {
+            const auto& job = view.fillJobs()[i];
+            if (!job.bookRoot.isEmpty())
+                view.onFillWindowFetched(view.fillGeneration(), i,
+                                         avWindow(job.fill.unixMs, job.fill.price - (i % 2 ? 0.25 : 0.5)));
+        }
+        ASSERT_GT(view.fillQuality().graded, 0);
+        view.grab();
+        const testing_support::RecordedTexts fills = testing_support::renderedTexts(view);
+        view.setBoardMode(6);
+        for (int i = 0; i < view.planJobs().size(); ++i)
+            view.onPlanBarsFetched(view.planGeneration(), i, avBars(view.planJobs()[i].trade, i));
+        view.grab();
+        const testing_support::RecordedTexts plans = testing_support::renderedTexts(view);
+        const struct {
+            const testing_support::RecordedTexts* texts;
+            const char* first;
+            const char* last;
+            int rightHalf; // whether the first head stands in the right half on an Arabic desk (-1: by the middle)
+        } tables[] = {
+            {&fills, "HOUR", "AVG TICKS", 1},
+            {&fills, "WHEN", "TICKS", -1},
+            {&plans, "WHEN", "DIFFERENCE", 1},
+        };
+        for (const auto& t : tables) {
+            const auto* first = t.texts->find(tr_(t.first));
+            const auto* last = t.texts->find(tr_(t.last));
+            ASSERT_TRUE(first && last) << t.first << ": " << t.texts->all().join('|').toStdString();
+            if (t.rightHalf >= 0)
+                EXPECT_EQ(centre(*first) > W / 2, arabic == (t.rightHalf == 1)) << t.first;
+            EXPECT_EQ(centre(*first) > centre(*last), arabic) << t.first << " and " << t.last;
+        }
+        // The hours stand under their head, the costliest fills' times under theirs.
+        const auto* hourHead = fills.find(tr_("HOUR"));
+        const auto* avgHead = fills.find(tr_("AVG TICKS"));
+        int hours = 0;
+        for (const auto& text : fills.texts())
+            if (text.text.size() == 5 && text.text.endsWith(QLatin1String(":00")) && text.pos.y() > hourHead->pos.y()) {
+                ++hours;
+                EXPECT_LT(std::abs(centre(text) - centre(*hourHead)), std::abs(centre(text) - centre(*avgHead)))
+                    << text.text.toStdString() << " at " << centre(text);
+            }
+        EXPECT_GT(hours, 0) << fills.all().join('|').toStdString();
     }
 }

@@ -14,9 +14,12 @@
 
 #include <memory>
 
+#include "LocaleScope.h"
+#include "RecordingVoice.h"
 #include "ScannerTestKit.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
+#include "core/Translation.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "panels/CatalogRegistration.h"
@@ -30,6 +33,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/menus/MenuBar.h"
+#include "voice/SquawkEngine.h"
 
 using namespace quorvane;
 using namespace quorvane::scannertest;
@@ -226,8 +230,7 @@ TEST_F(ScannerDocksTest, TheScannerSlotOpensTheRuleBasedScannerOnTheWindowsSymbo
     ASSERT_EQ(scanner->proxy()->rowCount(), 2);
     const QModelIndex second = scanner->proxy()->index(1, 0);
     QApplication::processEvents();
-    QTest::mouseClick(scanner->table()->viewport(), Qt::LeftButton, {},
-                      scanner->table()->visualRect(second).center());
+    QTest::mouseClick(scanner->table()->viewport(), Qt::LeftButton, {}, scanner->table()->visualRect(second).center());
     EXPECT_EQ(globalSymbol(), "BBB");
 }
 
@@ -269,4 +272,49 @@ TEST_F(ScannerDocksTest, AScannerHitReachesTheAlertLogOnlyWithAnAlertsPanel) {
     EXPECT_EQ(fired.at(0).at(0).toString(), "AAA BBB");
     EXPECT_EQ(fired.at(0).at(1).toString(), "HIT  AAA BBB  [Chg% > 3]");
     EXPECT_TRUE(model->lastFireSummary().contains("AAA BBB")) << model->lastFireSummary().toStdString();
+}
+
+// A rule hit is said in the desk language: the symbols and that the scanner hit, never the log's
+// English line that names the symbols again with the rule's figures.
+TEST_F(ScannerDocksTest, AScannerHitIsSpokenInTheDeskLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    registerAlertsAndLevels(*window->core());
+    auto* scanner = open<ScannerWindow>("onAddScannerPanel", "scanner");
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_TRUE(window->openPanelByOpener("onAddAlertsPanel"));
+    SquawkEngine* squawk = SquawkEngine::instance();
+    auto* voice = new testkit::RecordingVoice;
+    squawk->setVoice(voice);
+    qint64 now = 1'800'000'000'000;
+    squawk->setClockForTest([&now] { return now; });
+    struct Restore {
+        SquawkEngine* squawk;
+        ~Restore() {
+            squawk->setVoice(nullptr);
+            squawk->setClockForTest({});
+        }
+    } restore{squawk};
+    const struct {
+        const char* code;
+        const char* said;
+    } desks[] = {
+        {"en", "ZZA ZZB — scanner hit."},
+        {"de", "ZZA ZZB — Scanner-Treffer."},
+        {"ja", "ZZA ZZB — スキャナーのヒット。"},
+        {"ar", "ZZA ZZB — إشارة من الماسح."},
+    };
+    for (const auto& desk : desks) {
+        setCurrentLocale(QString::fromLatin1(desk.code));
+        voice->said.clear();
+        // Symbols of this test's own: a hit of another test may still wait under its key.
+        emit scanner->scanHit(QStringLiteral("ZZA ZZB"), QStringLiteral("HIT  ZZA ZZB  [Chg% > 3]"));
+        for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
+            now += squawk->pumpArmedInForTest();
+            squawk->pumpForTest();
+        }
+        ASSERT_EQ(voice->said.size(), 1) << desk.code;
+        EXPECT_EQ(voice->said.last().toStdString(), desk.said) << desk.code;
+        // The next desk's hit is a new one, past the repeat window of this one.
+        now += 60000;
+    }
 }

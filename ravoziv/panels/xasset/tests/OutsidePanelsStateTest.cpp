@@ -9,10 +9,13 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "LocaleScope.h"
 #include "OutsidePanelTestKit.h"
+#include "core/Translation.h"
 #include "StandinOutsideSources.h"
 #include "market/NewYorkClock.h"
 #include "panels/xasset/CorrelatedMarketsWindow.h"
@@ -261,3 +264,25 @@ INSTANTIATE_TEST_SUITE_P(EveryOutsidePanel, OutsidePanelsState, ::testing::Value
                          [](const ::testing::TestParamInfo<OutsideRow>& info) { return std::string(info.param.key); });
 
 } // namespace
+
+// The options panel's band names the currency with its state in the trader's language, never an
+// English state word beside the code.
+TEST(DeribitOptionsBand, TheCurrencysStateReadsInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    fixedNowMsRef() = kOutsideNowMs;
+    setCurrentLocale(QStringLiteral("pt"));
+    DeribitOptionsWindow panel(nullptr);
+    panel.resize(900, 560);
+    panel.onFetched(QStringLiteral("BTC"), standin::deribitBookJson(QStringLiteral("BTC"), 97000.0, kOutsideNowMs));
+    const QStringList texts = paintedTexts(&panel);
+    fixedNowMsRef() = 0;
+    const auto startsOne = [&](const QString& head) {
+        return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.startsWith(head); });
+    };
+    bool said = false;
+    for (const char* state : {"LIVE", "STALE", "OFFLINE"}) {
+        EXPECT_FALSE(startsOne(QStringLiteral("BTC %1").arg(QLatin1String(state)))) << state;
+        said = said || startsOne(QStringLiteral("BTC ") + tr_(state));
+    }
+    EXPECT_TRUE(said) << texts.join(QLatin1Char('|')).left(400).toStdString();
+}

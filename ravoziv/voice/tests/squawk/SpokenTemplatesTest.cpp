@@ -184,6 +184,13 @@ TEST(SpokenTemplates, ACountIsSaidInTheFormItsLanguageGivesIt) {
         {"de", opensIn.arg(1), "Der Kassahandel beginnt in einer Minute."},
         {"de", opensIn.arg(12), "Der Kassahandel beginnt in 12 Minuten."},
         {"fr", opensIn.arg(1), "La séance au comptant ouvre dans 1 minute."},
+        // The sentence a single minute is said in has its row in every language.
+        {"de", bootvoice::cashSessionCountdown(true, 1), "Der Kassahandel beginnt in einer Minute."},
+        {"de", bootvoice::cashSessionCountdown(false, 1), "Der Kassahandel schließt in einer Minute."},
+        {"ar", bootvoice::cashSessionCountdown(true, 1), "تفتح الجلسة النقدية بعد دقيقة واحدة."},
+        {"fr", bootvoice::cashSessionCountdown(false, 1), "La séance au comptant ferme dans une minute."},
+        {"ja", bootvoice::cashSessionCountdown(true, 1), "現物セッションはあと1分で始まります。"},
+        {"it", bootvoice::cashSessionCountdown(true, 1), "La sessione cash apre tra un minuto."},
         {"ja", absorbed(98), "98枚が"},
     };
     for (const auto& r : rows) {
