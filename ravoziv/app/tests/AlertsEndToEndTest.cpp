@@ -216,7 +216,7 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     EXPECT_EQ(voice->heard.filter(QLatin1String("ES through")).size(), 1);
 
     // A hit from outside the alert table is called out by its label, with no number.
-    emit model->externalAlertFired(QStringLiteral("ES"), QStringLiteral("squeeze setup"));
+    model->recordExternalFire(QStringLiteral("ES"), QStringLiteral("squeeze setup"));
     EXPECT_TRUE(WsGateway::waitFor([&] { return voice->heard.contains(QStringLiteral("ES — squeeze setup.")); }, 5000))
         << voice->heard.join(QLatin1String(" | ")).toStdString();
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("squeeze setup"));

@@ -662,7 +662,7 @@ QString AlertsModel::lastFireSummary() const {
         .arg(m_fireLog.size());
 }
 
-void AlertsModel::recordExternalFire(const QString& symbol, const QString& detail) {
+void AlertsModel::recordExternalFire(const QString& symbol, const QString& detail, const QString& spoken) {
     if (detail.trimmed().isEmpty())
         return;
     beginResetModel();
@@ -673,7 +673,7 @@ void AlertsModel::recordExternalFire(const QString& symbol, const QString& detai
     appendFire(r);
     endResetModel();
     commitNow();
-    emit externalAlertFired(symbol, detail);
+    emit externalAlertFired(symbol, detail, spoken.trimmed().isEmpty() ? detail : spoken);
 }
 
 QByteArray AlertsModel::toJsonBytes() const {

@@ -76,7 +76,9 @@ public:
     int count() const { return int(m_entries.size()); }
     const QVector<AlertEntry>& entries() const { return m_entries; }
     QString lastFireSummary() const;
-    void recordExternalFire(const QString& symbol, const QString& detail);
+    // `spoken` is what the voice calls the hit when the detail is not for saying (the log's
+    // line with figures); empty means the detail itself.
+    void recordExternalFire(const QString& symbol, const QString& detail, const QString& spoken = {});
 
     QByteArray toJsonBytes() const;
     void loadFromJsonBytes(const QByteArray& bytes);
@@ -122,7 +124,7 @@ public:
 
 signals:
     void alertFired(const quorvane::AlertEntry& entry, double price);
-    void externalAlertFired(const QString& symbol, const QString& detail);
+    void externalAlertFired(const QString& symbol, const QString& detail, const QString& spoken);
 
 private:
     QString statusText(const AlertEntry& e) const;

@@ -262,10 +262,8 @@ void AlertsWiring::endBurst() {
     }
 }
 
-void AlertsWiring::onExternalHit(const QString& symbol, const QString& detail) {
-    // The detail is the log's English line, the symbols again and the rule's figures ("HIT  ES
-    // [Chg% >= 2.0%]"): the voice says the symbols and what happened, in the desk language.
-    SquawkEngine::instance()->announceHit(symbol, QStringLiteral("scanner hit"));
+void AlertsWiring::onExternalHit(const QString& symbol, const QString& detail, const QString& spoken) {
+    SquawkEngine::instance()->announceHit(symbol, spoken);
     if (QStatusBar* bar = m_window.statusBar())
         bar->showMessage(detail, 8000);
     WinShellIntegration& shell = WinShellIntegration::instance();
@@ -412,9 +410,10 @@ QList<QPair<QString, double>> alertLinesForChart(const AlertsModel& model, const
 void registerAlertsAndLevels(AppCore& core) {
     installLevelsBoardSources();
     // Another subsystem's rule hit lands in the alert log only while the window has one.
-    ActionTargets::of(core).externalAlert = [](ShellHost& w, const QString& symbol, const QString& detail) {
+    ActionTargets::of(core).externalAlert = [](ShellHost& w, const QString& symbol, const QString& detail,
+                                               const QString& spoken) {
         if (AlertsModel* model = AlertsWiring::of(w)->model())
-            model->recordExternalFire(symbol, detail);
+            model->recordExternalFire(symbol, detail, spoken);
     };
     core.dockBuilders().set(QStringLiteral("alerts"), [](DockHost& w, ads::CDockWidget* dock) -> QWidget* {
         AppCore* c = w.core();

@@ -45,7 +45,7 @@ public:
 
     // The fire handling of the window (connected to alertFired by the dock builder).
     void onAlertFired(const AlertEntry& entry, double price);
-    void onExternalHit(const QString& symbol, const QString& detail);
+    void onExternalHit(const QString& symbol, const QString& detail, const QString& spoken);
     // How often a fire asked for a cue, and the cue key asked last ("alert_info", "alert").
     int cueRequests() const { return m_cueRequests; }
     QString lastCueKey() const { return m_lastCueKey; }

@@ -87,11 +87,15 @@ QWidget* createScannerDock(DockHost& window, ads::CDockWidget* dock) {
     auto* panel = new ScannerWindow(window.symbolBus(), dock);
     installPanel(dock, panel);
     QPointer<ShellHost> guard(&window.shellWindow());
-    QObject::connect(panel, &ScannerWindow::scanHit, window.hostWidget(), [guard](const QString& symbols, const QString& detail) {
-        const ActionTargets* targets = guard ? ActionTargets::find(guard->core()) : nullptr;
-        if (targets && targets->externalAlert)
-            targets->externalAlert(*guard, symbols, detail);
-    });
+    QObject::connect(panel, &ScannerWindow::scanHit, window.hostWidget(),
+                     [guard](const QString& symbols, const QString& detail) {
+                         const ActionTargets* targets = guard ? ActionTargets::find(guard->core()) : nullptr;
+                         if (targets && targets->externalAlert)
+                             // The detail is the log's English line, the symbols again and the rule's figures
+                             // ("HIT  ES  [Chg% >= 2.0%]"): the voice says the symbols and that the scanner hit,
+                             // in the desk language.
+                             targets->externalAlert(*guard, symbols, detail, QStringLiteral("scanner hit"));
+                     });
     return panel;
 }
 

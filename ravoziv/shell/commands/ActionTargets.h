@@ -60,9 +60,11 @@ public:
     std::function<bool(ShellHost& window, const QString& symbol, quint64 orderId)> chartCancelOrder;
     std::function<bool(ShellHost& window, const QString& symbol, quint64 orderId, double price)> chartMoveOrder;
 
-    // A rule hit from outside the alerts (a scanner's) for the window's alert log: the alerts
-    // side takes it; while nobody does, the hit is dropped.
-    std::function<void(ShellHost& window, const QString& symbol, const QString& detail)> externalAlert;
+    // A rule hit from outside the alerts (a scanner's) for the window's alert log, with what the
+    // voice calls it (empty: the detail): the alerts side takes it; while nobody does, the hit is
+    // dropped.
+    std::function<void(ShellHost& window, const QString& symbol, const QString& detail, const QString& spoken)>
+        externalAlert;
 
     // A line of the automated desk's log ("Desk: " already in front) for the co-pilot dock's
     // transcript, as a plain time-stamped line: the co-pilot takes it; while nobody does, the
