@@ -36,8 +36,11 @@ inline void serveCompanies(testkit::HttpService& service, const QHash<QString, i
         {"/api/panels/institutional-holdings", &standin::institutionalHoldingsJson},
         {"/api/panels/company-relationships", &standin::companyRelationshipsJson},
     };
-    for (const auto& [path, make] : routes) {
-        service.setHandler(QLatin1String(path), [make, delays](const testkit::HttpRequestRecord& r) {
+    for (const auto& route : routes) {
+        // Named, not bound: a lambda may capture a structured binding only from C++20 compilers
+        // newer than some the terminal builds with.
+        const standin::DocumentGenerator make = route.second;
+        service.setHandler(QLatin1String(route.first), [make, delays](const testkit::HttpRequestRecord& r) {
             const QUrlQuery query{QUrl(r.target)};
             testkit::HttpReply reply = testkit::HttpReply::json(make({3, kFilingsNowMs, query}));
             reply.delayMs = delays.value(query.queryItemValue(QStringLiteral("symbol")));
