@@ -136,13 +136,24 @@ public:
         m_reply->setReadBufferSize(kReadAheadBytes);
         // An upload's network thread is not yet listening when that is said, and forgets it:
         // the answer to a POST or PUT would be read whole however large (a flooding service
-        // took the terminal past a gigabyte). Said again on the next turn, after the request's
-        // own start, it holds.
-        if (m_reply->operation() != QNetworkAccessManager::GetOperation &&
-            m_reply->operation() != QNetworkAccessManager::HeadOperation)
+        // took the terminal past a gigabyte). It is said again on the next turn, and, since on a
+        // loaded machine that turn can still come before the request has started, once the
+        // upload is under way and when the answer's headers are in: by then the network
+        // thread is listening.
+        const bool upload = m_reply->operation() != QNetworkAccessManager::GetOperation &&
+                            m_reply->operation() != QNetworkAccessManager::HeadOperation;
+        if (upload) {
             QMetaObject::invokeMethod(
                 this, [this] { m_reply->setReadBufferSize(kReadAheadBytes); }, Qt::QueuedConnection);
-        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { checkAnnounced(); });
+            connect(
+                m_reply, &QNetworkReply::uploadProgress, this, [this] { m_reply->setReadBufferSize(kReadAheadBytes); },
+                Qt::SingleShotConnection);
+        }
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, upload] {
+            if (upload)
+                m_reply->setReadBufferSize(kReadAheadBytes);
+            checkAnnounced();
+        });
         connect(m_reply, &QNetworkReply::readyRead, this, [this] { take(); });
         connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
             if (total > m_cap)
