@@ -47,48 +47,39 @@ void MainShellWindow::fillOwnSteps() {
     fillPreferenceSteps();
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
-    t.construction.fill(ConstructionStep::BeginSession, [](ShellHost&) {
-        SessionEventLog::instance().beginSession(QDateTime::currentMSecsSinceEpoch());
-    });
-    t.construction.fill(ConstructionStep::ApplyDisplayTimezone,
-                        [](ShellHost& host) { host.applyDisplayTimezonePreference(); });
-    t.construction.fill(ConstructionStep::SeedVoiceDefaults,
-                        [](ShellHost& host) { W::of(host).seedFirstRunVoiceDefaults(); });
-    t.construction.fill(ConstructionStep::BuildSkeleton, [](ShellHost& host) { W::of(host).buildSkeleton(); });
-    t.construction.fill(ConstructionStep::AddInitialPanels, [](ShellHost& host) { W::of(host).addInitialPanels(); });
-    t.construction.fill(ConstructionStep::WireStartup, [](ShellHost& host) { W::of(host).wireStartup(); });
-    t.construction.fill(ConstructionStep::RestoreWorkspace,
-                        [](ShellHost& host) { host.restoreWorkspaceSynchronous(); });
-    t.construction.fill(ConstructionStep::FinalizeStartup, [](ShellHost& host) { W::of(host).finalizeStartup(); });
-    t.construction.fill(ConstructionStep::MarkStartupComplete,
-                        [](ShellHost& host) { W::of(host).m_startupComplete = true; });
-    t.initialPanels.fill(InitialPanel::EngineDiagnostics, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.construction, ConstructionStep::BeginSession,
+               [](W&) { SessionEventLog::instance().beginSession(QDateTime::currentMSecsSinceEpoch()); });
+    W::fillOwn(t.construction, ConstructionStep::ApplyDisplayTimezone,
+               [](W& w) { w.applyDisplayTimezonePreference(); });
+    W::fillOwn(t.construction, ConstructionStep::SeedVoiceDefaults, [](W& w) { w.seedFirstRunVoiceDefaults(); });
+    W::fillOwn(t.construction, ConstructionStep::BuildSkeleton, [](W& w) { w.buildSkeleton(); });
+    W::fillOwn(t.construction, ConstructionStep::AddInitialPanels, [](W& w) { w.addInitialPanels(); });
+    W::fillOwn(t.construction, ConstructionStep::WireStartup, [](W& w) { w.wireStartup(); });
+    W::fillOwn(t.construction, ConstructionStep::RestoreWorkspace, [](W& w) { w.restoreWorkspaceSynchronous(); });
+    W::fillOwn(t.construction, ConstructionStep::FinalizeStartup, [](W& w) { w.finalizeStartup(); });
+    W::fillOwn(t.construction, ConstructionStep::MarkStartupComplete, [](W& w) { w.m_startupComplete = true; });
+    W::fillOwn(t.initialPanels, InitialPanel::EngineDiagnostics, [](W& w) {
         if (w.m_keyedDocks)
             w.m_keyedDocks->addInitialDiagnostics();
     });
 
     // Stream shutdown, then the docks while the buses and services panels refer to still exist.
-    t.teardown.fill(TeardownStep::StopStream, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.teardown, TeardownStep::StopStream, [](W& w) {
         w.m_core->feed()->shutdown();
         // The lamp receiver points at this window; a core that outlives it must not call it.
         w.m_core->receivers().drains.clear(DrainReceiver::FeedLamp);
     });
-    t.teardown.fill(TeardownStep::DeleteDocks, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.teardown, TeardownStep::DeleteDocks, [](W& w) {
         delete w.m_dockManager;
         w.m_dockManager = nullptr;
     });
 
-    t.finalize.fill(FinalizeStep::EnvironmentSymbol, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.finalize, FinalizeStep::EnvironmentSymbol, [](W& w) {
         const QString envSymbol = QString::fromUtf8(qgetenv("QUORVANE_RAVOZIV_SYMBOL")).trimmed();
         if (!envSymbol.isEmpty() && w.symbolBus())
             w.symbolBus()->setSymbol(envSymbol);
     });
-    t.finalize.fill(FinalizeStep::HeartbeatDisplay, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.finalize, FinalizeStep::HeartbeatDisplay, [](W& w) {
         if (!w.m_dispatcher)
             return;
         connect(w.m_dispatcher, &EventDispatcher::heartbeatReceived, &w, [window = &w](const QDateTime&) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "shell/ShellHost.h"
 #include "shell/hooks/WindowTestHooks.h"
@@ -77,6 +78,14 @@ public:
     // The window behind a handler's host: every ShellHost is a MainShellWindow.
     static MainShellWindow& of(ShellHost& host) { return static_cast<MainShellWindow&>(host); }
     static const MainShellWindow& of(const ShellHost& host) { return static_cast<const MainShellWindow&>(host); }
+    // Fills a step or receiver of the core's tables with one of the window's own handlers, which
+    // take the window itself.
+    template <class Table, class Key, class Handler>
+    static void fillOwn(Table& table, Key key, Handler handler) {
+        table.fill(key, [handler](ShellHost& host, auto&&... args) {
+            return handler(of(host), std::forward<decltype(args)>(args)...);
+        });
+    }
 
     QString onScreenFocusSymbol() const override;
 

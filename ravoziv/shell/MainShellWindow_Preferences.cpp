@@ -36,12 +36,12 @@ void MainShellWindow::applyHotkeyOverrides() {
 void MainShellWindow::fillPreferenceSteps() {
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
-    t.displayTimezone.fill(DisplayTimezoneStep::SetDisplayClock, [](ShellHost&) {
+    W::fillOwn(t.displayTimezone, DisplayTimezoneStep::SetDisplayClock, [](W&) {
         setDisplayClock(prefs::displayTzModeFor(prefs::displayTzModeToken()), prefs::displayTzIana().toUtf8());
     });
-    t.preferencesApplied.fill(PreferencesAppliedStep::Hotkeys, [](ShellHost& host) { host.applyHotkeyOverrides(); });
-    t.preferencesApplied.fill(PreferencesAppliedStep::DisplayClock,
-                              [](ShellHost& host) { host.applyDisplayTimezonePreference(); });
+    W::fillOwn(t.preferencesApplied, PreferencesAppliedStep::Hotkeys, [](W& w) { w.applyHotkeyOverrides(); });
+    W::fillOwn(t.preferencesApplied, PreferencesAppliedStep::DisplayClock,
+               [](W& w) { w.applyDisplayTimezonePreference(); });
 }
 
 } // namespace quorvane

@@ -42,19 +42,18 @@ void MainShellWindow::refreshQuickStats() {
     using W = MainShellWindow;
     // The day's marks are spoken from the session clock's own positions, after the liveness
     // layer and the night damping took the phase.
-    t.sessionArc.fill(SessionArcReceiver::SessionMarks, [](ShellHost&, int, const QString&) {
+    W::fillOwn(t.sessionArc, SessionArcReceiver::SessionMarks, [](W&, int, const QString&) {
         for (const clocks::SessionMark& mark : quickStatsSessionTick().marks)
             clocks::announceSessionMark(mark.mark, mark.line);
     });
-    t.arcChange.fill(ArcChangeReceiver::CueAndMark, [](ShellHost&, const QString&) {
+    W::fillOwn(t.arcChange, ArcChangeReceiver::CueAndMark, [](W&, const QString&) {
         const clocks::SessionTickDecision& decision = quickStatsSessionTick();
         if (!decision.cue.isEmpty())
             clocks::playSessionCue(decision.cue);
         if (!decision.arcMark.mark.isEmpty())
             clocks::announceSessionMark(decision.arcMark.mark, decision.arcMark.line);
     });
-    t.quickStats.fill(QuickStatsStep::OptionsLamp, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.quickStats, QuickStatsStep::OptionsLamp, [](W& w) {
         if (!w.m_optLed)
             return;
         int state = 0;
@@ -71,8 +70,7 @@ void MainShellWindow::refreshQuickStats() {
         setLedState(w.m_optLed, state);
         w.m_optLed->setToolTip(tr_("OPTIONS STREAM - %1").arg(detail));
     });
-    t.quickStats.fill(QuickStatsStep::RouteLamp, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.quickStats, QuickStatsStep::RouteLamp, [](W& w) {
         if (!w.m_routeLed || !w.m_connectionBar)
             return;
         static const QStringList kRouteFeeds{QStringLiteral("ibkr"),       QStringLiteral("ironbeam"),
@@ -87,8 +85,7 @@ void MainShellWindow::refreshQuickStats() {
                                          : "no broker linked";
         w.m_routeLed->setToolTip(tr_("ORDER ROUTE - %1").arg(tr_(words)));
     });
-    t.quickStats.fill(QuickStatsStep::Clock, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.quickStats, QuickStatsStep::Clock, [](W& w) {
         if (!w.m_clockLabel)
             return;
         const QDateTime nowUtc = QDateTime::fromMSecsSinceEpoch(w.nowMs(), QTimeZone::utc());

@@ -79,13 +79,12 @@ void MainShellWindow::resetGpuCrashFlagsOncePerBuild() {
 void MainShellWindow::buildSkeleton() {
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
-    t.skeleton.fill(SkeletonStep::Title, [](ShellHost& host) { W::of(host).setWindowTitle(tr_("Quorvane Ravoziv")); });
-    t.skeleton.fill(SkeletonStep::BuildStamp,
-                    [](ShellHost&) { logFormatted(LogLevel::Info, "running build stamp: {} {}", __DATE__, __TIME__); });
-    t.skeleton.fill(SkeletonStep::GpuCrashFlags, [](ShellHost& host) { W::of(host).resetGpuCrashFlagsOncePerBuild(); });
-    t.skeleton.fill(SkeletonStep::Resize, [](ShellHost& host) { openAtFirstSize(W::of(host)); });
-    t.skeleton.fill(SkeletonStep::ChartFetcherLog, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.skeleton, SkeletonStep::Title, [](W& w) { w.setWindowTitle(tr_("Quorvane Ravoziv")); });
+    W::fillOwn(t.skeleton, SkeletonStep::BuildStamp,
+               [](W&) { logFormatted(LogLevel::Info, "running build stamp: {} {}", __DATE__, __TIME__); });
+    W::fillOwn(t.skeleton, SkeletonStep::GpuCrashFlags, [](W& w) { w.resetGpuCrashFlagsOncePerBuild(); });
+    W::fillOwn(t.skeleton, SkeletonStep::Resize, [](W& w) { openAtFirstSize(w); });
+    W::fillOwn(t.skeleton, SkeletonStep::ChartFetcherLog, [](W& w) {
         LiveChartFetcher* fetcher = w.chartFetcher();
         connect(fetcher, &LiveChartFetcher::historyArrived, &w, [](const QString& key) {
             logFormatted(LogLevel::Info, "LiveChartFetcher: ingested {}", key.toStdString());
@@ -94,35 +93,30 @@ void MainShellWindow::buildSkeleton() {
             logFormatted(LogLevel::Info, "LiveChartFetcher: {} failed — {}", key.toStdString(), error.toStdString());
         });
     });
-    t.skeleton.fill(SkeletonStep::ToastAnchor, [](ShellHost& host) { ToastManager::instance().setAnchor(&host); });
-    t.skeleton.fill(SkeletonStep::RefusedReplyNotices, [](ShellHost& host) { showRefusedReplyNotices(host); });
-    t.skeleton.fill(SkeletonStep::SymbolSessionEvent, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.skeleton, SkeletonStep::ToastAnchor, [](W& w) { ToastManager::instance().setAnchor(&w); });
+    W::fillOwn(t.skeleton, SkeletonStep::RefusedReplyNotices, [](W& w) { showRefusedReplyNotices(w); });
+    W::fillOwn(t.skeleton, SkeletonStep::SymbolSessionEvent, [](W& w) {
         connect(w.symbolBus(), &SymbolBus::symbolChanged, &w, [window = &w](const QString& symbol) {
             window->recordSessionEvent(static_cast<int>(SessionEventKind::SymbolSwitch), symbol,
                                        QStringLiteral("-> %1").arg(symbol));
         });
     });
-    t.skeleton.fill(SkeletonStep::TimeframeSessionEvent, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.skeleton, SkeletonStep::TimeframeSessionEvent, [](W& w) {
         connect(w.timeframeBus(), &TimeframeBus::timeframeChanged, &w, [window = &w](const QString& timeframe) {
             window->recordSessionEvent(static_cast<int>(SessionEventKind::TfSwitch), window->onScreenFocusSymbol(),
                                        timeframe);
         });
     });
-    t.skeleton.fill(SkeletonStep::HistoryFollowsBus, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.skeleton, SkeletonStep::HistoryFollowsBus, [](W& w) {
         if (LiveChartFetcher* fetcher = w.chartFetcher())
             connect(w.symbolBus(), &SymbolBus::symbolChanged, fetcher,
                     [fetcher](const QString& symbol) { fetcher->fetchTpoHistory(symbol, 500, 5); });
     });
-    t.groupSymbol.fill(GroupSymbolReceiver::ChartHistory, [](ShellHost& host, int, const QString& symbol) {
-        W& w = W::of(host);
+    W::fillOwn(t.groupSymbol, GroupSymbolReceiver::ChartHistory, [](W& w, int, const QString& symbol) {
         if (LiveChartFetcher* fetcher = w.chartFetcher())
             fetcher->fetchTpoHistory(symbol, 500, 5);
     });
-    t.skeleton.fill(SkeletonStep::GroupFollowers, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.skeleton, SkeletonStep::GroupFollowers, [](W& w) {
         // Group 1 follows the global bus, whose own connection already covers it.
         connect(w.linkGroups(), &LinkGroupManager::groupSymbolChanged, &w,
                 [window = &w](int group, const QString& symbol) {
@@ -131,12 +125,11 @@ void MainShellWindow::buildSkeleton() {
                     window->m_core->tables().groupSymbol.call(*window, group, symbol);
                 });
     });
-    t.skeleton.fill(SkeletonStep::DockManager, [](ShellHost& host) { W::of(host).buildDockManager(); });
-    t.skeleton.fill(SkeletonStep::StatusBar, [](ShellHost& host) { W::of(host).buildStatusBar(); });
-    t.skeleton.fill(SkeletonStep::IndexMarquee, [](ShellHost& host) { W::of(host).buildIndexMarquee(); });
-    t.skeleton.fill(SkeletonStep::SystemTray, [](ShellHost& host) { W::of(host).buildSystemTray(); });
-    t.skeleton.fill(SkeletonStep::ActiveClearsBadge, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.skeleton, SkeletonStep::DockManager, [](W& w) { w.buildDockManager(); });
+    W::fillOwn(t.skeleton, SkeletonStep::StatusBar, [](W& w) { w.buildStatusBar(); });
+    W::fillOwn(t.skeleton, SkeletonStep::IndexMarquee, [](W& w) { w.buildIndexMarquee(); });
+    W::fillOwn(t.skeleton, SkeletonStep::SystemTray, [](W& w) { w.buildSystemTray(); });
+    W::fillOwn(t.skeleton, SkeletonStep::ActiveClearsBadge, [](W& w) {
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, &w, [window = &w](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
                 return;
@@ -174,8 +167,7 @@ void MainShellWindow::buildDockManager() {
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
     // A dock shown inside a splitter that a layout hid would otherwise stay invisible.
-    t.dockAdded.fill(DockAddedReceiver::SplitterRepair, [](ShellHost& host, ads::CDockWidget* dock) {
-        W& w = W::of(host);
+    W::fillOwn(t.dockAdded, DockAddedReceiver::SplitterRepair, [](W& w, ads::CDockWidget* dock) {
         connect(dock, &ads::CDockWidget::viewToggled, &w, [window = &w, dock](bool shown) {
             if (!shown || !window->m_dockManager)
                 return;
@@ -184,7 +176,7 @@ void MainShellWindow::buildDockManager() {
                     splitter->show();
         });
     });
-    t.dockAdded.fill(DockAddedReceiver::Accessibility, [](ShellHost&, ads::CDockWidget* dock) {
+    W::fillOwn(t.dockAdded, DockAddedReceiver::Accessibility, [](W&, ads::CDockWidget* dock) {
         QWidget* content = dock->widget();
         const QString title = dock->windowTitle();
         if (!content || title.isEmpty())
@@ -193,8 +185,7 @@ void MainShellWindow::buildDockManager() {
         if (content->accessibleDescription().isEmpty())
             content->setAccessibleDescription(QStringLiteral("%1 panel").arg(title));
     });
-    t.dockFocus.fill(DockFocusReceiver::SessionEvent, [](ShellHost& host, ads::CDockWidget* now) {
-        W& w = W::of(host);
+    W::fillOwn(t.dockFocus, DockFocusReceiver::SessionEvent, [](W& w, ads::CDockWidget* now) {
         if (!now || !w.m_startupComplete)
             return;
         const QString name = now->objectName();

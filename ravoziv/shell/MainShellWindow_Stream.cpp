@@ -53,70 +53,60 @@ void setFolderImportStart(std::function<void(ShellHost&)> start) { folderImportS
 void MainShellWindow::wireStartup() {
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
-    t.wire.fill(WireStep::KeyboardHints, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.wire, WireStep::KeyboardHints, [](W& w) {
         w.m_keyboardBindings = new KeyboardBindings(&w);
         w.m_keyboardBindings->wireKeyboardTeachHints();
         w.m_keyboardBindings->applyHotkeyOverrides(&w.m_appEventFilterInstalled);
     });
-    t.wire.fill(WireStep::CommandPalette, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.wire, WireStep::CommandPalette, [](W& w) {
         w.m_commandPalette = new CommandPalette(&w);
         w.m_commandPalette->setSymbolBus(w.symbolBus());
     });
-    t.wire.fill(WireStep::FolderImportAndFrecency, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.wire, WireStep::FolderImportAndFrecency, [](W& w) {
         if (folderImportStart())
             folderImportStart()(w);
         CommandFrecency::instance().load();
     });
     // Every command run from any launcher counts towards the palette's recent list.
-    t.wire.fill(WireStep::ExecutedCommands, [](ShellHost&) { connectFrecencyToRegistry(); });
-    t.wire.fill(WireStep::EngineEvents, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.wire, WireStep::ExecutedCommands, [](W&) { connectFrecencyToRegistry(); });
+    W::fillOwn(t.wire, WireStep::EngineEvents, [](W& w) {
         w.m_core->receivers().drains.fill(
             DrainReceiver::FeedLamp, [window = &w](int events, int micros) { window->onBatchDrained(events, micros); });
         w.m_core->feed()->connectEngineEvents(w.m_dispatcher);
     });
-    t.wire.fill(WireStep::CreateStream, [](ShellHost& host) { W::of(host).m_core->feed()->createStream(); });
-    t.wire.fill(WireStep::MoveStream, [](ShellHost& host) { W::of(host).m_core->feed()->moveStreamToThread(); });
-    t.wire.fill(WireStep::StreamAuthSignals, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.wire, WireStep::CreateStream, [](W& w) { w.m_core->feed()->createStream(); });
+    W::fillOwn(t.wire, WireStep::MoveStream, [](W& w) { w.m_core->feed()->moveStreamToThread(); });
+    W::fillOwn(t.wire, WireStep::StreamAuthSignals, [](W& w) {
         WsStreamClient* client = w.streamClient();
         connect(client, &WsStreamClient::authRejected, &w, &W::onStreamAuthRejected, Qt::QueuedConnection);
         connect(client, &WsStreamClient::sessionExpired, &w, &W::onStreamSessionExpired, Qt::QueuedConnection);
         connect(client, &WsStreamClient::roleChanged, &w, &W::onStreamRoleChanged, Qt::QueuedConnection);
     });
-    t.wire.fill(WireStep::StreamConnectionState, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.wire, WireStep::StreamConnectionState, [](W& w) {
         connect(w.streamClient(), &WsStreamClient::connectionStateChanged, &w, &W::onStreamConnectionState);
     });
-    t.wire.fill(WireStep::StreamLife, [](ShellHost& host) { W::of(host).m_core->feed()->connectStreamLife(); });
-    t.wire.fill(WireStep::StreamHealth, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.wire, WireStep::StreamLife, [](W& w) { w.m_core->feed()->connectStreamLife(); });
+    W::fillOwn(t.wire, WireStep::StreamHealth, [](W& w) {
         connect(w.streamClient(), &WsStreamClient::rttMeasured, &w,
                 [window = &w](double ms) { window->m_core->tables().rtt.call(*window, ms); });
         connect(w.streamClient(), &WsStreamClient::dataFlowing, &w, &W::onStreamDataFlowing);
     });
-    t.wire.fill(WireStep::FanOut, [](ShellHost& host) { W::of(host).m_core->feed()->connectFanOut(); });
-    t.wire.fill(WireStep::DepthSymbol, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.wire, WireStep::FanOut, [](W& w) { w.m_core->feed()->connectFanOut(); });
+    W::fillOwn(t.wire, WireStep::DepthSymbol, [](W& w) {
         connect(w.symbolBus(), &SymbolBus::symbolChanged, w.streamClient(), &WsStreamClient::setDepthSymbol);
         if (!w.symbolBus()->symbol().isEmpty())
             w.invokeOnStream("setDepthSymbol", w.symbolBus()->symbol());
     });
-    t.wire.fill(WireStep::BusSubscription, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.wire, WireStep::BusSubscription, [](W& w) {
         connect(w.symbolBus(), &SymbolBus::symbolChanged, w.streamClient(), &WsStreamClient::subscribeSymbol);
         if (!w.symbolBus()->symbol().isEmpty())
             w.invokeOnStream("subscribeSymbol", w.symbolBus()->symbol());
     });
-    t.wire.fill(WireStep::CryptoPerpetuals, [](ShellHost& host) {
-        W& w = W::of(host);
+    W::fillOwn(t.wire, WireStep::CryptoPerpetuals, [](W& w) {
         w.invokeOnStream("subscribeSymbol", QStringLiteral("BTC-PERP"));
         w.invokeOnStream("subscribeSymbol", QStringLiteral("ETH-PERP"));
     });
-    t.wire.fill(WireStep::StartStream, [](ShellHost& host) { W::of(host).m_core->feed()->startStream(); });
+    W::fillOwn(t.wire, WireStep::StartStream, [](W& w) { w.m_core->feed()->startStream(); });
     t.wire.call(*this);
 }
 
