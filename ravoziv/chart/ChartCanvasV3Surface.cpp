@@ -79,16 +79,12 @@ void ChartCanvasV3::Surface::composeOnSurface() {
         // Over an unchanged drawn-level pass only what follows it is painted again.
         const sk_sp<SkImage>& levels = m_chart.drawings().levelsSnapshot();
         const uint64_t levelsKey = levels ? m_chart.scene().computeLevelsKey() : 0;
-        tailFromLevels = levelsKey != 0 && levelsKey == m_chart.drawings().levelsKey();
-        const sk_sp<SkImage>& under = tailFromLevels ? levels : caches.base();
+        const bool fromLevels = levelsKey != 0 && levelsKey == m_chart.drawings().levelsKey();
+        const sk_sp<SkImage>& under = fromLevels ? levels : caches.base();
         bool all = false;
         const std::vector<QRect> changed = caches.composeTail(
             c, rasterPixels, under, rasterScale,
-            [&] {
-                m_chart.scene().drawSceneTail(c);
-                tailFromLevels = false;
-            },
-            all);
+            [&] { m_chart.scene().drawSceneTail(c, {rasterSurface.get(), fromLevels}); }, all);
         if (all) {
             unpresented = m_chart.rect();
         } else {

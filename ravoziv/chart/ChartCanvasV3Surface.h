@@ -67,7 +67,6 @@ public:
     QRegion unpresented;
     bool composedAhead = false;  // the tick composed the frame the next paint shows
     Viewport composedAheadView;  // the view it was composed for
-    bool tailFromLevels = false; // the tail is drawn over the drawings' levels snapshot
 
     QTimer* deferredResize = nullptr;
     QElapsedTimer resizeClock;

@@ -448,7 +448,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     } else if (!gpu && caches.composingOnRaster) {
         caches.tailDamage.forget();
     }
-    m_scene->drawSceneTail(canvas);
+    m_scene->drawSceneTail(canvas, {caches.tailOnRaster ? m_surface->rasterSurface.get() : nullptr});
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);
     caches.tailOnRaster = false;

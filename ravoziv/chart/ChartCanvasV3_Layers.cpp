@@ -293,8 +293,8 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     h.visibleFirst = view.visibleFirst;
     h.lastTradePrice = series.liveBar().lastTradePrice();
     h.decimals = c.decimals();
-    h.headerRightEdge = c.m_scene->headerRightEdge;
-    h.hintLeftEdge = c.m_scene->hintLeftEdge;
+    h.headerRightEdge = c.scene().headerRightEdge();
+    h.hintLeftEdge = c.scene().hintLeftEdge();
     h.width = c.width();
     h.nowMs = series.nowMs();
     h.bucketCurrent = series.lastBarBucketIsCurrent();

@@ -82,7 +82,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         return;
     }
     // The symbol in the header picks another symbol for this chart alone.
-    if (!m_scene->symbolHitRect.isEmpty() && m_scene->symbolHitRect.contains(QPointF(at))) {
+    if (!m_scene->symbolHitRect().isEmpty() && m_scene->symbolHitRect().contains(QPointF(at))) {
         event->accept();
         openSymbolPicker();
         return;

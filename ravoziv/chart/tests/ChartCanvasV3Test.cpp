@@ -1242,10 +1242,10 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
     const QImage plain = chart->scene().renderSceneToImage();
     const int W = chart->width();
     // The header leaves room for the readout; the view hint sits to its right on a wide chart.
-    EXPECT_GT(chart->scene().headerRightEdge, 8 + 18);
-    EXPECT_LT(chart->scene().hintLeftEdge, float(W));
-    EXPECT_GT(chart->scene().hintLeftEdge, chart->scene().headerRightEdge);
-    EXPECT_GT(chart->scene().symbolHitRect.width(), 6);
+    EXPECT_GT(chart->scene().headerRightEdge(), 8 + 18);
+    EXPECT_LT(chart->scene().hintLeftEdge(), float(W));
+    EXPECT_GT(chart->scene().hintLeftEdge(), chart->scene().headerRightEdge());
+    EXPECT_GT(chart->scene().symbolHitRect().width(), 6);
 
     // The last price's pill fills the gutter at its height in the rising or falling colour.
     const QRect gutter(W - 63, int(chart->view().plotTop), 62, int(chart->view().plotHeight));
@@ -1287,7 +1287,7 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
     // A narrow chart has no room for the hint.
     chart->resize(419, 520);
     chart->scene().renderSceneToImage();
-    EXPECT_EQ(chart->scene().hintLeftEdge, 419.0f);
+    EXPECT_EQ(chart->scene().hintLeftEdge(), 419.0f);
 }
 
 namespace {

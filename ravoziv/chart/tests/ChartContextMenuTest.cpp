@@ -559,7 +559,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
 TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
     auto chart = chartOn();
     chart->scene().renderSceneToImage();
-    const QRectF label = chart->scene().symbolHitRect;
+    const QRectF label = chart->scene().symbolHitRect();
     ASSERT_FALSE(label.isEmpty());
     struct PickCase {
         bool fromHeader;
