@@ -272,8 +272,8 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
         m_chart.m_framePacing->interacting || m_chart.m_framePacing->rangeAnimating || flinging || zooming;
 
     FrameKey key;
-    key.add(uint64_t(m_chart.m_surface->canvasWidth))
-        .add(uint64_t(m_chart.m_surface->canvasHeight))
+    key.add(uint64_t(m_chart.m_surface->raster().width))
+        .add(uint64_t(m_chart.m_surface->raster().height))
         .add(m_chart.m_series->dataGeneration())
         .add(view.viewport.first);
     key.add(view.viewport.visibleBars).add(view.visibleCount).addRound(view.viewport.barWidth, 100);
@@ -363,8 +363,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const bool gpuFrame = m_framePacing->gpuActive && m_framePacing->gpuHost && !caches.composingOnRaster && !caches.renderingToImage;
     const double started = gpuFrame ? FramePacing::clockMs() : 0.0;
     const SkISize base = canvas->getBaseLayerSize();
-    const float sx = m_surface->canvasWidth >= 1 ? float(base.width()) / float(m_surface->canvasWidth) : 1.0f;
-    const float sy = m_surface->canvasHeight >= 1 ? float(base.height()) / float(m_surface->canvasHeight) : 1.0f;
+    const float sx = m_surface->raster().width >= 1 ? float(base.width()) / float(m_surface->raster().width) : 1.0f;
+    const float sy = m_surface->raster().height >= 1 ? float(base.height()) / float(m_surface->raster().height) : 1.0f;
     canvas->resetMatrix();
     canvas->scale(sx, sy);
     const bool selfPrepared = !caches.framePrepared;
@@ -413,7 +413,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     }
     comp.recorded = caches.layerRecorded;
     comp.recordedKey = caches.chartLayerKey;
-    comp.rasterScale = m_surface->rasterScale;
+    comp.rasterScale = m_surface->raster().scale;
     m_overlays->pictureLayer().setInputs(comp);
     // The composition passes draw in logical pixels, clipped to the plot: the heat behind the
     // bars, then the chart layer (the first row of its pass) and what was added over it.
@@ -436,19 +436,19 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
                            m_view->externalCrosshairMs != std::numeric_limits<int64_t>::min() ||
                            m_series->liveBar().formingBar().seeded || m_series->liveBar().lastTradePrice() > 0;
     if (!gpu && caches.composingOnRaster && still && tailMoves)
-        caches.baseSnapshot = m_surface->rasterSurface->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
+        caches.baseSnapshot = m_surface->rasterSurface()->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
     else if (!gpu)
         caches.baseSnapshot.reset();
     // The drawn-level snapshot is replaced in the tail below, into the same buffer.
     caches.tailOnRaster = !gpu && caches.composingOnRaster && caches.baseSnapshot;
     if (caches.tailOnRaster) {
         // The next frame puts the base back only where this tail draws.
-        caches.tailDamage.composed(caches.baseSnapshot->uniqueID(), m_surface->rasterPixels.size());
+        caches.tailDamage.composed(caches.baseSnapshot->uniqueID(), m_surface->pixels().size());
         caches.tailDamage.record(canvas);
     } else if (!gpu && caches.composingOnRaster) {
         caches.tailDamage.forget();
     }
-    m_scene->drawSceneTail(canvas, {caches.tailOnRaster ? m_surface->rasterSurface.get() : nullptr});
+    m_scene->drawSceneTail(canvas, {caches.tailOnRaster ? m_surface->rasterSurface() : nullptr});
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);
     caches.tailOnRaster = false;
@@ -467,22 +467,21 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         m_framePacing->gpuHost->update();
         return;
     }
-    if (Surface::rasterScaleFor(this) != m_surface->rasterScale || !m_surface->rasterSurface)
+    if (Surface::rasterScaleFor(this) != m_surface->raster().scale || !m_surface->rasterSurface())
         m_surface->applyDeferredResize();
-    if (!m_surface->rasterSurface)
+    if (!m_surface->rasterSurface())
         return;
     const double started = FramePacing::clockMs();
     ++m_framePacing->perf.paints;
-    if (m_surface->canvasWidth == width() && m_surface->canvasHeight == height()) {
+    if (m_surface->raster().width == width() && m_surface->raster().height == height()) {
         // The paint only shows the frame the tick composed while that still stands.
         if (!m_surface->composedAheadStands())
             m_surface->composeOnSurface();
-        m_surface->composedAhead = false;
         QPainter p(this);
         // Every pixel of the frame is opaque: read as RGB32 the same bytes are copied straight
         // into the window's backing store instead of being blended span by span.
-        const QImage img(m_surface->rasterPixels.constBits(), m_surface->rasterPixels.width(),
-                         m_surface->rasterPixels.height(), m_surface->rasterPixels.bytesPerLine(),
+        const QImage& pixels = m_surface->pixels();
+        const QImage img(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
                          QImage::Format_RGB32);
         // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
         // to its worker pool; rows of at most 88 stay on this thread.
@@ -493,22 +492,21 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             const int step = banded ? 88 : std::max(whole.height(), 1);
             for (int top = whole.top(); top <= whole.bottom(); top += step) {
                 const QRect r(whole.left(), top, whole.width(), std::min(step, whole.bottom() + 1 - top));
-                const QRectF src(r.x() * m_surface->rasterScale, r.y() * m_surface->rasterScale,
-                                 r.width() * m_surface->rasterScale, r.height() * m_surface->rasterScale);
+                const QRectF src(r.x() * m_surface->raster().scale, r.y() * m_surface->raster().scale,
+                                 r.width() * m_surface->raster().scale, r.height() * m_surface->raster().scale);
                 p.drawImage(QRectF(r), img, src);
             }
         }
-        m_surface->presentedFromSurface = true;
-        m_surface->unpresented -= event->region();
+        m_surface->notePresented(event->region());
         m_framePacing->perf.blitNs += (FramePacing::clockMs() - blitStarted) * 1e6;
         m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
         PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
         return;
     }
     // A resize is pending: the old surface is stretched over the widget until it is applied.
-    m_surface->rasterSurface->endPainting();
+    m_surface->rasterSurface()->endPainting();
     QPainter p(this);
-    p.drawImage(rect(), m_surface->rasterPixels);
+    p.drawImage(rect(), m_surface->pixels());
     ++m_framePacing->perf.blits;
     m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
     PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
@@ -522,15 +520,13 @@ QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
     // marked done by a picture taken meanwhile (the chart went on painting its old-size frame in
     // a corner of its dock).
     Surface& live = *m_chart.m_surface;
-    const bool resizeHeldBack = live.deferredResize && live.deferredResize->isActive();
-    const QSize liveSize(live.canvasWidth, live.canvasHeight);
-    live.canvasWidth = m_chart.width();
-    live.canvasHeight = m_chart.height();
+    const bool resizeHeldBack = live.resizeHeldBack();
+    const Surface::Raster liveSize = live.raster();
+    live.layOutAt(m_chart.width(), m_chart.height());
     const auto restore = qScopeGuard([&] {
         if (!resizeHeldBack)
             return;
-        live.canvasWidth = liveSize.width();
-        live.canvasHeight = liveSize.height();
+        live.layOutAt(liveSize.width, liveSize.height);
         m_chart.m_frameCaches->framePrepared = false;
     });
     // The scene clears every pixel first, so the buffer needs no fill; it is handed out as it
@@ -561,7 +557,7 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
 bool ChartCanvasV3::resizeSettled() const {
     if (m_framePacing->gpuActive)
         return true; // the GPU path resizes its surface at once
-    return m_surface->rasterSurface && m_surface->canvasWidth == width() && m_surface->canvasHeight == height();
+    return m_surface->rasterSurface() && m_surface->raster().width == width() && m_surface->raster().height == height();
 }
 
 

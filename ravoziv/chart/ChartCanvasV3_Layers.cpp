@@ -311,7 +311,7 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
         x.pointerY = view.mouse.y();
     }
     x.width = c.width();
-    x.canvasWidth = c.m_surface->canvasWidth;
+    x.canvasWidth = c.surface().raster().width;
     x.devicePixelRatio = float(c.devicePixelRatioF());
     x.plotLeft = view.plotLeft;
     x.plotTop = view.plotTop;

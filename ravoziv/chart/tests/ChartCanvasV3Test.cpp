@@ -463,7 +463,7 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
         const QImage shown =
             chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), chart->size());
-        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        const QImage composed = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, composed, shown.rect()), 0) << "the window shows the frame composed";
     }
     // And that frame is the scene drawn afresh (an export drops the kept base, so only once).
@@ -492,7 +492,7 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesTheChromeInPlaceAndAsksOnlyForWhatTheP
         SCOPED_TRACE(testing::Message() << "print " << i);
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), prices[i % 2], 1, i % 2 == 0, 0}});
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-        const QRegion asked = chart->surface().unpresented;
+        const QRegion asked = chart->surface().unpresented();
         EXPECT_FALSE(asked.isEmpty());
         // The first frame after the whole one puts the whole base back.
         if (i > 0)
@@ -500,7 +500,7 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesTheChromeInPlaceAndAsksOnlyForWhatTheP
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
         const QImage shown =
             chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        const QImage composed = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, composed, shown.rect()), 0);
     }
     const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
@@ -544,12 +544,12 @@ TEST_F(ChartCanvasV3Test, ThePaintAfterTheTickShowsItsFrameAndLeavesLaterPrintsT
         SCOPED_TRACE(r.what);
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), mid, 1, true, 0}});
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-        ASSERT_TRUE(chart->surface().composedAhead);
+        ASSERT_TRUE(chart->surface().composedAhead());
         r.change(*chart);
         // A batch that comes more than the print gap after the tick's frame (on a loaded
         // machine it may) gets a frame of its own at once; either way the paint shows the
         // frame composed last and composes nothing more for prints.
-        const QImage composedAhead = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        const QImage composedAhead = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
         const uint64_t before = composes();
         chart->update();
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
@@ -561,7 +561,7 @@ TEST_F(ChartCanvasV3Test, ThePaintAfterTheTickShowsItsFrameAndLeavesLaterPrintsT
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
         const QImage next = window();
-        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        const QImage composed = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(next, composed, next.rect()), 0);
         chart->setActive(false);
     }
@@ -611,7 +611,7 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     vp.barWidth = 12;
     vp.visibleBars = 69;
     vp.setFirstClamped(10.5, chart->series().barCountForTest());
-    chart->surface().rasterScale = 2.0f;
+    chart->surface().takeScale(2.0f);
     const QImage viaImage = chart->scene().renderSceneToImage(2.0f);
     EXPECT_EQ(chart->view().scrollShiftPx, -6);
     ASSERT_TRUE(bool(chart->frameCaches().chartLayerImage));

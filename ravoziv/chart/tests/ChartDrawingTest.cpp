@@ -1115,7 +1115,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->setLastTrades({TradeTick{QStringLiteral("ES"), close, 1, true, 0}});
     chart->repaint();
     const int runs = chart->drawings().levelsPassRunsForTest();
-    const QImage before = chart->surface().rasterPixels.copy();
+    const QImage before = chart->surface().pixels().copy();
     // The level's colour (the theme's orange accent) down a column of the plot.
     const int x0 = int(chart->view().plotLeft) + 60;
     const auto orangeAt = [&](const QImage& img) {
@@ -1133,7 +1133,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), std::round(p * 4) / 4, 1, true, 0}});
         chart->repaint();
     }
-    const QImage after = chart->surface().rasterPixels.copy();
+    const QImage after = chart->surface().pixels().copy();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs);
     EXPECT_NE(after, before);
     EXPECT_TRUE(orangeAt(after));
@@ -1143,8 +1143,8 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->drawings().setLevels(levels);
     chart->repaint();
     EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
-    EXPECT_NE(chart->surface().rasterPixels, after);
-    EXPECT_TRUE(orangeAt(chart->surface().rasterPixels));
+    EXPECT_NE(chart->surface().pixels(), after);
+    EXPECT_TRUE(orangeAt(chart->surface().pixels()));
 }
 
 TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
@@ -1171,7 +1171,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     const auto column = [&] {
         std::vector<QRgb> out;
         for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y)
-            out.push_back(chart->surface().rasterPixels.pixel(x0, y));
+            out.push_back(chart->surface().pixels().pixel(x0, y));
         return out;
     };
     const auto orange = [](const std::vector<QRgb>& col) {
@@ -1251,7 +1251,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
             }
         return n;
     };
-    const QImage resting = chart->surface().rasterPixels.copy();
+    const QImage resting = chart->surface().pixels().copy();
 
     // A drag of ten bars to the right in five steps, each frame painted.
     const int runs = chart->drawings().levelsPassRunsForTest();
@@ -1267,7 +1267,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     }
     EXPECT_EQ(chart->drawings().drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
-    const QImage panned = chart->surface().rasterPixels.copy();
+    const QImage panned = chart->surface().pixels().copy();
     const QList<ChartCanvasV3::Drawings::LevelHit> pannedHits = chart->drawings().levelHits();
 
     // Let go without a fling (the last move is older than a fling's 70 ms), then the view at rest
@@ -1278,7 +1278,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     chart->view().setPointerForTest(-1, -1);
     chart->repaint();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 3);
-    const QImage rest = chart->surface().rasterPixels.copy();
+    const QImage rest = chart->surface().pixels().copy();
     QDir().mkpath(QStringLiteral("test-output"));
     panned.save(QStringLiteral("test-output/chart_drawings_panned.png"));
     rest.save(QStringLiteral("test-output/chart_drawings_pan_rest.png"));

@@ -50,7 +50,7 @@ protected:
     // view (the export path never uses the moving picture). A moved picture may round a candle's
     // edge a pixel the other way when the price scale moved by a fraction of a pixel.
     static int plotMismatch(ChartCanvasV3& chart) {
-        const QImage shown = chart.surface().rasterPixels.copy();
+        const QImage shown = chart.surface().pixels().copy();
         const QImage fresh = chart.scene().renderSceneToImage();
         int n = 0;
         for (int y = int(chart.view().plotTop) + 1; y < int(chart.view().plotTop + chart.view().plotHeight) - 1; ++y)
