@@ -141,11 +141,11 @@ bool ChartCanvasV3::View::computeGeometry() {
             lo = (p - m * hi) / (1 - m);
     }
     bool keep = false;
-    if (scaleLocked && priceRangeValid) {
+    if (m_scaleLocked && m_priceRangeValid) {
         const double flo = logFit ? std::exp(lo) : lo, fhi = logFit ? std::exp(hi) : hi;
-        if (!m_chart.navigation().isPanActive() && (fhi < priceRangeLo || flo > priceRangeHi)) {
-            scaleLocked = false;
-            priceRangeValid = false;
+        if (!m_chart.navigation().isPanActive() && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
+            m_scaleLocked = false;
+            m_priceRangeValid = false;
         } else {
             keep = true;
         }
@@ -153,15 +153,15 @@ bool ChartCanvasV3::View::computeGeometry() {
     if (!keep) {
         const double c = (lo + hi) / 2 + double(pricePan) * (hi - lo);
         const double h = (hi - lo) / 2 / std::max(double(priceZoom), 0.2);
-        priceRangeLo = logFit ? std::exp(c - h) : c - h;
-        priceRangeHi = logFit ? std::exp(c + h) : c + h;
+        m_priceRangeLo = logFit ? std::exp(c - h) : c - h;
+        m_priceRangeHi = logFit ? std::exp(c + h) : c + h;
     }
     if ((priceScaleMode == PriceScaleMode::Percent || priceScaleMode == PriceScaleMode::Indexed) && percentBase <= 0) {
         const auto& b = r[std::min(count - 1, visibleFirst)];
         percentBase = b.close > 0 ? b.close : b.ha_close;
     }
-    effectiveBarWidth = vp.slotWidth(plotWidth);
-    scrollShiftPx = int(std::lround(-vp.frac * effectiveBarWidth));
+    m_effectiveBarWidth = vp.slotWidth(plotWidth);
+    scrollShiftPx = int(std::lround(-vp.frac * m_effectiveBarWidth));
     return plotWidth > 1 && plotHeight > 1;
 }
 
@@ -193,7 +193,7 @@ ChartCanvasV3::View::Layout ChartCanvasV3::View::layout() const {
     l.plotHeight = plotHeight;
     l.visibleFirst = visibleFirst;
     l.visibleCount = visibleCount;
-    l.slotWidth = effectiveBarWidth;
+    l.slotWidth = m_effectiveBarWidth;
     l.scrollShiftPx = scrollShiftPx;
     l.shownPriceLo = shownPriceLo;
     l.shownPriceHi = shownPriceHi;
@@ -271,8 +271,8 @@ void ChartCanvasV3::View::resetView(bool stopMotion) {
     pricePan = 0.0f;
     scrollShiftPx = 0;
     percentBase = 0;
-    scaleLocked = false;
-    priceRangeValid = false;
+    m_scaleLocked = false;
+    m_priceRangeValid = false;
     m_chart.markDirty();
 }
 
@@ -282,15 +282,15 @@ void ChartCanvasV3::View::resetViewState() {
     priceZoom = 1.0f;
     pricePan = 0.0f;
     percentBase = 0;
-    scaleLocked = false;
-    priceRangeValid = false;
+    m_scaleLocked = false;
+    m_priceRangeValid = false;
     m_chart.navigation().clearPendingJump();
 }
 
 void ChartCanvasV3::View::setScaleLocked(bool on) {
-    if (on == scaleLocked)
+    if (on == m_scaleLocked)
         return;
-    scaleLocked = on;
+    m_scaleLocked = on;
     m_chart.markDirty();
 }
 
@@ -299,8 +299,8 @@ void ChartCanvasV3::View::setPriceScaleMode(PriceScaleMode mode) {
         return;
     priceScaleMode = mode;
     percentBase = 0;
-    if (mode == PriceScaleMode::Logarithmic && scaleLocked && priceRangeLo <= 0)
-        scaleLocked = false;
+    if (mode == PriceScaleMode::Logarithmic && m_scaleLocked && m_priceRangeLo <= 0)
+        m_scaleLocked = false;
     m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
@@ -316,16 +316,38 @@ void ChartCanvasV3::View::setPriceScaleInverted(bool on) {
 }
 
 void ChartCanvasV3::View::restoreScale(const ScaleState& s) {
-    scaleLocked = s.locked;
-    priceRangeValid = s.valid;
-    priceRangeLo = s.lo;
-    priceRangeHi = s.hi;
+    m_scaleLocked = s.locked;
+    m_priceRangeValid = s.valid;
+    m_priceRangeLo = s.lo;
+    m_priceRangeHi = s.hi;
 }
 
 void ChartCanvasV3::View::showRange(double lo, double hi) {
-    priceRangeLo = shownPriceLo = lo;
-    priceRangeHi = shownPriceHi = hi;
-    priceRangeValid = true;
+    m_priceRangeLo = shownPriceLo = lo;
+    m_priceRangeHi = shownPriceHi = hi;
+    m_priceRangeValid = true;
+}
+
+bool ChartCanvasV3::View::easeShownRange(double dt, bool dragging) {
+    if (visibleCount == 0)
+        return false;
+    if (!m_priceRangeValid || dragging) {
+        shownPriceLo = m_priceRangeLo;
+        shownPriceHi = m_priceRangeHi;
+        const bool fit = !m_priceRangeValid;
+        m_priceRangeValid = true;
+        return !fit;
+    }
+    const double eps = std::max(m_priceRangeHi - m_priceRangeLo, 1e-9) * 0.0001;
+    if (std::abs(shownPriceLo - m_priceRangeLo) <= eps && std::abs(shownPriceHi - m_priceRangeHi) <= eps) {
+        shownPriceLo = m_priceRangeLo;
+        shownPriceHi = m_priceRangeHi;
+        return false;
+    }
+    const double a = dt <= 0 ? 1.0 : 1.0 - std::exp(-dt / 0.047);
+    shownPriceLo += (m_priceRangeLo - shownPriceLo) * a;
+    shownPriceHi += (m_priceRangeHi - shownPriceHi) * a;
+    return true;
 }
 
 bool ChartCanvasV3::View::forgetPublishedCrosshair() {
@@ -338,23 +360,23 @@ bool ChartCanvasV3::View::forgetPublishedCrosshair() {
 // ---------------------------------------------------------------- linked crosshairs and the pointer
 
 void ChartCanvasV3::View::setCrosshairFraction(double frac) {
-    if (frac == crosshairFraction)
+    if (frac == m_crosshairFraction)
         return;
-    crosshairFraction = frac;
+    m_crosshairFraction = frac;
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::View::setExternalCrosshairTime(qint64 ms) {
-    if (ms == externalCrosshairMs)
+    if (ms == m_externalCrosshairMs)
         return;
-    externalCrosshairMs = ms;
+    m_externalCrosshairMs = ms;
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::View::clearExternalCrosshair() { setExternalCrosshairTime(std::numeric_limits<int64_t>::min()); }
 
 bool ChartCanvasV3::View::pointerInPlot() const {
-    const int x = mouse.x(), y = mouse.y();
+    const int x = m_mouse.x(), y = m_mouse.y();
     return x >= 0 && y >= 0 && x < m_chart.width() && y < m_chart.height() && x >= plotLeft &&
            x <= plotLeft + plotWidth && y >= plotTop && y <= plotTop + plotHeight;
 }

@@ -64,8 +64,8 @@ public:
     // The next frame shows the range it fits at once instead of easing towards it (a scale the
     // trader locked stays as it is).
     void landOnNextFit() {
-        if (!scaleLocked)
-            priceRangeValid = false;
+        if (!m_scaleLocked)
+            m_priceRangeValid = false;
     }
     void setPriceScaleMode(PriceScaleMode mode);
     void setPriceScaleInverted(bool on);
@@ -76,26 +76,35 @@ public:
         bool locked = false, valid = false;
         double lo = 0, hi = 1;
     };
-    ScaleState scaleState() const { return {scaleLocked, priceRangeValid, priceRangeLo, priceRangeHi}; }
+    ScaleState scaleState() const { return {m_scaleLocked, m_priceRangeValid, m_priceRangeLo, m_priceRangeHi}; }
+    bool scaleLocked() const { return m_scaleLocked; }
     void restoreScale(const ScaleState& s);
     // Shows a range at once, as fitted and as drawn (a drag or zoom of the price axis).
     void showRange(double lo, double hi);
     float priceZoomFactor() const { return priceZoom; }
     float pricePanFactor() const { return pricePan; }
     void setPriceZoom(float zoom) { priceZoom = zoom; }
-    void setPointer(const QPoint& at) { mouse = at; }
+    void setPointer(const QPoint& at) { m_mouse = at; }
     // Everything drawn lines up on whole slots again (a zoom starts from the slot it is on).
     void dropScrollShift() { scrollShiftPx = 0; }
     // Forgets the time last told to linked charts; true when one had been told.
     bool forgetPublishedCrosshair();
+    // Moves the shown range towards the fitted one by `dt` seconds of easing: at once for a new
+    // fit and while a drag moves the range. True while the shown range still moves (a drag
+    // moves it on every frame).
+    bool easeShownRange(double dt, bool dragging);
 
     // --- a linked chart's crosshair and the pointer
     void setCrosshairFraction(double frac);
     void setExternalCrosshairTime(qint64 ms);
     void clearExternalCrosshair();
-    void setPointerForTest(int x, int y) { mouse = QPoint(x, y); }
+    void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
     // Where the pointer is over the chart ((-1, -1) when away).
-    QPoint pointer() const { return mouse; }
+    QPoint pointer() const { return m_mouse; }
+    // A linked chart's crosshair: the fraction of the plot (-1 none) and the time (the lowest
+    // int64_t none).
+    double crosshairFraction() const { return m_crosshairFraction; }
+    int64_t externalCrosshairMs() const { return m_externalCrosshairMs; }
     bool pointerInPlot() const;
     // Tells linked charts the time and the fraction of the plot under x.
     void publishCrosshairAt(int x);
@@ -103,7 +112,6 @@ public:
     Viewport viewport;
     PriceScaleMode priceScaleMode = PriceScaleMode::Linear;
     bool priceScaleInverted = false;
-    bool scaleLocked = false;
     double percentBase = 0; // the Percent and Indexed scales' reference; 0 takes the first bar in view
 
     // The plot of the frame, the slot width in use and the bars drawn.
@@ -111,24 +119,25 @@ public:
     float plotTop = 0;
     float plotWidth = 0;
     float plotHeight = 0;
-    float effectiveBarWidth = 0;
     uint64_t visibleFirst = 0;
     uint64_t visibleCount = 0;
     int scrollShiftPx = 0; // round(-frac x slot width): everything drawn shifts by it
 
-    // The range the geometry pass fitted, and the one drawn (it eases towards the fitted one).
-    double priceRangeLo = 0;
-    double priceRangeHi = 1;
-    bool priceRangeValid = false;
+    // The range drawn (it eases towards the fitted one).
     double shownPriceLo = 0;
     double shownPriceHi = 1;
 
-    double crosshairFraction = -1;
-    int64_t externalCrosshairMs = std::numeric_limits<int64_t>::min();
-    QPoint mouse{-1, -1};
-
 private:
     ChartCanvasV3& m_chart;
+    float m_effectiveBarWidth = 0; // the slot width in use
+    bool m_scaleLocked = false;
+    // The range the geometry pass fitted.
+    double m_priceRangeLo = 0;
+    double m_priceRangeHi = 1;
+    bool m_priceRangeValid = false;
+    double m_crosshairFraction = -1;
+    int64_t m_externalCrosshairMs = std::numeric_limits<int64_t>::min();
+    QPoint m_mouse{-1, -1};
     // The price axis's zoom and pan around the fitted range.
     float priceZoom = 1.0f;
     float pricePan = 0.0f;

@@ -130,9 +130,9 @@ uint64_t ChartCanvasV3::Scene::computeDrawingsKey() const {
 uint64_t ChartCanvasV3::Scene::computeFrameHash() const {
     const View& view = *m_chart.m_view;
     FrameKey k;
-    k.add(computeBaseKey()).add(uint64_t(int64_t(view.mouse.x()))).add(uint64_t(int64_t(view.mouse.y())));
-    k.addRound(view.crosshairFraction, 1000)
-        .add(uint64_t(view.externalCrosshairMs))
+    k.add(computeBaseKey()).add(uint64_t(int64_t(view.pointer().x()))).add(uint64_t(int64_t(view.pointer().y())));
+    k.addRound(view.crosshairFraction(), 1000)
+        .add(uint64_t(view.externalCrosshairMs()))
         .add(uint64_t(m_chart.m_framePacing->hoveredBar));
     k.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100).add(m_chart.m_studies->studyLiveGeneration());
     const ChartLiveBar::FormingBar& f = m_chart.m_series->liveBar().formingBar();
@@ -176,7 +176,7 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(round(1000 * view.percentBase));
     mix(view.visibleCount);
     mix(m_chart.m_series->rowCount());
-    mix(round(100 * view.effectiveBarWidth));
+    mix(round(100 * view.layout().slotWidth));
     mix(round(1000 * view.priceZoomFactor()));
     mix(round(1000 * view.pricePanFactor()));
     mix(m_chart.m_active ? 1 : 0);
@@ -235,36 +235,12 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     view.computeGeometry();
     m_chart.m_framePacing->perf.geometryNs += (FramePacing::clockMs() - geometryStarted) * 1e6;
 
-    if (view.visibleCount == 0) {
-        m_chart.m_framePacing->rangeAnimating = false;
-    } else if (!view.priceRangeValid) {
-        view.shownPriceLo = view.priceRangeLo;
-        view.shownPriceHi = view.priceRangeHi;
-        view.priceRangeValid = true;
-        m_chart.m_framePacing->rangeAnimating = false;
-    } else if (dragging) {
-        view.shownPriceLo = view.priceRangeLo;
-        view.shownPriceHi = view.priceRangeHi;
-        m_chart.m_framePacing->rangeAnimating = true;
-    } else {
-        const double eps = std::max(view.priceRangeHi - view.priceRangeLo, 1e-9) * 0.0001;
-        if (std::abs(view.shownPriceLo - view.priceRangeLo) <= eps &&
-            std::abs(view.shownPriceHi - view.priceRangeHi) <= eps) {
-            view.shownPriceLo = view.priceRangeLo;
-            view.shownPriceHi = view.priceRangeHi;
-            m_chart.m_framePacing->rangeAnimating = false;
-        } else {
-            const double a = dt <= 0 ? 1.0 : 1.0 - std::exp(-dt / 0.047);
-            view.shownPriceLo += (view.priceRangeLo - view.shownPriceLo) * a;
-            view.shownPriceHi += (view.priceRangeHi - view.shownPriceHi) * a;
-            m_chart.m_framePacing->rangeAnimating = true;
-        }
-    }
+    m_chart.m_framePacing->rangeAnimating = view.easeShownRange(dt, dragging);
 
     m_chart.m_framePacing->hoveredBar = -1;
     if (!nav.isPanActive() && view.visibleCount > 0 && view.pointerInPlot()) {
         const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-        const double f = m.firstPos + (view.mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
+        const double f = m.firstPos + (view.pointer().x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
         m_chart.m_framePacing->hoveredBar =
             int64_t(std::min<double>(double(view.visibleFirst + view.visibleCount - 1), std::floor(std::max(f, 0.0))));
     }
@@ -432,8 +408,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
-    const bool tailMoves = m_view->mouse.x() >= 0 || m_view->crosshairFraction >= 0 ||
-                           m_view->externalCrosshairMs != std::numeric_limits<int64_t>::min() ||
+    const bool tailMoves = m_view->pointer().x() >= 0 || m_view->crosshairFraction() >= 0 ||
+                           m_view->externalCrosshairMs() != std::numeric_limits<int64_t>::min() ||
                            m_series->liveBar().formingBar().seeded || m_series->liveBar().lastTradePrice() > 0;
     if (!gpu && caches.composingOnRaster && still && tailMoves)
         caches.baseSnapshot = m_surface->rasterSurface()->makeImageSnapshotReusing(std::move(caches.baseSnapshot));

@@ -84,7 +84,7 @@ public:
         return float(c.m_view->plotLeft + (double(bar) - c.m_view->viewport.position() + 0.5) * spacing);
     }
     float bodyWidth() const override {
-        const float w = m_chart.m_view->effectiveBarWidth;
+        const float w = m_chart.view().layout().slotWidth;
         const int a = w < 3 ? 0 : (w <= 5 ? -1 : (w <= 11 ? -2 : -3));
         return float(std::max(1, int(std::floor(w)) + a));
     }
@@ -307,8 +307,8 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     h.theme = &c.m_theme;
     ChartCrosshairInputs& x = in.crosshair;
     if (view.pointerInPlot()) {
-        x.pointerX = view.mouse.x();
-        x.pointerY = view.mouse.y();
+        x.pointerX = view.pointer().x();
+        x.pointerY = view.pointer().y();
     }
     x.width = c.width();
     x.canvasWidth = c.surface().raster().width;
@@ -337,11 +337,11 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     in.datesHidden = m_datesHidden;
     // A linked chart's crosshair: by its fraction of the plot, or at its time while the pointer
     // is away from this chart.
-    const bool externalTime = view.externalCrosshairMs != std::numeric_limits<int64_t>::min();
-    in.linkedFraction = externalTime ? -1 : view.crosshairFraction;
-    if (externalTime && view.mouse.x() < 0)
+    const bool externalTime = view.externalCrosshairMs() != std::numeric_limits<int64_t>::min();
+    in.linkedFraction = externalTime ? -1 : view.crosshairFraction();
+    if (externalTime && view.pointer().x() < 0)
         in.linkedAtTime = view.externalTimeToX(
-            view.externalCrosshairMs, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), in.linkedX);
+            view.externalCrosshairMs(), view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), in.linkedX);
     in.text = &c.m_text;
     m_liveReadoutLayer->setInputs(in);
 }

@@ -115,7 +115,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (!m_navigation->dragTo(at)) {
-        m_view->mouse = at;
+        m_view->setPointer(at);
         const float plotW = float(W - 72);
         if (plotW > 1 && at.x() >= int(kNavLeft) && at.x() <= W - kNavGutter) {
             if (count > 0 && m_view->visibleCount > 0)
@@ -227,7 +227,7 @@ bool ChartCanvasV3::event(QEvent* e) {
 }
 
 void ChartCanvasV3::leaveEvent(QEvent* event) {
-    m_view->mouse = QPoint(-1, -1);
+    m_view->setPointer(QPoint(-1, -1));
     // A drawing gesture ends without a signal; a moved copy stays until the next push.
     m_drawings->endDrag();
     m_framePacing->cursorDirty = true;

@@ -432,11 +432,11 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                          if (c)
                              c->view().setPriceScaleInverted(!c->view().priceScaleInverted);
                      });
-    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.view().scaleLocked), &QAction::triggered,
+    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.view().scaleLocked()), &QAction::triggered,
                      &chart, [c] {
                          if (!c)
                              return;
-                         c->view().setScaleLocked(!c->view().scaleLocked);
+                         c->view().setScaleLocked(!c->view().scaleLocked());
                          c->update();
                      });
     QObject::connect(menu->addAction(QStringLiteral("Reset View")), &QAction::triggered, &chart, [c] {

@@ -825,7 +825,7 @@ TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) 
     drag(*chart, {400, 300}, {403, 304});
     EXPECT_FALSE(chart->navigation().gestureMoved());
     EXPECT_FALSE(chart->navigation().isKineticActive());
-    EXPECT_FALSE(chart->view().scaleLocked);
+    EXPECT_FALSE(chart->view().scaleLocked());
     EXPECT_GT(chart->view().viewport.barWidth, 0) << "the drag froze the fitted view";
 
     // Dragging right by 13 slots' worth shows older bars and counts as a moved gesture.
@@ -852,13 +852,13 @@ TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) 
     EXPECT_FALSE(chart->navigation().isVerticalPanActive());
     sendMouse(*chart, QEvent::MouseMove, {402, 309});
     EXPECT_TRUE(chart->navigation().isVerticalPanActive());
-    EXPECT_TRUE(chart->view().scaleLocked);
+    EXPECT_TRUE(chart->view().scaleLocked());
     sendMouse(*chart, QEvent::MouseMove, {402, 309 + 40});
     const double span = hi - lo;
     EXPECT_NEAR(chart->navigation().priceRangeLo() - lo, span * 40 / chart->view().plotHeight, span * 0.02)
         << "dragging down shows higher prices";
     sendMouse(*chart, QEvent::MouseButtonRelease, {402, 349});
-    EXPECT_TRUE(chart->view().scaleLocked) << "a real drag keeps the scale it set";
+    EXPECT_TRUE(chart->view().scaleLocked()) << "a real drag keeps the scale it set";
 
     // A plain double click resets both axes.
     sendMouse(*chart, QEvent::MouseButtonPress, {400, 300});
@@ -867,7 +867,7 @@ TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) 
     sendMouse(*chart, QEvent::MouseButtonRelease, {400, 300});
     EXPECT_EQ(chart->view().viewport.visibleBars, 120u);
     EXPECT_DOUBLE_EQ(chart->view().viewport.position(), 600.0 - 120.0) << "the newest bars again";
-    EXPECT_FALSE(chart->view().scaleLocked);
+    EXPECT_FALSE(chart->view().scaleLocked());
 }
 
 TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {

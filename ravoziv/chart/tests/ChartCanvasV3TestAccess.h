@@ -30,10 +30,8 @@ namespace charttest {
 // A price range the trader locked, landed at once (no easing towards it).
 inline void lockRange(ChartCanvasV3& c, double lo, double hi) {
     ChartCanvasV3::View& v = c.view();
-    v.scaleLocked = true;
-    v.priceRangeValid = true;
-    v.priceRangeLo = v.shownPriceLo = lo;
-    v.priceRangeHi = v.shownPriceHi = hi;
+    v.showRange(lo, hi);
+    v.restoreScale({true, true, lo, hi});
     c.markDirty();
 }
 

@@ -197,7 +197,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
 
     // It follows the group's crosshair and symbol.
     groups->publishCrosshair(3, lastStart * 1000 - 600000);
-    EXPECT_EQ(chart->view().externalCrosshairMs, lastStart * 1000 - 600000);
+    EXPECT_EQ(chart->view().externalCrosshairMs(), lastStart * 1000 - 600000);
     groups->publish(3, QStringLiteral("NQ"));
     EXPECT_EQ(chart->symbol(), "NQ");
 
@@ -210,7 +210,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     EXPECT_EQ(groups->crosshairForGroup(3), before);
     EXPECT_EQ(groups->crosshairForGroup(0), LinkGroupManager::kNoCrosshair);
     groups->publishCrosshair(3, 42);
-    EXPECT_NE(chart->view().externalCrosshairMs, 42);
+    EXPECT_NE(chart->view().externalCrosshairMs(), 42);
 }
 
 TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {

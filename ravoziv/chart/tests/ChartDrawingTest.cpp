@@ -670,7 +670,7 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     key(*chart, Qt::Key_End);
     EXPECT_EQ(chart->view().viewport.barWidth, 0);
     EXPECT_EQ(chart->view().viewport.visibleBars, 120u);
-    EXPECT_FALSE(chart->view().scaleLocked);
+    EXPECT_FALSE(chart->view().scaleLocked());
 }
 
 TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositivePrices) {

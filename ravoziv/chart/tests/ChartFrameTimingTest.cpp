@@ -331,7 +331,7 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
     EXPECT_EQ(levels[2].colorIndex, 4) << "a put line takes the put colour";
 
     chart.setShotCrosshairTime(lastStart * 1000 - 60000);
-    EXPECT_EQ(chart.view().externalCrosshairMs, lastStart * 1000 - 60000);
+    EXPECT_EQ(chart.view().externalCrosshairMs(), lastStart * 1000 - 60000);
 }
 
 TEST_F(ChartFrameTimingTest, TheScenariosRunOncePerProcessAndWriteEveryLine) {

@@ -172,11 +172,11 @@ TEST_F(ChartGridPanelTest, LinkGroupsCarrySymbolAndCrosshairOnlyWithinTheGroup) 
     EXPECT_EQ(active.at(0).at(0).toString(), QStringLiteral("CL"));
 
     emit a->crosshairFractionChanged(0.4);
-    EXPECT_DOUBLE_EQ(b->view().crosshairFraction, 0.4);
-    EXPECT_NE(loose->view().crosshairFraction, 0.4);
+    EXPECT_DOUBLE_EQ(b->view().crosshairFraction(), 0.4);
+    EXPECT_NE(loose->view().crosshairFraction(), 0.4);
     emit a->crosshairTimeChanged(1765000000000);
-    EXPECT_EQ(b->view().externalCrosshairMs, 1765000000000);
-    EXPECT_NE(loose->view().externalCrosshairMs, 1765000000000);
+    EXPECT_EQ(b->view().externalCrosshairMs(), 1765000000000);
+    EXPECT_NE(loose->view().externalCrosshairMs(), 1765000000000);
 
     // A pane outside any group publishes nothing.
     loose->setSymbol(QStringLiteral("GC"));
