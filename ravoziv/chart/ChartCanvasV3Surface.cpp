@@ -31,7 +31,8 @@ float ChartCanvasV3::Surface::rasterScaleFor(const QWidget* w) {
 bool ChartCanvasV3::Surface::resizeHeldBack() const { return m_deferredResize && m_deferredResize->isActive(); }
 
 bool ChartCanvasV3::Surface::canComposeAhead() const {
-    return m_rasterSurface && m_canvasWidth == m_chart.width() && m_canvasHeight == m_chart.height() && m_presentedFromSurface;
+    return m_rasterSurface && m_canvasWidth == m_chart.width() && m_canvasHeight == m_chart.height() &&
+           m_presentedFromSurface;
 }
 
 void ChartCanvasV3::Surface::composeAhead(const Viewport& view) {
@@ -43,7 +44,7 @@ void ChartCanvasV3::Surface::composeAhead(const Viewport& view) {
 }
 
 bool ChartCanvasV3::Surface::composedAheadStands() const {
-    const Viewport& now = m_chart.view().viewport;
+    const Viewport& now = m_chart.view().viewportToMove();
     const Viewport& was = m_composedAheadView;
     const bool sameView = was.first == now.first && was.frac == now.frac && was.visibleBars == now.visibleBars &&
                           was.barWidth == now.barWidth;
@@ -86,7 +87,10 @@ void ChartCanvasV3::Surface::composeOnSurface() {
         bool all = false;
         const std::vector<QRect> changed = caches.composeTail(
             c, m_rasterPixels, under, m_rasterScale,
-            [&] { m_chart.scene().drawSceneTail(c, {m_rasterSurface.get(), fromLevels}); }, all);
+            [&] {
+                m_chart.scene().drawSceneTail(c, {m_rasterSurface.get(), fromLevels});
+            },
+            all);
         if (all) {
             m_unpresented = m_chart.rect();
         } else {
@@ -133,7 +137,8 @@ void ChartCanvasV3::Surface::noteResize() {
 
 void ChartCanvasV3::Surface::applyDeferredResize() {
     const float scale = rasterScaleFor(&m_chart);
-    if (m_chart.width() == m_canvasWidth && m_chart.height() == m_canvasHeight && m_rasterSurface && scale == m_rasterScale) {
+    if (m_chart.width() == m_canvasWidth && m_chart.height() == m_canvasHeight && m_rasterSurface &&
+        scale == m_rasterScale) {
         m_chart.framePacing().fitGpuHost();
         m_chart.update();
         return;
@@ -152,7 +157,7 @@ void ChartCanvasV3::Surface::applyDeferredResize() {
         m_rasterPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
         if (!m_rasterPixels.isNull())
             m_rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_rasterPixels.bits(),
-                                                   size_t(m_rasterPixels.bytesPerLine()));
+                                                     size_t(m_rasterPixels.bytesPerLine()));
         m_presentedFromSurface = false;
         m_chart.framePacing().fitGpuHost();
         m_chart.markDirty();

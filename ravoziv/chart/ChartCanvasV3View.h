@@ -31,21 +31,28 @@ public:
         Viewport viewport;
         float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
         uint64_t visibleFirst = 0, visibleCount = 0;
-        float slotWidth = 0; // the bar slot width in use
-        int scrollShiftPx = 0;
+        float slotWidth = 0;   // the bar slot width in use
+        int scrollShiftPx = 0; // round(-frac x slot width): everything drawn shifts by it
         double shownPriceLo = 0, shownPriceHi = 1;
         PriceScaleMode priceScaleMode = PriceScaleMode::Linear;
         bool priceScaleInverted = false;
-        double percentBase = 0; // the Percent and Indexed scales' reference
+        double percentBase = 0; // the Percent and Indexed scales' reference; 0 takes the first bar in view
     };
-    Layout layout() const;
+    const Layout& layout() const { return m_layout; }
+    // The bars in view, as the navigation's gestures, the framing of a window and the owners'
+    // presets move them; the next frame lays them out.
+    Viewport& viewportToMove() { return m_layout.viewport; }
+    // Takes a pane's height off the bottom of the plot laid out for the frame.
+    void shortenPlot(float by) { m_layout.plotHeight -= by; }
     // Runs `paint` over a wider plot, bars and range than the view's (a picture painted past the
     // view for a drag to move into), then puts the view's own back.
     void paintOver(float plotLeft, float plotTop, float plotWidth, float plotHeight, uint64_t first, uint64_t count,
                    double lo, double hi, const std::function<void()>& paint);
     // The mappers of the frame as values: price to y over the shown range (and bar to x), and bar
     // to x along the time axis with the body width at the slot in use.
-    CoordinateMapper priceMapper() const { return mapperFor(viewport, shownPriceLo, shownPriceHi); }
+    CoordinateMapper priceMapper() const {
+        return mapperFor(m_layout.viewport, m_layout.shownPriceLo, m_layout.shownPriceHi);
+    }
     ChartTimeMapper timeMapper() const;
     // The height of the toolbar and header band over the plot.
     float topBand() const;
@@ -86,7 +93,7 @@ public:
     void setPriceZoom(float zoom) { priceZoom = zoom; }
     void setPointer(const QPoint& at) { m_mouse = at; }
     // Everything drawn lines up on whole slots again (a zoom starts from the slot it is on).
-    void dropScrollShift() { scrollShiftPx = 0; }
+    void dropScrollShift() { m_layout.scrollShiftPx = 0; }
     // Forgets the time last told to linked charts; true when one had been told.
     bool forgetPublishedCrosshair();
     // Moves the shown range towards the fitted one by `dt` seconds of easing: at once for a new
@@ -99,6 +106,12 @@ public:
     void setExternalCrosshairTime(qint64 ms);
     void clearExternalCrosshair();
     void setPointerForTest(int x, int y) { m_mouse = QPoint(x, y); }
+    void setPlotForTest(float left, float top, float width, float height) {
+        m_layout.plotLeft = left;
+        m_layout.plotTop = top;
+        m_layout.plotWidth = width;
+        m_layout.plotHeight = height;
+    }
     // Where the pointer is over the chart ((-1, -1) when away).
     QPoint pointer() const { return m_mouse; }
     // A linked chart's crosshair: the fraction of the plot (-1 none) and the time (the lowest
@@ -109,27 +122,11 @@ public:
     // Tells linked charts the time and the fraction of the plot under x.
     void publishCrosshairAt(int x);
 
-    Viewport viewport;
-    PriceScaleMode priceScaleMode = PriceScaleMode::Linear;
-    bool priceScaleInverted = false;
-    double percentBase = 0; // the Percent and Indexed scales' reference; 0 takes the first bar in view
-
-    // The plot of the frame, the slot width in use and the bars drawn.
-    float plotLeft = 0;
-    float plotTop = 0;
-    float plotWidth = 0;
-    float plotHeight = 0;
-    uint64_t visibleFirst = 0;
-    uint64_t visibleCount = 0;
-    int scrollShiftPx = 0; // round(-frac x slot width): everything drawn shifts by it
-
-    // The range drawn (it eases towards the fitted one).
-    double shownPriceLo = 0;
-    double shownPriceHi = 1;
-
 private:
     ChartCanvasV3& m_chart;
-    float m_effectiveBarWidth = 0; // the slot width in use
+    // The bars in view, the plot of the frame and the slot width in use, the range drawn (it
+    // eases towards the fitted one) and the price scale.
+    Layout m_layout;
     bool m_scaleLocked = false;
     // The range the geometry pass fitted.
     double m_priceRangeLo = 0;

@@ -62,8 +62,8 @@ uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
     const View& view = *m_chart.m_view;
     FrameKey k;
     k.add(computeChromeKey())
-        .add(view.viewport.first)
-        .add(uint64_t(int64_t(view.scrollShiftPx)))
+        .add(view.layout().viewport.first)
+        .add(uint64_t(int64_t(view.layout().scrollShiftPx)))
         .flag(m_chart.m_framePacing->interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
@@ -92,7 +92,7 @@ uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
     k.add(m_chart.m_overlays->periodLevelsGeneration())
         .add(m_chart.m_frameCaches->adoptedImages)
         .add(m_chart.m_frameCaches->layerDrops);
-    k.addD(view.shownPriceLo).addD(view.shownPriceHi);
+    k.addD(view.layout().shownPriceLo).addD(view.layout().shownPriceHi);
     return k.h;
 }
 
@@ -172,9 +172,9 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
         mix(m_chart.m_navigation->isPanActive() || m_chart.m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
     }
     mix(m_chart.m_overlays->compareGeneration());
-    mix(uint64_t(int(view.priceScaleMode)) * 20931 + (view.priceScaleInverted ? 1 : 0));
-    mix(round(1000 * view.percentBase));
-    mix(view.visibleCount);
+    mix(uint64_t(int(view.layout().priceScaleMode)) * 20931 + (view.layout().priceScaleInverted ? 1 : 0));
+    mix(round(1000 * view.layout().percentBase));
+    mix(view.layout().visibleCount);
     mix(m_chart.m_series->rowCount());
     mix(round(100 * view.layout().slotWidth));
     mix(round(1000 * view.priceZoomFactor()));
@@ -187,8 +187,8 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
     mix(uint64_t(int(m_chart.m_drawings->drawTool())) * 7919 + uint64_t(int(m_chart.m_series->chartType())));
     mix(qHash(m_chart.m_timeframe, 0));
-    mix(round(1000 * view.shownPriceLo));
-    mix(round(1000 * view.shownPriceHi));
+    mix(round(1000 * view.layout().shownPriceLo));
+    mix(round(1000 * view.layout().shownPriceHi));
     if (m_chart.m_series->liveBar().formingBar().seeded)
         mix(uint64_t(m_chart.m_series->liveBar().formingBar().climax));
     mix(m_chart.m_overlays->isAreaFillEnabled() ? 1 : 0);
@@ -238,11 +238,12 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     m_chart.m_framePacing->rangeAnimating = view.easeShownRange(dt, dragging);
 
     m_chart.m_framePacing->hoveredBar = -1;
-    if (!nav.isPanActive() && view.visibleCount > 0 && view.pointerInPlot()) {
-        const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
+    if (!nav.isPanActive() && view.layout().visibleCount > 0 && view.pointerInPlot()) {
+        const CoordinateMapper m =
+            view.mapperFor(view.layout().viewport, view.layout().shownPriceLo, view.layout().shownPriceHi);
         const double f = m.firstPos + (view.pointer().x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-        m_chart.m_framePacing->hoveredBar =
-            int64_t(std::min<double>(double(view.visibleFirst + view.visibleCount - 1), std::floor(std::max(f, 0.0))));
+        m_chart.m_framePacing->hoveredBar = int64_t(std::min<double>(
+            double(view.layout().visibleFirst + view.layout().visibleCount - 1), std::floor(std::max(f, 0.0))));
     }
     m_chart.m_framePacing->repaintAgain =
         m_chart.m_framePacing->interacting || m_chart.m_framePacing->rangeAnimating || flinging || zooming;
@@ -251,8 +252,10 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     key.add(uint64_t(m_chart.m_surface->raster().width))
         .add(uint64_t(m_chart.m_surface->raster().height))
         .add(m_chart.m_series->dataGeneration())
-        .add(view.viewport.first);
-    key.add(view.viewport.visibleBars).add(view.visibleCount).addRound(view.viewport.barWidth, 100);
+        .add(view.layout().viewport.first);
+    key.add(view.layout().viewport.visibleBars)
+        .add(view.layout().visibleCount)
+        .addRound(view.layout().viewport.barWidth, 100);
     if (m_chart.m_series->chartType() != ChartType::Candles)
         key.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100)
             .flag(m_chart.m_series->liveBar().foldGate(), 0x61);
@@ -263,24 +266,24 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     key.add(m_chart.m_overlays->gexData().layerGeneration())
         .add(uint64_t(int(m_chart.m_series->chartType())) * 0x1F1)
         .add(uint64_t(int(m_chart.m_series->candleStyle())) * 0x2F3);
-    key.add(uint64_t(int(view.priceScaleMode)) * 0x3F5)
-        .flag(view.priceScaleInverted, 0x69)
+    key.add(uint64_t(int(view.layout().priceScaleMode)) * 0x3F5)
+        .flag(view.layout().priceScaleInverted, 0x69)
         .add(m_chart.m_themeSignature);
     key.add(uint64_t(m_chart.m_series->rowCount()));
     key.add(m_chart.m_series->studyOutputsGeneration())
         .add(m_chart.m_studies->studyConfigGeneration())
-        .addRound(view.plotHeight, 10);
+        .addRound(view.layout().plotHeight, 10);
 
     if (caches.layerRecorded) {
-        const bool logSpan =
-            view.priceScaleMode == PriceScaleMode::Logarithmic && view.shownPriceLo > 0 && caches.layerPriceLo > 0;
+        const bool logSpan = view.layout().priceScaleMode == PriceScaleMode::Logarithmic &&
+                             view.layout().shownPriceLo > 0 && caches.layerPriceLo > 0;
         const double ls =
             logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo;
-        const double ss =
-            logSpan ? std::log(view.shownPriceHi) - std::log(view.shownPriceLo) : view.shownPriceHi - view.shownPriceLo;
+        const double ss = logSpan ? std::log(view.layout().shownPriceHi) - std::log(view.layout().shownPriceLo)
+                                  : view.layout().shownPriceHi - view.layout().shownPriceLo;
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
-        const double drift = std::max(std::abs(caches.layerPriceLo - view.shownPriceLo),
-                                      std::abs(caches.layerPriceHi - view.shownPriceHi));
+        const double drift = std::max(std::abs(caches.layerPriceLo - view.layout().shownPriceLo),
+                                      std::abs(caches.layerPriceHi - view.layout().shownPriceHi));
         if (drift > 1e-9 && (!m_chart.m_framePacing->rangeAnimating || ratio > 0.06)) {
             caches.layerRecorded = false;
             caches.chartLayerPictureCache.reset();
@@ -299,15 +302,9 @@ void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper&
     const View& view = *m_chart.m_view;
     const bool studies = m_chart.m_studies->any();
     if (m_chart.m_overlays->isAreaFillEnabled() && m_chart.m_series->chartType() == ChartType::Candles)
-        ChartAreaFill{m_chart.m_series->rows(),
-                      m_chart.m_series->rowCount(),
-                      view.visibleFirst,
-                      view.visibleCount,
-                      view.plotLeft,
-                      view.plotTop,
-                      view.plotWidth,
-                      view.plotHeight,
-                      &m_chart.m_theme}
+        ChartAreaFill{m_chart.m_series->rows(),   m_chart.m_series->rowCount(), view.layout().visibleFirst,
+                      view.layout().visibleCount, view.layout().plotLeft,       view.layout().plotTop,
+                      view.layout().plotWidth,    view.layout().plotHeight,     &m_chart.m_theme}
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
@@ -353,24 +350,26 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     m_overlays->paintLayers(ChartPass::Grid, canvas);
     // The chart layer is drawn scaled from the price range it was recorded at to the one shown.
     ChartPictureLayer::Inputs comp;
-    const bool logSpan =
-        m_view->priceScaleMode == PriceScaleMode::Logarithmic && m_view->shownPriceLo > 0 && caches.layerPriceLo > 0;
+    const bool logSpan = m_view->layout().priceScaleMode == PriceScaleMode::Logarithmic &&
+                         m_view->layout().shownPriceLo > 0 && caches.layerPriceLo > 0;
     const double lhi = logSpan ? std::log(caches.layerPriceHi) : caches.layerPriceHi;
-    const double shi = logSpan ? std::log(m_view->shownPriceHi) : m_view->shownPriceHi;
+    const double shi = logSpan ? std::log(m_view->layout().shownPriceHi) : m_view->layout().shownPriceHi;
     const double L =
         std::max(logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo, 1e-9);
-    const double S = std::max(logSpan ? std::log(m_view->shownPriceHi) - std::log(m_view->shownPriceLo)
-                                      : m_view->shownPriceHi - m_view->shownPriceLo,
-                              1e-9);
+    const double S =
+        std::max(logSpan ? std::log(m_view->layout().shownPriceHi) - std::log(m_view->layout().shownPriceLo)
+                         : m_view->layout().shownPriceHi - m_view->layout().shownPriceLo,
+                 1e-9);
     comp.scaleY = L / S;
-    comp.shiftY = m_view->priceScaleInverted
-                      ? (m_view->plotTop + m_view->plotHeight) * (1 - comp.scaleY) + (lhi - shi) * m_view->plotHeight / S
-                      : m_view->plotTop * (1 - comp.scaleY) + (shi - lhi) * m_view->plotHeight / S;
+    comp.shiftY = m_view->layout().priceScaleInverted
+                      ? (m_view->layout().plotTop + m_view->layout().plotHeight) * (1 - comp.scaleY) +
+                            (lhi - shi) * m_view->layout().plotHeight / S
+                      : m_view->layout().plotTop * (1 - comp.scaleY) + (shi - lhi) * m_view->layout().plotHeight / S;
     const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_framePacing->gpuActive && m_framePacing->gpuHost;
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
-    comp.motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_view->visibleCount > 0 &&
+    comp.motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_view->layout().visibleCount > 0 &&
                   (m_navigation->motionGesture() || (m_navigation->zoomSettling() && caches.motionLayerFits()));
     comp.useImage = !gpu && !m_framePacing->interacting && !m_framePacing->rangeAnimating;
     m_overlays->feedHeatLayer(gpu, float(comp.shiftY), float(comp.scaleY));
@@ -395,7 +394,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // bars, then the chart layer (the first row of its pass) and what was added over it.
     for (const ChartPass pass : {ChartPass::HeatLayer, ChartPass::ChartLayer}) {
         canvas->save();
-        canvas->clipRect(SkRect::MakeXYWH(m_view->plotLeft, m_view->plotTop, m_view->plotWidth, m_view->plotHeight));
+        canvas->clipRect(SkRect::MakeXYWH(m_view->layout().plotLeft, m_view->layout().plotTop,
+                                          m_view->layout().plotWidth, m_view->layout().plotHeight));
         m_overlays->paintLayers(pass, canvas);
         canvas->restore();
     }

@@ -100,8 +100,7 @@ void ChartCanvasV3::Overlays::feedHeatLayer(bool gpu, float shiftY, float scaleY
     in.layerMapper = caches.layerMapping();
     in.layerPriceLo = caches.layerRange().lo;
     in.layerPriceHi = caches.layerRange().hi;
-    in.settled =
-        !nav.isPanActive() && !nav.isPriceAxisDragActive() && !nav.isKineticActive() && !nav.isZoomAnimating();
+    in.settled = !nav.isPanActive() && !nav.isPriceAxisDragActive() && !nav.isKineticActive() && !nav.isZoomAnimating();
     in.rangeAnimating = c.framePacing().isRangeAnimating();
     in.gpu = gpu;
     in.layerShiftY = shiftY;

@@ -1147,7 +1147,8 @@ uint64_t ChartCanvasV3::Drawings::contentKey() const {
 
 void ChartCanvasV3::Drawings::drawLevelsThroughLayer(SkCanvas* canvas) {
     QPainter* target = canvas->qpainter();
-    if ((m_chart.navigation().motionGesture() || m_chart.navigation().zoomSettling()) && paintsOnRaster(target) && drawLevelsShifted(canvas))
+    if ((m_chart.navigation().motionGesture() || m_chart.navigation().zoomSettling()) && paintsOnRaster(target) &&
+        drawLevelsShifted(canvas))
         return;
     m_panDrawings = {};
     const uint64_t key = paintsOnRaster(target) ? m_chart.scene().computeDrawingsKey() : 0;

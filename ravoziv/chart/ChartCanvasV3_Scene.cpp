@@ -116,7 +116,9 @@ const QList<QPair<float, float>>& ChartCanvasV3::Scene::timeLabelSpans() const {
     return m_chart.overlays().liveReadoutLayer().timeLabelSpans();
 }
 
-const QRectF& ChartCanvasV3::Scene::liveEdgeRect() const { return m_chart.overlays().liveReadoutLayer().liveEdgeRect(); }
+const QRectF& ChartCanvasV3::Scene::liveEdgeRect() const {
+    return m_chart.overlays().liveReadoutLayer().liveEdgeRect();
+}
 
 // ---------------------------------------------------------------- chrome
 

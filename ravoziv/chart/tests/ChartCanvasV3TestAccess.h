@@ -37,11 +37,7 @@ inline void lockRange(ChartCanvasV3& c, double lo, double hi) {
 
 // The plot rectangle a frame of another size would lay out.
 inline void setPlot(ChartCanvasV3& c, float left, float top, float width, float height) {
-    ChartCanvasV3::View& v = c.view();
-    v.plotLeft = left;
-    v.plotTop = top;
-    v.plotWidth = width;
-    v.plotHeight = height;
+    c.view().setPlotForTest(left, top, width, height);
 }
 
 // The price the trader reads at the right edge: the last print, else the close of the newest bar

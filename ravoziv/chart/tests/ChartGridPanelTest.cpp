@@ -383,8 +383,10 @@ TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
             ChartCanvasV3* p = grid.pane(i);
             const QPoint origin = p->mapTo(&grid, QPoint(0, 0));
             int up = 0, down = 0;
-            for (int y = int(p->view().plotTop); y < int(p->view().plotTop + p->view().plotHeight); ++y)
-                for (int x = int(p->view().plotLeft); x < int(p->view().plotLeft + p->view().plotWidth); ++x) {
+            for (int y = int(p->view().layout().plotTop);
+                 y < int(p->view().layout().plotTop + p->view().layout().plotHeight); ++y)
+                for (int x = int(p->view().layout().plotLeft);
+                     x < int(p->view().layout().plotLeft + p->view().layout().plotWidth); ++x) {
                     const QPoint at = origin + QPoint(x, y);
                     if (!shot.rect().contains(at))
                         continue;
