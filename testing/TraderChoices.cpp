@@ -115,10 +115,10 @@ bool removeStudyWithItsLegendCross(ChartCanvasV3& chart, const QString& typeId) 
     // The rows stand right of the Trend Architect table where it leaves them room, else at the
     // plot's left edge; their buttons show only while the pointer is on the plot's left part.
     const QRectF table = chart.studies().trendPanelRect();
-    float x = view.plotLeft + 12;
-    if (!table.isEmpty() && table.right() + 14 < view.plotLeft + 0.6f * view.plotWidth)
+    float x = view.layout().plotLeft + 12;
+    if (!table.isEmpty() && table.right() + 14 < view.layout().plotLeft + 0.6f * view.layout().plotWidth)
         x = float(table.right()) + 14;
-    for (float y = view.plotTop + 4; y < view.plotTop + view.plotHeight; y += 4) {
+    for (float y = view.layout().plotTop + 4; y < view.layout().plotTop + view.layout().plotHeight; y += 4) {
         pointerEvent(chart, QEvent::MouseMove, QPointF(x, y));
         chart.scene().prepareFrame();
         chart.scene().renderSceneToImage();

@@ -58,7 +58,7 @@ struct BenchChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->view().viewport;
+        Viewport& vp = chart->view().viewportToMove();
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
         chart->view().setPointerForTest(900, 400);
@@ -370,7 +370,7 @@ struct PanBenchChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->view().viewport;
+        Viewport& vp = chart->view().viewportToMove();
         vp.barWidth = 4.0f;
         vp.visibleBars = 382;
         vp.first = kBars - 382 - 200;
@@ -378,8 +378,8 @@ struct PanBenchChart {
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->repaint();
-        const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
-        const uint64_t first = chart->view().visibleFirst, count = chart->view().visibleCount;
+        const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
+        const uint64_t first = chart->view().layout().visibleFirst, count = chart->view().layout().visibleCount;
         const int64_t t0 = (chartbench::kLastStartSec - int64_t(kBars - 1) * 60) * 1000;
         const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone,     LevelKind::Rect,
                                    LevelKind::Fib,        LevelKind::Channel,   LevelKind::Vertical, LevelKind::Arrow};

@@ -31,8 +31,8 @@ constexpr int kDrwW = 1600, kDrwH = 900, kDrwBars = 2000;
 // prices.
 QList<LevelObject> drwMixed(const ChartCanvasV3& chart, int n, int onlyKind = -1) {
     QList<LevelObject> out;
-    const double lo = chart.view().shownPriceLo, hi = chart.view().shownPriceHi;
-    const uint64_t first = chart.view().visibleFirst, count = chart.view().visibleCount;
+    const double lo = chart.view().layout().shownPriceLo, hi = chart.view().layout().shownPriceHi;
+    const uint64_t first = chart.view().layout().visibleFirst, count = chart.view().layout().visibleCount;
     const int64_t t0 = (chartbench::kLastStartSec - int64_t(kDrwBars - 1) * 60) * 1000;
     const auto timeOf = [&](uint64_t row) { return t0 + int64_t(row) * 60000; };
     for (int i = 0; i < n; ++i) {

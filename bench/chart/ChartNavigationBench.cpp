@@ -54,7 +54,7 @@ struct NavChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kNavBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->view().viewport;
+        Viewport& vp = chart->view().viewportToMove();
         vp.barWidth = 4.0f;
         vp.visibleBars = 382;
         vp.first = kNavBars - 382 - 200;
@@ -79,7 +79,7 @@ struct NavChart {
     }
 
     void dress() {
-        const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
+        const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
         chart->overlays().seedHeatHistory(chartbench::heatSeeds(lo, hi, kNavNowMs));
         QList<GexStrike> strikes;
         const double step = std::max(1.0, std::round((hi - lo) / 60));
@@ -95,7 +95,7 @@ struct NavChart {
         chart->overlays().setGexLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
                                         RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1},
                                         RavozivGexLevel{mid, "GEX FLIP", 2}, RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
-        const uint64_t first = chart->view().visibleFirst, count = chart->view().visibleCount;
+        const uint64_t first = chart->view().layout().visibleFirst, count = chart->view().layout().visibleCount;
         const int64_t t0 = (chartbench::kLastStartSec - int64_t(kNavBars - 1) * 60) * 1000;
         const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone,     LevelKind::Rect,
                                    LevelKind::Fib,        LevelKind::Channel,   LevelKind::Vertical, LevelKind::Arrow};

@@ -50,7 +50,7 @@ struct OverlayChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kOvBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->view().viewport;
+        Viewport& vp = chart->view().viewportToMove();
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
         chart->view().setPointerForTest(900, 400);
@@ -73,7 +73,7 @@ struct OverlayChart {
         chart->overlays().setHeatmapEnabled(false);
     }
     void addOverlays() {
-        const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
+        const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
         chart->overlays().seedHeatHistory(chartbench::heatSeeds(lo, hi, kOvNowMs));
         chart->overlays().profileLayer().setSessionsEnabled(true);
         QList<GexStrike> strikes;
@@ -203,11 +203,13 @@ BENCHMARK(BM_HeatIngest)->Arg(5000)->Arg(100)->Unit(benchmark::kMillisecond);
 void BM_HeatPictureRecord(benchmark::State& state) {
     OverlayChart& c = overlayChart();
     const CoordinateMapper m =
-        c.chart->view().mapperFor(c.chart->view().viewport, c.chart->view().shownPriceLo, c.chart->view().shownPriceHi);
+        c.chart->view().mapperFor(c.chart->view().layout().viewport, c.chart->view().layout().shownPriceLo,
+                                  c.chart->view().layout().shownPriceHi);
     for (auto _ : state) {
         SkPictureRecorder recorder;
         SkCanvas* canvas = recorder.beginRecording(SkRect::MakeWH(kOvW, kOvH));
-        c.chart->overlays().heatLayer().drawHeatmap(canvas, m, c.chart->view().shownPriceLo, c.chart->view().shownPriceHi);
+        c.chart->overlays().heatLayer().drawHeatmap(canvas, m, c.chart->view().layout().shownPriceLo,
+                                                    c.chart->view().layout().shownPriceHi);
         benchmark::DoNotOptimize(recorder.finishRecordingAsPicture());
     }
     state.counters["levels"] = double(c.chart->overlays().heatLayer().heatLevels().size());

@@ -74,7 +74,7 @@ struct StudyBenchChart {
         SnapshotStore::instance().ingestOptionsChainJson("SPY", studyBenchChain());
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->view().viewport;
+        Viewport& vp = chart->view().viewportToMove();
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
         chart->studies().addStudy("ema");
@@ -230,7 +230,8 @@ void BM_OptionOverlay(benchmark::State& state) {
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kStW, kStH));
     SkCanvas* canvas = surface->getCanvas();
     const CoordinateMapper m =
-        b.chart->view().mapperFor(b.chart->view().viewport, b.chart->view().shownPriceLo, b.chart->view().shownPriceHi);
+        b.chart->view().mapperFor(b.chart->view().layout().viewport, b.chart->view().layout().shownPriceLo,
+                                  b.chart->view().layout().shownPriceHi);
     int flip = 0;
     for (auto _ : state) {
         const auto kind =
@@ -266,7 +267,7 @@ struct LiveStudyChart {
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kStBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Viewport& vp = chart->view().viewport;
+        Viewport& vp = chart->view().viewportToMove();
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
         chart->view().setPointerForTest(900, 300);

@@ -144,11 +144,11 @@ void ChartCanvasV3::setActive(bool on) {
 void ChartCanvasV3::setExternalCrosshairTime(qint64 ms) { m_view->setExternalCrosshairTime(ms); }
 
 ChartBarsView ChartCanvasV3::barsInView() const {
-    return m_series->barsInView(m_view->visibleFirst, m_view->visibleCount);
+    return m_series->barsInView(m_view->layout().visibleFirst, m_view->layout().visibleCount);
 }
 
 ChartCanvasV3::PriceRange ChartCanvasV3::visiblePriceRange() const {
-    return {m_view->shownPriceLo, m_view->shownPriceHi};
+    return {m_view->layout().shownPriceLo, m_view->layout().shownPriceHi};
 }
 
 void ChartCanvasV3::onDisplayClockChanged() {

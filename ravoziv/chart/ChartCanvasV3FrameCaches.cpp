@@ -451,6 +451,17 @@ void ChartCanvasV3::FrameCaches::layChromeBands(SkCanvas* canvas, std::span<cons
     tailDamage.layOverlay(canvas, *chromeImage, rects, chromeKey);
 }
 
+const sk_sp<SkImage>& ChartCanvasV3::FrameCaches::chromeImageFor(uint64_t key) {
+    if (key != chromeKey) {
+        chromeKey = key;
+        chromeImage.reset();
+        return chromeImage;
+    }
+    if (!chromeImage)
+        rebuildChromeImage();
+    return chromeImage;
+}
+
 void ChartCanvasV3::FrameCaches::rebuildChromeImage() {
     chromeImage.reset();
     if (m_chart.width() <= 0 || m_chart.height() <= 0)

@@ -73,6 +73,10 @@ public:
 
     // --- chrome
     void rebuildChromeImage();
+    // The chrome image kept for `key`, made when none is kept. Null on the first frame of a new
+    // key (a chrome that changes from frame to frame is drawn afresh, never kept) and when none
+    // can be made.
+    const sk_sp<SkImage>& chromeImageFor(uint64_t key);
     // Lays the chrome image within `bands` (device pixels, the canvas's matrix the identity).
     // A tail drawn on the on-screen raster over the kept base leaves the chrome in place from
     // frame to frame: it is laid again only where the base came back or the tail drew under it.
@@ -116,6 +120,8 @@ public:
     // The price range the chart layer was defined over.
     PriceRange layerRange() const { return {layerPriceLo, layerPriceHi}; }
     CoordinateMapper layerMapper;
+    // The mapper the chart layer was recorded with (the heat's bands are placed by it).
+    const CoordinateMapper& layerMapping() const { return layerMapper; }
     QImage layerPixels; // the pixels of the synchronously rasterised layer image
     // The background raster: the geometry the last image was made for, the job's generation,
     // whether one runs and whether another is due once it returns.

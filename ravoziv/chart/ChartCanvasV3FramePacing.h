@@ -80,6 +80,9 @@ public:
     void askAnotherFrame() { repaintAgain = true; }
     void noteInputAt(double ms) { lastInteractionMs = ms; }
     bool isInteracting() const { return interacting; }
+    // Whether the shown price range still eases towards the fitted one (as the last prepared
+    // frame found it).
+    bool isRangeAnimating() const { return rangeAnimating; }
     // The GPU child, where there is one, takes the widget's size.
     void fitGpuHost();
     // Runs `paint` as a frame of a moving view (the layers drawn as vectors, no range easing).

@@ -93,7 +93,7 @@ void ChartCanvasV3::Navigation::stopKinetic() {
 // from what is on screen.
 void ChartCanvasV3::Navigation::freezeFit() {
     const uint64_t count = m_chart.series().rowCount();
-    Viewport& vp = m_chart.view().viewport;
+    Viewport& vp = m_chart.view().viewportToMove();
     if (count == 0 || vp.barWidth > 0)
         return;
     const uint64_t want = vp.visibleBars == 0 ? 120 : vp.visibleBars;
@@ -111,8 +111,8 @@ void ChartCanvasV3::Navigation::startChartDrag(const QPoint& at) {
     const View::ScaleState scale = c.view().scaleState();
     m_panScaleSnapshot = {scale.locked, scale.valid, scale.lo, scale.hi};
     freezeFit();
-    m_panStartFirst = c.view().viewport.first;
-    m_pressPosition = c.view().viewport.position();
+    m_panStartFirst = c.view().layout().viewport.first;
+    m_pressPosition = c.view().layout().viewport.position();
     c.setCursor(Qt::ClosedHandCursor);
 }
 
@@ -152,7 +152,7 @@ bool ChartCanvasV3::Navigation::stepPanKinetic(double dt) {
     if (!m_kineticActive)
         return false;
     const uint64_t count = m_chart.series().rowCount();
-    Viewport& vp = m_chart.view().viewport;
+    Viewport& vp = m_chart.view().viewportToMove();
     const double v = m_kineticVelocity;
     if (std::abs(v) >= kFlingMin && count > 0) {
         const double target = vp.position() + v * dt;
@@ -178,7 +178,7 @@ bool ChartCanvasV3::Navigation::stepZoomX(double dt) {
         m_zoomAnimActive = false;
         return false;
     }
-    Viewport& vp = m_chart.view().viewport;
+    Viewport& vp = m_chart.view().viewportToMove();
     const float c = vp.slotWidth(w);
     const float target = m_zoomTargetWidth;
     float anchor = m_zoomAnchorX;
@@ -214,7 +214,7 @@ void ChartCanvasV3::Navigation::press(const QPoint& at) {
             freezeFit();
         m_timeAxisDragActive = true;
         m_timeAxisPressX = at.x();
-        m_barWidthAtPress = c.view().viewport.slotWidth(float(W - 72));
+        m_barWidthAtPress = c.view().layout().viewport.slotWidth(float(W - 72));
         c.setCursor(Qt::SizeHorCursor);
     } else {
         startChartDrag(at);
@@ -240,15 +240,15 @@ bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
         const float factor = std::clamp(float(at.x() - m_timeAxisPressX) / 200.0f + 1.0f, 0.2f, 8.0f);
         const float w = float(W - 72);
         if (count > 0 && w > 1)
-            c.view().viewport.setBarWidthAnchored(factor * m_barWidthAtPress, float(W - kGestureGutter), kGestureLeft,
-                                                  w, count);
+            c.view().viewportToMove().setBarWidthAnchored(factor * m_barWidthAtPress, float(W - kGestureGutter),
+                                                          kGestureLeft, w, count);
         c.markDirty();
     } else if (m_panActive) {
         const int dx = at.x() - m_pressPos.x();
-        const float w = c.view().viewport.slotWidth(float(W - 72));
+        const float w = c.view().layout().viewport.slotWidth(float(W - 72));
         const double shift = w > 0.5f ? double(dx) / double(w) : 0.0;
         if (count > 0)
-            c.view().viewport.setFirstClamped(m_pressPosition - shift, count);
+            c.view().viewportToMove().setFirstClamped(m_pressPosition - shift, count);
         const int dy = at.y() - m_pressPos.y();
         if (!m_verticalPanActive) {
             const View::ScaleState scale = c.view().scaleState();
@@ -279,7 +279,7 @@ bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
             c.view().showRange(lo, hi);
         }
         const double now = gestureMonotonicMs();
-        const double pos = c.view().viewport.position();
+        const double pos = c.view().layout().viewport.position();
         if (m_kineticSampleValid) {
             const double dt = (now - m_kineticSampleMs) / 1000.0;
             if (dt > 0.0001)
@@ -300,7 +300,8 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
     ChartCanvasV3& c = m_chart;
     if (m_timeAxisDragActive) {
         m_timeAxisDragActive = false;
-        m_gestureMoved = std::abs(c.view().viewport.slotWidth(float(c.width() - 72)) - m_barWidthAtPress) > 0.01f;
+        m_gestureMoved =
+            std::abs(c.view().layout().viewport.slotWidth(float(c.width() - 72)) - m_barWidthAtPress) > 0.01f;
         c.unsetCursor();
         c.series().applyPendingWorkspace();
     } else if (m_priceAxisDragActive) {
@@ -343,7 +344,7 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
 
 void ChartCanvasV3::Navigation::resetTimeAxis() {
     stopKinetic();
-    Viewport& vp = m_chart.view().viewport;
+    Viewport& vp = m_chart.view().viewportToMove();
     vp.first = 0;
     vp.frac = 0;
     vp.visibleBars = 120;
@@ -383,7 +384,7 @@ bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
     if (count == 0 || w <= 1)
         return true;
     const float step = dy > 0 ? 1.2f : 0.8333333f;
-    const float current = m_zoomAnimActive ? m_zoomTargetWidth : c.view().viewport.slotWidth(w);
+    const float current = m_zoomAnimActive ? m_zoomTargetWidth : c.view().layout().viewport.slotWidth(w);
     const float lowest = std::clamp(w / float(count + 24), 1.0f, 64.0f);
     m_zoomTargetWidth = std::clamp(step * current, lowest, 64.0f);
     m_zoomAnchorX = float(event.position().x());
@@ -426,7 +427,7 @@ bool ChartCanvasV3::Navigation::frameTimeWindow(qint64 fromMs, qint64 toMs) {
     if (p < 9)
         p = 8;
     const uint64_t visible = count == 1 ? count : std::min(span + 2 * p, count - 1);
-    Viewport& vp = c.view().viewport;
+    Viewport& vp = c.view().viewportToMove();
     vp.visibleBars = visible;
     if (p >= std::min(a, count - 1) || visible > count)
         vp.first = 0;

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class SkCanvas;
+class SkSurface;
 struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
@@ -49,8 +50,15 @@ public:
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void drawSceneTail(SkCanvas* canvas);
-    void drawSceneTailToLevels(SkCanvas* canvas);
+    // Where the tail is drawn: on the on-screen raster (which is kept just after the drawn-level
+    // pass, for the next tail to start from; null elsewhere), and whether it starts past that
+    // pass, over what was kept.
+    struct TailTarget {
+        SkSurface* raster = nullptr;
+        bool fromLevels = false;
+    };
+    void drawSceneTail(SkCanvas* canvas, const TailTarget& target);
+    void drawSceneTailToLevels(SkCanvas* canvas, SkSurface* raster);
     void drawChromeLayer(SkCanvas* canvas);
     // The chrome of the frame as it stands, drawn from a ChromeFrame.
     void drawChrome(SkCanvas* canvas);
@@ -75,9 +83,11 @@ public:
     ChromeFrame chromeFrame() const;
 
     // --- what the last frame's header, time axis and live-edge button laid out
-    QRectF symbolHitRect;
-    float headerRightEdge = 0;
-    float hintLeftEdge = 1e9f;
+    // The symbol's label in the header (a click on it opens the symbol picker), where the header
+    // line ends and where the view hint starts (the width when there is none).
+    const QRectF& symbolHitRect() const { return m_symbolHitRect; }
+    float headerRightEdge() const { return m_headerRightEdge; }
+    float hintLeftEdge() const { return m_hintLeftEdge; }
     // Left and right x of each time label of the last frame, left to right, and the button back
     // to the newest bars (empty when not shown), as the live readouts laid them out.
     const QList<QPair<float, float>>& timeLabelSpans() const;
@@ -89,6 +99,9 @@ private:
     void drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f);
 
     ChartCanvasV3& m_chart;
+    QRectF m_symbolHitRect;
+    float m_headerRightEdge = 0;
+    float m_hintLeftEdge = 1e9f;
 };
 
 } // namespace quorvane

@@ -28,25 +28,28 @@ float ChartCanvasV3::Surface::rasterScaleFor(const QWidget* w) {
     return qEnvironmentVariableIsSet("QUORVANE_LOGICAL_RASTER") ? 1.0f : float(w->devicePixelRatioF());
 }
 
+bool ChartCanvasV3::Surface::resizeHeldBack() const { return m_deferredResize && m_deferredResize->isActive(); }
+
 bool ChartCanvasV3::Surface::canComposeAhead() const {
-    return rasterSurface && canvasWidth == m_chart.width() && canvasHeight == m_chart.height() && presentedFromSurface;
+    return m_rasterSurface && m_canvasWidth == m_chart.width() && m_canvasHeight == m_chart.height() &&
+           m_presentedFromSurface;
 }
 
 void ChartCanvasV3::Surface::composeAhead(const Viewport& view) {
     composeOnSurface();
-    composedAhead = true;
-    composedAheadView = view;
-    if (!unpresented.isEmpty())
-        m_chart.update(unpresented);
+    m_composedAhead = true;
+    m_composedAheadView = view;
+    if (!m_unpresented.isEmpty())
+        m_chart.update(m_unpresented);
 }
 
 bool ChartCanvasV3::Surface::composedAheadStands() const {
-    const Viewport& now = m_chart.view().viewport;
-    const Viewport& was = composedAheadView;
+    const Viewport& now = m_chart.view().viewportToMove();
+    const Viewport& was = m_composedAheadView;
     const bool sameView = was.first == now.first && was.frac == now.frac && was.visibleBars == now.visibleBars &&
                           was.barWidth == now.barWidth;
     const FramePacing& pacing = m_chart.framePacing();
-    if (!composedAhead || !sameView || pacing.cursorDirty || pacing.repaintAgain)
+    if (!m_composedAhead || !sameView || pacing.cursorDirty || pacing.repaintAgain)
         return false;
     // Drawing the prints again here would compose a second frame within the interval, and show
     // only the part of it where the first one changed.
@@ -57,9 +60,9 @@ bool ChartCanvasV3::Surface::composedAheadStands() const {
 }
 
 void ChartCanvasV3::Surface::takeScale(float scale) {
-    rasterScale = scale;
-    rasterSurface.reset();
-    rasterPixels = QImage();
+    m_rasterScale = scale;
+    m_rasterSurface.reset();
+    m_rasterPixels = QImage();
 }
 
 void ChartCanvasV3::Surface::composeOnSurface() {
@@ -67,101 +70,101 @@ void ChartCanvasV3::Surface::composeOnSurface() {
     const uint64_t h = m_chart.scene().prepareFrame();
     caches.notePrepared(true);
     const uint64_t b = m_chart.scene().computeBaseKey();
-    SkCanvas* c = rasterSurface->getCanvas();
+    SkCanvas* c = m_rasterSurface->getCanvas();
     switch (caches.planCompose(b, h)) {
     case FrameCaches::Compose::Nothing:
         break;
     case FrameCaches::Compose::Whole:
         caches.composeWhole([&] { m_chart.renderScene(c); });
-        unpresented = m_chart.rect();
+        m_unpresented = m_chart.rect();
         break;
     case FrameCaches::Compose::Tail: {
         // Over an unchanged drawn-level pass only what follows it is painted again.
         const sk_sp<SkImage>& levels = m_chart.drawings().levelsSnapshot();
         const uint64_t levelsKey = levels ? m_chart.scene().computeLevelsKey() : 0;
-        tailFromLevels = levelsKey != 0 && levelsKey == m_chart.drawings().levelsKey();
-        const sk_sp<SkImage>& under = tailFromLevels ? levels : caches.base();
+        const bool fromLevels = levelsKey != 0 && levelsKey == m_chart.drawings().levelsKey();
+        const sk_sp<SkImage>& under = fromLevels ? levels : caches.base();
         bool all = false;
         const std::vector<QRect> changed = caches.composeTail(
-            c, rasterPixels, under, rasterScale,
+            c, m_rasterPixels, under, m_rasterScale,
             [&] {
-                m_chart.scene().drawSceneTail(c);
-                tailFromLevels = false;
+                m_chart.scene().drawSceneTail(c, {m_rasterSurface.get(), fromLevels});
             },
             all);
         if (all) {
-            unpresented = m_chart.rect();
+            m_unpresented = m_chart.rect();
         } else {
             // Device rectangles to the logical pixels that cover them.
-            const float s = rasterScale > 0 ? rasterScale : 1.0f;
+            const float s = m_rasterScale > 0 ? m_rasterScale : 1.0f;
             const QRect widget = m_chart.rect();
             for (const QRect& d : changed) {
                 const int l = int(std::floor(float(d.left()) / s)), t = int(std::floor(float(d.top()) / s));
                 const int r = int(std::ceil(float(d.right() + 1) / s)), b = int(std::ceil(float(d.bottom() + 1) / s));
-                unpresented += QRect(l, t, r - l, b - t).intersected(widget);
+                m_unpresented += QRect(l, t, r - l, b - t).intersected(widget);
             }
         }
         break;
     }
     }
-    rasterSurface->endPainting();
+    m_rasterSurface->endPainting();
     caches.notePrepared(false);
 }
 
 void ChartCanvasV3::Surface::noteResize() {
-    if (m_chart.width() == canvasWidth && m_chart.height() == canvasHeight && rasterSurface) {
-        if (deferredResize)
-            deferredResize->stop();
+    if (m_chart.width() == m_canvasWidth && m_chart.height() == m_canvasHeight && m_rasterSurface) {
+        if (m_deferredResize)
+            m_deferredResize->stop();
         m_chart.framePacing().fitGpuHost();
         return;
     }
-    if (!resizeClock.isValid())
-        resizeClock.start();
-    const int64_t now = resizeClock.elapsed();
-    const int64_t since = now - lastResizeMs;
-    lastResizeMs = now;
-    if (since > 199 || !rasterSurface || !presentedFromSurface || m_chart.framePacing().onGpu()) {
+    if (!m_resizeClock.isValid())
+        m_resizeClock.start();
+    const int64_t now = m_resizeClock.elapsed();
+    const int64_t since = now - m_lastResizeMs;
+    m_lastResizeMs = now;
+    if (since > 199 || !m_rasterSurface || !m_presentedFromSurface || m_chart.framePacing().onGpu()) {
         applyDeferredResize();
         return;
     }
-    if (!deferredResize) {
-        deferredResize = new QTimer(&m_chart);
-        deferredResize->setSingleShot(true);
-        QObject::connect(deferredResize, &QTimer::timeout, &m_chart, [this] { applyDeferredResize(); });
+    if (!m_deferredResize) {
+        m_deferredResize = new QTimer(&m_chart);
+        m_deferredResize->setSingleShot(true);
+        QObject::connect(m_deferredResize, &QTimer::timeout, &m_chart, [this] { applyDeferredResize(); });
     }
-    deferredResize->start(90);
+    m_deferredResize->start(90);
     m_chart.update();
 }
 
 void ChartCanvasV3::Surface::applyDeferredResize() {
     const float scale = rasterScaleFor(&m_chart);
-    if (m_chart.width() == canvasWidth && m_chart.height() == canvasHeight && rasterSurface && scale == rasterScale) {
+    if (m_chart.width() == m_canvasWidth && m_chart.height() == m_canvasHeight && m_rasterSurface &&
+        scale == m_rasterScale) {
         m_chart.framePacing().fitGpuHost();
         m_chart.update();
         return;
     }
-    canvasWidth = m_chart.width();
-    canvasHeight = m_chart.height();
-    rasterScale = scale;
+    m_canvasWidth = m_chart.width();
+    m_canvasHeight = m_chart.height();
+    m_rasterScale = scale;
     m_chart.frameCaches().dropScaledCaches();
     m_chart.frameCaches().forgetComposedFrame();
     m_chart.drawings().dropLevelsSnapshot();
-    if (canvasWidth > 0 && canvasHeight > 0) {
-        const int w = std::max(1, int(std::lround(scale * canvasWidth)));
-        const int h = std::max(1, int(std::lround(scale * canvasHeight)));
+    if (m_canvasWidth > 0 && m_canvasHeight > 0) {
+        const int w = std::max(1, int(std::lround(scale * m_canvasWidth)));
+        const int h = std::max(1, int(std::lround(scale * m_canvasHeight)));
         // The surface draws into pixels the chart owns, so presenting a frame reads them in place.
-        rasterSurface.reset();
-        rasterPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-        if (!rasterPixels.isNull())
-            rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), rasterPixels.bits(),
-                                                   size_t(rasterPixels.bytesPerLine()));
-        presentedFromSurface = false;
+        m_rasterSurface.reset();
+        m_rasterPixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        if (!m_rasterPixels.isNull())
+            m_rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_rasterPixels.bits(),
+                                                     size_t(m_rasterPixels.bytesPerLine()));
+        m_presentedFromSurface = false;
         m_chart.framePacing().fitGpuHost();
         m_chart.markDirty();
         m_chart.update();
     } else {
-        rasterSurface.reset();
-        rasterPixels = QImage();
+        m_rasterSurface.reset();
+        m_rasterPixels = QImage();
     }
 }
 

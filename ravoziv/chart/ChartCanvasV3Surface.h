@@ -41,7 +41,18 @@ public:
         int width = 0, height = 0;
         float scale = 1;
     };
-    Raster raster() const { return {canvasWidth, canvasHeight, rasterScale}; }
+    Raster raster() const { return {m_canvasWidth, m_canvasHeight, m_rasterScale}; }
+    // The pixels the frames are composed into, and the surface that draws into them (null until
+    // the widget has a size).
+    const QImage& pixels() const { return m_rasterPixels; }
+    SkSurface* rasterSurface() const { return m_rasterSurface.get(); }
+    // A picture of the whole widget is laid out at the widget's size; while a resize is held back
+    // the surface's own size is put back after it.
+    bool resizeHeldBack() const;
+    void layOutAt(int width, int height) {
+        m_canvasWidth = width;
+        m_canvasHeight = height;
+    }
     // Whether a frame at rest may be composed on the surface ahead of the paint: the surface is
     // at the widget's size and the last paint showed it.
     bool canComposeAhead() const;
@@ -51,30 +62,38 @@ public:
     // (the view is compared too: what the geometry derives from it is not keyed until prepared),
     // or only prints came, which the tick the pacing asks next draws.
     bool composedAheadStands() const;
+    bool composedAhead() const { return m_composedAhead; }
+    // A paint showed `shown` of the surface: what the tick composed ahead is taken.
+    void notePresented(const QRegion& shown) {
+        m_composedAhead = false;
+        m_presentedFromSurface = true;
+        m_unpresented -= shown;
+    }
+    // Whether the last paint showed the surface, and where it changed since a paint last showed
+    // it. A frame the tick composes is shown by asking Qt for this region alone, not for the
+    // whole widget.
+    bool presentedFromSurface() const { return m_presentedFromSurface; }
+    const QRegion& unpresented() const { return m_unpresented; }
     // Takes another density (an export's, then the screen's again): the pixels are made anew.
     void takeScale(float scale);
     // The window shows something other than the surface: the next paint presents it whole.
-    void forgetPresented() { presentedFromSurface = false; }
-
-    int canvasWidth = 0;
-    int canvasHeight = 0;
-    float rasterScale = 1.0f;
-    sk_sp<SkSurface> rasterSurface;
-    QImage rasterPixels; // the pixels rasterSurface draws into
-    bool presentedFromSurface = false;
-    // Where the surface changed since a paint last showed it. A frame the tick composes is
-    // shown by asking Qt for this region alone, not for the whole widget.
-    QRegion unpresented;
-    bool composedAhead = false;  // the tick composed the frame the next paint shows
-    Viewport composedAheadView;  // the view it was composed for
-    bool tailFromLevels = false; // the tail is drawn over the drawings' levels snapshot
-
-    QTimer* deferredResize = nullptr;
-    QElapsedTimer resizeClock;
-    int64_t lastResizeMs = -1000000;
+    void forgetPresented() { m_presentedFromSurface = false; }
 
 private:
     ChartCanvasV3& m_chart;
+    int m_canvasWidth = 0;
+    int m_canvasHeight = 0;
+    float m_rasterScale = 1.0f;
+    sk_sp<SkSurface> m_rasterSurface;
+    QImage m_rasterPixels; // the pixels m_rasterSurface draws into
+    bool m_presentedFromSurface = false;
+    QRegion m_unpresented;
+    bool m_composedAhead = false; // the tick composed the frame the next paint shows
+    Viewport m_composedAheadView; // the view it was composed for
+
+    QTimer* m_deferredResize = nullptr;
+    QElapsedTimer m_resizeClock;
+    int64_t m_lastResizeMs = -1000000;
 };
 
 } // namespace quorvane

@@ -31,20 +31,20 @@ float ChartCanvasV3::View::topBand() const { return (m_chart.width() < 420 || m_
 // ---------------------------------------------------------------- geometry
 
 bool ChartCanvasV3::View::computeGeometry() {
-    visibleCount = 0;
-    plotLeft = 8;
-    plotTop = topBand();
-    plotWidth = float(m_chart.width() - 72);
-    plotHeight = float(m_chart.height()) - plotTop - 22;
+    m_layout.visibleCount = 0;
+    m_layout.plotLeft = 8;
+    m_layout.plotTop = topBand();
+    m_layout.plotWidth = float(m_chart.width() - 72);
+    m_layout.plotHeight = float(m_chart.height()) - m_layout.plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
     m_chart.overlays().layoutComparePane();
-    m_chart.studies().layoutStudyPanes(plotHeight);
+    m_chart.studies().layoutStudyPanes(m_layout.plotHeight);
     const uint64_t count = m_chart.series().rowCount();
     if (count == 0)
         return false;
     const auto* r = m_chart.series().rows();
     const int64_t t0 = Series::rowTimeMs(r[0].time);
-    Viewport& vp = viewport;
+    Viewport& vp = m_layout.viewport;
     Series& series = m_chart.series();
     if (vp.barWidth <= 0) {
         vp.visibleBars = std::min<uint64_t>(count, 120);
@@ -71,12 +71,12 @@ bool ChartCanvasV3::View::computeGeometry() {
         vp.setFirstClamped(vp.position(), count);
     }
     series.noteBarsLaidOut();
-    visibleFirst = std::min<uint64_t>(vp.first, count);
-    visibleCount = std::min<uint64_t>(count - visibleFirst, vp.visibleBars);
+    m_layout.visibleFirst = std::min<uint64_t>(vp.first, count);
+    m_layout.visibleCount = std::min<uint64_t>(count - m_layout.visibleFirst, vp.visibleBars);
 
     // Older history when the oldest loaded bar comes into view.
     const Series::Paging& paging = series.paging();
-    if (visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted &&
+    if (m_layout.visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted &&
         !m_chart.overlays().isChromeLocked() && !series.isFilmMode() && vp.first == 0) {
         const int64_t s = t0 / 1000;
         if (s != paging.olderRequestSec && timeframeBucketSeconds(m_chart.timeframe()) >= 1)
@@ -86,20 +86,20 @@ bool ChartCanvasV3::View::computeGeometry() {
     }
 
     const bool real = m_chart.series().realFamily();
-    if (extremes.generation != m_chart.series().workspaceGeneration() || extremes.first != visibleFirst ||
-        extremes.count != visibleCount || extremes.real != real) {
+    if (extremes.generation != m_chart.series().workspaceGeneration() || extremes.first != m_layout.visibleFirst ||
+        extremes.count != m_layout.visibleCount || extremes.real != real) {
         double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
-        for (uint64_t i = visibleFirst; i < visibleFirst + visibleCount; ++i) {
+        for (uint64_t i = m_layout.visibleFirst; i < m_layout.visibleFirst + m_layout.visibleCount; ++i) {
             const double h = real ? (r[i].high > 0 ? r[i].high : r[i].ha_high) : r[i].ha_high;
             const double l = real ? (r[i].low > 0 ? r[i].low : r[i].ha_low) : r[i].ha_low;
             hi = std::max(hi, h);
             lo = std::min(lo, l);
         }
-        extremes = {m_chart.series().workspaceGeneration(), visibleFirst, visibleCount, real, lo, hi};
+        extremes = {m_chart.series().workspaceGeneration(), m_layout.visibleFirst, m_layout.visibleCount, real, lo, hi};
     }
     double low = extremes.lo, high = extremes.hi;
     double p = 0;
-    if (visibleCount > 0 && visibleFirst + visibleCount == count) {
+    if (m_layout.visibleCount > 0 && m_layout.visibleFirst + m_layout.visibleCount == count) {
         double liveHi = 0, liveLo = 0;
         const ChartLiveBar::FormingBar& f = m_chart.series().liveBar().formingBar();
         if (f.seeded) {
@@ -126,7 +126,7 @@ bool ChartCanvasV3::View::computeGeometry() {
     }
     const double span = std::max(high - low, 0.01);
     double lo = low - 0.08 * span, hi = high + 0.08 * span;
-    const bool logFit = priceScaleMode == PriceScaleMode::Logarithmic && lo > 0 && lo < hi;
+    const bool logFit = m_layout.priceScaleMode == PriceScaleMode::Logarithmic && lo > 0 && lo < hi;
     if (logFit) {
         lo = std::log(std::max(lo, 1e-12));
         hi = std::log(std::max(hi, 1e-12));
@@ -141,11 +141,11 @@ bool ChartCanvasV3::View::computeGeometry() {
             lo = (p - m * hi) / (1 - m);
     }
     bool keep = false;
-    if (scaleLocked && priceRangeValid) {
+    if (m_scaleLocked && m_priceRangeValid) {
         const double flo = logFit ? std::exp(lo) : lo, fhi = logFit ? std::exp(hi) : hi;
-        if (!m_chart.navigation().isPanActive() && (fhi < priceRangeLo || flo > priceRangeHi)) {
-            scaleLocked = false;
-            priceRangeValid = false;
+        if (!m_chart.navigation().isPanActive() && (fhi < m_priceRangeLo || flo > m_priceRangeHi)) {
+            m_scaleLocked = false;
+            m_priceRangeValid = false;
         } else {
             keep = true;
         }
@@ -153,30 +153,31 @@ bool ChartCanvasV3::View::computeGeometry() {
     if (!keep) {
         const double c = (lo + hi) / 2 + double(pricePan) * (hi - lo);
         const double h = (hi - lo) / 2 / std::max(double(priceZoom), 0.2);
-        priceRangeLo = logFit ? std::exp(c - h) : c - h;
-        priceRangeHi = logFit ? std::exp(c + h) : c + h;
+        m_priceRangeLo = logFit ? std::exp(c - h) : c - h;
+        m_priceRangeHi = logFit ? std::exp(c + h) : c + h;
     }
-    if ((priceScaleMode == PriceScaleMode::Percent || priceScaleMode == PriceScaleMode::Indexed) && percentBase <= 0) {
-        const auto& b = r[std::min(count - 1, visibleFirst)];
-        percentBase = b.close > 0 ? b.close : b.ha_close;
+    if ((m_layout.priceScaleMode == PriceScaleMode::Percent || m_layout.priceScaleMode == PriceScaleMode::Indexed) &&
+        m_layout.percentBase <= 0) {
+        const auto& b = r[std::min(count - 1, m_layout.visibleFirst)];
+        m_layout.percentBase = b.close > 0 ? b.close : b.ha_close;
     }
-    effectiveBarWidth = vp.slotWidth(plotWidth);
-    scrollShiftPx = int(std::lround(-vp.frac * effectiveBarWidth));
-    return plotWidth > 1 && plotHeight > 1;
+    m_layout.slotWidth = vp.slotWidth(m_layout.plotWidth);
+    m_layout.scrollShiftPx = int(std::lround(-vp.frac * m_layout.slotWidth));
+    return m_layout.plotWidth > 1 && m_layout.plotHeight > 1;
 }
 
 CoordinateMapper ChartCanvasV3::View::mapperFor(const Viewport& vp, double lo, double hi) const {
     const float flo = float(lo), fhi = float(hi);
     CoordinateMapper m;
-    m.plotLeft = plotLeft;
-    m.plotTop = plotTop;
-    m.plotHeight = plotHeight;
+    m.plotLeft = m_layout.plotLeft;
+    m.plotTop = m_layout.plotTop;
+    m.plotHeight = m_layout.plotHeight;
     m.priceHi = fhi;
-    m.barWidth = vp.slotWidth(plotWidth);
+    m.barWidth = vp.slotWidth(m_layout.plotWidth);
     m.firstPos = vp.position();
     m.priceSpan = std::max(fhi - flo, 1e-9f);
-    m.logScale = priceScaleMode == PriceScaleMode::Logarithmic && 0 < flo && flo < fhi;
-    m.inverted = priceScaleInverted;
+    m.logScale = m_layout.priceScaleMode == PriceScaleMode::Logarithmic && 0 < flo && flo < fhi;
+    m.inverted = m_layout.priceScaleInverted;
     if (m.logScale) {
         m.logHi = std::log(std::max(double(fhi), 1e-12));
         m.logSpan = std::max(m.logHi - std::log(std::max(double(flo), 1e-12)), 1e-12);
@@ -184,69 +185,50 @@ CoordinateMapper ChartCanvasV3::View::mapperFor(const Viewport& vp, double lo, d
     return m;
 }
 
-ChartCanvasV3::View::Layout ChartCanvasV3::View::layout() const {
-    Layout l;
-    l.viewport = viewport;
-    l.plotLeft = plotLeft;
-    l.plotTop = plotTop;
-    l.plotWidth = plotWidth;
-    l.plotHeight = plotHeight;
-    l.visibleFirst = visibleFirst;
-    l.visibleCount = visibleCount;
-    l.slotWidth = effectiveBarWidth;
-    l.scrollShiftPx = scrollShiftPx;
-    l.shownPriceLo = shownPriceLo;
-    l.shownPriceHi = shownPriceHi;
-    l.priceScaleMode = priceScaleMode;
-    l.priceScaleInverted = priceScaleInverted;
-    l.percentBase = percentBase;
-    return l;
-}
-
 void ChartCanvasV3::View::paintOver(float left, float top, float width, float height, uint64_t first, uint64_t count,
                                     double lo, double hi, const std::function<void()>& paint) {
     const Layout saved = layout();
-    visibleFirst = first;
-    visibleCount = count;
-    plotLeft = left;
-    plotWidth = width;
-    plotTop = top;
-    plotHeight = height;
-    shownPriceLo = lo;
-    shownPriceHi = hi;
+    m_layout.visibleFirst = first;
+    m_layout.visibleCount = count;
+    m_layout.plotLeft = left;
+    m_layout.plotWidth = width;
+    m_layout.plotTop = top;
+    m_layout.plotHeight = height;
+    m_layout.shownPriceLo = lo;
+    m_layout.shownPriceHi = hi;
     paint();
-    visibleFirst = saved.visibleFirst;
-    visibleCount = saved.visibleCount;
-    plotLeft = saved.plotLeft;
-    plotTop = saved.plotTop;
-    plotWidth = saved.plotWidth;
-    plotHeight = saved.plotHeight;
-    shownPriceLo = saved.shownPriceLo;
-    shownPriceHi = saved.shownPriceHi;
+    m_layout.visibleFirst = saved.visibleFirst;
+    m_layout.visibleCount = saved.visibleCount;
+    m_layout.plotLeft = saved.plotLeft;
+    m_layout.plotTop = saved.plotTop;
+    m_layout.plotWidth = saved.plotWidth;
+    m_layout.plotHeight = saved.plotHeight;
+    m_layout.shownPriceLo = saved.shownPriceLo;
+    m_layout.shownPriceHi = saved.shownPriceHi;
 }
 
 ChartTimeMapper ChartCanvasV3::View::timeMapper() const {
     ChartTimeMapper t;
-    t.plotLeft = plotLeft;
-    t.firstPos = viewport.position();
-    t.slotWidth = viewport.slotWidth(plotWidth);
-    t.scrollShiftPx = scrollShiftPx;
+    t.plotLeft = m_layout.plotLeft;
+    t.firstPos = m_layout.viewport.position();
+    t.slotWidth = m_layout.viewport.slotWidth(m_layout.plotWidth);
+    t.scrollShiftPx = m_layout.scrollShiftPx;
     return t;
 }
 
 float ChartCanvasV3::View::newestBarsLeft() const {
-    return chartNewestBarsLeft(plotLeft, plotWidth, viewport.position(), viewport.slotWidth(plotWidth),
-                               m_chart.series().rowCount());
+    return chartNewestBarsLeft(m_layout.plotLeft, m_layout.plotWidth, m_layout.viewport.position(),
+                               m_layout.viewport.slotWidth(m_layout.plotWidth), m_chart.series().rowCount());
 }
 
 bool ChartCanvasV3::View::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const {
     const auto* r = m_chart.series().rows();
-    if (!r || visibleCount == 0)
+    if (!r || m_layout.visibleCount == 0)
         return false;
-    const uint64_t end = visibleFirst + visibleCount;
-    if (ms < Series::rowTimeMs(r[visibleFirst].time) || ms > Series::rowTimeMs(r[end - 1].time))
+    const uint64_t end = m_layout.visibleFirst + m_layout.visibleCount;
+    if (ms < Series::rowTimeMs(r[m_layout.visibleFirst].time) || ms > Series::rowTimeMs(r[end - 1].time))
         return false;
-    uint64_t lo = visibleFirst, hi = end;
+    uint64_t lo = m_layout.visibleFirst, hi = end;
     while (lo < hi) {
         const uint64_t mid = (lo + hi) / 2;
         if (Series::rowTimeMs(r[mid].time) < ms)
@@ -254,7 +236,7 @@ bool ChartCanvasV3::View::externalTimeToX(qint64 ms, const CoordinateMapper& m, 
         else
             hi = mid;
     }
-    if (lo > visibleFirst && ms - Series::rowTimeMs(r[lo - 1].time) <= Series::rowTimeMs(r[lo].time) - ms)
+    if (lo > m_layout.visibleFirst && ms - Series::rowTimeMs(r[lo - 1].time) <= Series::rowTimeMs(r[lo].time) - ms)
         --lo;
     x = float(m.plotLeft + (double(lo) - m.firstPos + 0.5) * m.barWidth);
     return true;
@@ -266,66 +248,89 @@ void ChartCanvasV3::View::resetView(bool stopMotion) {
     m_chart.navigation().settle();
     if (stopMotion)
         m_chart.navigation().stopKinetic();
-    chartResetViewport(viewport);
+    chartResetViewport(m_layout.viewport);
     priceZoom = 1.0f;
     pricePan = 0.0f;
-    scrollShiftPx = 0;
-    percentBase = 0;
-    scaleLocked = false;
-    priceRangeValid = false;
+    m_layout.scrollShiftPx = 0;
+    m_layout.percentBase = 0;
+    m_scaleLocked = false;
+    m_priceRangeValid = false;
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::View::resetViewState() {
-    chartResetViewport(viewport);
+    chartResetViewport(m_layout.viewport);
     lastPlotWidth = -1;
     priceZoom = 1.0f;
     pricePan = 0.0f;
-    percentBase = 0;
-    scaleLocked = false;
-    priceRangeValid = false;
+    m_layout.percentBase = 0;
+    m_scaleLocked = false;
+    m_priceRangeValid = false;
     m_chart.navigation().clearPendingJump();
 }
 
 void ChartCanvasV3::View::setScaleLocked(bool on) {
-    if (on == scaleLocked)
+    if (on == m_scaleLocked)
         return;
-    scaleLocked = on;
+    m_scaleLocked = on;
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::View::setPriceScaleMode(PriceScaleMode mode) {
-    if (mode == priceScaleMode)
+    if (mode == m_layout.priceScaleMode)
         return;
-    priceScaleMode = mode;
-    percentBase = 0;
-    if (mode == PriceScaleMode::Logarithmic && scaleLocked && priceRangeLo <= 0)
-        scaleLocked = false;
+    m_layout.priceScaleMode = mode;
+    m_layout.percentBase = 0;
+    if (mode == PriceScaleMode::Logarithmic && m_scaleLocked && m_priceRangeLo <= 0)
+        m_scaleLocked = false;
     m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
 }
 
 void ChartCanvasV3::View::setPriceScaleInverted(bool on) {
-    if (on == priceScaleInverted)
+    if (on == m_layout.priceScaleInverted)
         return;
-    priceScaleInverted = on;
+    m_layout.priceScaleInverted = on;
     m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
 }
 
 void ChartCanvasV3::View::restoreScale(const ScaleState& s) {
-    scaleLocked = s.locked;
-    priceRangeValid = s.valid;
-    priceRangeLo = s.lo;
-    priceRangeHi = s.hi;
+    m_scaleLocked = s.locked;
+    m_priceRangeValid = s.valid;
+    m_priceRangeLo = s.lo;
+    m_priceRangeHi = s.hi;
 }
 
 void ChartCanvasV3::View::showRange(double lo, double hi) {
-    priceRangeLo = shownPriceLo = lo;
-    priceRangeHi = shownPriceHi = hi;
-    priceRangeValid = true;
+    m_priceRangeLo = m_layout.shownPriceLo = lo;
+    m_priceRangeHi = m_layout.shownPriceHi = hi;
+    m_priceRangeValid = true;
+}
+
+bool ChartCanvasV3::View::easeShownRange(double dt, bool dragging) {
+    if (m_layout.visibleCount == 0)
+        return false;
+    if (!m_priceRangeValid || dragging) {
+        m_layout.shownPriceLo = m_priceRangeLo;
+        m_layout.shownPriceHi = m_priceRangeHi;
+        const bool fit = !m_priceRangeValid;
+        m_priceRangeValid = true;
+        return !fit;
+    }
+    const double eps = std::max(m_priceRangeHi - m_priceRangeLo, 1e-9) * 0.0001;
+    if (std::abs(m_layout.shownPriceLo - m_priceRangeLo) <= eps &&
+        std::abs(m_layout.shownPriceHi - m_priceRangeHi) <= eps) {
+        m_layout.shownPriceLo = m_priceRangeLo;
+        m_layout.shownPriceHi = m_priceRangeHi;
+        return false;
+    }
+    const double a = dt <= 0 ? 1.0 : 1.0 - std::exp(-dt / 0.047);
+    m_layout.shownPriceLo += (m_priceRangeLo - m_layout.shownPriceLo) * a;
+    m_layout.shownPriceHi += (m_priceRangeHi - m_layout.shownPriceHi) * a;
+    return true;
 }
 
 bool ChartCanvasV3::View::forgetPublishedCrosshair() {
@@ -338,42 +343,44 @@ bool ChartCanvasV3::View::forgetPublishedCrosshair() {
 // ---------------------------------------------------------------- linked crosshairs and the pointer
 
 void ChartCanvasV3::View::setCrosshairFraction(double frac) {
-    if (frac == crosshairFraction)
+    if (frac == m_crosshairFraction)
         return;
-    crosshairFraction = frac;
+    m_crosshairFraction = frac;
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::View::setExternalCrosshairTime(qint64 ms) {
-    if (ms == externalCrosshairMs)
+    if (ms == m_externalCrosshairMs)
         return;
-    externalCrosshairMs = ms;
+    m_externalCrosshairMs = ms;
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::View::clearExternalCrosshair() { setExternalCrosshairTime(std::numeric_limits<int64_t>::min()); }
 
 bool ChartCanvasV3::View::pointerInPlot() const {
-    const int x = mouse.x(), y = mouse.y();
-    return x >= 0 && y >= 0 && x < m_chart.width() && y < m_chart.height() && x >= plotLeft &&
-           x <= plotLeft + plotWidth && y >= plotTop && y <= plotTop + plotHeight;
+    const int x = m_mouse.x(), y = m_mouse.y();
+    return x >= 0 && y >= 0 && x < m_chart.width() && y < m_chart.height() && x >= m_layout.plotLeft &&
+           x <= m_layout.plotLeft + m_layout.plotWidth && y >= m_layout.plotTop &&
+           y <= m_layout.plotTop + m_layout.plotHeight;
 }
 
 void ChartCanvasV3::View::publishCrosshairAt(int x) {
     const uint64_t count = m_chart.series().rowCount();
-    if (count == 0 || visibleCount == 0)
+    if (count == 0 || m_layout.visibleCount == 0)
         return;
     const CoordinateMapper m = priceMapper();
     const double f = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t idx = std::min<uint64_t>(uint64_t(std::floor(std::max(f, 0.0))),
-                                            std::min(count - 1, visibleFirst + visibleCount - 1));
+                                            std::min(count - 1, m_layout.visibleFirst + m_layout.visibleCount - 1));
     const int64_t ms = Series::rowTimeMs(m_chart.series().rows()[idx].time);
     if (ms != lastPublishedCrosshair) {
         lastPublishedCrosshair = ms;
         emit m_chart.crosshairTimeChanged(ms);
     }
-    if (plotWidth > 0)
-        emit m_chart.crosshairFractionChanged(std::clamp(double(x - plotLeft) / double(plotWidth), 0.0, 1.0));
+    if (m_layout.plotWidth > 0)
+        emit m_chart.crosshairFractionChanged(
+            std::clamp(double(x - m_layout.plotLeft) / double(m_layout.plotWidth), 0.0, 1.0));
 }
 
 } // namespace quorvane

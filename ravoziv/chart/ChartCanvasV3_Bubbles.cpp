@@ -13,16 +13,17 @@ namespace quorvane {
 // The pass reads the view as it stands when it paints (the motion picture paints it over another
 // view than the screen's), so it is handed the view each time.
 ClusterBubblesLayer& ChartCanvasV3::Overlays::bubblesLayer() const {
-    const ChartCanvasV3& c = m_chart;
+    const Series& series = m_chart.series();
+    const View::Layout lay = m_chart.view().layout();
     ClusterBubblesLayer::Inputs in;
-    if (c.m_series->workspace())
-        in.clusters = c.m_series->workspace()->clusters();
-    in.rowCount = c.m_series->rowCount();
-    in.visibleFirst = c.m_view->visibleFirst;
-    in.visibleCount = c.m_view->visibleCount;
-    in.plotTop = c.m_view->plotTop;
-    in.plotHeight = c.m_view->plotHeight;
-    in.theme = &c.m_theme;
+    if (series.workspace())
+        in.clusters = series.workspace()->clusters();
+    in.rowCount = series.rowCount();
+    in.visibleFirst = lay.visibleFirst;
+    in.visibleCount = lay.visibleCount;
+    in.plotTop = lay.plotTop;
+    in.plotHeight = lay.plotHeight;
+    in.theme = &m_chart.chartTheme();
     m_bubblesLayer->setInputs(in);
     return *m_bubblesLayer;
 }

@@ -66,7 +66,7 @@ ChartCanvasV3::Drawings::Drawings(ChartCanvasV3& chart) : m_chart(chart) {}
 
 void ChartCanvasV3::Drawings::setLevels(const QList<LevelObject>& levels) {
     m_levels = levels;
-    m_chart.m_overlays->noteSceneObjectsChanged();
+    m_chart.overlays().noteSceneObjectsChanged();
     ++m_drawGeneration;
     if (m_primarySelectedId != 0 || m_hoveredLevelId != 0 || !m_selectedIds.isEmpty()) {
         QSet<qint64> present;
@@ -86,7 +86,7 @@ void ChartCanvasV3::Drawings::setLevels(const QList<LevelObject>& levels) {
 
 void ChartCanvasV3::Drawings::setAlertLines(const QList<AlertLine>& lines) {
     m_alertLines = lines;
-    m_chart.m_overlays->noteSceneObjectsChanged();
+    m_chart.overlays().noteSceneObjectsChanged();
     m_chart.markDirty();
 }
 
@@ -129,7 +129,7 @@ void ChartCanvasV3::Drawings::clearSelection() {
 }
 
 int ChartCanvasV3::Drawings::clearAllDrawings() {
-    if (!m_chart.levelsEnabled || m_chart.m_overlays->isChromeLocked() || m_levels.isEmpty())
+    if (!m_chart.levelsEnabled || m_chart.overlays().isChromeLocked() || m_levels.isEmpty())
         return 0;
     QList<qint64> ids;
     for (const LevelObject& o : m_levels)
@@ -269,12 +269,12 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
     timeMs = 0;
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    if (r && count > 0 && m_chart.m_view->visibleCount > 0) {
-        const float w = m_chart.m_view->viewport.slotWidth(m_chart.m_view->plotWidth);
-        const double f =
-            m_chart.m_view->viewport.position() + (x - m_chart.m_view->plotLeft) / std::max(double(w), 0.0001);
-        const uint64_t row = std::min({uint64_t(std::floor(std::max(0.0, f))),
-                                       m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount - 1, count - 1});
+    const View::Layout lay = m_chart.view().layout();
+    if (r && count > 0 && lay.visibleCount > 0) {
+        const float w = lay.viewport.slotWidth(lay.plotWidth);
+        const double f = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(w), 0.0001);
+        const uint64_t row =
+            std::min({uint64_t(std::floor(std::max(0.0, f))), lay.visibleFirst + lay.visibleCount - 1, count - 1});
         timeMs = Series::rowTimeMs(r[row].time);
     }
     sx = x;
@@ -283,12 +283,10 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
     m_magnetSnapPoint = QPointF(-1, -1);
     // Read once per chart: pointer moves never touch the settings store.
     if (!magnetOn() || (QGuiApplication::keyboardModifiers() & Qt::AltModifier) || !r || count == 0 ||
-        m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) ||
-        !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo))
+        lay.visibleCount == 0 || !(lay.plotHeight > 0) || !(lay.shownPriceHi > lay.shownPriceLo))
         return false;
-    const CoordinateMapper m =
-        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
-    const uint64_t last = std::min(count - 1, m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount - 1);
+    const CoordinateMapper m = m_chart.view().priceMapper();
+    const uint64_t last = std::min(count - 1, lay.visibleFirst + lay.visibleCount - 1);
     const double pos = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t row = std::min(uint64_t(std::floor(std::max(0.0, pos))), last);
     double best = 144; // a 12 px radius, squared
@@ -482,8 +480,9 @@ bool ChartCanvasV3::Drawings::contextMenuAt(const QPoint& pos, const QPoint& glo
 bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
     if (!m_chart.levelsEnabled || m_drawTool == DrawTool::None)
         return false;
-    if (at.x() < m_chart.m_view->plotLeft || at.x() > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth ||
-        at.y() < m_chart.m_view->plotTop || at.y() > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
+    const View::Layout lay = m_chart.view().layout();
+    if (at.x() < lay.plotLeft || at.x() > lay.plotLeft + lay.plotWidth || at.y() < lay.plotTop ||
+        at.y() > lay.plotTop + lay.plotHeight)
         return false;
     double price = 0;
     int64_t t = 0;
@@ -491,10 +490,10 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
     resolvePlacementPoint(float(at.x()), float(at.y()), price, t, sx, sy);
     applyShiftConstraint(float(at.x()), float(at.y()), price, t, sx, sy);
     const Qt::KeyboardModifiers mods = event->modifiers();
-    m_chart.m_view->mouse = at;
+    m_chart.view().setPointer(at);
 
     LevelObject obj;
-    obj.symbol = m_chart.m_symbol;
+    obj.symbol = m_chart.symbol();
     switch (m_drawTool) {
     case DrawTool::Select: {
         int part = 0;
@@ -511,7 +510,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
         }
         if (mods & (Qt::ShiftModifier | Qt::ControlModifier)) {
             toggleSelect(id);
-            m_chart.m_navigation->clearGestureMoved();
+            m_chart.navigation().clearGestureMoved();
             return true;
         }
         const bool wasSelected = id == m_primarySelectedId || m_selectedIds.contains(id);
@@ -522,7 +521,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
         if (!wasSelected) {
             // A first click only selects; the next press on it drags.
             logFormatted(LogLevel::Debug, "chartv3 press: level select (id={})", id);
-            m_chart.m_navigation->clearGestureMoved();
+            m_chart.navigation().clearGestureMoved();
             ++m_drawGeneration;
             m_chart.markDirty();
             return true;
@@ -702,7 +701,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
     if (m_levelDragMode == 0 || !(event->buttons() & Qt::LeftButton))
         return false;
     if (m_levelDragMode == 1) {
-        m_chart.m_view->mouse = at;
+        m_chart.view().setPointer(at);
         ++m_drawGeneration;
         m_chart.markDirty();
         return true;
@@ -710,7 +709,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
     if (m_levelDragMode == 2) {
         m_measureEndPrice = levelPriceAtY(float(at.y()));
         m_measureEndMs = levelTimeAtX(float(at.x()));
-        m_chart.m_view->mouse = at;
+        m_chart.view().setPointer(at);
         ++m_drawGeneration;
         m_chart.markDirty();
         return true;
@@ -719,7 +718,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
     const bool beyond = std::hypot(double(dx), double(dy)) > 3.0;
     if (m_levelDragMode >= 12 && m_levelDragMode <= 14) {
         if (!beyond) {
-            m_chart.m_view->mouse = at;
+            m_chart.view().setPointer(at);
             return true;
         }
         if (m_levelDragMode <= 13 && std::abs(dx) > std::abs(dy)) {
@@ -728,7 +727,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
             m_levelDragMode = 0;
             m_groupDragCopies.clear();
             m_drawingHoverCursor = false;
-            m_chart.m_navigation->startChartDrag(QPoint(m_dragPressPoint.x(), at.y()));
+            m_chart.navigation().startChartDrag(QPoint(m_dragPressPoint.x(), at.y()));
             return true;
         }
         m_levelDragMode = m_levelDragMode == 12 ? 4 : m_levelDragMode == 13 ? 7 : 11;
@@ -737,7 +736,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
         if (m_levelDragMode == 16 && beyond)
             m_levelDragMode = 15;
         m_marqueeCorner = QPointF(at);
-        m_chart.m_view->mouse = at;
+        m_chart.view().setPointer(at);
         if (m_levelDragMode == 15) {
             ++m_hoverGeneration;
             m_chart.markDirty();
@@ -836,7 +835,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
             break;
         }
     }
-    m_chart.m_view->mouse = at;
+    m_chart.view().setPointer(at);
     ++m_drawGeneration;
     m_chart.markDirty();
     return true;
@@ -849,7 +848,7 @@ bool ChartCanvasV3::Drawings::release(const QPoint& at) {
     if (mode == 0)
         return false;
     m_levelDragMode = 0;
-    m_chart.m_navigation->clearGestureMoved();
+    m_chart.navigation().clearGestureMoved();
     if (mode == 1) {
         double p2 = 0;
         int64_t t = 0;
@@ -859,7 +858,7 @@ bool ChartCanvasV3::Drawings::release(const QPoint& at) {
         const double tick = m_chart.series().tickSize() > 0 ? m_chart.series().tickSize() : 0;
         if (m_dragAnchorPrice > 0 && p2 > 0 && std::abs(m_dragAnchorPrice - p2) > tick * (1 + 1e-9)) {
             LevelObject obj;
-            obj.symbol = m_chart.m_symbol;
+            obj.symbol = m_chart.symbol();
             obj.kind = LevelKind::Zone;
             obj.price1 = m_dragAnchorPrice;
             obj.price2 = p2;

@@ -62,8 +62,8 @@ uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
     const View& view = *m_chart.m_view;
     FrameKey k;
     k.add(computeChromeKey())
-        .add(view.viewport.first)
-        .add(uint64_t(int64_t(view.scrollShiftPx)))
+        .add(view.layout().viewport.first)
+        .add(uint64_t(int64_t(view.layout().scrollShiftPx)))
         .flag(m_chart.m_framePacing->interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
@@ -92,7 +92,7 @@ uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
     k.add(m_chart.m_overlays->periodLevelsGeneration())
         .add(m_chart.m_frameCaches->adoptedImages)
         .add(m_chart.m_frameCaches->layerDrops);
-    k.addD(view.shownPriceLo).addD(view.shownPriceHi);
+    k.addD(view.layout().shownPriceLo).addD(view.layout().shownPriceHi);
     return k.h;
 }
 
@@ -130,9 +130,9 @@ uint64_t ChartCanvasV3::Scene::computeDrawingsKey() const {
 uint64_t ChartCanvasV3::Scene::computeFrameHash() const {
     const View& view = *m_chart.m_view;
     FrameKey k;
-    k.add(computeBaseKey()).add(uint64_t(int64_t(view.mouse.x()))).add(uint64_t(int64_t(view.mouse.y())));
-    k.addRound(view.crosshairFraction, 1000)
-        .add(uint64_t(view.externalCrosshairMs))
+    k.add(computeBaseKey()).add(uint64_t(int64_t(view.pointer().x()))).add(uint64_t(int64_t(view.pointer().y())));
+    k.addRound(view.crosshairFraction(), 1000)
+        .add(uint64_t(view.externalCrosshairMs()))
         .add(uint64_t(m_chart.m_framePacing->hoveredBar));
     k.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100).add(m_chart.m_studies->studyLiveGeneration());
     const ChartLiveBar::FormingBar& f = m_chart.m_series->liveBar().formingBar();
@@ -172,11 +172,11 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
         mix(m_chart.m_navigation->isPanActive() || m_chart.m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
     }
     mix(m_chart.m_overlays->compareGeneration());
-    mix(uint64_t(int(view.priceScaleMode)) * 20931 + (view.priceScaleInverted ? 1 : 0));
-    mix(round(1000 * view.percentBase));
-    mix(view.visibleCount);
+    mix(uint64_t(int(view.layout().priceScaleMode)) * 20931 + (view.layout().priceScaleInverted ? 1 : 0));
+    mix(round(1000 * view.layout().percentBase));
+    mix(view.layout().visibleCount);
     mix(m_chart.m_series->rowCount());
-    mix(round(100 * view.effectiveBarWidth));
+    mix(round(100 * view.layout().slotWidth));
     mix(round(1000 * view.priceZoomFactor()));
     mix(round(1000 * view.pricePanFactor()));
     mix(m_chart.m_active ? 1 : 0);
@@ -187,8 +187,8 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
     mix(uint64_t(int(m_chart.m_drawings->drawTool())) * 7919 + uint64_t(int(m_chart.m_series->chartType())));
     mix(qHash(m_chart.m_timeframe, 0));
-    mix(round(1000 * view.shownPriceLo));
-    mix(round(1000 * view.shownPriceHi));
+    mix(round(1000 * view.layout().shownPriceLo));
+    mix(round(1000 * view.layout().shownPriceHi));
     if (m_chart.m_series->liveBar().formingBar().seeded)
         mix(uint64_t(m_chart.m_series->liveBar().formingBar().climax));
     mix(m_chart.m_overlays->isAreaFillEnabled() ? 1 : 0);
@@ -235,48 +235,27 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     view.computeGeometry();
     m_chart.m_framePacing->perf.geometryNs += (FramePacing::clockMs() - geometryStarted) * 1e6;
 
-    if (view.visibleCount == 0) {
-        m_chart.m_framePacing->rangeAnimating = false;
-    } else if (!view.priceRangeValid) {
-        view.shownPriceLo = view.priceRangeLo;
-        view.shownPriceHi = view.priceRangeHi;
-        view.priceRangeValid = true;
-        m_chart.m_framePacing->rangeAnimating = false;
-    } else if (dragging) {
-        view.shownPriceLo = view.priceRangeLo;
-        view.shownPriceHi = view.priceRangeHi;
-        m_chart.m_framePacing->rangeAnimating = true;
-    } else {
-        const double eps = std::max(view.priceRangeHi - view.priceRangeLo, 1e-9) * 0.0001;
-        if (std::abs(view.shownPriceLo - view.priceRangeLo) <= eps &&
-            std::abs(view.shownPriceHi - view.priceRangeHi) <= eps) {
-            view.shownPriceLo = view.priceRangeLo;
-            view.shownPriceHi = view.priceRangeHi;
-            m_chart.m_framePacing->rangeAnimating = false;
-        } else {
-            const double a = dt <= 0 ? 1.0 : 1.0 - std::exp(-dt / 0.047);
-            view.shownPriceLo += (view.priceRangeLo - view.shownPriceLo) * a;
-            view.shownPriceHi += (view.priceRangeHi - view.shownPriceHi) * a;
-            m_chart.m_framePacing->rangeAnimating = true;
-        }
-    }
+    m_chart.m_framePacing->rangeAnimating = view.easeShownRange(dt, dragging);
 
     m_chart.m_framePacing->hoveredBar = -1;
-    if (!nav.isPanActive() && view.visibleCount > 0 && view.pointerInPlot()) {
-        const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-        const double f = m.firstPos + (view.mouse.x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-        m_chart.m_framePacing->hoveredBar =
-            int64_t(std::min<double>(double(view.visibleFirst + view.visibleCount - 1), std::floor(std::max(f, 0.0))));
+    if (!nav.isPanActive() && view.layout().visibleCount > 0 && view.pointerInPlot()) {
+        const CoordinateMapper m =
+            view.mapperFor(view.layout().viewport, view.layout().shownPriceLo, view.layout().shownPriceHi);
+        const double f = m.firstPos + (view.pointer().x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
+        m_chart.m_framePacing->hoveredBar = int64_t(std::min<double>(
+            double(view.layout().visibleFirst + view.layout().visibleCount - 1), std::floor(std::max(f, 0.0))));
     }
     m_chart.m_framePacing->repaintAgain =
         m_chart.m_framePacing->interacting || m_chart.m_framePacing->rangeAnimating || flinging || zooming;
 
     FrameKey key;
-    key.add(uint64_t(m_chart.m_surface->canvasWidth))
-        .add(uint64_t(m_chart.m_surface->canvasHeight))
+    key.add(uint64_t(m_chart.m_surface->raster().width))
+        .add(uint64_t(m_chart.m_surface->raster().height))
         .add(m_chart.m_series->dataGeneration())
-        .add(view.viewport.first);
-    key.add(view.viewport.visibleBars).add(view.visibleCount).addRound(view.viewport.barWidth, 100);
+        .add(view.layout().viewport.first);
+    key.add(view.layout().viewport.visibleBars)
+        .add(view.layout().visibleCount)
+        .addRound(view.layout().viewport.barWidth, 100);
     if (m_chart.m_series->chartType() != ChartType::Candles)
         key.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100)
             .flag(m_chart.m_series->liveBar().foldGate(), 0x61);
@@ -287,24 +266,24 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     key.add(m_chart.m_overlays->gexData().layerGeneration())
         .add(uint64_t(int(m_chart.m_series->chartType())) * 0x1F1)
         .add(uint64_t(int(m_chart.m_series->candleStyle())) * 0x2F3);
-    key.add(uint64_t(int(view.priceScaleMode)) * 0x3F5)
-        .flag(view.priceScaleInverted, 0x69)
+    key.add(uint64_t(int(view.layout().priceScaleMode)) * 0x3F5)
+        .flag(view.layout().priceScaleInverted, 0x69)
         .add(m_chart.m_themeSignature);
     key.add(uint64_t(m_chart.m_series->rowCount()));
     key.add(m_chart.m_series->studyOutputsGeneration())
         .add(m_chart.m_studies->studyConfigGeneration())
-        .addRound(view.plotHeight, 10);
+        .addRound(view.layout().plotHeight, 10);
 
     if (caches.layerRecorded) {
-        const bool logSpan =
-            view.priceScaleMode == PriceScaleMode::Logarithmic && view.shownPriceLo > 0 && caches.layerPriceLo > 0;
+        const bool logSpan = view.layout().priceScaleMode == PriceScaleMode::Logarithmic &&
+                             view.layout().shownPriceLo > 0 && caches.layerPriceLo > 0;
         const double ls =
             logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo;
-        const double ss =
-            logSpan ? std::log(view.shownPriceHi) - std::log(view.shownPriceLo) : view.shownPriceHi - view.shownPriceLo;
+        const double ss = logSpan ? std::log(view.layout().shownPriceHi) - std::log(view.layout().shownPriceLo)
+                                  : view.layout().shownPriceHi - view.layout().shownPriceLo;
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
-        const double drift = std::max(std::abs(caches.layerPriceLo - view.shownPriceLo),
-                                      std::abs(caches.layerPriceHi - view.shownPriceHi));
+        const double drift = std::max(std::abs(caches.layerPriceLo - view.layout().shownPriceLo),
+                                      std::abs(caches.layerPriceHi - view.layout().shownPriceHi));
         if (drift > 1e-9 && (!m_chart.m_framePacing->rangeAnimating || ratio > 0.06)) {
             caches.layerRecorded = false;
             caches.chartLayerPictureCache.reset();
@@ -323,15 +302,9 @@ void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper&
     const View& view = *m_chart.m_view;
     const bool studies = m_chart.m_studies->any();
     if (m_chart.m_overlays->isAreaFillEnabled() && m_chart.m_series->chartType() == ChartType::Candles)
-        ChartAreaFill{m_chart.m_series->rows(),
-                      m_chart.m_series->rowCount(),
-                      view.visibleFirst,
-                      view.visibleCount,
-                      view.plotLeft,
-                      view.plotTop,
-                      view.plotWidth,
-                      view.plotHeight,
-                      &m_chart.m_theme}
+        ChartAreaFill{m_chart.m_series->rows(),   m_chart.m_series->rowCount(), view.layout().visibleFirst,
+                      view.layout().visibleCount, view.layout().plotLeft,       view.layout().plotTop,
+                      view.layout().plotWidth,    view.layout().plotHeight,     &m_chart.m_theme}
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
@@ -363,8 +336,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const bool gpuFrame = m_framePacing->gpuActive && m_framePacing->gpuHost && !caches.composingOnRaster && !caches.renderingToImage;
     const double started = gpuFrame ? FramePacing::clockMs() : 0.0;
     const SkISize base = canvas->getBaseLayerSize();
-    const float sx = m_surface->canvasWidth >= 1 ? float(base.width()) / float(m_surface->canvasWidth) : 1.0f;
-    const float sy = m_surface->canvasHeight >= 1 ? float(base.height()) / float(m_surface->canvasHeight) : 1.0f;
+    const float sx = m_surface->raster().width >= 1 ? float(base.width()) / float(m_surface->raster().width) : 1.0f;
+    const float sy = m_surface->raster().height >= 1 ? float(base.height()) / float(m_surface->raster().height) : 1.0f;
     canvas->resetMatrix();
     canvas->scale(sx, sy);
     const bool selfPrepared = !caches.framePrepared;
@@ -377,24 +350,26 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     m_overlays->paintLayers(ChartPass::Grid, canvas);
     // The chart layer is drawn scaled from the price range it was recorded at to the one shown.
     ChartPictureLayer::Inputs comp;
-    const bool logSpan =
-        m_view->priceScaleMode == PriceScaleMode::Logarithmic && m_view->shownPriceLo > 0 && caches.layerPriceLo > 0;
+    const bool logSpan = m_view->layout().priceScaleMode == PriceScaleMode::Logarithmic &&
+                         m_view->layout().shownPriceLo > 0 && caches.layerPriceLo > 0;
     const double lhi = logSpan ? std::log(caches.layerPriceHi) : caches.layerPriceHi;
-    const double shi = logSpan ? std::log(m_view->shownPriceHi) : m_view->shownPriceHi;
+    const double shi = logSpan ? std::log(m_view->layout().shownPriceHi) : m_view->layout().shownPriceHi;
     const double L =
         std::max(logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo, 1e-9);
-    const double S = std::max(logSpan ? std::log(m_view->shownPriceHi) - std::log(m_view->shownPriceLo)
-                                      : m_view->shownPriceHi - m_view->shownPriceLo,
-                              1e-9);
+    const double S =
+        std::max(logSpan ? std::log(m_view->layout().shownPriceHi) - std::log(m_view->layout().shownPriceLo)
+                         : m_view->layout().shownPriceHi - m_view->layout().shownPriceLo,
+                 1e-9);
     comp.scaleY = L / S;
-    comp.shiftY = m_view->priceScaleInverted
-                      ? (m_view->plotTop + m_view->plotHeight) * (1 - comp.scaleY) + (lhi - shi) * m_view->plotHeight / S
-                      : m_view->plotTop * (1 - comp.scaleY) + (shi - lhi) * m_view->plotHeight / S;
+    comp.shiftY = m_view->layout().priceScaleInverted
+                      ? (m_view->layout().plotTop + m_view->layout().plotHeight) * (1 - comp.scaleY) +
+                            (lhi - shi) * m_view->layout().plotHeight / S
+                      : m_view->layout().plotTop * (1 - comp.scaleY) + (shi - lhi) * m_view->layout().plotHeight / S;
     const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_framePacing->gpuActive && m_framePacing->gpuHost;
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
-    comp.motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_view->visibleCount > 0 &&
+    comp.motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_view->layout().visibleCount > 0 &&
                   (m_navigation->motionGesture() || (m_navigation->zoomSettling() && caches.motionLayerFits()));
     comp.useImage = !gpu && !m_framePacing->interacting && !m_framePacing->rangeAnimating;
     m_overlays->feedHeatLayer(gpu, float(comp.shiftY), float(comp.scaleY));
@@ -413,13 +388,14 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     }
     comp.recorded = caches.layerRecorded;
     comp.recordedKey = caches.chartLayerKey;
-    comp.rasterScale = m_surface->rasterScale;
+    comp.rasterScale = m_surface->raster().scale;
     m_overlays->pictureLayer().setInputs(comp);
     // The composition passes draw in logical pixels, clipped to the plot: the heat behind the
     // bars, then the chart layer (the first row of its pass) and what was added over it.
     for (const ChartPass pass : {ChartPass::HeatLayer, ChartPass::ChartLayer}) {
         canvas->save();
-        canvas->clipRect(SkRect::MakeXYWH(m_view->plotLeft, m_view->plotTop, m_view->plotWidth, m_view->plotHeight));
+        canvas->clipRect(SkRect::MakeXYWH(m_view->layout().plotLeft, m_view->layout().plotTop,
+                                          m_view->layout().plotWidth, m_view->layout().plotHeight));
         m_overlays->paintLayers(pass, canvas);
         canvas->restore();
     }
@@ -432,23 +408,23 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
-    const bool tailMoves = m_view->mouse.x() >= 0 || m_view->crosshairFraction >= 0 ||
-                           m_view->externalCrosshairMs != std::numeric_limits<int64_t>::min() ||
+    const bool tailMoves = m_view->pointer().x() >= 0 || m_view->crosshairFraction() >= 0 ||
+                           m_view->externalCrosshairMs() != std::numeric_limits<int64_t>::min() ||
                            m_series->liveBar().formingBar().seeded || m_series->liveBar().lastTradePrice() > 0;
     if (!gpu && caches.composingOnRaster && still && tailMoves)
-        caches.baseSnapshot = m_surface->rasterSurface->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
+        caches.baseSnapshot = m_surface->rasterSurface()->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
     else if (!gpu)
         caches.baseSnapshot.reset();
     // The drawn-level snapshot is replaced in the tail below, into the same buffer.
     caches.tailOnRaster = !gpu && caches.composingOnRaster && caches.baseSnapshot;
     if (caches.tailOnRaster) {
         // The next frame puts the base back only where this tail draws.
-        caches.tailDamage.composed(caches.baseSnapshot->uniqueID(), m_surface->rasterPixels.size());
+        caches.tailDamage.composed(caches.baseSnapshot->uniqueID(), m_surface->pixels().size());
         caches.tailDamage.record(canvas);
     } else if (!gpu && caches.composingOnRaster) {
         caches.tailDamage.forget();
     }
-    m_scene->drawSceneTail(canvas);
+    m_scene->drawSceneTail(canvas, {caches.tailOnRaster ? m_surface->rasterSurface() : nullptr});
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);
     caches.tailOnRaster = false;
@@ -467,22 +443,21 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         m_framePacing->gpuHost->update();
         return;
     }
-    if (Surface::rasterScaleFor(this) != m_surface->rasterScale || !m_surface->rasterSurface)
+    if (Surface::rasterScaleFor(this) != m_surface->raster().scale || !m_surface->rasterSurface())
         m_surface->applyDeferredResize();
-    if (!m_surface->rasterSurface)
+    if (!m_surface->rasterSurface())
         return;
     const double started = FramePacing::clockMs();
     ++m_framePacing->perf.paints;
-    if (m_surface->canvasWidth == width() && m_surface->canvasHeight == height()) {
+    if (m_surface->raster().width == width() && m_surface->raster().height == height()) {
         // The paint only shows the frame the tick composed while that still stands.
         if (!m_surface->composedAheadStands())
             m_surface->composeOnSurface();
-        m_surface->composedAhead = false;
         QPainter p(this);
         // Every pixel of the frame is opaque: read as RGB32 the same bytes are copied straight
         // into the window's backing store instead of being blended span by span.
-        const QImage img(m_surface->rasterPixels.constBits(), m_surface->rasterPixels.width(),
-                         m_surface->rasterPixels.height(), m_surface->rasterPixels.bytesPerLine(),
+        const QImage& pixels = m_surface->pixels();
+        const QImage img(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
                          QImage::Format_RGB32);
         // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
         // to its worker pool; rows of at most 88 stay on this thread.
@@ -493,22 +468,21 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             const int step = banded ? 88 : std::max(whole.height(), 1);
             for (int top = whole.top(); top <= whole.bottom(); top += step) {
                 const QRect r(whole.left(), top, whole.width(), std::min(step, whole.bottom() + 1 - top));
-                const QRectF src(r.x() * m_surface->rasterScale, r.y() * m_surface->rasterScale,
-                                 r.width() * m_surface->rasterScale, r.height() * m_surface->rasterScale);
+                const QRectF src(r.x() * m_surface->raster().scale, r.y() * m_surface->raster().scale,
+                                 r.width() * m_surface->raster().scale, r.height() * m_surface->raster().scale);
                 p.drawImage(QRectF(r), img, src);
             }
         }
-        m_surface->presentedFromSurface = true;
-        m_surface->unpresented -= event->region();
+        m_surface->notePresented(event->region());
         m_framePacing->perf.blitNs += (FramePacing::clockMs() - blitStarted) * 1e6;
         m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
         PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
         return;
     }
     // A resize is pending: the old surface is stretched over the widget until it is applied.
-    m_surface->rasterSurface->endPainting();
+    m_surface->rasterSurface()->endPainting();
     QPainter p(this);
-    p.drawImage(rect(), m_surface->rasterPixels);
+    p.drawImage(rect(), m_surface->pixels());
     ++m_framePacing->perf.blits;
     m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
     PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
@@ -522,15 +496,13 @@ QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
     // marked done by a picture taken meanwhile (the chart went on painting its old-size frame in
     // a corner of its dock).
     Surface& live = *m_chart.m_surface;
-    const bool resizeHeldBack = live.deferredResize && live.deferredResize->isActive();
-    const QSize liveSize(live.canvasWidth, live.canvasHeight);
-    live.canvasWidth = m_chart.width();
-    live.canvasHeight = m_chart.height();
+    const bool resizeHeldBack = live.resizeHeldBack();
+    const Surface::Raster liveSize = live.raster();
+    live.layOutAt(m_chart.width(), m_chart.height());
     const auto restore = qScopeGuard([&] {
         if (!resizeHeldBack)
             return;
-        live.canvasWidth = liveSize.width();
-        live.canvasHeight = liveSize.height();
+        live.layOutAt(liveSize.width, liveSize.height);
         m_chart.m_frameCaches->framePrepared = false;
     });
     // The scene clears every pixel first, so the buffer needs no fill; it is handed out as it
@@ -561,7 +533,7 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
 bool ChartCanvasV3::resizeSettled() const {
     if (m_framePacing->gpuActive)
         return true; // the GPU path resizes its surface at once
-    return m_surface->rasterSurface && m_surface->canvasWidth == width() && m_surface->canvasHeight == height();
+    return m_surface->rasterSurface() && m_surface->raster().width == width() && m_surface->raster().height == height();
 }
 
 

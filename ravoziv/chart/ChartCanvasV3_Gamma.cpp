@@ -21,24 +21,23 @@ namespace quorvane {
 
 template <typename Inputs>
 void ChartCanvasV3::Overlays::fillPlotFrame(Inputs& in) const {
-    const ChartCanvasV3& c = m_chart;
-    in.plotLeft = c.m_view->plotLeft;
-    in.plotTop = c.m_view->plotTop;
-    in.plotWidth = c.m_view->plotWidth;
-    in.plotHeight = c.m_view->plotHeight;
-    in.shownLo = c.m_view->shownPriceLo;
-    in.shownHi = c.m_view->shownPriceHi;
-    in.visibleCount = c.m_view->visibleCount;
-    in.tickSize = c.m_series->tickSize();
+    const View::Layout lay = m_chart.view().layout();
+    in.plotLeft = lay.plotLeft;
+    in.plotTop = lay.plotTop;
+    in.plotWidth = lay.plotWidth;
+    in.plotHeight = lay.plotHeight;
+    in.shownLo = lay.shownPriceLo;
+    in.shownHi = lay.shownPriceHi;
+    in.visibleCount = lay.visibleCount;
+    in.tickSize = m_chart.series().tickSize();
 }
 
 GammaLadderLayer& ChartCanvasV3::Overlays::gammaLadder() const {
-    const ChartCanvasV3& c = m_chart;
     GammaLadderLayer::Inputs in;
     fillPlotFrame(in);
-    in.lastPrice = c.m_series->lastTradePrice();
+    in.lastPrice = m_chart.series().lastTradePrice();
     in.profileLane = m_profileLayer->visibleEnabled();
-    in.theme = &c.m_theme;
+    in.theme = &m_chart.chartTheme();
     m_gammaLadder->setInputs(in);
     return *m_gammaLadder;
 }
@@ -48,17 +47,16 @@ ChartEdgeLanes ChartCanvasV3::Overlays::edgeLanes() const { return gammaLadder()
 // The plates read the session box where the last frame put it, and the profile and the shelves
 // only where a level needs them.
 GexLevelsLayer& ChartCanvasV3::Overlays::gexLevelsLayer() const {
-    const ChartCanvasV3& c = m_chart;
     GexLevelsLayer::Inputs in;
     fillPlotFrame(in);
-    in.decimals = decimalsForTick(c.m_series->tickSize());
-    in.symbol = c.m_symbol;
+    in.decimals = decimalsForTick(m_chart.series().tickSize());
+    in.symbol = m_chart.symbol();
     in.lanes = edgeLanes();
     std::copy_n(sessionStatsBox(), 4, in.sessionBox);
     in.profiles = &profileLayer();
     in.heat = m_heatLayer;
-    in.nowMs = c.m_series->nowMs();
-    in.theme = &c.m_theme;
+    in.nowMs = m_chart.series().nowMs();
+    in.theme = &m_chart.chartTheme();
     m_gexLevels->setInputs(in);
     return *m_gexLevels;
 }
@@ -94,7 +92,7 @@ bool ChartCanvasV3::Overlays::isGexEnabled() const { return m_gex->levelsEnabled
     void ChartCanvasV3::Overlays::setter(type value) {                                                                 \
         if (!m_gex->dataSetter(value))                                                                                 \
             return;                                                                                                    \
-        m_chart.m_frameCaches->dropChartLayer();                                                                                \
+        m_chart.frameCaches().dropChartLayer();                                                                        \
         m_chart.markDirty();                                                                                           \
     }
 QUORVANE_GAMMA_LAYER_PUSH(setGexStrikes, const QList<GexStrike>&, setStrikes)

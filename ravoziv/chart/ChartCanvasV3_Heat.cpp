@@ -29,7 +29,7 @@ namespace quorvane {
 // different symbol that merely starts with the same letters ("A" and AAPL, "S" and SI) does not,
 // and a book or chart without a symbol is refused.
 void ChartCanvasV3::Overlays::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book) {
-    if (!book || !tradeSymbolMatches(m_chart.m_symbol, symbol))
+    if (!book || !tradeSymbolMatches(m_chart.symbol(), symbol))
         return;
     m_depthBook = std::move(book);
     if (m_heatLayer->ingestBook(*m_depthBook, m_chart.series().nowMs()))
@@ -37,7 +37,7 @@ void ChartCanvasV3::Overlays::ingestDepthBook(const QString& symbol, std::shared
 }
 
 void ChartCanvasV3::Overlays::ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot) {
-    if (!tradeSymbolMatches(m_chart.m_symbol, symbol))
+    if (!tradeSymbolMatches(m_chart.symbol(), symbol))
         return;
     if (m_heatLayer->ingestSnapshot(snapshot, m_chart.series().nowMs()))
         m_chart.markDirty();
@@ -72,32 +72,36 @@ void ChartCanvasV3::Overlays::clearDepth() {
 
 void ChartCanvasV3::Overlays::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     const ChartCanvasV3& c = m_chart;
+    const Series& series = c.series();
+    const View::Layout lay = c.view().layout();
+    const Surface::Raster raster = c.surface().raster();
+    const FrameCaches& caches = c.frameCaches();
+    const Navigation& nav = c.navigation();
     DepthHeatLayer::Inputs in;
-    in.rows = c.m_series->rows();
-    in.rowCount = c.m_series->rowCount();
-    in.nowMs = c.m_series->nowMs();
-    in.theme = &c.m_theme;
-    in.themeSignature = c.m_themeSignature;
-    in.plotLeft = c.m_view->plotLeft;
-    in.plotWidth = c.m_view->plotWidth;
-    in.canvasWidth = c.m_surface->canvasWidth;
-    in.canvasHeight = c.m_surface->canvasHeight;
+    in.rows = series.rows();
+    in.rowCount = series.rowCount();
+    in.nowMs = series.nowMs();
+    in.theme = &c.chartTheme();
+    in.themeSignature = c.themeSignature();
+    in.plotLeft = lay.plotLeft;
+    in.plotWidth = lay.plotWidth;
+    in.canvasWidth = raster.width;
+    in.canvasHeight = raster.height;
     in.widgetWidth = c.width();
     in.widgetHeight = c.height();
-    in.rasterScale = c.m_surface->rasterScale;
-    in.scrollShiftPx = c.m_view->scrollShiftPx;
-    in.first = c.m_view->viewport.first;
-    in.visibleCount = c.m_view->visibleCount;
-    in.barWidth = c.m_view->viewport.barWidth;
-    in.priceScaleMode = int(c.m_view->priceScaleMode);
-    in.priceScaleInverted = c.m_view->priceScaleInverted;
-    in.dataGeneration = c.m_series->dataGeneration();
-    in.layerMapper = c.m_frameCaches->layerMapper;
-    in.layerPriceLo = c.m_frameCaches->layerPriceLo;
-    in.layerPriceHi = c.m_frameCaches->layerPriceHi;
-    in.settled = !c.m_navigation->isPanActive() && !c.m_navigation->isPriceAxisDragActive() &&
-                 !c.m_navigation->isKineticActive() && !c.m_navigation->isZoomAnimating();
-    in.rangeAnimating = c.m_framePacing->rangeAnimating;
+    in.rasterScale = raster.scale;
+    in.scrollShiftPx = lay.scrollShiftPx;
+    in.first = lay.viewport.first;
+    in.visibleCount = lay.visibleCount;
+    in.barWidth = lay.viewport.barWidth;
+    in.priceScaleMode = int(lay.priceScaleMode);
+    in.priceScaleInverted = lay.priceScaleInverted;
+    in.dataGeneration = series.dataGeneration();
+    in.layerMapper = caches.layerMapping();
+    in.layerPriceLo = caches.layerRange().lo;
+    in.layerPriceHi = caches.layerRange().hi;
+    in.settled = !nav.isPanActive() && !nav.isPriceAxisDragActive() && !nav.isKineticActive() && !nav.isZoomAnimating();
+    in.rangeAnimating = c.framePacing().isRangeAnimating();
     in.gpu = gpu;
     in.layerShiftY = shiftY;
     in.layerScaleY = scaleY;

@@ -78,13 +78,15 @@ public:
     int64_t barAt(int64_t timeMs) const override { return m_chart.series().barIndexAt(timeMs); }
     float barCentreX(int64_t bar) const override {
         const ChartCanvasV3& c = m_chart;
-        const float spacing = c.m_view->viewport.barWidth > 0
-                                  ? c.m_view->viewport.barWidth
-                                  : c.m_view->plotWidth / float(std::max<uint64_t>(c.m_view->visibleCount, 1));
-        return float(c.m_view->plotLeft + (double(bar) - c.m_view->viewport.position() + 0.5) * spacing);
+        const float spacing =
+            c.m_view->layout().viewport.barWidth > 0
+                ? c.m_view->layout().viewport.barWidth
+                : c.m_view->layout().plotWidth / float(std::max<uint64_t>(c.m_view->layout().visibleCount, 1));
+        return float(c.m_view->layout().plotLeft +
+                     (double(bar) - c.m_view->layout().viewport.position() + 0.5) * spacing);
     }
     float bodyWidth() const override {
-        const float w = m_chart.m_view->effectiveBarWidth;
+        const float w = m_chart.view().layout().slotWidth;
         const int a = w < 3 ? 0 : (w <= 5 ? -1 : (w <= 11 ? -2 : -3));
         return float(std::max(1, int(std::floor(w)) + a));
     }
@@ -267,9 +269,9 @@ void ChartCanvasV3::Overlays::feedGrid() {
     const ChartCanvasV3& c = m_chart;
     ChartGridLayer::Inputs in;
     in.sessions = c.m_series->sessionTemplate() ? c.m_series->sessionTemplate() : sessionTemplateForSymbol(c.m_symbol);
-    in.percentScale = c.m_view->priceScaleMode == PriceScaleMode::Percent;
-    in.indexedScale = c.m_view->priceScaleMode == PriceScaleMode::Indexed;
-    in.percentBase = c.m_view->percentBase;
+    in.percentScale = c.m_view->layout().priceScaleMode == PriceScaleMode::Percent;
+    in.indexedScale = c.m_view->layout().priceScaleMode == PriceScaleMode::Indexed;
+    in.percentBase = c.m_view->layout().percentBase;
     m_gridLayer->setInputs(in);
 }
 
@@ -283,18 +285,18 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     ChartCanvasV3& c = m_chart;
     const View& view = *c.m_view;
     const Series& series = *c.m_series;
-    if (view.visibleCount == 0 || !(view.plotWidth > 1) || !series.rows() || series.rowCount() == 0)
+    if (view.layout().visibleCount == 0 || !(view.layout().plotWidth > 1) || !series.rows() || series.rowCount() == 0)
         return;
     c.m_series->noteFirstCandlePainted();
     LiveReadoutLayer::Inputs in;
     ChartHeaderInputs& h = in.header;
     h.rows = series.rows();
     h.rowCount = series.rowCount();
-    h.visibleFirst = view.visibleFirst;
+    h.visibleFirst = view.layout().visibleFirst;
     h.lastTradePrice = series.liveBar().lastTradePrice();
     h.decimals = c.decimals();
-    h.headerRightEdge = c.m_scene->headerRightEdge;
-    h.hintLeftEdge = c.m_scene->hintLeftEdge;
+    h.headerRightEdge = c.scene().headerRightEdge();
+    h.hintLeftEdge = c.scene().hintLeftEdge();
     h.width = c.width();
     h.nowMs = series.nowMs();
     h.bucketCurrent = series.lastBarBucketIsCurrent();
@@ -307,24 +309,24 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     h.theme = &c.m_theme;
     ChartCrosshairInputs& x = in.crosshair;
     if (view.pointerInPlot()) {
-        x.pointerX = view.mouse.x();
-        x.pointerY = view.mouse.y();
+        x.pointerX = view.pointer().x();
+        x.pointerY = view.pointer().y();
     }
     x.width = c.width();
-    x.canvasWidth = c.m_surface->canvasWidth;
+    x.canvasWidth = c.surface().raster().width;
     x.devicePixelRatio = float(c.devicePixelRatioF());
-    x.plotLeft = view.plotLeft;
-    x.plotTop = view.plotTop;
-    x.plotWidth = view.plotWidth;
-    x.plotHeight = view.plotHeight;
-    x.visibleFirst = view.visibleFirst;
-    x.visibleCount = view.visibleCount;
+    x.plotLeft = view.layout().plotLeft;
+    x.plotTop = view.layout().plotTop;
+    x.plotWidth = view.layout().plotWidth;
+    x.plotHeight = view.layout().plotHeight;
+    x.visibleFirst = view.layout().visibleFirst;
+    x.visibleCount = view.layout().visibleCount;
     x.rows = series.rows();
     x.rowCount = series.rowCount();
     x.decimals = c.decimals();
-    x.percentScale = view.priceScaleMode == PriceScaleMode::Percent;
-    x.indexedScale = view.priceScaleMode == PriceScaleMode::Indexed;
-    x.percentBase = view.percentBase;
+    x.percentScale = view.layout().priceScaleMode == PriceScaleMode::Percent;
+    x.indexedScale = view.layout().priceScaleMode == PriceScaleMode::Indexed;
+    x.percentBase = view.layout().percentBase;
     x.tfDurationMs = series.tfDurationMs();
     x.datesHidden = m_datesHidden;
     x.realFamily = series.realFamily();
@@ -337,11 +339,12 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     in.datesHidden = m_datesHidden;
     // A linked chart's crosshair: by its fraction of the plot, or at its time while the pointer
     // is away from this chart.
-    const bool externalTime = view.externalCrosshairMs != std::numeric_limits<int64_t>::min();
-    in.linkedFraction = externalTime ? -1 : view.crosshairFraction;
-    if (externalTime && view.mouse.x() < 0)
+    const bool externalTime = view.externalCrosshairMs() != std::numeric_limits<int64_t>::min();
+    in.linkedFraction = externalTime ? -1 : view.crosshairFraction();
+    if (externalTime && view.pointer().x() < 0)
         in.linkedAtTime = view.externalTimeToX(
-            view.externalCrosshairMs, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), in.linkedX);
+            view.externalCrosshairMs(),
+            view.mapperFor(view.layout().viewport, view.layout().shownPriceLo, view.layout().shownPriceHi), in.linkedX);
     in.text = &c.m_text;
     m_liveReadoutLayer->setInputs(in);
 }
@@ -383,8 +386,8 @@ const PaperTradingLayer& ChartCanvasV3::Overlays::Marks::paperTradingLayer() con
 void ChartCanvasV3::Overlays::feedPaperTrading() {
     const ChartCanvasV3& c = m_chart;
     PaperTradingLayer::Inputs in;
-    in.shownLo = c.m_view->shownPriceLo;
-    in.shownHi = c.m_view->shownPriceHi;
+    in.shownLo = c.m_view->layout().shownPriceLo;
+    in.shownHi = c.m_view->layout().shownPriceHi;
     in.decimals = decimalsForTick(c.m_series->tickSize());
     in.lastTradePrice = c.m_series->lastTradePrice();
     m_paperTradingLayer->setInputs(in);
@@ -399,7 +402,8 @@ bool ChartCanvasV3::Overlays::isCompareSpreadEnabled() const { return m_compareL
 uint64_t ChartCanvasV3::Overlays::compareGeneration() const { return m_compareLayer->generation(); }
 
 void ChartCanvasV3::Overlays::layoutComparePane() {
-    m_chart.m_view->plotHeight -= m_compareLayer->layoutSpreadPane(m_chart.m_view->plotTop, m_chart.m_view->plotHeight);
+    m_chart.m_view->shortenPlot(
+        m_compareLayer->layoutSpreadPane(m_chart.m_view->layout().plotTop, m_chart.m_view->layout().plotHeight));
 }
 
 void ChartCanvasV3::Overlays::feedCompare() {
@@ -408,8 +412,8 @@ void ChartCanvasV3::Overlays::feedCompare() {
     if (!m_compareLayer->symbol().isEmpty()) {
         in.rows = c.m_series->rows();
         in.rowCount = c.m_series->rowCount();
-        in.shownLo = c.m_view->shownPriceLo;
-        in.shownHi = c.m_view->shownPriceHi;
+        in.shownLo = c.m_view->layout().shownPriceLo;
+        in.shownHi = c.m_view->layout().shownPriceHi;
         in.chartSymbol = c.m_symbol.toUpper();
         in.hasWorkspace = bool(c.m_series->workspace());
     }
@@ -432,7 +436,7 @@ uint64_t ChartCanvasV3::Overlays::econGeneration() const { return m_econFlagsLay
 void ChartCanvasV3::Overlays::placeEconCountdown() {
     if (m_econFlagsLayer->countdownText().isEmpty())
         return;
-    const float R = m_chart.m_view->plotLeft + m_chart.m_view->plotWidth;
+    const float R = m_chart.m_view->layout().plotLeft + m_chart.m_view->layout().plotWidth;
     float anchor = R - 6;
     const ChartEdgeLanes lanes = edgeLanes();
     if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= R - 1)
@@ -463,9 +467,10 @@ uint64_t vixKey() {
 void ChartCanvasV3::Overlays::feedCornerNotices() {
     const ChartCanvasV3& c = m_chart;
     SessionStatsLayer::Inputs stats;
-    stats.shown = m_sessionStatsLayer->enabled() && c.m_series->workspace() && c.m_view->plotWidth > 0;
+    stats.shown = m_sessionStatsLayer->enabled() && c.m_series->workspace() && c.m_view->layout().plotWidth > 0;
     PriceLimitsLayer::Inputs limits;
-    limits.shown = m_priceLimitsLayer->enabled() && c.m_view->plotWidth > 1 && c.m_view->plotHeight > 0;
+    limits.shown =
+        m_priceLimitsLayer->enabled() && c.m_view->layout().plotWidth > 1 && c.m_view->layout().plotHeight > 0;
     ChartEdgeLanes lanes;
     if (stats.shown || limits.shown)
         lanes = edgeLanes();
@@ -486,7 +491,7 @@ void ChartCanvasV3::Overlays::feedCornerNotices() {
             }
         }
         stats.folded = c.m_studies->isBoxFolded(Studies::FoldingBox::SessionStats);
-        stats.right = c.m_view->plotLeft + c.m_view->plotWidth;
+        stats.right = c.m_view->layout().plotLeft + c.m_view->layout().plotWidth;
         if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
             stats.right = lanes.ladderRect[0];
         // Never over the newest bars: the box stands left of them, or gives way.
@@ -496,11 +501,12 @@ void ChartCanvasV3::Overlays::feedCornerNotices() {
     if (limits.shown) {
         limits.symbol = c.m_symbol;
         limits.nowMs = c.m_series->nowMs();
-        limits.right = lanes.rightLimitX > 0 ? lanes.rightLimitX : c.m_view->plotLeft + c.m_view->plotWidth - 4;
+        limits.right =
+            lanes.rightLimitX > 0 ? lanes.rightLimitX : c.m_view->layout().plotLeft + c.m_view->layout().plotWidth - 4;
         limits.left =
             lanes.mode != 0 && std::clamp(m_gex->ladderPos(), 0, 2) == 2 && lanes.ladderRect[0] < lanes.ladderRect[2]
                 ? lanes.ladderRect[2] + 2
-                : c.m_view->plotLeft;
+                : c.m_view->layout().plotLeft;
     }
     m_priceLimitsLayer->setInputs(limits);
 }
@@ -530,17 +536,18 @@ bool ChartCanvasV3::Overlays::isPriceLimitsEnabled() const { return m_priceLimit
 void ChartCanvasV3::Overlays::feedTapeAhead() {
     const ChartCanvasV3& c = m_chart;
     TapeAheadLayer::Inputs in;
-    const double p = c.m_series->lastTradePrice(), lo = c.m_view->shownPriceLo, hi = c.m_view->shownPriceHi;
-    in.shown = !c.m_series->liveBar().foldGate() && !c.m_series->isLoading() && p > 0 && c.m_view->plotHeight > 0 &&
-               hi > lo && lo < p && p < hi;
+    const double p = c.m_series->lastTradePrice(), lo = c.m_view->layout().shownPriceLo,
+                 hi = c.m_view->layout().shownPriceHi;
+    in.shown = !c.m_series->liveBar().foldGate() && !c.m_series->isLoading() && p > 0 &&
+               c.m_view->layout().plotHeight > 0 && hi > lo && lo < p && p < hi;
     if (in.shown) {
         float f = float((hi - p) / std::max(hi - lo, 1e-9));
-        if (c.m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
+        if (c.m_view->layout().priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
             f = float((std::log(std::max(hi, 1e-12)) - std::log(std::max(p, 1e-12))) /
                       std::max(std::log(std::max(hi, 1e-12)) - std::log(std::max(lo, 1e-12)), 1e-12));
-        in.y = c.m_view->plotTop + f * c.m_view->plotHeight;
-        if (c.m_view->priceScaleInverted)
-            in.y = 2 * c.m_view->plotTop + c.m_view->plotHeight - in.y;
+        in.y = c.m_view->layout().plotTop + f * c.m_view->layout().plotHeight;
+        if (c.m_view->layout().priceScaleInverted)
+            in.y = 2 * c.m_view->layout().plotTop + c.m_view->layout().plotHeight - in.y;
     }
     m_tapeAheadLayer->setInputs(in);
 }
@@ -556,16 +563,20 @@ float ChartCanvasV3::Overlays::tradeTimeToX(int64_t timeMs) const {
     if (!r || found < 0)
         return none;
     const uint64_t bar = uint64_t(found);
-    if (bar < c.m_view->visibleFirst || bar >= c.m_view->visibleFirst + c.m_view->visibleCount)
+    if (bar < c.m_view->layout().visibleFirst ||
+        bar >= c.m_view->layout().visibleFirst + c.m_view->layout().visibleCount)
         return none;
     const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
     const int64_t start = ms(bar);
     const int64_t duration = bar + 1 < n && ms(bar + 1) > start ? ms(bar + 1) - start : 60000;
     const double fraction = std::clamp(double(timeMs - start) / double(duration), 0.0, 1.0);
-    const float spacing = c.m_view->viewport.barWidth > 0 ? c.m_view->viewport.barWidth
-                                                    : c.m_view->plotWidth / float(std::max<uint64_t>(c.m_view->visibleCount, 1));
+    const float spacing =
+        c.m_view->layout().viewport.barWidth > 0
+            ? c.m_view->layout().viewport.barWidth
+            : c.m_view->layout().plotWidth / float(std::max<uint64_t>(c.m_view->layout().visibleCount, 1));
     const float body = m_timeAxis->bodyWidth();
-    return float(c.m_view->plotLeft + (double(bar) - c.m_view->viewport.position() + 0.5) * spacing + (fraction - 0.5) * body);
+    return float(c.m_view->layout().plotLeft + (double(bar) - c.m_view->layout().viewport.position() + 0.5) * spacing +
+                 (fraction - 0.5) * body);
 }
 
 // ---------------------------------------------------------------- the reviewed round trip

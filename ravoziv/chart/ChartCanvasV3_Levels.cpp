@@ -1083,7 +1083,7 @@ void ChartCanvasV3::Drawings::paintPass(SkCanvas* canvas) {
 void ChartCanvasV3::Drawings::keepLevelsSnapshot(SkSurface* raster) {
     sk_sp<SkImage> previous = std::move(m_levelsSnapshot);
     if (raster && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
-        m_levelsKey = m_chart.m_scene->computeLevelsKey();
+        m_levelsKey = m_chart.scene().computeLevelsKey();
         if (m_levelsKey != 0)
             m_levelsSnapshot = raster->makeImageSnapshotReusing(std::move(previous));
     }
@@ -1147,10 +1147,11 @@ uint64_t ChartCanvasV3::Drawings::contentKey() const {
 
 void ChartCanvasV3::Drawings::drawLevelsThroughLayer(SkCanvas* canvas) {
     QPainter* target = canvas->qpainter();
-    if ((m_chart.m_navigation->motionGesture() || m_chart.m_navigation->zoomSettling()) && paintsOnRaster(target) && drawLevelsShifted(canvas))
+    if ((m_chart.navigation().motionGesture() || m_chart.navigation().zoomSettling()) && paintsOnRaster(target) &&
+        drawLevelsShifted(canvas))
         return;
     m_panDrawings = {};
-    const uint64_t key = paintsOnRaster(target) ? m_chart.m_scene->computeDrawingsKey() : 0;
+    const uint64_t key = paintsOnRaster(target) ? m_chart.scene().computeDrawingsKey() : 0;
     if (key == 0) {
         m_drawingsLayer.reset();
         runOnOnePoolThread(target, [this, canvas] { drawLevels(canvas); });

@@ -75,14 +75,15 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     const DrawTool tool = m_drawings->drawTool();
     const bool navTool = tool == DrawTool::Select || tool == DrawTool::None;
     if (navTool && !m_scene->liveEdgeRect().isEmpty() && m_scene->liveEdgeRect().contains(QPointF(at)) &&
-        m_series->rowCount() > 0 && m_view->visibleFirst + m_view->visibleCount < m_series->rowCount()) {
+        m_series->rowCount() > 0 &&
+        m_view->layout().visibleFirst + m_view->layout().visibleCount < m_series->rowCount()) {
         m_view->resetView();
         repaint();
         event->accept();
         return;
     }
     // The symbol in the header picks another symbol for this chart alone.
-    if (!m_scene->symbolHitRect.isEmpty() && m_scene->symbolHitRect.contains(QPointF(at))) {
+    if (!m_scene->symbolHitRect().isEmpty() && m_scene->symbolHitRect().contains(QPointF(at))) {
         event->accept();
         openSymbolPicker();
         return;
@@ -115,10 +116,10 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (!m_navigation->dragTo(at)) {
-        m_view->mouse = at;
+        m_view->setPointer(at);
         const float plotW = float(W - 72);
         if (plotW > 1 && at.x() >= int(kNavLeft) && at.x() <= W - kNavGutter) {
-            if (count > 0 && m_view->visibleCount > 0)
+            if (count > 0 && m_view->layout().visibleCount > 0)
                 m_view->publishCrosshairAt(at.x());
             else
                 emit crosshairFractionChanged(std::clamp(double(at.x() - kNavLeft) / double(plotW), 0.0, 1.0));
@@ -227,7 +228,7 @@ bool ChartCanvasV3::event(QEvent* e) {
 }
 
 void ChartCanvasV3::leaveEvent(QEvent* event) {
-    m_view->mouse = QPoint(-1, -1);
+    m_view->setPointer(QPoint(-1, -1));
     // A drawing gesture ends without a signal; a moved copy stays until the next push.
     m_drawings->endDrag();
     m_framePacing->cursorDirty = true;
@@ -277,7 +278,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const float plotW = float(width() - 72);
-    Viewport& vp = m_view->viewport;
+    Viewport& vp = m_view->viewportToMove();
     const auto leaveFit = [&] {
         if (vp.barWidth <= 0)
             vp.barWidth = plotW / float(std::max<uint64_t>(vp.visibleBars, 1));
@@ -325,7 +326,7 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    m_view->scrollShiftPx = 0;
+    m_view->dropScrollShift();
     markDirty();
     update();
     event->accept();

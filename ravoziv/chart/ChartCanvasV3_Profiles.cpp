@@ -15,26 +15,27 @@ namespace quorvane {
 // The passes read the frame as it stands when they paint (the motion picture paints them over
 // another view than the screen's), so the layer is handed it each time.
 VolumeProfileLayer& ChartCanvasV3::Overlays::profileLayer() const {
-    const ChartCanvasV3& c = m_chart;
+    const Series& series = m_chart.series();
+    const View::Layout lay = m_chart.view().layout();
     VolumeProfileLayer::Inputs in;
-    in.rows = c.m_series->rows();
-    in.rowCount = c.m_series->rowCount();
-    in.workspaceGeneration = c.m_series->workspaceGeneration();
-    in.dataGeneration = c.m_series->dataGeneration();
-    in.visibleFirst = c.m_view->visibleFirst;
-    in.visibleCount = c.m_view->visibleCount;
-    in.shownLo = c.m_view->shownPriceLo;
-    in.shownHi = c.m_view->shownPriceHi;
-    in.plotLeft = c.m_view->plotLeft;
-    in.plotTop = c.m_view->plotTop;
-    in.plotWidth = c.m_view->plotWidth;
-    in.plotHeight = c.m_view->plotHeight;
-    in.sessions = c.m_series->sessionTemplate() ? c.m_series->sessionTemplate() : sessionTemplateForSymbol(c.m_symbol);
-    in.tickSize = c.m_series->tickSize();
-    in.decimals = decimalsForTick(c.m_series->tickSize());
-    in.liveFoldGate = c.m_series->liveBar().foldGate();
-    in.theme = &c.m_theme;
-    in.profileRight = c.m_view->plotLeft + c.m_view->plotWidth;
+    in.rows = series.rows();
+    in.rowCount = series.rowCount();
+    in.workspaceGeneration = series.workspaceGeneration();
+    in.dataGeneration = series.dataGeneration();
+    in.visibleFirst = lay.visibleFirst;
+    in.visibleCount = lay.visibleCount;
+    in.shownLo = lay.shownPriceLo;
+    in.shownHi = lay.shownPriceHi;
+    in.plotLeft = lay.plotLeft;
+    in.plotTop = lay.plotTop;
+    in.plotWidth = lay.plotWidth;
+    in.plotHeight = lay.plotHeight;
+    in.sessions = series.sessionTemplate() ? series.sessionTemplate() : sessionTemplateForSymbol(m_chart.symbol());
+    in.tickSize = series.tickSize();
+    in.decimals = decimalsForTick(series.tickSize());
+    in.liveFoldGate = series.liveBar().foldGate();
+    in.theme = &m_chart.chartTheme();
+    in.profileRight = lay.plotLeft + lay.plotWidth;
     if (m_profileLayer->visibleEnabled()) {
         const ChartEdgeLanes lanes = edgeLanes();
         const float* pr = lanes.profileRect;

@@ -64,21 +64,22 @@ int ChartCanvasV3::decimals() const {
 // ---------------------------------------------------------------- candles
 
 ChartCandleInputs ChartCanvasV3::candleInputs() const {
+    const View::Layout lay = m_view->layout();
     ChartCandleInputs in;
     in.rows = m_series->rows();
     in.rowCount = m_series->rowCount();
-    in.visibleFirst = m_view->visibleFirst;
-    in.visibleCount = m_view->visibleCount;
-    in.plotLeft = m_view->plotLeft;
-    in.plotTop = m_view->plotTop;
-    in.plotWidth = m_view->plotWidth;
-    in.plotHeight = m_view->plotHeight;
-    in.barWidth = m_view->effectiveBarWidth;
+    in.visibleFirst = lay.visibleFirst;
+    in.visibleCount = lay.visibleCount;
+    in.plotLeft = lay.plotLeft;
+    in.plotTop = lay.plotTop;
+    in.plotWidth = lay.plotWidth;
+    in.plotHeight = lay.plotHeight;
+    in.barWidth = lay.slotWidth;
     in.series = ChartCandleInputs::Series(int(m_series->chartType()));
     in.haValues = !m_series->realFamily();
     in.haColour = m_series->candleStyle() == CandlesHaColor;
     in.climaxBodies = m_series->candleStyle() == ClimaxBodies;
-    in.inverted = m_view->priceScaleInverted;
+    in.inverted = lay.priceScaleInverted;
     in.theme = &m_theme;
     in.lastTradePrice = m_series->liveBar().lastTradePrice();
     in.foldGate = m_series->liveBar().foldGate();
@@ -91,61 +92,59 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
 // The tail up to and including the drawn-level pass. On the on-screen raster the result is kept:
 // the pass paints every drawing, which costs far more than a frame, while a crosshair move
 // changes nothing it draws.
-void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas) {
-    m_chart.m_overlays->feedTailToLevels();
-    m_chart.m_overlays->paintLayers(ChartPass::FormingCandle, ChartPass::Levels, canvas);
-    m_chart.m_drawings->keepLevelsSnapshot(m_chart.m_frameCaches->tailOnRaster ? m_chart.m_surface->rasterSurface.get()
-                                                                               : nullptr);
+void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas, SkSurface* raster) {
+    Overlays& overlays = m_chart.overlays();
+    overlays.feedTailToLevels();
+    overlays.paintLayers(ChartPass::FormingCandle, ChartPass::Levels, canvas);
+    m_chart.drawings().keepLevelsSnapshot(raster);
 }
 
 // The rest of the tail, every pass a layer of the list in its order: the gamma marks and levels,
 // the corner boxes, compare, the calendar, the panes, the spine, the chrome, the live readouts,
 // the legends and the timing box.
-void ChartCanvasV3::Scene::drawSceneTail(SkCanvas* canvas) {
-    if (!m_chart.m_surface->tailFromLevels)
-        drawSceneTailToLevels(canvas);
-    m_chart.m_overlays->feedTail();
-    m_chart.m_overlays->paintLayers(ChartPass::GammaLaneCaption, ChartPass::Chrome, canvas);
-    m_chart.m_overlays->feedLiveReadout();
-    m_chart.m_overlays->paintLayers(ChartPass::DynamicOverlay, ChartPass::PerfHud, canvas);
+void ChartCanvasV3::Scene::drawSceneTail(SkCanvas* canvas, const TailTarget& target) {
+    if (!target.fromLevels)
+        drawSceneTailToLevels(canvas, target.raster);
+    Overlays& overlays = m_chart.overlays();
+    overlays.feedTail();
+    overlays.paintLayers(ChartPass::GammaLaneCaption, ChartPass::Chrome, canvas);
+    overlays.feedLiveReadout();
+    overlays.paintLayers(ChartPass::DynamicOverlay, ChartPass::PerfHud, canvas);
 }
 
 const QList<QPair<float, float>>& ChartCanvasV3::Scene::timeLabelSpans() const {
-    return m_chart.m_overlays->liveReadoutLayer().timeLabelSpans();
+    return m_chart.overlays().liveReadoutLayer().timeLabelSpans();
 }
 
-const QRectF& ChartCanvasV3::Scene::liveEdgeRect() const { return m_chart.m_overlays->liveReadoutLayer().liveEdgeRect(); }
+const QRectF& ChartCanvasV3::Scene::liveEdgeRect() const {
+    return m_chart.overlays().liveReadoutLayer().liveEdgeRect();
+}
 
 // ---------------------------------------------------------------- chrome
 
 void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
-    const uint64_t key = computeChromeKey();
-    if (key != m_chart.m_frameCaches->chromeKey) {
-        ++m_chart.m_framePacing->perf.chromeMiss;
-        m_chart.m_frameCaches->chromeKey = key;
-        m_chart.m_frameCaches->chromeImage.reset();
+    FrameCaches& caches = m_chart.frameCaches();
+    ChartFrameStats& stats = m_chart.framePacing().stats();
+    const sk_sp<SkImage>& image = caches.chromeImageFor(computeChromeKey());
+    if (!image) {
+        ++stats.chromeMiss;
         drawChrome(canvas);
         return;
     }
-    if (!m_chart.m_frameCaches->chromeImage)
-        m_chart.m_frameCaches->rebuildChromeImage();
-    if (!m_chart.m_frameCaches->chromeImage) {
-        ++m_chart.m_framePacing->perf.chromeMiss;
-        drawChrome(canvas);
-        return;
-    }
-    ++m_chart.m_framePacing->perf.chromeHit;
+    ++stats.chromeHit;
     const float r = float(m_chart.devicePixelRatioF());
     const SkISize base = canvas->getBaseLayerSize();
-    const float dev =
-        m_chart.m_surface->canvasWidth > 0 ? float(base.width()) / float(m_chart.m_surface->canvasWidth) : r;
+    const int canvasWidth = m_chart.surface().raster().width;
+    const float dev = canvasWidth > 0 ? float(base.width()) / float(canvasWidth) : r;
+    const View::Layout lay = m_chart.view().layout();
+    const Studies& studies = m_chart.studies();
     canvas->save();
     canvas->resetMatrix();
     // The image is made at the widget's device ratio; a canvas of another scale (an export)
     // gets it scaled to fit.
     if (std::abs(dev - r) > 1e-3f)
         canvas->scale(dev / r, dev / r);
-    if (m_chart.m_view->visibleCount > 0 && m_chart.m_view->plotWidth > 1) {
+    if (lay.visibleCount > 0 && lay.plotWidth > 1) {
         // Only the bands the chrome draws in: the top, the price gutter, the time axis and the
         // left rim, copied as four rectangles that do not overlap (a path clip of their union
         // would blend the image span by span).
@@ -159,18 +158,18 @@ void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
         // the whole of it, the Trend Architect table in its corner. Left out of the copy, they
         // would show only on the frames that redraw the chrome and vanish on every other.
         const SkRect inner = SkRect::MakeLTRB(rim, top, gutter, bottom);
-        if (m_chart.m_studies->hasViewportAnchoredChromeStudy(true)) {
+        if (studies.hasViewportAnchoredChromeStudy(true)) {
             bands[4] = inner;
-        } else if (!m_chart.m_studies->trendPanelRect().isEmpty()) {
-            const QRectF t = m_chart.m_studies->trendPanelRect().adjusted(-1, -1, 1, 1);
+        } else if (!studies.trendPanelRect().isEmpty()) {
+            const QRectF t = studies.trendPanelRect().adjusted(-1, -1, 1, 1);
             bands[4] = SkRect::MakeLTRB(std::floor(r * float(t.left())), std::floor(r * float(t.top())),
                                         std::ceil(r * float(t.right())), std::ceil(r * float(t.bottom())));
             if (!bands[4].intersect(inner))
                 bands[4] = SkRect::MakeEmpty();
         }
-        m_chart.m_frameCaches->layChromeBands(canvas, bands);
+        caches.layChromeBands(canvas, bands);
     } else {
-        canvas->drawImage(m_chart.m_frameCaches->chromeImage, 0, 0);
+        canvas->drawImage(image, 0, 0);
     }
     canvas->restore();
 }
@@ -218,7 +217,7 @@ void ChartCanvasV3::Scene::drawChrome(SkCanvas* canvas) {
         drawStaticOverlay(canvas, f);
         return;
     }
-    headerRightEdge = 0;
+    m_headerRightEdge = 0;
     m_chart.drawings().clearToolbarEdges();
     const SkFont font = sceneMono(14);
     const QByteArray text = tr_("AWAITING TICK DATA").toUtf8();
@@ -257,23 +256,23 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame
     ink.setAntiAlias(true);
     drawCachedText(canvas, line, 8, 17, header, ink);
     const float lineWidth = header.measureText(line, std::strlen(line), SkTextEncoding::kUTF8);
-    symbolHitRect = QRectF(
+    m_symbolHitRect = QRectF(
         8, 3, double(header.measureText(symbolText.constData(), size_t(symbolText.size()), SkTextEncoding::kUTF8)) + 6,
         18);
-    headerRightEdge = lineWidth + 8 + 18;
+    m_headerRightEdge = lineWidth + 8 + 18;
 
-    hintLeftEdge = W;
+    m_hintLeftEdge = W;
     if (H >= 300 && W >= 420) {
         const QByteArray hint =
             tr_("VIEW %1/%2   \u00B7   WHEEL ZOOM \u00B7 DRAG SCROLL").arg(view.visibleCount).arg(count).toUtf8();
         const float hintWidth = small.measureText(hint.constData(), size_t(hint.size()), SkTextEncoding::kUTF8);
         static const char kSample[] = "188888.88  +1888.88 (+88.88%)";
         const float sample = measureAscii(small, kSample, sizeof kSample - 1);
-        if (sample + 12 + headerRightEdge <= W - hintWidth - 8) {
+        if (sample + 12 + m_headerRightEdge <= W - hintWidth - 8) {
             SkPaint dim(theme.fgDimmed);
             dim.setAntiAlias(true);
             drawCachedText(canvas, hint.constData(), W - hintWidth - 8, 17, small, dim);
-            hintLeftEdge = W - hintWidth - 8;
+            m_hintLeftEdge = W - hintWidth - 8;
         }
     }
 

@@ -22,8 +22,8 @@ void registerChartWorkspaceKeys(AppCore& core) {
         if (!chart)
             return;
         map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->series().candleStyle()));
-        map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->view().priceScaleMode));
-        map.insert(QStringLiteral("chartV3/scaleInvert"), chart->view().priceScaleInverted);
+        map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->view().layout().priceScaleMode));
+        map.insert(QStringLiteral("chartV3/scaleInvert"), chart->view().layout().priceScaleInverted);
         map.insert(QStringLiteral("chartV3/compareSymbol"), chart->overlays().compareSymbol());
         map.insert(QStringLiteral("chartV3/compareSpread"), chart->overlays().isCompareSpreadEnabled());
         map.insert(QStringLiteral("studies/chartV3"), chart->studies().serializeStudies());

@@ -145,7 +145,7 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
 
     // "Alert at" a price inside the chart's range, above the tape.
     chart->scene().renderSceneToImage();
-    const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
     ASSERT_LT(lo, hi);
     const double line = std::round((lo + (hi - lo) * 0.75) * 4) / 4;
     emit dom->alertAtPriceRequested(QStringLiteral("ES"), line, true);
@@ -158,8 +158,9 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     EXPECT_EQ(chart->drawings().alertLines().front().second, line);
     const QImage armed = chart->scene().renderSceneToImage();
     const float y = chart->drawings().alertLineYForTest(id);
-    ASSERT_GT(y, chart->view().plotTop);
-    const int x0 = int(chart->view().plotLeft) + 20, x1 = int(chart->view().plotLeft + chart->view().plotWidth) - 20;
+    ASSERT_GT(y, chart->view().layout().plotTop);
+    const int x0 = int(chart->view().layout().plotLeft) + 20,
+              x1 = int(chart->view().layout().plotLeft + chart->view().layout().plotWidth) - 20;
     EXPECT_GT(amberOnRow(armed, int(y), x0, x1), (x1 - x0) / 5) << "the alert line is not drawn";
     EXPECT_EQ(amberOnRow(armed, int(y) - 12, x0, x1), 0);
 

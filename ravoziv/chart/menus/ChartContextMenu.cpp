@@ -120,13 +120,15 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
 
     const uint64_t n = chart.series().rowCount();
     const QuorvaneChartV2HaBar* rows = chart.series().rows();
-    const bool bars = rows && n > 0 && chart.view().visibleCount > 0;
-    if (bars && chart.view().plotHeight > 0 && y >= chart.view().plotTop &&
-        y <= chart.view().plotTop + chart.view().plotHeight && chart.view().shownPriceHi > chart.view().shownPriceLo)
+    const bool bars = rows && n > 0 && chart.view().layout().visibleCount > 0;
+    if (bars && chart.view().layout().plotHeight > 0 && y >= chart.view().layout().plotTop &&
+        y <= chart.view().layout().plotTop + chart.view().layout().plotHeight &&
+        chart.view().layout().shownPriceHi > chart.view().layout().shownPriceLo)
         click.alertPrice = std::max(0.0, chart.drawings().levelPriceAtY(y));
-    if (bars && x >= chart.view().plotLeft && x <= chart.view().plotLeft + chart.view().plotWidth) {
-        const CoordinateMapper m =
-            chart.view().mapperFor(chart.view().viewport, chart.view().shownPriceLo, chart.view().shownPriceHi);
+    if (bars && x >= chart.view().layout().plotLeft &&
+        x <= chart.view().layout().plotLeft + chart.view().layout().plotWidth) {
+        const CoordinateMapper m = chart.view().mapperFor(
+            chart.view().layout().viewport, chart.view().layout().shownPriceLo, chart.view().layout().shownPriceHi);
         const double at =
             std::floor(std::max(0.0, m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001)));
         click.bar = int64_t(std::min(at, double(n - 1)));
@@ -318,7 +320,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             int64_t ms = c->series().nowMs();
             const uint64_t n = c->series().rowCount();
             if (const QuorvaneChartV2HaBar* rows = c->series().rows(); rows && n > 0)
-                ms = ChartCanvasV3::Series::rowTimeMs(rows[std::min<uint64_t>(c->view().viewport.first, n - 1)].time);
+                ms = ChartCanvasV3::Series::rowTimeMs(
+                    rows[std::min<uint64_t>(c->view().layout().viewport.first, n - 1)].time);
             const QString initial =
                 displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("yyyy-MM-dd"));
             bool ok = false;
@@ -421,22 +424,23 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const char* modes[] = {QT_TR_NOOP("Linear"), QT_TR_NOOP("Logarithmic"), QT_TR_NOOP("Percent"),
                            QT_TR_NOOP("Indexed")};
     for (int i = 0; i < 4; ++i)
-        QObject::connect(menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.view().priceScaleMode) == i),
-                         &QAction::triggered, &chart, [c, i] {
-                             if (c)
-                                 c->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
-                         });
+        QObject::connect(
+            menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.view().layout().priceScaleMode) == i),
+            &QAction::triggered, &chart, [c, i] {
+                if (c)
+                    c->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
+            });
     scale->addSeparator();
-    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.view().priceScaleInverted), &QAction::triggered,
-                     &chart, [c] {
+    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.view().layout().priceScaleInverted),
+                     &QAction::triggered, &chart, [c] {
                          if (c)
-                             c->view().setPriceScaleInverted(!c->view().priceScaleInverted);
+                             c->view().setPriceScaleInverted(!c->view().layout().priceScaleInverted);
                      });
-    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.view().scaleLocked), &QAction::triggered,
-                     &chart, [c] {
+    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.view().scaleLocked()),
+                     &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
-                         c->view().setScaleLocked(!c->view().scaleLocked);
+                         c->view().setScaleLocked(!c->view().scaleLocked());
                          c->update();
                      });
     QObject::connect(menu->addAction(QStringLiteral("Reset View")), &QAction::triggered, &chart, [c] {

@@ -55,7 +55,8 @@ void ChartCanvasV3::FramePacing::drawPerfHud(SkCanvas* canvas) const {
     const auto* gl = qobject_cast<const SkiaGlCanvas*>(gpuHost);
     const bool gpu = gpuActive && gl && gl->gpuReady();
     drawPerfHudBox(canvas, m_chart.m_theme, perfHudLines(perf, perfHudTitle(gpu, gl ? gl->renderer() : QString())),
-                   m_chart.m_view->plotLeft, m_chart.m_view->plotTop, m_chart.m_view->plotWidth);
+                   m_chart.m_view->layout().plotLeft, m_chart.m_view->layout().plotTop,
+                   m_chart.m_view->layout().plotWidth);
 }
 
 void ChartCanvasV3::FramePacing::logPerfLine(const char* tag) const {
@@ -63,7 +64,7 @@ void ChartCanvasV3::FramePacing::logPerfLine(const char* tag) const {
 }
 
 bool ChartCanvasV3::FramePacing::perfReady() const {
-    return m_chart.series().rowCount() > 0 && m_chart.m_view->visibleCount > 0 && perf.paints > 0;
+    return m_chart.series().rowCount() > 0 && m_chart.m_view->layout().visibleCount > 0 && perf.paints > 0;
 }
 
 double ChartCanvasV3::FramePacing::perfPercentile(double p) const { return perf.percentile(p); }
@@ -76,22 +77,22 @@ void ChartCanvasV3::FramePacing::resetPerfStats() {
 
 bool ChartCanvasV3::FramePacing::liveEdgeInViewForTest() const {
     const uint64_t rows = m_chart.series().rowCount();
-    return rows > 0 && m_chart.m_view->visibleCount > 0 && rows - 1 >= m_chart.m_view->visibleFirst &&
-           rows - 1 < m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount;
+    return rows > 0 && m_chart.m_view->layout().visibleCount > 0 && rows - 1 >= m_chart.m_view->layout().visibleFirst &&
+           rows - 1 < m_chart.m_view->layout().visibleFirst + m_chart.m_view->layout().visibleCount;
 }
 
 void ChartCanvasV3::FramePacing::setShotVisibleBars(int n) {
     const uint64_t rows = m_chart.series().rowCount();
     if (rows < 2 || n <= 0)
         return;
-    const double w =
-        m_chart.m_view->plotWidth > 0 ? double(m_chart.m_view->plotWidth) : double(std::max(m_chart.width(), 290) - 90);
+    const double w = m_chart.m_view->layout().plotWidth > 0 ? double(m_chart.m_view->layout().plotWidth)
+                                                            : double(std::max(m_chart.width(), 290) - 90);
     const double m = std::clamp(w / double(rows + 24), 1.0, 64.0);
     const uint64_t visible = std::min<uint64_t>(rows - 1, uint64_t(n));
-    m_chart.m_view->viewport.barWidth = float(std::clamp(w / double(visible), m, 64.0));
-    m_chart.m_view->viewport.visibleBars = visible;
-    m_chart.m_view->viewport.first = rows - visible;
-    m_chart.m_view->viewport.frac = 0;
+    m_chart.m_view->viewportToMove().barWidth = float(std::clamp(w / double(visible), m, 64.0));
+    m_chart.m_view->viewportToMove().visibleBars = visible;
+    m_chart.m_view->viewportToMove().first = rows - visible;
+    m_chart.m_view->viewportToMove().frac = 0;
     m_chart.markDirty();
 }
 
@@ -121,8 +122,9 @@ void ChartCanvasV3::FramePacing::setShotCrosshairTime(qint64 ms) {
 void ChartCanvasV3::FramePacing::setShotAlertLines(const QString& lines) {
     int64_t anchor = 0;
     if (const QuorvaneChartV2HaBar* r = m_chart.series().rows()) {
-        const uint64_t at = std::min<uint64_t>(m_chart.series().rowCount() - 1,
-                                               m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount * 18 / 25);
+        const uint64_t at =
+            std::min<uint64_t>(m_chart.series().rowCount() - 1,
+                               m_chart.m_view->layout().visibleFirst + m_chart.m_view->layout().visibleCount * 18 / 25);
         anchor = Series::rowTimeMs(r[at].time);
     }
     if (anchor <= 0)
@@ -215,8 +217,8 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
         perfScenarioEmit(QStringLiteral("QUORVANE_PERF_SCENARIO: no chart data \u2014 aborting"), out, true, false);
         return;
     }
-    const double X = m_chart.m_view->plotLeft + m_chart.m_view->plotWidth / 2;
-    const double Y = m_chart.m_view->plotTop + m_chart.m_view->plotHeight / 2;
+    const double X = m_chart.m_view->layout().plotLeft + m_chart.m_view->layout().plotWidth / 2;
+    const double Y = m_chart.m_view->layout().plotTop + m_chart.m_view->layout().plotHeight / 2;
 
     // A fixed drawing load, so figures from different machines can be put side by side.
     QElapsedTimer calib;
@@ -268,8 +270,10 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
     const auto finish = [&](const char* name, int64_t d, uint64_t events) {
         perfScenarioEmit(perfScenarioLine(name, d, events, perf, {framesRequested, ticksSkipped}), out);
     };
-    const double plotL = m_chart.m_view->plotLeft, plotR = m_chart.m_view->plotLeft + m_chart.m_view->plotWidth;
-    const double plotT = m_chart.m_view->plotTop, plotB = m_chart.m_view->plotTop + m_chart.m_view->plotHeight;
+    const double plotL = m_chart.m_view->layout().plotLeft,
+                 plotR = m_chart.m_view->layout().plotLeft + m_chart.m_view->layout().plotWidth;
+    const double plotT = m_chart.m_view->layout().plotTop,
+                 plotB = m_chart.m_view->layout().plotTop + m_chart.m_view->layout().plotHeight;
 
     resetPerfStats();
     drive(3000, 3000, nullptr);
@@ -349,8 +353,9 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
     }
 
     const auto walkStart = [this] {
-        return m_chart.series().liveBar().lastTradePrice() > 0 ? m_chart.series().liveBar().lastTradePrice()
-                                                               : (m_chart.m_view->shownPriceLo + m_chart.m_view->shownPriceHi) / 2;
+        return m_chart.series().liveBar().lastTradePrice() > 0
+                   ? m_chart.series().liveBar().lastTradePrice()
+                   : (m_chart.m_view->layout().shownPriceLo + m_chart.m_view->layout().shownPriceHi) / 2;
     };
     resetPerfStats();
     {
@@ -363,7 +368,7 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
     resetPerfStats();
     {
         double price = walkStart();
-        const double mid = (m_chart.m_view->shownPriceLo + m_chart.m_view->shownPriceHi) / 2;
+        const double mid = (m_chart.m_view->layout().shownPriceLo + m_chart.m_view->layout().shownPriceHi) / 2;
         finish("tick_storm_position", 2500, drive(2500, 5, [&](uint64_t e) {
                    price += e % 7 < 4 ? 0.25 : -0.25;
                    m_chart.setLastTrade(m_chart.m_symbol, price, 1, e % 2 == 0);

@@ -214,7 +214,7 @@ TEST_F(ChartCanvasV3Test, OnlyTheNewestJobAppliesAndADragHoldsItBack) {
 TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
     auto chart = loadedChart(300);
     QSignalSpy older(chart.get(), &ChartCanvasV3::olderHistoryRequested);
-    Viewport& vp = chart->view().viewport;
+    Viewport& vp = chart->view().viewportToMove();
     vp.barWidth = 8;
     vp.visibleBars = 100;
     vp.setFirstClamped(40, 300);
@@ -227,7 +227,7 @@ TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
     SnapshotStore::instance().ingestChartJson("ES", "1m", merged);
     ASSERT_TRUE(waitUntil([&] { return chart->series().barCountForTest() == 800; }));
     chart->view().computeGeometry();
-    EXPECT_EQ(chart->view().viewport.first, 540u);
+    EXPECT_EQ(chart->view().layout().viewport.first, 540u);
 
     // At the oldest bar one request goes out; staying there sends nothing more.
     vp.setFirstClamped(0, 800);
@@ -296,8 +296,9 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     const QImage before = chart->scene().renderSceneToImage();
     const ChartLiveBar::FormingBar seed = chart->series().liveBar().formingBar();
     ASSERT_TRUE(seed.seeded);
-    const float slot = chart->view().plotWidth / float(chart->view().viewport.visibleBars);
-    const int newestX = int(chart->view().plotLeft + (119 - double(chart->view().viewport.first) + 0.5) * slot);
+    const float slot = chart->view().layout().plotWidth / float(chart->view().layout().viewport.visibleBars);
+    const int newestX =
+        int(chart->view().layout().plotLeft + (119 - double(chart->view().layout().viewport.first) + 0.5) * slot);
     const int prevX = int(newestX - slot);
     const int topBefore = topCandleRow(before, newestX - 2, newestX + 2, theme);
     ASSERT_GE(topBefore, 0);
@@ -463,7 +464,7 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
         const QImage shown =
             chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), chart->size());
-        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        const QImage composed = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, composed, shown.rect()), 0) << "the window shows the frame composed";
     }
     // And that frame is the scene drawn afresh (an export drops the kept base, so only once).
@@ -492,7 +493,7 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesTheChromeInPlaceAndAsksOnlyForWhatTheP
         SCOPED_TRACE(testing::Message() << "print " << i);
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), prices[i % 2], 1, i % 2 == 0, 0}});
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-        const QRegion asked = chart->surface().unpresented;
+        const QRegion asked = chart->surface().unpresented();
         EXPECT_FALSE(asked.isEmpty());
         // The first frame after the whole one puts the whole base back.
         if (i > 0)
@@ -500,7 +501,7 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesTheChromeInPlaceAndAsksOnlyForWhatTheP
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
         const QImage shown =
             chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        const QImage composed = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, composed, shown.rect()), 0);
     }
     const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
@@ -544,12 +545,12 @@ TEST_F(ChartCanvasV3Test, ThePaintAfterTheTickShowsItsFrameAndLeavesLaterPrintsT
         SCOPED_TRACE(r.what);
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), mid, 1, true, 0}});
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-        ASSERT_TRUE(chart->surface().composedAhead);
+        ASSERT_TRUE(chart->surface().composedAhead());
         r.change(*chart);
         // A batch that comes more than the print gap after the tick's frame (on a loaded
         // machine it may) gets a frame of its own at once; either way the paint shows the
         // frame composed last and composes nothing more for prints.
-        const QImage composedAhead = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        const QImage composedAhead = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
         const uint64_t before = composes();
         chart->update();
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
@@ -561,7 +562,7 @@ TEST_F(ChartCanvasV3Test, ThePaintAfterTheTickShowsItsFrameAndLeavesLaterPrintsT
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
         const QImage next = window();
-        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        const QImage composed = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(next, composed, next.rect()), 0);
         chart->setActive(false);
     }
@@ -586,8 +587,8 @@ TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     // A raster that lands after the view was scrolled is dropped, and so is the image.
     chart->frameCaches().asyncRasterPicture = chart->frameCaches().chartLayerPicture();
     chart->frameCaches().startAsyncChartRaster();
-    chart->view().viewport.barWidth = 12;
-    chart->view().viewport.setFirstClamped(40, chart->series().barCountForTest());
+    chart->view().viewportToMove().barWidth = 12;
+    chart->view().viewportToMove().setFirstClamped(40, chart->series().barCountForTest());
     chart->view().computeGeometry();
     ASSERT_TRUE(waitUntil([&] { return !chart->frameCaches().asyncRasterInFlight; }));
     EXPECT_EQ(chart->frameCaches().adoptedImages, 1u);
@@ -607,19 +608,19 @@ TEST_F(ChartCanvasV3Test, ChartDestroyedWhileItsRasterRuns) {
 
 TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     auto chart = loadedChart(400);
-    Viewport& vp = chart->view().viewport;
+    Viewport& vp = chart->view().viewportToMove();
     vp.barWidth = 12;
     vp.visibleBars = 69;
     vp.setFirstClamped(10.5, chart->series().barCountForTest());
-    chart->surface().rasterScale = 2.0f;
+    chart->surface().takeScale(2.0f);
     const QImage viaImage = chart->scene().renderSceneToImage(2.0f);
-    EXPECT_EQ(chart->view().scrollShiftPx, -6);
+    EXPECT_EQ(chart->view().layout().scrollShiftPx, -6);
     ASSERT_TRUE(bool(chart->frameCaches().chartLayerImage));
     // The same frame drawn from the picture (as during a drag) puts every candle in the same place.
     chart->navigation().setPanActive(true);
     const QImage viaPicture = chart->scene().renderSceneToImage(2.0f);
-    const QRect plot(int(chart->view().plotLeft * 2), int(chart->view().plotTop * 2) + 4,
-                     int(chart->view().plotWidth * 2), int(chart->view().plotHeight * 2) - 8);
+    const QRect plot(int(chart->view().layout().plotLeft * 2), int(chart->view().layout().plotTop * 2) + 4,
+                     int(chart->view().layout().plotWidth * 2), int(chart->view().layout().plotHeight * 2) - 8);
     EXPECT_LT(differingPixels(viaImage, viaPicture, plot), plot.width() * plot.height() / 500);
 }
 
@@ -637,7 +638,7 @@ TEST_F(ChartCanvasV3Test, BarsInViewAndThePriceRangeThatHoldsThem) {
     const Case cases[] = {{"opening view", -1, 280, 120, true}, {"scrolled back", 37.5, 37, 60, false}};
     for (const Case& c : cases) {
         if (c.scrollTo >= 0) {
-            Viewport& vp = chart->view().viewport;
+            Viewport& vp = chart->view().viewportToMove();
             vp.barWidth = 12;
             vp.visibleBars = 60;
             vp.setFirstClamped(c.scrollTo, chart->series().barCountForTest());
@@ -733,8 +734,8 @@ TEST_F(ChartCanvasV3Test, EsChartInDarkAndLight) {
         const QString dir = qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR");
         if (!dir.isEmpty())
             img.save(QDir(dir).filePath(QStringLiteral("es-chart-%1.png").arg(s.name)));
-        const QRect plot(int(chart->view().plotLeft), int(chart->view().plotTop), int(chart->view().plotWidth),
-                         int(chart->view().plotHeight));
+        const QRect plot(int(chart->view().layout().plotLeft), int(chart->view().layout().plotTop),
+                         int(chart->view().layout().plotWidth), int(chart->view().layout().plotHeight));
         EXPECT_GT(countColor(img, plot, s.theme.up), 200) << s.name;
         EXPECT_GT(countColor(img, plot, s.theme.down), 200) << s.name;
         EXPECT_EQ(px(img, 300, 549) | 0xFF000000u, s.theme.bg | 0xFF000000u) << s.name;   // time axis band
@@ -746,8 +747,8 @@ TEST_F(ChartCanvasV3Test, LineAreaAndBaselineSeries) {
     auto chart = loadedChart(150);
     const ChartTheme& t = chart->chartTheme();
     chart->scene().prepareFrame();
-    const QRect plot(int(chart->view().plotLeft) + 2, int(chart->view().plotTop) + 2, int(chart->view().plotWidth) - 4,
-                     int(chart->view().plotHeight) - 4);
+    const QRect plot(int(chart->view().layout().plotLeft) + 2, int(chart->view().layout().plotTop) + 2,
+                     int(chart->view().layout().plotWidth) - 4, int(chart->view().layout().plotHeight) - 4);
     const auto lit = [&](const QImage& img) {
         int n = 0;
         for (int y = plot.top(); y <= plot.bottom(); y += 2)
@@ -825,15 +826,15 @@ TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) 
     drag(*chart, {400, 300}, {403, 304});
     EXPECT_FALSE(chart->navigation().gestureMoved());
     EXPECT_FALSE(chart->navigation().isKineticActive());
-    EXPECT_FALSE(chart->view().scaleLocked);
-    EXPECT_GT(chart->view().viewport.barWidth, 0) << "the drag froze the fitted view";
+    EXPECT_FALSE(chart->view().scaleLocked());
+    EXPECT_GT(chart->view().layout().viewport.barWidth, 0) << "the drag froze the fitted view";
 
     // Dragging right by 13 slots' worth shows older bars and counts as a moved gesture.
-    const float w = chart->view().viewport.slotWidth(float(chart->width() - 72));
-    const double before = chart->view().viewport.position();
+    const float w = chart->view().layout().viewport.slotWidth(float(chart->width() - 72));
+    const double before = chart->view().layout().viewport.position();
     sendMouse(*chart, QEvent::MouseButtonPress, {400, 300});
     sendMouse(*chart, QEvent::MouseMove, {400 + int(std::lround(10 * w)), 300});
-    EXPECT_NEAR(chart->view().viewport.position(), before - 10, 0.1);
+    EXPECT_NEAR(chart->view().layout().viewport.position(), before - 10, 0.1);
     EXPECT_EQ(chart->navigation().hoverPoint(), QPoint(-1, -1)) << "the crosshair hides during a drag";
     QThread::msleep(80); // a release long after the last move starts no fling
     sendMouse(*chart, QEvent::MouseButtonRelease, {400 + int(std::lround(10 * w)), 300});
@@ -843,7 +844,7 @@ TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) 
     // A double click right after a pan is a new grab, not a reset.
     sendMouse(*chart, QEvent::MouseButtonDblClick, {420, 300});
     EXPECT_TRUE(chart->navigation().isPanActive());
-    EXPECT_GT(chart->view().viewport.barWidth, 0);
+    EXPECT_GT(chart->view().layout().viewport.barWidth, 0);
     sendMouse(*chart, QEvent::MouseButtonRelease, {420, 300});
 
     // Vertical: 8 px does not take the price scale, 9 px dominating the horizontal move does.
@@ -852,22 +853,22 @@ TEST_F(ChartCanvasV3Test, ChartDragScrollsPansVerticallyAndAClickKeepsTheScale) 
     EXPECT_FALSE(chart->navigation().isVerticalPanActive());
     sendMouse(*chart, QEvent::MouseMove, {402, 309});
     EXPECT_TRUE(chart->navigation().isVerticalPanActive());
-    EXPECT_TRUE(chart->view().scaleLocked);
+    EXPECT_TRUE(chart->view().scaleLocked());
     sendMouse(*chart, QEvent::MouseMove, {402, 309 + 40});
     const double span = hi - lo;
-    EXPECT_NEAR(chart->navigation().priceRangeLo() - lo, span * 40 / chart->view().plotHeight, span * 0.02)
+    EXPECT_NEAR(chart->navigation().priceRangeLo() - lo, span * 40 / chart->view().layout().plotHeight, span * 0.02)
         << "dragging down shows higher prices";
     sendMouse(*chart, QEvent::MouseButtonRelease, {402, 349});
-    EXPECT_TRUE(chart->view().scaleLocked) << "a real drag keeps the scale it set";
+    EXPECT_TRUE(chart->view().scaleLocked()) << "a real drag keeps the scale it set";
 
     // A plain double click resets both axes.
     sendMouse(*chart, QEvent::MouseButtonPress, {400, 300});
     sendMouse(*chart, QEvent::MouseButtonRelease, {400, 300});
     sendMouse(*chart, QEvent::MouseButtonDblClick, {400, 300});
     sendMouse(*chart, QEvent::MouseButtonRelease, {400, 300});
-    EXPECT_EQ(chart->view().viewport.visibleBars, 120u);
-    EXPECT_DOUBLE_EQ(chart->view().viewport.position(), 600.0 - 120.0) << "the newest bars again";
-    EXPECT_FALSE(chart->view().scaleLocked);
+    EXPECT_EQ(chart->view().layout().viewport.visibleBars, 120u);
+    EXPECT_DOUBLE_EQ(chart->view().layout().viewport.position(), 600.0 - 120.0) << "the newest bars again";
+    EXPECT_FALSE(chart->view().scaleLocked());
 }
 
 TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
@@ -889,9 +890,9 @@ TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
     ASSERT_TRUE(chart->navigation().isKineticActive());
     EXPECT_DOUBLE_EQ(chart->navigation().kineticVelocity(), -220.0) << "dragging right flings towards older bars";
 
-    const double pos = chart->view().viewport.position();
+    const double pos = chart->view().layout().viewport.position();
     EXPECT_TRUE(chart->navigation().stepPanKinetic(1.0 / 60));
-    EXPECT_NEAR(chart->view().viewport.position(), pos - 220.0 / 60, 1e-6);
+    EXPECT_NEAR(chart->view().layout().viewport.position(), pos - 220.0 / 60, 1e-6);
     EXPECT_NEAR(chart->navigation().kineticVelocity(), -220.0 * 0.94, 1e-9);
     // Frames keep stepping it until it is slower than 0.35 bars per second.
     int steps = 0;
@@ -905,10 +906,10 @@ TEST_F(ChartCanvasV3Test, FastReleaseFlingsAtMost220BarsPerSecondAndDecays) {
     for (int attempt = 0; attempt < 3 && !chart->navigation().isKineticActive(); ++attempt)
         flick();
     ASSERT_TRUE(chart->navigation().isKineticActive());
-    const double before = chart->view().viewport.position();
+    const double before = chart->view().layout().viewport.position();
     QThread::msleep(5);
     chart->scene().prepareFrame();
-    EXPECT_LT(chart->view().viewport.position(), before);
+    EXPECT_LT(chart->view().layout().viewport.position(), before);
     sendKey(*chart, Qt::Key_Shift);
     EXPECT_FALSE(chart->navigation().isKineticActive());
 }
@@ -943,22 +944,23 @@ TEST_F(ChartCanvasV3Test, AxisDragsZoomPriceAndTime) {
     chart->view().resetView();
     chart->scene().prepareFrame();
     const float plotW = float(chart->width() - 72);
-    const float w0 = chart->view().viewport.slotWidth(plotW);
-    const double rightEdge = chart->view().viewport.position() + plotW / w0;
+    const float w0 = chart->view().layout().viewport.slotWidth(plotW);
+    const double rightEdge = chart->view().layout().viewport.position() + plotW / w0;
     const int bandY = chart->height() - 10;
     sendMouse(*chart, QEvent::MouseButtonPress, {300, bandY});
     EXPECT_TRUE(chart->navigation().isTimeAxisDragActive());
     sendMouse(*chart, QEvent::MouseMove, {500, bandY});
-    EXPECT_NEAR(chart->view().viewport.barWidth, 2 * w0, 1e-3);
-    EXPECT_NEAR(chart->view().viewport.position() + plotW / chart->view().viewport.barWidth, rightEdge, 0.6);
+    EXPECT_NEAR(chart->view().layout().viewport.barWidth, 2 * w0, 1e-3);
+    EXPECT_NEAR(chart->view().layout().viewport.position() + plotW / chart->view().layout().viewport.barWidth,
+                rightEdge, 0.6);
     sendMouse(*chart, QEvent::MouseButtonRelease, {500, bandY});
     EXPECT_TRUE(chart->navigation().gestureMoved());
     // A double click on the time axis resets the bars but keeps the price zoom.
     drag(*chart, {gutterX, 300}, {gutterX, 200});
     const float zoom = chart->navigation().priceZoom();
     sendMouse(*chart, QEvent::MouseButtonDblClick, {300, bandY});
-    EXPECT_EQ(chart->view().viewport.barWidth, 0.0f);
-    EXPECT_EQ(chart->view().viewport.visibleBars, 120u);
+    EXPECT_EQ(chart->view().layout().viewport.barWidth, 0.0f);
+    EXPECT_EQ(chart->view().layout().viewport.visibleBars, 120u);
     EXPECT_FLOAT_EQ(chart->navigation().priceZoom(), zoom);
 }
 
@@ -966,7 +968,7 @@ TEST_F(ChartCanvasV3Test, WheelStepsAnimateTheTimeZoomAndControlZoomsThePrice) {
     auto chart = loadedChart(600);
     chart->scene().prepareFrame();
     const float plotW = float(chart->width() - 72);
-    const float w0 = chart->view().viewport.slotWidth(plotW);
+    const float w0 = chart->view().layout().viewport.slotWidth(plotW);
     // Any delta is one step.
     for (int delta : {1, 960}) {
         chart->view().resetView();
@@ -978,14 +980,14 @@ TEST_F(ChartCanvasV3Test, WheelStepsAnimateTheTimeZoomAndControlZoomsThePrice) {
     sendWheel(*chart, {400, 300}, 120);
     EXPECT_NEAR(chart->navigation().zoomTargetWidth(), 1.44f * w0, 1e-3);
     EXPECT_TRUE(chart->navigation().stepZoomX(0.016));
-    const float mid = chart->view().viewport.barWidth;
+    const float mid = chart->view().layout().viewport.barWidth;
     EXPECT_GT(mid, w0);
     EXPECT_LT(mid, 1.44f * w0);
     int steps = 0;
     while (chart->navigation().stepZoomX(0.016) && steps < 200)
         ++steps;
     EXPECT_FALSE(chart->navigation().isZoomAnimating());
-    EXPECT_NEAR(chart->view().viewport.barWidth, 1.44f * w0, 1e-3);
+    EXPECT_NEAR(chart->view().layout().viewport.barWidth, 1.44f * w0, 1e-3);
     // Zooming out stops at the narrowest slot the series allows.
     for (int i = 0; i < 30; ++i)
         sendWheel(*chart, {400, 300}, -120);
@@ -1001,7 +1003,7 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
     auto chart = loadedChart(600);
     chart->scene().prepareFrame();
     const float plotW = float(chart->width() - 72);
-    const Viewport& vp = chart->view().viewport;
+    const Viewport& vp = chart->view().viewportToMove();
     const float fitted = vp.slotWidth(plotW);
 
     sendKey(*chart, Qt::Key_Left);
@@ -1063,7 +1065,7 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
     empty.resize(900, 520);
     sendKey(empty, Qt::Key_Left);
     sendKey(empty, Qt::Key_I);
-    EXPECT_EQ(empty.view().viewport.barWidth, 0.0f);
+    EXPECT_EQ(empty.view().layout().viewport.barWidth, 0.0f);
     EXPECT_FALSE(empty.studies().isTrendPanelHidden());
 }
 
@@ -1086,10 +1088,10 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
         chart->view().resetView();
         EXPECT_EQ(chart->navigation().frameTimeWindow(r.from, r.to), r.ok) << r.from;
         if (r.ok) {
-            EXPECT_EQ(chart->view().viewport.visibleBars, r.shown);
-            EXPECT_GT(chart->view().viewport.barWidth, 0.0f);
+            EXPECT_EQ(chart->view().layout().viewport.visibleBars, r.shown);
+            EXPECT_GT(chart->view().layout().viewport.barWidth, 0.0f);
         } else {
-            EXPECT_EQ(chart->view().viewport.barWidth, 0.0f);
+            EXPECT_EQ(chart->view().layout().viewport.barWidth, 0.0f);
         }
     }
 
@@ -1101,7 +1103,7 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
     EXPECT_FALSE(chart->navigation().isJumpPending());
     EXPECT_EQ(failed.size(), 0);
     chart->scene().prepareFrame();
-    const Viewport& vp = chart->view().viewport;
+    const Viewport& vp = chart->view().viewportToMove();
     // Midnight in New York is 04:00 UTC: 600 bars to the newest, with 210 of margin each side.
     EXPECT_EQ(vp.visibleBars, 601u + 2 * 210u);
     EXPECT_EQ(vp.first, 2000u - 1021u);
@@ -1242,16 +1244,17 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
     const QImage plain = chart->scene().renderSceneToImage();
     const int W = chart->width();
     // The header leaves room for the readout; the view hint sits to its right on a wide chart.
-    EXPECT_GT(chart->scene().headerRightEdge, 8 + 18);
-    EXPECT_LT(chart->scene().hintLeftEdge, float(W));
-    EXPECT_GT(chart->scene().hintLeftEdge, chart->scene().headerRightEdge);
-    EXPECT_GT(chart->scene().symbolHitRect.width(), 6);
+    EXPECT_GT(chart->scene().headerRightEdge(), 8 + 18);
+    EXPECT_LT(chart->scene().hintLeftEdge(), float(W));
+    EXPECT_GT(chart->scene().hintLeftEdge(), chart->scene().headerRightEdge());
+    EXPECT_GT(chart->scene().symbolHitRect().width(), 6);
 
     // The last price's pill fills the gutter at its height in the rising or falling colour.
-    const QRect gutter(W - 63, int(chart->view().plotTop), 62, int(chart->view().plotHeight));
+    const QRect gutter(W - 63, int(chart->view().layout().plotTop), 62, int(chart->view().layout().plotHeight));
     EXPECT_GT(countColor(plain, gutter, t.up) + countColor(plain, gutter, t.down), 16 * 30);
     // Time labels along the bottom band.
-    const QRect band(int(chart->view().plotLeft), chart->height() - 20, int(chart->view().plotWidth), 18);
+    const QRect band(int(chart->view().layout().plotLeft), chart->height() - 20, int(chart->view().layout().plotWidth),
+                     18);
     int inked = 0;
     for (int y = band.top(); y <= band.bottom(); ++y)
         for (int x = band.left(); x <= band.right(); ++x)
@@ -1263,31 +1266,32 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
     EXPECT_TRUE(chart->scene().liveEdgeRect().isEmpty());
     chart->view().setCrosshairFraction(0.5);
     const QImage linked = chart->scene().renderSceneToImage();
-    const int lx = int(chart->view().plotLeft + 0.5f * chart->view().plotWidth);
+    const int lx = int(chart->view().layout().plotLeft + 0.5f * chart->view().layout().plotWidth);
     EXPECT_GT(
-        differingPixels(plain, linked, QRect(lx - 1, int(chart->view().plotTop), 3, int(chart->view().plotHeight))),
+        differingPixels(plain, linked,
+                        QRect(lx - 1, int(chart->view().layout().plotTop), 3, int(chart->view().layout().plotHeight))),
         100);
     chart->view().setCrosshairFraction(-1);
 
     // Scrolled back: the live button appears and a click on it brings the newest bars back.
-    Viewport& vp = chart->view().viewport;
+    Viewport& vp = chart->view().viewportToMove();
     vp.barWidth = 8;
     vp.visibleBars = 100;
     vp.setFirstClamped(50, 300);
     chart->scene().renderSceneToImage();
     const QRectF live = chart->scene().liveEdgeRect();
     ASSERT_FALSE(live.isEmpty());
-    EXPECT_NEAR(live.right(), chart->view().plotLeft + chart->view().plotWidth - 8, 0.01);
+    EXPECT_NEAR(live.right(), chart->view().layout().plotLeft + chart->view().layout().plotWidth - 8, 0.01);
     sendMouse(*chart, QEvent::MouseButtonPress, live.center().toPoint());
     EXPECT_FALSE(chart->navigation().isPanActive());
-    EXPECT_EQ(chart->view().viewport.barWidth, 0.0f);
+    EXPECT_EQ(chart->view().layout().viewport.barWidth, 0.0f);
     chart->scene().renderSceneToImage();
     EXPECT_TRUE(chart->scene().liveEdgeRect().isEmpty());
 
     // A narrow chart has no room for the hint.
     chart->resize(419, 520);
     chart->scene().renderSceneToImage();
-    EXPECT_EQ(chart->scene().hintLeftEdge, 419.0f);
+    EXPECT_EQ(chart->scene().hintLeftEdge(), 419.0f);
 }
 
 namespace {
@@ -1397,7 +1401,8 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         {"point of control",
          [](ChartCanvasV3& c) {
              c.overlays().setVolumeProfileEnabled(false); // the profile pass would put its own point of control
-             c.overlays().profileLayer().setVisiblePocPrice(0.5 * (c.view().shownPriceLo + c.view().shownPriceHi));
+             c.overlays().profileLayer().setVisiblePocPrice(
+                 0.5 * (c.view().layout().shownPriceLo + c.view().layout().shownPriceHi));
              c.invalidateLayer();
          },
          [](const ChartCanvasV3& c) { return c.overlays().profileLayer().visiblePocPrice() > 0; }, true, true},
@@ -1434,10 +1439,11 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     const ChartTheme& t = chart->chartTheme();
     const int W = chart->width();
     const QImage one = chart->scene().renderSceneToImage();
-    const QRect gutter(W - 63, int(chart->view().plotTop), 62, int(chart->view().plotHeight));
+    const QRect gutter(W - 63, int(chart->view().layout().plotTop), 62, int(chart->view().layout().plotHeight));
     EXPECT_EQ(countColor(one, gutter, t.accent), 0);
-    chart->overlays().profileLayer().setVisiblePocPrice(chart->view().shownPriceLo +
-                                                        0.25 * (chart->view().shownPriceHi - chart->view().shownPriceLo));
+    chart->overlays().profileLayer().setVisiblePocPrice(
+        chart->view().layout().shownPriceLo +
+        0.25 * (chart->view().layout().shownPriceHi - chart->view().layout().shownPriceLo));
     chart->invalidateLayer();
     const QImage two = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(two, gutter, t.accent), 16 * 30);
@@ -1453,9 +1459,10 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
             lastPillTop = y;
     }
     ASSERT_GE(lastPillTop, 0);
-    const double lastPrice = chart->view().shownPriceHi - (double(lastPillTop + 8) - chart->view().plotTop) /
-                                                         chart->view().plotHeight *
-                                                         (chart->view().shownPriceHi - chart->view().shownPriceLo);
+    const double lastPrice = chart->view().layout().shownPriceHi -
+                             (double(lastPillTop + 8) - chart->view().layout().plotTop) /
+                                 chart->view().layout().plotHeight *
+                                 (chart->view().layout().shownPriceHi - chart->view().layout().shownPriceLo);
     chart->overlays().profileLayer().setVisiblePocPrice(lastPrice);
     chart->invalidateLayer();
     const QImage stacked = chart->scene().renderSceneToImage();
@@ -1531,8 +1538,8 @@ TEST_F(ChartCanvasV3Test, TimeLabelsKeepAGapAtAnyWidth) {
         ASSERT_GE(spans.size(), 2) << width;
         for (int i = 1; i < spans.size(); ++i)
             EXPECT_GE(spans[i].first, spans[i - 1].second + LiveReadoutLayer::kTimeLabelGap) << width << " label " << i;
-        EXPECT_GE(spans.front().first, chart->view().plotLeft);
-        EXPECT_LE(spans.back().second, chart->view().plotLeft + chart->view().plotWidth + 0.5f);
+        EXPECT_GE(spans.front().first, chart->view().layout().plotLeft);
+        EXPECT_LE(spans.back().second, chart->view().layout().plotLeft + chart->view().layout().plotWidth + 0.5f);
         if (width == 900) {
             EXPECT_EQ(spans.size(), 7);
         }

@@ -30,20 +30,14 @@ namespace charttest {
 // A price range the trader locked, landed at once (no easing towards it).
 inline void lockRange(ChartCanvasV3& c, double lo, double hi) {
     ChartCanvasV3::View& v = c.view();
-    v.scaleLocked = true;
-    v.priceRangeValid = true;
-    v.priceRangeLo = v.shownPriceLo = lo;
-    v.priceRangeHi = v.shownPriceHi = hi;
+    v.showRange(lo, hi);
+    v.restoreScale({true, true, lo, hi});
     c.markDirty();
 }
 
 // The plot rectangle a frame of another size would lay out.
 inline void setPlot(ChartCanvasV3& c, float left, float top, float width, float height) {
-    ChartCanvasV3::View& v = c.view();
-    v.plotLeft = left;
-    v.plotTop = top;
-    v.plotWidth = width;
-    v.plotHeight = height;
+    c.view().setPlotForTest(left, top, width, height);
 }
 
 // The price the trader reads at the right edge: the last print, else the close of the newest bar

@@ -42,13 +42,15 @@ protected:
     }
     // A y in the plot whose price is `price` exactly, or -1.
     float cmYForPrice(const ChartCanvasV3& c, double price) const {
-        for (float y = c.view().plotTop + 1; y < c.view().plotTop + c.view().plotHeight; y += 0.25f)
+        for (float y = c.view().layout().plotTop + 1; y < c.view().layout().plotTop + c.view().layout().plotHeight;
+             y += 0.25f)
             if (std::abs(c.drawings().levelPriceAtY(y) - price) < 1e-9)
                 return y;
         return -1;
     }
     QPoint plotMiddle(const ChartCanvasV3& c) const {
-        return QPoint(int(c.view().plotLeft + c.view().plotWidth / 2), int(c.view().plotTop + c.view().plotHeight / 2));
+        return QPoint(int(c.view().layout().plotLeft + c.view().layout().plotWidth / 2),
+                      int(c.view().layout().plotTop + c.view().layout().plotHeight / 2));
     }
     std::unique_ptr<QMenu> menuAt(ChartCanvasV3& c, QPoint at) {
         return ChartContextMenu::build(c, ChartContextMenu::measure(c, at, c.mapToGlobal(at)));
@@ -136,7 +138,8 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
                                scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol), 200);
         chart->chartTradingEnabled = true;
         QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
-        const QPoint at(int(chart->view().plotLeft + 100), int(chart->view().plotTop + chart->view().plotHeight * 0.7));
+        const QPoint at(int(chart->view().layout().plotLeft + 100),
+                        int(chart->view().layout().plotTop + chart->view().layout().plotHeight * 0.7));
         printLast(*chart, s.base * 2);
         const ChartContextMenu::Click click = ChartContextMenu::measure(*chart, at, chart->mapToGlobal(at));
         ASSERT_GT(click.orderPrice, 0) << s.symbol;
@@ -392,8 +395,8 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
     EXPECT_TRUE(std::any_of(unanswered.begin(), unanswered.end(),
                             [](const QString& e) { return e.startsWith("Price Dossier at "); }));
     QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
-    const QPoint below(int(chart->view().plotLeft + chart->view().plotWidth / 2),
-                       int(chart->view().plotTop + chart->view().plotHeight + 6));
+    const QPoint below(int(chart->view().layout().plotLeft + chart->view().layout().plotWidth / 2),
+                       int(chart->view().layout().plotTop + chart->view().layout().plotHeight + 6));
     const QStringList entries = menuEntries(*menuAt(*chart, below));
     const int autopsy = int(entries.indexOf("Autopsy This Bar\u2026"));
     ASSERT_GT(autopsy, 0);
@@ -467,10 +470,11 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
     chart->drawings().selectOnly(12);
     chart->drawings().toggleSelect(13);
     chart->drawings().toggleSelect(11); // the lead
-    const QPoint onLevel(mid.x(), int(std::lround(chart->view()
-                                                      .mapperFor(chart->view().viewport, chart->view().shownPriceLo,
-                                                                 chart->view().shownPriceHi)
-                                                      .priceToY(price))));
+    const QPoint onLevel(
+        mid.x(), int(std::lround(chart->view()
+                                     .mapperFor(chart->view().layout().viewport, chart->view().layout().shownPriceLo,
+                                                chart->view().layout().shownPriceHi)
+                                     .priceToY(price))));
     QContextMenuEvent onDrawing(QContextMenuEvent::Mouse, onLevel, chart->mapToGlobal(onLevel));
     QCoreApplication::sendEvent(chart.get(), &onDrawing);
     ASSERT_FALSE(seen.isEmpty());
@@ -518,7 +522,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     menuEntry(*menu, "Candle Style/Climax Bodies")->trigger();
     EXPECT_EQ(chart->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
     menuEntry(*menu, "Price Scale/Logarithmic")->trigger();
-    EXPECT_EQ(chart->view().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
+    EXPECT_EQ(chart->view().layout().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
     menuEntry(*menu, "Area Fill")->trigger();
     EXPECT_TRUE(chart->overlays().isAreaFillEnabled());
     const bool magnet = menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->isChecked();
@@ -559,7 +563,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
 TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
     auto chart = chartOn();
     chart->scene().renderSceneToImage();
-    const QRectF label = chart->scene().symbolHitRect;
+    const QRectF label = chart->scene().symbolHitRect();
     ASSERT_FALSE(label.isEmpty());
     struct PickCase {
         bool fromHeader;

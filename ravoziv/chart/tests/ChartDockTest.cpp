@@ -110,8 +110,10 @@ TEST_F(ChartDockTest, OpenedByKeyShowsBarsFromTheService) {
     const QImage img = chart->scene().renderSceneToImage();
     const ChartTheme& t = chart->chartTheme();
     int up = 0, down = 0;
-    for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y)
-        for (int x = int(chart->view().plotLeft); x < int(chart->view().plotLeft + chart->view().plotWidth); ++x) {
+    for (int y = int(chart->view().layout().plotTop);
+         y < int(chart->view().layout().plotTop + chart->view().layout().plotHeight); ++y)
+        for (int x = int(chart->view().layout().plotLeft);
+             x < int(chart->view().layout().plotLeft + chart->view().layout().plotWidth); ++x) {
             const uint32_t c = img.pixel(x, y) | 0xFF000000u;
             up += c == (t.up | 0xFF000000u);
             down += c == (t.down | 0xFF000000u);
@@ -149,8 +151,10 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         {"chartV3/candleStyle", -1,
          [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
         {"chartV3/scaleMode", 1,
-         [](const ChartCanvasV3& c) { return c.view().priceScaleMode == ChartCanvasV3::PriceScaleMode::Logarithmic; }},
-        {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.view().priceScaleInverted; }},
+         [](const ChartCanvasV3& c) {
+             return c.view().layout().priceScaleMode == ChartCanvasV3::PriceScaleMode::Logarithmic;
+         }},
+        {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.view().layout().priceScaleInverted; }},
         {"chartV3/compareSymbol", "nq",
          [](const ChartCanvasV3& c) { return c.overlays().compareSymbol() == QStringLiteral("NQ"); }},
         {"chartV3/compareSymbol", "", [](const ChartCanvasV3& c) { return c.overlays().compareSymbol().isEmpty(); }},
@@ -187,7 +191,8 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     chart->scene().prepareFrame();
 
     groups->assign(QStringLiteral("chartCanvasV3"), 3);
-    const QPointF at(chart->view().plotLeft + chart->view().plotWidth / 2, chart->view().plotTop + 50);
+    const QPointF at(chart->view().layout().plotLeft + chart->view().layout().plotWidth / 2,
+                     chart->view().layout().plotTop + 50);
     QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(chart, &move);
     const qint64 published = groups->crosshairForGroup(3);
@@ -197,7 +202,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
 
     // It follows the group's crosshair and symbol.
     groups->publishCrosshair(3, lastStart * 1000 - 600000);
-    EXPECT_EQ(chart->view().externalCrosshairMs, lastStart * 1000 - 600000);
+    EXPECT_EQ(chart->view().externalCrosshairMs(), lastStart * 1000 - 600000);
     groups->publish(3, QStringLiteral("NQ"));
     EXPECT_EQ(chart->symbol(), "NQ");
 
@@ -210,7 +215,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     EXPECT_EQ(groups->crosshairForGroup(3), before);
     EXPECT_EQ(groups->crosshairForGroup(0), LinkGroupManager::kNoCrosshair);
     groups->publishCrosshair(3, 42);
-    EXPECT_NE(chart->view().externalCrosshairMs, 42);
+    EXPECT_NE(chart->view().externalCrosshairMs(), 42);
 }
 
 TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
@@ -265,10 +270,12 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
     EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realHigh, high);
     const QImage after = chart->scene().renderSceneToImage();
     // The newest slot at the right end of the plot now reaches the new high.
-    const float slot = chart->view().plotWidth / float(chart->view().viewport.visibleBars);
-    const int newestX = int(chart->view().plotLeft + (119 - double(chart->view().viewport.first) + 0.5) * slot);
+    const float slot = chart->view().layout().plotWidth / float(chart->view().layout().viewport.visibleBars);
+    const int newestX =
+        int(chart->view().layout().plotLeft + (119 - double(chart->view().layout().viewport.first) + 0.5) * slot);
     int changedNewest = 0;
-    for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y) {
+    for (int y = int(chart->view().layout().plotTop);
+         y < int(chart->view().layout().plotTop + chart->view().layout().plotHeight); ++y) {
         for (int x = newestX - 2; x <= newestX + 2; ++x)
             changedNewest += before.pixel(x, y) != after.pixel(x, y);
     }
@@ -397,8 +404,8 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     ChartCanvasV3* restored = buildChart(window, again);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
-    EXPECT_EQ(restored->view().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
-    EXPECT_TRUE(restored->view().priceScaleInverted);
+    EXPECT_EQ(restored->view().layout().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
+    EXPECT_TRUE(restored->view().layout().priceScaleInverted);
     EXPECT_EQ(restored->overlays().compareSymbol(), QStringLiteral("NQ"));
     EXPECT_TRUE(restored->overlays().isCompareSpreadEnabled());
     delete again;

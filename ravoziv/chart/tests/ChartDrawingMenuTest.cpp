@@ -166,7 +166,7 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
     EXPECT_TRUE(menuEntry(*DrawingContextMenu::build(*chart, level), "Style/Default for New Drawings/Thin")->isChecked());
 
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
-    const QPoint mid(int(chart->view().plotLeft + 200), int(chart->view().plotTop + 40));
+    const QPoint mid(int(chart->view().layout().plotLeft + 200), int(chart->view().layout().plotTop + 40));
     auto chartMenu = ChartContextMenu::build(*chart, ChartContextMenu::measure(*chart, mid, mid));
     menuEntry(*chartMenu, "Drawings/Add ZigZag")->trigger();
     ASSERT_EQ(created.count(), 1);
@@ -219,9 +219,9 @@ TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
         seen = menuEntries(m);
         return static_cast<QAction*>(nullptr);
     });
-    const CoordinateMapper m =
-        chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
-    const QPointF at(chart->view().plotLeft + chart->view().plotWidth / 2, m.priceToY(5000));
+    const CoordinateMapper m = chart->view().mapperFor(
+        chart->view().layout().viewport, chart->view().layout().shownPriceLo, chart->view().layout().shownPriceHi);
+    const QPointF at(chart->view().layout().plotLeft + chart->view().layout().plotWidth / 2, m.priceToY(5000));
     QMouseEvent dbl(QEvent::MouseButtonDblClick, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
     QCoreApplication::sendEvent(chart.get(), &dbl);

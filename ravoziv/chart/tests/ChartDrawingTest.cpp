@@ -119,19 +119,21 @@ protected:
     }
     // The chart menu's "Drawings ▸ Magnet to O/H/L/C", as the trader turns the magnet on or off.
     static void toggleMagnet(ChartCanvasV3& chart) {
-        const QPoint at(int(chart.view().plotLeft + chart.view().plotWidth / 2),
-                        int(chart.view().plotTop + chart.view().plotHeight / 2));
+        const QPoint at(int(chart.view().layout().plotLeft + chart.view().layout().plotWidth / 2),
+                        int(chart.view().layout().plotTop + chart.view().layout().plotHeight / 2));
         const auto menu = ChartContextMenu::build(chart, ChartContextMenu::measure(chart, at, chart.mapToGlobal(at)));
         QAction* entry = charttest::menuEntry(*menu, QStringLiteral("Drawings/Magnet to O/H/L/C"));
         ASSERT_NE(entry, nullptr);
         entry->trigger();
     }
     CoordinateMapper mapper(const ChartCanvasV3& c) const {
-        return c.view().mapperFor(c.view().viewport, c.view().shownPriceLo, c.view().shownPriceHi);
+        return c.view().mapperFor(c.view().layout().viewport, c.view().layout().shownPriceLo,
+                                  c.view().layout().shownPriceHi);
     }
     // A y inside the plot whose price is exactly `price`, or -1.
     float yForPrice(const ChartCanvasV3& c, double price) const {
-        for (float y = c.view().plotTop + 1; y < c.view().plotTop + c.view().plotHeight; y += 0.25f)
+        for (float y = c.view().layout().plotTop + 1; y < c.view().layout().plotTop + c.view().layout().plotHeight;
+             y += 0.25f)
             if (std::abs(c.drawings().levelPriceAtY(y) - price) < 1e-9)
                 return y;
         return -1;
@@ -150,7 +152,8 @@ TEST_F(ChartDrawingTest, ToolsAskForTheirObjects) {
     auto chart = chartOn();
     const CoordinateMapper m = mapper(*chart);
     const float xa = m.xForRow(150), xb = m.xForRow(170), xc = m.xForRow(185);
-    const float ya = chart->view().plotTop + 120, yb = chart->view().plotTop + 200, yc = chart->view().plotTop + 260;
+    const float ya = chart->view().layout().plotTop + 120, yb = chart->view().layout().plotTop + 200,
+                yc = chart->view().layout().plotTop + 260;
     const QPointF pts[3] = {{xa, ya}, {xb, yb}, {xc, yc}};
     struct Row {
         Tool tool;
@@ -212,13 +215,13 @@ TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
     auto chart = chartOn();
     const CoordinateMapper m = mapper(*chart);
     chart->drawings().setDrawTool(Tool::Trendline);
-    click(*chart, QPointF(m.xForRow(120), chart->view().plotTop + 250));
+    click(*chart, QPointF(m.xForRow(120), chart->view().layout().plotTop + 250));
     ASSERT_TRUE(chart->drawings().isPlacing());
     // The first anchor as stored: the bar's slot and the tick-rounded price.
     bool inside = false;
     const CoordinateMapper m2 = mapper(*chart);
     const float ax = m2.xForRow(120);
-    const float ay = m2.priceToY(chart->drawings().levelPriceAtY(chart->view().plotTop + 250));
+    const float ay = m2.priceToY(chart->drawings().levelPriceAtY(chart->view().layout().plotTop + 250));
     EXPECT_FLOAT_EQ(chart->drawings().levelTimeToXUnclamped(chart->drawings().levelTimeAtX(ax), m2, inside), ax);
     EXPECT_TRUE(inside);
     setMods(Qt::ShiftModifier);
@@ -260,10 +263,10 @@ TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
     const CoordinateMapper m = mapper(*chart);
     // A bar whose smoothed high stands above both neighbours' prices.
     uint64_t row = 0;
-    for (uint64_t i = chart->view().visibleFirst + 2; i + 2 < chart->view().visibleFirst + chart->view().visibleCount;
-         ++i)
+    for (uint64_t i = chart->view().layout().visibleFirst + 2;
+         i + 2 < chart->view().layout().visibleFirst + chart->view().layout().visibleCount; ++i)
         if (r[i].ha_high >= r[i - 1].ha_high && r[i].ha_high >= r[i + 1].ha_high &&
-            m.priceToY(r[i].ha_high) > chart->view().plotTop + 20) {
+            m.priceToY(r[i].ha_high) > chart->view().layout().plotTop + 20) {
             row = i;
             break;
         }
@@ -311,12 +314,12 @@ TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
 
 TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     auto chart = chartOn();
-    const float y0 = chart->view().plotTop + 200;
+    const float y0 = chart->view().layout().plotTop + 200;
     const double p0 = chart->drawings().levelPriceAtY(y0);
     const float yOne = yForPrice(*chart, p0 + 0.25), yTwo = yForPrice(*chart, p0 + 0.5);
     ASSERT_GT(yOne, 0);
     ASSERT_GT(yTwo, 0);
-    const float x = chart->view().plotLeft + 300;
+    const float x = chart->view().layout().plotLeft + 300;
     chart->drawings().setDrawTool(Tool::Zone);
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
     mouse(*chart, QEvent::MouseButtonPress, QPointF(x, y0));
@@ -336,13 +339,13 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     auto low = chartOn("ES", 20.0);
     charttest::lockRange(*low, -4, 24);
     low->scene().renderSceneToImage();
-    ASSERT_LT(low->view().shownPriceLo, 0);
+    ASSERT_LT(low->view().layout().shownPriceLo, 0);
     low->drawings().setDrawTool(Tool::Horizontal);
     QSignalSpy lowCreated(low.get(), &ChartCanvasV3::levelCreateRequested);
     const float yZero = yForPrice(*low, 0.0);
     ASSERT_GT(yZero, 0);
     click(*low, QPointF(x, yZero));
-    click(*low, QPointF(x, low->view().plotTop + low->view().plotHeight - 2));
+    click(*low, QPointF(x, low->view().layout().plotTop + low->view().layout().plotHeight - 2));
     EXPECT_EQ(lowCreated.count(), 0);
     EXPECT_EQ(low->drawings().drawTool(), Tool::Horizontal);
 }
@@ -354,8 +357,8 @@ TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
     ASSERT_GT(yStop, 0);
     chart->drawings().setDrawTool(Tool::RiskReward);
     QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
-    click(*chart, QPointF(chart->view().plotLeft + 200, yEntry));
-    click(*chart, QPointF(chart->view().plotLeft + 400, yStop));
+    click(*chart, QPointF(chart->view().layout().plotLeft + 200, yEntry));
+    click(*chart, QPointF(chart->view().layout().plotLeft + 400, yStop));
     ASSERT_EQ(created.count(), 1);
     const LevelObject rr = created.at(0).at(0).value<LevelObject>();
     EXPECT_DOUBLE_EQ(rr.price1, 100.0);
@@ -418,14 +421,14 @@ TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
 
 TEST_F(ChartDrawingTest, MarqueeSelectsTheSameEitherWayAndAControlClickKeepsTheSelection) {
     auto chart = chartOn();
-    const double mid = (chart->view().shownPriceLo + chart->view().shownPriceHi) / 2;
+    const double mid = (chart->view().layout().shownPriceLo + chart->view().layout().shownPriceHi) / 2;
     const double a = std::round(mid * 4) / 4, b = a + 5, c = a - 8;
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, a), drawLevel(2, LevelKind::Horizontal, b),
                       drawLevel(3, LevelKind::Horizontal, c)});
     chart->scene().renderSceneToImage();
     const CoordinateMapper m = mapper(*chart);
     const float ya = m.priceToY(a), yb = m.priceToY(b), yc = m.priceToY(c);
-    const float x0 = chart->view().plotLeft + 100, x1 = chart->view().plotLeft + 300;
+    const float x0 = chart->view().layout().plotLeft + 100, x1 = chart->view().layout().plotLeft + 300;
     const float top = std::min(ya, yb) - 8, bottom = std::max(ya, yb) + 8;
     ASSERT_TRUE(yc > bottom + 10);
     chart->drawings().setDrawTool(Tool::Select);
@@ -458,9 +461,10 @@ TEST_F(ChartDrawingTest, MarqueeSelectsTheSameEitherWayAndAControlClickKeepsTheS
 
 TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     auto chart = chartOn();
-    const double mid = std::round((chart->view().shownPriceLo + chart->view().shownPriceHi) / 2 * 4) / 4;
+    const double mid =
+        std::round((chart->view().layout().shownPriceLo + chart->view().layout().shownPriceHi) / 2 * 4) / 4;
     const auto* r = chart->series().rows();
-    const int64_t t = int64_t(r[chart->view().visibleFirst + 40].time) * 1000;
+    const int64_t t = int64_t(r[chart->view().layout().visibleFirst + 40].time) * 1000;
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
                       drawLevel(3, LevelKind::Vertical, mid, 0, t)});
     chart->scene().renderSceneToImage();
@@ -468,7 +472,7 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
     QSignalSpy batches(chart.get(), &ChartCanvasV3::levelEditBatchRequested);
     const CoordinateMapper m = mapper(*chart);
-    const QPointF onLevel(chart->view().plotLeft + 500, m.priceToY(mid));
+    const QPointF onLevel(chart->view().layout().plotLeft + 500, m.priceToY(mid));
 
     // The first click only selects.
     mouse(*chart, QEvent::MouseButtonPress, onLevel);
@@ -494,7 +498,7 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     EXPECT_EQ(edits.count(), 0);
     chart->scene().renderSceneToImage();
     const CoordinateMapper m2 = mapper(*chart);
-    const QPointF onLevel2(chart->view().plotLeft + 500, m2.priceToY(mid));
+    const QPointF onLevel2(chart->view().layout().plotLeft + 500, m2.priceToY(mid));
     mouse(*chart, QEvent::MouseButtonPress, onLevel2);
     mouse(*chart, QEvent::MouseMove, onLevel2 + QPointF(0, -40));
     mouse(*chart, QEvent::MouseButtonRelease, onLevel2 + QPointF(0, -40));
@@ -513,7 +517,7 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     chart->drawings().toggleSelect(1);
     ASSERT_EQ(chart->drawings().selectedIds().size(), 3);
     const CoordinateMapper m3 = mapper(*chart);
-    const QPointF onZone(chart->view().plotLeft + 200, m3.priceToY(mid - 8));
+    const QPointF onZone(chart->view().layout().plotLeft + 200, m3.priceToY(mid - 8));
     mouse(*chart, QEvent::MouseButtonPress, onZone);
     EXPECT_EQ(chart->drawings().primarySelectedId(), 2);
     EXPECT_EQ(chart->drawings().selectedIds().size(), 3);
@@ -553,7 +557,7 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
             QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
             const CoordinateMapper m = mapper(*chart);
             chart->drawings().setDrawTool(tool);
-            click(*chart, QPointF(m.xForRow(120), chart->view().plotTop + 100));
+            click(*chart, QPointF(m.xForRow(120), chart->view().layout().plotTop + 100));
             ASSERT_TRUE(chart->drawings().isPlacing() || chart->drawings().placementClicks() == 1) << row.name;
             row.change(*chart);
             EXPECT_FALSE(chart->drawings().isPlacing()) << row.name;
@@ -566,10 +570,11 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
     for (const Case& row : cases) {
         auto chart = chartOn();
         QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
-        const double mid = std::round((chart->view().shownPriceLo + chart->view().shownPriceHi) * 2) / 4;
+        const double mid =
+            std::round((chart->view().layout().shownPriceLo + chart->view().layout().shownPriceHi) * 2) / 4;
         chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
         chart->scene().renderSceneToImage();
-        const QPointF onLevel(chart->view().plotLeft + 500, mapper(*chart).priceToY(mid));
+        const QPointF onLevel(chart->view().layout().plotLeft + 500, mapper(*chart).priceToY(mid));
         chart->drawings().selectOnly(1);
         chart->drawings().setDrawTool(Tool::Select);
         mouse(*chart, QEvent::MouseButtonPress, onLevel);
@@ -593,7 +598,7 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
 
     // Escape ladder: a half-placed line first, then the view.
     chart->drawings().setDrawTool(Tool::Trendline);
-    click(*chart, QPointF(m.xForRow(120), chart->view().plotTop + 100));
+    click(*chart, QPointF(m.xForRow(120), chart->view().layout().plotTop + 100));
     ASSERT_TRUE(chart->drawings().isPlacing());
     tools.clear();
     key(*chart, Qt::Key_Escape);
@@ -602,10 +607,10 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     ASSERT_EQ(tools.count(), 1);
     chart->drawings().setDrawTool(Tool::None);
     tools.clear();
-    chart->view().viewport.barWidth = 9;
+    chart->view().viewportToMove().barWidth = 9;
     key(*chart, Qt::Key_Escape);
     EXPECT_EQ(chart->drawings().drawTool(), Tool::None); // nothing in progress: the view resets
-    EXPECT_EQ(chart->view().viewport.barWidth, 0);
+    EXPECT_EQ(chart->view().layout().viewport.barWidth, 0);
     EXPECT_EQ(tools.count(), 0);
     chart->drawings().setDrawTool(Tool::Measure);
     mouse(*chart, QEvent::MouseButtonPress, QPointF(300, 200));
@@ -662,15 +667,15 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     // Home, fit mode and End.
     chart->view().resetView();
     chart->scene().renderSceneToImage();
-    ASSERT_LE(chart->view().viewport.barWidth, 0); // fit mode
+    ASSERT_LE(chart->view().layout().viewport.barWidth, 0); // fit mode
     key(*chart, Qt::Key_Up);
-    EXPECT_GT(chart->view().viewport.barWidth, 0); // zoomed from the fitted width, fit mode left
+    EXPECT_GT(chart->view().layout().viewport.barWidth, 0); // zoomed from the fitted width, fit mode left
     key(*chart, Qt::Key_Home);
-    EXPECT_EQ(chart->view().viewport.position(), 0.0);
+    EXPECT_EQ(chart->view().layout().viewport.position(), 0.0);
     key(*chart, Qt::Key_End);
-    EXPECT_EQ(chart->view().viewport.barWidth, 0);
-    EXPECT_EQ(chart->view().viewport.visibleBars, 120u);
-    EXPECT_FALSE(chart->view().scaleLocked);
+    EXPECT_EQ(chart->view().layout().viewport.barWidth, 0);
+    EXPECT_EQ(chart->view().layout().viewport.visibleBars, 120u);
+    EXPECT_FALSE(chart->view().scaleLocked());
 }
 
 TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositivePrices) {
@@ -840,7 +845,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     charttest::lockRange(*chart, 4950, 5050);
     chart->scene().renderSceneToImage();
     const auto* r = chart->series().rows();
-    const uint64_t v = chart->view().visibleFirst;
+    const uint64_t v = chart->view().layout().visibleFirst;
     const auto t = [&](uint64_t i) { return int64_t(r[v + i].time) * 1000; };
     QList<LevelObject> all;
     const auto add = [&](LevelObject o, int color = -1) {
@@ -894,12 +899,13 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     chart->drawings().toggleSelect(3);
     chart->drawings().setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}}});
     QImage dark = chart->scene().renderSceneToImage();
-    ASSERT_LT(chart->view().shownPriceLo, 4952) << chart->view().shownPriceLo << " " << chart->view().shownPriceHi;
-    ASSERT_GT(chart->view().shownPriceHi, 5048);
+    ASSERT_LT(chart->view().layout().shownPriceLo, 4952)
+        << chart->view().layout().shownPriceLo << " " << chart->view().layout().shownPriceHi;
+    ASSERT_GT(chart->view().layout().shownPriceHi, 5048);
 
     const ChartTheme theme = chart->chartTheme();
     const CoordinateMapper m = mapper(*chart);
-    const int L = int(chart->view().plotLeft);
+    const int L = int(chart->view().layout().plotLeft);
     const auto yellowish = [](QRgb p) { return qRed(p) > 110 && qBlue(p) < 90 && qRed(p) - qBlue(p) > 70; };
     const int yDash = int(std::floor(m.priceToY(5040) + 0.5f));
     const int yDot = int(std::floor(m.priceToY(5032) + 0.5f));
@@ -910,7 +916,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     // level, and no handle on an unselected level.
     const int hx = int(std::floor(m.xForRow(double(v + 6)))), hy = int(std::floor(m.priceToY(4975)));
     EXPECT_EQ(dark.pixel(hx, hy), 0xFF38BDF8u);
-    const int midX = int(std::floor(chart->view().plotLeft + chart->view().plotWidth / 2));
+    const int midX = int(std::floor(chart->view().layout().plotLeft + chart->view().layout().plotWidth / 2));
     EXPECT_EQ(dark.pixel(midX, int(std::floor(m.priceToY(5024) + 0.5f))), 0xFFEC4899u);
     EXPECT_FALSE(yellowish(dark.pixel(midX, yDash - 3)));
 
@@ -926,7 +932,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     const float xv = chart->drawings().levelTimeToXUnclamped(t(55), m, inside);
     ASSERT_TRUE(inside);
     int muteInk = 0;
-    for (int y = int(chart->view().plotTop) + 4; y < int(chart->view().plotTop) + 16; ++y)
+    for (int y = int(chart->view().layout().plotTop) + 4; y < int(chart->view().layout().plotTop) + 16; ++y)
         for (int x = int(xv) + 6; x < int(xv) + 40; ++x)
             muteInk += qBlue(dark.pixel(x, y)) > 90 && qBlue(dark.pixel(x, y)) > qRed(dark.pixel(x, y)) + 20;
     EXPECT_GT(muteInk, 4);
@@ -972,12 +978,13 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
 
 TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) {
     auto chart = chartOn();
-    const double mid = std::round((chart->view().shownPriceLo + chart->view().shownPriceHi) / 2 * 4) / 4;
+    const double mid =
+        std::round((chart->view().layout().shownPriceLo + chart->view().layout().shownPriceHi) / 2 * 4) / 4;
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
     chart->scene().renderSceneToImage();
     chart->drawings().setDrawTool(Tool::Select);
     const CoordinateMapper m = mapper(*chart);
-    const QPointF on(chart->view().plotLeft + 300, m.priceToY(mid) + 2);
+    const QPointF on(chart->view().layout().plotLeft + 300, m.priceToY(mid) + 2);
     const auto moveTo = [&](QPointF at) {
         QMouseEvent e(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(chart.get(), &e);
@@ -992,7 +999,7 @@ TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) 
     // A move of half a pixel or less keeps the anchor; the card stays where it was drawn.
     moveTo(on + QPointF(0.4, 0));
     EXPECT_EQ(chart->drawings().hoverAnchor(), on);
-    moveTo(QPointF(chart->view().plotLeft + 300, m.priceToY(mid) + 40));
+    moveTo(QPointF(chart->view().layout().plotLeft + 300, m.priceToY(mid) + 40));
     EXPECT_EQ(chart->drawings().hoveredLevelId(), 0);
     EXPECT_FALSE(chart->drawings().drawingHoverCursor());
     chart->drawings().setDrawTool(Tool::Horizontal);
@@ -1003,13 +1010,14 @@ TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) 
 
 TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
     auto chart = chartOn();
-    const float top = chart->view().plotTop, bottom = chart->view().plotTop + chart->view().plotHeight;
-    EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(top), std::round(chart->view().shownPriceHi * 4) / 4);
-    EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(bottom), std::round(chart->view().shownPriceLo * 4) / 4);
+    const float top = chart->view().layout().plotTop,
+                bottom = chart->view().layout().plotTop + chart->view().layout().plotHeight;
+    EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(top), std::round(chart->view().layout().shownPriceHi * 4) / 4);
+    EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(bottom), std::round(chart->view().layout().shownPriceLo * 4) / 4);
     EXPECT_EQ(chart->drawings().levelPriceAtY(top - 1), 0);
     const auto* r = chart->series().rows();
-    const uint64_t last = chart->view().visibleFirst + chart->view().visibleCount - 1;
-    EXPECT_EQ(chart->drawings().levelTimeAtX(chart->view().plotLeft + chart->view().plotWidth + 50),
+    const uint64_t last = chart->view().layout().visibleFirst + chart->view().layout().visibleCount - 1;
+    EXPECT_EQ(chart->drawings().levelTimeAtX(chart->view().layout().plotLeft + chart->view().layout().plotWidth + 50),
               int64_t(r[last].time) * 1000);
     const CoordinateMapper m = mapper(*chart);
     bool inside = false;
@@ -1079,8 +1087,8 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
             }
         return n;
     };
-    const float y = chart->view().plotTop + 30; // above the bars
-    const QPointF a(chart->view().plotLeft + 100, y), b(chart->view().plotLeft + 400, y);
+    const float y = chart->view().layout().plotTop + 30; // above the bars
+    const QPointF a(chart->view().layout().plotLeft + 100, y), b(chart->view().layout().plotLeft + 400, y);
     const QRect between(int(a.x()) + 60, int(y) - 2, 180, 4);
     chart->drawings().setDrawTool(Tool::Fib);
     chart->view().setPointerForTest(int(b.x()), int(b.y()));
@@ -1104,7 +1112,7 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
 // that paints every drawing does not run again until a drawing changes.
 TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAgain) {
     auto chart = chartOn();
-    const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
     const double price = std::round((lo + (hi - lo) * 0.8) * 4) / 4;
     QList<LevelObject> levels{drawLevel(1, LevelKind::Horizontal, price)};
     chart->drawings().setLevels(levels);
@@ -1115,12 +1123,13 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->setLastTrades({TradeTick{QStringLiteral("ES"), close, 1, true, 0}});
     chart->repaint();
     const int runs = chart->drawings().levelsPassRunsForTest();
-    const QImage before = chart->surface().rasterPixels.copy();
+    const QImage before = chart->surface().pixels().copy();
     // The level's colour (the theme's orange accent) down a column of the plot.
-    const int x0 = int(chart->view().plotLeft) + 60;
+    const int x0 = int(chart->view().layout().plotLeft) + 60;
     const auto orangeAt = [&](const QImage& img) {
         int n = 0;
-        for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y) {
+        for (int y = int(chart->view().layout().plotTop);
+             y < int(chart->view().layout().plotTop + chart->view().layout().plotHeight); ++y) {
             const QRgb p = img.pixel(x0, y);
             n += qRed(p) > 150 && qGreen(p) > 50 && qGreen(p) < 140 && qBlue(p) < 90;
         }
@@ -1133,7 +1142,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), std::round(p * 4) / 4, 1, true, 0}});
         chart->repaint();
     }
-    const QImage after = chart->surface().rasterPixels.copy();
+    const QImage after = chart->surface().pixels().copy();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs);
     EXPECT_NE(after, before);
     EXPECT_TRUE(orangeAt(after));
@@ -1143,13 +1152,13 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->drawings().setLevels(levels);
     chart->repaint();
     EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
-    EXPECT_NE(chart->surface().rasterPixels, after);
-    EXPECT_TRUE(orangeAt(chart->surface().rasterPixels));
+    EXPECT_NE(chart->surface().pixels(), after);
+    EXPECT_TRUE(orangeAt(chart->surface().pixels()));
 }
 
 TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     auto chart = chartOn();
-    const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
     const double price = std::round((lo + (hi - lo) * 0.8) * 4) / 4;
     QList<LevelObject> levels;
     levels.append(drawLevel(1, LevelKind::Horizontal, price));
@@ -1167,11 +1176,12 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     const int runs = chart->drawings().levelsPassRunsForTest();
     // A column of the plot away from the pointer, and how many of its pixels show the level's
     // colour (the theme's orange accent).
-    const int x0 = int(chart->view().plotLeft) + 60;
+    const int x0 = int(chart->view().layout().plotLeft) + 60;
     const auto column = [&] {
         std::vector<QRgb> out;
-        for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y)
-            out.push_back(chart->surface().rasterPixels.pixel(x0, y));
+        for (int y = int(chart->view().layout().plotTop);
+             y < int(chart->view().layout().plotTop + chart->view().layout().plotHeight); ++y)
+            out.push_back(chart->surface().pixels().pixel(x0, y));
         return out;
     };
     const auto orange = [](const std::vector<QRgb>& col) {
@@ -1215,12 +1225,12 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     auto chart = chartOn();
     // Whole-pixel slots: the candles under the drawings then move by whole pixels too, so the
     // drag's frames and the view at rest round them alike and only the drawings are compared.
-    Viewport& vp = chart->view().viewport;
+    Viewport& vp = chart->view().viewportToMove();
     vp.barWidth = 7.0f;
     vp.visibleBars = 118;
     vp.first = 82;
     chart->repaint();
-    const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
+    const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
     charttest::lockRange(*chart, lo, hi);
     const auto at = [&](double f) { return std::round((lo + (hi - lo) * f) * 4) / 4; };
     const auto minutesAgo = [](int m) { return int64_t(kDrawLastStartSec - int64_t(m) * 60) * 1000; };
@@ -1235,8 +1245,8 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     chart->view().setPointerForTest(-1, -1);
     chart->repaint();
 
-    const QRect plot(int(chart->view().plotLeft) + 1, int(chart->view().plotTop) + 1, int(chart->view().plotWidth) - 2,
-                     int(chart->view().plotHeight) - 2);
+    const QRect plot(int(chart->view().layout().plotLeft) + 1, int(chart->view().layout().plotTop) + 1,
+                     int(chart->view().layout().plotWidth) - 2, int(chart->view().layout().plotHeight) - 2);
     const auto isOrange = [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 50 && qGreen(p) < 140 && qBlue(p) < 90; };
     // Plot pixels where one image shows the drawings' colour and the other does not, and how many
     // show it in the second.
@@ -1251,13 +1261,13 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
             }
         return n;
     };
-    const QImage resting = chart->surface().rasterPixels.copy();
+    const QImage resting = chart->surface().pixels().copy();
 
     // A drag of ten bars to the right in five steps, each frame painted.
     const int runs = chart->drawings().levelsPassRunsForTest();
     const int shifted = chart->drawings().drawingsShiftedFramesForTest();
     const QPointF press(450, 300);
-    const float slot = chart->view().viewport.slotWidth(chart->view().plotWidth);
+    const float slot = chart->view().layout().viewport.slotWidth(chart->view().layout().plotWidth);
     mouse(*chart, QEvent::MouseButtonPress, press);
     QPointF pointer = press;
     for (int step = 1; step <= 5; ++step) {
@@ -1267,7 +1277,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     }
     EXPECT_EQ(chart->drawings().drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
-    const QImage panned = chart->surface().rasterPixels.copy();
+    const QImage panned = chart->surface().pixels().copy();
     const QList<ChartCanvasV3::Drawings::LevelHit> pannedHits = chart->drawings().levelHits();
 
     // Let go without a fling (the last move is older than a fling's 70 ms), then the view at rest
@@ -1278,7 +1288,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     chart->view().setPointerForTest(-1, -1);
     chart->repaint();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 3);
-    const QImage rest = chart->surface().rasterPixels.copy();
+    const QImage rest = chart->surface().pixels().copy();
     QDir().mkpath(QStringLiteral("test-output"));
     panned.save(QStringLiteral("test-output/chart_drawings_panned.png"));
     rest.save(QStringLiteral("test-output/chart_drawings_pan_rest.png"));

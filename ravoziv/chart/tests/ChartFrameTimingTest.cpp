@@ -268,8 +268,8 @@ TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
     img.save(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath("chart_perf_hud.png"));
 
     const ChartTheme& t = chart->chartTheme();
-    const int right = int(chart->view().plotLeft + chart->view().plotWidth) - 6;
-    const int top = int(chart->view().plotTop) + 4;
+    const int right = int(chart->view().layout().plotLeft + chart->view().layout().plotWidth) - 6;
+    const int top = int(chart->view().layout().plotTop) + 4;
     // The outline's right edge and a corner inside the box; the plot left of the box is untouched.
     const auto near = [](QRgb a, uint32_t b) {
         return std::abs(qRed(a) - int((b >> 16) & 0xFF)) <= 8 && std::abs(qGreen(a) - int((b >> 8) & 0xFF)) <= 8 &&
@@ -284,8 +284,8 @@ TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
         for (int x = right - 200; x < right; ++x)
             accent += near(img.pixel(x, y), t.accent);
     EXPECT_GT(accent, 5) << "the title is drawn in the accent colour";
-    EXPECT_EQ(img.pixel(int(chart->view().plotLeft) + 5, top + 30),
-              before.pixel(int(chart->view().plotLeft) + 5, top + 30));
+    EXPECT_EQ(img.pixel(int(chart->view().layout().plotLeft) + 5, top + 30),
+              before.pixel(int(chart->view().layout().plotLeft) + 5, top + 30));
     EXPECT_EQ(img.pixel(right - 2, top + 90), before.pixel(right - 2, top + 90)) << "the box is 70 px high";
 }
 
@@ -300,11 +300,11 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
 
     chart.setShotVisibleBars(50);
     chart.scene().prepareFrame();
-    EXPECT_EQ(chart.view().viewport.visibleBars, 29u) << "at most one bar fewer than the rows";
-    EXPECT_EQ(chart.view().viewport.first, 1u);
+    EXPECT_EQ(chart.view().layout().viewport.visibleBars, 29u) << "at most one bar fewer than the rows";
+    EXPECT_EQ(chart.view().layout().viewport.first, 1u);
     EXPECT_TRUE(chart.framePacing().liveEdgeInViewForTest());
     chart.setShotVisibleBars(0);
-    EXPECT_EQ(chart.view().viewport.visibleBars, 29u) << "a count of 0 is ignored";
+    EXPECT_EQ(chart.view().layout().viewport.visibleBars, 29u) << "a count of 0 is ignored";
 
     for (const char* bad : {"200,100", "1,2,3", "x,5", "5"}) {
         chart.setShotFrameWindow(QLatin1String(bad));
@@ -331,7 +331,7 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
     EXPECT_EQ(levels[2].colorIndex, 4) << "a put line takes the put colour";
 
     chart.setShotCrosshairTime(lastStart * 1000 - 60000);
-    EXPECT_EQ(chart.view().externalCrosshairMs, lastStart * 1000 - 60000);
+    EXPECT_EQ(chart.view().externalCrosshairMs(), lastStart * 1000 - 60000);
 }
 
 TEST_F(ChartFrameTimingTest, TheScenariosRunOncePerProcessAndWriteEveryLine) {

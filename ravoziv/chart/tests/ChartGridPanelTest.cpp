@@ -172,11 +172,11 @@ TEST_F(ChartGridPanelTest, LinkGroupsCarrySymbolAndCrosshairOnlyWithinTheGroup) 
     EXPECT_EQ(active.at(0).at(0).toString(), QStringLiteral("CL"));
 
     emit a->crosshairFractionChanged(0.4);
-    EXPECT_DOUBLE_EQ(b->view().crosshairFraction, 0.4);
-    EXPECT_NE(loose->view().crosshairFraction, 0.4);
+    EXPECT_DOUBLE_EQ(b->view().crosshairFraction(), 0.4);
+    EXPECT_NE(loose->view().crosshairFraction(), 0.4);
     emit a->crosshairTimeChanged(1765000000000);
-    EXPECT_EQ(b->view().externalCrosshairMs, 1765000000000);
-    EXPECT_NE(loose->view().externalCrosshairMs, 1765000000000);
+    EXPECT_EQ(b->view().externalCrosshairMs(), 1765000000000);
+    EXPECT_NE(loose->view().externalCrosshairMs(), 1765000000000);
 
     // A pane outside any group publishes nothing.
     loose->setSymbol(QStringLiteral("GC"));
@@ -383,8 +383,10 @@ TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
             ChartCanvasV3* p = grid.pane(i);
             const QPoint origin = p->mapTo(&grid, QPoint(0, 0));
             int up = 0, down = 0;
-            for (int y = int(p->view().plotTop); y < int(p->view().plotTop + p->view().plotHeight); ++y)
-                for (int x = int(p->view().plotLeft); x < int(p->view().plotLeft + p->view().plotWidth); ++x) {
+            for (int y = int(p->view().layout().plotTop);
+                 y < int(p->view().layout().plotTop + p->view().layout().plotHeight); ++y)
+                for (int x = int(p->view().layout().plotLeft);
+                     x < int(p->view().layout().plotLeft + p->view().layout().plotWidth); ++x) {
                     const QPoint at = origin + QPoint(x, y);
                     if (!shot.rect().contains(at))
                         continue;

@@ -292,7 +292,7 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     // The caption over the lane counts the strikes beyond the visible prices.
     charttest::setPlot(*c, 10, 40, 360, 400);
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA WALLS"));
-    const double hi = c->view().shownPriceHi;
+    const double hi = c->view().layout().shownPriceHi;
     c->overlays().setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}, GexStrike{.strike = hi + 10, .netGex = 1e9},
                                  GexStrike{.strike = hi + 20, .netGex = 1e9}});
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA WALLS \xc2\xb7 2 strikes beyond view"));
@@ -323,14 +323,14 @@ TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
     // The fitted newest bars; an older stretch with bars beyond both edges; bars wider than the
     // plot allows; every bar in view.
     for (const View v : {View{80, 120, 0}, View{20, 60, 11}, View{150, 10, 40}, View{0, 200, 4.14f}}) {
-        Viewport& vp = c->view().viewport;
+        Viewport& vp = c->view().viewportToMove();
         vp.first = v.first;
         vp.visibleBars = v.bars;
         vp.barWidth = v.width;
         vp.frac = 0;
         c->scene().prepareFrame();
-        const CoordinateMapper m =
-            c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
+        const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
+                                                       c->view().layout().shownPriceHi);
         std::vector<float> one;
         for (const int64_t t : times)
             one.push_back(c->overlays().heatLayer().heatTimeToX(t, m));
@@ -343,20 +343,21 @@ TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     c->overlays().setVolumeProfileEnabled(false);
     const QImage before = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
     // A band resting for the last hour at a price in view, the largest in the table.
-    const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
+    const double lo = c->view().layout().shownPriceLo, hi = c->view().layout().shownPriceHi;
     const double price = lo + 0.9 * (hi - lo);
     c->overlays().seedHeatHistory(QJsonArray{episode(price, 400, kT0 - 3600000, kT0 - 60000),
                                              episode(hi + 50, 9000, kT0 - 3600000, kT0 - 60000)});
     c->scene().prepareFrame();
     ASSERT_TRUE(c->overlays().heatLayer().hasPicture());
     const QImage after = c->scene().renderSceneToImage();
-    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
+    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
+                                                   c->view().layout().shownPriceHi);
     const int y = int(std::lround(m.priceToY(price)));
     const float x1 = c->overlays().heatLayer().heatTimeToX(kT0 - 60000, m);
     int changed = 0;
-    for (int x = int(c->view().plotLeft) + 5; x < int(x1) - 5; ++x)
+    for (int x = int(c->view().layout().plotLeft) + 5; x < int(x1) - 5; ++x)
         changed += after.pixel(x, y) != before.pixel(x, y);
-    EXPECT_GT(changed, int(x1 - c->view().plotLeft) / 3); // the candles lie over part of it
+    EXPECT_GT(changed, int(x1 - c->view().layout().plotLeft) / 3); // the candles lie over part of it
     // Well away from the band, beyond its end, nothing changed at its height but the reference line.
     EXPECT_EQ(after.pixel(int(x1) + 20, y + 30), before.pixel(int(x1) + 20, y + 30));
     // The layer is not re-recorded while nothing it depends on changes.
@@ -389,9 +390,9 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
         c->overlays().setVolumeProfileEnabled(false);
     reused->scene().prepareFrame();
     fresh->scene().prepareFrame();
-    const double lo = reused->view().shownPriceLo, hi = reused->view().shownPriceHi;
-    ASSERT_DOUBLE_EQ(fresh->view().shownPriceLo, lo);
-    ASSERT_DOUBLE_EQ(fresh->view().shownPriceHi, hi);
+    const double lo = reused->view().layout().shownPriceLo, hi = reused->view().layout().shownPriceHi;
+    ASSERT_DOUBLE_EQ(fresh->view().layout().shownPriceLo, lo);
+    ASSERT_DOUBLE_EQ(fresh->view().layout().shownPriceHi, hi);
     // Bands at both ends of the shown range: their outer edges reach the plot's border.
     const double top = hi, bottom = lo, middle = (lo + hi) / 2;
     reused->overlays().seedHeatHistory(QJsonArray{episode(middle, 10, kT0 - 3600000, kT0 - 60000)});
@@ -411,12 +412,12 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     const QImage afterFresh = fresh->scene().renderSceneToImage();
     ASSERT_EQ(afterReuse.size(), afterFresh.size());
     // Inside the plot, where the layer is shown (the axis beside it keeps its own history).
-    const QRect plot(int(reused->view().plotLeft), int(reused->view().plotTop), int(reused->view().plotWidth),
-                     int(reused->view().plotHeight));
+    const QRect plot(int(reused->view().layout().plotLeft), int(reused->view().layout().plotTop),
+                     int(reused->view().layout().plotWidth), int(reused->view().layout().plotHeight));
     EXPECT_TRUE(afterReuse.copy(plot) == afterFresh.copy(plot));
 
     // The middle band did show, and the bottom one shows now.
-    const CoordinateMapper m = reused->view().mapperFor(reused->view().viewport, lo, hi);
+    const CoordinateMapper m = reused->view().mapperFor(reused->view().layout().viewport, lo, hi);
     const int x = int(reused->overlays().heatLayer().heatTimeToX(kT0 - 120000, m)) - 3;
     const int yMiddle = int(std::lround(m.priceToY(middle))), yBottom = int(std::lround(m.priceToY(bottom))) - 1;
     EXPECT_NE(withMiddle.pixel(x, yMiddle), afterFresh.pixel(x, yMiddle));

@@ -124,7 +124,7 @@ TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
     chart->scene().prepareFrame();
     const QImage after = chart->scene().renderSceneToImage();
     ASSERT_GT(marker.painted, 0);
-    const int x = int(chart->view().plotLeft) + 52, y = int(chart->view().plotTop) + 52;
+    const int x = int(chart->view().layout().plotLeft) + 52, y = int(chart->view().layout().plotTop) + 52;
     EXPECT_NE(before.pixel(x, y), 0xFFFF00FFu);
     EXPECT_EQ(after.pixel(x, y), 0xFFFF00FFu);
     // Under its square it is hit and offers its entry; beside it nothing is.
@@ -162,7 +162,7 @@ TEST_F(ChartStudyTest, ALayersMenuEntriesJoinTheChartsRightClickMenu) {
         }
         return pick;
     });
-    const QPoint on(int(chart->view().plotLeft) + 52, int(chart->view().plotTop) + 52);
+    const QPoint on(int(chart->view().layout().plotLeft) + 52, int(chart->view().layout().plotTop) + 52);
     QContextMenuEvent click(QContextMenuEvent::Mouse, on, chart->mapToGlobal(on));
     QCoreApplication::sendEvent(chart.get(), &click);
     ASSERT_GE(seen.size(), 2);
@@ -280,7 +280,7 @@ TEST_F(ChartStudyTest, TheChartsOwnRowsOfferTheEntriesForWhatTheyDraw) {
             out << (e.checked ? "*" : !e.enabled ? "-" : "") + e.text;
         return out;
     };
-    const float x = chart->view().plotLeft + 100, y = chart->view().plotTop + 100;
+    const float x = chart->view().layout().plotLeft + 100, y = chart->view().layout().plotTop + 100;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         row.change(*chart);

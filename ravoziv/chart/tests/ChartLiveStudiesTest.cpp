@@ -103,10 +103,10 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
         if (p.studyId == rsi)
             pane = &p;
     ASSERT_NE(pane, nullptr);
-    const float x = chart->view().plotLeft +
-                    (float(chart->series().barCountForTest() - 1 - chart->view().visibleFirst) + 0.5f) *
-                        chart->view().viewport.slotWidth(chart->view().plotWidth) +
-                    float(chart->view().scrollShiftPx);
+    const float x = chart->view().layout().plotLeft +
+                    (float(chart->series().barCountForTest() - 1 - chart->view().layout().visibleFirst) + 0.5f) *
+                        chart->view().layout().viewport.slotWidth(chart->view().layout().plotWidth) +
+                    float(chart->view().layout().scrollShiftPx);
     int changed = 0;
     for (int y = int(pane->top); y < int(pane->top + pane->height); ++y)
         for (int dx = -3; dx <= 1; ++dx)

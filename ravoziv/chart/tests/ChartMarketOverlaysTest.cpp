@@ -122,7 +122,7 @@ protected:
 TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
     auto c = loadedChart(200, QSize(1000, 640));
     c->overlays().setVolumeProfileEnabled(false);
-    const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
+    const double lo = c->view().layout().shownPriceLo, hi = c->view().layout().shownPriceHi;
     const double mid = std::round((lo + hi) / 2 * 4) / 4;
     const QImage plain = frame(*c);
     // A working limit one tick from a stop, then a filled bracket: position long 1 with its
@@ -144,8 +144,8 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
         for (qsizetype k = 0; k < i; ++k)
             EXPECT_TRUE(tags[i].first >= tags[k].second || tags[i].second <= tags[k].first) << i << " over " << k;
     // The connector runs left of the plot from the target through the position to the stop.
-    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, lo, hi);
-    const int x = int(c->view().plotLeft - 2);
+    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, lo, hi);
+    const int x = int(c->view().layout().plotLeft - 2);
     const int yTarget = int(m.priceToY(mid + 4)), yStop = int(m.priceToY(mid - 4));
     int connector = 0;
     for (int y = yTarget + 2; y < yStop - 2; ++y)
@@ -167,7 +167,7 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
 
 TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
     auto c = loadedChart(200, QSize(1000, 640));
-    const double mid = std::round((c->view().shownPriceLo + c->view().shownPriceHi) / 2 * 4) / 4;
+    const double mid = std::round((c->view().layout().shownPriceLo + c->view().layout().shownPriceHi) / 2 * 4) / 4;
     c->overlays().marks().setPaperOrders({paperOrder(7, true, mid, "LMT")});
     frame(*c);
     ASSERT_EQ(c->overlays().marks().paperTradingLayer().orderRowHits().size(), 1);
@@ -196,11 +196,11 @@ TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
 
 TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRegime) {
     auto c = loadedChart(200, QSize(1000, 640));
-    const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
-    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, lo, hi);
+    const double lo = c->view().layout().shownPriceLo, hi = c->view().layout().shownPriceHi;
+    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, lo, hi);
     // A level at the session box's height, and two levels 4 pixels apart lower down.
-    const double atBox = m.yToPrice(c->view().plotTop + 40);
-    const double a = m.yToPrice(c->view().plotTop + 200), b = m.yToPrice(c->view().plotTop + 204);
+    const double atBox = m.yToPrice(c->view().layout().plotTop + 40);
+    const double a = m.yToPrice(c->view().layout().plotTop + 200), b = m.yToPrice(c->view().layout().plotTop + 204);
     c->overlays().setGexLevels({RavozivGexLevel{atBox, "CALL WALL", 0}, RavozivGexLevel{a, "PUT WALL", 1},
                                 RavozivGexLevel{b, "GEX FLIP", 2}, RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
     frame(*c);
@@ -240,7 +240,8 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     c->overlays().setGexSummary(positive);
     const QImage img = frame(*c);
     const ChartEdgeLanes e = c->overlays().edgeLanes();
-    const CoordinateMapper now = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
+    const CoordinateMapper now = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
+                                                     c->view().layout().shownPriceHi);
     const int cx = int(e.anchorX), cy = int(std::round(now.priceToY(p + 2)));
     // Left of the anchor only: the ladder's bars grow to the right of it in the same colour.
     const auto width = [&](const QImage& im, int y) {
@@ -270,7 +271,7 @@ TEST_F(MarketOverlays, NakedPointOfControlStopsAtTheFirstTouchingBar) {
         auto c = sessionChart(twoSessions(100, 106, k.touch));
         c->overlays().profileLayer().setNakedPocEnabled(true);
         frame(*c);
-        ASSERT_LT(c->view().shownPriceLo, 99.5);
+        ASSERT_LT(c->view().layout().shownPriceLo, 99.5);
         // The newest session is historical here (the chart's clock is past its last bar), so
         // it keeps its own naked line at 106; the first session's at 100 is the one in question.
         int atHundred = 0;
@@ -288,8 +289,9 @@ TEST_F(MarketOverlays, TogglingTheProfileWithThePointerOutsideReachesTheScreen) 
     const QImage on = c->grab().toImage();
     c->overlays().setVolumeProfileEnabled(false);
     const QImage off = c->grab().toImage();
-    const QRect lane(int(c->view().plotLeft + 0.76f * c->view().plotWidth), int(c->view().plotTop),
-                     int(0.24f * c->view().plotWidth), int(c->view().plotHeight));
+    const QRect lane(int(c->view().layout().plotLeft + 0.76f * c->view().layout().plotWidth),
+                     int(c->view().layout().plotTop), int(0.24f * c->view().layout().plotWidth),
+                     int(c->view().layout().plotHeight));
     EXPECT_GT(differingPx(on, off, lane), 200);
 }
 
@@ -336,7 +338,7 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
         currentThemeRef() = Theme::Dark;
         ASSERT_TRUE(preset);
         c->setChartTheme(*preset);
-        const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
+        const double lo = c->view().layout().shownPriceLo, hi = c->view().layout().shownPriceHi;
         const double mid = std::round((lo + hi) / 2 * 4) / 4;
         // Resting liquidity seeded over the last hours at a few prices.
         QJsonArray seeds;
@@ -389,13 +391,14 @@ TEST_F(MarketOverlays, GhostMarksFollowTheReplayClock) {
     c->overlays().setVolumeProfileEnabled(false);
     const QImage plain = frame(*c);
     const int64_t t = kStudyLastStartSec * 1000 - 20 * 60000 + 30000; // inside a visible bar
-    const double price = (c->view().shownPriceLo + c->view().shownPriceHi) / 2;
+    const double price = (c->view().layout().shownPriceLo + c->view().layout().shownPriceHi) / 2;
     c->overlays().marks().setGhostMarks({ChartGhostFill{t, price, 2, true}}, {ChartGhostEvent{t, 7}});
     const float x = c->overlays().tradeTimeToX(t);
     ASSERT_FALSE(std::isnan(x));
-    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
+    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
+                                                   c->view().layout().shownPriceHi);
     const int y = int(m.priceToY(price));
-    const QRect fillArea(int(x) - 6, y + 2, 13, 20), eventArea(int(x) - 3, int(c->view().plotTop) + 5, 7, 17);
+    const QRect fillArea(int(x) - 6, y + 2, 13, 20), eventArea(int(x) - 3, int(c->view().layout().plotTop) + 5, 7, 17);
     c->overlays().marks().setGhostReplayClock(t - 1);
     const QImage before = frame(*c);
     EXPECT_EQ(differingPx(plain, before, fillArea), 0);
@@ -406,7 +409,7 @@ TEST_F(MarketOverlays, GhostMarksFollowTheReplayClock) {
     EXPECT_GT(differingPx(plain, at, eventArea), 5);
     // An event of an unlisted kind takes the accent colour: its dot's centre is the accent at
     // alpha 0xcc over what lay there.
-    const int dx = int(std::round(x)), dy = int(c->view().plotTop) + 9;
+    const int dx = int(std::round(x)), dy = int(c->view().layout().plotTop) + 9;
     const QColor dot = at.pixelColor(dx, dy), under = plain.pixelColor(dx, dy);
     const QColor accent = QColor::fromRgba(c->chartTheme().accent);
     const auto blend = [](int a, int b) { return (a * 0xcc + b * (255 - 0xcc)) / 255; };

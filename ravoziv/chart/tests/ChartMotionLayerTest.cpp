@@ -24,7 +24,7 @@ protected:
     std::unique_ptr<ChartCanvasV3> shownChart() {
         auto chart = loadedChart(600, QSize(900, 600));
         // Whole-pixel slots: a moved picture then lands on the pixels the view at rest rounds to.
-        Viewport& vp = chart->view().viewport;
+        Viewport& vp = chart->view().viewportToMove();
         vp.barWidth = 7.0f;
         vp.visibleBars = 118;
         vp.first = 300;
@@ -50,12 +50,13 @@ protected:
     // view (the export path never uses the moving picture). A moved picture may round a candle's
     // edge a pixel the other way when the price scale moved by a fraction of a pixel.
     static int plotMismatch(ChartCanvasV3& chart) {
-        const QImage shown = chart.surface().rasterPixels.copy();
+        const QImage shown = chart.surface().pixels().copy();
         const QImage fresh = chart.scene().renderSceneToImage();
         int n = 0;
-        for (int y = int(chart.view().plotTop) + 1; y < int(chart.view().plotTop + chart.view().plotHeight) - 1; ++y)
-            for (int x = int(chart.view().plotLeft) + 1; x < int(chart.view().plotLeft + chart.view().plotWidth) - 1;
-                 ++x) {
+        for (int y = int(chart.view().layout().plotTop) + 1;
+             y < int(chart.view().layout().plotTop + chart.view().layout().plotHeight) - 1; ++y)
+            for (int x = int(chart.view().layout().plotLeft) + 1;
+                 x < int(chart.view().layout().plotLeft + chart.view().layout().plotWidth) - 1; ++x) {
                 const QRgb a = shown.pixel(x, y), b = fresh.pixel(x, y);
                 n += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
             }
@@ -64,7 +65,7 @@ protected:
     // A quarter of a percent of the plot: a pixel's rounding along candle edges, where a picture
     // moved by a whole slot or stretched wrongly differs over several percent.
     static int fewPixels(const ChartCanvasV3& chart) {
-        return int(chart.view().plotWidth * chart.view().plotHeight / 400);
+        return int(chart.view().layout().plotWidth * chart.view().layout().plotHeight / 400);
     }
 };
 

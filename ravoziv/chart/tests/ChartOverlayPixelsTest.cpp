@@ -86,13 +86,13 @@ TEST_F(OverlayPixels, PayoffProfileSitsOnEitherSideOfItsZeroAxis) {
     chart->studies().addStudy("payoff");
     ASSERT_FALSE(chart->studies().optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
-    const float L = chart->view().plotLeft, W = chart->view().plotWidth, T = chart->view().plotTop,
-                B = T + chart->view().plotHeight;
+    const float L = chart->view().layout().plotLeft, W = chart->view().layout().plotWidth,
+                T = chart->view().layout().plotTop, B = T + chart->view().layout().plotHeight;
     const int x0 = int(L + 0.1f * W);
     // A long call loses its premium below the strike (left of the axis) and gains above the
     // breakeven (right of it).
-    const CoordinateMapper m =
-        chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
+    const CoordinateMapper m = chart->view().mapperFor(
+        chart->view().layout().viewport, chart->view().layout().shownPriceLo, chart->view().layout().shownPriceHi);
     double strike = 0;
     for (const auto& p : chart->studies().optionsChain().greekPts())
         if (std::abs(p.strike - chart->studies().optionsChain().chainSpot()) <
@@ -137,7 +137,7 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
              double sd = 0;
              EXPECT_TRUE(c.studies().volCones().sigmaStats(c.studies().overlayFrame(), sd));
              const double p = charttest::lastClose(c);
-             const float L = c.view().plotLeft, R = L + 0.7f * c.view().plotWidth;
+             const float L = c.view().layout().plotLeft, R = L + 0.7f * c.view().layout().plotWidth;
              return std::vector<Mark>{{L, R, std::round(m.priceToY(p + sd)), 0.3, "+1SD"},
                                       {L, R, std::round(m.priceToY(p - sd)), 0.3, "-1SD"},
                                       {L, R, std::round(m.priceToY(p)), 0.9, "fill at the price"}};
@@ -166,10 +166,10 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
              const auto& levels = dynamic_cast<const studies::SessionLevelsStudy&>(st);
              EXPECT_TRUE(levels.hasPriorDay);
              std::vector<Mark> out;
-             const float L = c.view().plotLeft, R = L + 0.5f * c.view().plotWidth;
+             const float L = c.view().layout().plotLeft, R = L + 0.5f * c.view().layout().plotWidth;
              for (const auto& [price, name] : {std::pair{levels.priorHigh, "PDH"}, std::pair{levels.priorLow, "PDL"},
                                                std::pair{levels.priorClose, "PDC"}})
-                 if (price > c.view().shownPriceLo && price < c.view().shownPriceHi)
+                 if (price > c.view().layout().shownPriceLo && price < c.view().layout().shownPriceHi)
                      out.push_back({L, R, std::round(m.priceToY(price)), 0.3, name});
              return out;
          }},
@@ -179,8 +179,9 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
              std::vector<Mark> out;
              for (const studies::SrZone& z : zones.zones) {
                  const double mid = (z.lo + z.hi) / 2;
-                 if (out.size() < 2 && mid > c.view().shownPriceLo && mid < c.view().shownPriceHi)
-                     out.push_back({c.view().plotLeft + 10, c.view().plotLeft + c.view().plotWidth - 80,
+                 if (out.size() < 2 && mid > c.view().layout().shownPriceLo && mid < c.view().layout().shownPriceHi)
+                     out.push_back({c.view().layout().plotLeft + 10,
+                                    c.view().layout().plotLeft + c.view().layout().plotWidth - 80,
                                     std::round(m.priceToY(mid)), 0.6, "zone band"});
              }
              return out;
@@ -194,14 +195,15 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
         const uint64_t id = chart->studies().addStudy(k.type);
         ASSERT_NE(id, 0u) << k.type;
         const QImage base = frame(*plain), img = frame(*chart);
-        const CoordinateMapper m =
-            chart->view().mapperFor(chart->view().viewport, chart->view().shownPriceLo, chart->view().shownPriceHi);
+        const CoordinateMapper m = chart->view().mapperFor(
+            chart->view().layout().viewport, chart->view().layout().shownPriceLo, chart->view().layout().shownPriceHi);
         const std::vector<Mark> marks = k.marks(*chart, *chart->studies().studyManager()->find(id)->study, m);
         EXPECT_FALSE(marks.empty()) << k.type << ": nothing of it in view";
         for (const Mark& mark : marks) {
             ASSERT_GT(mark.x1 - mark.x0, 20) << k.type << " " << mark.what;
-            ASSERT_GT(mark.y, chart->view().plotTop) << k.type << " " << mark.what;
-            ASSERT_LT(mark.y, chart->view().plotTop + chart->view().plotHeight) << k.type << " " << mark.what;
+            ASSERT_GT(mark.y, chart->view().layout().plotTop) << k.type << " " << mark.what;
+            ASSERT_LT(mark.y, chart->view().layout().plotTop + chart->view().layout().plotHeight)
+                << k.type << " " << mark.what;
             // The line's own row, give or take the half pixel of its snap.
             int best = 0;
             for (int dy = -1; dy <= 1; ++dy)
@@ -210,7 +212,8 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
             EXPECT_GE(best, int(mark.share * (mark.x1 - mark.x0))) << k.type << " " << mark.what;
         }
         // Nothing spills over the rim left of the plot.
-        EXPECT_EQ(differing(base, img, QRect(0, 0, int(chart->view().plotLeft) - 1, chart->height())), 0) << k.type;
+        EXPECT_EQ(differing(base, img, QRect(0, 0, int(chart->view().layout().plotLeft) - 1, chart->height())), 0)
+            << k.type;
     }
 }
 
@@ -222,9 +225,11 @@ TEST_F(OverlayPixels, WithoutAChainOnlyTheStatusLineIsDrawn) {
     chart->studies().addStudy("payoff");
     ASSERT_TRUE(chart->studies().optionsChain().greekPts().empty());
     const QImage base = frame(*plain), img = frame(*chart);
-    const float L = chart->view().plotLeft, T = chart->view().plotTop, B = T + chart->view().plotHeight;
+    const float L = chart->view().layout().plotLeft, T = chart->view().layout().plotTop,
+                B = T + chart->view().layout().plotHeight;
     EXPECT_GT(differing(base, img, QRect(int(L + 6), int(T + 4), 120, 12)), 0) << "status line";
-    EXPECT_EQ(differing(base, img, QRect(int(L), int(T + 40), int(0.2f * chart->view().plotWidth), int(B - T - 120))),
+    EXPECT_EQ(differing(base, img,
+                        QRect(int(L), int(T + 40), int(0.2f * chart->view().layout().plotWidth), int(B - T - 120))),
               0)
         << "no profile";
 }
@@ -237,8 +242,8 @@ TEST_F(OverlayPixels, GreeksAndConesAreLeftOutWhileDragging) {
     chart->studies().addStudy("deltacone");
     chart->view().setPointerForTest(850, 500);
     plain->view().setPointerForTest(850, 500);
-    const QRect strip(int(chart->view().plotLeft), int(chart->view().plotTop + 45), int(0.2f * chart->view().plotWidth),
-                      int(chart->view().plotHeight - 140));
+    const QRect strip(int(chart->view().layout().plotLeft), int(chart->view().layout().plotTop + 45),
+                      int(0.2f * chart->view().layout().plotWidth), int(chart->view().layout().plotHeight - 140));
     const QImage still = frame(*chart), base = frame(*plain);
     EXPECT_GT(differing(base, still, strip), 50);
     chart->navigation().setPanActive(true);
@@ -270,8 +275,8 @@ TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     chart->studies().addStudy("ema"); // a new configuration misses the cache
     const QImage fallback = frame(*chart);
     EXPECT_FALSE(chart->studies().hasSubpaneImage());
-    const QRect paneRect(int(chart->view().plotLeft), int(pane.top + 16), int(chart->view().plotWidth),
-                         int(pane.height - 18));
+    const QRect paneRect(int(chart->view().layout().plotLeft), int(pane.top + 16),
+                         int(chart->view().layout().plotWidth), int(pane.height - 18));
     const uint32_t bg = chart->chartTheme().bg | 0xFF000000u;
     int ink = 0;
     for (int y = paneRect.top(); y <= paneRect.bottom(); ++y)
@@ -286,7 +291,7 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
     const uint64_t ema = chart->studies().addStudy("ema");
     chart->studies().addStudy("sma");
     chart->studies().addStudy("rsi");
-    const float L = chart->view().plotLeft, T = chart->view().plotTop;
+    const float L = chart->view().layout().plotLeft, T = chart->view().layout().plotTop;
     chart->view().setPointerForTest(-1, -1);
     frame(*chart);
     EXPECT_TRUE(chart->studies().legendHits().empty());
@@ -346,7 +351,8 @@ TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {
         const auto pane = chart->studies().studyPanes().at(0);
         const uint32_t bg = preset->bg | 0xFF000000u;
         int ink = 0;
-        for (int x = int(chart->view().plotLeft); x < int(chart->view().plotLeft + chart->view().plotWidth); ++x)
+        for (int x = int(chart->view().layout().plotLeft);
+             x < int(chart->view().layout().plotLeft + chart->view().layout().plotWidth); ++x)
             for (int y = int(pane.top + 16); y < int(pane.top + pane.height); ++y)
                 ink += (img.pixel(x, y) | 0xFF000000u) != bg;
         EXPECT_GT(ink, 200) << theme;
@@ -404,9 +410,10 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     chart->resize(957, 232);
     frame(*chart);
     const QRectF trend = chart->studies().trendPanelRect();
-    EXPECT_LE(trend.width() * trend.height(), 0.25 * chart->view().plotWidth * chart->view().plotHeight)
-        << trend.width() << "x" << trend.height() << " over " << chart->view().plotWidth << "x"
-        << chart->view().plotHeight;
+    EXPECT_LE(trend.width() * trend.height(),
+              0.25 * chart->view().layout().plotWidth * chart->view().layout().plotHeight)
+        << trend.width() << "x" << trend.height() << " over " << chart->view().layout().plotWidth << "x"
+        << chart->view().layout().plotHeight;
     const float* stats = chart->overlays().sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
@@ -433,9 +440,9 @@ TEST_F(OverlayPixels, AFrameFromTheCachedChromeShowsTheStudyOverlaysOfAFreshOne)
         const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
         const QImage cached = frame(*chart);
         ASSERT_GT(chart->framePacing().perfStats().chromeHit, hitsBefore);
-        const QRect plot =
-            QRectF(chart->view().plotLeft, chart->view().plotTop, chart->view().plotWidth, chart->view().plotHeight)
-                .toAlignedRect();
+        const QRect plot = QRectF(chart->view().layout().plotLeft, chart->view().layout().plotTop,
+                                  chart->view().layout().plotWidth, chart->view().layout().plotHeight)
+                               .toAlignedRect();
         EXPECT_EQ(differingClearly(fresh, cached, plot), 0);
     }
 }
@@ -483,7 +490,7 @@ TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     const uint64_t rsi = chart->studies().addStudy("rsi");
     const uint64_t macd = chart->studies().addStudy("macd");
     chart->scene().prepareFrame();
-    const float L = chart->view().plotLeft, T = chart->view().plotTop;
+    const float L = chart->view().layout().plotLeft, T = chart->view().layout().plotTop;
     const auto press = [&](float x, float y) {
         QMouseEvent down(QEvent::MouseButtonPress, QPointF(x, y), chart->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
                          Qt::LeftButton, Qt::NoModifier);
@@ -546,8 +553,8 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         const QRectF box = boxOf(*chart);
         if (c.drawn >= 0)
             EXPECT_EQ(!box.isEmpty(), c.drawn == 1);
-        EXPECT_LE(box.width(), 0.5 * chart->view().plotWidth);
-        EXPECT_LE(box.height(), 0.5 * chart->view().plotHeight);
+        EXPECT_LE(box.width(), 0.5 * chart->view().layout().plotWidth);
+        EXPECT_LE(box.height(), 0.5 * chart->view().layout().plotHeight);
     }
 
     auto chart = loadedChart(200);
@@ -583,7 +590,7 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         both->studies().addStudy("trendarchitect");
         both->overlays().setGammaLadderEnabled(true);
         both->overlays().setGammaLadderPos(0);
-        const double mid = (both->view().shownPriceLo + both->view().shownPriceHi) / 2;
+        const double mid = (both->view().layout().shownPriceLo + both->view().layout().shownPriceHi) / 2;
         both->overlays().setGexStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
         frame(*both);
         frame(*both); // the table is placed knowing where this frame put the box

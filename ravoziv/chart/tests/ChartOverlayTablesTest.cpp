@@ -179,10 +179,11 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
 
     auto c = loadedChart(200, QSize(900, 600));
     for (auto [height, rows] : {std::pair{60.0f, 24}, std::pair{900.0f, 260}, std::pair{300.0f, 100}}) {
-        charttest::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, height);
+        charttest::setPlot(*c, c->view().layout().plotLeft, c->view().layout().plotTop, c->view().layout().plotWidth,
+                           height);
         EXPECT_EQ(c->overlays().profileLayer().computeVisibleProfile().rows, rows) << height;
     }
-    charttest::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, 300);
+    charttest::setPlot(*c, c->view().layout().plotLeft, c->view().layout().plotTop, c->view().layout().plotWidth, 300);
     const VolumeProfileLayer::VisibleProfile p = c->overlays().profileLayer().computeVisibleProfile();
     ASSERT_GE(p.pocRow, 0);
     // The point of control is the first row with the strictly largest volume, inside the area.
@@ -368,7 +369,7 @@ TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesN
     const float x = c->overlays().tradeTimeToX(t - 600000);
     ASSERT_FALSE(std::isnan(x));
     int changed = 0;
-    for (int y = int(c->view().plotTop) + 16; y < int(c->view().plotTop) + 31; ++y)
+    for (int y = int(c->view().layout().plotTop) + 16; y < int(c->view().layout().plotTop) + 31; ++y)
         for (int dx = -4; dx <= 4; ++dx)
             changed += with.pixel(int(x) + dx, y) != without.pixel(int(x) + dx, y);
     EXPECT_GT(changed, 5);

@@ -244,8 +244,8 @@ TEST_F(ChartReadoutsTest, MenuEntriesOpenTheReadoutsForTheBarAndPriceUnderThePoi
     auto chart = chartOn();
     QStringList titles;
     ChartReadoutDialog::setRunHookForTest([&](ChartReadoutDialog& d) { titles << d.windowTitle(); });
-    const QPoint mid(int(chart->view().plotLeft + chart->view().plotWidth / 2),
-                     int(chart->view().plotTop + chart->view().plotHeight / 2));
+    const QPoint mid(int(chart->view().layout().plotLeft + chart->view().layout().plotWidth / 2),
+                     int(chart->view().layout().plotTop + chart->view().layout().plotHeight / 2));
     auto menu = ChartContextMenu::build(*chart, ChartContextMenu::measure(*chart, mid, mid));
     for (QAction* a : menu->actions())
         if (a->text() == "Autopsy This Bar\u2026" || a->text().startsWith("Price Dossier at "))

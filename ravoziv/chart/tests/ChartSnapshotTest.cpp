@@ -86,8 +86,8 @@ TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsA
     auto chart = chartOn();
     chart->show();
     chart->grab();
-    ASSERT_TRUE(chart->surface().presentedFromSurface);
-    const float screenScale = chart->surface().rasterScale;
+    ASSERT_TRUE(chart->surface().presentedFromSurface());
+    const float screenScale = chart->surface().raster().scale;
 
     const QImage shot = chart->scene().renderSceneAtScale(2.0f);
     ASSERT_FALSE(shot.isNull());
@@ -101,19 +101,19 @@ TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsA
               1000);
 
     // Nothing made at the export density is left for the screen.
-    EXPECT_FLOAT_EQ(chart->surface().rasterScale, screenScale);
+    EXPECT_FLOAT_EQ(chart->surface().raster().scale, screenScale);
     EXPECT_TRUE(chart->framePacing().frameDirty);
-    EXPECT_FALSE(chart->surface().presentedFromSurface);
+    EXPECT_FALSE(chart->surface().presentedFromSurface());
     EXPECT_EQ(chart->frameCaches().frameHash, 0u);
     EXPECT_EQ(chart->frameCaches().baseKey, 0u);
     EXPECT_FALSE(bool(chart->frameCaches().baseSnapshot));
     EXPECT_FALSE(bool(chart->frameCaches().chartLayerImage));
 
     const QImage screen = chart->grab().toImage();
-    EXPECT_TRUE(chart->surface().presentedFromSurface);
+    EXPECT_TRUE(chart->surface().presentedFromSurface());
     EXPECT_NE(chart->frameCaches().frameHash, 0u);
     EXPECT_EQ(screen.size(), chart->size() * screenScale);
-    EXPECT_EQ(chart->surface().rasterPixels.width(), int(std::lround(screenScale * chart->width())));
+    EXPECT_EQ(chart->surface().pixels().width(), int(std::lround(screenScale * chart->width())));
     menuSaveShot(shot, "chart_snapshot_render.png");
 
     EXPECT_TRUE(chart->scene().renderSceneAtScale(0).isNull());
@@ -127,7 +127,7 @@ TEST_F(ChartSnapshotTest, CopyPutsTheStampedPictureOnTheClipboard) {
     EXPECT_EQ(copied.at(0).at(0).toString(), QStringLiteral("ES"));
     const QImage clip = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(clip.isNull());
-    const float scale = chart->surface().rasterScale;
+    const float scale = chart->surface().raster().scale;
     const int w = int(std::lround(2 * scale * chart->width())), h = int(std::lround(2 * scale * chart->height()));
     EXPECT_EQ(clip.width(), w);
     // The render carries ratio 1, so the band is 22 pixels with a 1-pixel separator.

@@ -205,7 +205,7 @@ TEST_F(ChartStudyTest, LayoutDividerHitsAndIdsThatKeepGrowing) {
         EXPECT_FLOAT_EQ(panes[i].top, panes[i - 1].top + panes[i - 1].height + 4);
     EXPECT_LE(panes.back().top + panes.back().height, float(chart->height()) - 22 + 0.01f);
 
-    const float x = chart->view().plotLeft + 10, top = panes[2].top;
+    const float x = chart->view().layout().plotLeft + 10, top = panes[2].top;
     struct Hit {
         float x, y;
         int expect;
@@ -213,8 +213,8 @@ TEST_F(ChartStudyTest, LayoutDividerHitsAndIdsThatKeepGrowing) {
     const Hit hits[] = {{x, top - 6, 2},
                         {x, top + 2, 2},
                         {x, top + 3, -1},
-                        {chart->view().plotLeft - 1, top, -1},
-                        {chart->view().plotLeft + chart->view().plotWidth + 1, top, -1}};
+                        {chart->view().layout().plotLeft - 1, top, -1},
+                        {chart->view().layout().plotLeft + chart->view().layout().plotWidth + 1, top, -1}};
     for (const Hit& h : hits)
         EXPECT_EQ(chart->studies().subpaneDividerAt(h.x, h.y), h.expect) << h.y - top;
 
@@ -251,7 +251,7 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
                                        chart->studies().addStudy("rsi")};
     chart->scene().prepareFrame();
     ASSERT_EQ(chart->studies().studyPanes().size(), 3u);
-    const float x = chart->view().plotLeft + 40;
+    const float x = chart->view().layout().plotLeft + 40;
 
     // The grab band of a divider runs from 6 px above its pane's top to 2 px below it.
     struct Grab {
@@ -288,7 +288,7 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     // Between the price pane and the first pane: every pane scales together, from the weights
     // of the press.
     // A band of depth heat in view, whose layer must follow the price pane's new height.
-    const double mid = (chart->view().shownPriceLo + chart->view().shownPriceHi) / 2;
+    const double mid = (chart->view().layout().shownPriceLo + chart->view().layout().shownPriceHi) / 2;
     chart->overlays().seedHeatHistory(QJsonArray{QJsonObject{
         {"p", mid}, {"s", 100.0}, {"t0", double(kStudyNowMs - 3600000)}, {"t1", double(kStudyNowMs - 60000)}}});
     chart->scene().prepareFrame();

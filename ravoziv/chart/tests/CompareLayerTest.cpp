@@ -66,12 +66,14 @@ TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnSc
     const QImage img = c->scene().renderSceneToImage();
     const CompareLayer& layer = c->overlays().compareLayer();
     ASSERT_GT(layer.spreadPaneHeight(), 27.0f);
-    ASSERT_LE(c->view().plotTop + c->view().plotHeight + 4, layer.spreadPaneTop() + 0.01f)
+    ASSERT_LE(c->view().layout().plotTop + c->view().layout().plotHeight + 4, layer.spreadPaneTop() + 0.01f)
         << "the pane lies under the plot";
 
     const QuorvaneChartV2HaBar* rows = c->series().rows();
-    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
-    const uint64_t first = c->view().visibleFirst, count = std::min<uint64_t>(c->view().visibleCount, 120 - first);
+    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
+                                                   c->view().layout().shownPriceHi);
+    const uint64_t first = c->view().layout().visibleFirst,
+                   count = std::min<uint64_t>(c->view().layout().visibleCount, 120 - first);
     ASSERT_GT(count, 20u);
     // The spread is minus the close: its scale spans the shown spreads with 10% room each side.
     double lo = 1e18, hi = -1e18;

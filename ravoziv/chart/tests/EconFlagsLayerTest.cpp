@@ -31,8 +31,8 @@ protected:
     // The start of bar `i` of the fixture's one-minute bars, and the centre of its slot.
     static int64_t barMs(int i) { return (kStudyLastStartSec - int64_t(kBars - 1 - i) * 60) * 1000; }
     static float barX(const ChartCanvasV3& c, int i) {
-        const float slot = c.view().viewport.slotWidth(c.view().plotWidth);
-        return float(c.view().plotLeft + (double(i) - c.view().viewport.position() + 0.5) * slot);
+        const float slot = c.view().layout().viewport.slotWidth(c.view().layout().plotWidth);
+        return float(c.view().layout().plotLeft + (double(i) - c.view().layout().viewport.position() + 0.5) * slot);
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
     auto c = loadedChart(kBars, QSize(900, 600));
     c->view().setPointerForTest(-1, -1);
     const QImage before = c->scene().renderSceneToImage();
-    const int first = int(c->view().visibleFirst), count = int(c->view().visibleCount);
+    const int first = int(c->view().layout().visibleFirst), count = int(c->view().layout().visibleCount);
     ASSERT_GT(count, 20);
     struct Case {
         const char* what;
@@ -72,7 +72,7 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
     const QImage after = c->scene().renderSceneToImage();
     if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
         after.save(QString(qgetenv("QUORVANE_TEST_SHOT_DIR")) + "/econ_flags.png");
-    const int bottom = int(c->view().plotTop + c->view().plotHeight);
+    const int bottom = int(c->view().layout().plotTop + c->view().layout().plotHeight);
     for (const Case& k : cases) {
         const int x = int(std::round(barX(*c, k.bar)));
         // The pole: one pixel wide from 11 above the pane's bottom edge to 1 above it.
@@ -85,21 +85,22 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
     }
     // Nothing else of the price pane moved.
     EXPECT_EQ(pixelsChanged(before, after,
-                            QRect(int(c->view().plotLeft), int(c->view().plotTop), int(c->view().plotWidth),
-                                  int(c->view().plotHeight) - 16)),
+                            QRect(int(c->view().layout().plotLeft), int(c->view().layout().plotTop),
+                                  int(c->view().layout().plotWidth), int(c->view().layout().plotHeight) - 16)),
               0);
 }
 
 TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
     auto c = loadedChart(kBars, QSize(900, 600));
-    const int bar = int(c->view().visibleFirst + c->view().visibleCount / 2);
+    const int bar = int(c->view().layout().visibleFirst + c->view().layout().visibleCount / 2);
     ChartEconEvent cpi;
     cpi.timeMs = barMs(bar);
     cpi.title = QStringLiteral("Consumer Price Index (MoM)");
     cpi.importance = ChartEconEvent::kHighImpact;
     cpi.expected = QStringLiteral("0.3%");
     c->overlays().setEconEvents({cpi});
-    const int x = int(std::round(barX(*c, bar))), bottom = int(c->view().plotTop + c->view().plotHeight);
+    const int x = int(std::round(barX(*c, bar))),
+              bottom = int(c->view().layout().plotTop + c->view().layout().plotHeight);
     c->view().setPointerForTest(x + 40, bottom - 200);
     c->scene().prepareFrame();
     const QImage away = c->scene().renderSceneToImage();
@@ -126,7 +127,8 @@ TEST_F(EconFlags, TheCountdownChipShowsInTheLastHalfHourOnly) {
     nfp.title = QStringLiteral("Employment Situation");
     nfp.importance = ChartEconEvent::kHighImpact;
     c->overlays().setEconEvents({nfp});
-    const QRect corner(int(c->view().plotLeft + c->view().plotWidth) - 160, int(c->view().plotTop) + 3, 160, 15);
+    const QRect corner(int(c->view().layout().plotLeft + c->view().layout().plotWidth) - 160,
+                       int(c->view().layout().plotTop) + 3, 160, 15);
     fixedNowMsRef() = release - 1900000;
     c->scene().prepareFrame();
     const QImage early = c->scene().renderSceneToImage();

@@ -39,10 +39,12 @@ TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColo
     auto c = loadedChart(200, QSize(1000, 640));
     c->overlays().setVolumeProfileEnabled(false);
     c->view().setPointerForTest(-1, -1);
-    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
+    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
+                                                   c->view().layout().shownPriceHi);
     const auto tickAt = [&](float y) { return std::round(m.yToPrice(y) * 4) / 4; };
-    const double buyPrice = tickAt(c->view().plotTop + 120), sellPrice = tickAt(c->view().plotTop + 420);
-    const double average = tickAt(c->view().plotTop + 270);
+    const double buyPrice = tickAt(c->view().layout().plotTop + 120),
+                 sellPrice = tickAt(c->view().layout().plotTop + 420);
+    const double average = tickAt(c->view().layout().plotTop + 270);
     c->scene().prepareFrame();
     const QImage off = c->scene().renderSceneToImage();
     PaperPosition pos;
@@ -56,7 +58,7 @@ TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColo
     const PaperTradingLayer& layer = c->overlays().marks().paperTradingLayer();
     ASSERT_EQ(layer.orderRowHits().size(), 2);
     const ChartTheme& theme = c->chartTheme();
-    const int tagLeft = int(c->view().plotLeft + c->view().plotWidth) - 80;
+    const int tagLeft = int(c->view().layout().plotLeft + c->view().layout().plotWidth) - 80;
     struct Line {
         const char* what;
         double price;
@@ -69,11 +71,12 @@ TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColo
         {"the buy limit, right of its row", buyPrice, theme.up, 0x90, rowEnd},
         {"the sell stop, right of its row", sellPrice, theme.down, 0x90,
          int(std::ceil(layer.orderRowHits()[1].first.right())) + 3},
-        {"the short position, left of its chips", average, theme.down, 0xd0, int(c->view().plotLeft) + 1},
+        {"the short position, left of its chips", average, theme.down, 0xd0, int(c->view().layout().plotLeft) + 1},
     };
     for (const Line& l : lines) {
         const int y = int(std::round(m.priceToY(l.price)));
-        const int to = l.alpha == 0xd0 ? int(c->view().plotLeft + c->view().plotWidth / 2) - 120 : tagLeft;
+        const int to =
+            l.alpha == 0xd0 ? int(c->view().layout().plotLeft + c->view().layout().plotWidth / 2) - 120 : tagLeft;
         int inked = 0, spans = 0;
         for (int x = l.from; x < to; x += 3, ++spans)
             inked += nearColour(on.pixel(x, y), inkOver(l.side & 0xffffff, l.alpha, off.pixel(x, y))) ? 1 : 0;

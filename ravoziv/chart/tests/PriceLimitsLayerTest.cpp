@@ -43,8 +43,9 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
         c->scene().prepareFrame();
         const QImage on = c->scene().renderSceneToImage();
         ASSERT_EQ(c->overlays().priceLimitMemo().size(), 4);
-        const int left = int(std::ceil(c->view().plotLeft)), bottom = int(c->view().plotTop + c->view().plotHeight);
-        const int right = int(c->view().plotLeft + c->view().plotWidth);
+        const int left = int(std::ceil(c->view().layout().plotLeft)),
+                  bottom = int(c->view().layout().plotTop + c->view().layout().plotHeight);
+        const int right = int(c->view().layout().plotLeft + c->view().layout().plotWidth);
         // The band's top row, above the text: the panel colour over what lay there.
         const int y = bottom - 13;
         int x = left + 1;

@@ -20,7 +20,10 @@ TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPas
     auto c = loadedChart(120, QSize(900, 600));
     c->overlays().setVolumeProfileEnabled(false);
     c->view().setPointerForTest(-1, -1);
-    const double price = std::round((c->view().shownPriceLo + (c->view().shownPriceHi - c->view().shownPriceLo) * 0.3) * 4) / 4;
+    const double price = std::round((c->view().layout().shownPriceLo +
+                                     (c->view().layout().shownPriceHi - c->view().layout().shownPriceLo) * 0.3) *
+                                    4) /
+                         4;
     c->setLastTrade("ES", price, 1, true);
     ASSERT_TRUE(c->series().liveBar().foldGate());
     c->scene().prepareFrame();
@@ -32,8 +35,10 @@ TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPas
     c->scene().prepareFrame();
     const QImage ahead = c->scene().renderSceneToImage();
 
-    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
-    const int y = int(std::round(m.priceToY(price))), R = int(c->view().plotLeft + c->view().plotWidth);
+    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
+                                                   c->view().layout().shownPriceHi);
+    const int y = int(std::round(m.priceToY(price))),
+              R = int(c->view().layout().plotLeft + c->view().layout().plotWidth);
     const QColor accent = QColor::fromRgba(c->chartTheme().accent);
     const auto accentLike = [&](QRgb p) {
         const QColor q(p);

@@ -29,9 +29,10 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     c->view().setPointerForTest(-1, -1);
     c->scene().prepareFrame();
     const QImage plain = c->scene().renderSceneToImage();
-    const int first = int(c->view().visibleFirst), count = int(c->view().visibleCount);
+    const int first = int(c->view().layout().visibleFirst), count = int(c->view().layout().visibleCount);
     const int openBar = first + count / 4, closeBar = first + count / 2;
-    const double mid = (c->view().shownPriceLo + c->view().shownPriceHi) / 2, span = c->view().shownPriceHi - c->view().shownPriceLo;
+    const double mid = (c->view().layout().shownPriceLo + c->view().layout().shownPriceHi) / 2,
+                 span = c->view().layout().shownPriceHi - c->view().layout().shownPriceLo;
     ChartTradeMark mark;
     mark.active = true;
     mark.openMs = markBarMs(openBar) + 30000; // the middle of its minute: the centre of its slot
@@ -43,7 +44,8 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     c->scene().prepareFrame();
     const QImage band = c->scene().renderSceneToImage();
 
-    const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
+    const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
+                                                   c->view().layout().shownPriceHi);
     const float x0 = m.xForRow(openBar), x1 = m.xForRow(closeBar);
     const float yf = m.priceToY(mark.favourablePrice), ya = m.priceToY(mark.adversePrice);
     const ChartTheme& theme = c->chartTheme();
@@ -78,13 +80,14 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     const int tx = int(std::floor(x0)), ty = int(m.priceToY(mid)) + 8;
     EXPECT_TRUE(nearColour(filled.pixel(tx, ty), inkOver(theme.up, 0xe0, band.pixel(tx, ty)), 4))
         << "the entry's triangle";
-    EXPECT_GT(pixelsChanged(band, filled, QRect(int(x0) - 30, int(c->view().plotTop) + 2, 60, 14)), 20) << "the result";
+    EXPECT_GT(pixelsChanged(band, filled, QRect(int(x0) - 30, int(c->view().layout().plotTop) + 2, 60, 14)), 20)
+        << "the result";
     EXPECT_GT(pixelsChanged(band, filled, QRect(int(x1) - 6, int(m.priceToY(mid)) - 12, 13, 10)), 5) << "the exit";
 
     c->overlays().marks().clearTradeMark();
     c->scene().prepareFrame();
     // The plot as it was (the price axis beside it may set its labels anew on a later frame).
-    const QRect plot(int(c->view().plotLeft), int(c->view().plotTop), int(c->view().plotWidth),
-                     int(c->view().plotHeight));
+    const QRect plot(int(c->view().layout().plotLeft), int(c->view().layout().plotTop),
+                     int(c->view().layout().plotWidth), int(c->view().layout().plotHeight));
     EXPECT_EQ(pixelsChanged(plain, c->scene().renderSceneToImage(), plot), 0) << "a cleared mark leaves nothing";
 }

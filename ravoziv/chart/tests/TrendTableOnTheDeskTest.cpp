@@ -106,9 +106,10 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
                 return !chart->studies().trendPanelRect().isEmpty();
             },
             30000))
-            << "the table is drawn on a plot of " << chart->view().plotWidth << "x" << chart->view().plotHeight;
-        const QRectF plot(chart->view().plotLeft, chart->view().plotTop, chart->view().plotWidth,
-                          chart->view().plotHeight);
+            << "the table is drawn on a plot of " << chart->view().layout().plotWidth << "x"
+            << chart->view().layout().plotHeight;
+        const QRectF plot(chart->view().layout().plotLeft, chart->view().layout().plotTop,
+                          chart->view().layout().plotWidth, chart->view().layout().plotHeight);
         const QRectF trend = chart->studies().trendPanelRect();
         EXPECT_LE(plot.width(), 320) << "the default desk's chart is a narrow dock beside the ladder";
         EXPECT_TRUE(plot.contains(trend)) << "inside the plot";
@@ -182,8 +183,8 @@ TEST_F(TrendTableOnTheDesk, NoBoxCoversTheNewestBarsOrALevelsLabel) {
         30000))
         << "the table shows, whole or folded";
     shot = frame(*chart); // the labels' places of the frame before are those of this one
-    const QRectF plot(chart->view().plotLeft, chart->view().plotTop, chart->view().plotWidth,
-                      chart->view().plotHeight);
+    const QRectF plot(chart->view().layout().plotLeft, chart->view().layout().plotTop, chart->view().layout().plotWidth,
+                      chart->view().layout().plotHeight);
     const float newest = chart->view().newestBarsLeft();
     EXPECT_LT(newest, plot.right() - 60) << "the newest bars are in view";
     const float* stats = chart->overlays().sessionStatsBox();

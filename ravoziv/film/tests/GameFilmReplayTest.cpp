@@ -171,7 +171,7 @@ TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection
             keepPicture(frame, "film-seek-back.png");
         const auto next = std::find_if(prints.begin(), prints.end(), [&](const Print& p) { return p.ms >= at; });
         if (std::distance(next, prints.end()) > 30)
-            EXPECT_LT(film.chart()->view().shownPriceHi, std::next(next, 30)->price);
+            EXPECT_LT(film.chart()->view().layout().shownPriceHi, std::next(next, 30)->price);
     }
 }
 

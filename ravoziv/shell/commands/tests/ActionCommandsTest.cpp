@@ -411,9 +411,9 @@ TEST_F(ActionCommandsTest, ChartMenuLocksTheScaleAndResetsTheViewOfTheMainChart)
         EXPECT_FALSE(lock->isChecked()) << "unchecked at every start";
         lock->trigger();
         EXPECT_TRUE(lock->isChecked());
-        EXPECT_EQ(chart->view().scaleLocked, targets) << "the chart follows only through its hook";
+        EXPECT_EQ(chart->view().scaleLocked(), targets) << "the chart follows only through its hook";
         reset->trigger();
-        EXPECT_FALSE(chart->view().scaleLocked) << "a reset view frees the scale";
+        EXPECT_FALSE(chart->view().scaleLocked()) << "a reset view frees the scale";
         EXPECT_TRUE(lock->isChecked()) << "the check mark is never read back";
         window.reset();
     }
