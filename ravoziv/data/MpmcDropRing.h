@@ -66,10 +66,13 @@ public:
     // and the oldest gives way as usual.
     bool tryPop(T& out) noexcept {
         Consumer& c = m_consumer;
+        // Kept in locals, as in tryPopBatch: an atomic access makes the compiler load members again.
+        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        const uint64_t capacity = m_capacity;
         uint64_t pos = c.next;
         size_t i = indexOf(pos);
         if (pos != c.claimEnd) {
-            if (m_seqs[i].load(std::memory_order_acquire) != pos + 1) {
+            if (seqs[i].load(std::memory_order_acquire) != pos + 1) {
                 handBackClaim(pos);
                 return false;
             }
@@ -77,13 +80,13 @@ public:
             pos = m_dequeue.value.load(std::memory_order_relaxed);
             for (;;) {
                 i = indexOf(pos);
-                const uint64_t seq = m_seqs[i].load(std::memory_order_acquire);
+                const uint64_t seq = seqs[i].load(std::memory_order_acquire);
                 const int64_t diff = static_cast<int64_t>(seq - (pos + 1));
                 if (diff < 0)
                     return false; // empty, or the producer of this slot has not finished writing
                 if (diff == 0) {
                     const uint64_t queued = m_enqueue.value.load(std::memory_order_relaxed) - pos;
-                    const uint64_t ahead = queued <= m_capacity / 2 ? m_claimAhead : 1;
+                    const uint64_t ahead = queued <= capacity / 2 ? m_claimAhead : 1;
                     // A failed claim means a producer discarded the oldest meanwhile.
                     if (m_dequeue.value.compare_exchange_weak(pos, pos + ahead, std::memory_order_relaxed)) {
                         c.claimEnd = pos + ahead;
@@ -97,7 +100,7 @@ public:
         // Only the consumer that claimed a position releases its cell, so a cell seen written
         // stays so until this store.
         out = m_values[i].value;
-        m_seqs[i].store(pos + m_capacity, std::memory_order_release);
+        seqs[i].store(pos + capacity, std::memory_order_release);
         c.next = pos + 1;
         return true;
     }
@@ -174,9 +177,12 @@ public:
     uint64_t emplaceDropOldest(Fill&& fill) noexcept {
         uint64_t lost = 0;
         bool madeRoom = false;
+        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        Value* const values = m_values.get();
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
-            const CellRef cell = cellAt(pos);
+            const size_t i = indexOf(pos);
+            const CellRef cell{seqs[i], values[i].value};
             const uint64_t seq = cell.seq.load(std::memory_order_acquire);
             const int64_t diff = static_cast<int64_t>(seq - pos);
             if (diff == 0) {
