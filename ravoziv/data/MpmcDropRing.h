@@ -69,8 +69,9 @@ public:
         // Kept in locals, as in tryPopBatch: an atomic access makes the compiler load members again.
         std::atomic<uint64_t>* const seqs = m_seqs.get();
         const uint64_t capacity = m_capacity;
+        const uint64_t mask = m_mask;
         uint64_t pos = c.next;
-        size_t i = indexOf(pos);
+        size_t i = indexIn(pos, mask, capacity);
         if (pos != c.claimEnd) {
             if (seqs[i].load(std::memory_order_acquire) != pos + 1) {
                 handBackClaim(pos);
@@ -79,7 +80,7 @@ public:
         } else {
             pos = m_dequeue.value.load(std::memory_order_relaxed);
             for (;;) {
-                i = indexOf(pos);
+                i = indexIn(pos, mask, capacity);
                 const uint64_t seq = seqs[i].load(std::memory_order_acquire);
                 const int64_t diff = static_cast<int64_t>(seq - (pos + 1));
                 if (diff < 0)
@@ -179,9 +180,10 @@ public:
         bool madeRoom = false;
         std::atomic<uint64_t>* const seqs = m_seqs.get();
         Value* const values = m_values.get();
+        const uint64_t mask = m_mask;
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
-            const size_t i = indexOf(pos);
+            const size_t i = indexIn(pos, mask, m_capacity);
             const CellRef cell{seqs[i], values[i].value};
             const uint64_t seq = cell.seq.load(std::memory_order_acquire);
             const int64_t diff = static_cast<int64_t>(seq - pos);
@@ -256,11 +258,12 @@ private:
         std::atomic<uint64_t>& seq;
         T& value;
     };
-    size_t indexOf(uint64_t pos) const noexcept {
+    static size_t indexIn(uint64_t pos, uint64_t mask, uint64_t capacity) noexcept {
         // Every capacity the application uses is a power of two and takes the mask; the
         // division is kept only so that any other capacity still holds exactly that many.
-        return static_cast<size_t>(m_mask != 0 ? (pos & m_mask) : (pos % m_capacity));
+        return static_cast<size_t>(mask != 0 ? (pos & mask) : (pos % capacity));
     }
+    size_t indexOf(uint64_t pos) const noexcept { return indexIn(pos, m_mask, m_capacity); }
     CellRef cellAt(uint64_t pos) const noexcept {
         const size_t i = indexOf(pos);
         return {m_seqs[i], m_values[i].value};
