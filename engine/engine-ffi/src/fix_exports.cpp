@@ -43,31 +43,40 @@ struct TextScan {
 };
 
 #if defined(__SSE2__)
-// One pass in aligned sixteen-byte blocks finds the end and the odd bytes together, where a
-// length pass and then a check pass cost two calls and two reads per text of a word or two.
-// The terminator is itself outside printable ASCII, so the first such byte ends a plain text;
-// any other first sends the text to the byte-by-byte checks, its length found the plain way.
-// An aligned block never crosses a page, so the bytes read past the terminator lie on a page
-// the text is on (the C library's strlen reads the same way); they play no part. The
-// sanitizers' byte-exact bounds would call those reads out, so they skip this one.
+// One pass in sixteen-byte blocks finds the end and the odd bytes together, where a length
+// pass and then a check pass cost two calls and two reads per text of a word or two. The
+// terminator is itself outside printable ASCII, so the first such byte ends a plain text; any
+// other first sends the text to the byte-by-byte checks, its length found the plain way. The
+// first block is read from the text's start, so that a text of up to fifteen bytes takes one,
+// unless it would reach into the next page; the blocks after it are aligned, and an aligned
+// block never crosses a page. So the bytes read past the terminator lie on a page the text is
+// on (the C library's strlen reads the same way); they play no part. The sanitizers'
+// byte-exact bounds would call those reads out, so they skip this one.
 __attribute__((no_sanitize("address", "thread"))) inline TextScan scan_text(const char* p) noexcept {
-    const std::uintptr_t off = reinterpret_cast<std::uintptr_t>(p) & 15u;
-    const __m128i* block = reinterpret_cast<const __m128i*>(p - off);
+    constexpr std::uintptr_t kPage = 4096; // the smallest page there is
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
     const __m128i space = _mm_set1_epi8(0x20);
     const __m128i del = _mm_set1_epi8(0x7F);
     // Bytes from 0x80 up compare as negative, so below the space.
-    const auto odd = [&](const __m128i* at) {
-        const __m128i v = _mm_load_si128(at);
+    const auto odd = [&](__m128i v) {
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del))));
     };
-    unsigned bits = odd(block) >> off; // without the bytes before the text
-    std::size_t seen = 0;              // bytes of the text in the blocks before this one
-    if (bits == 0) {
-        seen = 16 - off;
-        while ((bits = odd(++block)) == 0)
-            seen += 16;
+    const auto aligned = [](std::uintptr_t at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
+    unsigned bits = 0;
+    if ((start & (kPage - 1)) <= kPage - 16)
+        bits = odd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    else // the aligned block holding the start, without the bytes before it
+        bits = odd(aligned(start & ~std::uintptr_t(15))) >> (start & 15u);
+    std::size_t at = 0;
+    if (bits != 0) {
+        at = static_cast<unsigned>(__builtin_ctz(bits));
+    } else {
+        // The next aligned block starts at most sixteen bytes on, so no byte is skipped.
+        std::uintptr_t block = (start + 16) & ~std::uintptr_t(15);
+        while ((bits = odd(aligned(block))) == 0)
+            block += 16;
+        at = block - start + static_cast<unsigned>(__builtin_ctz(bits));
     }
-    const std::size_t at = seen + static_cast<unsigned>(__builtin_ctz(bits));
     if (p[at] == 0)
         return {at, false};
     return {at + std::strlen(p + at), true};
