@@ -3,7 +3,8 @@
 // itself: because claiming goes through the same compare-and-swap as the consumer's pop,
 // an element is handed out exactly once and a slot is never read while it is rewritten.
 // Producers never wait on the consumer: a consumer preempted mid-read costs the newest
-// element, not the whole ring.
+// element, not the whole ring. There is one consumer: its pops keep the claim they made of the
+// read index (see `tryPop`), so that most of them need no read-modify-write.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +23,7 @@ public:
     // The sequence scheme needs two cells at least; a request for fewer gets two.
     explicit MpmcDropRing(uint64_t capacity)
         : m_capacity(capacity < 2 ? 2 : capacity), m_mask((m_capacity & (m_capacity - 1)) == 0 ? m_capacity - 1 : 0),
+          m_claimAhead(std::clamp<uint64_t>(m_capacity / 64, 1, 64)),
           m_seqs(new std::atomic<uint64_t>[static_cast<size_t>(m_capacity)]),
           m_values(new Value[static_cast<size_t>(m_capacity)]()) {
         for (uint64_t i = 0; i < m_capacity; ++i)
@@ -53,32 +55,67 @@ public:
         return true;
     }
 
+    // One element. The one consumer pays a compare-and-swap of the read index to settle who
+    // takes an element a full ring's producer may want to discard; one per element would be
+    // the pop's main cost. So while the ring is at most half full, the claim takes up to
+    // `claimAhead` positions at once, also positions not pushed yet, and the next pops take
+    // them with plain loads and stores. A producer cannot discard a claimed position: on a
+    // ring that fills up meanwhile a claimed oldest keeps its place and the new element gives
+    // way, as for a consumer caught mid-read; the claim is handed back as soon as a pop finds
+    // its next position not pushed. Half a ring from full, one position is claimed at a time
+    // and the oldest gives way as usual.
     bool tryPop(T& out) noexcept {
-        uint64_t pos = m_dequeue.value.load(std::memory_order_relaxed);
-        for (;;) {
-            const CellRef cell = cellAt(pos);
-            const uint64_t seq = cell.seq.load(std::memory_order_acquire);
-            const int64_t diff = static_cast<int64_t>(seq - (pos + 1));
-            if (diff == 0) {
-                if (m_dequeue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
-                    break;
-            } else if (diff < 0) {
-                return false; // empty, or the producer of this slot has not finished writing
-            } else {
-                pos = m_dequeue.value.load(std::memory_order_relaxed);
+        Consumer& c = m_consumer;
+        // Kept in locals, as in tryPopBatch: an atomic access makes the compiler load members again.
+        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        const uint64_t capacity = m_capacity;
+        const uint64_t mask = m_mask;
+        uint64_t pos = c.next;
+        size_t i = indexIn(pos, mask, capacity);
+        if (pos != c.claimEnd) {
+            if (seqs[i].load(std::memory_order_acquire) != pos + 1) {
+                handBackClaim(pos);
+                return false;
+            }
+        } else {
+            pos = m_dequeue.value.load(std::memory_order_relaxed);
+            for (;;) {
+                i = indexIn(pos, mask, capacity);
+                const uint64_t seq = seqs[i].load(std::memory_order_acquire);
+                const int64_t diff = static_cast<int64_t>(seq - (pos + 1));
+                if (diff < 0)
+                    return false; // empty, or the producer of this slot has not finished writing
+                if (diff == 0) {
+                    const uint64_t queued = m_enqueue.value.load(std::memory_order_relaxed) - pos;
+                    const uint64_t ahead = queued <= capacity / 2 ? m_claimAhead : 1;
+                    // A failed claim means a producer discarded the oldest meanwhile.
+                    if (m_dequeue.value.compare_exchange_weak(pos, pos + ahead, std::memory_order_relaxed)) {
+                        c.claimEnd = pos + ahead;
+                        break;
+                    }
+                } else {
+                    pos = m_dequeue.value.load(std::memory_order_relaxed);
+                }
             }
         }
-        const CellRef cell = cellAt(pos);
-        out = cell.value;
-        cell.seq.store(pos + m_capacity, std::memory_order_release);
+        // Only the consumer that claimed a position releases its cell, so a cell seen written
+        // stays so until this store.
+        out = m_values[i].value;
+        seqs[i].store(pos + capacity, std::memory_order_release);
+        c.next = pos + 1;
         return true;
     }
+
+    // How many positions a one-at-a-time pop claims at once on a ring at most half full.
+    uint64_t claimAhead() const noexcept { return m_claimAhead; }
 
     // Pops up to `max` elements in order with one claim of the read index, which is what a
     // pop costs, so a drain pays it once per run instead of once per element. The claimed
     // slots are copied out and released at once; a producer that needs one of them meanwhile
     // gives up its new element, as it would for a consumer stalled in tryPop. Returns how many.
     size_t tryPopBatch(T* out, size_t max) noexcept {
+        if (m_consumer.next != m_consumer.claimEnd)
+            return popClaimed(out, max);
         // Kept in locals: every atomic access would otherwise make the compiler reload the
         // members from the ring, three loads more per element.
         const uint64_t capacity = m_capacity;
@@ -118,6 +155,7 @@ public:
                     seqs[start + i].store(freed + i, std::memory_order_release);
                 for (size_t i = head; i < n; ++i)
                     seqs[i - head].store(freed + i, std::memory_order_release);
+                m_consumer.next = m_consumer.claimEnd = pos + n;
                 return n;
             }
         }
@@ -140,9 +178,13 @@ public:
     uint64_t emplaceDropOldest(Fill&& fill) noexcept {
         uint64_t lost = 0;
         bool madeRoom = false;
+        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        Value* const values = m_values.get();
+        const uint64_t mask = m_mask;
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
-            const CellRef cell = cellAt(pos);
+            const size_t i = indexIn(pos, mask, m_capacity);
+            const CellRef cell{seqs[i], values[i].value};
             const uint64_t seq = cell.seq.load(std::memory_order_acquire);
             const int64_t diff = static_cast<int64_t>(seq - pos);
             if (diff == 0) {
@@ -178,6 +220,37 @@ public:
     }
 
 private:
+    // Takes up to `max` of the positions `tryPop` claimed, in order, as far as they are
+    // pushed; hands the claim back when the first of them is not.
+    size_t popClaimed(T* out, size_t max) noexcept {
+        Consumer& c = m_consumer;
+        const uint64_t pos = c.next;
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(c.claimEnd - pos, max));
+        size_t ready = 0;
+        while (ready < n && cellAt(pos + ready).seq.load(std::memory_order_acquire) == pos + ready + 1)
+            ++ready;
+        if (ready == 0) {
+            handBackClaim(pos);
+            return 0;
+        }
+        for (size_t i = 0; i < ready; ++i)
+            out[i] = cellAt(pos + i).value;
+        for (size_t i = 0; i < ready; ++i)
+            cellAt(pos + i).seq.store(pos + i + m_capacity, std::memory_order_release);
+        c.next = pos + ready;
+        return ready;
+    }
+
+    // Gives the claimed positions from `pos` on back, none of them read. No producer moves the
+    // read index meanwhile: a producer discards only the element at its own position less the
+    // capacity, and with `pos` not released no producer gets past `pos` plus the capacity, so
+    // what it could discard lies below the claim's end, where the read index stands. A plain
+    // store is therefore enough.
+    void handBackClaim(uint64_t pos) noexcept {
+        m_dequeue.value.store(pos, std::memory_order_relaxed);
+        m_consumer.claimEnd = pos;
+    }
+
     // The sequence numbers and the elements live in two arrays, so a push touches an
     // element's own line plus an eighth of a line of sequence numbers instead of a padded
     // cell twice the element's size.
@@ -185,11 +258,12 @@ private:
         std::atomic<uint64_t>& seq;
         T& value;
     };
-    size_t indexOf(uint64_t pos) const noexcept {
+    static size_t indexIn(uint64_t pos, uint64_t mask, uint64_t capacity) noexcept {
         // Every capacity the application uses is a power of two and takes the mask; the
         // division is kept only so that any other capacity still holds exactly that many.
-        return static_cast<size_t>(m_mask != 0 ? (pos & m_mask) : (pos % m_capacity));
+        return static_cast<size_t>(mask != 0 ? (pos & mask) : (pos % capacity));
     }
+    size_t indexOf(uint64_t pos) const noexcept { return indexIn(pos, m_mask, m_capacity); }
     CellRef cellAt(uint64_t pos) const noexcept {
         const size_t i = indexOf(pos);
         return {m_seqs[i], m_values[i].value};
@@ -218,10 +292,19 @@ private:
 
     const uint64_t m_capacity;
     const uint64_t m_mask; // capacity - 1 for a power of two, else 0
+    const uint64_t m_claimAhead;
     std::unique_ptr<std::atomic<uint64_t>[]> m_seqs;
     std::unique_ptr<Value[]> m_values;
+    struct alignas(64) Consumer {
+        uint64_t next = 0; // the next position the consumer reads while it holds a claim
+        // End of the positions the consumer has claimed; it holds a claim while this is
+        // above `next`.
+        uint64_t claimEnd = 0;
+    };
+
     Index m_enqueue;
     Index m_dequeue;
+    Consumer m_consumer;
 };
 
 } // namespace quorvane

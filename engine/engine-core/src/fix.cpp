@@ -22,7 +22,7 @@ Buffer& Buffer::operator=(Buffer&& o) noexcept {
     return *this;
 }
 
-Buffer::~Buffer() { mem::deallocate(data_); }
+void Buffer::free_storage() noexcept { mem::deallocate(data_); }
 
 void Buffer::grow(std::size_t at_least) {
     std::size_t cap = cap_ ? cap_ * 2 : 64;
@@ -36,13 +36,6 @@ void Buffer::grow(std::size_t at_least) {
     mem::deallocate(data_);
     data_ = p;
     cap_ = cap;
-}
-
-std::uint8_t* Buffer::release() noexcept {
-    std::uint8_t* p = data_;
-    data_ = nullptr;
-    size_ = cap_ = 0;
-    return p;
 }
 
 namespace {

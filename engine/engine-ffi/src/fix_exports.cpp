@@ -16,82 +16,80 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace frame = quorvane_engine_ffi::frame;
 namespace fix = quorvane_engine_core::fix;
 namespace rules = quorvane_engine_core::order_rules;
 
 namespace {
 
-// A text argument: its name in refusals and whether null is allowed (and read as empty).
+// What an export says of one of its text arguments: its name in refusals and whether null is
+// allowed (and read as empty). Constant, apart from the texts themselves, so that a call
+// stores only the texts' pointers.
 struct FixText {
     const char* name;
-    const char* value;
     bool nullable = false;
 };
 
-// Sixteen bytes at once, in the compiler's portable vectors; each lane compares as signed, so
-// a byte from 0x80 up counts as below the space.
-using Bytes16 = signed char __attribute__((vector_size(16)));
+// A text argument's length, and whether any of its bytes lies outside printable ASCII (0x20 to
+// 0x7E): none in a text that is UTF-8 and holds no control byte, as nearly every argument is,
+// so the two byte-by-byte checks are left for the texts that are not.
+struct TextScan {
+    std::size_t size;
+    bool unplain;
+};
 
-// The lanes (all ones) whose byte is outside printable ASCII (0x20 to 0x7E).
-inline Bytes16 unprintable(Bytes16 v) noexcept { return (v < 0x20) | (v == 0x7F); }
-
-inline Bytes16 load16(const char* at) noexcept {
-    Bytes16 v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-template <class U>
-inline std::uint64_t load(const char* at) noexcept {
-    U u;
-    std::memcpy(&u, at, sizeof u);
-    return u;
-}
-
-// Two words as one vector, put together in registers: stored to memory and read back whole
-// they would wait for both stores to land.
-inline Bytes16 join(std::uint64_t low, std::uint64_t high) noexcept {
-    using Words = std::uint64_t __attribute__((vector_size(16)));
-    return reinterpret_cast<Bytes16>(Words{low, high});
-}
-
-// A text of fewer than eight bytes as one word, its first and last halves overlapping, the
-// space filling what the text does not reach.
-inline std::uint64_t short_word(const char* p, std::size_t n) noexcept {
-    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
-    if (n >= 4)
-        return load<std::uint32_t>(p) | (load<std::uint32_t>(p + n - 4) << 32);
-    if (n >= 2)
-        return (kSpaces & ~0xFFFFFFFFull) | load<std::uint16_t>(p) | (load<std::uint16_t>(p + n - 2) << 16);
-    return n == 1 ? (kSpaces & ~0xFFull) | load<std::uint8_t>(p) : kSpaces;
-}
-
-// The lanes of the text's bytes outside printable ASCII, folded into one vector: none in a
-// text that is UTF-8 and holds no control byte, as nearly every argument is, so the two
-// byte-by-byte checks are left for the texts that are not. A text is read in vectors, the last
-// overlapping the one before it, and one shorter than a vector as two overlapping halves: the
-// arguments are a word or two long, and a byte loop over their ends, or a branch per word,
-// cost more than all of their bytes.
-inline Bytes16 unprintable_bytes(std::string_view text) noexcept {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    if (n >= 16) {
-        Bytes16 bad = unprintable(load16(p + n - 16));
-        for (std::size_t i = 0; i + 16 < n; i += 16)
-            bad |= unprintable(load16(p + i));
-        return bad;
+#if defined(__SSE2__)
+// One pass in sixteen-byte blocks finds the end and the odd bytes together, where a length
+// pass and then a check pass cost two calls and two reads per text of a word or two. The
+// terminator is itself outside printable ASCII, so the first such byte ends a plain text; any
+// other first sends the text to the byte-by-byte checks, its length found the plain way. The
+// first block is read from the text's start, so that a text of up to fifteen bytes takes one,
+// unless it would reach into the next page; the blocks after it are aligned, and an aligned
+// block never crosses a page. So the bytes read past the terminator lie on a page the text is
+// on (the C library's strlen reads the same way); they play no part. The sanitizers'
+// byte-exact bounds would call those reads out, so they skip this one.
+__attribute__((no_sanitize("address", "thread"))) inline TextScan scan_text(const char* p) noexcept {
+    constexpr std::uintptr_t kPage = 4096; // the smallest page there is
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    // Bytes from 0x80 up compare as negative, so below the space.
+    const auto odd = [&](__m128i v) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del))));
+    };
+    const auto aligned = [](std::uintptr_t at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
+    unsigned bits = 0;
+    if ((start & (kPage - 1)) <= kPage - 16)
+        bits = odd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    else // the aligned block holding the start, without the bytes before it
+        bits = odd(aligned(start & ~std::uintptr_t(15))) >> (start & 15u);
+    std::size_t at = 0;
+    if (bits != 0) {
+        at = static_cast<unsigned>(__builtin_ctz(bits));
+    } else {
+        // The next aligned block starts at most sixteen bytes on, so no byte is skipped.
+        std::uintptr_t block = (start + 16) & ~std::uintptr_t(15);
+        while ((bits = odd(aligned(block))) == 0)
+            block += 16;
+        at = block - start + static_cast<unsigned>(__builtin_ctz(bits));
     }
-    if (n >= 8)
-        return unprintable(join(load<std::uint64_t>(p), load<std::uint64_t>(p + n - 8)));
-    return unprintable(join(short_word(p, n), 0x2020202020202020ull));
+    if (p[at] == 0)
+        return {at, false};
+    return {at + std::strlen(p + at), true};
 }
-
-inline bool any_lane(Bytes16 lanes) noexcept {
-    std::uint64_t w[2];
-    std::memcpy(w, &lanes, sizeof w);
-    return (w[0] | w[1]) != 0;
+#else
+inline TextScan scan_text(const char* p) noexcept {
+    std::size_t n = 0;
+    bool bad = false;
+    for (; p[n] != 0; ++n)
+        bad |= static_cast<unsigned char>(p[n]) < 0x20 || static_cast<unsigned char>(p[n]) >= 0x7F;
+    return {n, bad};
 }
+#endif
 
 // The frame of every encoder export, in this order: null out-pointers (nothing written), both
 // outputs cleared, a null required text, a text that is not UTF-8 (code 2, the last error left
@@ -99,7 +97,8 @@ inline bool any_lane(Bytes16 lanes) noexcept {
 // message or what `refuse` returns.
 template <std::size_t N, class Encode>
 QuorvaneResult encode_export(std::string_view call, std::string_view prefix, const FixText (&args)[N],
-                             uint8_t** out_message, size_t* out_len, Encode&& encode) noexcept {
+                             const char* const (&texts)[N], uint8_t** out_message, size_t* out_len,
+                             Encode&& encode) noexcept {
     return frame::guarded(call, [&]() -> QuorvaneResult {
         const auto fail = [&](std::string_view what, QuorvaneResult code) {
             frame::set_last_error(std::string(prefix) + ": " + std::string(what));
@@ -109,22 +108,26 @@ QuorvaneResult encode_export(std::string_view call, std::string_view prefix, con
             return fail("null out-pointer", QUORVANE_NULL_POINTER);
         *out_message = nullptr;
         *out_len = 0;
-        for (const FixText& a : args)
-            if (!a.value && !a.nullable)
+        for (std::size_t i = 0; i < N; ++i)
+            if (!texts[i] && !args[i].nullable)
                 return fail("null string input", QUORVANE_NULL_POINTER);
+        bool unplain = false;
+        const auto view = [&unplain](const char* text) noexcept {
+            if (!text)
+                return std::string_view();
+            const TextScan scan = scan_text(text);
+            unplain |= scan.unplain;
+            return std::string_view(text, scan.size);
+        };
         // Built whole from the texts: a zeroed array written over again cost a block store
         // that took longer than the texts' checks.
         const auto t = [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return std::array<std::string_view, N>{
-                (args[I].value ? std::string_view(args[I].value) : std::string_view())...};
+            return std::array<std::string_view, N>{view(texts[I])...};
         }
         (std::make_index_sequence<N>{});
-        Bytes16 unplain = {};
-        for (const std::string_view v : t)
-            unplain |= unprintable_bytes(v);
-        if (any_lane(unplain)) {
+        if (unplain) [[unlikely]] {
             for (std::size_t i = 0; i < N; ++i)
-                if (args[i].value && !frame::is_utf8(t[i].data(), t[i].size()))
+                if (texts[i] && !frame::is_utf8(t[i].data(), t[i].size()))
                     return QUORVANE_INVALID_UTF8;
             for (std::size_t i = 0; i < N; ++i)
                 if (rules::has_control_byte(t[i]))
@@ -146,9 +149,11 @@ QuorvaneResult encode_export(std::string_view call, std::string_view prefix, con
     });
 }
 
-// The four header texts every message starts with, then the message's own.
-#define QUORVANE_FIX_HEADER_TEXTS                                                                                      \
-    {"sender comp id", sender_comp_id}, {"target comp id", target_comp_id}, { "sending time", sending_time }
+// The three header texts every message starts with, then the message's own: their names, and
+// the arguments in the same order.
+#define QUORVANE_FIX_HEADER_NAMES                                                                                      \
+    {"sender comp id"}, {"target comp id"}, { "sending time" }
+#define QUORVANE_FIX_HEADER_TEXTS sender_comp_id, target_comp_id, sending_time
 
 } // namespace
 
@@ -157,8 +162,9 @@ extern "C" {
 QuorvaneResult quorvane_fix_encode_heartbeat(const char* sender_comp_id, const char* target_comp_id,
                                              uint64_t msg_seq_num, const char* sending_time, uint8_t** out_message,
                                              size_t* out_len) {
-    const FixText args[] = {QUORVANE_FIX_HEADER_TEXTS};
-    return encode_export("fix_encode_heartbeat", "FIX encode", args, out_message, out_len,
+    static constexpr FixText kArgs[] = {QUORVANE_FIX_HEADER_NAMES};
+    const char* const texts[] = {QUORVANE_FIX_HEADER_TEXTS};
+    return encode_export("fix_encode_heartbeat", "FIX encode", kArgs, texts, out_message, out_len,
                          [&](const auto& t, auto&&) { return fix::encode_heartbeat(t[0], t[1], msg_seq_num, t[2]); });
 }
 
@@ -167,8 +173,9 @@ QuorvaneResult quorvane_fix_encode_heartbeat_with_test_req_id(const char* sender
                                                               const char* test_req_id, uint8_t** out_message,
                                                               size_t* out_len) {
     static constexpr std::string_view kCall = "fix_encode_heartbeat_with_test_req_id";
-    const FixText args[] = {QUORVANE_FIX_HEADER_TEXTS, {"test req id", test_req_id}};
-    return encode_export(kCall, kCall, args, out_message, out_len, [&](const auto& t, auto&&) {
+    static constexpr FixText kArgs[] = {QUORVANE_FIX_HEADER_NAMES, {"test req id"}};
+    const char* const texts[] = {QUORVANE_FIX_HEADER_TEXTS, test_req_id};
+    return encode_export(kCall, kCall, kArgs, texts, out_message, out_len, [&](const auto& t, auto&&) {
         return fix::encode_heartbeat_with_test_req_id(t[0], t[1], msg_seq_num, t[2], t[3]);
     });
 }
@@ -176,18 +183,20 @@ QuorvaneResult quorvane_fix_encode_heartbeat_with_test_req_id(const char* sender
 QuorvaneResult quorvane_fix_encode_logon(const char* sender_comp_id, const char* target_comp_id, uint64_t msg_seq_num,
                                          const char* sending_time, uint32_t heart_bt_int, uint8_t** out_message,
                                          size_t* out_len) {
-    const FixText args[] = {QUORVANE_FIX_HEADER_TEXTS};
-    return encode_export("fix_encode_logon", "FIX encode", args, out_message, out_len, [&](const auto& t, auto&&) {
-        return fix::encode_logon(t[0], t[1], msg_seq_num, t[2], heart_bt_int);
-    });
+    static constexpr FixText kArgs[] = {QUORVANE_FIX_HEADER_NAMES};
+    const char* const texts[] = {QUORVANE_FIX_HEADER_TEXTS};
+    return encode_export(
+        "fix_encode_logon", "FIX encode", kArgs, texts, out_message, out_len,
+        [&](const auto& t, auto&&) { return fix::encode_logon(t[0], t[1], msg_seq_num, t[2], heart_bt_int); });
 }
 
 QuorvaneResult quorvane_fix_encode_logout(const char* sender_comp_id, const char* target_comp_id, uint64_t msg_seq_num,
                                           const char* sending_time, const char* text, uint8_t** out_message,
                                           size_t* out_len) {
     static constexpr std::string_view kCall = "fix_encode_logout";
-    const FixText args[] = {QUORVANE_FIX_HEADER_TEXTS, {"text", text, true}};
-    return encode_export(kCall, kCall, args, out_message, out_len, [&](const auto& t, auto&&) {
+    static constexpr FixText kArgs[] = {QUORVANE_FIX_HEADER_NAMES, {"text", true}};
+    const char* const texts[] = {QUORVANE_FIX_HEADER_TEXTS, text};
+    return encode_export(kCall, kCall, kArgs, texts, out_message, out_len, [&](const auto& t, auto&&) {
         return fix::encode_logout(t[0], t[1], msg_seq_num, t[2], t[3]);
     });
 }
@@ -196,8 +205,9 @@ QuorvaneResult quorvane_fix_encode_test_request(const char* sender_comp_id, cons
                                                 uint64_t msg_seq_num, const char* sending_time, const char* test_req_id,
                                                 uint8_t** out_message, size_t* out_len) {
     static constexpr std::string_view kCall = "fix_encode_test_request";
-    const FixText args[] = {QUORVANE_FIX_HEADER_TEXTS, {"test req id", test_req_id}};
-    return encode_export(kCall, kCall, args, out_message, out_len, [&](const auto& t, auto&&) {
+    static constexpr FixText kArgs[] = {QUORVANE_FIX_HEADER_NAMES, {"test req id"}};
+    const char* const texts[] = {QUORVANE_FIX_HEADER_TEXTS, test_req_id};
+    return encode_export(kCall, kCall, kArgs, texts, out_message, out_len, [&](const auto& t, auto&&) {
         return fix::encode_test_request(t[0], t[1], msg_seq_num, t[2], t[3]);
     });
 }
@@ -209,33 +219,35 @@ QuorvaneResult quorvane_fix_encode_new_order_single(const char* sender_comp_id, 
                                                     uint8_t time_in_force, const char* transact_time,
                                                     uint8_t** out_message, size_t* out_len) {
     static constexpr std::string_view kCall = "fix_encode_new_order_single";
-    const FixText args[] = {
-        QUORVANE_FIX_HEADER_TEXTS, {"ClOrdID", cl_ord_id}, {"symbol", symbol}, {"transact time", transact_time}};
-    return encode_export(kCall, kCall, args, out_message, out_len, [&](const auto& t, auto&& refuse) -> fix::Buffer {
-        if (t[4].empty())
-            return refuse("empty symbol");
-        if (t[3].empty())
-            return refuse("empty ClOrdID");
-        if (side != '1' && side != '2' && side != '5')
-            return refuse("unknown side " + std::to_string(side));
-        const char type = static_cast<char>(ord_type);
-        if (type < '1' || type > '4')
-            return refuse("unknown order type " + std::to_string(ord_type));
-        const char tif = static_cast<char>(time_in_force);
-        if (tif != '0' && tif != '1' && tif != '3' && tif != '4')
-            return refuse("unknown time in force " + std::to_string(time_in_force));
-        if (order_qty == 0)
-            return refuse("zero order quantity");
-        const bool with_price = rules::carries_price(type);
-        const bool with_stop = rules::carries_stop_price(type);
-        if (with_price && !rules::is_real_price(price))
-            return refuse("the order type carries a price that must be above zero and finite");
-        if (with_stop && !rules::is_real_price(stop_px))
-            return refuse("the order type carries a stop price that must be above zero and finite");
-        return fix::encode_new_order_single(t[0], t[1], msg_seq_num, t[2], t[3], t[4], static_cast<char>(side),
-                                            order_qty, type, with_price ? std::optional<double>(price) : std::nullopt,
-                                            with_stop ? std::optional<double>(stop_px) : std::nullopt, tif, t[5]);
-    });
+    static constexpr FixText kArgs[] = {QUORVANE_FIX_HEADER_NAMES, {"ClOrdID"}, {"symbol"}, {"transact time"}};
+    const char* const texts[] = {QUORVANE_FIX_HEADER_TEXTS, cl_ord_id, symbol, transact_time};
+    return encode_export(
+        kCall, kCall, kArgs, texts, out_message, out_len, [&](const auto& t, auto&& refuse) -> fix::Buffer {
+            if (t[4].empty())
+                return refuse("empty symbol");
+            if (t[3].empty())
+                return refuse("empty ClOrdID");
+            if (side != '1' && side != '2' && side != '5')
+                return refuse("unknown side " + std::to_string(side));
+            const char type = static_cast<char>(ord_type);
+            if (type < '1' || type > '4')
+                return refuse("unknown order type " + std::to_string(ord_type));
+            const char tif = static_cast<char>(time_in_force);
+            if (tif != '0' && tif != '1' && tif != '3' && tif != '4')
+                return refuse("unknown time in force " + std::to_string(time_in_force));
+            if (order_qty == 0)
+                return refuse("zero order quantity");
+            const bool with_price = rules::carries_price(type);
+            const bool with_stop = rules::carries_stop_price(type);
+            if (with_price && !rules::is_real_price(price))
+                return refuse("the order type carries a price that must be above zero and finite");
+            if (with_stop && !rules::is_real_price(stop_px))
+                return refuse("the order type carries a stop price that must be above zero and finite");
+            return fix::encode_new_order_single(t[0], t[1], msg_seq_num, t[2], t[3], t[4], static_cast<char>(side),
+                                                order_qty, type,
+                                                with_price ? std::optional<double>(price) : std::nullopt,
+                                                with_stop ? std::optional<double>(stop_px) : std::nullopt, tif, t[5]);
+        });
 }
 
 } // extern "C"

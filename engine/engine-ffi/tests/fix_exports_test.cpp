@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -123,37 +127,95 @@ TEST(FixEncodeExport, RefusesOrdersThatMustNotGoOut) {
     }
 }
 
-// The texts are checked many bytes at once, with the ends of a text read as overlapping
-// pieces: a byte outside printable ASCII is found at every position of every length, the
-// printable edges (space and tilde) and UTF-8 pass wherever they stand, and a text's
-// neighbouring memory plays no part.
+// The texts are measured and checked sixteen bytes at a time, in blocks that start before a
+// text and run past its end: a byte outside printable ASCII is found at every position of
+// every length, wherever the text starts within a block, the printable edges (space and
+// tilde) and UTF-8 pass wherever they stand, and a text's neighbouring memory plays no part,
+// printable or not.
 TEST(FixEncodeExport, EveryByteOfEveryLengthIsChecked) {
     struct Odd {
         std::string bytes;
         QuorvaneResult want;
-    } odd[] = {{"\x01", QUORVANE_INVALID_ARGUMENT}, {"\x1f", QUORVANE_INVALID_ARGUMENT},
-               {"\x7f", QUORVANE_INVALID_ARGUMENT}, {"\n", QUORVANE_INVALID_ARGUMENT},
-               {" ", QUORVANE_OK},                   {"~", QUORVANE_OK},
-               {"\xc3\xa9", QUORVANE_OK},          {"\xff", QUORVANE_INVALID_UTF8}};
-    for (std::size_t len = 1; len <= 40; ++len) {
-        for (std::size_t at = 0; at < len; ++at) {
-            for (const Odd& o : odd) {
-                if (at + o.bytes.size() > len)
-                    continue;
-                // Printable bytes on both sides of the text, so a read outside it finds nothing.
-                std::string store = "!!!!!!!!!!!!!!!!" + std::string(len, 'a') + '\0' + "!!!!!!!!!!!!!!!!";
-                store.replace(16 + at, o.bytes.size(), o.bytes);
+    } odd[] = {{"\x01", QUORVANE_INVALID_ARGUMENT},
+               {"\x1f", QUORVANE_INVALID_ARGUMENT},
+               {"\x7f", QUORVANE_INVALID_ARGUMENT},
+               {"\n", QUORVANE_INVALID_ARGUMENT},
+               {" ", QUORVANE_OK},
+               {"~", QUORVANE_OK},
+               {"\xc3\xa9", QUORVANE_OK},
+               {"\xff", QUORVANE_INVALID_UTF8}};
+    for (const char neighbour : {'!', '\x01'})
+        for (std::size_t start = 16; start < 32; ++start) // from the start of a block to its end
+            for (std::size_t len = 1; len <= 40; ++len) {
+                for (std::size_t at = 0; at < len; ++at) {
+                    for (const Odd& o : odd) {
+                        if (at + o.bytes.size() > len)
+                            continue;
+                        std::string store =
+                            std::string(start, neighbour) + std::string(len, 'a') + '\0' + std::string(32, neighbour);
+                        store.replace(start + at, o.bytes.size(), o.bytes);
+                        Nos n;
+                        n.cl_ord_id = store.c_str() + start;
+                        std::string m;
+                        const QuorvaneResult r = n.run(m);
+                        EXPECT_EQ(r, o.want)
+                            << "length " << len << " at " << at << " byte " << int(std::uint8_t(o.bytes[0]))
+                            << " start " << start % 16 << " beside " << int(neighbour);
+                        if (o.want == QUORVANE_INVALID_ARGUMENT && r == o.want) {
+                            EXPECT_EQ(std::string(quorvane_last_error_message()),
+                                      "fix_encode_new_order_single: ClOrdID contains a control byte");
+                        }
+                    }
+                }
+                // Unchanged, the text goes out whole, neither cut at a block's end nor run on.
+                const std::string store =
+                    std::string(start, neighbour) + std::string(len, 'a') + '\0' + std::string(32, neighbour);
                 Nos n;
-                n.cl_ord_id = store.c_str() + 16;
+                n.cl_ord_id = store.c_str() + start;
                 std::string m;
-                const QuorvaneResult r = n.run(m);
-                EXPECT_EQ(r, o.want) << "length " << len << " at " << at << " byte " << int(std::uint8_t(o.bytes[0]));
-                if (o.want == QUORVANE_INVALID_ARGUMENT && r == o.want)
-                    EXPECT_EQ(std::string(quorvane_last_error_message()),
-                              "fix_encode_new_order_single: ClOrdID contains a control byte");
+                ASSERT_EQ(n.run(m), 0) << quorvane_last_error_message();
+                EXPECT_EQ(fix_check::value(m, "11"), std::string(len, 'a')) << "start " << start % 16;
+            }
+}
+
+// A text that ends on the last byte of a page, with nothing readable after it: the blocks a
+// text is read in never reach the next page, whatever the text's length.
+TEST(FixEncodeExport, ATextEndingAtAnUnreadablePageIsReadWithinItsOwn) {
+    const long page = sysconf(_SC_PAGESIZE);
+    ASSERT_GT(page, 64);
+    void* const pages =
+        mmap(nullptr, 2 * std::size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* const second = static_cast<char*>(pages) + page;
+    ASSERT_EQ(mprotect(second, std::size_t(page), PROT_NONE), 0);
+    for (std::size_t len = 0; len <= 40; ++len) {
+        char* const text = second - 1 - len;
+        std::memset(text, 'e', len);
+        text[len] = '\0';
+        for (const bool plain : {true, false}) {
+            if (!plain && len == 0)
+                continue;
+            if (!plain)
+                text[len / 2] = '\x02';
+            Nos n;
+            n.cl_ord_id = text;
+            n.symbol = len == 0 ? "ESZ6" : text;
+            std::string m;
+            const QuorvaneResult r = n.run(m);
+            if (plain) {
+                EXPECT_EQ(r, len == 0 ? QUORVANE_INVALID_ARGUMENT : 0) << len; // an empty ClOrdID is refused
+                if (len != 0) {
+                    EXPECT_EQ(fix_check::value(m, "55"), std::string(len, 'e')) << len;
+                }
+            } else {
+                EXPECT_EQ(r, QUORVANE_INVALID_ARGUMENT) << len;
+                EXPECT_STREQ(quorvane_last_error_message(),
+                             "fix_encode_new_order_single: ClOrdID contains a control byte")
+                    << len;
             }
         }
     }
+    munmap(pages, 2 * std::size_t(page));
 }
 
 TEST(FixEncodeExport, NullAndUtf8Failures) {

@@ -781,7 +781,8 @@ TEST(DropOldestRing, RunPopsUnderConstantDiscardsKeepOrderAndLoseNothingUncounte
 
 namespace {
 // Pops one at a time until the ring is found empty; the values in the order they came.
-std::vector<uint64_t> popEachOne(DropOldestRing<uint64_t>& ring) {
+template <typename Ring>
+std::vector<uint64_t> popEachOne(Ring& ring) {
     std::vector<uint64_t> out;
     uint64_t v = 0;
     while (ring.tryPop(v))
@@ -790,7 +791,8 @@ std::vector<uint64_t> popEachOne(DropOldestRing<uint64_t>& ring) {
 }
 
 // Pushes `values` values from `first` on and returns how many elements the pushes lost.
-uint64_t pushFrom(DropOldestRing<uint64_t>& ring, uint64_t first, uint64_t values) {
+template <typename Ring>
+uint64_t pushFrom(Ring& ring, uint64_t first, uint64_t values) {
     uint64_t lost = 0;
     for (uint64_t i = 0; i < values; ++i)
         lost += ring.pushDropOldest(first + i);
@@ -803,14 +805,14 @@ bool consecutiveFrom(const std::vector<uint64_t>& got, uint64_t first) {
             return false;
     return true;
 }
-} // namespace
 
 // A consumer taking one element at a time from a ring at most half full claims positions
 // ahead, not pushed yet. What happens to a ring that fills up next depends on whether the
 // consumer still held that claim: handed back by a pop that found the ring empty, or taken on
 // a ring already past half full, the oldest gives way; still held, the claimed oldest keep
 // their places and the new elements give way, and nothing is ever both delivered and lost.
-TEST(DropOldestRing, OneAtATimePopsLetTheOldestGiveWayUnlessTheyStillHoldItsPosition) {
+template <typename Ring>
+void checkOneAtATimePopsAgainstAFillingRing() {
     constexpr uint64_t kCap = 4096;
     constexpr uint64_t kOver = 10;
     struct Case {
@@ -829,7 +831,7 @@ TEST(DropOldestRing, OneAtATimePopsLetTheOldestGiveWayUnlessTheyStillHoldItsPosi
         {"claim still held", 1, false, 1, kOver},
     };
     for (const Case& c : cases) {
-        DropOldestRing<uint64_t> ring(kCap);
+        Ring ring(kCap);
         ASSERT_GT(ring.claimAhead(), kOver) << c.name;
         ASSERT_EQ(pushFrom(ring, 0, c.queuedBeforePop), 0u) << c.name;
         uint64_t v = ~0ull;
@@ -856,8 +858,9 @@ TEST(DropOldestRing, OneAtATimePopsLetTheOldestGiveWayUnlessTheyStillHoldItsPosi
 
 // Single pops and run pops mixed: a run pop first hands out what the single pop claimed
 // ahead and was pushed since, then claims the rest; nothing is skipped or repeated.
-TEST(DropOldestRing, RunPopsAfterASinglePopTakeItsClaimedPositionsFirst) {
-    DropOldestRing<uint64_t> ring(4096);
+template <typename Ring>
+void checkRunPopsAfterASinglePop() {
+    Ring ring(4096);
     const uint64_t ahead = ring.claimAhead();
     ASSERT_GT(ahead, 2u);
     ASSERT_EQ(pushFrom(ring, 0, 1), 0u);
@@ -886,10 +889,11 @@ TEST(DropOldestRing, RunPopsAfterASinglePopTakeItsClaimedPositionsFirst) {
 // A consumer caught mid-copy of the first element it claimed ahead on a nearly empty ring,
 // and a producer that fills the ring and goes on: no push waits, none overwrites the slot
 // being copied, and once the consumer moves on everything queued comes out in order.
-TEST(DropOldestRing, ConsumerStalledInsideItsClaimAheadNeverBlocksTheProducer) {
+template <typename Ring>
+void checkConsumerStalledInsideItsClaimAhead() {
     constexpr uint64_t kCap = 256;
     constexpr uint64_t kPushes = kCap + 40;
-    DropOldestRing<Gated> ring(kCap);
+    Ring ring(kCap);
     ASSERT_GT(ring.claimAhead(), 1u);
     ASSERT_EQ(ring.pushDropOldest(Gated(0)), 0u);
 
@@ -930,29 +934,37 @@ TEST(DropOldestRing, ConsumerStalledInsideItsClaimAheadNeverBlocksTheProducer) {
     EXPECT_EQ(v.v, 999u);
 }
 
-// A producer thread against a consumer that takes single elements and runs in turn and now
-// and then lets the producer run ahead, for rings that claim ahead and fill up over and over:
-// every element is handed out or counted lost exactly once, in the producer's order.
-TEST(DropOldestRing, SinglePopsAgainstAFillingRingLoseNothingUncounted) {
+// Producer threads against a consumer that takes single elements and runs in turn and now
+// and then lets the producers run ahead, for rings that claim ahead and fill up over and over:
+// every element is handed out or counted lost exactly once, in its producer's order. With
+// several producers, discards of the oldest race the consumer's claims and their hand-backs.
+template <typename Ring>
+void checkSinglePopsAgainstAFillingRing(int producers, uint64_t pushesEach) {
     for (uint64_t capacity : {200ull, 1024ull, 4096ull}) { // 200 is not a power of two
-        DropOldestRing<uint64_t> ring(capacity);
+        Ring ring(capacity);
         ASSERT_GT(ring.claimAhead(), 1u) << capacity;
-        constexpr uint64_t kPushes = 400000;
         std::atomic<uint64_t> dropped{0};
-        std::atomic<bool> done{false};
-        std::thread producer([&] {
-            for (uint64_t i = 1; i <= kPushes; ++i)
-                dropped += ring.pushDropOldest(i);
-            done = true;
-        });
-        std::vector<char> seen(kPushes + 1, 0);
-        uint64_t popped = 0, last = 0, round = 0;
+        std::atomic<int> done{0};
+        std::vector<std::thread> threads;
+        // Element i of producer p is p * pushesEach + i, from 1 on.
+        for (int p = 0; p < producers; ++p)
+            threads.emplace_back([&, p] {
+                uint64_t mine = 0;
+                for (uint64_t i = 1; i <= pushesEach; ++i)
+                    mine += ring.pushDropOldest(uint64_t(p) * pushesEach + i);
+                dropped += mine;
+                ++done;
+            });
+        std::vector<char> seen(uint64_t(producers) * pushesEach + 1, 0);
+        std::vector<uint64_t> last(static_cast<size_t>(producers), 0);
+        uint64_t popped = 0, round = 0;
         bool dup = false, ordered = true;
         auto take = [&](uint64_t v) {
             dup |= seen[v] != 0;
             seen[v] = 1;
-            ordered &= v > last;
-            last = v;
+            uint64_t& mine = last[static_cast<size_t>((v - 1) / pushesEach)];
+            ordered &= v > mine;
+            mine = v;
             ++popped;
         };
         uint64_t run[16];
@@ -972,9 +984,10 @@ TEST(DropOldestRing, SinglePopsAgainstAFillingRingLoseNothingUncounted) {
                 std::this_thread::yield(); // the producer runs ahead while a claim is held
             return true;
         };
-        while (!done.load())
+        while (done.load() < producers)
             consume();
-        producer.join();
+        for (std::thread& t : threads)
+            t.join();
         while (consume()) {
         }
         uint64_t v = 0;
@@ -982,8 +995,41 @@ TEST(DropOldestRing, SinglePopsAgainstAFillingRingLoseNothingUncounted) {
             take(v);
         EXPECT_FALSE(dup) << capacity;
         EXPECT_TRUE(ordered) << capacity;
-        EXPECT_EQ(popped + dropped.load(), kPushes) << capacity;
+        EXPECT_EQ(popped + dropped.load(), uint64_t(producers) * pushesEach) << capacity;
     }
+}
+} // namespace
+
+TEST(DropOldestRing, OneAtATimePopsLetTheOldestGiveWayUnlessTheyStillHoldItsPosition) {
+    checkOneAtATimePopsAgainstAFillingRing<DropOldestRing<uint64_t>>();
+}
+
+TEST(MpmcDropRing, OneAtATimePopsLetTheOldestGiveWayUnlessTheyStillHoldItsPosition) {
+    checkOneAtATimePopsAgainstAFillingRing<MpmcDropRing<uint64_t>>();
+}
+
+TEST(DropOldestRing, RunPopsAfterASinglePopTakeItsClaimedPositionsFirst) {
+    checkRunPopsAfterASinglePop<DropOldestRing<uint64_t>>();
+}
+
+TEST(MpmcDropRing, RunPopsAfterASinglePopTakeItsClaimedPositionsFirst) {
+    checkRunPopsAfterASinglePop<MpmcDropRing<uint64_t>>();
+}
+
+TEST(DropOldestRing, ConsumerStalledInsideItsClaimAheadNeverBlocksTheProducer) {
+    checkConsumerStalledInsideItsClaimAhead<DropOldestRing<Gated>>();
+}
+
+TEST(MpmcDropRing, ConsumerStalledInsideItsClaimAheadNeverBlocksTheProducer) {
+    checkConsumerStalledInsideItsClaimAhead<MpmcDropRing<Gated>>();
+}
+
+TEST(DropOldestRing, SinglePopsAgainstAFillingRingLoseNothingUncounted) {
+    checkSinglePopsAgainstAFillingRing<DropOldestRing<uint64_t>>(1, 400000);
+}
+
+TEST(MpmcDropRing, SinglePopsAgainstSeveralFillingProducersLoseNothingUncounted) {
+    checkSinglePopsAgainstAFillingRing<MpmcDropRing<uint64_t>>(3, 150000);
 }
 
 // More producing threads than the coalescer has lanes of their own: the extra ones share a

@@ -24,7 +24,12 @@ public:
         o.data_ = nullptr, o.size_ = o.cap_ = 0;
     }
     Buffer& operator=(Buffer&& o) noexcept;
-    ~Buffer();
+    // Inline, as `release`: a message handed on leaves an empty buffer behind, and the calls to
+    // free nothing were a tenth of what the C interface adds to the encoder.
+    ~Buffer() {
+        if (data_)
+            free_storage();
+    }
 
     // Inline: an encoder appends a dozen short pieces, and a call for each cost more than the copy.
     void append(std::string_view bytes) {
@@ -48,10 +53,16 @@ public:
     std::size_t capacity() const { return cap_; }
     std::string_view view() const { return {reinterpret_cast<const char*>(data_), size_}; }
     // Hands the storage to the caller; the buffer is empty afterwards.
-    std::uint8_t* release() noexcept;
+    std::uint8_t* release() noexcept {
+        std::uint8_t* p = data_;
+        data_ = nullptr;
+        size_ = cap_ = 0;
+        return p;
+    }
 
 private:
     void grow(std::size_t at_least);
+    void free_storage() noexcept;
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t cap_ = 0;
