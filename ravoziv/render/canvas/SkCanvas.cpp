@@ -509,8 +509,11 @@ void SkCanvas::noteDeviceDamage(const QRectF& device) {
         base.translate(layer->origin);
     const SkISize size = getBaseLayerSize();
     const QRect r = base.toAlignedRect() & QRect(0, 0, size.width(), size.height());
-    if (!r.isEmpty())
-        m_damage->push_back(r);
+    if (r.isEmpty())
+        return;
+    m_damage->push_back(r);
+    if (m_damageHook)
+        m_damageHook->beforeDraw(r);
 }
 
 // ---- drawing ----
