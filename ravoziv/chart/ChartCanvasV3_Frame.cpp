@@ -26,7 +26,7 @@
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
-#include "chart/FrameKey.h"
+#include "chart/LiveReadoutLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "studies/StudyManager.h"
 
@@ -448,7 +448,11 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     } else if (!gpu && caches.composingOnRaster) {
         caches.tailDamage.forget();
     }
+    // The readouts' parts are recorded as parts, so that the next tail can keep them in place.
+    LiveReadoutLayer& readouts = m_overlays->liveReadoutLayer();
+    readouts.setFrameParts(caches.tailOnRaster ? &caches.tailDamage : nullptr);
     m_scene->drawSceneTail(canvas);
+    readouts.setFrameParts(nullptr);
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);
     caches.tailOnRaster = false;

@@ -30,6 +30,8 @@ void FrameDamage::resize(const QSize& size) {
     m_changed.assign(m_tiles.size(), 0);
     m_fresh.assign(m_tiles.size(), 0);
     m_partKnown = 0;
+    for (std::vector<uint32_t>& list : m_partTiles)
+        list.clear();
 }
 
 void FrameDamage::composed(uint64_t serial, const QSize& size) {
@@ -42,6 +44,8 @@ void FrameDamage::composed(uint64_t serial, const QSize& size) {
     m_kept = 0;
     m_keptPixels = 0;
     m_declaredMask = 0;
+    for (std::vector<uint32_t>& list : m_partTiles)
+        list.clear();
 }
 
 void FrameDamage::forget() {
@@ -171,9 +175,12 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
         }
     }
     if (m_kept) {
-        for (size_t t = 0; t < m_tiles.size(); ++t)
-            if (!m_fresh[t] && (m_tiles[t] & m_kept))
-                m_keptPixels += qint64(kTile) * kTile;
+        // Each tile counted once, for the first kept part in it.
+        for (int p = 1; p <= kMaxParts; ++p)
+            if (m_kept & (1u << p))
+                for (const uint32_t t : m_partTiles[p])
+                    if (!m_fresh[t] && (m_tiles[t] & m_kept & ((2u << p) - 1)) == (1u << p))
+                        m_keptPixels += qint64(kTile) * kTile;
     } else {
         std::fill(m_tiles.begin(), m_tiles.end(), 0);
     }
@@ -192,6 +199,8 @@ void FrameDamage::record(SkCanvas* canvas) {
     m_pendingKept = m_kept;
     m_drawnKept = 0;
     m_drawnParts = 0;
+    for (std::vector<uint32_t>& list : m_newPartTiles)
+        list.clear();
     if (canvas) {
         canvas->setDamageSink(&m_drawn);
         canvas->setDamageHook(m_kept ? m_hook.get() : nullptr);
@@ -199,17 +208,26 @@ void FrameDamage::record(SkCanvas* canvas) {
 }
 
 void FrameDamage::flushDrawn(uint8_t owner) {
-    if (m_known && m_newTiles.size() == m_tiles.size())
+    if (m_known && m_newTiles.size() == m_tiles.size()) {
+        std::vector<uint32_t>* list = nullptr;
+        for (int p = 1; p <= kMaxParts && !list; ++p)
+            if (owner == uint8_t(1u << p))
+                list = &m_newPartTiles[p];
         for (const QRect& r : m_drawn) {
             const int c0 = std::max(0, r.left() / kTile), c1 = std::min(m_cols - 1, r.right() / kTile);
             const int r0 = std::max(0, r.top() / kTile), r1 = std::min(m_rows - 1, r.bottom() / kTile);
             for (int ty = r0; ty <= r1; ++ty) {
-                uint8_t* tiles = m_newTiles.data() + size_t(ty) * size_t(m_cols);
-                for (int tx = c0; tx <= c1; ++tx)
-                    tiles[tx] |= owner;
-                std::fill_n(m_changed.data() + size_t(ty) * size_t(m_cols) + c0, std::max(0, c1 - c0 + 1), uint8_t(1));
+                const size_t row = size_t(ty) * size_t(m_cols);
+                for (int tx = c0; tx <= c1; ++tx) {
+                    uint8_t& tile = m_newTiles[row + size_t(tx)];
+                    if (list && !(tile & owner))
+                        list->push_back(uint32_t(row + size_t(tx)));
+                    tile |= owner;
+                }
+                std::fill_n(m_changed.data() + row + c0, std::max(0, c1 - c0 + 1), uint8_t(1));
             }
         }
+    }
     m_drawn.clear();
 }
 
@@ -238,6 +256,8 @@ void FrameDamage::finish(SkCanvas* canvas) {
     if (!m_known)
         return;
     m_tiles.swap(m_newTiles);
+    for (int p = 1; p <= kMaxParts; ++p)
+        m_partTiles[p].swap(m_newPartTiles[p]);
 }
 
 void FrameDamage::restoreTile(size_t tile) {
@@ -299,23 +319,34 @@ void FrameDamage::drawPart(SkCanvas* canvas, int part, uint64_t key, const std::
         return;
     }
     // Kept: its pixels stand wherever the snapshot did not come back under it; there it is
-    // drawn again, clipped to runs of those tiles.
-    std::vector<QRect> runs;
-    for (int ty = 0; ty < m_rows; ++ty) {
-        const size_t row = size_t(ty) * size_t(m_cols);
-        for (int tx = 0; tx < m_cols;) {
-            const size_t t = row + size_t(tx);
-            if (!((m_tiles[t] & bit) && m_fresh[t])) {
-                ++tx;
-                continue;
-            }
-            int end = tx;
-            while (end < m_cols && (m_tiles[row + size_t(end)] & bit) && m_fresh[row + size_t(end)])
-                ++end;
-            runs.push_back(QRect(tx * kTile, ty * kTile, (end - tx) * kTile, kTile) & QRect(QPoint(0, 0), m_size));
-            tx = end;
-        }
+    // drawn again, clipped to each span of those tiles (runs in a row, runs alike in the rows
+    // below joined).
+    std::vector<uint32_t> back;
+    for (const uint32_t t : m_partTiles[part]) {
+        m_newTiles[t] |= uint8_t(bit);
+        if (m_fresh[t])
+            back.push_back(t);
     }
+    m_newPartTiles[part] = m_partTiles[part];
+    std::sort(back.begin(), back.end());
+    std::vector<QRect> runs;
+    for (size_t i = 0; i < back.size();) {
+        size_t end = i + 1;
+        while (end < back.size() && back[end] == back[end - 1] + 1 && back[end] % uint32_t(m_cols) != 0)
+            ++end;
+        const int tx = int(back[i] % uint32_t(m_cols)), ty = int(back[i] / uint32_t(m_cols));
+        const QRect run(tx * kTile, ty * kTile, int(end - i) * kTile, kTile);
+        const auto above = std::find_if(runs.begin(), runs.end(), [&](const QRect& r) {
+            return r.left() == run.left() && r.right() == run.right() && r.bottom() + 1 == run.top();
+        });
+        if (above != runs.end())
+            above->setBottom(run.bottom());
+        else
+            runs.push_back(run);
+        i = end;
+    }
+    for (QRect& r : runs)
+        r &= QRect(QPoint(0, 0), m_size);
     if (!runs.empty()) {
         const SkMatrix matrix = canvas->getTotalMatrix();
         canvas->setDamageSink(&m_scratch);
@@ -332,8 +363,6 @@ void FrameDamage::drawPart(SkCanvas* canvas, int part, uint64_t key, const std::
         canvas->setDamageSink(&m_drawn);
         canvas->setDamageHook(m_pendingKept ? m_hook.get() : nullptr);
     }
-    for (size_t t = 0; t < m_tiles.size(); ++t)
-        m_newTiles[t] |= m_tiles[t] & uint8_t(bit);
 }
 
 void FrameDamage::markOverlayTiles(const SkImage& image, std::span<const QRect> bands, uint64_t key) {

@@ -124,6 +124,9 @@ private:
     QImage* m_target = nullptr;
     const QImage* m_snapshot = nullptr;
     std::vector<QRect> m_scratch; // what a kept part's clipped draws report
+    // The tiles each part drew in last frame and this frame, as indices.
+    std::vector<uint32_t> m_partTiles[kMaxParts + 1];
+    std::vector<uint32_t> m_newPartTiles[kMaxParts + 1];
 
     // The overlay: the tiles of its bands where it has a pixel that is not clear (computed for
     // `m_overlayTilesKey`), whether the target holds the overlay of `m_heldKey` on those of its

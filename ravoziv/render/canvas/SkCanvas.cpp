@@ -1006,11 +1006,20 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
         return;
     if (const SkDrawnTextWatch watch = g_drawnTextWatch.load(std::memory_order_acquire))
         tellWatch(watch, *blob, x, y);
-    if (m_damage) {
+    const bool clipped = m_p->hasClipping();
+    if (m_damage || clipped) {
         const SkRect& b = blob->bounds();
         const QTransform local(blob->scaleX(), 0, blob->skewX(), 1, x, y);
-        noteDamage(local.mapRect(QRectF(b.fLeft, b.fTop, b.width() + blob->emboldenOffset(), b.height())), SkPaint(),
-                   false);
+        const QRectF extent =
+            local.mapRect(QRectF(b.fLeft, b.fTop, b.width() + blob->emboldenOffset(), b.height()));
+        if (m_damage)
+            noteDamage(extent, SkPaint(), false);
+        // Text the clip leaves out draws nothing, yet Qt would lay out every glyph of it: a frame
+        // redrawn within a few tiles skips it.
+        const QRectF padded = extent.adjusted(-2, -2, 2, 2);
+        if (clipped && quickReject(SkRect::MakeLTRB(SkScalar(padded.left()), SkScalar(padded.top()),
+                                                    SkScalar(padded.right()), SkScalar(padded.bottom()))))
+            return;
     }
     applyText(paint, blob->aliased());
     const QGlyphRun& run = blob->glyphRun();
