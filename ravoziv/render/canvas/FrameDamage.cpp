@@ -29,6 +29,7 @@ void FrameDamage::resize(const QSize& size) {
     m_newTiles.assign(m_tiles.size(), 0);
     m_changed.assign(m_tiles.size(), 0);
     m_fresh.assign(m_tiles.size(), 0);
+    m_lay.assign(m_tiles.size(), 0);
     m_partKnown = 0;
     for (std::vector<uint32_t>& list : m_partTiles)
         list.clear();
@@ -372,6 +373,10 @@ void FrameDamage::markOverlayTiles(const SkImage& image, std::span<const QRect> 
     m_overlayTilesKey = key;
     m_overlayBands.assign(bands.begin(), bands.end());
     m_overlayTiles.assign(m_tiles.size(), 0);
+    for (const uint32_t t : m_overlayTileList)
+        if (t < m_lay.size())
+            m_lay[t] = 0;
+    m_overlayTileList.clear();
     const QImage& pixels = image.qimage();
     for (const QRect& band : bands) {
         const QRect b = band & QRect(QPoint(0, 0), m_size);
@@ -391,6 +396,8 @@ void FrameDamage::markOverlayTiles(const SkImage& image, std::span<const QRect> 
                             break;
                         }
                 }
+                if (tile)
+                    m_overlayTileList.push_back(uint32_t(ty) * uint32_t(m_cols) + uint32_t(tx));
             }
     }
 }
@@ -415,28 +422,20 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
     const bool held = m_overlayHeld && !m_allFresh;
     if (held && m_heldKey != key)
         m_overlayBroken = true;
-    // The tiles the parts drew on so far this frame.
-    std::vector<uint8_t> drawn(m_tiles.size(), 0);
-    if (m_recording && m_newTiles.size() == drawn.size())
-        for (size_t t = 0; t < drawn.size(); ++t)
-            drawn[t] = m_newTiles[t] != 0;
-    for (const QRect& r : m_drawn) {
-        const int c0 = std::max(0, r.left() / kTile), c1 = std::min(m_cols - 1, r.right() / kTile);
-        const int r0 = std::max(0, r.top() / kTile), r1 = std::min(m_rows - 1, r.bottom() / kTile);
-        for (int ty = r0; ty <= r1; ++ty)
-            std::fill_n(drawn.data() + size_t(ty) * size_t(m_cols) + c0, std::max(0, c1 - c0 + 1), uint8_t(1));
-    }
+    // The tiles the parts drew on so far this frame are those marked since the frame began.
+    flushDrawn(m_owner);
+    const bool recorded = m_newTiles.size() == m_tiles.size();
+    if (m_lay.size() != m_tiles.size())
+        m_lay.assign(m_tiles.size(), 0);
     // Laid where the target holds the snapshot or a part drew over it this frame; elsewhere it
     // is still there. A part that drew where it was lies over it: the frame is broken.
-    std::vector<uint8_t> lay(m_tiles.size(), 0);
-    for (size_t t = 0; t < lay.size(); ++t) {
-        if (!m_overlayTiles[t])
-            continue;
+    for (const uint32_t t : m_overlayTileList) {
         const bool fresh = !held || m_fresh[t];
-        lay[t] = fresh || drawn[t];
-        if (!fresh && drawn[t])
+        const bool drawn = recorded && m_newTiles[t] != 0;
+        m_lay[t] = fresh || drawn;
+        if (!fresh && drawn)
             m_overlayBroken = true;
-        if (lay[t] && t < m_changed.size())
+        if (m_lay[t])
             m_changed[t] = 1;
     }
     canvas->setDamageSink(nullptr);
@@ -455,7 +454,7 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
         };
         for (int ty = t0; ty <= t1; ++ty) {
             row.clear();
-            const uint8_t* tiles = lay.data() + size_t(ty) * size_t(m_cols);
+            const uint8_t* tiles = m_lay.data() + size_t(ty) * size_t(m_cols);
             for (int tx = c0; tx <= c1;) {
                 if (!tiles[tx]) {
                     ++tx;

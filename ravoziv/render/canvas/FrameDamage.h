@@ -134,6 +134,8 @@ private:
     // whole copy or a frame composed afresh), and whether this frame laid it.
     void markOverlayTiles(const SkImage& image, std::span<const QRect> bands, uint64_t key);
     std::vector<uint8_t> m_overlayTiles;
+    std::vector<uint32_t> m_overlayTileList; // the same tiles as indices
+    std::vector<uint8_t> m_lay;              // where this frame lays it (kept clear elsewhere)
     uint64_t m_overlayTilesKey = 0;
     std::vector<QRect> m_overlayBands;
     bool m_overlayHeld = false;
