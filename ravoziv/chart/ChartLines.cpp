@@ -43,7 +43,7 @@ void chartVerticalLine(SkCanvas* canvas, float x, float y0, float y1, const SkPa
     const float pad = std::max(paint.getStrokeWidth(), 1.0f) / 2 + 1;
     for (float a = y0; a < y1; a += piece) {
         const float b = std::min(a + piece, y1);
-        if (!canvas->quickReject(SkRect::MakeLTRB(x - pad, a - pad, x + pad, b + pad)))
+        if (!canvas->clipExcludes(SkRect::MakeLTRB(x - pad, a - pad, x + pad, b + pad)))
             canvas->drawLine(x, a, x, b, paint);
     }
 }
@@ -77,7 +77,7 @@ void chartHorizontalLine(SkCanvas* canvas, float x0, float x1, float y, const Sk
     const float pad = std::max(paint.getStrokeWidth(), 1.0f) / 2 + 1;
     for (float a = x0; a < x1; a += piece) {
         const float b = std::min(a + piece, x1);
-        if (!canvas->quickReject(SkRect::MakeLTRB(a - pad, y - pad, b + pad, y + pad)))
+        if (!canvas->clipExcludes(SkRect::MakeLTRB(a - pad, y - pad, b + pad, y + pad)))
             canvas->drawLine(a, y, b, y, paint);
     }
 }

@@ -367,6 +367,13 @@ bool SkCanvas::quickReject(const SkRect& rect) const {
     return !device.intersects(clip.adjusted(-1, -1, 1, 1));
 }
 
+bool SkCanvas::clipExcludes(const SkRect& rect) const {
+    if (!m_p || !m_p->hasClipping())
+        return false;
+    const QTransform& world = m_p->worldTransform();
+    return !world.mapRect(qrect(rect)).intersects(world.mapRect(m_p->clipBoundingRect()).adjusted(-1, -1, 1, 1));
+}
+
 // ---- paint state ----
 
 void SkCanvas::applyHints(bool aa, SkBlendMode blend) {
@@ -1017,8 +1024,8 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
         // Text the clip leaves out draws nothing, yet Qt would lay out every glyph of it: a frame
         // redrawn within a few tiles skips it.
         const QRectF padded = extent.adjusted(-2, -2, 2, 2);
-        if (clipped && quickReject(SkRect::MakeLTRB(SkScalar(padded.left()), SkScalar(padded.top()),
-                                                    SkScalar(padded.right()), SkScalar(padded.bottom()))))
+        if (clipped && clipExcludes(SkRect::MakeLTRB(SkScalar(padded.left()), SkScalar(padded.top()),
+                                                     SkScalar(padded.right()), SkScalar(padded.bottom()))))
             return;
     }
     applyText(paint, blob->aliased());

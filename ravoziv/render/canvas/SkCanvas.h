@@ -211,6 +211,10 @@ public:
         ~DamageHook() = default;
     };
     void setDamageHook(DamageHook* hook) { m_damageHook = hook; }
+    // Whether the clip leaves out all of `rect` (local coordinates), so that a draw within it
+    // would change nothing. Unlike quickReject it does not ask the device's size, which a
+    // recording picture does not know yet.
+    bool clipExcludes(const SkRect& rect) const;
 
 private:
     enum class Shape : uint8_t { AsPaint, Stroke, Fill };
