@@ -14,6 +14,7 @@
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
 #include "chart/FrameKey.h"
+#include "chart/LiveReadoutLayer.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/VolumeProfileLayer.h"
@@ -29,6 +30,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -387,8 +389,9 @@ std::vector<QRect> ChartCanvasV3::FrameCaches::composeTail(SkCanvas* c, QImage& 
                                                            bool& all) {
     c->resetMatrix();
     tailDamage.clearChanged();
-    // The snapshot goes back only where the last tail drew; the rest of the surface still
-    // holds it.
+    // The snapshot goes back only where the last tail drew, but for the readouts' parts whose
+    // keys held; the rest of the surface still holds it.
+    declareTailParts(scale);
     tailDamage.restore(pixels, under->qimage(), under->uniqueID());
     if (tailDamage.lastRestoredPixels() < 0) {
         SkPaint copy;
@@ -398,12 +401,16 @@ std::vector<QRect> ChartCanvasV3::FrameCaches::composeTail(SkCanvas* c, QImage& 
     c->scale(scale, scale);
     tailOnRaster = true;
     tailDamage.record(c);
+    LiveReadoutLayer& readouts = m_chart.overlays().liveReadoutLayer();
+    readouts.setFrameParts(&tailDamage);
     drawTail();
+    readouts.setFrameParts(nullptr);
     tailDamage.finish(c);
     tailOnRaster = false;
-    if (tailDamage.overlayBroken()) {
-        // The tail drew where the chrome was kept, over it instead of under it: the frame is
-        // composed whole.
+    if (tailDamage.broken()) {
+        // The tail drew where the chrome was kept, over it instead of under it, or came back
+        // under a kept part where it could not draw that part again: the frame is composed
+        // whole.
         composeWhole([this, c] { m_chart.renderScene(c); });
         all = true;
         return {};
@@ -414,6 +421,18 @@ std::vector<QRect> ChartCanvasV3::FrameCaches::composeTail(SkCanvas* c, QImage& 
         spans = tailDamage.changedSpans();
     tailDamage.clearChanged();
     return spans;
+}
+
+void ChartCanvasV3::FrameCaches::declareTailParts(float scale) {
+    // A drawn-level snapshot is taken from the raster halfway through the tail, and would hold
+    // the kept parts' pixels where they are no longer drawn: with drawings, nothing is kept.
+    const Drawings& drawings = m_chart.drawings();
+    if (!drawings.levels().isEmpty() || !drawings.alertLines().isEmpty())
+        return;
+    Overlays& overlays = m_chart.overlays();
+    overlays.feedLiveReadout();
+    const std::array<uint64_t, 2> keys = overlays.liveReadoutLayer().partKeys(overlays.layerView(scale));
+    tailDamage.declareParts(keys);
 }
 
 void ChartCanvasV3::FrameCaches::renderToImage(const std::function<void()>& prepare,

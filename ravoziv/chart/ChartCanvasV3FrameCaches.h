@@ -105,6 +105,9 @@ public:
     // `all` set when the whole surface must be shown again.
     std::vector<QRect> composeTail(SkCanvas* canvas, QImage& pixels, const sk_sp<SkImage>& under, float scale,
                                    const std::function<void()>& drawTail, bool& all);
+    // Declares the keys of the tail's parts that stay in place while they hold, before the
+    // snapshot goes back under the tail.
+    void declareTailParts(float scale);
     // Prepares a frame and renders it into a picture or an export instead of the widget:
     // nothing of it counts as a painted frame, and the next paint prepares its own.
     void renderToImage(const std::function<void()>& prepare, const std::function<void()>& render);

@@ -26,7 +26,7 @@
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
-#include "chart/FrameKey.h"
+#include "chart/LiveReadoutLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "studies/StudyManager.h"
 
@@ -59,39 +59,41 @@ namespace quorvane {
 // ---------------------------------------------------------------- keys
 
 uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
-    const View& view = *m_chart.m_view;
+    const View& view = m_chart.view();
     FrameKey k;
     k.add(computeChromeKey())
         .add(view.layout().viewport.first)
         .add(uint64_t(int64_t(view.layout().scrollShiftPx)))
-        .flag(m_chart.m_framePacing->interacting, 0x51);
+        .flag(m_chart.framePacing().interacting, 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
-    k.flag(m_chart.m_navigation->motionGesture(), 0x50);
-    if (m_chart.m_series->chartType() != ChartType::Candles) {
-        k.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100);
-        if (m_chart.m_series->liveBar().formingBar().seeded) {
-            k.addRound(m_chart.m_series->liveBar().formingBar().haOpen, 100)
-                .addRound(m_chart.m_series->liveBar().formingBar().haHigh, 100);
-            k.addRound(m_chart.m_series->liveBar().formingBar().haLow, 100)
-                .addRound(m_chart.m_series->liveBar().formingBar().haClose, 100);
+    k.flag(m_chart.navigation().motionGesture(), 0x50);
+    if (m_chart.series().chartType() != ChartType::Candles) {
+        k.addRound(m_chart.series().liveBar().lastTradePrice(), 100);
+        if (m_chart.series().liveBar().formingBar().seeded) {
+            k.addRound(m_chart.series().liveBar().formingBar().haOpen, 100)
+                .addRound(m_chart.series().liveBar().formingBar().haHigh, 100);
+            k.addRound(m_chart.series().liveBar().formingBar().haLow, 100)
+                .addRound(m_chart.series().liveBar().formingBar().haClose, 100);
         }
     }
-    k.add(m_chart.m_drawings->hoverGeneration())
-        .add(m_chart.m_overlays->sceneObjectsGeneration())
-        .add(m_chart.m_drawings->drawGeneration())
-        .add(m_chart.m_overlays->gexData().generation());
-    k.add(m_chart.m_overlays->econGeneration()).add(m_chart.m_overlays->gexData().layerGeneration()).flag(m_chart.m_overlays->isPriceLimitsEnabled(), 0x7A);
+    k.add(m_chart.drawings().hoverGeneration())
+        .add(m_chart.overlays().sceneObjectsGeneration())
+        .add(m_chart.drawings().drawGeneration())
+        .add(m_chart.overlays().gexData().generation());
+    k.add(m_chart.overlays().econGeneration())
+        .add(m_chart.overlays().gexData().layerGeneration())
+        .flag(m_chart.overlays().isPriceLimitsEnabled(), 0x7A);
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
-    k.add(m_chart.m_frameCaches->chartLayerKey)
-        .add(m_chart.m_series->dataGeneration())
-        .add(m_chart.m_series->studyOutputsGeneration())
-        .add(m_chart.m_overlays->heatLayer().generation());
-    k.add(m_chart.m_overlays->periodLevelsGeneration())
-        .add(m_chart.m_frameCaches->adoptedImages)
-        .add(m_chart.m_frameCaches->layerDrops);
+    k.add(m_chart.frameCaches().chartLayerKey)
+        .add(m_chart.series().dataGeneration())
+        .add(m_chart.series().studyOutputsGeneration())
+        .add(m_chart.overlays().heatLayer().generation());
+    k.add(m_chart.overlays().periodLevelsGeneration())
+        .add(m_chart.frameCaches().adoptedImages)
+        .add(m_chart.frameCaches().layerDrops);
     k.addD(view.layout().shownPriceLo).addD(view.layout().shownPriceHi);
     return k.h;
 }
@@ -103,23 +105,23 @@ uint64_t ChartCanvasV3::Scene::computeLevelsKey() const {
     FrameKey k;
     k.add(drawings);
     // The forming candle is painted below the drawings.
-    const ChartLiveBar::FormingBar& f = m_chart.m_series->liveBar().formingBar();
+    const ChartLiveBar::FormingBar& f = m_chart.series().liveBar().formingBar();
     k.flag(f.seeded, 0x46);
     if (f.seeded) {
         k.addD(f.haOpen).addD(f.haHigh).addD(f.haLow).addD(f.haClose);
         k.addD(f.realOpen).addD(f.realHigh).addD(f.realLow).addD(f.realClose).addD(f.volume);
         k.add(uint64_t(int64_t(f.climax))).add(uint64_t(f.time));
     }
-    k.add(uint64_t(int(m_chart.m_series->candleStyle())));
+    k.add(uint64_t(int(m_chart.series().candleStyle())));
     // So are the last stretches of the study lines.
-    k.add(m_chart.m_studies->studyLiveGeneration());
+    k.add(m_chart.studies().studyLiveGeneration());
     return k.h == 0 ? 1 : k.h;
 }
 
 // Everything the drawn-level pass reads; zero while a tool preview or a measurement follows the
 // pointer, which the pass draws on every move.
 uint64_t ChartCanvasV3::Scene::computeDrawingsKey() const {
-    const uint64_t content = m_chart.m_drawings->contentKey();
+    const uint64_t content = m_chart.drawings().contentKey();
     if (content == 0)
         return 0;
     FrameKey k;
@@ -128,81 +130,81 @@ uint64_t ChartCanvasV3::Scene::computeDrawingsKey() const {
 }
 
 uint64_t ChartCanvasV3::Scene::computeFrameHash() const {
-    const View& view = *m_chart.m_view;
+    const View& view = m_chart.view();
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(view.pointer().x()))).add(uint64_t(int64_t(view.pointer().y())));
     k.addRound(view.crosshairFraction(), 1000)
         .add(uint64_t(view.externalCrosshairMs()))
-        .add(uint64_t(m_chart.m_framePacing->hoveredBar));
-    k.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100).add(m_chart.m_studies->studyLiveGeneration());
-    const ChartLiveBar::FormingBar& f = m_chart.m_series->liveBar().formingBar();
+        .add(uint64_t(m_chart.framePacing().hoveredBar));
+    k.addRound(m_chart.series().liveBar().lastTradePrice(), 100).add(m_chart.studies().studyLiveGeneration());
+    const ChartLiveBar::FormingBar& f = m_chart.series().liveBar().formingBar();
     if (f.seeded) {
         k.addRound(f.haOpen, 100).addRound(f.haHigh, 100).addRound(f.haLow, 100).addRound(f.haClose, 100);
         k.addRound(f.realHigh, 100).addRound(f.realLow, 100).addRound(f.realClose, 100).addRound(f.volume, 1);
     }
     const int64_t fixed = fixedNowMsRef();
-    const int64_t now = fixed != 0 ? fixed : m_chart.m_series->nowMs();
-    if (!m_chart.m_series->isFilmMode() && m_chart.m_series->liveBar().foldGate() &&
-        m_chart.m_series->tfDurationMs() >= 1 && m_chart.m_series->tfDurationMs() <= 86399999)
+    const int64_t now = fixed != 0 ? fixed : m_chart.series().nowMs();
+    if (!m_chart.series().isFilmMode() && m_chart.series().liveBar().foldGate() &&
+        m_chart.series().tfDurationMs() >= 1 && m_chart.series().tfDurationMs() <= 86399999)
         k.add(uint64_t(now / 1000));
-    if (m_chart.m_overlays->isPriceLimitsEnabled())
+    if (m_chart.overlays().isPriceLimitsEnabled())
         k.add(uint64_t(now / 60000));
     return k.h;
 }
 
 uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
-    const View& view = *m_chart.m_view;
+    const View& view = m_chart.view();
     uint64_t h = 14695981039346656037ull;
     const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
     const auto round = [](double v) { return uint64_t(int64_t(std::llround(v))); };
     mix(uint64_t(m_chart.width()));
     mix(uint64_t(m_chart.height()));
-    mix(m_chart.m_studies->studyConfigGeneration());
-    if (m_chart.m_studies->any()) {
-        mix(m_chart.m_series->dataGeneration());
-        mix(m_chart.m_series->studyOutputsGeneration());
-        mix(m_chart.m_studies->optionsChain().chainGeneration());
+    mix(m_chart.studies().studyConfigGeneration());
+    if (m_chart.studies().any()) {
+        mix(m_chart.series().dataGeneration());
+        mix(m_chart.series().studyOutputsGeneration());
+        mix(m_chart.studies().optionsChain().chainGeneration());
         // Overlays that follow the live price or the clock are redrawn with them, and with the
         // studies' values at the forming bar (session levels, the trend panel).
-        if (m_chart.m_studies->hasViewportAnchoredChromeStudy()) {
-            mix(round(100 * m_chart.m_series->liveBar().lastTradePrice()));
-            mix(m_chart.m_studies->studyLiveGeneration());
+        if (m_chart.studies().hasViewportAnchoredChromeStudy()) {
+            mix(round(100 * m_chart.series().liveBar().lastTradePrice()));
+            mix(m_chart.studies().studyLiveGeneration());
         }
         // The cones and the greeks are left out while the chart or its price axis is dragged.
-        mix(m_chart.m_navigation->isPanActive() || m_chart.m_navigation->isPriceAxisDragActive() ? 0x44 : 0);
+        mix(m_chart.navigation().isPanActive() || m_chart.navigation().isPriceAxisDragActive() ? 0x44 : 0);
     }
-    mix(m_chart.m_overlays->compareGeneration());
+    mix(m_chart.overlays().compareGeneration());
     mix(uint64_t(int(view.layout().priceScaleMode)) * 20931 + (view.layout().priceScaleInverted ? 1 : 0));
     mix(round(1000 * view.layout().percentBase));
     mix(view.layout().visibleCount);
-    mix(m_chart.m_series->rowCount());
+    mix(m_chart.series().rowCount());
     mix(round(100 * view.layout().slotWidth));
     mix(round(1000 * view.priceZoomFactor()));
     mix(round(1000 * view.pricePanFactor()));
-    mix(m_chart.m_active ? 1 : 0);
+    mix(m_chart.isActive() ? 1 : 0);
     mix(uint64_t(m_chart.linkGroup));
-    mix(qHash(m_chart.m_overlays->displaySymbol().isEmpty() ? m_chart.m_symbol : m_chart.m_overlays->displaySymbol(), 0));
-    mix(m_chart.m_overlays->isChromeLocked() ? 199 : 0);
-    mix(m_chart.m_overlays->datesHidden() ? 311 : 0);
+    mix(qHash(m_chart.overlays().displaySymbol().isEmpty() ? m_chart.symbol() : m_chart.overlays().displaySymbol(), 0));
+    mix(m_chart.overlays().isChromeLocked() ? 199 : 0);
+    mix(m_chart.overlays().datesHidden() ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
-    mix(uint64_t(int(m_chart.m_drawings->drawTool())) * 7919 + uint64_t(int(m_chart.m_series->chartType())));
-    mix(qHash(m_chart.m_timeframe, 0));
+    mix(uint64_t(int(m_chart.drawings().drawTool())) * 7919 + uint64_t(int(m_chart.series().chartType())));
+    mix(qHash(m_chart.timeframe(), 0));
     mix(round(1000 * view.layout().shownPriceLo));
     mix(round(1000 * view.layout().shownPriceHi));
-    if (m_chart.m_series->liveBar().formingBar().seeded)
-        mix(uint64_t(m_chart.m_series->liveBar().formingBar().climax));
-    mix(m_chart.m_overlays->isAreaFillEnabled() ? 1 : 0);
-    mix(m_chart.m_overlays->profileLayer().visibleEnabled() ? 86 : 0);
-    mix(m_chart.m_overlays->profileLayer().sessionsEnabled() ? 87 : 0);
-    mix(m_chart.m_overlays->profileLayer().nakedPocEnabled() ? 78 : 0);
-    mix(m_chart.m_overlays->profileLayer().developingVaEnabled() ? 68 : 0);
-    mix(m_chart.m_overlays->heatLayer().enabled() ? 78 : 0);
-    mix(uint64_t(int(m_chart.m_series->chartType())));
-    mix(m_chart.m_themeSignature);
-    mix(m_chart.m_series->liveBar().foldGate() ? 241 : 0);
-    mix(m_chart.m_series->isLoading() ? 26 : 0);
-    mix(uint64_t(m_chart.m_series->nowMs() / 60000));
-    mix(qHash(m_chart.m_timeframe, 0));
+    if (m_chart.series().liveBar().formingBar().seeded)
+        mix(uint64_t(m_chart.series().liveBar().formingBar().climax));
+    mix(m_chart.overlays().isAreaFillEnabled() ? 1 : 0);
+    mix(m_chart.overlays().profileLayer().visibleEnabled() ? 86 : 0);
+    mix(m_chart.overlays().profileLayer().sessionsEnabled() ? 87 : 0);
+    mix(m_chart.overlays().profileLayer().nakedPocEnabled() ? 78 : 0);
+    mix(m_chart.overlays().profileLayer().developingVaEnabled() ? 68 : 0);
+    mix(m_chart.overlays().heatLayer().enabled() ? 78 : 0);
+    mix(uint64_t(int(m_chart.series().chartType())));
+    mix(m_chart.themeSignature());
+    mix(m_chart.series().liveBar().foldGate() ? 241 : 0);
+    mix(m_chart.series().isLoading() ? 26 : 0);
+    mix(uint64_t(m_chart.series().nowMs() / 60000));
+    mix(qHash(m_chart.timeframe(), 0));
     // The strip's words are painted in the language of the moment.
     mix(qHash(currentLocale(), 0));
     return h;
@@ -211,67 +213,67 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
 // ---------------------------------------------------------------- frame preparation
 
 uint64_t ChartCanvasV3::Scene::prepareFrame() {
-    View& view = *m_chart.m_view;
-    FrameCaches& caches = *m_chart.m_frameCaches;
-    m_chart.m_series->refreshLiveFoldGate();
-    m_chart.m_studies->rebuildStudies();
+    View& view = m_chart.view();
+    FrameCaches& caches = m_chart.frameCaches();
+    m_chart.series().refreshLiveFoldGate();
+    m_chart.studies().rebuildStudies();
     const double now = FramePacing::clockMs();
-    double dt = m_chart.m_framePacing->lastPrepareMs > 0 ? now - m_chart.m_framePacing->lastPrepareMs : 16.0;
+    double dt = m_chart.framePacing().lastPrepareMs > 0 ? now - m_chart.framePacing().lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
-    m_chart.m_framePacing->lastPrepareMs = now;
-    Navigation& nav = *m_chart.m_navigation;
+    m_chart.framePacing().lastPrepareMs = now;
+    Navigation& nav = m_chart.navigation();
     const bool flinging = nav.stepPanKinetic(dt);
     const bool zooming = nav.stepZoomX(dt);
     const bool dragging = nav.isPanActive() || nav.isPriceAxisDragActive();
     if (dragging || flinging || zooming)
-        m_chart.m_framePacing->lastInteractionMs = now;
-    m_chart.m_framePacing->interacting = now - m_chart.m_framePacing->lastInteractionMs < 250;
-    if (!m_chart.m_series->liveBar().foldGate() && !m_chart.m_series->isLoading() && !m_chart.m_symbol.isEmpty() &&
-        m_chart.m_series->nowMs() - m_chart.m_framePacing->lastStaleHistoryMs > 30000) {
-        m_chart.m_framePacing->lastStaleHistoryMs = m_chart.m_series->nowMs();
-        emit m_chart.historyRequested(m_chart.m_symbol, m_chart.m_timeframe);
+        m_chart.framePacing().lastInteractionMs = now;
+    m_chart.framePacing().interacting = now - m_chart.framePacing().lastInteractionMs < 250;
+    if (!m_chart.series().liveBar().foldGate() && !m_chart.series().isLoading() && !m_chart.symbol().isEmpty() &&
+        m_chart.series().nowMs() - m_chart.framePacing().lastStaleHistoryMs > 30000) {
+        m_chart.framePacing().lastStaleHistoryMs = m_chart.series().nowMs();
+        emit m_chart.historyRequested(m_chart.symbol(), m_chart.timeframe());
     }
     const double geometryStarted = FramePacing::clockMs();
     view.computeGeometry();
-    m_chart.m_framePacing->perf.geometryNs += (FramePacing::clockMs() - geometryStarted) * 1e6;
+    m_chart.framePacing().perf.geometryNs += (FramePacing::clockMs() - geometryStarted) * 1e6;
 
-    m_chart.m_framePacing->rangeAnimating = view.easeShownRange(dt, dragging);
+    m_chart.framePacing().rangeAnimating = view.easeShownRange(dt, dragging);
 
-    m_chart.m_framePacing->hoveredBar = -1;
+    m_chart.framePacing().hoveredBar = -1;
     if (!nav.isPanActive() && view.layout().visibleCount > 0 && view.pointerInPlot()) {
         const CoordinateMapper m =
             view.mapperFor(view.layout().viewport, view.layout().shownPriceLo, view.layout().shownPriceHi);
         const double f = m.firstPos + (view.pointer().x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-        m_chart.m_framePacing->hoveredBar = int64_t(std::min<double>(
+        m_chart.framePacing().hoveredBar = int64_t(std::min<double>(
             double(view.layout().visibleFirst + view.layout().visibleCount - 1), std::floor(std::max(f, 0.0))));
     }
-    m_chart.m_framePacing->repaintAgain =
-        m_chart.m_framePacing->interacting || m_chart.m_framePacing->rangeAnimating || flinging || zooming;
+    m_chart.framePacing().repaintAgain =
+        m_chart.framePacing().interacting || m_chart.framePacing().rangeAnimating || flinging || zooming;
 
     FrameKey key;
-    key.add(uint64_t(m_chart.m_surface->raster().width))
-        .add(uint64_t(m_chart.m_surface->raster().height))
-        .add(m_chart.m_series->dataGeneration())
+    key.add(uint64_t(m_chart.surface().raster().width))
+        .add(uint64_t(m_chart.surface().raster().height))
+        .add(m_chart.series().dataGeneration())
         .add(view.layout().viewport.first);
     key.add(view.layout().viewport.visibleBars)
         .add(view.layout().visibleCount)
         .addRound(view.layout().viewport.barWidth, 100);
-    if (m_chart.m_series->chartType() != ChartType::Candles)
-        key.addRound(m_chart.m_series->liveBar().lastTradePrice(), 100)
-            .flag(m_chart.m_series->liveBar().foldGate(), 0x61);
-    key.flag(m_chart.m_series->realFamily(), 0x62);
-    key.flag(m_chart.m_overlays->profileLayer().visibleEnabled(), 0x63).flag(m_chart.m_overlays->profileLayer().sessionsEnabled(), 0x64);
-    key.flag(m_chart.m_overlays->profileLayer().nakedPocEnabled(), 0x65).flag(m_chart.m_overlays->profileLayer().developingVaEnabled(), 0x66);
-    key.flag(m_chart.m_overlays->bubblesLayer().enabled(), 0x67).flag(m_chart.m_overlays->isAreaFillEnabled(), 0x68);
-    key.add(m_chart.m_overlays->gexData().layerGeneration())
-        .add(uint64_t(int(m_chart.m_series->chartType())) * 0x1F1)
-        .add(uint64_t(int(m_chart.m_series->candleStyle())) * 0x2F3);
+    if (m_chart.series().chartType() != ChartType::Candles)
+        key.addRound(m_chart.series().liveBar().lastTradePrice(), 100)
+            .flag(m_chart.series().liveBar().foldGate(), 0x61);
+    key.flag(m_chart.series().realFamily(), 0x62);
+    key.flag(m_chart.overlays().profileLayer().visibleEnabled(), 0x63).flag(m_chart.overlays().profileLayer().sessionsEnabled(), 0x64);
+    key.flag(m_chart.overlays().profileLayer().nakedPocEnabled(), 0x65).flag(m_chart.overlays().profileLayer().developingVaEnabled(), 0x66);
+    key.flag(m_chart.overlays().bubblesLayer().enabled(), 0x67).flag(m_chart.overlays().isAreaFillEnabled(), 0x68);
+    key.add(m_chart.overlays().gexData().layerGeneration())
+        .add(uint64_t(int(m_chart.series().chartType())) * 0x1F1)
+        .add(uint64_t(int(m_chart.series().candleStyle())) * 0x2F3);
     key.add(uint64_t(int(view.layout().priceScaleMode)) * 0x3F5)
         .flag(view.layout().priceScaleInverted, 0x69)
-        .add(m_chart.m_themeSignature);
-    key.add(uint64_t(m_chart.m_series->rowCount()));
-    key.add(m_chart.m_series->studyOutputsGeneration())
-        .add(m_chart.m_studies->studyConfigGeneration())
+        .add(m_chart.themeSignature());
+    key.add(uint64_t(m_chart.series().rowCount()));
+    key.add(m_chart.series().studyOutputsGeneration())
+        .add(m_chart.studies().studyConfigGeneration())
         .addRound(view.layout().plotHeight, 10);
 
     if (caches.layerRecorded) {
@@ -284,7 +286,7 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
         const double drift = std::max(std::abs(caches.layerPriceLo - view.layout().shownPriceLo),
                                       std::abs(caches.layerPriceHi - view.layout().shownPriceHi));
-        if (drift > 1e-9 && (!m_chart.m_framePacing->rangeAnimating || ratio > 0.06)) {
+        if (drift > 1e-9 && (!m_chart.framePacing().rangeAnimating || ratio > 0.06)) {
             caches.layerRecorded = false;
             caches.chartLayerPictureCache.reset();
         }
@@ -293,23 +295,23 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
         caches.rebuildChartLayer();
         caches.chartLayerKey = key.h;
     }
-    m_chart.m_overlays->feedHeatLayer();
-    m_chart.m_overlays->heatLayer().refresh(dragging || flinging || zooming);
+    m_chart.overlays().feedHeatLayer();
+    m_chart.overlays().heatLayer().refresh(dragging || flinging || zooming);
     return computeFrameHash();
 }
 
 void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
-    const View& view = *m_chart.m_view;
-    const bool studies = m_chart.m_studies->any();
-    if (m_chart.m_overlays->isAreaFillEnabled() && m_chart.m_series->chartType() == ChartType::Candles)
-        ChartAreaFill{m_chart.m_series->rows(),   m_chart.m_series->rowCount(), view.layout().visibleFirst,
+    const View& view = m_chart.view();
+    const bool studies = m_chart.studies().any();
+    if (m_chart.overlays().isAreaFillEnabled() && m_chart.series().chartType() == ChartType::Candles)
+        ChartAreaFill{m_chart.series().rows(),   m_chart.series().rowCount(), view.layout().visibleFirst,
                       view.layout().visibleCount, view.layout().plotLeft,       view.layout().plotTop,
-                      view.layout().plotWidth,    view.layout().plotHeight,     &m_chart.m_theme}
+                      view.layout().plotWidth,    view.layout().plotHeight,     &m_chart.chartTheme()}
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);
-    VolumeProfileLayer& profiles = m_chart.m_overlays->profileLayer();
-    if (profiles.visibleEnabled() && !m_chart.m_frameCaches->motionRaster) {
+    VolumeProfileLayer& profiles = m_chart.overlays().profileLayer();
+    if (profiles.visibleEnabled() && !m_chart.frameCaches().motionRaster) {
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(c, m);
     }
@@ -317,13 +319,13 @@ void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper&
         profiles.drawSessionProfiles(c, m);
     if (profiles.nakedPocEnabled() || profiles.developingVaEnabled())
         profiles.drawSessionPocOverlays(c, m);
-    if (!m_chart.m_frameCaches->motionRaster)
-        m_chart.m_overlays->gammaLadder().paintLadder(c, m);
+    if (!m_chart.frameCaches().motionRaster)
+        m_chart.overlays().gammaLadder().paintLadder(c, m);
     ChartCandlesPainter::paintPrice(c, m, m_chart.candleInputs());
     if (studies)
-        m_chart.m_studies->renderOverlayStudies(c);
-    if (m_chart.m_overlays->bubblesLayer().enabled())
-        m_chart.m_overlays->bubblesLayer().draw(c, m);
+        m_chart.studies().renderOverlayStudies(c);
+    if (m_chart.overlays().bubblesLayer().enabled())
+        m_chart.overlays().bubblesLayer().draw(c, m);
     if (studies)
         recordConeFills(c, m);
 }
@@ -424,7 +426,11 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     } else if (!gpu && caches.composingOnRaster) {
         caches.tailDamage.forget();
     }
+    // The readouts' parts are recorded as parts, so that the next tail can keep them in place.
+    LiveReadoutLayer& readouts = m_overlays->liveReadoutLayer();
+    readouts.setFrameParts(caches.tailOnRaster ? &caches.tailDamage : nullptr);
     m_scene->drawSceneTail(canvas, {caches.tailOnRaster ? m_surface->rasterSurface() : nullptr});
+    readouts.setFrameParts(nullptr);
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);
     caches.tailOnRaster = false;
@@ -495,7 +501,7 @@ QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
     // surface keeps the size it is composed at, so the resize is applied on its clock, never
     // marked done by a picture taken meanwhile (the chart went on painting its old-size frame in
     // a corner of its dock).
-    Surface& live = *m_chart.m_surface;
+    Surface& live = m_chart.surface();
     const bool resizeHeldBack = live.resizeHeldBack();
     const Surface::Raster liveSize = live.raster();
     live.layOutAt(m_chart.width(), m_chart.height());
@@ -503,7 +509,7 @@ QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
         if (!resizeHeldBack)
             return;
         live.layOutAt(liveSize.width, liveSize.height);
-        m_chart.m_frameCaches->framePrepared = false;
+        m_chart.frameCaches().framePrepared = false;
     });
     // The scene clears every pixel first, so the buffer needs no fill; it is handed out as it
     // is once the surface has gone.
@@ -514,10 +520,10 @@ QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
         SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), image.bits(), size_t(image.bytesPerLine()));
     if (!surface)
         return {};
-    m_chart.m_frameCaches->framePrepared = false;
-    m_chart.m_frameCaches->renderingToImage = true;
+    m_chart.frameCaches().framePrepared = false;
+    m_chart.frameCaches().renderingToImage = true;
     m_chart.renderScene(surface->getCanvas());
-    m_chart.m_frameCaches->renderingToImage = false;
+    m_chart.frameCaches().renderingToImage = false;
     surface->endPainting();
     surface.reset();
     return image;

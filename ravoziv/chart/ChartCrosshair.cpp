@@ -73,15 +73,69 @@ void ChartCrosshair::readoutValues(const ChartCrosshairInputs& in, unsigned long
     volume = r.volume;
 }
 
+uint64_t ChartCrosshair::hoveredBar(const ChartCrosshairInputs& in) {
+    const CoordinateMapper& m = *in.mapper;
+    const double f = m.firstPos + (float(in.pointerX) - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
+    const uint64_t idx = uint64_t(std::floor(std::max(f, 0.0)));
+    return std::min<uint64_t>(idx, in.visibleFirst + in.visibleCount - 1);
+}
+
+// The card's texts are written only when what they show changed: a print elsewhere, or the
+// pointer on the same bar, leaves them as they were.
+uint64_t ChartCrosshair::cardInputKey(const ChartCrosshairInputs& in, uint64_t idx) {
+    const auto* r = in.rows;
+    const uint64_t count = in.rowCount;
+    if (!r || count == 0 || idx < in.visibleFirst || idx >= in.visibleFirst + in.visibleCount || idx >= count)
+        return 0;
+    const uint64_t j = std::min({idx, in.visibleFirst + in.visibleCount - 1, count - 1});
+    const int64_t ms = r[j].time > 1000000000000LL ? r[j].time : r[j].time * 1000;
+    double o, h, l, c, v;
+    readoutValues(in, idx, o, h, l, c, v);
+    const bool real = in.realFamily;
+    const double pc = idx > 0 ? (real ? r[idx - 1].close : r[idx - 1].ha_close) : o;
+    const bool formingRow = idx + 1 == count && in.forming && in.forming->seeded;
+    const double buy = formingRow ? in.forming->buyVolume : r[idx].buy_volume;
+    const double sell = formingRow ? in.forming->sellVolume : r[idx].sell_volume;
+    FrameKey inputs;
+    inputs.add(idx).addD(o).addD(h).addD(l).addD(c).addD(v).addD(pc).addD(buy).addD(sell).add(uint64_t(ms));
+    inputs.add(uint64_t(in.tfDurationMs)).flag(in.datesHidden, 0x44).add(uint64_t(in.decimals)).flag(real, 0x52);
+    inputs.add(in.themeSignature).addD(in.devicePixelRatio).addD(in.plotWidth).addD(in.plotHeight);
+    inputs.add(qHash(currentLocale())).add(uint64_t(displayClockGeneration()));
+    inputs.add(uint64_t(reinterpret_cast<uintptr_t>(crosshairMono(10).getTypeface())));
+    return inputs.h == 0 ? 1 : inputs.h;
+}
+
+uint64_t ChartCrosshair::frameKey(const ChartCrosshairInputs& in) {
+    if (!in.mapper || !in.theme)
+        return 0;
+    const CoordinateMapper& m = *in.mapper;
+    const uint64_t idx = hoveredBar(in);
+    FrameKey k;
+    k.add(uint64_t(int64_t(in.pointerX))).add(uint64_t(int64_t(in.pointerY))).add(uint64_t(in.width));
+    k.add(uint64_t(in.canvasWidth)).addD(in.devicePixelRatio).add(idx).addD(m.xForRow(double(idx)));
+    k.addD(m.yToPrice(float(in.pointerY))).addD(in.plotLeft).addD(in.plotTop).addD(in.plotWidth).addD(in.plotHeight);
+    k.add(in.visibleFirst).add(in.visibleCount).add(in.rowCount).add(uint64_t(in.decimals));
+    k.flag(in.percentScale, 0x25).flag(in.indexedScale, 0x58).addD(in.percentBase).add(uint64_t(in.tfDurationMs));
+    k.flag(in.datesHidden, 0x44).flag(in.realFamily, 0x52).add(in.themeSignature);
+    k.add(qHash(currentLocale())).add(uint64_t(displayClockGeneration()));
+    if (in.rows && in.rowCount > 0) {
+        const uint64_t j = std::min({idx, in.visibleFirst + in.visibleCount - 1, in.rowCount - 1});
+        k.add(uint64_t(in.rows[j].time));
+    }
+    if (in.timeLabelSpans)
+        for (const QPair<float, float>& span : *in.timeLabelSpans)
+            k.addD(span.first).addD(span.second);
+    k.add(cardInputKey(in, idx));
+    return k.h == 0 ? 1 : k.h;
+}
+
 void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, ChartShapedText& text) {
     const ChartTheme& theme = *in.theme;
     using ShapedText = ChartShapedText::ShapedText;
     const int W = in.width;
     const CoordinateMapper& m = *in.mapper;
-    const float mx = float(in.pointerX), my = float(in.pointerY);
-    const double f = m.firstPos + (mx - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-    uint64_t idx = uint64_t(std::floor(std::max(f, 0.0)));
-    idx = std::min<uint64_t>(idx, in.visibleFirst + in.visibleCount - 1);
+    const float my = float(in.pointerY);
+    const uint64_t idx = hoveredBar(in);
     const float cx = m.xForRow(double(idx));
     SkPaint line(crosshairWithAlpha(theme.fgDimmed, 0xB0));
     line.setStyle(SkPaint::kStroke_Style);
@@ -157,16 +211,9 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     const double buy = formingRow ? in.forming->buyVolume : r[idx].buy_volume;
     const double sell = formingRow ? in.forming->sellVolume : r[idx].sell_volume;
     const float dpr = in.devicePixelRatio;
-    // The card's texts are written only when what they show changed: a print elsewhere, or the
-    // pointer on the same bar, leaves them as they were.
-    FrameKey inputs;
-    inputs.add(idx).addD(o).addD(h).addD(l).addD(c).addD(v).addD(pc).addD(buy).addD(sell).add(uint64_t(ms));
-    inputs.add(uint64_t(in.tfDurationMs)).flag(in.datesHidden, 0x44).add(uint64_t(d)).flag(real, 0x52);
-    inputs.add(in.themeSignature).addD(dpr).addD(in.plotWidth).addD(in.plotHeight);
-    inputs.add(qHash(currentLocale())).add(uint64_t(displayClockGeneration()));
-    inputs.add(uint64_t(reinterpret_cast<uintptr_t>(font.getTypeface())));
-    if (!m_readoutCard || inputs.h != m_readoutInputKey)
-        renderCard(in, idx, o, h, l, c, v, pc, buy, sell, ms, inputs.h);
+    const uint64_t inputs = cardInputKey(in, idx);
+    if (!m_readoutCard || inputs != m_readoutInputKey)
+        renderCard(in, idx, o, h, l, c, v, pc, buy, sell, ms, inputs);
     if (m_readoutCard) {
         const SkISize base = canvas->getBaseLayerSize();
         const float dev = in.canvasWidth > 0 ? float(base.width()) / float(in.canvasWidth) : dpr;

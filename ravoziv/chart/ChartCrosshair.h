@@ -49,6 +49,8 @@ public:
     ChartCrosshair();
     ~ChartCrosshair();
     void paint(SkCanvas* canvas, const ChartCrosshairInputs& in, ChartShapedText& text);
+    // Everything the crosshair's pixels are drawn from: the same key, the same pixels.
+    static uint64_t frameKey(const ChartCrosshairInputs& in);
     // The card is rendered at the device ratio: a picture at another scale renders it afresh.
     void dropCache() {
         m_readoutCard.reset();
@@ -59,6 +61,9 @@ public:
                               double& low, double& close, double& volume);
 
 private:
+    // The bar under the pointer and the key of what its card shows (0 when no card is shown).
+    static uint64_t hoveredBar(const ChartCrosshairInputs& in);
+    static uint64_t cardInputKey(const ChartCrosshairInputs& in, uint64_t idx);
     // Writes the card's texts for the bar's values and renders it into m_readoutCard.
     void renderCard(const ChartCrosshairInputs& in, uint64_t idx, double o, double h, double l, double c, double v,
                     double pc, double buy, double sell, int64_t ms, uint64_t inputKey);

@@ -39,8 +39,13 @@ void chartVerticalLine(SkCanvas* canvas, float x, float y0, float y1, const SkPa
         }
         piece = periods * period;
     }
-    for (float a = y0; a < y1; a += piece)
-        canvas->drawLine(x, a, x, std::min(a + piece, y1), paint);
+    // A piece the clip leaves out would draw nothing: a frame redrawn within a few tiles skips it.
+    const float pad = std::max(paint.getStrokeWidth(), 1.0f) / 2 + 1;
+    for (float a = y0; a < y1; a += piece) {
+        const float b = std::min(a + piece, y1);
+        if (!canvas->clipExcludes(SkRect::MakeLTRB(x - pad, a - pad, x + pad, b + pad)))
+            canvas->drawLine(x, a, x, b, paint);
+    }
 }
 
 // A solid one-pixel horizontal line as the rectangle it covers: Qt strokes an aliased line pixel
@@ -69,8 +74,12 @@ void chartHorizontalLine(SkCanvas* canvas, float x0, float x1, float y, const Sk
         return;
     }
     const float piece = periods * period;
-    for (float a = x0; a < x1; a += piece)
-        canvas->drawLine(a, y, std::min(a + piece, x1), y, paint);
+    const float pad = std::max(paint.getStrokeWidth(), 1.0f) / 2 + 1;
+    for (float a = x0; a < x1; a += piece) {
+        const float b = std::min(a + piece, x1);
+        if (!canvas->clipExcludes(SkRect::MakeLTRB(a - pad, y - pad, b + pad, y + pad)))
+            canvas->drawLine(a, y, b, y, paint);
+    }
 }
 
 } // namespace quorvane

@@ -11,6 +11,7 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "market/BarTime.h"
+#include "render/canvas/FrameDamage.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -66,6 +67,37 @@ uint64_t LiveReadoutLayer::contentKey(const ChartLayerView&) const {
     k.addD(m_in.lastTradePrice).addD(m_in.pocPrice).add(uint64_t(m_in.tfDurationMs)).flag(m_in.datesHidden, 0x44);
     k.addD(m_in.linkedFraction).flag(m_in.linkedAtTime, 0x54).addD(m_in.linkedX);
     return k.h;
+}
+
+ChartCrosshairInputs LiveReadoutLayer::crosshairInputs(const ChartLayerView& view) const {
+    ChartCrosshairInputs in = m_in.crosshair;
+    in.mapper = view.mapper;
+    in.timeLabelSpans = &m_timeLabelSpans;
+    return in;
+}
+
+std::array<uint64_t, 2> LiveReadoutLayer::partKeys(const ChartLayerView& view) {
+    std::array<uint64_t, 2> keys{0, 0};
+    if (view.visibleCount == 0 || !(view.plotWidth > 1) || !view.mapper || !view.theme || !m_in.text ||
+        !view.bars.rows || view.rowCount == 0)
+        return keys;
+    layOutTimeLabels(view);
+    FrameKey labels;
+    labels.add(m_timeLabelsKey).add(uint64_t(view.theme->fgMuted)).add(uint64_t(view.height));
+    keys[0] = labels.h;
+    if (m_in.crosshair.pointerX >= 0) {
+        FrameKey cross;
+        cross.add(keys[0]).add(ChartCrosshair::frameKey(crosshairInputs(view)));
+        keys[1] = cross.h;
+    }
+    return keys;
+}
+
+void LiveReadoutLayer::drawPart(SkCanvas* canvas, int part, uint64_t key, const std::function<void(SkCanvas*)>& draw) {
+    if (m_parts)
+        m_parts->drawPart(canvas, part, key, draw);
+    else
+        draw(canvas);
 }
 
 LiveReadoutLayer::LiveReadoutLayer() = default;
@@ -200,19 +232,17 @@ void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
         }
     }
 
-    {
-        layOutTimeLabels(view);
+    // The time labels and the crosshair, which a print leaves as they were.
+    const std::array<uint64_t, 2> keys = partKeys(view);
+    drawPart(canvas, kTimeLabelsPart, keys[0], [&](SkCanvas* k) {
         SkPaint ink(theme.fgMuted);
         ink.setAntiAlias(true);
         for (const TimeLabel& label : m_timeLabels)
-            canvas->drawTextBlob(label.blob, label.x, H - 9, ink);
-    }
-
+            k->drawTextBlob(label.blob, label.x, H - 9, ink);
+    });
     if (m_in.crosshair.pointerX >= 0) {
-        ChartCrosshairInputs in = m_in.crosshair;
-        in.mapper = &m;
-        in.timeLabelSpans = &m_timeLabelSpans;
-        m_crosshair.paint(canvas, in, *m_in.text);
+        const ChartCrosshairInputs in = crosshairInputs(view);
+        drawPart(canvas, kCrosshairPart, keys[1], [&](SkCanvas* k) { m_crosshair.paint(k, in, *m_in.text); });
     }
 
     // A crosshair linked from another chart, by its fraction of the plot or by its time.

@@ -1,7 +1,8 @@
 // The live readouts as a layer, drawn fresh over the frame whenever the price, the clock or the
 // pointer moves: the header's live price and countdown, the last price's line and its pill (with
 // the visible profile's point of control), the time axis's labels, the crosshair with its bar
-// card, a crosshair linked from another chart, and the way back to the newest bars.
+// card, a crosshair linked from another chart, and the way back to the newest bars. The time
+// labels and the crosshair are parts a kept frame leaves in place while their keys hold.
 #pragma once
 
 #include "chart/ChartCrosshair.h"
@@ -14,7 +15,9 @@
 #include <QPair>
 #include <QRectF>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class SkTextBlob;
@@ -22,6 +25,7 @@ class SkTextBlob;
 namespace quorvane {
 
 class ChartShapedText;
+class FrameDamage;
 
 class LiveReadoutLayer final : public ChartLayer {
 public:
@@ -56,6 +60,14 @@ public:
 
     void setInputs(const Inputs& inputs) { m_in = inputs; }
 
+    // The parts of the readouts that draw the same pixels while their key holds, in the order
+    // they are drawn: the time labels (part 1) and the crosshair (part 2, 0 while the pointer is
+    // away), for the inputs set and `view`. A frame kept over its snapshot declares them before
+    // the snapshot goes back and hands the layer its record to draw them through.
+    static constexpr int kTimeLabelsPart = 1, kCrosshairPart = 2;
+    std::array<uint64_t, 2> partKeys(const ChartLayerView& view);
+    void setFrameParts(FrameDamage* parts) { m_parts = parts; }
+
     // What the last paint laid out: each time label's left and right, left to right, and the
     // button back to the newest bars (empty when not shown).
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
@@ -70,6 +82,9 @@ private:
         float x = 0;
     };
     void layOutTimeLabels(const ChartLayerView& view);
+    // The crosshair's inputs for the frame, with the mapper and the labels it covers.
+    ChartCrosshairInputs crosshairInputs(const ChartLayerView& view) const;
+    void drawPart(SkCanvas* canvas, int part, uint64_t key, const std::function<void(SkCanvas*)>& draw);
 
     Inputs m_in;
     ChartCrosshair m_crosshair; // the lines, pills and the bar card it keeps as an image
@@ -77,6 +92,7 @@ private:
     std::vector<TimeLabel> m_timeLabels;
     uint64_t m_timeLabelsKey = 0;
     QRectF m_liveEdgeRect;
+    FrameDamage* m_parts = nullptr;
 };
 
 } // namespace quorvane

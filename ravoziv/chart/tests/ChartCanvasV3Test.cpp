@@ -509,6 +509,71 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesTheChromeInPlaceAndAsksOnlyForWhatTheP
     EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
 }
 
+// A print leaves a crosshair that did not move where it is: the frame asks for the price, its
+// line and pill and the forming candle, not for the crosshair's lines, pills and card or the time
+// labels, which it neither puts back nor draws again. Where the price line comes onto the
+// crosshair, the crosshair is drawn again there, and the window still holds the frame as drawn
+// afresh; a pointer that moves takes the crosshair with it.
+TEST_F(ChartCanvasV3Test, ALiveFrameLeavesACrosshairThatDidNotMoveAndTheTimeLabelsInPlace) {
+    auto chart = loadedChart(160);
+    chart->view().setPointerForTest(300, 240);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const auto tick = [](double p) { return std::round(p * 4) / 4; };
+    struct Row {
+        const char* what;
+        double at;      // of the forming bar's range
+        QPoint pointer; // where the pointer is for the frame
+        enum { Either, Kept, Afresh } crosshair;
+    };
+    // The first frame after the whole one puts back all that frame drew, the chrome with it.
+    const Row rows[] = {
+        {"the first print", 0.5, {300, 240}, Row::Either},
+        {"a print", 0.1, {300, 240}, Row::Kept},
+        {"a print the other way", 0.9, {300, 240}, Row::Kept},
+        {"a print again", 0.3, {300, 240}, Row::Kept},
+        {"a print as the pointer moves", 0.7, {520, 300}, Row::Afresh},
+        {"a print after it", 0.2, {520, 300}, Row::Kept},
+        {"another print", 0.6, {520, 300}, Row::Kept},
+    };
+    double previous = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const ChartCanvasV3::View::Layout lay = chart->view().layout();
+        const float plotBottom = lay.plotTop + lay.plotHeight;
+        // Where the crosshair stands and no print draws: its vertical line below every price line
+        // and candle, and the time labels and its time pill along the axis.
+        const float below = chart->view().priceMapper().priceToY(low) + 24;
+        ASSERT_LT(below, plotBottom - 40);
+        const int x = chart->view().pointer().x();
+        const QRegion still = QRegion(int(lay.plotLeft), int(plotBottom) + 2, int(lay.plotWidth) - 80, 18) +
+                              QRect(x - 2, int(below), 5, int(plotBottom - below) - 4);
+        const double price = tick(low + (high - low) * r.at);
+        ASSERT_NE(price, previous) << "every row is a print that moves the price";
+        previous = price;
+        chart->view().setPointerForTest(r.pointer.x(), r.pointer.y());
+        chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        const QRegion asked = chart->surface().unpresented();
+        ASSERT_FALSE(asked.isEmpty());
+        if (r.crosshair == Row::Afresh)
+            EXPECT_FALSE(asked.intersected(still).isEmpty()) << "the crosshair where it was is drawn afresh";
+        if (r.crosshair == Row::Kept)
+            EXPECT_TRUE(asked.intersected(still).isEmpty()) << "the frame shows a crosshair or labels that stood still";
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        const QImage composed = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(window(), composed, composed.rect()), 0);
+    }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
+}
+
 // The paint after the tick's composition shows that frame. Prints that came in between are the
 // next tick's (composing them here drew a second frame within the interval and showed only
 // the part of it where the first changed); anything else that changed the frame is drawn now.

@@ -10,6 +10,15 @@
 
 namespace quorvane {
 
+struct FrameDamage::Hook final : SkCanvas::DamageHook {
+    explicit Hook(FrameDamage& d) : damage(d) {}
+    void beforeDraw(const QRect& device) override { damage.beforeDraw(device); }
+    FrameDamage& damage;
+};
+
+FrameDamage::FrameDamage() : m_hook(std::make_unique<Hook>(*this)) {}
+FrameDamage::~FrameDamage() = default;
+
 void FrameDamage::resize(const QSize& size) {
     if (size == m_size)
         return;
@@ -17,7 +26,13 @@ void FrameDamage::resize(const QSize& size) {
     m_cols = (size.width() + kTile - 1) / kTile;
     m_rows = (size.height() + kTile - 1) / kTile;
     m_tiles.assign(size_t(m_cols) * size_t(m_rows), 0);
+    m_newTiles.assign(m_tiles.size(), 0);
     m_changed.assign(m_tiles.size(), 0);
+    m_fresh.assign(m_tiles.size(), 0);
+    m_lay.assign(m_tiles.size(), 0);
+    m_partKnown = 0;
+    for (std::vector<uint32_t>& list : m_partTiles)
+        list.clear();
 }
 
 void FrameDamage::composed(uint64_t serial, const QSize& size) {
@@ -26,13 +41,28 @@ void FrameDamage::composed(uint64_t serial, const QSize& size) {
     m_serial = serial;
     m_known = true;
     m_allFresh = true;
-    m_overlayLaid = m_overlayBroken = false;
+    m_overlayLaid = m_overlayBroken = m_partsBroken = false;
+    m_kept = 0;
+    m_keptPixels = 0;
+    m_declaredMask = 0;
+    for (std::vector<uint32_t>& list : m_partTiles)
+        list.clear();
 }
 
 void FrameDamage::forget() {
     m_known = false;
     m_drawn.clear();
     m_overlayHeld = false;
+    m_partKnown = 0;
+    m_kept = 0;
+}
+
+void FrameDamage::declareParts(std::span<const uint64_t> keys) {
+    m_declaredMask = 0;
+    for (size_t i = 0; i < keys.size() && i < size_t(kMaxParts); ++i) {
+        m_declared[i + 1] = keys[i];
+        m_declaredMask |= 1u << (i + 1);
+    }
 }
 
 void FrameDamage::clearChanged() {
@@ -90,7 +120,9 @@ std::vector<QRect> FrameDamage::changedSpans() const {
 void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t serial) {
     const bool fits = snapshot.size() == target.size() && snapshot.format() == target.format() &&
                       snapshot.depth() == 32 && target.isDetached();
-    m_overlayLaid = m_overlayBroken = false;
+    m_overlayLaid = m_overlayBroken = m_partsBroken = false;
+    m_kept = 0;
+    m_keptPixels = 0;
     if (!fits) {
         // Not a copy this can make row by row: the caller's own way, everywhere.
         m_known = false;
@@ -104,6 +136,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
     const qsizetype dstStride = target.bytesPerLine(), srcStride = snapshot.bytesPerLine();
     if (!m_known || serial != m_serial || target.size() != m_size) {
         resize(target.size());
+        m_partKnown = 0;
         for (int y = 0; y < target.height(); ++y)
             std::memcpy(dst + y * dstStride, src + y * srcStride, size_t(target.width()) * 4);
         m_restoredPixels = qint64(target.width()) * target.height();
@@ -112,9 +145,18 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
     } else {
         m_restoredPixels = 0;
         m_allFresh = false;
-        m_fresh = m_tiles;
+        // A declared part whose key holds stays where it is; everything else drawn last frame
+        // comes back.
+        for (int p = 1; p <= kMaxParts; ++p) {
+            const unsigned bit = 1u << p;
+            if ((m_declaredMask & bit) && (m_partKnown & bit) && m_declared[p] == m_partKey[p])
+                m_kept |= bit;
+        }
+        const uint8_t back = uint8_t(~m_kept);
+        for (size_t t = 0; t < m_tiles.size(); ++t)
+            m_fresh[t] = (m_tiles[t] & back) != 0;
         for (int ty = 0; ty < m_rows; ++ty) {
-            const uint8_t* row = m_tiles.data() + size_t(ty) * size_t(m_cols);
+            const uint8_t* row = m_fresh.data() + size_t(ty) * size_t(m_cols);
             const int y0 = ty * kTile, y1 = std::min(y0 + kTile, target.height());
             for (int tx = 0; tx < m_cols;) {
                 if (!row[tx]) {
@@ -133,39 +175,195 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
             }
         }
     }
-    std::fill(m_tiles.begin(), m_tiles.end(), 0);
+    if (m_kept) {
+        // Each tile counted once, for the first kept part in it.
+        for (int p = 1; p <= kMaxParts; ++p)
+            if (m_kept & (1u << p))
+                for (const uint32_t t : m_partTiles[p])
+                    if (!m_fresh[t] && (m_tiles[t] & m_kept & ((2u << p) - 1)) == (1u << p))
+                        m_keptPixels += qint64(kTile) * kTile;
+    } else {
+        std::fill(m_tiles.begin(), m_tiles.end(), 0);
+    }
+    m_declaredMask = 0;
     m_serial = serial;
     m_known = true;
+    m_target = &target;
+    m_snapshot = &snapshot;
 }
 
 void FrameDamage::record(SkCanvas* canvas) {
     m_drawn.clear();
-    if (canvas)
+    std::fill(m_newTiles.begin(), m_newTiles.end(), uint8_t(0));
+    m_owner = kOther;
+    m_recording = true;
+    m_pendingKept = m_kept;
+    m_drawnKept = 0;
+    m_drawnParts = 0;
+    for (std::vector<uint32_t>& list : m_newPartTiles)
+        list.clear();
+    if (canvas) {
         canvas->setDamageSink(&m_drawn);
+        canvas->setDamageHook(m_kept ? m_hook.get() : nullptr);
+    }
+}
+
+void FrameDamage::flushDrawn(uint8_t owner) {
+    if (m_known && m_newTiles.size() == m_tiles.size()) {
+        std::vector<uint32_t>* list = nullptr;
+        for (int p = 1; p <= kMaxParts && !list; ++p)
+            if (owner == uint8_t(1u << p))
+                list = &m_newPartTiles[p];
+        for (const QRect& r : m_drawn) {
+            const int c0 = std::max(0, r.left() / kTile), c1 = std::min(m_cols - 1, r.right() / kTile);
+            const int r0 = std::max(0, r.top() / kTile), r1 = std::min(m_rows - 1, r.bottom() / kTile);
+            for (int ty = r0; ty <= r1; ++ty) {
+                const size_t row = size_t(ty) * size_t(m_cols);
+                for (int tx = c0; tx <= c1; ++tx) {
+                    uint8_t& tile = m_newTiles[row + size_t(tx)];
+                    if (list && !(tile & owner))
+                        list->push_back(uint32_t(row + size_t(tx)));
+                    tile |= owner;
+                }
+                std::fill_n(m_changed.data() + row + c0, std::max(0, c1 - c0 + 1), uint8_t(1));
+            }
+        }
+    }
+    m_drawn.clear();
 }
 
 void FrameDamage::finish(SkCanvas* canvas) {
-    if (canvas)
+    if (canvas) {
         canvas->setDamageSink(nullptr);
+        canvas->setDamageHook(nullptr);
+    }
+    flushDrawn(m_owner);
+    m_recording = false;
+    m_target = nullptr;
+    m_snapshot = nullptr;
+    // A kept part left out leaves its last pixels where nothing put the snapshot back.
+    if (m_pendingKept) {
+        m_partsBroken = true;
+        m_pendingKept = 0;
+    }
+    // A part not drawn this frame has no pixels to keep.
+    m_partKnown &= m_drawnParts;
     // A frame that did not lay the overlay may have drawn over the one kept: nothing of the
     // target is known then.
     if (m_overlayHeld && !m_overlayLaid) {
         m_overlayHeld = false;
         m_known = false;
     }
-    if (!m_known) {
-        m_drawn.clear();
+    if (!m_known)
+        return;
+    m_tiles.swap(m_newTiles);
+    for (int p = 1; p <= kMaxParts; ++p)
+        m_partTiles[p].swap(m_newPartTiles[p]);
+}
+
+void FrameDamage::restoreTile(size_t tile) {
+    const int tx = int(tile % size_t(m_cols)), ty = int(tile / size_t(m_cols));
+    const int x0 = tx * kTile, x1 = std::min(x0 + kTile, m_size.width());
+    const int y0 = ty * kTile, y1 = std::min(y0 + kTile, m_size.height());
+    uchar* dst = m_target->bits();
+    const uchar* src = m_snapshot->constBits();
+    const qsizetype dstStride = m_target->bytesPerLine(), srcStride = m_snapshot->bytesPerLine();
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(dst + y * dstStride + x0 * 4, src + y * srcStride + x0 * 4, size_t(x1 - x0) * 4);
+    m_restoredPixels += qint64(x1 - x0) * (y1 - y0);
+    m_keptPixels -= qint64(kTile) * kTile;
+    m_fresh[tile] = 1;
+    m_changed[tile] = 1;
+}
+
+void FrameDamage::beforeDraw(const QRect& r) {
+    if (!m_pendingKept || !m_target || !m_snapshot || m_fresh.size() != m_tiles.size())
+        return;
+    const int c0 = std::max(0, r.left() / kTile), c1 = std::min(m_cols - 1, r.right() / kTile);
+    const int r0 = std::max(0, r.top() / kTile), r1 = std::min(m_rows - 1, r.bottom() / kTile);
+    for (int ty = r0; ty <= r1; ++ty)
+        for (int tx = c0; tx <= c1; ++tx) {
+            const size_t t = size_t(ty) * size_t(m_cols) + size_t(tx);
+            if (m_fresh[t] || !(m_tiles[t] & m_pendingKept))
+                continue;
+            // What was drawn on this tile before, this frame, would be lost with the snapshot:
+            // a kept part already drawn, the overlay already laid. Nothing else drew there, or
+            // the tile would have come back then.
+            if ((m_tiles[t] & m_drawnKept) || (m_overlayLaid && t < m_overlayTiles.size() && m_overlayTiles[t]))
+                m_partsBroken = true;
+            restoreTile(t);
+        }
+}
+
+void FrameDamage::drawPart(SkCanvas* canvas, int part, uint64_t key, const std::function<void(SkCanvas*)>& draw) {
+    if (!m_recording || part < 1 || part > kMaxParts || !canvas) {
+        draw(canvas);
         return;
     }
-    for (const QRect& r : m_drawn) {
-        const int c0 = std::max(0, r.left() / kTile), c1 = std::min(m_cols - 1, r.right() / kTile);
-        const int r0 = std::max(0, r.top() / kTile), r1 = std::min(m_rows - 1, r.bottom() / kTile);
-        for (int ty = r0; ty <= r1; ++ty) {
-            std::fill_n(m_tiles.data() + size_t(ty) * size_t(m_cols) + c0, std::max(0, c1 - c0 + 1), uint8_t(1));
-            std::fill_n(m_changed.data() + size_t(ty) * size_t(m_cols) + c0, std::max(0, c1 - c0 + 1), uint8_t(1));
-        }
+    const unsigned bit = 1u << part;
+    flushDrawn(m_owner);
+    m_drawnParts |= bit;
+    if (!(m_pendingKept & bit)) {
+        m_owner = uint8_t(bit);
+        draw(canvas);
+        flushDrawn(m_owner);
+        m_owner = kOther;
+        m_partKey[part] = key;
+        m_partKnown |= bit;
+        return;
     }
-    m_drawn.clear();
+    m_pendingKept &= ~bit;
+    m_drawnKept |= bit;
+    if (key != m_declared[part] || key != m_partKey[part]) {
+        m_partsBroken = true;
+        draw(canvas);
+        return;
+    }
+    // Kept: its pixels stand wherever the snapshot did not come back under it; there it is
+    // drawn again, clipped to each span of those tiles (runs in a row, runs alike in the rows
+    // below joined).
+    std::vector<uint32_t> back;
+    for (const uint32_t t : m_partTiles[part]) {
+        m_newTiles[t] |= uint8_t(bit);
+        if (m_fresh[t])
+            back.push_back(t);
+    }
+    m_newPartTiles[part] = m_partTiles[part];
+    std::sort(back.begin(), back.end());
+    std::vector<QRect> runs;
+    for (size_t i = 0; i < back.size();) {
+        size_t end = i + 1;
+        while (end < back.size() && back[end] == back[end - 1] + 1 && back[end] % uint32_t(m_cols) != 0)
+            ++end;
+        const int tx = int(back[i] % uint32_t(m_cols)), ty = int(back[i] / uint32_t(m_cols));
+        const QRect run(tx * kTile, ty * kTile, int(end - i) * kTile, kTile);
+        const auto above = std::find_if(runs.begin(), runs.end(), [&](const QRect& r) {
+            return r.left() == run.left() && r.right() == run.right() && r.bottom() + 1 == run.top();
+        });
+        if (above != runs.end())
+            above->setBottom(run.bottom());
+        else
+            runs.push_back(run);
+        i = end;
+    }
+    for (QRect& r : runs)
+        r &= QRect(QPoint(0, 0), m_size);
+    if (!runs.empty()) {
+        const SkMatrix matrix = canvas->getTotalMatrix();
+        canvas->setDamageSink(&m_scratch);
+        canvas->setDamageHook(nullptr);
+        for (const QRect& r : runs) {
+            canvas->save();
+            canvas->resetMatrix();
+            canvas->clipRect(SkRect::MakeXYWH(float(r.x()), float(r.y()), float(r.width()), float(r.height())));
+            canvas->setMatrix(matrix);
+            draw(canvas);
+            canvas->restore();
+        }
+        m_scratch.clear();
+        canvas->setDamageSink(&m_drawn);
+        canvas->setDamageHook(m_pendingKept ? m_hook.get() : nullptr);
+    }
 }
 
 void FrameDamage::markOverlayTiles(const SkImage& image, std::span<const QRect> bands, uint64_t key) {
@@ -175,6 +373,10 @@ void FrameDamage::markOverlayTiles(const SkImage& image, std::span<const QRect> 
     m_overlayTilesKey = key;
     m_overlayBands.assign(bands.begin(), bands.end());
     m_overlayTiles.assign(m_tiles.size(), 0);
+    for (const uint32_t t : m_overlayTileList)
+        if (t < m_lay.size())
+            m_lay[t] = 0;
+    m_overlayTileList.clear();
     const QImage& pixels = image.qimage();
     for (const QRect& band : bands) {
         const QRect b = band & QRect(QPoint(0, 0), m_size);
@@ -194,6 +396,8 @@ void FrameDamage::markOverlayTiles(const SkImage& image, std::span<const QRect> 
                             break;
                         }
                 }
+                if (tile)
+                    m_overlayTileList.push_back(uint32_t(ty) * uint32_t(m_cols) + uint32_t(tx));
             }
     }
 }
@@ -218,25 +422,20 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
     const bool held = m_overlayHeld && !m_allFresh;
     if (held && m_heldKey != key)
         m_overlayBroken = true;
-    // The tiles the parts drew on so far this frame.
-    std::vector<uint8_t> drawn(m_tiles.size(), 0);
-    for (const QRect& r : m_drawn) {
-        const int c0 = std::max(0, r.left() / kTile), c1 = std::min(m_cols - 1, r.right() / kTile);
-        const int r0 = std::max(0, r.top() / kTile), r1 = std::min(m_rows - 1, r.bottom() / kTile);
-        for (int ty = r0; ty <= r1; ++ty)
-            std::fill_n(drawn.data() + size_t(ty) * size_t(m_cols) + c0, std::max(0, c1 - c0 + 1), uint8_t(1));
-    }
+    // The tiles the parts drew on so far this frame are those marked since the frame began.
+    flushDrawn(m_owner);
+    const bool recorded = m_newTiles.size() == m_tiles.size();
+    if (m_lay.size() != m_tiles.size())
+        m_lay.assign(m_tiles.size(), 0);
     // Laid where the target holds the snapshot or a part drew over it this frame; elsewhere it
     // is still there. A part that drew where it was lies over it: the frame is broken.
-    std::vector<uint8_t> lay(m_tiles.size(), 0);
-    for (size_t t = 0; t < lay.size(); ++t) {
-        if (!m_overlayTiles[t])
-            continue;
+    for (const uint32_t t : m_overlayTileList) {
         const bool fresh = !held || m_fresh[t];
-        lay[t] = fresh || drawn[t];
-        if (!fresh && drawn[t])
+        const bool drawn = recorded && m_newTiles[t] != 0;
+        m_lay[t] = fresh || drawn;
+        if (!fresh && drawn)
             m_overlayBroken = true;
-        if (lay[t] && t < m_changed.size())
+        if (m_lay[t])
             m_changed[t] = 1;
     }
     canvas->setDamageSink(nullptr);
@@ -255,7 +454,7 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
         };
         for (int ty = t0; ty <= t1; ++ty) {
             row.clear();
-            const uint8_t* tiles = lay.data() + size_t(ty) * size_t(m_cols);
+            const uint8_t* tiles = m_lay.data() + size_t(ty) * size_t(m_cols);
             for (int tx = c0; tx <= c1;) {
                 if (!tiles[tx]) {
                     ++tx;

@@ -2,13 +2,17 @@
 // price): the next frame puts the snapshot back only where the last frame's parts drew, instead
 // of copying the whole frame, and the parts record where they draw as they go. An image laid
 // over them that stays the same from frame to frame (the chrome) is left in place and laid
-// again only where the snapshot came back or a part drew under it.
+// again only where the snapshot came back or a part drew under it. A part that draws the same
+// pixels while its key holds (a crosshair that did not move) is left in place too: it is neither
+// put back nor drawn again, except where the snapshot came back under it.
 #pragma once
 
 #include <QImage>
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -19,6 +23,11 @@ namespace quorvane {
 
 class FrameDamage {
 public:
+    FrameDamage();
+    ~FrameDamage();
+    FrameDamage(const FrameDamage&) = delete;
+    FrameDamage& operator=(const FrameDamage&) = delete;
+
     // The target holds the snapshot `serial` everywhere the recorded parts did not draw: a
     // frame composed afresh, whose parts are recorded next.
     void composed(uint64_t serial, const QSize& size);
@@ -30,6 +39,26 @@ public:
     void finish(SkCanvas* canvas);
     // Nothing is known about the target any more (a frame without a snapshot, a new surface).
     void forget();
+
+    // Parts that draw the same pixels while their key holds, numbered from 1 in the order they
+    // are drawn. Their keys for the coming frame are declared before `restore`: a part whose key
+    // is the one it was drawn with last is kept, its pixels left where they are; the others are
+    // put back and drawn afresh. Where anything else draws on a kept part that comes later, the
+    // snapshot is put back there first and the kept part drawn again within those tiles.
+    static constexpr int kMaxParts = 7;
+    void declareParts(std::span<const uint64_t> keys);
+    // Draws part `part` with `draw`: whole unless it is kept, and a kept part only within the
+    // tiles the snapshot came back on under it. `key` is the part's key as drawn; a kept part
+    // drawn with another key than declared (or not drawn at all) breaks the frame. Outside a
+    // recording it just draws.
+    void drawPart(SkCanvas* canvas, int part, uint64_t key, const std::function<void(SkCanvas*)>& draw);
+    // The frame is wrong and must be composed again over the whole snapshot: a part drew over the
+    // kept overlay, or a kept part was not drawn as declared.
+    bool broken() const { return m_overlayBroken || m_partsBroken; }
+    // Which parts the last restore kept (bit 1 << part), and how many device pixels it left in
+    // place for them.
+    unsigned keptParts() const { return m_kept; }
+    qint64 lastKeptPixels() const { return m_keptPixels; }
 
     // Lays `image` (of the target's size, drawn at the device's origin by `canvas`, whose matrix
     // is the identity) within `bands` over what the parts recorded so far drew, and leaves it out
@@ -59,11 +88,21 @@ public:
 
 private:
     static constexpr int kTile = 8;
+    static constexpr uint8_t kOther = 1; // the owner bit of everything drawn outside a part
     void resize(const QSize& size);
+    // Marks the tiles of what the canvas reported since the last call as drawn by `owner`.
+    void flushDrawn(uint8_t owner);
+    // Puts the snapshot back on one tile, within a frame.
+    void restoreTile(size_t tile);
+    // Before a draw lands: the tiles of kept parts still to come that it meets come back first.
+    void beforeDraw(const QRect& device);
+    struct Hook;
+    std::unique_ptr<Hook> m_hook;
 
     QSize m_size;
     int m_cols = 0, m_rows = 0;
-    std::vector<uint8_t> m_tiles; // the tiles the parts of the last frame drew in
+    std::vector<uint8_t> m_tiles; // who drew in each tile last frame: kOther and the parts' bits
+    std::vector<uint8_t> m_newTiles; // the same for the frame being drawn
     std::vector<QRect> m_drawn;   // what the canvas reports while recording
     std::vector<uint8_t> m_changed; // the tiles the restores and the recorded parts touched
     bool m_changedAll = false;
@@ -71,12 +110,32 @@ private:
     bool m_known = false;
     qint64 m_restoredPixels = 0;
 
+    // The parts: the key each was last drawn with (known for the bits in m_partKnown), the keys
+    // declared for the frame, those kept and, of them, the ones still to be drawn and drawn.
+    uint64_t m_partKey[kMaxParts + 1] = {};
+    uint64_t m_declared[kMaxParts + 1] = {};
+    unsigned m_partKnown = 0, m_declaredMask = 0, m_kept = 0, m_pendingKept = 0, m_drawnKept = 0,
+             m_drawnParts = 0;
+    uint8_t m_owner = kOther;
+    bool m_recording = false;
+    bool m_partsBroken = false;
+    qint64 m_keptPixels = 0;
+    // The target and the snapshot of the frame being drawn, for the tiles put back within it.
+    QImage* m_target = nullptr;
+    const QImage* m_snapshot = nullptr;
+    std::vector<QRect> m_scratch; // what a kept part's clipped draws report
+    // The tiles each part drew in last frame and this frame, as indices.
+    std::vector<uint32_t> m_partTiles[kMaxParts + 1];
+    std::vector<uint32_t> m_newPartTiles[kMaxParts + 1];
+
     // The overlay: the tiles of its bands where it has a pixel that is not clear (computed for
     // `m_overlayTilesKey`), whether the target holds the overlay of `m_heldKey` on those of its
     // tiles the snapshot was not put back on since, which tiles that was (all of them after a
     // whole copy or a frame composed afresh), and whether this frame laid it.
     void markOverlayTiles(const SkImage& image, std::span<const QRect> bands, uint64_t key);
     std::vector<uint8_t> m_overlayTiles;
+    std::vector<uint32_t> m_overlayTileList; // the same tiles as indices
+    std::vector<uint8_t> m_lay;              // where this frame lays it (kept clear elsewhere)
     uint64_t m_overlayTilesKey = 0;
     std::vector<QRect> m_overlayBands;
     bool m_overlayHeld = false;

@@ -367,6 +367,13 @@ bool SkCanvas::quickReject(const SkRect& rect) const {
     return !device.intersects(clip.adjusted(-1, -1, 1, 1));
 }
 
+bool SkCanvas::clipExcludes(const SkRect& rect) const {
+    if (!m_p || !m_p->hasClipping())
+        return false;
+    const QTransform& world = m_p->worldTransform();
+    return !world.mapRect(qrect(rect)).intersects(world.mapRect(m_p->clipBoundingRect()).adjusted(-1, -1, 1, 1));
+}
+
 // ---- paint state ----
 
 void SkCanvas::applyHints(bool aa, SkBlendMode blend) {
@@ -509,8 +516,11 @@ void SkCanvas::noteDeviceDamage(const QRectF& device) {
         base.translate(layer->origin);
     const SkISize size = getBaseLayerSize();
     const QRect r = base.toAlignedRect() & QRect(0, 0, size.width(), size.height());
-    if (!r.isEmpty())
-        m_damage->push_back(r);
+    if (r.isEmpty())
+        return;
+    m_damage->push_back(r);
+    if (m_damageHook)
+        m_damageHook->beforeDraw(r);
 }
 
 // ---- drawing ----
@@ -1003,11 +1013,20 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
         return;
     if (const SkDrawnTextWatch watch = g_drawnTextWatch.load(std::memory_order_acquire))
         tellWatch(watch, *blob, x, y);
-    if (m_damage) {
+    const bool clipped = m_p->hasClipping();
+    if (m_damage || clipped) {
         const SkRect& b = blob->bounds();
         const QTransform local(blob->scaleX(), 0, blob->skewX(), 1, x, y);
-        noteDamage(local.mapRect(QRectF(b.fLeft, b.fTop, b.width() + blob->emboldenOffset(), b.height())), SkPaint(),
-                   false);
+        const QRectF extent =
+            local.mapRect(QRectF(b.fLeft, b.fTop, b.width() + blob->emboldenOffset(), b.height()));
+        if (m_damage)
+            noteDamage(extent, SkPaint(), false);
+        // Text the clip leaves out draws nothing, yet Qt would lay out every glyph of it: a frame
+        // redrawn within a few tiles skips it.
+        const QRectF padded = extent.adjusted(-2, -2, 2, 2);
+        if (clipped && clipExcludes(SkRect::MakeLTRB(SkScalar(padded.left()), SkScalar(padded.top()),
+                                                     SkScalar(padded.right()), SkScalar(padded.bottom()))))
+            return;
     }
     applyText(paint, blob->aliased());
     const QGlyphRun& run = blob->glyphRun();

@@ -201,6 +201,20 @@ public:
     // While a sink is set, every draw adds to it the rectangle of the base device it may change
     // (a bound that can be larger than what it paints, never smaller); null stops recording.
     void setDamageSink(std::vector<QRect>* sink) { m_damage = sink; }
+    // Told of each rectangle the sink is handed, before the draw changes a pixel of it: a kept
+    // frame puts its snapshot back there first.
+    class DamageHook {
+    public:
+        virtual void beforeDraw(const QRect& device) = 0;
+
+    protected:
+        ~DamageHook() = default;
+    };
+    void setDamageHook(DamageHook* hook) { m_damageHook = hook; }
+    // Whether the clip leaves out all of `rect` (local coordinates), so that a draw within it
+    // would change nothing. Unlike quickReject it does not ask the device's size, which a
+    // recording picture does not know yet.
+    bool clipExcludes(const SkRect& rect) const;
 
 private:
     enum class Shape : uint8_t { AsPaint, Stroke, Fill };
@@ -261,6 +275,7 @@ private:
     bool m_textMode = false;
     bool m_textAliased = false;
     std::vector<QRect>* m_damage = nullptr;
+    DamageHook* m_damageHook = nullptr;
     // The image the painter m_directFor draws on, when fills may write it (asked once a painter).
     QPainter* m_directFor = nullptr;
     QImage* m_directImage = nullptr;

@@ -486,6 +486,45 @@ TEST(Canvas, SparsePicturesDrawnWhileDamageIsRecordedAreInTheDamage) {
         << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
 }
 
+// A draw the clip leaves out may be skipped, but only then: a picture being recorded has no
+// size yet and room left of and above its origin, and nothing drawn there within the clip may
+// be taken for clipped out.
+TEST(Canvas, TheClipExcludesOnlyWhatItLeavesOutOnImagesAndOnPicturesBeingRecorded) {
+    struct Case {
+        const char* what;
+        bool picture;
+        SkRect clip; // empty: no clip
+        SkRect draw;
+        bool excluded;
+    };
+    const Case cases[] = {
+        {"no clip on an image", false, SkRect::MakeEmpty(), SkRect::MakeXYWH(10, 10, 4, 4), false},
+        {"inside the clip on an image", false, SkRect::MakeXYWH(0, 0, 20, 20), SkRect::MakeXYWH(10, 10, 4, 4), false},
+        {"beside the clip on an image", false, SkRect::MakeXYWH(0, 0, 20, 20), SkRect::MakeXYWH(40, 10, 4, 4), true},
+        {"touching the clip's edge", false, SkRect::MakeXYWH(0, 0, 20, 20), SkRect::MakeXYWH(20, 10, 4, 4), false},
+        {"no clip on a picture", true, SkRect::MakeEmpty(), SkRect::MakeXYWH(-30, -30, 4, 4), false},
+        {"left of the origin, inside the clip, on a picture", true, SkRect::MakeXYWH(-40, -40, 30, 30),
+         SkRect::MakeXYWH(-30, -30, 4, 4), false},
+        {"beside the clip on a picture", true, SkRect::MakeXYWH(-40, -40, 30, 30), SkRect::MakeXYWH(30, 30, 4, 4),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(64, 64));
+        SkPictureRecorder recorder;
+        SkCanvas* canvas =
+            c.picture ? recorder.beginRecording(SkRect::MakeXYWH(-50, -50, 120, 120)) : surface->getCanvas();
+        canvas->save();
+        canvas->scale(1.5f, 1.5f);
+        if (!c.clip.isEmpty())
+            canvas->clipRect(c.clip);
+        EXPECT_EQ(canvas->clipExcludes(c.draw), c.excluded);
+        canvas->restore();
+        if (c.picture)
+            recorder.finishRecordingAsPicture();
+    }
+}
+
 TEST(Canvas, FailuresAreNullResults) {
     EXPECT_FALSE(SkSurfaces::Raster(SkImageInfo::MakeN32Premul(0, 10)));
     EXPECT_FALSE(SkSurfaces::Raster(SkImageInfo::Make(4, 4, kUnknown_SkColorType, kPremul_SkAlphaType)));

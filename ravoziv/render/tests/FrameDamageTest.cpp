@@ -3,10 +3,12 @@
 // (snapshot, the parts under the overlay, the overlay within its bands, the parts over it), and
 // a part that draws under the overlay where the overlay was kept must be reported.
 #include <QImage>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "render/canvas/FrameDamage.h"
@@ -167,4 +169,103 @@ TEST(FrameDamageTest, AFrameWhosePartsStayAwayFromTheOverlayDoesNotLayItAgain) {
     EXPECT_EQ(qAlpha(target.pixel(88, 40)), 255);
     EXPECT_NE(target.pixel(88, 40), snapshot.pixel(88, 40)) << "the kept overlay is still there";
     EXPECT_EQ(target.pixel(10, 30), snapshot.pixel(10, 30)) << "the overlay outside its bands never shows";
+}
+
+namespace {
+
+// A live frame as the chart draws it: the overlay, a price line that follows the prints, then a
+// crosshair (the one part) that stays while the pointer does.
+struct PartsFrame {
+    const char* what;
+    QRect price;
+    QPoint cross;
+    bool crossKept;   // the crosshair's pixels stay where they were
+    bool broken;      // the price came back under the crosshair where the overlay was laid
+};
+
+void drawCross(SkCanvas* c, QPoint at) {
+    const SkColor ink = SkColorSetARGB(0x90, 0xE0, 0x40, 0x40);
+    paintRect(c, QRect(0, at.y(), kW, 1), ink);
+    paintRect(c, QRect(at.x(), 0, 1, kH), ink);
+    paintRect(c, QRect(at.x() + 2, at.y() + 2, 14, 9), SkColorSetARGB(0xD0, 0x30, 0x30, 0x60));
+}
+
+uint64_t crossKey(QPoint at) { return uint64_t(at.x()) * 1000 + uint64_t(at.y()) + 1; }
+
+} // namespace
+
+// A part whose key holds is neither put back nor drawn again, yet every frame holds what a frame
+// drawn afresh holds: where the price line comes onto the kept crosshair, the snapshot comes back
+// there first and the crosshair is drawn again within those tiles.
+TEST(FrameDamageTest, AKeptPartStaysInPlaceAndTheFrameStillEqualsOneDrawnAfresh) {
+    const QImage snapshot = snapshotPixels();
+    const sk_sp<SkImage> overlay = SkImage::adopt(overlayPixels());
+    const PartsFrame frames[] = {
+        {"first frame", QRect(0, 20, 70, 2), QPoint(40, 34), false, false},
+        {"the price moves off the crosshair's lines", QRect(0, 44, 30, 2), QPoint(40, 34), true, false},
+        {"the price moves across the crosshair's line", QRect(0, 50, 70, 2), QPoint(40, 34), true, false},
+        {"the price moves onto the crosshair's card", QRect(30, 38, 40, 3), QPoint(40, 34), true, false},
+        {"nothing moves", QRect(30, 38, 40, 3), QPoint(40, 34), true, false},
+        {"the pointer moves", QRect(30, 38, 40, 3), QPoint(20, 26), false, false},
+        {"the price moves again", QRect(0, 56, 70, 2), QPoint(20, 26), true, false},
+        {"the price comes onto the crosshair in the overlay's band", QRect(74, 20, 20, 8), QPoint(20, 26), true, true},
+    };
+    QImage target = snapshot.copy();
+    sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), target.bits(),
+                                                      size_t(target.bytesPerLine()));
+    FrameDamage damage;
+    damage.composed(5, target.size());
+    bool first = true;
+    QRect previousPrice;
+    for (const PartsFrame& f : frames) {
+        SCOPED_TRACE(f.what);
+        const auto keep = qScopeGuard([&] { previousPrice = f.price; });
+        const uint64_t key = crossKey(f.cross);
+        if (!first) {
+            damage.declareParts(std::span<const uint64_t>(&key, 1));
+            damage.restore(target, snapshot, 5);
+        }
+        first = false;
+        EXPECT_EQ(damage.keptParts() != 0, f.crossKept);
+        SkCanvas* c = surface->getCanvas();
+        damage.record(c);
+        int crossDraws = 0;
+        damage.layOverlay(c, *overlay, kBands, 1);
+        paintRect(c, f.price, SkColorSetARGB(0xB0, 0x20, 0xC0, 0x60));
+        damage.drawPart(c, 1, key, [&](SkCanvas* k) {
+            ++crossDraws;
+            drawCross(k, f.cross);
+        });
+        damage.finish(c);
+        surface->endPainting();
+        EXPECT_EQ(damage.broken(), f.broken);
+        if (f.broken)
+            break;
+        QImage fresh = snapshot.copy();
+        {
+            sk_sp<SkSurface> s = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), fresh.bits(),
+                                                        size_t(fresh.bytesPerLine()));
+            SkCanvas* k = s->getCanvas();
+            for (const QRect& b : kBands) {
+                const SkRect r = SkRect::MakeXYWH(float(b.x()), float(b.y()), float(b.width()), float(b.height()));
+                k->drawImageRect(overlay.get(), r, r, SkSamplingOptions(), nullptr, SkCanvas::kStrict_SrcRectConstraint);
+            }
+            paintRect(k, f.price, SkColorSetARGB(0xB0, 0x20, 0xC0, 0x60));
+            drawCross(k, f.cross);
+            s->endPainting();
+        }
+        EXPECT_EQ(differing(target, fresh, target.rect()), 0);
+        if (f.crossKept) {
+            EXPECT_GT(damage.lastKeptPixels(), 0);
+            // Drawn again only where the price line, where it was or is now, put the snapshot
+            // back under it.
+            const auto meets = [&](const QRect& price) {
+                return price.intersects(QRect(0, f.cross.y() - 8, kW, 17)) ||
+                       price.intersects(QRect(f.cross.x() - 8, 0, 17, kH));
+            };
+            EXPECT_EQ(crossDraws > 0, meets(f.price) || meets(previousPrice));
+        } else {
+            EXPECT_EQ(crossDraws, 1);
+        }
+    }
 }
