@@ -31,8 +31,17 @@ struct ModelFiles {
 // whole utterance; its flat second pass is worth its few milliseconds there. The general model
 // leaves out its flat pass: it ran over the whole utterance at every end, also after a command's
 // final (190 ms in clean speech, 625 ms in babble, a median on a loaded machine), where the next
-// utterance waited behind it, and made free speech wait as long again.
+// utterance waited behind it, and made free speech wait as long again. Its one pass is bounded a
+// frame (at most 2000 HMMs and 10 word exits, narrower beams): unbounded, a room's babble kept it
+// at the speed of the speech or behind it on a loaded core, a second and more still to read at the
+// end of speech while the command's final waited; bounded, it reads at about a fifth of real time
+// and free speech loses a few words in a hundred.
 ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel);
+
+// The passes a decoder makes over an utterance and how it prunes its first, as its own
+// configuration says ("tree pass, best path; at most 30000 HMMs a frame"), for the helper's log: a
+// pass that comes back runs at every end of speech.
+std::string passesOf(ps_decoder_t* ps);
 
 // The command search's own decoder, the search built from the hot-word phrases. Its dictionary
 // holds only the words the search can hear or the phrases were pronounced from, each with every
