@@ -134,8 +134,6 @@ bool TranscriptRouteResult::waitsForYes() const {
 
 TranscriptRouteResult TranscriptRouter::resolve(const QString& transcript) const {
     TranscriptRouteResult result = resolveWords(transcript);
-    if (!result.matched)
-        return result;
     // The same request with the word the recogniser may have heard for another: when that is
     // another command, the trader may have asked for it.
     const QStringList words = wordsOf(plainWords(transcript));
@@ -146,11 +144,17 @@ TranscriptRouteResult TranscriptRouter::resolve(const QString& transcript) const
         QStringList other = words;
         other[at] = QLatin1String(pair.mayBe);
         const QString otherSaid = other.join(QLatin1Char(' '));
-        const TranscriptRouteResult alt = resolveWords(otherSaid);
-        if (alt.matched && (alt.commandId != result.commandId || alt.args != result.args)) {
-            result.soundsLike = otherSaid;
-            break;
+        TranscriptRouteResult alt = resolveWords(otherSaid);
+        if (!alt.matched || (result.matched && alt.commandId == result.commandId && alt.args == result.args))
+            continue;
+        // The words as heard name nothing, or only what scoring found, while the other reading
+        // is a phrase or the pattern: that is the request the yes is asked for.
+        if (!result.matched || (result.scored && !alt.scored)) {
+            alt.soundsLike = words.join(QLatin1Char(' '));
+            return alt;
         }
+        result.soundsLike = otherSaid;
+        break;
     }
     return result;
 }
@@ -301,6 +305,7 @@ TranscriptRouteResult TranscriptRouter::resolveWords(const QString& transcript) 
     if (!bestWhole || bestPrimary < m_threshold || engine->isTradeCommandId(bestBinding->commandId))
         return result;
     result.matched = true;
+    result.scored = true;
     result.commandId = bestBinding->commandId;
     result.args = bestBinding->args;
     if (!symbol.isEmpty())

@@ -23,10 +23,15 @@ struct TranscriptRouteResult {
     QString matchedPhrase;
     // 100 for exact and pattern hits, else the best token-set ratio (0 when nothing was scored).
     double score = 0;
+    // Found by scoring the table, not looked up as said nor by the symbol pattern.
+    bool scored = false;
     QString normalized;
     // What the trader may have said instead when the words hold one the recogniser hears for
     // another ("dollar" for "dom", "bonds" for "pound") and that request is another command:
-    // the transcript with the other word. Empty when the words are no such near pair.
+    // the transcript with the other word. Empty when the words are no such near pair. When the
+    // words as heard name nothing, or only a phrase found by scoring, while the other reading is a
+    // phrase of the table or the symbol pattern ("open nq dollar" for "open nq dom"), the result
+    // is that other reading, and this is the transcript as heard: either way a yes decides.
     QString soundsLike;
 
     // Heard by voice, the command runs only after a yes: it loses work or money, or it sounds

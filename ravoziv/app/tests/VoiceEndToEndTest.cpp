@@ -229,8 +229,11 @@ TEST_F(VoiceEndToEndTest, ADestructiveCommandWaitsForItsYes) {
 }
 
 // A request with a word the recogniser hears for another ("dollar" comes back for "dom") asks for
-// its yes, since the trader may have asked for the ladder: the dollar panel opens only on the yes.
-// The ladder's own request runs at once.
+// its yes about the request the phrase table holds: "open NQ dollar" names the dollar panel only
+// by scoring, while "open NQ dom" is the ladder's own phrase, so the trader is asked about the NQ
+// ladder and the yes opens it; a no drops it. Where both readings are the table's own ("bonds" and
+// "pound" are both symbols), the words as heard are asked about. The ladder's own request runs at
+// once.
 TEST_F(VoiceEndToEndTest, ARequestThatSoundsLikeAnotherWaitsForItsYes) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
@@ -245,18 +248,25 @@ TEST_F(VoiceEndToEndTest, ARequestThatSoundsLikeAnotherWaitsForItsYes) {
                      [&ran](const QString& id) { ran << id; });
 
     hear(*desk, "open NQ dollar");
-    EXPECT_EQ(desk->awaitingYes(), "open dollar on NQ");
+    EXPECT_EQ(desk->awaitingYes(), "open dom on NQ");
     ASSERT_FALSE(voice->said.isEmpty());
-    EXPECT_EQ(voice->said.last(), "Say yes to open dollar on NQ.");
-    EXPECT_FALSE(ran.contains("view.panel.dollarIndexAff")) << "not before the yes";
+    EXPECT_EQ(voice->said.last(), "Say yes to open dom on NQ.");
+    EXPECT_FALSE(ran.contains("view.panel.domV2")) << "not before the yes";
     hear(*desk, "yes");
     EXPECT_TRUE(desk->awaitingYes().isEmpty());
-    EXPECT_TRUE(ran.contains("view.panel.dollarIndexAff"));
+    EXPECT_TRUE(ran.contains("view.panel.domV2"));
+    EXPECT_FALSE(ran.contains("view.panel.dollarIndexAff"));
     EXPECT_EQ(window.symbolBus()->symbol(), "NQ");
 
     hear(*desk, "open ES dollar");
+    EXPECT_EQ(desk->awaitingYes(), "open dom on ES");
     hear(*desk, "no");
-    EXPECT_EQ(ran.count("view.panel.dollarIndexAff"), 1) << "a no drops it";
+    EXPECT_EQ(ran.count("view.panel.domV2"), 1) << "a no drops it";
+    EXPECT_EQ(window.symbolBus()->symbol(), "NQ");
+
+    hear(*desk, "open bonds chart");
+    EXPECT_EQ(desk->awaitingYes(), "open chart on ZB") << "both readings are the table's: the one heard";
+    hear(*desk, "no");
     EXPECT_EQ(window.symbolBus()->symbol(), "NQ");
 
     hear(*desk, "open ES dom");

@@ -104,6 +104,8 @@ asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, ps_
                  "words of free speech; loaded in %lld ms\n",
                  g.phrases, int(g.dropped.size()), int(g.coined.size()), coined.empty() ? "" : ": ", coined.c_str(),
                  d.search.freeWords, d.loadMs);
+    if (d.ps)
+        std::fprintf(stderr, "hot words: the command search makes its %s\n", asrgrammar::passesOf(d.ps).c_str());
     for (const std::string& dropped : g.dropped)
         std::fprintf(stderr, "hot words: left out \"%s\" (a word nothing could pronounce)\n", dropped.c_str());
     if (!d.ok())
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
         send(13, 0, QStringLiteral("pocketsphinx could not load the model in %1").arg(modelDir).toUtf8());
         return 2;
     }
+    std::fprintf(stderr, "general model: makes its %s\n", asrgrammar::passesOf(general).c_str());
     // The terminal may speak as soon as the model is in: the command search loads beside it.
     std::future<asrgrammar::CommandDecoder> loading =
         std::async(std::launch::async, loadCommands, files, general, hotwords, hotwordScore);

@@ -7,12 +7,14 @@ namespace quorvane::asrgrammar {
 
 // How far below free speech a phrase may score, a frame, and still be a command. Speech the
 // search forced onto a phrase under a room's noise scores below what the general model makes of
-// the same sound ("my brother moved to chicago" in babble as "the long bond ladder", -5.2; "that
-// was a great trade" in pink noise as "chart ym weekly", -3.8); a command said in that noise
-// rarely does, and never in clean speech (no command heard right below -2). At -5 one pink
-// sentence in 32 still ran something; at -3.5 one in 64, and as many wrong commands are refused as
-// right ones are asked again.
-inline constexpr double kCommandFloor = -3.5;
+// the same sound ("my phone is almost dead" in babble as "market monitor", -3.1; "that was a great
+// trade" in pink noise as "chart ym weekly", -1.6); a command said in that noise often does too,
+// and never in clean speech (no command heard right below 0). With the general model's pass
+// bounded a frame, its scores sit higher under noise and the margins lower: at -3.5 two pink
+// sentences in 64 ran something; at -1.5 none of 192, and one pink command in twenty and one
+// babble command in five that reached their own are asked again. Chosen on one pairing of voices
+// and speeds, checked on another.
+inline constexpr double kCommandFloor = -1.5;
 
 struct CommandEvidence {
     bool heardWhole = false; // the search's answer is one of its phrases, whole

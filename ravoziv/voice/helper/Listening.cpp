@@ -92,16 +92,36 @@ int voicedFrames(const std::vector<short>& pcm) {
 } // namespace
 
 ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
-    cmd_ln_t* config = generalModel
-                           ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-lm", m.lm.c_str(), "-dict",
-                                         m.dict.c_str(), "-fwdflat", "no", "-logfn", "/dev/null", nullptr)
-                           : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(),
-                                         "-bestpath", "no", "-logfn", "/dev/null", nullptr);
+    cmd_ln_t* config =
+        generalModel
+            ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-lm", m.lm.c_str(), "-dict", m.dict.c_str(),
+                          "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35", "-pbeam", "1e-35",
+                          "-wbeam", "1e-25", "-logfn", "/dev/null", nullptr)
+            : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(), "-bestpath", "no",
+                          "-logfn", "/dev/null", nullptr);
     if (!config)
         return nullptr;
     ps_decoder_t* ps = ps_init(config);
     cmd_ln_free_r(config); // the decoder holds its own reference
     return ps;
+}
+
+std::string passesOf(ps_decoder_t* ps) {
+    cmd_ln_t* c = ps ? ps_get_config(ps) : nullptr;
+    if (!c)
+        return {};
+    std::string passes;
+    const struct {
+        const char* option;
+        const char* pass;
+    } kPasses[] = {{"-fwdtree", "tree pass"}, {"-fwdflat", "flat pass"}, {"-bestpath", "best path"}};
+    for (const auto& p : kPasses)
+        if (cmd_ln_boolean_r(c, p.option))
+            passes += (passes.empty() ? "" : ", ") + std::string(p.pass);
+    const long hmms = cmd_ln_int_r(c, "-maxhmmpf"), words = cmd_ln_int_r(c, "-maxwpf");
+    passes += "; at most " + (hmms < 0 ? std::string("any") : std::to_string(hmms)) + " HMMs and " +
+              (words < 0 ? std::string("any") : std::to_string(words)) + " word exits a frame";
+    return passes;
 }
 
 CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* dictionary,

@@ -28,11 +28,22 @@ struct ModelFiles {
 // A decoder on the acoustic model and the dictionary, with the general language model as its
 // "_default" search or with no search at all; null when pocketsphinx cannot load them. The command
 // search's decoder leaves out the lattice pass, which would run at the end of speech over the
-// whole utterance; its flat second pass is worth its few milliseconds there. The general model
+// whole utterance. Its flat second pass, also at the end, is most of what a command waits for once
+// the general model keeps up (a median of 120 ms in clean speech and 270 ms in babble on a machine
+// loaded over twice its cores), but its scores are the ones the floor is set on. The general model
 // leaves out its flat pass: it ran over the whole utterance at every end, also after a command's
 // final (190 ms in clean speech, 625 ms in babble, a median on a loaded machine), where the next
-// utterance waited behind it, and made free speech wait as long again.
+// utterance waited behind it, and made free speech wait as long again. Its one pass is bounded a
+// frame (at most 2000 HMMs and 10 word exits, narrower beams): unbounded, a room's babble kept it
+// at the speed of the speech or behind it on a loaded core, a second and more still to read at the
+// end of speech while the command's final waited (1.3 of real time); bounded, it reads at about a
+// third of real time in babble and free speech loses a few words in a hundred.
 ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel);
+
+// The passes a decoder makes over an utterance and how it prunes its first, as its own
+// configuration says ("tree pass, best path; at most 30000 HMMs a frame"), for the helper's log: a
+// pass that comes back runs at every end of speech.
+std::string passesOf(ps_decoder_t* ps);
 
 // The command search's own decoder, the search built from the hot-word phrases. Its dictionary
 // holds only the words the search can hear or the phrases were pronounced from, each with every

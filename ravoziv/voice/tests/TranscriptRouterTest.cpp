@@ -212,7 +212,10 @@ TEST(TranscriptRouter, APhraseHoldingAFillerWordIsHeardAsSaid) {
 // Words the recogniser hears for one another: a request holding the word heard for another
 // ("dollar" for "dom", "bonds" and "pound" for each other) that is another command with the other
 // word names it, so the voice desk asks for a yes before running it; the word it is heard for
-// runs as it is, and a sentence stays no command.
+// runs as it is, and a sentence stays no command. Where the words as heard reach a command only
+// by scoring and the other reading is the symbol pattern ("open NQ dollar" for "open NQ dom"),
+// the yes is asked for the other reading: a trader who said "open NQ dom" is asked about the NQ
+// ladder, not about the dollar panel.
 TEST(TranscriptRouter, NearPairsNameWhatTheTraderMayHaveSaid) {
     QList<VoiceCommand> commands = voicecommands::selfCheckCommands();
     commands.append({"view.panel.dollarIndexAff", "Macro: Toggle Dollar (Advanced)", "Macro", ""});
@@ -225,7 +228,8 @@ TEST(TranscriptRouter, NearPairsNameWhatTheTraderMayHaveSaid) {
         const char* command; // "" when none
         const char* soundsLike;
     } cases[] = {
-        {"open NQ dollar", "view.panel.dollarIndexAff", "open nq dom"},
+        {"open NQ dollar", "view.panel.domV2", "open nq dollar"},
+        {"NQ dollar", "view.panel.dollarIndexAff", "nq dom"}, // both readings are phrases: the heard one is asked
         {"dollar", "view.panel.dollarIndexAff", "dom"},
         {"close dollar", "view.panel.dollarIndexAff", "close dom"},
         {"open NQ dom", "view.panel.domV2", ""},

@@ -5,6 +5,7 @@
 // error frame that names what it holds.
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -89,6 +90,46 @@ TEST(AsrHelper, EveryWordOfTheTableIsPronounced) {
     helper.closeWriteChannel(); // the end of input ends it
     EXPECT_TRUE(helper.waitForFinished(20000));
     EXPECT_TRUE(said.contains("12 phrases in the command search, 0 left out")) << said.toStdString();
+}
+
+// The general model reads an utterance once, as it arrives, and bounds that reading a frame: a flat
+// second pass ran over the whole utterance at every end of speech, also after a command's final,
+// where the next utterance waited behind it, and an unbounded first pass fell behind the speech
+// under a room's babble. The helper says the passes its decoders make, from their own
+// configuration.
+TEST(AsrHelper, TheGeneralModelReadsOncePrunedAFrame) {
+    QTemporaryDir dir;
+    QFile words(dir.filePath("asr-hotwords.txt"));
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write("open watchlist\nclose watchlist\nyes\nno\n");
+    words.close();
+    QProcess helper;
+    helper.start(QStringLiteral(QUORVANE_ASR_HELPER),
+                 {"--model-dir", QStringLiteral(QUORVANE_ASR_MODEL), "--hotwords-file", words.fileName()});
+    ASSERT_TRUE(helper.waitForStarted(20000));
+    QByteArray said;
+    ASSERT_TRUE(waitFor([&] {
+        said += helper.readAllStandardError();
+        return said.contains("the command search makes its");
+    }, 60000)) << said.toStdString();
+    helper.closeWriteChannel();
+    EXPECT_TRUE(helper.waitForFinished(20000));
+    const auto lineOf = [&said](const char* lead) {
+        for (const QByteArray& line : said.split('\n'))
+            if (line.startsWith(lead))
+                return QString::fromUtf8(line.mid(qsizetype(qstrlen(lead))));
+        return QString();
+    };
+    const QString general = lineOf("general model: makes its ");
+    ASSERT_TRUE(general.startsWith("tree pass")) << said.toStdString();
+    EXPECT_FALSE(general.contains("flat pass")) << general.toStdString();
+    const QRegularExpression bound(QStringLiteral("at most (\\d+) HMMs and (\\d+) word exits a frame"));
+    const QRegularExpressionMatch m = bound.match(general);
+    ASSERT_TRUE(m.hasMatch()) << "a bounded first pass: " << general.toStdString();
+    EXPECT_LT(m.captured(1).toInt(), 30000) << "fewer than the library's own bound";
+    const QString commands = lineOf("hot words: the command search makes its ");
+    EXPECT_TRUE(commands.startsWith("tree pass")) << said.toStdString();
+    EXPECT_FALSE(commands.contains("best path")) << commands.toStdString();
 }
 
 #if defined(QUORVANE_ASR_SPEECH)

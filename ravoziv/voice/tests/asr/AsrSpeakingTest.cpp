@@ -193,6 +193,37 @@ TEST_F(AsrSpeaking, BritishDomReachesTheLadderNotTheDollar) {
     }
 }
 
+// The near pairs heard for one another. espeak-ng's second British woman's voice says "dom" so that
+// the recogniser hears "dollar" at every speed: "open nq dollar" names the dollar panel only by
+// scoring, while the ladder's request is the table's own phrase, so it is the ladder the yes is
+// asked about. A British man's voice, quick, says "pound" so that "bonds" comes back: both are
+// symbols, so the request heard waits for its yes and the router keeps the pound's reading beside
+// it. Each is said to a helper that has heard nothing before, so the decoders' adaptation is the
+// same on every run.
+TEST(AsrNearPairSpeaking, AWordHeardForItsNearPairWaitsForAYesAboutTheTablesReading) {
+    const struct {
+        speechkit::SpokenCommand said;
+        speechkit::Voice voice;
+        const char* keptBeside; // the reading kept beside the one asked about, when both are the table's
+    } cases[] = {
+        {{"open N Q dom", "view.panel.domV2", "open", "NQ", "", false}, {"en+f2", 175}, nullptr},
+        {{"open E S dom", "view.panel.domV2", "open", "ES", "", false}, {"en+f2", 145}, nullptr},
+        {{"pound dom", "view.panel.domV2", "open", "6B", "", false}, {"en-gb-x-rp+m7", 200}, "pound dom"},
+    };
+    for (const auto& c : cases) {
+        Listener fresh;
+        ASSERT_TRUE(fresh.start()) << "the model loads";
+        const Heard h = fresh.say(QString::fromUtf8(c.said.said), c.voice);
+        const std::string where = "\"" + std::string(c.said.said) + "\" in " + c.voice.name.toStdString() + "@" +
+                                  std::to_string(c.voice.wpm) + " " + describe(h).toStdString();
+        EXPECT_TRUE(h.route.waitsForYes()) << where;
+        if (c.keptBeside)
+            EXPECT_EQ(h.route.soundsLike.toStdString(), c.keptBeside) << where;
+        else
+            EXPECT_TRUE(routedTo(h.route, c.said)) << where;
+    }
+}
+
 // Sentences a trader says to the room, not to the terminal: the recogniser hears them as free
 // speech and the router runs none of them ("stop it" is no "file quit").
 TEST_F(AsrSpeaking, OrdinarySentencesRunNoCommand) {
@@ -356,7 +387,8 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
     const Case cases[] = {
         {"Hey Quorvane", {"en-us", "en-us+f3", "en", "en-us+m3", "en+f2"}, true},
         // Phrases a trader may say to someone else that share the name's sounds: the five the wake
-        // grammar was tuned on, then near misses it never saw.
+        // grammar was tuned on, and two made of the words its other branch holds ("core", "vane",
+        // "vein")...
         {"hey corvette", {"en-us", "en-us+f3", "en"}, false},
         {"hey over", {"en-us", "en-us+f3", "en"}, false},
         {"a quarter vane", {"en-us", "en-us+f3", "en"}, false},
@@ -364,8 +396,14 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
         {"okay go away", {"en-us", "en-us+f3", "en"}, false},
         {"hey core vane", {"en-us+f3", "en-gb-scotland"}, false},
         {"hey corn vein", {"en-us", "en-us+f3", "en", "en-gb-scotland"}, false},
+        // ...then near misses of words it never held, in voices it was never tuned on too.
         {"hey carbon", {"en-us", "en"}, false},
         {"okay coriander", {"en-us", "en"}, false},
+        {"hey coltrane", {"en-us", "en", "en-us-nyc", "en-gb-x-rp+m7"}, false},
+        {"hey cold rain", {"en-us", "en", "en-us-nyc", "en-gb-x-rp+m7"}, false},
+        {"hey curve lane", {"en-us", "en", "en-us-nyc", "en-gb-x-rp+m7"}, false},
+        {"hey norway", {"en-us", "en", "en-us-nyc", "en-gb-x-rp+m7"}, false},
+        {"okay four planes", {"en-us", "en", "en-us-nyc", "en-gb-x-rp+m7"}, false},
     };
     // Each in three takes, the voice's own small variations: a verdict that holds in only some of
     // them sits at its edge. (Each held in eight of eight takes when this was written; "hey core
