@@ -16,6 +16,7 @@
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTheme.h"
 #include "data/TradeTick.h"
+#include "market/ChartEventRecords.h"
 #include "market/LevelObject.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
@@ -86,15 +87,35 @@ public:
     };
     PriceRange visiblePriceRange() const;
 
-    // --- the chart's own layers and what its owners push onto them: the layer list and the time
-    // axis, the heat, profile, bubble and gamma layers with their pushes and switches, period
-    // levels and economic events, the compare symbol, the marks and the paper book, the corner
-    // boxes' switches and the display switches (ChartCanvasV3Overlays.h)
+    // --- the chart's own rows of the layer list, fed for each frame (ChartCanvasV3Layers.h)
     class Overlays;
     Overlays& overlays() const { return *m_overlays; }
-    // The frame's layers in pass order (ChartLayerList.h): an owner adds its overlay here and
-    // talks to it; the chart hands it the view of each frame and a right click's hit.
+    // The frame's layers in pass order (ChartLayerList.h): an owner adds its overlay here, or
+    // finds one of the chart's own by its type (`layers().get<DepthHeatLayer>()`), and talks to
+    // it; the chart hands each the view of each frame and a right click's hit, and repaints when
+    // a layer says what it shows changed.
     ChartLayerList& layers() const;
+
+    // --- display switches the chart's own passes read
+    // The film room's label in place of the symbol in the header; the chart prices, rounds and
+    // sessions as the market it names. `setSymbol` clears it.
+    void setDisplaySymbol(const QString& label);
+    const QString& displaySymbol() const { return m_displaySymbol; }
+    // The chart of a film or drill: no edits, orders or history paging from its chrome.
+    void setChromeLocked(bool on);
+    bool isChromeLocked() const { return m_chromeLocked; }
+    // A chart that must not tell the day (a blind drill): the time axis and the crosshair show
+    // the time of day only.
+    void setDatesHidden(bool on);
+    bool datesHidden() const { return m_datesHidden; }
+    // The translucent fill under the closes (ChartAreaFill), recorded with the chart layer.
+    void setAreaFillEnabled(bool on);
+    bool isAreaFillEnabled() const { return m_areaFillEnabled; }
+    // Period levels the structure studies draw: recomputed by their owner on every bar; an equal
+    // list still counts, and the owner expects the change on screen at once.
+    void setPeriodLevels(const QList<ChartPeriodLevel>& levels);
+    const QList<ChartPeriodLevel>& periodLevels() const { return m_periodLevels; }
+    uint64_t periodLevelsGeneration() const { return m_periodLevelsGeneration; }
 
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
@@ -183,7 +204,7 @@ public slots:
     // A linked window's crosshair time (the view's; asked for by name where the chart's type is
     // not known).
     void setExternalCrosshairTime(qint64 ms);
-    // The overlay switches the workspace presets reach by name (they live on overlays()).
+    // The overlay switches the workspace presets reach by name (they live on the layers).
     void setHeatmapEnabled(bool on);
     void setVolumeProfileEnabled(bool on);
     void setGexEnabled(bool on);
@@ -265,6 +286,14 @@ private:
     ChartTheme m_theme;
     uint64_t m_themeSignature = 0;
     QString m_themeOverrideName;
+
+    // The display switches and the period levels.
+    QString m_displaySymbol;
+    bool m_chromeLocked = false;
+    bool m_datesHidden = false;
+    bool m_areaFillEnabled = false;
+    QList<ChartPeriodLevel> m_periodLevels;
+    uint64_t m_periodLevelsGeneration = 0;
 
     // 11. View
     std::unique_ptr<View> m_view;

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
@@ -89,7 +89,7 @@ uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
         .add(m_chart.m_series->dataGeneration())
         .add(m_chart.m_series->studyOutputsGeneration())
         .add(m_chart.m_overlays->heatLayer().generation());
-    k.add(m_chart.m_overlays->periodLevelsGeneration())
+    k.add(m_chart.periodLevelsGeneration())
         .add(m_chart.m_frameCaches->adoptedImages)
         .add(m_chart.m_frameCaches->layerDrops);
     k.addD(view.shownPriceLo).addD(view.shownPriceHi);
@@ -181,9 +181,9 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(round(1000 * view.pricePanFactor()));
     mix(m_chart.m_active ? 1 : 0);
     mix(uint64_t(m_chart.linkGroup));
-    mix(qHash(m_chart.m_overlays->displaySymbol().isEmpty() ? m_chart.m_symbol : m_chart.m_overlays->displaySymbol(), 0));
-    mix(m_chart.m_overlays->isChromeLocked() ? 199 : 0);
-    mix(m_chart.m_overlays->datesHidden() ? 311 : 0);
+    mix(qHash(m_chart.displaySymbol().isEmpty() ? m_chart.m_symbol : m_chart.displaySymbol(), 0));
+    mix(m_chart.isChromeLocked() ? 199 : 0);
+    mix(m_chart.datesHidden() ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
     mix(uint64_t(int(m_chart.m_drawings->drawTool())) * 7919 + uint64_t(int(m_chart.m_series->chartType())));
     mix(qHash(m_chart.m_timeframe, 0));
@@ -191,7 +191,7 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(round(1000 * view.shownPriceHi));
     if (m_chart.m_series->liveBar().formingBar().seeded)
         mix(uint64_t(m_chart.m_series->liveBar().formingBar().climax));
-    mix(m_chart.m_overlays->isAreaFillEnabled() ? 1 : 0);
+    mix(m_chart.isAreaFillEnabled() ? 1 : 0);
     mix(m_chart.m_overlays->profileLayer().visibleEnabled() ? 86 : 0);
     mix(m_chart.m_overlays->profileLayer().sessionsEnabled() ? 87 : 0);
     mix(m_chart.m_overlays->profileLayer().nakedPocEnabled() ? 78 : 0);
@@ -283,7 +283,7 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     key.flag(m_chart.m_series->realFamily(), 0x62);
     key.flag(m_chart.m_overlays->profileLayer().visibleEnabled(), 0x63).flag(m_chart.m_overlays->profileLayer().sessionsEnabled(), 0x64);
     key.flag(m_chart.m_overlays->profileLayer().nakedPocEnabled(), 0x65).flag(m_chart.m_overlays->profileLayer().developingVaEnabled(), 0x66);
-    key.flag(m_chart.m_overlays->bubblesLayer().enabled(), 0x67).flag(m_chart.m_overlays->isAreaFillEnabled(), 0x68);
+    key.flag(m_chart.m_overlays->bubblesLayer().enabled(), 0x67).flag(m_chart.isAreaFillEnabled(), 0x68);
     key.add(m_chart.m_overlays->gexData().layerGeneration())
         .add(uint64_t(int(m_chart.m_series->chartType())) * 0x1F1)
         .add(uint64_t(int(m_chart.m_series->candleStyle())) * 0x2F3);
@@ -322,7 +322,7 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
 void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const View& view = *m_chart.m_view;
     const bool studies = m_chart.m_studies->any();
-    if (m_chart.m_overlays->isAreaFillEnabled() && m_chart.m_series->chartType() == ChartType::Candles)
+    if (m_chart.isAreaFillEnabled() && m_chart.m_series->chartType() == ChartType::Candles)
         ChartAreaFill{m_chart.m_series->rows(),
                       m_chart.m_series->rowCount(),
                       view.visibleFirst,

@@ -2,7 +2,8 @@
 #include "desk/EconCalendarFeeds.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/EconFlagsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ExtraCharts.h"
 #include "desk/EconCalendarWindow.h"
 
@@ -32,7 +33,7 @@ QList<CaptureEconEvent> econCaptureEvents(const EconCalendarModel& model) {
 void markEconEventsOnCharts(ShellHost& window, const EconCalendarModel& model) {
     const QList<ChartEconEvent> marks = econChartMarks(model);
     for (ChartCanvasV3* chart : windowCharts(window))
-        chart->overlays().setEconEvents(marks);
+        chart->layers().get<EconFlagsLayer>().setEvents(marks);
 }
 
 } // namespace quorvane

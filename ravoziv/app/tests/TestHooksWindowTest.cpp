@@ -6,7 +6,8 @@
 
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartGexData.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "copilot/CopilotDesk.h"
@@ -65,7 +66,7 @@ TEST_F(TestHooksWindowTest, HooksReadTheSurfacesOfEveryFloor) {
     EXPECT_EQ(window.chartGexLevelCountByObjNameForTest(extraDock->objectName()), 3);
     EXPECT_EQ(window.chartGexLevelCountByObjNameForTest(QStringLiteral("chartV3extra#999")), -1);
     EXPECT_EQ(window.chartGexEnabledBySymbolForTest(QStringLiteral("ES")),
-              qobject_cast<ChartCanvasV3*>(extraDock->widget())->overlays().isGexEnabled());
+              qobject_cast<ChartCanvasV3*>(extraDock->widget())->layers().get<ChartGexData>().levelsEnabled());
     if (window.footprintSymbolForTest() == QLatin1String("ES"))
         EXPECT_EQ(window.footprintGexLevelCountForTest(), 3);
 

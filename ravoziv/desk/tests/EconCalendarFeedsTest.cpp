@@ -15,7 +15,8 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/EconFlagsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "desk/DeskPanels.h"
@@ -86,7 +87,7 @@ TEST_F(EconCalendarInWindow, ChartsMarkTheEventsAndTheEntrySnapshotNamesTheNextO
     ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->model()->rowCount() == 3; }, 15000));
 
     for (ChartCanvasV3* chart : charts) {
-        const QList<ChartEconEvent>& marks = chart->overlays().econEvents();
+        const QList<ChartEconEvent>& marks = chart->layers().get<EconFlagsLayer>().events();
         ASSERT_EQ(marks.size(), 3);
         for (int i = 0; i < 3; ++i) {
             const EconomicEvent* e = calendar->model()->eventAt(i);

@@ -13,7 +13,8 @@
 #include "Sandbox.h"
 #include "app/ActionTargetsRegistration.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Marks.h"
+#include "chart/FilingEventsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "engine_bridge/EngineHandle.h"
 #include "panels/research/CapitalReturnsWindow.h"
 #include "panels/research/CompanyChartMarks.h"
@@ -179,10 +180,10 @@ TEST(CompanyMarks, TheWindowsHandlersOnARealChart) {
                                    company::buybackMarks({{3000, 4000}})));
     EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("Es"), QStringLiteral("inst13f"),
                                    company::ownershipMarks(5000, 6000, -10)));
-    ASSERT_EQ(chart.overlays().marks().filingEvents().size(), 4);
+    ASSERT_EQ(chart.layers().get<FilingEventsLayer>().events().size(), 4);
     const auto kinds = [&chart] {
         QList<int> out;
-        for (const ChartFilingEvent& m : chart.overlays().marks().filingEvents())
+        for (const ChartFilingEvent& m : chart.layers().get<FilingEventsLayer>().events())
             out << m.kind;
         return out;
     };
@@ -190,7 +191,7 @@ TEST(CompanyMarks, TheWindowsHandlersOnARealChart) {
 
     // Another symbol leaves the chart as it was.
     EXPECT_FALSE(company::markChart(&chart, targets, QStringLiteral("AAPL"), QStringLiteral("insider"), {}));
-    EXPECT_EQ(chart.overlays().marks().filingEvents().size(), 4);
+    EXPECT_EQ(chart.layers().get<FilingEventsLayer>().events().size(), 4);
     // An empty list takes off its key only; so does an ownership signal with nothing to mark.
     EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("ES"), QStringLiteral("buyback"), {}));
     EXPECT_EQ(kinds(), (QList<int>{1, 0, 4}));
