@@ -1,11 +1,14 @@
 // The chart's display switches (the film's label, the locked chrome, hidden dates, the area fill)
 // and the period levels its owner pushes: the setters store them, bump what the frame keys read
-// and ask for a frame. What owners push onto a layer goes to the layer (`layers()`).
+// and ask for a frame. What owners push onto a layer goes to the layer (`layers()`). And the
+// chart as its users reach it (Chart.h).
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Series.h"
 
 namespace quorvane {
+
+Chart* chartOf(ChartCanvasV3* canvas) { return canvas; }
 
 void ChartCanvasV3::setPeriodLevels(const QList<ChartPeriodLevel>& levels) {
     m_periodLevels = levels;

@@ -116,6 +116,8 @@ PrimaryChartRegistry* PrimaryChartRegistry::of(ShellHost& window) {
     return new PrimaryChartRegistry(&window);
 }
 
+Chart* PrimaryChartRegistry::primary() const { return chartOf(chart.data()); }
+
 QList<ChartCanvasV3*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
     QList<ChartCanvasV3*> out;
     for (QObject* top : QApplication::topLevelWidgets()) {

@@ -7,6 +7,9 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/GhostMarksLayer.h"
+#include "chart/TradeMarkLayer.h"
+#include "chart/FilingEventsLayer.h"
+#include "chart/EconFlagsLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Scene.h"
@@ -325,6 +328,65 @@ TEST_F(MarketOverlays, ASwitchOnAProfileOrBubbleLayerAsksTheChartForAFreshLayer)
         c->framePacing().frameDirty = false;
         k.flip(*c);
         EXPECT_FALSE(c->framePacing().frameDirty) << "the same switch again";
+    }
+}
+
+// An owner talks to the layer it pushes to and calls nothing on the chart: the push must still
+// ask the chart for a frame (a mark also moves the key of the scene's objects, and what the chart
+// layer records is recorded anew), and the same push again asks for nothing.
+TEST_F(MarketOverlays, APushToALayerReachesTheChartWithNoCallOfItsOwn) {
+    auto c = loadedChart(200, QSize(900, 600));
+    c->show();
+    QCoreApplication::processEvents();
+    const int64_t t = c->series().nowMs();
+    ChartTradeMark trip;
+    trip.active = true;
+    trip.openMs = t - 600000;
+    trip.closeMs = t - 120000;
+    struct Case {
+        const char* what;
+        std::function<void(ChartLayerList&)> push;
+        bool mark, recorded, again; // the same push again still asks (a trip is always new)
+    };
+    const Case cases[] = {
+        {"economic events",
+         [t](ChartLayerList& l) { l.get<EconFlagsLayer>().setEvents({ChartEconEvent{t + 3600000, QStringLiteral("CPI"), 3}}); }, false,
+         false, false},
+        {"gamma key levels", [](ChartLayerList& l) { l.get<ChartGexData>().setLevels({{5010, QStringLiteral("CALL WALL"), 0}}); }, false,
+         false, false},
+        {"gamma strikes", [](ChartLayerList& l) { l.get<ChartGexData>().setStrikes({GexStrike{5000, 1e9, -2e8}}); },
+         false, true, false},
+        {"the heat switched off", [](ChartLayerList& l) { l.get<DepthHeatLayer>().setEnabled(false); }, false, false, false},
+        {"the price-limit notice", [](ChartLayerList& l) { l.get<PriceLimitsLayer>().setEnabled(true); }, false, false,
+         false},
+        {"a reviewed round trip", [trip](ChartLayerList& l) { l.get<TradeMarkLayer>().setMark(trip); }, true, false,
+         true},
+        {"a paper order",
+         [](ChartLayerList& l) {
+             PaperOrder order;
+             order.id = 7;
+             order.buy = true;
+             order.quantity = 1;
+             order.price = 4990;
+             l.get<PaperTradingLayer>().setOrders({order});
+         },
+         true, false, false},
+        {"a filing", [t](ChartLayerList& l) { l.get<FilingEventsLayer>().setSource(QStringLiteral("sec"), {ChartFilingEvent{t - 60000}}); },
+         true, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const bool first : {true, false}) {
+            c->repaint();
+            c->framePacing().frameDirty = false;
+            const uint64_t objects = c->overlays().sceneObjectsGeneration();
+            k.push(c->layers());
+            const bool asks = first || k.again;
+            EXPECT_EQ(c->framePacing().frameDirty, asks) << (first ? "the push" : "the same push again");
+            EXPECT_EQ(c->overlays().sceneObjectsGeneration() != objects, asks && k.mark);
+            if (asks && k.recorded)
+                EXPECT_FALSE(bool(c->frameCaches().chartLayerImage)) << "the chart layer is recorded anew";
+        }
     }
 }
 

@@ -9,7 +9,7 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/ActionTargetsRegistration.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
 #include "chart/FilingEventsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
@@ -105,7 +105,7 @@ TEST_F(ResearchDocks, CompanyEventsReachTheMainChartOfTheSameSymbolOnly) {
     registerResearchPanels(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
     ShellHost& window = *windowOwner;
-    auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(window));
+    auto* chart = dynamic_cast<Chart*>(mainChartOf(window));
     ASSERT_NE(chart, nullptr);
     const QString charted = chart->symbol();
     ASSERT_FALSE(charted.isEmpty());
