@@ -97,8 +97,9 @@ struct NavChart {
         chart->layers().get<ChartGexData>().setStrikes(strikes);
         const double mid = (lo + hi) / 2;
         chart->layers().get<ChartGexData>().setLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
-                                        RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1},
-                                        RavozivGexLevel{mid, "GEX FLIP", 2}, RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
+                                                       RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1},
+                                                       RavozivGexLevel{mid, "GEX FLIP", 2},
+                                                       RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
         const uint64_t first = chart->view().visibleFirst, count = chart->view().visibleCount;
         const int64_t t0 = (chartbench::kLastStartSec - int64_t(kNavBars - 1) * 60) * 1000;
         const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone,     LevelKind::Rect,

@@ -90,8 +90,9 @@ struct OverlayChart {
         chart->layers().get<ChartGexData>().setStrikes(strikes);
         const double mid = (lo + hi) / 2;
         chart->layers().get<ChartGexData>().setLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
-                                        RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1},
-                                        RavozivGexLevel{mid, "GEX FLIP", 2}, RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
+                                                       RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1},
+                                                       RavozivGexLevel{mid, "GEX FLIP", 2},
+                                                       RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
         chart->scene().prepareFrame();
     }
 };
@@ -209,7 +210,8 @@ void BM_HeatPictureRecord(benchmark::State& state) {
     for (auto _ : state) {
         SkPictureRecorder recorder;
         SkCanvas* canvas = recorder.beginRecording(SkRect::MakeWH(kOvW, kOvH));
-        c.chart->layers().get<DepthHeatLayer>().drawHeatmap(canvas, m, c.chart->view().shownPriceLo, c.chart->view().shownPriceHi);
+        c.chart->layers().get<DepthHeatLayer>().drawHeatmap(canvas, m, c.chart->view().shownPriceLo,
+                                                            c.chart->view().shownPriceHi);
         benchmark::DoNotOptimize(recorder.finishRecordingAsPicture());
     }
     state.counters["levels"] = double(c.chart->layers().get<DepthHeatLayer>().heatLevels().size());

@@ -375,9 +375,10 @@ void StudyPresetsMenu::onSaveChartPreset() {
         {QStringLiteral("label"), name},
         {QStringLiteral("timeframe"), chart->timeframe()},
         {QStringLiteral("studies"), studies.isArray() ? studies.array() : QJsonArray()},
-        {QStringLiteral("overlays"), QJsonObject{{QStringLiteral("vp"), chart->layers().get<VolumeProfileLayer>().visibleEnabled()},
-                                                 {QStringLiteral("gex"), chart->layers().get<ChartGexData>().levelsEnabled()},
-                                                 {QStringLiteral("heatmap"), chart->layers().get<DepthHeatLayer>().enabled()}}},
+        {QStringLiteral("overlays"),
+         QJsonObject{{QStringLiteral("vp"), chart->layers().get<VolumeProfileLayer>().visibleEnabled()},
+                     {QStringLiteral("gex"), chart->layers().get<ChartGexData>().levelsEnabled()},
+                     {QStringLiteral("heatmap"), chart->layers().get<DepthHeatLayer>().enabled()}}},
     };
     QJsonArray all = presetArrayOf(m_userStudyPresets); // anything else stored is dropped
     all.append(preset);

@@ -56,7 +56,8 @@ struct ChartOverlaySetting {
 // Shared with every other chart and the overlay menu; applied in this order.
 const ChartOverlaySetting kChartOverlaySettings[] = {
     {"overlays/heatmap", true, [](ChartCanvasV3& c, bool on) { c.layers().get<DepthHeatLayer>().setEnabled(on); }},
-    {"overlays/vp", true, [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }},
+    {"overlays/vp", true,
+     [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }},
     {"overlays/session_vp", false,
      [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setSessionsEnabled(on); }},
     {"overlays/naked_poc", false,
@@ -65,7 +66,8 @@ const ChartOverlaySetting kChartOverlaySettings[] = {
      [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setDevelopingVaEnabled(on); }},
     {"overlays/bubbles", true, [](ChartCanvasV3& c, bool on) { c.layers().get<ClusterBubblesLayer>().setEnabled(on); }},
     {"overlays/gex", true, [](ChartCanvasV3& c, bool on) { c.layers().get<ChartGexData>().setLevelsEnabled(on); }},
-    {"overlays/gammaLadder", true, [](ChartCanvasV3& c, bool on) { c.layers().get<ChartGexData>().setLadderEnabled(on); }},
+    {"overlays/gammaLadder", true,
+     [](ChartCanvasV3& c, bool on) { c.layers().get<ChartGexData>().setLadderEnabled(on); }},
 };
 
 } // namespace

@@ -89,7 +89,8 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
 
     applySharedChartOverlays(chart);
     QSettings s;
-    chart->layers().get<SessionStatsLayer>().setEnabled(s.value(QStringLiteral("overlays/sessionStats"), true).toBool());
+    chart->layers().get<SessionStatsLayer>().setEnabled(
+        s.value(QStringLiteral("overlays/sessionStats"), true).toBool());
 
     // Each extra chart keeps its own theme choice under its dock's object name.
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
@@ -124,7 +125,9 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
                              Qt::QueuedConnection);
         QObject::connect(
             feed->streamClient(), &WsStreamClient::depthBookReceived, chart,
-            [chart](const QString& sym, const DepthBookPtr& book) { chart->layers().get<DepthHeatLayer>().ingestDepthBook(sym, book); },
+            [chart](const QString& sym, const DepthBookPtr& book) {
+                chart->layers().get<DepthHeatLayer>().ingestDepthBook(sym, book);
+            },
             Qt::QueuedConnection);
     }
     auto* depth = new ExtraChartDepth(feed, symbol, chart);

@@ -311,7 +311,8 @@ void registerDeskPanels(AppCore& core) {
                                 // primary, marks them from its first frame.
                                 const auto markNewChart = [calendar](ChartCanvasV3* chart) {
                                     if (chart)
-                                        chart->layers().get<EconFlagsLayer>().setEvents(econChartMarks(*calendar->model()));
+                                        chart->layers().get<EconFlagsLayer>().setEvents(
+                                            econChartMarks(*calendar->model()));
                                 };
                                 PrimaryChartRegistry* charts = PrimaryChartRegistry::of(window);
                                 QObject::connect(charts, &PrimaryChartRegistry::extraChartBuilt, calendar,

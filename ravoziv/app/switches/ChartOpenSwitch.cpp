@@ -133,7 +133,9 @@ ChartCanvasV3* chartNamed(const MainShellWindow& w, const QString& objectName) {
     return nullptr;
 }
 
-int gexCount(const ChartCanvasV3* chart) { return chart ? int(chart->layers().get<ChartGexData>().levels().size()) : -1; }
+int gexCount(const ChartCanvasV3* chart) {
+    return chart ? int(chart->layers().get<ChartGexData>().levels().size()) : -1;
+}
 
 QString shortest(double value) { return QString::number(value, 'g', 15); }
 

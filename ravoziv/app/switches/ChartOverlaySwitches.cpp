@@ -106,7 +106,8 @@ int runHeatPodTest(const SelfTestRun&) {
         a.setSymbol(QStringLiteral("ES"));
         b.setSymbol(QStringLiteral("ES"));
         feed(a, b, {0, 1, 2, 3}, 5000);
-        const QByteArray fa = a.layers().get<DepthHeatLayer>().fingerprint(), fb = b.layers().get<DepthHeatLayer>().fingerprint();
+        const QByteArray fa = a.layers().get<DepthHeatLayer>().fingerprint(),
+                         fb = b.layers().get<DepthHeatLayer>().fingerprint();
         check(!fa.isEmpty(), "multi-frame heat state is non-empty (levels landed)");
         check(fa == fb, "multi-frame JSON-path == POD-path fingerprint");
     }
@@ -115,7 +116,8 @@ int runHeatPodTest(const SelfTestRun&) {
         c.setSymbol(QStringLiteral("ES"));
         d.setSymbol(QStringLiteral("ES"));
         feed(c, d, {2}, 4988.25);
-        const QByteArray fc = c.layers().get<DepthHeatLayer>().fingerprint(), fd = d.layers().get<DepthHeatLayer>().fingerprint();
+        const QByteArray fc = c.layers().get<DepthHeatLayer>().fingerprint(),
+                         fd = d.layers().get<DepthHeatLayer>().fingerprint();
         check(!fc.isEmpty(), "single-frame fingerprint non-empty");
         check(fc == fd, "single-frame JSON-path == POD-path fingerprint");
     }

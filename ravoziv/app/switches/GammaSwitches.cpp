@@ -86,12 +86,12 @@ int runGexShot(const SelfTestRun& run) {
         chart.layers().get<ChartGexData>().setStatus(qEnvironmentVariable("QUORVANE_GEXSHOT_STATUS"));
     } else {
         chart.layers().get<ChartGexData>().setLevels({{5324, QStringLiteral("CALL WALL"), 0},
-                                       {5314, QStringLiteral("VOL TRG"), 4},
-                                       {5303, QStringLiteral("GEX FLIP"), 2},
-                                       {5293, QStringLiteral("MAX PAIN"), 3},
-                                       {5281, QStringLiteral("PUT WALL"), 1},
-                                       {5460, QStringLiteral("CALL WALL"), 0},
-                                       {5150, QStringLiteral("PUT WALL"), 1}});
+                                                      {5314, QStringLiteral("VOL TRG"), 4},
+                                                      {5303, QStringLiteral("GEX FLIP"), 2},
+                                                      {5293, QStringLiteral("MAX PAIN"), 3},
+                                                      {5281, QStringLiteral("PUT WALL"), 1},
+                                                      {5460, QStringLiteral("CALL WALL"), 0},
+                                                      {5150, QStringLiteral("PUT WALL"), 1}});
     }
     for (int i = 0; i < 8; ++i)
         QApplication::processEvents();

@@ -113,7 +113,8 @@ TEST_F(ShowTradeOnChartTest, TheChartedSymbolsTradeIsFramedAndAnyOtherTakesTheMa
         ASSERT_TRUE(chart->layers().get<TradeMarkLayer>().mark().active);
         EXPECT_FALSE(showTradeOnChart(*w, c.id)) << c.why;
         if (c.id != 0)
-            EXPECT_FALSE(chart->layers().get<TradeMarkLayer>().mark().active) << c.why << ": the last trade's mark stayed";
+            EXPECT_FALSE(chart->layers().get<TradeMarkLayer>().mark().active)
+                << c.why << ": the last trade's mark stayed";
     }
 }
 

@@ -1344,19 +1344,25 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
              c.layers().get<ChartGexData>().setLevels({RavozivGexLevel{5005, QStringLiteral("CALL WALL"), 0}});
          },
          [](const ChartCanvasV3& c) {
-             return c.layers().get<ChartGexData>().levels().size() == 1 && c.layers().get<ChartGexData>().levels()[0].price == 5005;
+             return c.layers().get<ChartGexData>().levels().size() == 1 &&
+                    c.layers().get<ChartGexData>().levels()[0].price == 5005;
          },
          false, true},
-        {"gamma status", [](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setStatus(QStringLiteral("GEX: sign in")); },
-         [](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().status() == QLatin1String("GEX: sign in"); }, false,
-         false},
+        {"gamma status",
+         [](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setStatus(QStringLiteral("GEX: sign in")); },
+         [](const ChartCanvasV3& c) {
+             return c.layers().get<ChartGexData>().status() == QLatin1String("GEX: sign in");
+         },
+         false, false},
         {"gamma strikes", [](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setStrikes(twoStrikes()); },
          [](const ChartCanvasV3& c) {
              return c.layers().get<ChartGexData>().strikes() == twoStrikes() && !bool(c.frameCaches().chartLayerImage);
          },
          false, true},
         {"gamma priors", [prior](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setPriors({prior}); },
-         [prior](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().priors() == QList<GexPriorWindow>{prior}; },
+         [prior](const ChartCanvasV3& c) {
+             return c.layers().get<ChartGexData>().priors() == QList<GexPriorWindow>{prior};
+         },
          false, false},
         {"gamma top strikes",
          [](ChartCanvasV3& c) {
@@ -1364,15 +1370,18 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
          },
          [](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().topStrikes().size() == 2; }, false, false},
         {"gamma summary", [summary](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setSummary(summary); },
-         [summary](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().summary() == summary; }, false, false},
+         [summary](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().summary() == summary; }, false,
+         false},
         {"period levels",
          [](ChartCanvasV3& c) {
              c.setPeriodLevels({ChartPeriodLevel{4990, QByteArrayLiteral("PWH"), 0}});
          },
          [](const ChartCanvasV3& c) { return c.periodLevels().size() == 1; }, true, false},
         {"economic events", [cpi](ChartCanvasV3& c) { c.layers().get<EconFlagsLayer>().setEvents({cpi}); },
-         [cpi](const ChartCanvasV3& c) { return c.layers().get<EconFlagsLayer>().events() == QList<ChartEconEvent>{cpi}; }, false,
-         false},
+         [cpi](const ChartCanvasV3& c) {
+             return c.layers().get<EconFlagsLayer>().events() == QList<ChartEconEvent>{cpi};
+         },
+         false, false},
         {"drawings", [](ChartCanvasV3& c) { c.drawings().setLevels({levelWithId(7)}); },
          [](const ChartCanvasV3& c) { return c.drawings().levels().size() == 1 && c.drawings().levels()[0].id == 7; },
          true, false},
@@ -1395,12 +1404,13 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         {"area fill", [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); },
          [](const ChartCanvasV3& c) { return c.isAreaFillEnabled(); }, false, false},
         {"display symbol", [](ChartCanvasV3& c) { c.setDisplaySymbol(QStringLiteral("REPLAY NQ")); },
-         [](const ChartCanvasV3& c) { return c.displaySymbol() == QLatin1String("REPLAY NQ"); }, false,
-         true},
+         [](const ChartCanvasV3& c) { return c.displaySymbol() == QLatin1String("REPLAY NQ"); }, false, true},
         {"point of control",
          [](ChartCanvasV3& c) {
-             c.layers().get<VolumeProfileLayer>().setVisibleEnabled(false); // the profile pass would put its own point of control
-             c.layers().get<VolumeProfileLayer>().setVisiblePocPrice(0.5 * (c.view().shownPriceLo + c.view().shownPriceHi));
+             c.layers().get<VolumeProfileLayer>().setVisibleEnabled(
+                 false); // the profile pass would put its own point of control
+             c.layers().get<VolumeProfileLayer>().setVisiblePocPrice(0.5 *
+                                                                     (c.view().shownPriceLo + c.view().shownPriceHi));
              c.invalidateLayer();
          },
          [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().visiblePocPrice() > 0; }, true, true},
@@ -1439,8 +1449,8 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     const QImage one = chart->scene().renderSceneToImage();
     const QRect gutter(W - 63, int(chart->view().plotTop), 62, int(chart->view().plotHeight));
     EXPECT_EQ(countColor(one, gutter, t.accent), 0);
-    chart->layers().get<VolumeProfileLayer>().setVisiblePocPrice(chart->view().shownPriceLo +
-                                                        0.25 * (chart->view().shownPriceHi - chart->view().shownPriceLo));
+    chart->layers().get<VolumeProfileLayer>().setVisiblePocPrice(
+        chart->view().shownPriceLo + 0.25 * (chart->view().shownPriceHi - chart->view().shownPriceLo));
     chart->invalidateLayer();
     const QImage two = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(two, gutter, t.accent), 16 * 30);

@@ -133,17 +133,21 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
     };
     const Row rows[] = {
         {"overlays/heatmap", false, [](const ChartCanvasV3& c) { return !c.layers().get<DepthHeatLayer>().enabled(); }},
-        {"overlays/vp", false, [](const ChartCanvasV3& c) { return !c.layers().get<VolumeProfileLayer>().visibleEnabled(); }},
+        {"overlays/vp", false,
+         [](const ChartCanvasV3& c) { return !c.layers().get<VolumeProfileLayer>().visibleEnabled(); }},
         {"overlays/session_vp", true,
          [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().sessionsEnabled(); }},
         {"overlays/naked_poc", true,
          [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().nakedPocEnabled(); }},
         {"overlays/developing_va", true,
          [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().developingVaEnabled(); }},
-        {"overlays/bubbles", false, [](const ChartCanvasV3& c) { return !c.layers().get<ClusterBubblesLayer>().enabled(); }},
+        {"overlays/bubbles", false,
+         [](const ChartCanvasV3& c) { return !c.layers().get<ClusterBubblesLayer>().enabled(); }},
         {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.layers().get<ChartGexData>().levelsEnabled(); }},
-        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.layers().get<ChartGexData>().ladderEnabled(); }},
-        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().ladderPos() == 1; }},
+        {"overlays/gammaLadder", false,
+         [](const ChartCanvasV3& c) { return !c.layers().get<ChartGexData>().ladderEnabled(); }},
+        {"overlays/gammaLadderPos", 1,
+         [](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().ladderPos() == 1; }},
         {"chartV3/candleStyle", 3,
          [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::ClimaxBodies; }},
         {"chartV3/candleStyle", 7,
@@ -155,8 +159,10 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.view().priceScaleInverted; }},
         {"chartV3/compareSymbol", "nq",
          [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().symbol() == QStringLiteral("NQ"); }},
-        {"chartV3/compareSymbol", "", [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().symbol().isEmpty(); }},
-        {"chartV3/compareSpread", true, [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().spreadEnabled(); }},
+        {"chartV3/compareSymbol", "",
+         [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().symbol().isEmpty(); }},
+        {"chartV3/compareSpread", true,
+         [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().spreadEnabled(); }},
     };
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
     ShellHost& window = *windowOwner;

@@ -159,17 +159,17 @@ TEST_F(HeatTable, BadSeedsAndEmptyLevelsChangeNothing) {
         episode(0, 5, kT0 - 9000, kT0 - 8000), episode(kPrice, 0, kT0 - 9000, kT0 - 8000), episode(kPrice, 5, 0, kT0),
         episode(kPrice, 5, kT0 - 8000, kT0 - 9000), episode(kPrice, 5, kT0 + 16000, kT0 + 17000),
         QJsonObject{{"p", "x"}, {"s", 5}, {"t0", 1}, {"t1", 2}}});
-    c->layers().get<DepthHeatLayer>().ingestDepthSnapshot("ES",
-                                      QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 0}, {"size", 5}}}},
-                                                  {"asks", QJsonArray{QJsonObject{{"price", 5001.0}, {"size", 0}}}}});
+    c->layers().get<DepthHeatLayer>().ingestDepthSnapshot(
+        "ES", QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 0}, {"size", 5}}}},
+                          {"asks", QJsonArray{QJsonObject{{"price", 5001.0}, {"size", 0}}}}});
     c->layers().get<DepthHeatLayer>().ingestDepthBook("ES", bookOf({{0.0, 5}, {5000.0, 0}}));
     c->layers().get<DepthHeatLayer>().ingestDepthBook("ES", nullptr);
     EXPECT_TRUE(c->layers().get<DepthHeatLayer>().heatLevels().isEmpty());
     EXPECT_EQ(c->layers().get<DepthHeatLayer>().generation(), g);
 
     // A snapshot's sizes are rounded halves away from zero.
-    c->layers().get<DepthHeatLayer>().ingestDepthSnapshot("ES",
-                                      QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 5000.5}, {"size", 2.5}}}}});
+    c->layers().get<DepthHeatLayer>().ingestDepthSnapshot(
+        "ES", QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 5000.5}, {"size", 2.5}}}}});
     EXPECT_EQ(level(*c, 5000.5).runSize, 3u);
 }
 
@@ -180,7 +180,8 @@ TEST_F(HeatTable, TheTableKeepsItsCapWithoutTheSmallestPeak) {
         b->bids.append({4000.0 + 0.25 * i, uint32_t(i == 700 ? 1 : 10 + i)});
     c->layers().get<DepthHeatLayer>().ingestDepthBook("ES", b);
     EXPECT_EQ(c->layers().get<DepthHeatLayer>().heatLevels().size(), 2048);
-    EXPECT_FALSE(c->layers().get<DepthHeatLayer>().heatLevels().contains(DepthHeatLayer::heatPriceKey(4000.0 + 0.25 * 700)));
+    EXPECT_FALSE(
+        c->layers().get<DepthHeatLayer>().heatLevels().contains(DepthHeatLayer::heatPriceKey(4000.0 + 0.25 * 700)));
 }
 
 // A burst of new prices over a full table keeps exactly the largest peaks of old and new alike.
@@ -295,8 +296,9 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     charttest::setPlot(*c, 10, 40, 360, 400);
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA WALLS"));
     const double hi = c->view().shownPriceHi;
-    c->layers().get<ChartGexData>().setStrikes({GexStrike{.strike = 5000, .netGex = 1e9}, GexStrike{.strike = hi + 10, .netGex = 1e9},
-                                 GexStrike{.strike = hi + 20, .netGex = 1e9}});
+    c->layers().get<ChartGexData>().setStrikes({GexStrike{.strike = 5000, .netGex = 1e9},
+                                                GexStrike{.strike = hi + 10, .netGex = 1e9},
+                                                GexStrike{.strike = hi + 20, .netGex = 1e9}});
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA WALLS \xc2\xb7 2 strikes beyond view"));
     charttest::setPlot(*c, 10, 40, 1000, 400);
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA OI+VOL \xc2\xb7 2 beyond view"));
@@ -348,7 +350,7 @@ TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     const double lo = c->view().shownPriceLo, hi = c->view().shownPriceHi;
     const double price = lo + 0.9 * (hi - lo);
     c->layers().get<DepthHeatLayer>().seedHeatHistory(QJsonArray{episode(price, 400, kT0 - 3600000, kT0 - 60000),
-                                             episode(hi + 50, 9000, kT0 - 3600000, kT0 - 60000)});
+                                                                 episode(hi + 50, 9000, kT0 - 3600000, kT0 - 60000)});
     c->scene().prepareFrame();
     ASSERT_TRUE(c->layers().get<DepthHeatLayer>().hasPicture());
     const QImage after = c->scene().renderSceneToImage();

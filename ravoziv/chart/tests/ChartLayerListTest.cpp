@@ -255,10 +255,7 @@ TEST_F(ChartStudyTest, TheChartsOwnRowsOfferTheEntriesForWhatTheyDraw) {
     };
     const Case cases[] = {
         {"the area fill, off", P::ChartLayer, [](ChartCanvasV3&) {}, {"Area Fill"}},
-        {"the area fill, on",
-         P::ChartLayer,
-         [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); },
-         {"*Area Fill"}},
+        {"the area fill, on", P::ChartLayer, [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); }, {"*Area Fill"}},
         {"no drawings while they are off", P::Levels, [](ChartCanvasV3&) {}, {}},
         {"the drawings",
          P::Levels,

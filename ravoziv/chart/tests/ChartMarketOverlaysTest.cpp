@@ -139,9 +139,9 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
     pos.averagePrice = mid;
     pos.markPrice = mid + 1;
     c->layers().get<PaperTradingLayer>().setPosition(pos);
-    c->layers().get<PaperTradingLayer>().setOrders({paperOrder(1, true, mid - 6, "LMT"), paperOrder(2, false, mid - 5.75, "STP"),
-                                          paperOrder(3, false, mid + 4, "LMT", 9, true),
-                                          paperOrder(4, false, mid - 4, "STP", 9, true)});
+    c->layers().get<PaperTradingLayer>().setOrders(
+        {paperOrder(1, true, mid - 6, "LMT"), paperOrder(2, false, mid - 5.75, "STP"),
+         paperOrder(3, false, mid + 4, "LMT", 9, true), paperOrder(4, false, mid - 4, "STP", 9, true)});
     const QImage img = frame(*c);
     ASSERT_EQ(c->layers().get<PaperTradingLayer>().orderRowHits().size(), 4);
     // The tags of orders one tick apart do not overlap: the second starts below the first.
@@ -208,8 +208,9 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     // A level at the session box's height, and two levels 4 pixels apart lower down.
     const double atBox = m.yToPrice(c->view().plotTop + 40);
     const double a = m.yToPrice(c->view().plotTop + 200), b = m.yToPrice(c->view().plotTop + 204);
-    c->layers().get<ChartGexData>().setLevels({RavozivGexLevel{atBox, "CALL WALL", 0}, RavozivGexLevel{a, "PUT WALL", 1},
-                                RavozivGexLevel{b, "GEX FLIP", 2}, RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
+    c->layers().get<ChartGexData>().setLevels({RavozivGexLevel{atBox, "CALL WALL", 0},
+                                               RavozivGexLevel{a, "PUT WALL", 1}, RavozivGexLevel{b, "GEX FLIP", 2},
+                                               RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
     frame(*c);
     frame(*c); // the second frame knows where the first put the box
     const float* box = c->overlays().sessionStatsBox();
@@ -223,8 +224,9 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     // Magnets: strong strikes above and below the last price; chevrons only for an exact regime.
     c->setLastTrade("ES", std::round((lo + hi) / 2), 1, true);
     const double p = c->series().lastTradePrice();
-    c->layers().get<ChartGexData>().setStrikes({GexStrike{.strike = p + 2, .netGex = 9e8}, GexStrike{.strike = p - 3, .netGex = -1e9},
-                                 GexStrike{.strike = p + 1, .netGex = 1e7}, GexStrike{.strike = p, .netGex = 1e9}});
+    c->layers().get<ChartGexData>().setStrikes(
+        {GexStrike{.strike = p + 2, .netGex = 9e8}, GexStrike{.strike = p - 3, .netGex = -1e9},
+         GexStrike{.strike = p + 1, .netGex = 1e7}, GexStrike{.strike = p, .netGex = 1e9}});
     for (auto [regime, expected] : {std::pair{"positive", true}, std::pair{"negative", true},
                                     std::pair{"Positive", false}, std::pair{"", false}}) {
         GexSummary s;
@@ -312,10 +314,13 @@ TEST_F(MarketOverlays, ASwitchOnAProfileOrBubbleLayerAsksTheChartForAFreshLayer)
     };
     const Case cases[] = {
         {"session profiles", [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setSessionsEnabled(true); }},
-        {"naked points of control", [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setNakedPocEnabled(true); }},
-        {"developing value area", [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setDevelopingVaEnabled(true); }},
+        {"naked points of control",
+         [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setNakedPocEnabled(true); }},
+        {"developing value area",
+         [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setDevelopingVaEnabled(true); }},
         {"cluster bubbles", [](ChartCanvasV3& k) { k.layers().get<ClusterBubblesLayer>().setEnabled(false); }},
-        {"the visible profile, by its slot", [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setVisibleEnabled(false); }},
+        {"the visible profile, by its slot",
+         [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setVisibleEnabled(false); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -350,13 +355,22 @@ TEST_F(MarketOverlays, APushToALayerReachesTheChartWithNoCallOfItsOwn) {
     };
     const Case cases[] = {
         {"economic events",
-         [t](ChartLayerList& l) { l.get<EconFlagsLayer>().setEvents({ChartEconEvent{t + 3600000, QStringLiteral("CPI"), 3}}); }, false,
-         false, false},
-        {"gamma key levels", [](ChartLayerList& l) { l.get<ChartGexData>().setLevels({{5010, QStringLiteral("CALL WALL"), 0}}); }, false,
-         false, false},
-        {"gamma strikes", [](ChartLayerList& l) { l.get<ChartGexData>().setStrikes({GexStrike{5000, 1e9, -2e8}}); },
+         [t](ChartLayerList& l) {
+             l.get<EconFlagsLayer>().setEvents({ChartEconEvent{t + 3600000, QStringLiteral("CPI"), 3}});
+         },
+         false, false, false},
+        {"gamma key levels",
+         [](ChartLayerList& l) {
+             l.get<ChartGexData>().setLevels({{5010, QStringLiteral("CALL WALL"), 0}});
+         },
+         false, false, false},
+        {"gamma strikes",
+         [](ChartLayerList& l) {
+             l.get<ChartGexData>().setStrikes({GexStrike{5000, 1e9, -2e8}});
+         },
          false, true, false},
-        {"the heat switched off", [](ChartLayerList& l) { l.get<DepthHeatLayer>().setEnabled(false); }, false, false, false},
+        {"the heat switched off", [](ChartLayerList& l) { l.get<DepthHeatLayer>().setEnabled(false); }, false, false,
+         false},
         {"the price-limit notice", [](ChartLayerList& l) { l.get<PriceLimitsLayer>().setEnabled(true); }, false, false,
          false},
         {"a reviewed round trip", [trip](ChartLayerList& l) { l.get<TradeMarkLayer>().setMark(trip); }, true, false,
@@ -371,7 +385,10 @@ TEST_F(MarketOverlays, APushToALayerReachesTheChartWithNoCallOfItsOwn) {
              l.get<PaperTradingLayer>().setOrders({order});
          },
          true, false, false},
-        {"a filing", [t](ChartLayerList& l) { l.get<FilingEventsLayer>().setSource(QStringLiteral("sec"), {ChartFilingEvent{t - 60000}}); },
+        {"a filing",
+         [t](ChartLayerList& l) {
+             l.get<FilingEventsLayer>().setSource(QStringLiteral("sec"), {ChartFilingEvent{t - 60000}});
+         },
          true, false, true},
     };
     for (const Case& k : cases) {
@@ -438,8 +455,8 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
         pos.markPrice = mid + 1;
         c->layers().get<PaperTradingLayer>().setPosition(pos);
         c->layers().get<PaperTradingLayer>().setOrders({paperOrder(1, false, mid + 6, "LMT", 4, true),
-                                              paperOrder(2, false, mid - 6, "STP", 4, true),
-                                              paperOrder(3, true, mid - 9, "LMT")});
+                                                        paperOrder(2, false, mid - 6, "STP", 4, true),
+                                                        paperOrder(3, true, mid - 9, "LMT")});
         const QImage img = frame(*c);
         const QString path = dir + "/market-overlays-" + theme + ".png";
         ASSERT_TRUE(img.save(path)) << path.toStdString();
@@ -486,7 +503,7 @@ TEST_F(MarketOverlays, AGhostClockRepaintsOnlyWhenAMarkAppearsAndAFilmKeyPricesA
     auto c = loadedChart(200, QSize(1000, 640));
     const int64_t t = kStudyLastStartSec * 1000 - 20 * 60000;
     c->layers().get<GhostMarks>().setMarks({ChartGhostFill{t, 100, 1, true}, ChartGhostFill{t + 60000, 100, 1, false}},
-                                        {ChartGhostEvent{t + 30000, 1}});
+                                           {ChartGhostEvent{t + 30000, 1}});
     c->layers().get<GhostMarks>().setClock(t - 1);
     EXPECT_EQ(c->layers().get<GhostMarks>().shown(), 0);
     const uint64_t quiet = c->overlays().sceneObjectsGeneration();

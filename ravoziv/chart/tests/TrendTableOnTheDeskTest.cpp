@@ -171,8 +171,8 @@ TEST_F(TrendTableOnTheDesk, NoBoxCoversTheNewestBarsOrALevelsLabel) {
     auto* chart = window.findChild<ChartCanvasV3*>();
     ASSERT_NE(chart, nullptr);
     chart->series().setNowForTest(nowMs);
-    chart->layers().get<ChartGexData>().setLevels({RavozivGexLevel{5012, QStringLiteral("CALL WALL"), 0},
-                                    RavozivGexLevel{4998, QStringLiteral("PUT WALL"), 1}});
+    chart->layers().get<ChartGexData>().setLevels(
+        {RavozivGexLevel{5012, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{4998, QStringLiteral("PUT WALL"), 1}});
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(chart->symbol(), chart->timeframe(),
                                                           wavePayload(400, nowMs / 1000 / 60 * 60 - 60)));
     QImage shot;

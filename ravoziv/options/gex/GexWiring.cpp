@@ -237,8 +237,8 @@ void GexWindowWiring::fetchHeatHistory(ChartCanvasV3* chart, const QString& symb
     if (!chart)
         return;
     const std::optional<HeatHistoryRequest> request =
-        heatHistoryRequest(chart->layers().get<DepthHeatLayer>().enabled(), chart->property("_heatSeedSym").toString(), symbol,
-                           QDateTime::currentMSecsSinceEpoch(), chart->series().loadedFirstBarMs());
+        heatHistoryRequest(chart->layers().get<DepthHeatLayer>().enabled(), chart->property("_heatSeedSym").toString(),
+                           symbol, QDateTime::currentMSecsSinceEpoch(), chart->series().loadedFirstBarMs());
     if (!request)
         return;
     chart->setProperty("_heatSeedSym", request->marker);
