@@ -17,6 +17,7 @@ namespace quorvane {
 
 class ChartCanvasV3;
 class ChartLayerList;
+class EngineHandle;
 
 class Chart {
 public:
@@ -47,5 +48,9 @@ protected:
 // The chart a canvas is, for code that holds the canvas only by its name (a window's member, a
 // registry's pointer); null for null.
 Chart* chartOf(ChartCanvasV3* canvas);
+
+// A new chart drawing from the engine (null: none), a child of `parent`; without a parent the
+// caller owns its widget().
+Chart* makeChart(EngineHandle* engine, QWidget* parent = nullptr);
 
 } // namespace quorvane

@@ -10,6 +10,8 @@ namespace quorvane {
 
 Chart* chartOf(ChartCanvasV3* canvas) { return canvas; }
 
+Chart* makeChart(EngineHandle* engine, QWidget* parent) { return new ChartCanvasV3(engine, parent); }
+
 void ChartCanvasV3::setPeriodLevels(const QList<ChartPeriodLevel>& levels) {
     m_periodLevels = levels;
     ++m_periodLevelsGeneration;
