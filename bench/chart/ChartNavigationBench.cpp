@@ -23,8 +23,12 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartGexData.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/SessionStatsLayer.h"
+#include "chart/VolumeProfileLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -70,17 +74,17 @@ struct NavChart {
     }
 
     void strip() {
-        chart->overlays().setVolumeProfileEnabled(false);
-        chart->overlays().bubblesLayer().setEnabled(false);
-        chart->overlays().setSessionStatsEnabled(false);
-        chart->overlays().setGammaLadderEnabled(false);
-        chart->overlays().setHeatmapEnabled(false);
-        chart->overlays().setGexEnabled(false);
+        chart->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
+        chart->layers().get<ClusterBubblesLayer>().setEnabled(false);
+        chart->layers().get<SessionStatsLayer>().setEnabled(false);
+        chart->layers().get<ChartGexData>().setLadderEnabled(false);
+        chart->layers().get<DepthHeatLayer>().setEnabled(false);
+        chart->layers().get<ChartGexData>().setLevelsEnabled(false);
     }
 
     void dress() {
         const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
-        chart->overlays().seedHeatHistory(chartbench::heatSeeds(lo, hi, kNavNowMs));
+        chart->layers().get<DepthHeatLayer>().seedHeatHistory(chartbench::heatSeeds(lo, hi, kNavNowMs));
         QList<GexStrike> strikes;
         const double step = std::max(1.0, std::round((hi - lo) / 60));
         for (double k = std::floor(lo / step) * step; k <= hi; k += step)
@@ -90,11 +94,12 @@ struct NavChart {
                                      .putGex = -1.5e8 * std::abs(std::sin(k * 0.7)),
                                      .callGexVol = 5e7,
                                      .putGexVol = -4e7});
-        chart->overlays().setGexStrikes(strikes);
+        chart->layers().get<ChartGexData>().setStrikes(strikes);
         const double mid = (lo + hi) / 2;
-        chart->overlays().setGexLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
-                                        RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1},
-                                        RavozivGexLevel{mid, "GEX FLIP", 2}, RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
+        chart->layers().get<ChartGexData>().setLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
+                                                       RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1},
+                                                       RavozivGexLevel{mid, "GEX FLIP", 2},
+                                                       RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
         const uint64_t first = chart->view().layout().visibleFirst, count = chart->view().layout().visibleCount;
         const int64_t t0 = (chartbench::kLastStartSec - int64_t(kNavBars - 1) * 60) * 1000;
         const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Trendline, LevelKind::Zone,     LevelKind::Rect,

@@ -4,6 +4,9 @@
 // prints and a paint; ingesting a depth book of 5,000 prices into a full heat table (the
 // eviction scan) against a 100-price book; and recording the heat picture at 2,048 prices.
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartGexData.h"
+#include "chart/SessionStatsLayer.h"
+#include "chart/ChartLayerList.h"
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QWidget>
@@ -19,7 +22,6 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
@@ -66,16 +68,16 @@ struct OverlayChart {
         chart->scene().renderSceneToImage();
     }
     void removeOverlays() {
-        chart->overlays().setVolumeProfileEnabled(false);
-        chart->overlays().bubblesLayer().setEnabled(false);
-        chart->overlays().setSessionStatsEnabled(false);
-        chart->overlays().setGammaLadderEnabled(false);
-        chart->overlays().setHeatmapEnabled(false);
+        chart->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
+        chart->layers().get<ClusterBubblesLayer>().setEnabled(false);
+        chart->layers().get<SessionStatsLayer>().setEnabled(false);
+        chart->layers().get<ChartGexData>().setLadderEnabled(false);
+        chart->layers().get<DepthHeatLayer>().setEnabled(false);
     }
     void addOverlays() {
         const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
-        chart->overlays().seedHeatHistory(chartbench::heatSeeds(lo, hi, kOvNowMs));
-        chart->overlays().profileLayer().setSessionsEnabled(true);
+        chart->layers().get<DepthHeatLayer>().seedHeatHistory(chartbench::heatSeeds(lo, hi, kOvNowMs));
+        chart->layers().get<VolumeProfileLayer>().setSessionsEnabled(true);
         QList<GexStrike> strikes;
         const double step = std::max(1.0, std::round((hi - lo) / 60));
         for (double k = std::floor(lo / step) * step; k <= hi; k += step)
@@ -85,11 +87,12 @@ struct OverlayChart {
                                      .putGex = -1.5e8 * std::abs(std::sin(k * 0.7)),
                                      .callGexVol = 5e7,
                                      .putGexVol = -4e7});
-        chart->overlays().setGexStrikes(strikes);
+        chart->layers().get<ChartGexData>().setStrikes(strikes);
         const double mid = (lo + hi) / 2;
-        chart->overlays().setGexLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
-                                        RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1},
-                                        RavozivGexLevel{mid, "GEX FLIP", 2}, RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
+        chart->layers().get<ChartGexData>().setLevels({RavozivGexLevel{mid + 0.3 * (hi - lo), "CALL WALL", 0},
+                                                       RavozivGexLevel{mid - 0.3 * (hi - lo), "PUT WALL", 1},
+                                                       RavozivGexLevel{mid, "GEX FLIP", 2},
+                                                       RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
         chart->scene().prepareFrame();
     }
 };
@@ -185,7 +188,7 @@ void BM_HeatIngest(benchmark::State& state) {
     auto fill = std::make_shared<DepthBook>();
     for (int i = 0; i < 2048; ++i)
         fill->bids.append({1000.0 + 0.25 * i, uint32_t(50 + i % 100)});
-    chart.overlays().ingestDepthBook("ES", fill);
+    chart.layers().get<DepthHeatLayer>().ingestDepthBook("ES", fill);
     double base = 2000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -194,9 +197,9 @@ void BM_HeatIngest(benchmark::State& state) {
             (i % 2 ? book->asks : book->bids).append({base + 0.25 * i, uint32_t(10 + (i * 13) % 500)});
         base += 0.25 * levels;
         state.ResumeTiming();
-        chart.overlays().ingestDepthBook("ES", book);
+        chart.layers().get<DepthHeatLayer>().ingestDepthBook("ES", book);
     }
-    state.counters["levels"] = double(chart.overlays().heatLayer().heatLevels().size());
+    state.counters["levels"] = double(chart.layers().get<DepthHeatLayer>().heatLevels().size());
 }
 BENCHMARK(BM_HeatIngest)->Arg(5000)->Arg(100)->Unit(benchmark::kMillisecond);
 
@@ -208,11 +211,11 @@ void BM_HeatPictureRecord(benchmark::State& state) {
     for (auto _ : state) {
         SkPictureRecorder recorder;
         SkCanvas* canvas = recorder.beginRecording(SkRect::MakeWH(kOvW, kOvH));
-        c.chart->overlays().heatLayer().drawHeatmap(canvas, m, c.chart->view().layout().shownPriceLo,
-                                                    c.chart->view().layout().shownPriceHi);
+        c.chart->layers().get<DepthHeatLayer>().drawHeatmap(canvas, m, c.chart->view().layout().shownPriceLo,
+                                                            c.chart->view().layout().shownPriceHi);
         benchmark::DoNotOptimize(recorder.finishRecordingAsPicture());
     }
-    state.counters["levels"] = double(c.chart->overlays().heatLayer().heatLevels().size());
+    state.counters["levels"] = double(c.chart->layers().get<DepthHeatLayer>().heatLevels().size());
 }
 BENCHMARK(BM_HeatPictureRecord)->Unit(benchmark::kMillisecond);
 

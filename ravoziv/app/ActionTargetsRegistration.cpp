@@ -3,10 +3,11 @@
 #include "app/ActionTargetsRegistration.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/FilingEventsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Marks.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
@@ -95,7 +96,7 @@ void registerActionTargets(AppCore& core) {
         events.reserve(marks.size());
         for (const ActionTargets::FilingMark& m : marks)
             events.append({m.startMs, m.endMs, m.kind});
-        c->overlays().marks().setFilingEvents(key, events);
+        c->layers().get<FilingEventsLayer>().setSource(key, events);
     };
     t.chartExportStudyTemplate = [](QWidget* w) {
         return atrChart(w) ? atrChart(w)->studies().exportStudyTemplate() : QByteArray();

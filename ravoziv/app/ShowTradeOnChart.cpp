@@ -1,7 +1,7 @@
 #include "app/ShowTradeOnChart.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartDock.h"
@@ -63,11 +63,11 @@ bool showTradeOnChart(ShellHost& w, qint64 tradeId) {
             dock->toggleView(true);
             dock->raise();
         }
-        chart->overlays().marks().setTradeMark(markOf(t, endMs));
+        chart->layers().get<TradeMarkLayer>().setMark(markOf(t, endMs));
         return true;
     }
-    if (chart && chart->overlays().marks().tradeMark().active)
-        chart->overlays().marks().clearTradeMark();
+    if (chart && chart->layers().get<TradeMarkLayer>().mark().active)
+        chart->layers().get<TradeMarkLayer>().clear();
     const QString message =
         chart && bus && !sameSymbol
             ? tr_("Show on Chart works on the charted symbol (%1) — opening this %2 trade in the Film Room.")

@@ -3,7 +3,10 @@
 
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartGexData.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -296,11 +299,11 @@ void StudyPresetsMenu::applyStudyPreset(const StudyPreset& preset) {
                 chart->studies().setStudyInput(handle, input.key, presetInputValue(input));
     }
     if (preset.volumeProfile >= 0)
-        chart->overlays().setVolumeProfileEnabled(preset.volumeProfile != 0);
+        chart->layers().get<VolumeProfileLayer>().setVisibleEnabled(preset.volumeProfile != 0);
     if (preset.gex >= 0) {
         const bool on = preset.gex != 0;
         for (ChartCanvasV3* any : m_window.findChildren<ChartCanvasV3*>())
-            any->overlays().setGexEnabled(on);
+            any->layers().get<ChartGexData>().setLevelsEnabled(on);
         presetLaddersGex(m_window, on);
         for (FootprintV2Window* footprint : m_window.findChildren<FootprintV2Window*>()) {
             footprint->setGexEnabled(on);
@@ -308,7 +311,7 @@ void StudyPresetsMenu::applyStudyPreset(const StudyPreset& preset) {
         }
     }
     if (preset.heatmap >= 0)
-        chart->overlays().setHeatmapEnabled(preset.heatmap != 0);
+        chart->layers().get<DepthHeatLayer>().setEnabled(preset.heatmap != 0);
     syncOverlayToggleActions();
     if (preset.companionPanel[0] != '\0')
         m_window.dockForKey(QString::fromUtf8(preset.companionPanel));
@@ -333,16 +336,16 @@ void StudyPresetsMenu::applyUserStudyPreset(const QJsonObject& preset) {
             QJsonDocument(preset.value(QLatin1String("studies")).toArray()).toJson(QJsonDocument::Compact));
     const QJsonObject overlays = preset.value(QLatin1String("overlays")).toObject();
     if (overlays.contains(QLatin1String("vp")))
-        chart->overlays().setVolumeProfileEnabled(overlays.value(QLatin1String("vp")).toBool(false));
+        chart->layers().get<VolumeProfileLayer>().setVisibleEnabled(overlays.value(QLatin1String("vp")).toBool(false));
     if (overlays.contains(QLatin1String("gex"))) {
         // The saved preset carries the primary chart's gamma; the ladders follow it, the extra
         // charts and the footprint keep their own.
         const bool on = overlays.value(QLatin1String("gex")).toBool(false);
-        chart->overlays().setGexEnabled(on);
+        chart->layers().get<ChartGexData>().setLevelsEnabled(on);
         presetLaddersGex(m_window, on);
     }
     if (overlays.contains(QLatin1String("heatmap")))
-        chart->overlays().setHeatmapEnabled(overlays.value(QLatin1String("heatmap")).toBool(false));
+        chart->layers().get<DepthHeatLayer>().setEnabled(overlays.value(QLatin1String("heatmap")).toBool(false));
     syncOverlayToggleActions();
     if (m_window.isStartupComplete())
         SoundEngine::instance().play(SoundEngine::PresetApplied);
@@ -372,9 +375,10 @@ void StudyPresetsMenu::onSaveChartPreset() {
         {QStringLiteral("label"), name},
         {QStringLiteral("timeframe"), chart->timeframe()},
         {QStringLiteral("studies"), studies.isArray() ? studies.array() : QJsonArray()},
-        {QStringLiteral("overlays"), QJsonObject{{QStringLiteral("vp"), chart->overlays().isVolumeProfileEnabled()},
-                                                 {QStringLiteral("gex"), chart->overlays().isGexEnabled()},
-                                                 {QStringLiteral("heatmap"), chart->overlays().isHeatmapEnabled()}}},
+        {QStringLiteral("overlays"),
+         QJsonObject{{QStringLiteral("vp"), chart->layers().get<VolumeProfileLayer>().visibleEnabled()},
+                     {QStringLiteral("gex"), chart->layers().get<ChartGexData>().levelsEnabled()},
+                     {QStringLiteral("heatmap"), chart->layers().get<DepthHeatLayer>().enabled()}}},
     };
     QJsonArray all = presetArrayOf(m_userStudyPresets); // anything else stored is dropped
     all.append(preset);
@@ -415,10 +419,10 @@ void StudyPresetsMenu::syncOverlayToggleActions() {
         const char* english;
         bool on;
     } overlays[] = {
-        {"&Volume Profile", chart->overlays().isVolumeProfileEnabled()},
-        {"Cluster &Bubbles", chart->overlays().bubblesLayer().enabled()},
-        {"&Liquidity Heatmap", chart->overlays().isHeatmapEnabled()},
-        {"&GEX Levels", chart->overlays().isGexEnabled()},
+        {"&Volume Profile", chart->layers().get<VolumeProfileLayer>().visibleEnabled()},
+        {"Cluster &Bubbles", chart->layers().get<ClusterBubblesLayer>().enabled()},
+        {"&Liquidity Heatmap", chart->layers().get<DepthHeatLayer>().enabled()},
+        {"&GEX Levels", chart->layers().get<ChartGexData>().levelsEnabled()},
     };
     for (const auto& o : overlays) {
         QAction* action = menus::findEntry(m_window.menuBar(), QString::fromLatin1(o.english));

@@ -15,7 +15,7 @@
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/OptionOverlaysPainter.h"
 #include "chart/VolConesPainter.h"
@@ -172,7 +172,7 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     cancelInteractions();
     m_symbol = symbol;
     m_series->adoptMarket(m_symbol);
-    m_overlays->clearDisplaySymbol();
+    m_displaySymbol.clear();
     m_view->resetViewState();
     m_overlays->clearDepth();
     m_series->restart(true);
@@ -193,7 +193,7 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
         return;
     cancelInteractions();
     m_timeframe = tf;
-    m_series->adoptMarket(m_overlays->displaySymbol().isEmpty() ? m_symbol : m_overlays->displaySymbol());
+    m_series->adoptMarket(m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol);
     m_view->resetViewState();
     m_series->restart(false);
     m_frameCaches->dropChartLayer();

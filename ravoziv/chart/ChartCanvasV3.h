@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "chart/Chart.h"
 #include "chart/ChartBarsView.h"
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTheme.h"
-#include "data/TradeTick.h"
 #include "market/LevelObject.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
@@ -31,7 +31,7 @@ class EngineHandle;
 // The painter of the price (its section of the chart below).
 struct ChartCandleInputs;
 
-class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
+class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner, public Chart {
     Q_OBJECT
 public:
     enum CandleStyle : int32_t { HeikinAshi = 0, Candles = 1, CandlesHaColor = 2, ClimaxBodies = 3 };
@@ -73,8 +73,9 @@ public:
     void markDirty();
     // Whether an outside receiver takes the signal (the menus offer such entries only then).
     bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
-    const QString& symbol() const { return m_symbol; }
-    const QString& timeframe() const { return m_timeframe; }
+    QWidget* widget() final { return this; }
+    const QString& symbol() const final { return m_symbol; }
+    const QString& timeframe() const final { return m_timeframe; }
     const ChartTheme& chartTheme() const { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
     bool isActive() const { return m_active; }
@@ -86,15 +87,35 @@ public:
     };
     PriceRange visiblePriceRange() const;
 
-    // --- the chart's own layers and what its owners push onto them: the layer list and the time
-    // axis, the heat, profile, bubble and gamma layers with their pushes and switches, period
-    // levels and economic events, the compare symbol, the marks and the paper book, the corner
-    // boxes' switches and the display switches (ChartCanvasV3Overlays.h)
+    // --- the chart's own rows of the layer list, fed for each frame (ChartCanvasV3Layers.h)
     class Overlays;
     Overlays& overlays() const { return *m_overlays; }
-    // The frame's layers in pass order (ChartLayerList.h): an owner adds its overlay here and
-    // talks to it; the chart hands it the view of each frame and a right click's hit.
-    ChartLayerList& layers() const;
+    // The frame's layers in pass order (ChartLayerList.h): an owner adds its overlay here, or
+    // finds one of the chart's own by its type (`layers().get<DepthHeatLayer>()`), and talks to
+    // it; the chart hands each the view of each frame and a right click's hit, and repaints when
+    // a layer says what it shows changed.
+    ChartLayerList& layers() const final;
+
+    // --- display switches the chart's own passes read
+    // The film room's label in place of the symbol in the header; the chart prices, rounds and
+    // sessions as the market it names. `setSymbol` clears it.
+    void setDisplaySymbol(const QString& label) final;
+    const QString& displaySymbol() const final { return m_displaySymbol; }
+    // The chart of a film or drill: no edits, orders or history paging from its chrome.
+    void setChromeLocked(bool on) final;
+    bool isChromeLocked() const final { return m_chromeLocked; }
+    // A chart that must not tell the day (a blind drill): the time axis and the crosshair show
+    // the time of day only.
+    void setDatesHidden(bool on) final;
+    bool datesHidden() const final { return m_datesHidden; }
+    // The translucent fill under the closes (ChartAreaFill), recorded with the chart layer.
+    void setAreaFillEnabled(bool on);
+    bool isAreaFillEnabled() const { return m_areaFillEnabled; }
+    // Period levels the structure studies draw: recomputed by their owner on every bar; an equal
+    // list still counts, and the owner expects the change on screen at once.
+    void setPeriodLevels(const QList<ChartPeriodLevel>& levels) final;
+    const QList<ChartPeriodLevel>& periodLevels() const final { return m_periodLevels; }
+    uint64_t periodLevelsGeneration() const { return m_periodLevelsGeneration; }
 
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
@@ -176,14 +197,14 @@ public:
     void copySnapshotToClipboard();
 
 public slots:
-    void setSymbol(const QString& symbol);
-    void setTimeframe(const QString& timeframe);
-    void setLastTrade(const QString& symbol, double price, double size, bool isBuy);
-    void setLastTrades(const quorvane::TradeTickList& batch);
+    void setSymbol(const QString& symbol) final;
+    void setTimeframe(const QString& timeframe) final;
+    void setLastTrade(const QString& symbol, double price, double size, bool isBuy) final;
+    void setLastTrades(const quorvane::TradeTickList& batch) final;
     // A linked window's crosshair time (the view's; asked for by name where the chart's type is
     // not known).
     void setExternalCrosshairTime(qint64 ms);
-    // The overlay switches the workspace presets reach by name (they live on overlays()).
+    // The overlay switches the workspace presets reach by name (they live on the layers).
     void setHeatmapEnabled(bool on);
     void setVolumeProfileEnabled(bool on);
     void setGexEnabled(bool on);
@@ -265,6 +286,14 @@ private:
     ChartTheme m_theme;
     uint64_t m_themeSignature = 0;
     QString m_themeOverrideName;
+
+    // The display switches and the period levels.
+    QString m_displaySymbol;
+    bool m_chromeLocked = false;
+    bool m_datesHidden = false;
+    bool m_areaFillEnabled = false;
+    QList<ChartPeriodLevel> m_periodLevels;
+    uint64_t m_periodLevelsGeneration = 0;
 
     // 11. View
     std::unique_ptr<View> m_view;

@@ -9,7 +9,7 @@
 
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
@@ -246,7 +246,7 @@ uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
         .flag(m_chart.overlays().profileSwitches().sessionsEnabled(), 0x64);
     key.flag(m_chart.overlays().profileSwitches().nakedPocEnabled(), 0x65)
         .flag(m_chart.overlays().profileSwitches().developingVaEnabled(), 0x66);
-    key.flag(m_chart.overlays().bubblesEnabled(), 0x67).flag(m_chart.overlays().isAreaFillEnabled(), 0x68);
+    key.flag(m_chart.overlays().bubblesEnabled(), 0x67).flag(m_chart.isAreaFillEnabled(), 0x68);
     key.add(m_chart.overlays().gexData().layerGeneration())
         .add(uint64_t(int(m_chart.series().chartType())) * 0x1F1)
         .add(uint64_t(int(m_chart.series().candleStyle())) * 0x2F3);

@@ -3,7 +3,7 @@
 // paging of older history.
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"

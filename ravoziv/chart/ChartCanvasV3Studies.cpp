@@ -4,7 +4,7 @@
 // the newest job and neither the bars nor the configuration changed since it was submitted. The
 // frame-time pass computes on the GUI thread only when nothing is in flight and the outputs are
 // out of date.
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"

@@ -3,7 +3,7 @@
 #include "chart/ChartCanvasV3View.h"
 
 #include "chart/ChartCornerBox.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Series.h"
@@ -51,7 +51,7 @@ bool ChartCanvasV3::View::computeGeometry() {
         vp.first = count - vp.visibleBars;
         vp.frac = 0;
     } else {
-        if (!series.isFilmMode() && !m_chart.overlays().isChromeLocked()) {
+        if (!series.isFilmMode() && !m_chart.isChromeLocked()) {
             // Older bars arrived before the oldest laid out: the bars on screen stay in place.
             if (const uint64_t added = series.barsPrependedSinceLaidOut(); added > 0) {
                 vp.absorbPrepend(added, count);
@@ -77,7 +77,7 @@ bool ChartCanvasV3::View::computeGeometry() {
     // Older history when the oldest loaded bar comes into view.
     const Series::Paging& paging = series.paging();
     if (m_layout.visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted &&
-        !m_chart.overlays().isChromeLocked() && !series.isFilmMode() && vp.first == 0) {
+        !m_chart.isChromeLocked() && !series.isFilmMode() && vp.first == 0) {
         const int64_t s = t0 / 1000;
         if (s != paging.olderRequestSec && timeframeBucketSeconds(m_chart.timeframe()) >= 1)
             series.requestOlderHistory(s);

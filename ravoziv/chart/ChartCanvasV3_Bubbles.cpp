@@ -1,6 +1,6 @@
 // The chart's side of the cluster bubbles (ClusterBubblesLayer): the clusters and view it hands
 // the pass.
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"

@@ -5,7 +5,7 @@
 // owner pushes back with `setLevels`.
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
@@ -129,7 +129,7 @@ void ChartCanvasV3::Drawings::clearSelection() {
 }
 
 int ChartCanvasV3::Drawings::clearAllDrawings() {
-    if (!m_chart.levelsEnabled || m_chart.overlays().isChromeLocked() || m_levels.isEmpty())
+    if (!m_chart.levelsEnabled || m_chart.isChromeLocked() || m_levels.isEmpty())
         return 0;
     QList<qint64> ids;
     for (const LevelObject& o : m_levels)

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
@@ -91,7 +91,7 @@ uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
         .add(m_chart.series().dataGeneration())
         .add(m_chart.series().studyOutputsGeneration())
         .add(m_chart.overlays().heatLayer().generation());
-    k.add(m_chart.overlays().periodLevelsGeneration())
+    k.add(m_chart.periodLevelsGeneration())
         .add(m_chart.frameCaches().adoptedImages)
         .add(m_chart.frameCaches().layerDrops);
     k.addD(view.layout().shownPriceLo).addD(view.layout().shownPriceHi);
@@ -183,9 +183,9 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(round(1000 * view.pricePanFactor()));
     mix(m_chart.isActive() ? 1 : 0);
     mix(uint64_t(m_chart.linkGroup));
-    mix(qHash(m_chart.overlays().displaySymbol().isEmpty() ? m_chart.symbol() : m_chart.overlays().displaySymbol(), 0));
-    mix(m_chart.overlays().isChromeLocked() ? 199 : 0);
-    mix(m_chart.overlays().datesHidden() ? 311 : 0);
+    mix(qHash(m_chart.displaySymbol().isEmpty() ? m_chart.symbol() : m_chart.displaySymbol(), 0));
+    mix(m_chart.isChromeLocked() ? 199 : 0);
+    mix(m_chart.datesHidden() ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
     mix(uint64_t(int(m_chart.drawings().drawTool())) * 7919 + uint64_t(int(m_chart.series().chartType())));
     mix(qHash(m_chart.timeframe(), 0));
@@ -193,7 +193,7 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(round(1000 * view.layout().shownPriceHi));
     if (m_chart.series().liveBar().formingBar().seeded)
         mix(uint64_t(m_chart.series().liveBar().formingBar().climax));
-    mix(m_chart.overlays().isAreaFillEnabled() ? 1 : 0);
+    mix(m_chart.isAreaFillEnabled() ? 1 : 0);
     mix(m_chart.overlays().profileLayer().visibleEnabled() ? 86 : 0);
     mix(m_chart.overlays().profileLayer().sessionsEnabled() ? 87 : 0);
     mix(m_chart.overlays().profileLayer().nakedPocEnabled() ? 78 : 0);
@@ -255,16 +255,14 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
         .add(uint64_t(m_chart.surface().raster().height))
         .add(m_chart.series().dataGeneration())
         .add(view.layout().viewport.first);
-    key.add(view.layout().viewport.visibleBars)
-        .add(view.layout().visibleCount)
-        .addRound(view.layout().viewport.barWidth, 100);
+    key.add(view.layout().viewport.visibleBars).add(view.layout().visibleCount).addRound(view.layout().viewport.barWidth, 100);
     if (m_chart.series().chartType() != ChartType::Candles)
         key.addRound(m_chart.series().liveBar().lastTradePrice(), 100)
             .flag(m_chart.series().liveBar().foldGate(), 0x61);
     key.flag(m_chart.series().realFamily(), 0x62);
     key.flag(m_chart.overlays().profileLayer().visibleEnabled(), 0x63).flag(m_chart.overlays().profileLayer().sessionsEnabled(), 0x64);
     key.flag(m_chart.overlays().profileLayer().nakedPocEnabled(), 0x65).flag(m_chart.overlays().profileLayer().developingVaEnabled(), 0x66);
-    key.flag(m_chart.overlays().bubblesLayer().enabled(), 0x67).flag(m_chart.overlays().isAreaFillEnabled(), 0x68);
+    key.flag(m_chart.overlays().bubblesLayer().enabled(), 0x67).flag(m_chart.isAreaFillEnabled(), 0x68);
     key.add(m_chart.overlays().gexData().layerGeneration())
         .add(uint64_t(int(m_chart.series().chartType())) * 0x1F1)
         .add(uint64_t(int(m_chart.series().candleStyle())) * 0x2F3);
@@ -303,10 +301,16 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
 void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
     const View& view = m_chart.view();
     const bool studies = m_chart.studies().any();
-    if (m_chart.overlays().isAreaFillEnabled() && m_chart.series().chartType() == ChartType::Candles)
-        ChartAreaFill{m_chart.series().rows(),   m_chart.series().rowCount(), view.layout().visibleFirst,
-                      view.layout().visibleCount, view.layout().plotLeft,       view.layout().plotTop,
-                      view.layout().plotWidth,    view.layout().plotHeight,     &m_chart.chartTheme()}
+    if (m_chart.isAreaFillEnabled() && m_chart.series().chartType() == ChartType::Candles)
+        ChartAreaFill{m_chart.series().rows(),
+                      m_chart.series().rowCount(),
+                      view.layout().visibleFirst,
+                      view.layout().visibleCount,
+                      view.layout().plotLeft,
+                      view.layout().plotTop,
+                      view.layout().plotWidth,
+                      view.layout().plotHeight,
+                      &m_chart.chartTheme()}
             .paint(c, m);
     if (studies)
         recordStudyBands(c, m);

@@ -2,13 +2,14 @@
 // a frame, and one the chart layer records drops its caches), and the ladder and the key levels
 // are handed the frame as it stands each time they are asked, as the motion picture paints the
 // ladder over another view than the screen's.
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartEdgeLanes.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartGexData.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/GammaLadderLayer.h"
@@ -61,45 +62,6 @@ GexLevelsLayer& ChartCanvasV3::Overlays::gexLevelsLayer() const {
     return *m_gexLevels;
 }
 
-// ---------------------------------------------------------------- pushes and switches
-
-void ChartCanvasV3::Overlays::setGexLevels(const QList<RavozivGexLevel>& g) {
-    if (m_gex->setLevels(g))
-        m_chart.markDirty();
-}
-
-void ChartCanvasV3::Overlays::setGexStatus(const QString& s) {
-    if (m_gex->setStatus(s))
-        m_chart.markDirty();
-}
-
-void ChartCanvasV3::Overlays::setGexSummary(const GexSummary& s) {
-    if (m_gex->setSummary(s))
-        m_chart.markDirty();
-}
-
-void ChartCanvasV3::Overlays::setGexEnabled(bool on) {
-    if (m_gex->setLevelsEnabled(on))
-        m_chart.markDirty();
-}
-
-void ChartCanvasV3::setGexEnabled(bool on) { m_overlays->setGexEnabled(on); }
-
-bool ChartCanvasV3::Overlays::isGexEnabled() const { return m_gex->levelsEnabled(); }
-
-// What the ladder draws is recorded in the chart layer.
-#define QUORVANE_GAMMA_LAYER_PUSH(setter, type, dataSetter)                                                            \
-    void ChartCanvasV3::Overlays::setter(type value) {                                                                 \
-        if (!m_gex->dataSetter(value))                                                                                 \
-            return;                                                                                                    \
-        m_chart.frameCaches().dropChartLayer();                                                                        \
-        m_chart.markDirty();                                                                                           \
-    }
-QUORVANE_GAMMA_LAYER_PUSH(setGexStrikes, const QList<GexStrike>&, setStrikes)
-QUORVANE_GAMMA_LAYER_PUSH(setGexPriors, const QList<GexPriorWindow>&, setPriors)
-QUORVANE_GAMMA_LAYER_PUSH(setGexTopStrikes, const QList<QPointF>&, setTopStrikes)
-QUORVANE_GAMMA_LAYER_PUSH(setGammaLadderEnabled, bool, setLadderEnabled)
-QUORVANE_GAMMA_LAYER_PUSH(setGammaLadderPos, int, setLadderPos)
-#undef QUORVANE_GAMMA_LAYER_PUSH
+void ChartCanvasV3::setGexEnabled(bool on) { layers().get<ChartGexData>().setLevelsEnabled(on); }
 
 } // namespace quorvane

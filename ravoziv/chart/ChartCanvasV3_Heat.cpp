@@ -1,5 +1,5 @@
-// The chart's side of the depth heat: the books of its own symbol feed the heat layer, and the
-// layer is handed the frame it places its bands on.
+// The chart's side of the depth heat: the layer takes the books its owners push, and is handed
+// the frame it places its bands on.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
@@ -7,7 +7,7 @@
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 
 #include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
@@ -23,50 +23,12 @@
 
 namespace quorvane {
 
-// ---------------------------------------------------------------- ingestion
+// ---------------------------------------------------------------- the switch
 
-// Only books of the chart's own instrument: a contract of the root feeds the root's chart, but a
-// different symbol that merely starts with the same letters ("A" and AAPL, "S" and SI) does not,
-// and a book or chart without a symbol is refused.
-void ChartCanvasV3::Overlays::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book) {
-    if (!book || !tradeSymbolMatches(m_chart.symbol(), symbol))
-        return;
-    m_depthBook = std::move(book);
-    if (m_heatLayer->ingestBook(*m_depthBook, m_chart.series().nowMs()))
-        m_chart.markDirty();
-}
+void ChartCanvasV3::setHeatmapEnabled(bool on) { m_overlays->heatLayer().setEnabled(on); }
 
-void ChartCanvasV3::Overlays::ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot) {
-    if (!tradeSymbolMatches(m_chart.symbol(), symbol))
-        return;
-    if (m_heatLayer->ingestSnapshot(snapshot, m_chart.series().nowMs()))
-        m_chart.markDirty();
-}
-
-void ChartCanvasV3::Overlays::seedHeatHistory(const QJsonArray& episodes) {
-    if (episodes.isEmpty())
-        return;
-    if (m_heatLayer->seedHistory(episodes, m_chart.series().nowMs())) {
-        m_chart.markDirty();
-        m_chart.update();
-    }
-}
-
-void ChartCanvasV3::Overlays::setHeatmapEnabled(bool on) {
-    if (!m_heatLayer->setEnabled(on))
-        return;
-    m_chart.markDirty();
-    m_chart.update();
-}
-
-void ChartCanvasV3::setHeatmapEnabled(bool on) { m_overlays->setHeatmapEnabled(on); }
-
-bool ChartCanvasV3::Overlays::isHeatmapEnabled() const { return m_heatLayer->enabled(); }
-
-void ChartCanvasV3::Overlays::clearDepth() {
-    m_heatLayer->clear();
-    m_depthBook.reset();
-}
+// The newest book goes with the table.
+void ChartCanvasV3::Overlays::clearDepth() { m_heatLayer->clear(); }
 
 // ---------------------------------------------------------------- the frame of the bands
 

@@ -1,13 +1,12 @@
-// The chart's own rows of its layer list, the time axis it hands its layers, and what it tells
-// the layers that hold pushed data (economic events, ...) when their owners push.
+// The chart's own rows of its layer list, the time axis it hands its layers, what each row is
+// fed for a frame, and what a change a layer reports asks of the chart.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3FramePacing.h"
@@ -104,8 +103,8 @@ public:
     const SkImage* image() const override { return m_chart.frameCaches().chartLayerImage.get(); }
     const SkPicture* picture() override { return m_chart.frameCaches().chartLayerPicture().get(); }
     void drawMoving(SkCanvas* canvas) override { m_chart.frameCaches().drawMotionFrameLayer(canvas); }
-    bool areaFillOn() const override { return m_chart.overlays().isAreaFillEnabled(); }
-    void setAreaFill(bool on) override { m_chart.overlays().setAreaFillEnabled(on); }
+    bool areaFillOn() const override { return m_chart.isAreaFillEnabled(); }
+    void setAreaFill(bool on) override { m_chart.setAreaFillEnabled(on); }
 
 private:
     ChartCanvasV3& m_chart;
@@ -120,7 +119,7 @@ public:
         int part = 0;
         return m_chart.levelsEnabled && m_chart.drawings().levelHitTest(QPointF(x, y), part) != 0;
     }
-    bool editable() const override { return m_chart.levelsEnabled && !m_chart.overlays().isChromeLocked(); }
+    bool editable() const override { return m_chart.levelsEnabled && !m_chart.isChromeLocked(); }
     int count() const override { return int(m_chart.drawings().levels().size()); }
     bool magnetOn() const override { return m_chart.drawings().magnetOn(); }
     void addZigZag() override {
@@ -162,58 +161,56 @@ private:
 ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_timeAxis = std::make_unique<CanvasTimeAxis>(chart, *this);
     m_layers = std::make_unique<ChartLayerList>();
+    m_layers->setOnChanged([this](ChartLayerChange what) { layerChanged(what); });
     m_viewMapper = std::make_unique<CoordinateMapper>();
-    // Drawn inside the chart layer's own recording, between its bands and the bars.
-    m_profileLayer = std::make_unique<VolumeProfileLayer>();
-    m_bubblesLayer = std::make_unique<ClusterBubblesLayer>();
-    // Their switches change what the chart layer records.
-    const auto switched = [&chart] {
-        chart.m_frameCaches->dropChartLayer();
-        chart.markDirty();
-        chart.update();
-    };
+    // Drawn inside the chart layer's own recording, between its bands and the bars: their
+    // switches change what the chart layer records.
+    m_profileLayer = &m_layers->keep(std::make_unique<VolumeProfileLayer>());
+    m_bubblesLayer = &m_layers->keep(std::make_unique<ClusterBubblesLayer>());
+    const auto switched = [this] { layerChanged(ChartLayerChange::Recording); };
     m_profileLayer->setOnSwitch(switched);
     m_bubblesLayer->setOnSwitch(switched);
-    m_gex = std::make_unique<ChartGexData>();
-    m_gammaLadder = std::make_unique<GammaLadderLayer>(*m_gex);
-    m_gridLayer = &static_cast<ChartGridLayer&>(m_layers->add(std::make_unique<ChartGridLayer>()));
+    m_gex = &m_layers->keep(std::make_unique<ChartGexData>());
+    m_gex->setOnChanged([this](ChartLayerChange what) { layerChanged(what); });
+    m_gammaLadder = &m_layers->keep(std::make_unique<GammaLadderLayer>(*m_gex));
+    m_gridLayer = &m_layers->add(std::make_unique<ChartGridLayer>());
     // The chart layer: the picture the frame caches record and keep, drawn as composed.
     m_pictureSource = std::make_unique<PictureSource>(chart);
-    m_pictureLayer =
-        &static_cast<ChartPictureLayer&>(m_layers->add(std::make_unique<ChartPictureLayer>(*m_pictureSource)));
-    m_formingCandleLayer = &static_cast<FormingCandleLayer&>(m_layers->add(std::make_unique<FormingCandleLayer>()));
+    m_pictureLayer = &m_layers->add(std::make_unique<ChartPictureLayer>(*m_pictureSource));
+    m_formingCandleLayer = &m_layers->add(std::make_unique<FormingCandleLayer>());
     m_layers->add(std::make_unique<FormingStudyLayer>());
     m_levelsSource = std::make_unique<LevelsSource>(chart);
-    m_levelsLayer = &static_cast<DrawnLevelsLayer&>(m_layers->add(std::make_unique<DrawnLevelsLayer>(*m_levelsSource)));
+    m_levelsLayer = &m_layers->add(std::make_unique<DrawnLevelsLayer>(*m_levelsSource));
     for (const ChartPass pass : {ChartPass::GammaLaneCaption, ChartPass::GammaTopDiamonds, ChartPass::GammaMagnetChevrons})
         m_layers->add(std::make_unique<GammaMarksLayer>(pass, *m_gammaLadder));
-    m_gexLevels = &static_cast<GexLevelsLayer&>(m_layers->add(std::make_unique<GexLevelsLayer>(*m_gex)));
+    m_gexLevels = &m_layers->add(std::make_unique<GexLevelsLayer>(*m_gex));
     m_gexLevels->setOnAlert([&chart](double price) {
         emit chart.alertAtPriceRequested(chart.symbol(), price, chart.series().referencePrice() <= price);
     });
     m_layers->add(std::make_unique<AxisSpineLayer>());
     m_chromeSource = std::make_unique<ChromeSource>(chart);
-    m_chromeLayer = &static_cast<ChromeLayer&>(m_layers->add(std::make_unique<ChromeLayer>(*m_chromeSource)));
-    m_liveReadoutLayer = &static_cast<LiveReadoutLayer&>(m_layers->add(std::make_unique<LiveReadoutLayer>()));
-    m_perfHudLayer = &static_cast<PerfHudLayer&>(
-        m_layers->add(std::make_unique<PerfHudLayer>([&chart](SkCanvas* c) { chart.framePacing().drawPerfHud(c); })));
-    m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
+    m_chromeLayer = &m_layers->add(std::make_unique<ChromeLayer>(*m_chromeSource));
+    m_liveReadoutLayer = &m_layers->add(std::make_unique<LiveReadoutLayer>());
+    m_perfHudLayer =
+        &m_layers->add(std::make_unique<PerfHudLayer>([&chart](SkCanvas* c) { chart.framePacing().drawPerfHud(c); }));
+    m_heatLayer = &m_layers->add(std::make_unique<DepthHeatLayer>());
     m_heatLayer->setRasterizer(
         [&chart](QImage& pixels, const std::function<void(SkCanvas*)>& paint, const std::function<QRect()>& content) {
             return chart.m_frameCaches->rasterizeLayerInto(pixels, paint, content);
         });
-    m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
-    m_studyLegendLayer = &static_cast<StudyLegendLayer&>(m_layers->add(std::make_unique<StudyLegendLayer>()));
-    m_econFlagsLayer = &static_cast<EconFlagsLayer&>(m_layers->add(std::make_unique<EconFlagsLayer>()));
-    m_tradeMarkLayer = &static_cast<TradeMarkLayer&>(m_layers->add(std::make_unique<TradeMarkLayer>()));
-    m_ghostFillsLayer = &static_cast<GhostFillsLayer&>(m_layers->add(std::make_unique<GhostFillsLayer>()));
-    m_ghostEventsLayer = &static_cast<GhostEventsLayer&>(m_layers->add(std::make_unique<GhostEventsLayer>()));
-    m_filingEventsLayer = &static_cast<FilingEventsLayer&>(m_layers->add(std::make_unique<FilingEventsLayer>()));
-    m_sessionStatsLayer = &static_cast<SessionStatsLayer&>(m_layers->add(std::make_unique<SessionStatsLayer>()));
-    m_priceLimitsLayer = &static_cast<PriceLimitsLayer&>(m_layers->add(std::make_unique<PriceLimitsLayer>()));
-    m_tapeAheadLayer = &static_cast<TapeAheadLayer&>(m_layers->add(std::make_unique<TapeAheadLayer>()));
-    m_paperTradingLayer = &static_cast<PaperTradingLayer&>(m_layers->add(std::make_unique<PaperTradingLayer>()));
-    m_compareLayer = &static_cast<CompareLayer&>(m_layers->add(std::make_unique<CompareLayer>()));
+    m_heatLayer->setMarket({[&chart] { return chart.symbol(); }, [&chart] { return chart.series().nowMs(); }});
+    m_studyPaneLayer = &m_layers->add(std::make_unique<StudyPaneLayer>());
+    m_studyLegendLayer = &m_layers->add(std::make_unique<StudyLegendLayer>());
+    m_econFlagsLayer = &m_layers->add(std::make_unique<EconFlagsLayer>());
+    m_layers->add(std::make_unique<TradeMarkLayer>());
+    auto& ghostFills = m_layers->add(std::make_unique<GhostFillsLayer>());
+    m_layers->keep(std::make_unique<GhostMarks>(ghostFills, m_layers->add(std::make_unique<GhostEventsLayer>())));
+    m_layers->add(std::make_unique<FilingEventsLayer>());
+    m_sessionStatsLayer = &m_layers->add(std::make_unique<SessionStatsLayer>());
+    m_priceLimitsLayer = &m_layers->add(std::make_unique<PriceLimitsLayer>());
+    m_tapeAheadLayer = &m_layers->add(std::make_unique<TapeAheadLayer>());
+    m_paperTradingLayer = &m_layers->add(std::make_unique<PaperTradingLayer>());
+    m_compareLayer = &m_layers->add(std::make_unique<CompareLayer>());
     m_layers->add(std::make_unique<CompareSpreadPaneLayer>(*m_compareLayer));
     CompareLayer::Controls compare;
     compare.pick = [&chart] {
@@ -229,10 +226,20 @@ ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
     compare.setSymbol = [this](const QString& symbol) { setCompareSymbol(symbol); };
     compare.setSpread = [this](bool on) { setCompareSpreadEnabled(on); };
     m_compareLayer->setControls(std::move(compare));
-    m_marks = std::make_unique<Marks>(*this, chart);
 }
 
 ChartCanvasV3::Overlays::~Overlays() = default;
+
+// Every change repaints; marks pushed at times also move the key of the scene's objects, and what
+// the chart layer records is recorded anew.
+void ChartCanvasV3::Overlays::layerChanged(ChartLayerChange what) {
+    if (what == ChartLayerChange::Marks)
+        noteSceneObjectsChanged();
+    if (what == ChartLayerChange::Recording)
+        m_chart.m_frameCaches->dropChartLayer();
+    m_chart.markDirty();
+    m_chart.update();
+}
 
 ChartLayerList& ChartCanvasV3::layers() const { return m_overlays->layers(); }
 
@@ -328,7 +335,7 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     x.indexedScale = view.layout().priceScaleMode == PriceScaleMode::Indexed;
     x.percentBase = view.layout().percentBase;
     x.tfDurationMs = series.tfDurationMs();
-    x.datesHidden = m_datesHidden;
+    x.datesHidden = c.datesHidden();
     x.realFamily = series.realFamily();
     x.forming = &series.liveBar().formingBar();
     x.theme = &c.m_theme;
@@ -336,7 +343,7 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     in.lastTradePrice = series.liveBar().lastTradePrice();
     in.pocPrice = m_profileLayer->visiblePocPrice();
     in.tfDurationMs = series.tfDurationMs();
-    in.datesHidden = m_datesHidden;
+    in.datesHidden = c.datesHidden();
     // A linked chart's crosshair: by its fraction of the plot, or at its time while the pointer
     // is away from this chart.
     const bool externalTime = view.externalCrosshairMs() != std::numeric_limits<int64_t>::min();
@@ -364,25 +371,6 @@ void ChartCanvasV3::Overlays::feedTail() {
 
 // ---------------------------------------------------------------- the paper book
 
-void ChartCanvasV3::Overlays::Marks::changed() {
-    m_overlays.noteSceneObjectsChanged();
-    m_chart.markDirty();
-}
-
-void ChartCanvasV3::Overlays::Marks::setPaperOrders(const QList<PaperOrder>& orders) {
-    if (m_overlays.m_paperTradingLayer->setOrders(orders))
-        changed();
-}
-
-void ChartCanvasV3::Overlays::Marks::setPaperPosition(const PaperPosition& position) {
-    if (m_overlays.m_paperTradingLayer->setPosition(position))
-        changed();
-}
-
-const PaperTradingLayer& ChartCanvasV3::Overlays::Marks::paperTradingLayer() const {
-    return *m_overlays.m_paperTradingLayer;
-}
-
 void ChartCanvasV3::Overlays::feedPaperTrading() {
     const ChartCanvasV3& c = m_chart;
     PaperTradingLayer::Inputs in;
@@ -395,11 +383,32 @@ void ChartCanvasV3::Overlays::feedPaperTrading() {
 
 // ---------------------------------------------------------------- the compare symbol
 
-QString ChartCanvasV3::Overlays::compareSymbol() const { return m_compareLayer->symbol(); }
-
-bool ChartCanvasV3::Overlays::isCompareSpreadEnabled() const { return m_compareLayer->spreadEnabled(); }
-
 uint64_t ChartCanvasV3::Overlays::compareGeneration() const { return m_compareLayer->generation(); }
+
+// The chart's own symbol is no compare symbol; a new one is asked for and built from the store,
+// which may hold its history already.
+void ChartCanvasV3::Overlays::setCompareSymbol(const QString& symbol) {
+    QString s = symbol.trimmed().toUpper();
+    if (s == m_chart.m_symbol.toUpper())
+        s.clear();
+    if (!m_compareLayer->setSymbol(s))
+        return;
+    if (!s.isEmpty()) {
+        emit m_chart.historyRequested(s, m_chart.m_timeframe);
+        m_compareLayer->rebuild(m_chart.series().historyKey());
+    }
+    m_chart.invalidateLayer();
+    m_chart.markDirty();
+    m_chart.update();
+}
+
+void ChartCanvasV3::Overlays::setCompareSpreadEnabled(bool on) {
+    if (!m_compareLayer->setSpreadEnabled(on))
+        return;
+    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.markDirty();
+    m_chart.update();
+}
 
 void ChartCanvasV3::Overlays::layoutComparePane() {
     m_chart.m_view->shortenPlot(
@@ -421,13 +430,6 @@ void ChartCanvasV3::Overlays::feedCompare() {
 }
 
 // ---------------------------------------------------------------- economic events
-
-void ChartCanvasV3::Overlays::setEconEvents(const QList<ChartEconEvent>& events) {
-    if (m_econFlagsLayer->setEvents(events))
-        m_chart.markDirty();
-}
-
-const QList<ChartEconEvent>& ChartCanvasV3::Overlays::econEvents() const { return m_econFlagsLayer->events(); }
 
 uint64_t ChartCanvasV3::Overlays::econGeneration() const { return m_econFlagsLayer->generation(); }
 
@@ -513,22 +515,6 @@ void ChartCanvasV3::Overlays::feedCornerNotices() {
 
 const float* ChartCanvasV3::Overlays::sessionStatsBox() const { return m_sessionStatsLayer->box(); }
 
-const QList<QByteArray>& ChartCanvasV3::Overlays::priceLimitMemo() const { return m_priceLimitsLayer->texts(); }
-
-void ChartCanvasV3::Overlays::setSessionStatsEnabled(bool on) {
-    if (m_sessionStatsLayer->setEnabled(on))
-        m_chart.update();
-}
-
-bool ChartCanvasV3::Overlays::isSessionStatsEnabled() const { return m_sessionStatsLayer->enabled(); }
-
-void ChartCanvasV3::Overlays::setPriceLimitsEnabled(bool on) {
-    if (!m_priceLimitsLayer->setEnabled(on))
-        return;
-    m_chart.markDirty();
-    m_chart.update();
-}
-
 bool ChartCanvasV3::Overlays::isPriceLimitsEnabled() const { return m_priceLimitsLayer->enabled(); }
 
 // Prints have moved past the last loaded bar: the notice stands at the last price while that
@@ -577,58 +563,6 @@ float ChartCanvasV3::Overlays::tradeTimeToX(int64_t timeMs) const {
     const float body = m_timeAxis->bodyWidth();
     return float(c.m_view->layout().plotLeft + (double(bar) - c.m_view->layout().viewport.position() + 0.5) * spacing +
                  (fraction - 0.5) * body);
-}
-
-// ---------------------------------------------------------------- the reviewed round trip
-
-void ChartCanvasV3::Overlays::Marks::setTradeMark(const TradeMark& mark) {
-    m_overlays.m_tradeMarkLayer->setMark(mark);
-    changed();
-}
-
-void ChartCanvasV3::Overlays::Marks::clearTradeMark() {
-    if (m_overlays.m_tradeMarkLayer->clear())
-        changed();
-}
-
-const ChartTradeMark& ChartCanvasV3::Overlays::Marks::tradeMark() const { return m_overlays.m_tradeMarkLayer->mark(); }
-
-// ---------------------------------------------------------------- ghosts and filings
-
-void ChartCanvasV3::Overlays::Marks::setGhostMarks(const QList<GhostFillMark>& fills,
-                                                   const QList<GhostEventMark>& events) {
-    m_overlays.m_ghostFillsLayer->setFills(fills);
-    m_overlays.m_ghostEventsLayer->setEvents(events);
-    m_ghostMarksShown = m_overlays.m_ghostFillsLayer->shown() + m_overlays.m_ghostEventsLayer->shown();
-    changed();
-}
-
-void ChartCanvasV3::Overlays::Marks::setGhostReplayClock(int64_t ms) {
-    if (ms == m_ghostClockMs)
-        return;
-    m_ghostClockMs = ms;
-    m_overlays.m_ghostFillsLayer->setClock(ms);
-    m_overlays.m_ghostEventsLayer->setClock(ms);
-    const int shown = m_overlays.m_ghostFillsLayer->shown() + m_overlays.m_ghostEventsLayer->shown();
-    if (shown == m_ghostMarksShown)
-        return;
-    m_ghostMarksShown = shown;
-    changed();
-}
-
-int ChartCanvasV3::Overlays::Marks::ghostFillCount() const { return int(m_overlays.m_ghostFillsLayer->fills().size()); }
-
-int ChartCanvasV3::Overlays::Marks::ghostEventCount() const {
-    return int(m_overlays.m_ghostEventsLayer->events().size());
-}
-
-void ChartCanvasV3::Overlays::Marks::setFilingEvents(const QString& key, const QList<FilingEventMark>& marks) {
-    if (m_overlays.m_filingEventsLayer->setSource(key, marks))
-        changed();
-}
-
-const QList<ChartFilingEvent>& ChartCanvasV3::Overlays::Marks::filingEvents() const {
-    return m_overlays.m_filingEventsLayer->events();
 }
 
 } // namespace quorvane

@@ -4,7 +4,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"

@@ -1,10 +1,11 @@
 // The chart's side of the volume profiles (VolumeProfileLayer): the frame it hands the passes.
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartEdgeLanes.h"
+#include "chart/ChartLayerList.h"
 #include "chart/VolumeProfileLayer.h"
 #include "market/SessionTemplate.h"
 
@@ -47,11 +48,7 @@ VolumeProfileLayer& ChartCanvasV3::Overlays::profileLayer() const {
 }
 
 // The point of control belongs to the profile pass; without the pass there is none to show. The
-// layer tells the chart of a switch that moved (the overlays' constructor).
-void ChartCanvasV3::Overlays::setVolumeProfileEnabled(bool on) { m_profileLayer->setVisibleEnabled(on); }
-
-void ChartCanvasV3::setVolumeProfileEnabled(bool on) { m_overlays->setVolumeProfileEnabled(on); }
-
-bool ChartCanvasV3::Overlays::isVolumeProfileEnabled() const { return m_profileLayer->visibleEnabled(); }
+// layer tells the chart of a switch that moved (the layer rows' constructor).
+void ChartCanvasV3::setVolumeProfileEnabled(bool on) { layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }
 
 } // namespace quorvane

@@ -2,7 +2,7 @@
 // list, and the cached chrome with the header line, the view hint and the price-axis labels. All
 // draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3View.h"
@@ -190,7 +190,7 @@ ChartCanvasV3::Scene::ChromeFrame ChartCanvasV3::Scene::chromeFrame() const {
     f.filmMode = c.series().isFilmMode();
     f.tickSize = c.series().tickSize();
     f.decimals = c.decimals();
-    f.symbol = c.overlays().displaySymbol().isEmpty() ? c.symbol() : c.overlays().displaySymbol();
+    f.symbol = c.displaySymbol().isEmpty() ? c.symbol() : c.displaySymbol();
     f.timeframe = c.timeframe();
     return f;
 }

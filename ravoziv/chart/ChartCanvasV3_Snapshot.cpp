@@ -2,7 +2,7 @@
 // band under it, on the clipboard. The export density must not leak into the screen: every
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3Drawings.h"

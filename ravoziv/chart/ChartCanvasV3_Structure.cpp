@@ -3,7 +3,7 @@
 // the parts recorded with the chart layer (zone bands, cone fills) and the overlay studies'
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
@@ -107,7 +107,7 @@ StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
     f.dataGeneration = c.series().dataGeneration();
     f.nowMs = c.series().nowMs();
     f.studies = m_studyManager.get();
-    f.periodLevels = &c.overlays().periodLevels();
+    f.periodLevels = &c.periodLevels();
     return f;
 }
 

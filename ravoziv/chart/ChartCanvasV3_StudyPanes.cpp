@@ -2,7 +2,7 @@
 // StudyLegendLayer) and the presses on their buttons.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -111,7 +111,7 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     v.timeMapper = c.view().timeMapper();
     v.theme = &c.chartTheme();
     v.themeSignature = c.themeSignature();
-    v.symbol = m_displaySymbol.isEmpty() ? c.symbol() : m_displaySymbol;
+    v.symbol = c.displaySymbol().isEmpty() ? c.symbol() : c.displaySymbol();
     v.tickSize = c.series().tickSize();
     v.decimals = c.decimals();
     v.times = m_timeAxis.get();

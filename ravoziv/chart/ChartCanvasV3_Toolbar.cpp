@@ -2,7 +2,7 @@
 // drawing tools, painted into the cached chrome. It records where each control was painted so
 // a press on the strip becomes the control's action.
 #include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 
@@ -88,7 +88,7 @@ void ChartCanvasV3::Drawings::drawToolbarStrip(SkCanvas* canvas) {
     for (int i = 0; i < 4; ++i)
         types[i] = tr_(kTbTypeLabels[i]).toUtf8();
     segmented(types, 4, int(m_chart.series().chartType()), m_toolbar.typeL, m_toolbar.typeR);
-    if (m_chart.overlays().isChromeLocked())
+    if (m_chart.isChromeLocked())
         return;
     QByteArray tfs[6];
     int tfSelected = -1;

@@ -1,12 +1,15 @@
 // The primary chart dock and the chart's window steps; see ChartDock.h.
 #include "chart/ChartDock.h"
+#include "chart/ChartGexData.h"
+#include "chart/CompareLayer.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/StudyConfigDialog.h"
 
 #include "chart/ChartAppearanceDialog.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDrawings.h"
@@ -52,17 +55,19 @@ struct ChartOverlaySetting {
 
 // Shared with every other chart and the overlay menu; applied in this order.
 const ChartOverlaySetting kChartOverlaySettings[] = {
-    {"overlays/heatmap", true, [](ChartCanvasV3& c, bool on) { c.overlays().setHeatmapEnabled(on); }},
-    {"overlays/vp", true, [](ChartCanvasV3& c, bool on) { c.overlays().setVolumeProfileEnabled(on); }},
+    {"overlays/heatmap", true, [](ChartCanvasV3& c, bool on) { c.layers().get<DepthHeatLayer>().setEnabled(on); }},
+    {"overlays/vp", true,
+     [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }},
     {"overlays/session_vp", false,
-     [](ChartCanvasV3& c, bool on) { c.overlays().profileLayer().setSessionsEnabled(on); }},
+     [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setSessionsEnabled(on); }},
     {"overlays/naked_poc", false,
-     [](ChartCanvasV3& c, bool on) { c.overlays().profileLayer().setNakedPocEnabled(on); }},
+     [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setNakedPocEnabled(on); }},
     {"overlays/developing_va", false,
-     [](ChartCanvasV3& c, bool on) { c.overlays().profileLayer().setDevelopingVaEnabled(on); }},
-    {"overlays/bubbles", true, [](ChartCanvasV3& c, bool on) { c.overlays().bubblesLayer().setEnabled(on); }},
-    {"overlays/gex", true, [](ChartCanvasV3& c, bool on) { c.overlays().setGexEnabled(on); }},
-    {"overlays/gammaLadder", true, [](ChartCanvasV3& c, bool on) { c.overlays().setGammaLadderEnabled(on); }},
+     [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setDevelopingVaEnabled(on); }},
+    {"overlays/bubbles", true, [](ChartCanvasV3& c, bool on) { c.layers().get<ClusterBubblesLayer>().setEnabled(on); }},
+    {"overlays/gex", true, [](ChartCanvasV3& c, bool on) { c.layers().get<ChartGexData>().setLevelsEnabled(on); }},
+    {"overlays/gammaLadder", true,
+     [](ChartCanvasV3& c, bool on) { c.layers().get<ChartGexData>().setLadderEnabled(on); }},
 };
 
 } // namespace
@@ -71,7 +76,7 @@ void applySharedChartOverlays(ChartCanvasV3* chart) {
     QSettings s;
     for (const ChartOverlaySetting& row : kChartOverlaySettings)
         row.apply(*chart, s.value(QLatin1String(row.key), row.fallback).toBool());
-    chart->overlays().setGammaLadderPos(s.value(QStringLiteral("overlays/gammaLadderPos"), 2).toInt());
+    chart->layers().get<ChartGexData>().setLadderPos(s.value(QStringLiteral("overlays/gammaLadderPos"), 2).toInt());
 }
 
 namespace {
@@ -91,8 +96,8 @@ void applyPrimaryChartSettings(ChartCanvasV3* chart) {
     chart->view().setPriceScaleInverted(s.value(QStringLiteral("chartV3/scaleInvert"), false).toBool());
     const QString compare = s.value(QStringLiteral("chartV3/compareSymbol")).toString();
     if (!compare.isEmpty())
-        chart->overlays().setCompareSymbol(compare);
-    chart->overlays().setCompareSpreadEnabled(s.value(QStringLiteral("chartV3/compareSpread"), false).toBool());
+        chart->layers().get<CompareLayer>().compareWith(compare);
+    chart->layers().get<CompareLayer>().showSpread(s.value(QStringLiteral("chartV3/compareSpread"), false).toBool());
 }
 
 void chartToast(const QString& title, const QString& message) {
@@ -112,6 +117,8 @@ PrimaryChartRegistry* PrimaryChartRegistry::of(ShellHost& window) {
         return r;
     return new PrimaryChartRegistry(&window);
 }
+
+Chart* PrimaryChartRegistry::primary() const { return chartOf(chart.data()); }
 
 QList<ChartCanvasV3*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
     QList<ChartCanvasV3*> out;
@@ -367,7 +374,7 @@ void registerChartDock(AppCore& core) {
 
     core.receivers().depth.fill(DepthReceiver::PrimaryChart, [owner](const QString& symbol, const DepthBookPtr& book) {
         for (ChartCanvasV3* chart : PrimaryChartRegistry::chartsOf(owner))
-            chart->overlays().ingestDepthBook(symbol, book);
+            chart->layers().get<DepthHeatLayer>().ingestDepthBook(symbol, book);
     });
 
     // The symbol the trader is looking at is the primary chart's while that chart is on screen

@@ -22,6 +22,7 @@ namespace quorvane {
 
 class AppCore;
 class DockHost;
+class Chart;
 class ChartCanvasV3;
 class ShellHost;
 struct ChartTheme;
@@ -38,6 +39,8 @@ public:
     static QList<ChartCanvasV3*> chartsOf(const AppCore* core);
 
     QPointer<ChartCanvasV3> chart;
+    // The primary chart as most of its users reach it (Chart.h); null while there is none.
+    Chart* primary() const;
     QPointer<ads::CDockWidget> dock;
     const ChartTheme& chartTheme() const { return *m_theme; }
     void setChartTheme(const ChartTheme& theme);

@@ -12,7 +12,7 @@ bool ChartGexData::setLevels(const QList<RavozivGexLevel>& levels) {
         return false;
     m_levels = levels;
     ++m_generation;
-    return true;
+    return changed(ChartLayerChange::Frame);
 }
 
 bool ChartGexData::setStatus(const QString& status) {
@@ -20,7 +20,7 @@ bool ChartGexData::setStatus(const QString& status) {
         return false;
     m_status = status;
     ++m_generation;
-    return true;
+    return changed(ChartLayerChange::Frame);
 }
 
 bool ChartGexData::setStrikes(const QList<GexStrike>& strikes) {
@@ -29,7 +29,7 @@ bool ChartGexData::setStrikes(const QList<GexStrike>& strikes) {
     m_strikes = strikes;
     ++m_generation;
     ++m_layerGeneration;
-    return true;
+    return changed(ChartLayerChange::Recording);
 }
 
 bool ChartGexData::setPriors(const QList<GexPriorWindow>& priors) {
@@ -37,7 +37,7 @@ bool ChartGexData::setPriors(const QList<GexPriorWindow>& priors) {
         return false;
     m_priors = priors;
     ++m_layerGeneration;
-    return true;
+    return changed(ChartLayerChange::Recording);
 }
 
 bool ChartGexData::setTopStrikes(const QList<QPointF>& tops) {
@@ -45,7 +45,7 @@ bool ChartGexData::setTopStrikes(const QList<QPointF>& tops) {
         return false;
     m_topStrikes = tops;
     ++m_layerGeneration;
-    return true;
+    return changed(ChartLayerChange::Recording);
 }
 
 bool ChartGexData::setSummary(const GexSummary& summary) {
@@ -53,7 +53,7 @@ bool ChartGexData::setSummary(const GexSummary& summary) {
         return false;
     m_summary = summary;
     ++m_generation;
-    return true;
+    return changed(ChartLayerChange::Frame);
 }
 
 bool ChartGexData::setLevelsEnabled(bool on) {
@@ -61,7 +61,7 @@ bool ChartGexData::setLevelsEnabled(bool on) {
         return false;
     m_levelsEnabled = on;
     ++m_generation;
-    return true;
+    return changed(ChartLayerChange::Frame);
 }
 
 bool ChartGexData::setLadderEnabled(bool on) {
@@ -70,7 +70,7 @@ bool ChartGexData::setLadderEnabled(bool on) {
     m_ladderEnabled = on;
     ++m_generation;
     ++m_layerGeneration;
-    return true;
+    return changed(ChartLayerChange::Recording);
 }
 
 bool ChartGexData::setLadderPos(int pos) {
@@ -79,6 +79,12 @@ bool ChartGexData::setLadderPos(int pos) {
         return false;
     m_ladderPos = pos;
     ++m_layerGeneration;
+    return changed(ChartLayerChange::Recording);
+}
+
+bool ChartGexData::changed(ChartLayerChange what) const {
+    if (m_onChanged)
+        m_onChanged(what);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // chart layer records.
 #pragma once
 
+#include "chart/ChartLayer.h"
 #include "market/GexRecords.h"
 
 #include <QList>
@@ -29,6 +30,8 @@ public:
     bool setLadderEnabled(bool on);
     // 0 right, 1 centre, 2 left; other values are clamped.
     bool setLadderPos(int pos);
+    // Hears each change: what the chart layer records asks for a new recording.
+    void setOnChanged(ChartLayerChanged onChanged) { m_onChanged = std::move(onChanged); }
 
     const QList<RavozivGexLevel>& levels() const { return m_levels; }
     const QString& status() const { return m_status; }
@@ -43,6 +46,9 @@ public:
     uint64_t layerGeneration() const { return m_layerGeneration; }
 
 private:
+    bool changed(ChartLayerChange what) const;
+
+    ChartLayerChanged m_onChanged;
     QList<RavozivGexLevel> m_levels;
     QString m_status;
     QList<GexStrike> m_strikes;

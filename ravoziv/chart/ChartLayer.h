@@ -95,6 +95,12 @@ struct ChartLayerMenuEntry {
     bool bold = false;
 };
 
+// What a change of a layer's data asks of the chart that shows it: a new frame; a new frame
+// whose keys see that pushed marks changed; or the chart layer recorded anew, as what changed is
+// drawn inside its recording.
+enum class ChartLayerChange : uint8_t { Frame, Marks, Recording };
+using ChartLayerChanged = std::function<void(ChartLayerChange)>;
+
 // A key of what a layer draws with from the view alone: the geometry, the bars in view and their
 // generation, the price range and the theme (not the pointer, which few layers follow).
 uint64_t chartLayerViewKey(const ChartLayerView& view);
@@ -128,11 +134,20 @@ public:
     // The context-menu entries for a right click at the point: those placed under the pointer are
     // shown only while the layer holds the point, the others wherever the click is.
     virtual std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float x, float y) const;
+    // Who hears of a change of the layer's data (the list it joins sets it): its owner pushes to
+    // the layer, and the chart repaints without a call of its own.
+    void setOnChanged(ChartLayerChanged onChanged) { m_onChanged = std::move(onChanged); }
 
 protected:
     uint64_t paintKey(const ChartLayerView& view) const;
+    // The layer's data changed in a way that shows.
+    void changed(ChartLayerChange what = ChartLayerChange::Frame) const {
+        if (m_onChanged)
+            m_onChanged(what);
+    }
 
 private:
+    ChartLayerChanged m_onChanged;
     uint64_t m_paintedKey = 0; // 0: never painted
     bool m_heldAtLastPaint = false;
 };

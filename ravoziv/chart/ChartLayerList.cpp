@@ -54,8 +54,11 @@ ChartLayer& ChartLayerList::add(std::unique_ptr<ChartLayer> layer) {
     const int rank = chartPassRank(layer->pass());
     const auto at = std::find_if(m_layers.begin(), m_layers.end(),
                                  [rank](const auto& l) { return chartPassRank(l->pass()) > rank; });
+    layer->setOnChanged([this](ChartLayerChange what) { notifyChanged(what); });
     return **m_layers.insert(at, std::move(layer));
 }
+
+void ChartLayerList::missing(const char* type) { qFatal("ChartLayerList: no %s on the chart", type); }
 
 std::unique_ptr<ChartLayer> ChartLayerList::take(const ChartLayer* layer) {
     const auto it = std::find_if(m_layers.begin(), m_layers.end(), [layer](const auto& l) { return l.get() == layer; });
@@ -63,6 +66,7 @@ std::unique_ptr<ChartLayer> ChartLayerList::take(const ChartLayer* layer) {
         return nullptr;
     std::unique_ptr<ChartLayer> out = std::move(*it);
     m_layers.erase(it);
+    out->setOnChanged({});
     return out;
 }
 

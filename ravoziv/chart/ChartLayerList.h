@@ -1,10 +1,15 @@
 // The chart's ordered list of layers: kept in pass order (a layer added later for an earlier
-// pass still paints before the later passes), layers of one pass in the order they came.
+// pass still paints before the later passes), layers of one pass in the order they came. Owners
+// find a layer (or a part the layers draw from) by its type and talk to it; a layer's change
+// reaches the chart through the list.
 #pragma once
 
 #include "chart/ChartLayer.h"
 
 #include <memory>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace quorvane {
@@ -17,6 +22,44 @@ public:
     ChartLayerList& operator=(const ChartLayerList&) = delete;
 
     ChartLayer& add(std::unique_ptr<ChartLayer> layer);
+    template <typename T>
+    T& add(std::unique_ptr<T> layer) {
+        return static_cast<T&>(add(std::unique_ptr<ChartLayer>(std::move(layer))));
+    }
+    // Keeps a part that rows draw from but that is no row itself (the data the gamma rows share,
+    // the passes recorded inside the chart layer), found as the rows are.
+    template <typename T>
+    T& keep(std::unique_ptr<T> part) {
+        T& kept = *part;
+        m_parts.push_back({std::type_index(typeid(T)), std::shared_ptr<void>(std::move(part))});
+        return kept;
+    }
+    // The part of that type, or else the first layer of it; null when there is none.
+    template <typename T>
+    T* find() const {
+        for (const Part& part : m_parts)
+            if (part.type == std::type_index(typeid(T)))
+                return static_cast<T*>(part.object.get());
+        if constexpr (std::is_base_of_v<ChartLayer, T>)
+            for (const auto& layer : m_layers)
+                if (auto* typed = dynamic_cast<T*>(layer.get()))
+                    return typed;
+        return nullptr;
+    }
+    // The same for what the chart always holds (its own rows and parts).
+    template <typename T>
+    T& get() const {
+        T* found = find<T>();
+        if (!found)
+            missing(typeid(T).name());
+        return *found;
+    }
+    // Hears every change a layer in the list reports.
+    void setOnChanged(ChartLayerChanged onChanged) { m_onChanged = std::move(onChanged); }
+    void notifyChanged(ChartLayerChange what) const {
+        if (m_onChanged)
+            m_onChanged(what);
+    }
     // Removes and hands back the layer; null when it is not in the list.
     std::unique_ptr<ChartLayer> take(const ChartLayer* layer);
     // The first layer of the pass, or null.
@@ -39,7 +82,16 @@ public:
     std::vector<ChartLayerMenuEntry> placedMenuEntries(const ChartLayerView& view, float x, float y) const;
 
 private:
+    struct Part {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
+    [[noreturn]] static void missing(const char* type);
+
+    // Parts outlive the rows, which may hold references to them.
+    std::vector<Part> m_parts;
     std::vector<std::unique_ptr<ChartLayer>> m_layers;
+    ChartLayerChanged m_onChanged;
 };
 
 } // namespace quorvane

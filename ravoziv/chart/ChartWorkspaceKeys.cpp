@@ -1,11 +1,12 @@
 #include "chart/ChartWorkspaceKeys.h"
+#include "chart/CompareLayer.h"
+#include "chart/ChartLayerList.h"
 
 #include <QMap>
 #include <QVariant>
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -24,8 +25,8 @@ void registerChartWorkspaceKeys(AppCore& core) {
         map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->series().candleStyle()));
         map.insert(QStringLiteral("chartV3/scaleMode"), int(chart->view().layout().priceScaleMode));
         map.insert(QStringLiteral("chartV3/scaleInvert"), chart->view().layout().priceScaleInverted);
-        map.insert(QStringLiteral("chartV3/compareSymbol"), chart->overlays().compareSymbol());
-        map.insert(QStringLiteral("chartV3/compareSpread"), chart->overlays().isCompareSpreadEnabled());
+        map.insert(QStringLiteral("chartV3/compareSymbol"), chart->layers().get<CompareLayer>().symbol());
+        map.insert(QStringLiteral("chartV3/compareSpread"), chart->layers().get<CompareLayer>().spreadEnabled());
         map.insert(QStringLiteral("studies/chartV3"), chart->studies().serializeStudies());
     });
 }

@@ -42,6 +42,16 @@ public:
     // The Compare submenu: pick a symbol, clear the one shown, the spread pane while one is.
     std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float x, float y) const override;
     void setControls(Controls controls) { m_controls = std::move(controls); }
+    // An owner's choice, as the menu makes it: the chart takes the symbol (any case, empty or its
+    // own for none) and asks for its history; the spread pane switched.
+    void compareWith(const QString& symbol) const {
+        if (m_controls.setSymbol)
+            m_controls.setSymbol(symbol);
+    }
+    void showSpread(bool on) const {
+        if (m_controls.setSpread)
+            m_controls.setSpread(on);
+    }
     // The closes and the chart's bars they are drawn against.
     uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;

@@ -3,6 +3,7 @@
 
 #include "chart/ChartTheme.h"
 #include "data/DepthBook.h"
+#include "market/FuturesSymbols.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -219,6 +220,7 @@ bool DepthHeatLayer::seedHistory(const QJsonArray& episodes, int64_t now) {
 
 void DepthHeatLayer::clear() {
     ++m_changes;
+    m_depthBook.reset();
     m_heatLevels.clear();
     dropLayer();
     ++m_generation;
@@ -230,7 +232,30 @@ bool DepthHeatLayer::setEnabled(bool on) {
     m_enabled = on;
     ++m_generation;
     dropLayer();
+    changed();
     return true;
+}
+
+bool DepthHeatLayer::ofMarket(const QString& symbol) const {
+    return m_market.symbol && tradeSymbolMatches(m_market.symbol(), symbol);
+}
+
+void DepthHeatLayer::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book) {
+    if (!book || !ofMarket(symbol))
+        return;
+    m_depthBook = std::move(book);
+    if (ingestBook(*m_depthBook, m_market.nowMs()))
+        changed();
+}
+
+void DepthHeatLayer::ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot) {
+    if (ofMarket(symbol) && ingestSnapshot(snapshot, m_market.nowMs()))
+        changed();
+}
+
+void DepthHeatLayer::seedHeatHistory(const QJsonArray& episodes) {
+    if (!episodes.isEmpty() && m_market.nowMs && seedHistory(episodes, m_market.nowMs()))
+        changed();
 }
 
 QByteArray DepthHeatLayer::fingerprint() const {

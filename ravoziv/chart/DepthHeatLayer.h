@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QJsonArray;
@@ -91,6 +92,21 @@ public:
     void setInputs(const Inputs& inputs) { m_in = inputs; }
     void setRasterizer(Rasterizer rasterizer) { m_rasterize = std::move(rasterizer); }
 
+    // --- what owners push: only books of the chart's own instrument feed it (a contract of the
+    // root feeds the root's chart, but "A" does not feed AAPL's, and a book or chart without a
+    // symbol is refused), and the chart repaints when the picture should follow. The chart tells
+    // the layer its symbol and its clock.
+    struct Market {
+        std::function<QString()> symbol;
+        std::function<int64_t()> nowMs;
+    };
+    void setMarket(Market market) { m_market = std::move(market); }
+    void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book);
+    void ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot);
+    void seedHeatHistory(const QJsonArray& episodes);
+    // The newest book taken, kept while its rows are read.
+    const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
+
     // --- the table
     // One sighting of `size` at a price; `changed` turns true when a band grows or starts.
     void accumulateHeatAt(int64_t priceKey, uint32_t size, int64_t nowMs, bool& changed);
@@ -102,6 +118,7 @@ public:
     bool ingestSnapshot(const QJsonObject& snapshot, int64_t nowMs);
     // Recorded episodes; true when the table changed while the heat is shown.
     bool seedHistory(const QJsonArray& episodes, int64_t nowMs);
+    // The table and the newest book go (the chart shows another symbol).
     void clear();
     // False when the switch already stood so.
     bool setEnabled(bool on);
@@ -145,8 +162,12 @@ private:
     bool shown() const;
     bool asImage(const SkCanvas* canvas) const;
 
+    bool ofMarket(const QString& symbol) const;
+
     Inputs m_in;
     Rasterizer m_rasterize;
+    Market m_market;
+    std::shared_ptr<const DepthBook> m_depthBook;
     bool m_enabled = true;
     uint64_t m_generation = 0;
     uint64_t m_changes = 0; // every change of the table

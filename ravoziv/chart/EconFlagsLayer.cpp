@@ -109,6 +109,7 @@ bool EconFlagsLayer::setEvents(const QList<ChartEconEvent>& events) {
         return false;
     m_events = events;
     ++m_generation;
+    changed();
     return true;
 }
 

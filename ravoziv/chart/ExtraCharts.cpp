@@ -1,6 +1,9 @@
 // Each extra chart holds exactly one depth subscription, for its current symbol: the new one is
 // taken before the old one is given back, so the channel never drops while the chart moves.
 #include "chart/ExtraCharts.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/SessionStatsLayer.h"
+#include "chart/ChartLayerList.h"
 
 #include <DockAreaWidget.h>
 #include <DockContainerWidget.h>
@@ -12,7 +15,6 @@
 #include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartGexData.h"
@@ -87,7 +89,8 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
 
     applySharedChartOverlays(chart);
     QSettings s;
-    chart->overlays().setSessionStatsEnabled(s.value(QStringLiteral("overlays/sessionStats"), true).toBool());
+    chart->layers().get<SessionStatsLayer>().setEnabled(
+        s.value(QStringLiteral("overlays/sessionStats"), true).toBool());
 
     // Each extra chart keeps its own theme choice under its dock's object name.
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
@@ -122,7 +125,9 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
                              Qt::QueuedConnection);
         QObject::connect(
             feed->streamClient(), &WsStreamClient::depthBookReceived, chart,
-            [chart](const QString& sym, const DepthBookPtr& book) { chart->overlays().ingestDepthBook(sym, book); },
+            [chart](const QString& sym, const DepthBookPtr& book) {
+                chart->layers().get<DepthHeatLayer>().ingestDepthBook(sym, book);
+            },
             Qt::QueuedConnection);
     }
     auto* depth = new ExtraChartDepth(feed, symbol, chart);
@@ -227,11 +232,11 @@ void registerExtraCharts(AppCore& core) {
     TestHookSources& hooks = TestHookSources::of(core);
     hooks.chartGexLevelCount = [](QWidget* w) {
         auto* chart = qobject_cast<ChartCanvasV3*>(w);
-        return chart ? int(chart->overlays().gexData().levels().size()) : -1;
+        return chart ? int(chart->layers().get<ChartGexData>().levels().size()) : -1;
     };
     hooks.chartGexEnabled = [](QWidget* w) {
         auto* chart = qobject_cast<ChartCanvasV3*>(w);
-        return chart && chart->overlays().isGexEnabled();
+        return chart && chart->layers().get<ChartGexData>().levelsEnabled();
     };
     hooks.chartLastTrade = [](QWidget* w) {
         auto* chart = qobject_cast<ChartCanvasV3*>(w);

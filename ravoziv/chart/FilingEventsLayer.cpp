@@ -22,6 +22,7 @@ bool FilingEventsLayer::setSource(const QString& key, const QList<ChartFilingEve
     for (auto it = m_bySource.cbegin(); it != m_bySource.cend(); ++it)
         m_flat.append(it.value());
     ++m_generation;
+    changed(ChartLayerChange::Marks);
     return true;
 }
 

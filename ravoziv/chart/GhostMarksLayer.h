@@ -21,11 +21,20 @@ public:
     void setFills(const QList<ChartGhostFill>& fills) {
         m_fills = fills;
         ++m_generation;
+        changed(ChartLayerChange::Marks);
     }
+    // Moves the replay clock; the chart repaints only when a mark appears or disappears, so a
+    // clock that moves on every print costs one count.
     void setClock(int64_t ms) {
-        m_generation += ms != m_clockMs;
+        if (ms == m_clockMs)
+            return;
+        const int before = shown();
+        ++m_generation;
         m_clockMs = ms;
+        if (shown() != before)
+            changed(ChartLayerChange::Marks);
     }
+    int64_t clock() const { return m_clockMs; }
     const QList<ChartGhostFill>& fills() const { return m_fills; }
     // Fills at or before the clock.
     int shown() const;
@@ -45,11 +54,20 @@ public:
     void setEvents(const QList<ChartGhostEvent>& events) {
         m_events = events;
         ++m_generation;
+        changed(ChartLayerChange::Marks);
     }
+    // Moves the replay clock; the chart repaints only when a mark appears or disappears, so a
+    // clock that moves on every print costs one count.
     void setClock(int64_t ms) {
-        m_generation += ms != m_clockMs;
+        if (ms == m_clockMs)
+            return;
+        const int before = shown();
+        ++m_generation;
         m_clockMs = ms;
+        if (shown() != before)
+            changed(ChartLayerChange::Marks);
     }
+    int64_t clock() const { return m_clockMs; }
     const QList<ChartGhostEvent>& events() const { return m_events; }
     // Events at or before the clock.
     int shown() const;
@@ -58,6 +76,29 @@ private:
     QList<ChartGhostEvent> m_events;
     int64_t m_clockMs = 0;
     uint64_t m_generation = 0;
+};
+
+// What the film room pushes to both ghost layers at once, kept on the chart's list beside them.
+class GhostMarks {
+public:
+    GhostMarks(GhostFillsLayer& fills, GhostEventsLayer& events) : m_fills(fills), m_events(events) {}
+    void setMarks(const QList<ChartGhostFill>& fills, const QList<ChartGhostEvent>& events) {
+        m_fills.setFills(fills);
+        m_events.setEvents(events);
+    }
+    void setClock(int64_t ms) {
+        m_fills.setClock(ms);
+        m_events.setClock(ms);
+    }
+    int64_t clock() const { return m_fills.clock(); }
+    int fillCount() const { return int(m_fills.fills().size()); }
+    int eventCount() const { return int(m_events.events().size()); }
+    // Marks of both lists at or before the replay clock.
+    int shown() const { return m_fills.shown() + m_events.shown(); }
+
+private:
+    GhostFillsLayer& m_fills;
+    GhostEventsLayer& m_events;
 };
 
 } // namespace quorvane

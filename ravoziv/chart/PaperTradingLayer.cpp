@@ -81,6 +81,7 @@ bool PaperTradingLayer::setOrders(const QList<PaperOrder>& orders) {
         return false;
     m_orders = orders;
     ++m_generation;
+    changed(ChartLayerChange::Marks);
     return true;
 }
 
@@ -90,6 +91,7 @@ bool PaperTradingLayer::setPosition(const PaperPosition& p) {
         return false;
     m_position = p;
     ++m_generation;
+    changed(ChartLayerChange::Marks);
     return true;
 }
 

@@ -40,6 +40,7 @@ public:
             return false;
         m_enabled = on;
         dropCache();
+        changed();
         return true;
     }
     bool enabled() const { return m_enabled; }

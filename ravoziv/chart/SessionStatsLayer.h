@@ -54,6 +54,7 @@ public:
         if (on == m_enabled)
             return false;
         m_enabled = on;
+        changed();
         return true;
     }
     bool enabled() const { return m_enabled; }

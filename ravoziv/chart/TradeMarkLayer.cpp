@@ -40,6 +40,7 @@ bool TradeMarkLayer::clear() {
         return false;
     m_mark = ChartTradeMark{};
     ++m_generation;
+    changed(ChartLayerChange::Marks);
     return true;
 }
 

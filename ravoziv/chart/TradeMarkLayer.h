@@ -18,6 +18,7 @@ public:
     void setMark(const ChartTradeMark& mark) {
         m_mark = mark;
         ++m_generation;
+        changed(ChartLayerChange::Marks);
     }
     // False when nothing was shown.
     bool clear();

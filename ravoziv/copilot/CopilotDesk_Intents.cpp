@@ -8,7 +8,7 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
 #include "chart/ChartDock.h"
 #include "copilot/ChatIntents.h"
 #include "desk/OverviewWindow.h"
@@ -35,7 +35,7 @@ bool CopilotDesk::tryOpenChartIntent(const QString& text, QString* reply) {
     if (!intent.timeframe.isEmpty()) {
         if (TimeframeBus* bus = m_window.timeframeBus())
             bus->setTimeframe(intent.timeframe);
-        if (ChartCanvasV3* chart = PrimaryChartRegistry::of(m_window)->chart)
+        if (Chart* chart = PrimaryChartRegistry::of(m_window)->primary())
             chart->setTimeframe(intent.timeframe);
     }
     QString line = QStringLiteral("Opened the ");

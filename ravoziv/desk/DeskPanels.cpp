@@ -17,7 +17,8 @@
 #include <QSettings>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/EconFlagsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
 #include "core/UiPreferences.h"
 #include "data/FeedReceivers.h"
@@ -310,7 +311,8 @@ void registerDeskPanels(AppCore& core) {
                                 // primary, marks them from its first frame.
                                 const auto markNewChart = [calendar](ChartCanvasV3* chart) {
                                     if (chart)
-                                        chart->overlays().setEconEvents(econChartMarks(*calendar->model()));
+                                        chart->layers().get<EconFlagsLayer>().setEvents(
+                                            econChartMarks(*calendar->model()));
                                 };
                                 PrimaryChartRegistry* charts = PrimaryChartRegistry::of(window);
                                 QObject::connect(charts, &PrimaryChartRegistry::extraChartBuilt, calendar,

@@ -1,8 +1,9 @@
 // The economic calendar's events on the charts and in the entry snapshot; see EconCalendarFeeds.h.
 #include "desk/EconCalendarFeeds.h"
 
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/Chart.h"
+#include "chart/EconFlagsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ExtraCharts.h"
 #include "desk/EconCalendarWindow.h"
 
@@ -32,7 +33,7 @@ QList<CaptureEconEvent> econCaptureEvents(const EconCalendarModel& model) {
 void markEconEventsOnCharts(ShellHost& window, const EconCalendarModel& model) {
     const QList<ChartEconEvent> marks = econChartMarks(model);
     for (ChartCanvasV3* chart : windowCharts(window))
-        chart->overlays().setEconEvents(marks);
+        chartOf(chart)->layers().get<EconFlagsLayer>().setEvents(marks);
 }
 
 } // namespace quorvane

@@ -25,9 +25,9 @@
 #include <cmath>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/GhostMarksLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Marks.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartTheme.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -185,7 +185,7 @@ void GameFilmWindow::buildUi() {
     split->setChildrenCollapsible(false);
     m_chart = new ChartCanvasV3(m_engine, split);
     // A film chart: its drawing chrome asks nothing and does nothing.
-    m_chart->overlays().setChromeLocked(true);
+    m_chart->setChromeLocked(true);
     m_chart->update();
     auto* ladderPane = new QWidget(split);
     auto* ladderColumn = new QVBoxLayout(ladderPane);
@@ -460,7 +460,7 @@ void GameFilmWindow::wireFeed() {
 void GameFilmWindow::setBlindMode(bool on) {
     m_blind = m_mode == Mode::Drill && on;
     // A blind drill's chart tells the time of day only, never the day, and no clip films ahead.
-    m_chart->overlays().setDatesHidden(m_blind);
+    m_chart->setDatesHidden(m_blind);
     if (m_blind)
         m_clipButton->setEnabled(false);
     rebuildContextLabel();
@@ -616,7 +616,7 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
     // The film's bars live under a key of their own, so they never mix with a live chart of the
     // same symbol; the chart shows and prices as the session symbol.
     m_chart->setSymbol(chartKeySymbol());
-    m_chart->overlays().setDisplaySymbol(m_symbol);
+    m_chart->setDisplaySymbol(m_symbol);
     m_chart->setTimeframe(QStringLiteral("1m"));
     m_chart->series().setFilmMode(true);
     m_chart->series().refreshLiveFoldGate();
@@ -705,7 +705,7 @@ void GameFilmWindow::onProgress(qint64 nowMs, qint64 fromMs, qint64) {
         rewindToTape(nowMs);
     }
     revealChartThrough(nowMs);
-    m_chart->overlays().marks().setGhostReplayClock(nowMs);
+    m_chart->layers().get<GhostMarks>().setClock(nowMs);
     playNotesUpTo(nowMs);
     updateClock(nowMs);
 }

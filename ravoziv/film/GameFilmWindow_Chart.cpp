@@ -13,8 +13,9 @@
 
 #include <algorithm>
 
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Marks.h"
+#include "chart/Chart.h"
+#include "chart/GhostMarksLayer.h"
+#include "chart/ChartLayerList.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
 #include "data/SnapshotStore.h"
@@ -151,8 +152,8 @@ void GameFilmWindow::pushGhostsToChart() {
     QList<ChartGhostEvent> events;
     for (const SessionMove& m : std::as_const(m_sessionMoves))
         events.append({m.tMs, m.kind});
-    m_chart->overlays().marks().setGhostMarks(fills, events);
-    m_chart->overlays().marks().setGhostReplayClock(ghostCursorMs());
+    chartOf(m_chart)->layers().get<GhostMarks>().setMarks(fills, events);
+    chartOf(m_chart)->layers().get<GhostMarks>().setClock(ghostCursorMs());
 }
 
 void GameFilmWindow::pushMovesToChart() { pushGhostsToChart(); }

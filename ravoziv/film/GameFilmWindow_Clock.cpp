@@ -11,8 +11,9 @@
 #include <algorithm>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/GhostMarksLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Marks.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "film/FilmKit.h"
@@ -111,7 +112,7 @@ void GameFilmWindow::setBarClock(int64_t ms) {
         m_revealedMinute = -1;
     m_barClockMs = clock;
     revealChartThrough(clock);
-    m_chart->overlays().marks().setGhostReplayClock(clock);
+    m_chart->layers().get<GhostMarks>().setClock(clock);
     if (m_scrubber && !m_scrubbing)
         m_scrubber->setValue(int(std::clamp<int64_t>(clock - m_fromMs, 0, m_scrubber->maximum())));
     updateClock(clock);

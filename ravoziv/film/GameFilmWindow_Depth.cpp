@@ -13,8 +13,9 @@
 #include <unordered_map>
 
 #include "core/Translation.h"
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/Chart.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/ChartLayerList.h"
 #include "core/numtext.h"
 #include "film/FilmKit.h"
 #include "market/Instruments.h"
@@ -126,7 +127,7 @@ void GameFilmWindow::seedChartHeat() {
     if (!m_depthFixture.isEmpty()) {
         const QJsonArray episodes = compactDepthBodyToEpisodes(m_depthFixture);
         if (!episodes.isEmpty()) {
-            m_chart->overlays().seedHeatHistory(episodes);
+            chartOf(m_chart)->layers().get<DepthHeatLayer>().seedHeatHistory(episodes);
             m_heatEpisodesSeeded += int(episodes.size());
         }
         return;
@@ -156,7 +157,7 @@ void GameFilmWindow::seedChartHeat() {
                                 if (gen != m_heatGen || !m_bookLoaded || !end.ok())
                                     return;
                                 if (m_chart && !overlapping.isEmpty()) {
-                                    m_chart->overlays().seedHeatHistory(overlapping);
+                                    chartOf(m_chart)->layers().get<DepthHeatLayer>().seedHeatHistory(overlapping);
                                     m_heatEpisodesSeeded += int(overlapping.size());
                                 }
                             });

@@ -12,7 +12,8 @@
 #include <cmath>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Marks.h"
+#include "chart/PaperTradingLayer.h"
+#include "chart/ChartLayerList.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "film/FilmKit.h"
@@ -65,7 +66,7 @@ void GameFilmWindow::wireSim() {
     connect(engine, &PaperTradingEngine::orderBookChanged, this, [this](const QString& symbol) {
         const QList<PaperOrder> orders = m_simEngine->ordersFor(symbol);
         m_ladder->setWorkingOrders(orders);
-        m_chart->overlays().marks().setPaperOrders(orders);
+        m_chart->layers().get<PaperTradingLayer>().setOrders(orders);
     });
     connect(engine, &PaperTradingEngine::positionChanged, this, &GameFilmWindow::showSimPosition);
     connect(m_ladder, &DomV2Window::orderClickRequested, this,
@@ -156,7 +157,7 @@ void GameFilmWindow::tagClosedTrip(qint64 tradeId) {
 void GameFilmWindow::showSimPosition(const QString& symbol) {
     const PaperPosition pos = m_simEngine->positionFor(symbol);
     m_ladder->setPaperPosition(pos);
-    m_chart->overlays().marks().setPaperPosition(pos);
+    m_chart->layers().get<PaperTradingLayer>().setPosition(pos);
     // The readout follows once per turn of the event loop: a burst of replayed prints moves the
     // open points of every one of them, and the trader reads the last.
     if (!m_positionLabel || m_positionLabelQueued)
@@ -191,8 +192,8 @@ void GameFilmWindow::pushSimBookToViews() {
     const PaperPosition pos = m_simEngine->positionFor(m_symbol);
     m_ladder->setWorkingOrders(orders);
     m_ladder->setPaperPosition(pos);
-    m_chart->overlays().marks().setPaperOrders(orders);
-    m_chart->overlays().marks().setPaperPosition(pos);
+    m_chart->layers().get<PaperTradingLayer>().setOrders(orders);
+    m_chart->layers().get<PaperTradingLayer>().setPosition(pos);
 }
 
 int GameFilmWindow::findOrCreateTag(const QString& name) {

@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/grid/ChartGridPanel.h"
@@ -232,7 +233,7 @@ int runFleetTest(const SelfTestRun& run) {
     QStringList labels;
     for (const Row& r : kFleet) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->overlays().setHeatmapEnabled(false);
+        chart->layers().get<DepthHeatLayer>().setEnabled(false);
         chart->setSymbol(QLatin1String(r.symbol));
         chart->setTimeframe(QStringLiteral("1m"));
         chart->resize(r.big ? QSize(1280, 720) : QSize(640, 400));

@@ -23,7 +23,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "app/switches/ShellHarness.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "copilot/CopilotDesk.h"
@@ -133,7 +133,9 @@ ChartCanvasV3* chartNamed(const MainShellWindow& w, const QString& objectName) {
     return nullptr;
 }
 
-int gexCount(const ChartCanvasV3* chart) { return chart ? int(chart->overlays().gexData().levels().size()) : -1; }
+int gexCount(const ChartCanvasV3* chart) {
+    return chart ? int(chart->layers().get<ChartGexData>().levels().size()) : -1;
+}
 
 QString shortest(double value) { return QString::number(value, 'g', 15); }
 
@@ -440,7 +442,7 @@ int runChartOpenTest(const SelfTestRun& run) {
                 QStringLiteral("GEX: an ES extra chart RECEIVED 2 walls (OLD code = 0 = the reported gap)"));
         r.check(gexCount(nqChart) == 3,
                 QStringLiteral("GEX: the NQ extra chart RECEIVED its 3 NQ walls (per-symbol fan-out, OLD code = 0)"));
-        r.check(nqChart && nqChart->overlays().isGexEnabled(),
+        r.check(nqChart && nqChart->layers().get<ChartGexData>().levelsEnabled(),
                 QStringLiteral("GEX: the NQ extra chart has the overlay ENABLED"));
 
         workspace::applyPreset(w, QStringLiteral("flight-deck"));

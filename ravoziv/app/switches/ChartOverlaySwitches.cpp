@@ -2,8 +2,8 @@
 #include "app/switches/ChartOverlaySwitches.h"
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/DepthHeatLayer.h"
@@ -96,9 +96,9 @@ int runHeatPodTest(const SelfTestRun&) {
     };
     const auto feed = [&](ChartCanvasV3& json, ChartCanvasV3& parsed, const QList<int>& frames, double mid) {
         for (int k : frames)
-            json.overlays().ingestDepthSnapshot(QStringLiteral("ES"), heatPodFrame(k, mid));
+            json.layers().get<DepthHeatLayer>().ingestDepthSnapshot(QStringLiteral("ES"), heatPodFrame(k, mid));
         for (int k : frames)
-            parsed.overlays().ingestDepthBook(
+            parsed.layers().get<DepthHeatLayer>().ingestDepthBook(
                 QStringLiteral("ES"), std::make_shared<const DepthBook>(parseDepthBookFromJson(heatPodFrame(k, mid))));
     };
     {
@@ -106,7 +106,8 @@ int runHeatPodTest(const SelfTestRun&) {
         a.setSymbol(QStringLiteral("ES"));
         b.setSymbol(QStringLiteral("ES"));
         feed(a, b, {0, 1, 2, 3}, 5000);
-        const QByteArray fa = a.overlays().heatLayer().fingerprint(), fb = b.overlays().heatLayer().fingerprint();
+        const QByteArray fa = a.layers().get<DepthHeatLayer>().fingerprint(),
+                         fb = b.layers().get<DepthHeatLayer>().fingerprint();
         check(!fa.isEmpty(), "multi-frame heat state is non-empty (levels landed)");
         check(fa == fb, "multi-frame JSON-path == POD-path fingerprint");
     }
@@ -115,7 +116,8 @@ int runHeatPodTest(const SelfTestRun&) {
         c.setSymbol(QStringLiteral("ES"));
         d.setSymbol(QStringLiteral("ES"));
         feed(c, d, {2}, 4988.25);
-        const QByteArray fc = c.overlays().heatLayer().fingerprint(), fd = d.overlays().heatLayer().fingerprint();
+        const QByteArray fc = c.layers().get<DepthHeatLayer>().fingerprint(),
+                         fd = d.layers().get<DepthHeatLayer>().fingerprint();
         check(!fc.isEmpty(), "single-frame fingerprint non-empty");
         check(fc == fd, "single-frame JSON-path == POD-path fingerprint");
     }
@@ -160,7 +162,7 @@ int runTradeMarkTest(const SelfTestRun& run) {
     check(cold.series().loadedFirstBarMs() == 0, "cold chart: no bars");
     check(!cold.navigation().frameTimeWindow(1780689000000, 1780689600000),
           "cold chart: frameTimeWindow refuses (defers to Film Room)");
-    check(!cold.overlays().marks().tradeMark().active, "cold chart: no trade overlay by default (goldens safe)");
+    check(!cold.layers().get<TradeMarkLayer>().mark().active, "cold chart: no trade overlay by default (goldens safe)");
 
     const QByteArray summary = QByteArray("trademark: ") + (fails == 0 ? "ALL PASS" : "FAILED") + " (" +
                                QByteArray::number(fails) + " failure(s))\n";

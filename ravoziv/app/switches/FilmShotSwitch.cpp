@@ -5,8 +5,9 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/GhostMarksLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Marks.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
 #include "film/GameFilmWindow.h"
@@ -374,7 +375,7 @@ void filmChecks(ShotRun& r, EngineHandle* engine, const QByteArray& tape, const 
                        .arg(w->ghostFills().size())
                        .arg(recorded)
                        .arg(w->attemptFills().size()));
-        const int track = w->chart() ? w->chart()->overlays().marks().ghostFillCount() : -1;
+        const int track = w->chart() ? w->chart()->layers().get<GhostMarks>().fillCount() : -1;
         if (track != recorded)
             r.fail(QStringLiteral("ghost track not on the film chart (chart=%1, want %2)").arg(track).arg(recorded));
         if (w->simEngine()->positionFor(QStringLiteral("ES")).quantity != 0 ||

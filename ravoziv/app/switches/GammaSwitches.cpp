@@ -3,7 +3,8 @@
 #include "app/switches/GammaSwitches.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartGexData.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartTheme.h"
@@ -81,16 +82,16 @@ int runGexShot(const SelfTestRun& run) {
     for (int i = 0; i < 12; ++i)
         QApplication::processEvents();
     if (qEnvironmentVariableIsSet("QUORVANE_GEXSHOT_STATUS")) {
-        chart.overlays().setGexLevels({});
-        chart.overlays().setGexStatus(qEnvironmentVariable("QUORVANE_GEXSHOT_STATUS"));
+        chart.layers().get<ChartGexData>().setLevels({});
+        chart.layers().get<ChartGexData>().setStatus(qEnvironmentVariable("QUORVANE_GEXSHOT_STATUS"));
     } else {
-        chart.overlays().setGexLevels({{5324, QStringLiteral("CALL WALL"), 0},
-                                       {5314, QStringLiteral("VOL TRG"), 4},
-                                       {5303, QStringLiteral("GEX FLIP"), 2},
-                                       {5293, QStringLiteral("MAX PAIN"), 3},
-                                       {5281, QStringLiteral("PUT WALL"), 1},
-                                       {5460, QStringLiteral("CALL WALL"), 0},
-                                       {5150, QStringLiteral("PUT WALL"), 1}});
+        chart.layers().get<ChartGexData>().setLevels({{5324, QStringLiteral("CALL WALL"), 0},
+                                                      {5314, QStringLiteral("VOL TRG"), 4},
+                                                      {5303, QStringLiteral("GEX FLIP"), 2},
+                                                      {5293, QStringLiteral("MAX PAIN"), 3},
+                                                      {5281, QStringLiteral("PUT WALL"), 1},
+                                                      {5460, QStringLiteral("CALL WALL"), 0},
+                                                      {5150, QStringLiteral("PUT WALL"), 1}});
     }
     for (int i = 0; i < 8; ++i)
         QApplication::processEvents();
@@ -246,7 +247,7 @@ int runChartV3Shot(const SelfTestRun& run) {
         levels.append({o.value("price").toDouble(), o.value("label").toString(), o.value("kind").toInt()});
     }
     if (!levels.isEmpty()) {
-        chart.overlays().setGexLevels(levels);
+        chart.layers().get<ChartGexData>().setLevels(levels);
         chartShotPump(6);
     }
     QList<GexStrike> strikes;
@@ -263,9 +264,9 @@ int runChartV3Shot(const SelfTestRun& run) {
             strikes.append(s);
     }
     if (!strikes.isEmpty()) {
-        chart.overlays().setGexStrikes(strikes);
+        chart.layers().get<ChartGexData>().setStrikes(strikes);
         if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_GEXPOS"))
-            chart.overlays().setGammaLadderPos(chartShotInt("QUORVANE_CHARTV3SHOT_GEXPOS"));
+            chart.layers().get<ChartGexData>().setLadderPos(chartShotInt("QUORVANE_CHARTV3SHOT_GEXPOS"));
         chartShotPump(6);
     }
     QList<QPointF> tops;
@@ -275,13 +276,13 @@ int runChartV3Shot(const SelfTestRun& run) {
             tops.append(QPointF(o.value("strike").toDouble(), o.value("gamma").toDouble()));
     }
     if (!tops.isEmpty()) {
-        chart.overlays().setGexTopStrikes(tops);
+        chart.layers().get<ChartGexData>().setTopStrikes(tops);
         chartShotPump(6);
     }
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_GEXREGIME")) {
         GexSummary summary;
         summary.regime = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_GEXREGIME");
-        chart.overlays().setGexSummary(summary);
+        chart.layers().get<ChartGexData>().setSummary(summary);
         chartShotPump(6);
     }
     QList<GexPriorWindow> priors;
@@ -298,7 +299,7 @@ int runChartV3Shot(const SelfTestRun& run) {
             priors.append(w);
     }
     if (!priors.isEmpty()) {
-        chart.overlays().setGexPriors(priors);
+        chart.layers().get<ChartGexData>().setPriors(priors);
         chartShotPump(6);
     }
     const QStringList hover = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_HOVER").split(QLatin1Char(','));

@@ -6,7 +6,7 @@
 #include "app/switches/SwitchRounds.h"
 
 #include "app/switches/SelfTestSwitch.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
@@ -27,7 +27,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QPixmap>
 #include <QTimeZone>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -150,18 +152,19 @@ void captureBlackBox(TradeStore& store, qint64 id) {
         QStringLiteral("ES"), QStringLiteral("tpo"),
         QJsonDocument(QJsonObject{{QStringLiteral("ohlc"), bars}}).toJson(QJsonDocument::Compact));
     EngineHandle engine;
-    auto* chart = new ChartCanvasV3(&engine);
+    Chart* chart = makeChart(&engine);
+    QWidget* shown = chart->widget();
     chart->setSymbol(QStringLiteral("ES"));
-    chart->resize(520, 300);
-    chart->show();
+    shown->resize(520, 300);
+    shown->show();
     eventRounds(12);
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/blackbox");
     QDir().mkpath(folder);
     const QString picture = folder + QStringLiteral("/trade_%1.png").arg(id);
-    chart->grab().save(picture);
-    chart->hide();
-    chart->deleteLater();
+    shown->grab().save(picture);
+    shown->hide();
+    shown->deleteLater();
     const QJsonObject context{
         {QStringLiteral("v"), 1},
         {QStringLiteral("symbol"), QStringLiteral("ES")},

@@ -6,7 +6,10 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartGexData.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartTheme.h"
@@ -184,7 +187,7 @@ int runMacdShot(const SelfTestRun& run) {
         studyShotPayload(studyShotTape(250, 60000, 1700000000000LL, 180, false), false));
     EngineHandle engine;
     auto chart = std::make_unique<ChartCanvasV3>(&engine);
-    chart->overlays().setHeatmapEnabled(false);
+    chart->layers().get<DepthHeatLayer>().setEnabled(false);
     chart->setSymbol(QStringLiteral("AAPL"));
     chart->setTimeframe(QStringLiteral("1m"));
     chart->studies().addStudy(QStringLiteral("macd"));
@@ -258,10 +261,10 @@ int runPresetShot(const SelfTestRun& run) {
     chart->show();
     chart->setTimeframe(QStringLiteral("1m"));
     chart->studies().addStudy(QStringLiteral("vwap"));
-    chart->overlays().setVolumeProfileEnabled(true);
-    chart->overlays().setGexEnabled(true);
+    chart->layers().get<VolumeProfileLayer>().setVisibleEnabled(true);
+    chart->layers().get<ChartGexData>().setLevelsEnabled(true);
     studyShotPasses(12);
-    chart->overlays().setGexLevels(
+    chart->layers().get<ChartGexData>().setLevels(
         {RavozivGexLevel{5320, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{5285, QStringLiteral("PUT WALL"), 1}});
     studyShotPasses(10);
     const QImage image = chart->grab().toImage();

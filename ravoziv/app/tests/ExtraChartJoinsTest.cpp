@@ -9,7 +9,8 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/EconFlagsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "desk/EconCalendarWindow.h"
@@ -95,16 +96,16 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
     EXPECT_EQ(chart->symbol(), QStringLiteral("NQ"));
 
     // Economic events: marked from its first frame.
-    ASSERT_EQ(chart->overlays().econEvents().size(), 2);
-    EXPECT_EQ(chart->overlays().econEvents()[0].title, QStringLiteral("FOMC Statement"));
-    EXPECT_TRUE(chart->overlays().econEvents()[0].highImpact());
+    ASSERT_EQ(chart->layers().get<EconFlagsLayer>().events().size(), 2);
+    EXPECT_EQ(chart->layers().get<EconFlagsLayer>().events()[0].title, QStringLiteral("FOMC Statement"));
+    EXPECT_TRUE(chart->layers().get<EconFlagsLayer>().events()[0].highImpact());
 
     // Heat history and period levels, for its own symbol.
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart->property("_heatSeedSym").toString() == "NQ@ok"; }, 5000))
         << chart->property("_heatSeedSym").toString().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->overlays().periodLevels().size() == 4; }, 5000));
-    EXPECT_EQ(chart->overlays().periodLevels()[0].label, QByteArray("PW POC"));
-    EXPECT_EQ(chart->overlays().periodLevels()[3].label, QByteArray("wk-Op"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->periodLevels().size() == 4; }, 5000));
+    EXPECT_EQ(chart->periodLevels()[0].label, QByteArray("PW POC"));
+    EXPECT_EQ(chart->periodLevels()[3].label, QByteArray("wk-Op"));
 
     // Moving the chart fetches both again for the new symbol.
     chart->setSymbol(QStringLiteral("cl"));

@@ -5,8 +5,9 @@
 #include "app/ShowTradeOnChart.h"
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/TradeMarkLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartDock.h"
 #include "chart/tests/ChartTestBars.h"
 #include "core/Translation.h"
@@ -89,7 +90,7 @@ TEST_F(ShowTradeOnChartTest, TheChartedSymbolsTradeIsFramedAndAnyOtherTakesTheMa
 
     // Through the journal's own signal, as its menu entry sends it.
     emit journal->showTradeOnChartRequested(inside);
-    const ChartTradeMark& mark = chart->overlays().marks().tradeMark();
+    const ChartTradeMark& mark = chart->layers().get<TradeMarkLayer>().mark();
     EXPECT_TRUE(mark.active);
     EXPECT_EQ(mark.tradeId, inside);
     EXPECT_EQ(mark.openMs, kLastStartSec * 1000 - 30 * 60000);
@@ -109,10 +110,11 @@ TEST_F(ShowTradeOnChartTest, TheChartedSymbolsTradeIsFramedAndAnyOtherTakesTheMa
     for (const Case& c : {Case{otherSymbol, "another symbol than the chart's"}, Case{beforeTheBars, "before the bars"},
                           Case{0, "no trade"}}) {
         EXPECT_TRUE(showTradeOnChart(*w, inside)) << c.why;
-        ASSERT_TRUE(chart->overlays().marks().tradeMark().active);
+        ASSERT_TRUE(chart->layers().get<TradeMarkLayer>().mark().active);
         EXPECT_FALSE(showTradeOnChart(*w, c.id)) << c.why;
         if (c.id != 0)
-            EXPECT_FALSE(chart->overlays().marks().tradeMark().active) << c.why << ": the last trade's mark stayed";
+            EXPECT_FALSE(chart->layers().get<TradeMarkLayer>().mark().active)
+                << c.why << ": the last trade's mark stayed";
     }
 }
 

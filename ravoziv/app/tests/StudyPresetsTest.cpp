@@ -6,7 +6,10 @@
 #include "app/StudyPluginWiring.h"
 #include "app/StudyPresets.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartGexData.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
@@ -197,24 +200,24 @@ TEST_F(StudyPresetsTest, BuiltInPresetsSetTheChartsStudiesTimeframeAndOverlays) 
     ASSERT_NE(c, nullptr);
     c->studies().addStudy(QStringLiteral("bb"));
     c->setTimeframe(QStringLiteral("5m"));
-    c->overlays().setVolumeProfileEnabled(false);
-    c->overlays().setGexEnabled(false);
-    c->overlays().setHeatmapEnabled(true);
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
+    c->layers().get<ChartGexData>().setLevelsEnabled(false);
+    c->layers().get<DepthHeatLayer>().setEnabled(true);
 
     presetAction(QStringLiteral("Auto-TA Read"))->trigger();
     EXPECT_EQ(typesOf(*c), (QStringList{"swings", "srzones", "sessions", "vwapbands", "trendarchitect"}));
     EXPECT_EQ(c->timeframe(), QStringLiteral("5m")) << "no timeframe: the chart keeps its own";
-    EXPECT_FALSE(c->overlays().isVolumeProfileEnabled());
-    EXPECT_FALSE(c->overlays().isGexEnabled());
-    EXPECT_TRUE(c->overlays().isHeatmapEnabled());
+    EXPECT_FALSE(c->layers().get<VolumeProfileLayer>().visibleEnabled());
+    EXPECT_FALSE(c->layers().get<ChartGexData>().levelsEnabled());
+    EXPECT_TRUE(c->layers().get<DepthHeatLayer>().enabled());
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Applied chart preset \"Auto-TA Read\""));
 
     presetAction(QStringLiteral("Macro Swing"))->trigger();
     EXPECT_EQ(typesOf(*c), (QStringList{"ema", "ema", "rsi", "macd", "volume"}));
     EXPECT_EQ(c->timeframe(), QStringLiteral("1D"));
-    EXPECT_TRUE(c->overlays().isVolumeProfileEnabled());
-    EXPECT_FALSE(c->overlays().isHeatmapEnabled());
-    EXPECT_FALSE(c->overlays().isGexEnabled()) << "gamma left as it was";
+    EXPECT_TRUE(c->layers().get<VolumeProfileLayer>().visibleEnabled());
+    EXPECT_FALSE(c->layers().get<DepthHeatLayer>().enabled());
+    EXPECT_FALSE(c->layers().get<ChartGexData>().levelsEnabled()) << "gamma left as it was";
     QList<int64_t> periods;
     for (const studies::StudyConfigItem& item : c->studies().studyBench().config)
         if (item.typeId == "ema")
@@ -236,7 +239,7 @@ TEST_F(StudyPresetsTest, BuiltInPresetsSetTheChartsStudiesTimeframeAndOverlays) 
     presetAction(QStringLiteral("1-Min Scalp"))->trigger();
     EXPECT_EQ(typesOf(*c), QStringList{"vwap"});
     EXPECT_EQ(c->timeframe(), QStringLiteral("1m"));
-    EXPECT_TRUE(c->overlays().isGexEnabled());
+    EXPECT_TRUE(c->layers().get<ChartGexData>().levelsEnabled());
 }
 
 TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
@@ -246,8 +249,8 @@ TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
     const uint64_t ema = c->studies().addStudy(QStringLiteral("ema"));
     c->studies().setStudyInput(ema, "period", studies::InputValue::ofInt(34));
     c->studies().addStudy(QStringLiteral("rsi"));
-    c->overlays().setHeatmapEnabled(false);
-    c->overlays().setVolumeProfileEnabled(true);
+    c->layers().get<DepthHeatLayer>().setEnabled(false);
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(true);
     {
         PresetDialogAnswers answers({[](QDialog* d) { typeAndAccept(d, QStringLiteral("  Swing A  ")); }});
         presetAction(QStringLiteral("&Save Current Chart as Preset…"))->trigger();
@@ -280,12 +283,12 @@ TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
     ASSERT_NE(fresh, nullptr);
     fresh->studies().addStudy(QStringLiteral("bb"));
     fresh->setTimeframe(QStringLiteral("1m"));
-    fresh->overlays().setHeatmapEnabled(true);
+    fresh->layers().get<DepthHeatLayer>().setEnabled(true);
     presetAction(QStringLiteral("Swing A"))->trigger();
     EXPECT_EQ(typesOf(*fresh), (QStringList{"ema", "rsi"}));
     EXPECT_EQ(fresh->timeframe(), QStringLiteral("15m"));
-    EXPECT_FALSE(fresh->overlays().isHeatmapEnabled());
-    EXPECT_TRUE(fresh->overlays().isVolumeProfileEnabled());
+    EXPECT_FALSE(fresh->layers().get<DepthHeatLayer>().enabled());
+    EXPECT_TRUE(fresh->layers().get<VolumeProfileLayer>().visibleEnabled());
     int64_t period = 0;
     for (const studies::StudyConfigItem& item : fresh->studies().studyBench().config)
         if (item.typeId == "ema")

@@ -5,8 +5,9 @@
 #include "app/Subsystems.h"
 
 #include "TerminalWorld.h"
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/Chart.h"
+#include "chart/ChartGexData.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "copilot/CopilotDesk.h"
@@ -37,9 +38,9 @@ TEST_F(TestHooksWindowTest, HooksReadTheSurfacesOfEveryFloor) {
     window.resize(1400, 900);
     window.show();
     window.symbolBus()->setSymbol(QStringLiteral("ES"));
-    if (!PrimaryChartRegistry::of(window)->chart)
+    if (!PrimaryChartRegistry::of(window)->primary())
         window.keyedDocks()->openByStem("ChartCanvasV3");
-    ASSERT_NE(PrimaryChartRegistry::of(window)->chart, nullptr);
+    ASSERT_NE(PrimaryChartRegistry::of(window)->primary(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.chartSymbolForTest() == QLatin1String("ES"); }, 3000));
 
     ads::CDockWidget* extraDock = addExtraChartV3(window);
@@ -65,7 +66,7 @@ TEST_F(TestHooksWindowTest, HooksReadTheSurfacesOfEveryFloor) {
     EXPECT_EQ(window.chartGexLevelCountByObjNameForTest(extraDock->objectName()), 3);
     EXPECT_EQ(window.chartGexLevelCountByObjNameForTest(QStringLiteral("chartV3extra#999")), -1);
     EXPECT_EQ(window.chartGexEnabledBySymbolForTest(QStringLiteral("ES")),
-              qobject_cast<ChartCanvasV3*>(extraDock->widget())->overlays().isGexEnabled());
+              dynamic_cast<Chart*>(extraDock->widget())->layers().get<ChartGexData>().levelsEnabled());
     if (window.footprintSymbolForTest() == QLatin1String("ES"))
         EXPECT_EQ(window.footprintGexLevelCountForTest(), 3);
 

@@ -2,6 +2,10 @@
 // surplus panes and old trees go through deleteLater so a click handler never deletes the
 // widget it runs in.
 #include "chart/grid/ChartGridPanel.h"
+#include "chart/ChartGexData.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/VolumeProfileLayer.h"
+#include "chart/ChartLayerList.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -14,7 +18,6 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -42,10 +45,10 @@ struct OverlaySwitch {
 
 // Shared with the other charts; each on unless the trader switched it off.
 constexpr OverlaySwitch kPaneOverlays[] = {
-    {"overlays/heatmap", [](ChartCanvasV3& c, bool on) { c.overlays().setHeatmapEnabled(on); }},
-    {"overlays/vp", [](ChartCanvasV3& c, bool on) { c.overlays().setVolumeProfileEnabled(on); }},
-    {"overlays/bubbles", [](ChartCanvasV3& c, bool on) { c.overlays().bubblesLayer().setEnabled(on); }},
-    {"overlays/gex", [](ChartCanvasV3& c, bool on) { c.overlays().setGexEnabled(on); }},
+    {"overlays/heatmap", [](ChartCanvasV3& c, bool on) { c.layers().get<DepthHeatLayer>().setEnabled(on); }},
+    {"overlays/vp", [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }},
+    {"overlays/bubbles", [](ChartCanvasV3& c, bool on) { c.layers().get<ClusterBubblesLayer>().setEnabled(on); }},
+    {"overlays/gex", [](ChartCanvasV3& c, bool on) { c.layers().get<ChartGexData>().setLevelsEnabled(on); }},
 };
 
 QSplitter* gridSplitter(Qt::Orientation orientation, QWidget* parent) {

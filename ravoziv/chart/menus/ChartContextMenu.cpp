@@ -5,7 +5,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -115,7 +115,7 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
     click.globalPos = globalPos;
     const float x = float(pos.x()), y = float(pos.y());
     const double last = chart.series().lastTradePrice();
-    if (chart.chartTradingEnabled && !chart.overlays().isChromeLocked() && last > 0)
+    if (chart.chartTradingEnabled && !chart.isChromeLocked() && last > 0)
         click.orderPrice = chart.drawings().levelPriceAtY(y);
 
     const uint64_t n = chart.series().rowCount();
@@ -143,7 +143,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     QPointer<ChartCanvasV3> c(&chart);
     const QString symbol = chart.symbol();
     const QString tf = chart.timeframe();
-    const bool locked = chart.overlays().isChromeLocked();
+    const bool locked = chart.isChromeLocked();
     const double last = chart.series().lastTradePrice();
 
     // Orders and alerts leave the chart as requests: without a receiver an entry would do nothing

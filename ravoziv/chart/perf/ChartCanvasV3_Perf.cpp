@@ -6,8 +6,8 @@
 #include "chart/ChartCanvasV3Series.h"
 
 #include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Marks.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
+#include "chart/PaperTradingLayer.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
 
@@ -377,10 +377,10 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
                    p.averagePrice = mid;
                    p.markPrice = price;
                    p.lastMs = QDateTime::currentMSecsSinceEpoch();
-                   m_chart.m_overlays->marks().setPaperPosition(p);
+                   m_chart.m_overlays->paperTradingLayer().setPosition(p);
                    m_chart.markDirty();
                }));
-        m_chart.m_overlays->marks().setPaperPosition(PaperPosition{});
+        m_chart.m_overlays->paperTradingLayer().setPosition(PaperPosition{});
         m_chart.markDirty();
     }
     perfScenarioEmit(QStringLiteral("QUORVANE_PERF_SCENARIO: complete"), out);

@@ -1,9 +1,9 @@
 // The price dossier; see PriceDossier.h. It says what it measured and what it modelled and leaves
 // out what it has no source for. Sessions beyond the twelve shown are counted, not profiled.
 #include "chart/readouts/PriceDossier.h"
+#include "chart/ChartLayerList.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Drawings.h"
@@ -209,11 +209,11 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         anyReference = true;
         dlg.addRow({label, price(at), QStringLiteral("\u2014"), read}, ChartReadoutDialog::Accent);
     };
-    for (const ChartPeriodLevel& level : std::as_const(chart.overlays().periodLevels()))
+    for (const ChartPeriodLevel& level : std::as_const(chart.periodLevels()))
         if (std::abs(level.price - p) <= band)
             reference(QString::fromLatin1(level.label), level.price,
                       tr_("server profile over the tick tape"));
-    for (const RavozivGexLevel& level : std::as_const(chart.overlays().gexData().levels()))
+    for (const RavozivGexLevel& level : std::as_const(chart.layers().get<ChartGexData>().levels()))
         if (std::abs(level.price - p) <= band)
             reference(level.label, level.price, tr_("options positioning"));
 

@@ -1,6 +1,10 @@
 // The chart canvas with the real engine and the real build pool: the history pipeline, live
 // prints, the timeframe rules, the layer caches and what ends up in the pixels.
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/CompareLayer.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/EconFlagsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
@@ -8,7 +12,6 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -380,8 +383,8 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
          },
          true},
         {"study outputs", [](ChartCanvasV3& c) { c.series().noteStudyOutputsChanged(); }, false},
-        {"heat", [](ChartCanvasV3& c) { c.overlays().heatLayer().bumpGeneration(); }, false},
-        {"period levels", [](ChartCanvasV3& c) { c.overlays().setPeriodLevels(c.overlays().periodLevels()); }, false},
+        {"heat", [](ChartCanvasV3& c) { c.layers().get<DepthHeatLayer>().bumpGeneration(); }, false},
+        {"period levels", [](ChartCanvasV3& c) { c.setPeriodLevels(c.periodLevels()); }, false},
         {"dropped layer", [](ChartCanvasV3& c) { c.invalidateLayer(); }, false},
     };
     chart->show();
@@ -1407,38 +1410,47 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
     const Row rows[] = {
         {"gamma levels",
          [](ChartCanvasV3& c) {
-             c.overlays().setGexLevels({RavozivGexLevel{5005, QStringLiteral("CALL WALL"), 0}});
+             c.layers().get<ChartGexData>().setLevels({RavozivGexLevel{5005, QStringLiteral("CALL WALL"), 0}});
          },
          [](const ChartCanvasV3& c) {
-             return c.overlays().gexData().levels().size() == 1 && c.overlays().gexData().levels()[0].price == 5005;
+             return c.layers().get<ChartGexData>().levels().size() == 1 &&
+                    c.layers().get<ChartGexData>().levels()[0].price == 5005;
          },
          false, true},
-        {"gamma status", [](ChartCanvasV3& c) { c.overlays().setGexStatus(QStringLiteral("GEX: sign in")); },
-         [](const ChartCanvasV3& c) { return c.overlays().gexData().status() == QLatin1String("GEX: sign in"); }, false,
-         false},
-        {"gamma strikes", [](ChartCanvasV3& c) { c.overlays().setGexStrikes(twoStrikes()); },
+        {"gamma status",
+         [](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setStatus(QStringLiteral("GEX: sign in")); },
          [](const ChartCanvasV3& c) {
-             return c.overlays().gexData().strikes() == twoStrikes() && !bool(c.frameCaches().chartLayerImage);
+             return c.layers().get<ChartGexData>().status() == QLatin1String("GEX: sign in");
+         },
+         false, false},
+        {"gamma strikes", [](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setStrikes(twoStrikes()); },
+         [](const ChartCanvasV3& c) {
+             return c.layers().get<ChartGexData>().strikes() == twoStrikes() && !bool(c.frameCaches().chartLayerImage);
          },
          false, true},
-        {"gamma priors", [prior](ChartCanvasV3& c) { c.overlays().setGexPriors({prior}); },
-         [prior](const ChartCanvasV3& c) { return c.overlays().gexData().priors() == QList<GexPriorWindow>{prior}; },
+        {"gamma priors", [prior](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setPriors({prior}); },
+         [prior](const ChartCanvasV3& c) {
+             return c.layers().get<ChartGexData>().priors() == QList<GexPriorWindow>{prior};
+         },
          false, false},
         {"gamma top strikes",
          [](ChartCanvasV3& c) {
-             c.overlays().setGexTopStrikes({QPointF(5000, 3), QPointF(4990, 1)});
+             c.layers().get<ChartGexData>().setTopStrikes({QPointF(5000, 3), QPointF(4990, 1)});
          },
-         [](const ChartCanvasV3& c) { return c.overlays().gexData().topStrikes().size() == 2; }, false, false},
-        {"gamma summary", [summary](ChartCanvasV3& c) { c.overlays().setGexSummary(summary); },
-         [summary](const ChartCanvasV3& c) { return c.overlays().gexData().summary() == summary; }, false, false},
+         [](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().topStrikes().size() == 2; }, false, false},
+        {"gamma summary", [summary](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setSummary(summary); },
+         [summary](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().summary() == summary; }, false,
+         false},
         {"period levels",
          [](ChartCanvasV3& c) {
-             c.overlays().setPeriodLevels({ChartPeriodLevel{4990, QByteArrayLiteral("PWH"), 0}});
+             c.setPeriodLevels({ChartPeriodLevel{4990, QByteArrayLiteral("PWH"), 0}});
          },
-         [](const ChartCanvasV3& c) { return c.overlays().periodLevels().size() == 1; }, true, false},
-        {"economic events", [cpi](ChartCanvasV3& c) { c.overlays().setEconEvents({cpi}); },
-         [cpi](const ChartCanvasV3& c) { return c.overlays().econEvents() == QList<ChartEconEvent>{cpi}; }, false,
-         false},
+         [](const ChartCanvasV3& c) { return c.periodLevels().size() == 1; }, true, false},
+        {"economic events", [cpi](ChartCanvasV3& c) { c.layers().get<EconFlagsLayer>().setEvents({cpi}); },
+         [cpi](const ChartCanvasV3& c) {
+             return c.layers().get<EconFlagsLayer>().events() == QList<ChartEconEvent>{cpi};
+         },
+         false, false},
         {"drawings", [](ChartCanvasV3& c) { c.drawings().setLevels({levelWithId(7)}); },
          [](const ChartCanvasV3& c) { return c.drawings().levels().size() == 1 && c.drawings().levels()[0].id == 7; },
          true, false},
@@ -1456,21 +1468,21 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
          },
          [](const ChartCanvasV3& c) { return c.drawings().levelTouchSummaries().value(7).respectedCount == 2; }, true,
          false},
-        {"compare spread", [](ChartCanvasV3& c) { c.overlays().setCompareSpreadEnabled(true); },
-         [](const ChartCanvasV3& c) { return c.overlays().isCompareSpreadEnabled(); }, false, false},
-        {"area fill", [](ChartCanvasV3& c) { c.overlays().setAreaFillEnabled(true); },
-         [](const ChartCanvasV3& c) { return c.overlays().isAreaFillEnabled(); }, false, false},
-        {"display symbol", [](ChartCanvasV3& c) { c.overlays().setDisplaySymbol(QStringLiteral("REPLAY NQ")); },
-         [](const ChartCanvasV3& c) { return c.overlays().displaySymbol() == QLatin1String("REPLAY NQ"); }, false,
-         true},
+        {"compare spread", [](ChartCanvasV3& c) { c.layers().get<CompareLayer>().showSpread(true); },
+         [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().spreadEnabled(); }, false, false},
+        {"area fill", [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); },
+         [](const ChartCanvasV3& c) { return c.isAreaFillEnabled(); }, false, false},
+        {"display symbol", [](ChartCanvasV3& c) { c.setDisplaySymbol(QStringLiteral("REPLAY NQ")); },
+         [](const ChartCanvasV3& c) { return c.displaySymbol() == QLatin1String("REPLAY NQ"); }, false, true},
         {"point of control",
          [](ChartCanvasV3& c) {
-             c.overlays().setVolumeProfileEnabled(false); // the profile pass would put its own point of control
-             c.overlays().profileLayer().setVisiblePocPrice(
-                 0.5 * (c.view().layout().shownPriceLo + c.view().layout().shownPriceHi));
+             c.layers().get<VolumeProfileLayer>().setVisibleEnabled(
+                 false); // the profile pass would put its own point of control
+             c.layers().get<VolumeProfileLayer>().setVisiblePocPrice(0.5 *
+                                                                     (c.view().layout().shownPriceLo + c.view().layout().shownPriceHi));
              c.invalidateLayer();
          },
-         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().visiblePocPrice() > 0; }, true, true},
+         [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().visiblePocPrice() > 0; }, true, true},
     };
     for (const Row& r : rows) {
         chart->scene().prepareFrame();
@@ -1500,20 +1512,19 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
 // one close below the other is pushed down so they never overlap.
 TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
     auto chart = loadedChart(150);
-    chart->overlays().setVolumeProfileEnabled(false); // its pass would put its own point of control
+    chart->layers().get<VolumeProfileLayer>().setVisibleEnabled(false); // its pass would put its own point of control
     const ChartTheme& t = chart->chartTheme();
     const int W = chart->width();
     const QImage one = chart->scene().renderSceneToImage();
     const QRect gutter(W - 63, int(chart->view().layout().plotTop), 62, int(chart->view().layout().plotHeight));
     EXPECT_EQ(countColor(one, gutter, t.accent), 0);
-    chart->overlays().profileLayer().setVisiblePocPrice(
-        chart->view().layout().shownPriceLo +
-        0.25 * (chart->view().layout().shownPriceHi - chart->view().layout().shownPriceLo));
+    chart->layers().get<VolumeProfileLayer>().setVisiblePocPrice(
+        chart->view().layout().shownPriceLo + 0.25 * (chart->view().layout().shownPriceHi - chart->view().layout().shownPriceLo));
     chart->invalidateLayer();
     const QImage two = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(two, gutter, t.accent), 16 * 30);
     // Both at the same height: the point of control is pushed below the last price, whole.
-    chart->overlays().profileLayer().setVisiblePocPrice(0);
+    chart->layers().get<VolumeProfileLayer>().setVisiblePocPrice(0);
     chart->invalidateLayer();
     chart->scene().renderSceneToImage();
     int lastPillTop = -1;
@@ -1524,11 +1535,10 @@ TEST_F(ChartCanvasV3Test, PointOfControlPillJoinsTheLastPrice) {
             lastPillTop = y;
     }
     ASSERT_GE(lastPillTop, 0);
-    const double lastPrice = chart->view().layout().shownPriceHi -
-                             (double(lastPillTop + 8) - chart->view().layout().plotTop) /
-                                 chart->view().layout().plotHeight *
-                                 (chart->view().layout().shownPriceHi - chart->view().layout().shownPriceLo);
-    chart->overlays().profileLayer().setVisiblePocPrice(lastPrice);
+    const double lastPrice = chart->view().layout().shownPriceHi - (double(lastPillTop + 8) - chart->view().layout().plotTop) /
+                                                         chart->view().layout().plotHeight *
+                                                         (chart->view().layout().shownPriceHi - chart->view().layout().shownPriceLo);
+    chart->layers().get<VolumeProfileLayer>().setVisiblePocPrice(lastPrice);
     chart->invalidateLayer();
     const QImage stacked = chart->scene().renderSceneToImage();
     EXPECT_GT(countColor(stacked, gutter, t.accent), 16 * 30);
@@ -1567,28 +1577,28 @@ TEST_F(ChartCanvasV3Test, DrawingsSelectionAndClearingAllAskTheOwner) {
     EXPECT_EQ(chart->drawings().clearAllDrawings(), 2);
     ASSERT_EQ(batch.count(), 1);
     EXPECT_EQ(batch.at(0).at(0).value<QList<qint64>>(), (QList<qint64>{5, 6}));
-    chart->overlays().setChromeLocked(true);
+    chart->setChromeLocked(true);
     EXPECT_EQ(chart->drawings().clearAllDrawings(), 0);
 }
 
 TEST_F(ChartCanvasV3Test, CompareSymbolAsksForHistoryAndNeverComparesWithItself) {
     auto chart = loadedChart(50);
     QSignalSpy history(chart.get(), &ChartCanvasV3::historyRequested);
-    chart->overlays().setCompareSymbol(QStringLiteral(" es "));
-    EXPECT_TRUE(chart->overlays().compareSymbol().isEmpty());
+    chart->layers().get<CompareLayer>().compareWith(QStringLiteral(" es "));
+    EXPECT_TRUE(chart->layers().get<CompareLayer>().symbol().isEmpty());
     EXPECT_EQ(history.count(), 0);
-    const uint64_t g = chart->overlays().compareGeneration();
-    chart->overlays().setCompareSymbol(QStringLiteral(" nq"));
-    EXPECT_EQ(chart->overlays().compareSymbol(), QStringLiteral("NQ"));
+    const uint64_t g = chart->layers().get<CompareLayer>().generation();
+    chart->layers().get<CompareLayer>().compareWith(QStringLiteral(" nq"));
+    EXPECT_EQ(chart->layers().get<CompareLayer>().symbol(), QStringLiteral("NQ"));
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history.at(0).at(0).toString(), QStringLiteral("NQ"));
     EXPECT_EQ(history.at(0).at(1).toString(), QStringLiteral("1m"));
-    EXPECT_GT(chart->overlays().compareGeneration(), g);
+    EXPECT_GT(chart->layers().get<CompareLayer>().generation(), g);
     chart->setTimeframe(QStringLiteral("5m"));
     EXPECT_EQ(history.count(), 3); // the chart's own history, then the compare symbol's
     EXPECT_EQ(history.at(2).at(0).toString(), QStringLiteral("NQ"));
     chart->setSymbol(QStringLiteral("NQ"));
-    EXPECT_TRUE(chart->overlays().compareSymbol().isEmpty());
+    EXPECT_TRUE(chart->layers().get<CompareLayer>().symbol().isEmpty());
 }
 
 // On a narrow chart the seven time labels do not all fit: those that would touch are left out.

@@ -9,7 +9,7 @@
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/DepthHeatLayer.h"

@@ -2,9 +2,12 @@
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartGexData.h"
+#include "chart/CompareLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "ChartMenusFixture.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -85,7 +88,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     for (const OrderCase& c : cases) {
         printLast(*chart, c.last);
         chart->chartTradingEnabled = c.trading;
-        chart->overlays().setChromeLocked(c.chromeLocked);
+        chart->setChromeLocked(c.chromeLocked);
         QMetaObject::Connection taker;
         if (c.receiver)
             taker = QObject::connect(chart.get(), &ChartCanvasV3::chartOrderRequested,
@@ -99,7 +102,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
             EXPECT_EQ(entries.mid(0, 3), c.firstEntries) << c.name;
         }
     }
-    chart->overlays().setChromeLocked(false);
+    chart->setChromeLocked(false);
 
     // Choosing an entry sends the raw price under the pointer; stop for a buy above, a sell below.
     printLast(*chart, atMid + 10);
@@ -163,7 +166,7 @@ TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) 
     for (const char* e : {"Set Symbol\u2026", "Timeframe", "Link Group", "Compare", "Drawings", "Replay From Here"})
         EXPECT_TRUE(open.contains(QString::fromUtf8(e))) << e;
 
-    chart->overlays().setChromeLocked(true);
+    chart->setChromeLocked(true);
     const QStringList locked = menuEntries(*menuAt(*chart, mid));
     ASSERT_FALSE(locked.isEmpty());
     EXPECT_EQ(locked.first(), "Chart Type");
@@ -407,7 +410,7 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
 
 TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     auto chart = chartOn();
-    chart->overlays().setGexLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
+    chart->layers().get<ChartGexData>().setLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
     chart->scene().renderSceneToImage();
     const QPoint mid = plotMiddle(*chart);
     EXPECT_EQ(menuEntry(*menuAt(*chart, mid), "Alert at a Gamma Level"), nullptr); // nobody takes alerts yet
@@ -500,12 +503,12 @@ TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublis
     });
     menuEntry(*menu, "Compare/Compare With\u2026")->trigger();
     EXPECT_TRUE(pickOnly);
-    EXPECT_EQ(chart->overlays().compareSymbol(), "NQ");
+    EXPECT_EQ(chart->layers().get<CompareLayer>().symbol(), "NQ");
     auto again = menuAt(*chart, mid);
     EXPECT_TRUE(menuEntry(*again, "Compare/Compare With\u2026 (NQ)")->isChecked());
     EXPECT_TRUE(menuEntry(*again, "Compare/Spread Pane (A-B)")->isEnabled());
     menuEntry(*again, "Compare/Clear Compare (NQ)")->trigger();
-    EXPECT_TRUE(chart->overlays().compareSymbol().isEmpty());
+    EXPECT_TRUE(chart->layers().get<CompareLayer>().symbol().isEmpty());
 }
 
 TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
@@ -524,7 +527,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     menuEntry(*menu, "Price Scale/Logarithmic")->trigger();
     EXPECT_EQ(chart->view().layout().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
     menuEntry(*menu, "Area Fill")->trigger();
-    EXPECT_TRUE(chart->overlays().isAreaFillEnabled());
+    EXPECT_TRUE(chart->isAreaFillEnabled());
     const bool magnet = menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->isChecked();
     menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->trigger();
     EXPECT_EQ(chart->drawings().magnetOn(), !magnet);

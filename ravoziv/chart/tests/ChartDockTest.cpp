@@ -8,9 +8,11 @@
 #include "WsGateway.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/CompareLayer.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
@@ -132,18 +134,22 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         std::function<bool(const ChartCanvasV3&)> holds;
     };
     const Row rows[] = {
-        {"overlays/heatmap", false, [](const ChartCanvasV3& c) { return !c.overlays().isHeatmapEnabled(); }},
-        {"overlays/vp", false, [](const ChartCanvasV3& c) { return !c.overlays().isVolumeProfileEnabled(); }},
+        {"overlays/heatmap", false, [](const ChartCanvasV3& c) { return !c.layers().get<DepthHeatLayer>().enabled(); }},
+        {"overlays/vp", false,
+         [](const ChartCanvasV3& c) { return !c.layers().get<VolumeProfileLayer>().visibleEnabled(); }},
         {"overlays/session_vp", true,
-         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().sessionsEnabled(); }},
+         [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().sessionsEnabled(); }},
         {"overlays/naked_poc", true,
-         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().nakedPocEnabled(); }},
+         [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().nakedPocEnabled(); }},
         {"overlays/developing_va", true,
-         [](const ChartCanvasV3& c) { return c.overlays().profileLayer().developingVaEnabled(); }},
-        {"overlays/bubbles", false, [](const ChartCanvasV3& c) { return !c.overlays().bubblesLayer().enabled(); }},
-        {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.overlays().isGexEnabled(); }},
-        {"overlays/gammaLadder", false, [](const ChartCanvasV3& c) { return !c.overlays().gexData().ladderEnabled(); }},
-        {"overlays/gammaLadderPos", 1, [](const ChartCanvasV3& c) { return c.overlays().gexData().ladderPos() == 1; }},
+         [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().developingVaEnabled(); }},
+        {"overlays/bubbles", false,
+         [](const ChartCanvasV3& c) { return !c.layers().get<ClusterBubblesLayer>().enabled(); }},
+        {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.layers().get<ChartGexData>().levelsEnabled(); }},
+        {"overlays/gammaLadder", false,
+         [](const ChartCanvasV3& c) { return !c.layers().get<ChartGexData>().ladderEnabled(); }},
+        {"overlays/gammaLadderPos", 1,
+         [](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().ladderPos() == 1; }},
         {"chartV3/candleStyle", 3,
          [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::ClimaxBodies; }},
         {"chartV3/candleStyle", 7,
@@ -156,9 +162,11 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
          }},
         {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.view().layout().priceScaleInverted; }},
         {"chartV3/compareSymbol", "nq",
-         [](const ChartCanvasV3& c) { return c.overlays().compareSymbol() == QStringLiteral("NQ"); }},
-        {"chartV3/compareSymbol", "", [](const ChartCanvasV3& c) { return c.overlays().compareSymbol().isEmpty(); }},
-        {"chartV3/compareSpread", true, [](const ChartCanvasV3& c) { return c.overlays().isCompareSpreadEnabled(); }},
+         [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().symbol() == QStringLiteral("NQ"); }},
+        {"chartV3/compareSymbol", "",
+         [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().symbol().isEmpty(); }},
+        {"chartV3/compareSpread", true,
+         [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().spreadEnabled(); }},
     };
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
     ShellHost& window = *windowOwner;
@@ -234,9 +242,9 @@ TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
 
     auto book = std::make_shared<DepthBook>();
     window.core()->receivers().depth.call(QStringLiteral("NQ"), book);
-    EXPECT_EQ(chart->overlays().latestDepthBook(), nullptr);
+    EXPECT_EQ(chart->layers().get<DepthHeatLayer>().latestDepthBook(), nullptr);
     window.core()->receivers().depth.call(QStringLiteral("ES"), book);
-    EXPECT_EQ(chart->overlays().latestDepthBook(), book);
+    EXPECT_EQ(chart->layers().get<DepthHeatLayer>().latestDepthBook(), book);
 }
 
 TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
@@ -385,8 +393,8 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     chart->series().setCandleStyle(ChartCanvasV3::ClimaxBodies);
     chart->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode::Logarithmic);
     chart->view().setPriceScaleInverted(true);
-    chart->overlays().setCompareSymbol(QStringLiteral("NQ"));
-    chart->overlays().setCompareSpreadEnabled(true);
+    chart->layers().get<CompareLayer>().compareWith(QStringLiteral("NQ"));
+    chart->layers().get<CompareLayer>().showSpread(true);
     const QMap<QString, QVariant> map = workspace::buildWorkspaceMap(window);
     EXPECT_EQ(map.value(QStringLiteral("chartV3/candleStyle")).toInt(), int(ChartCanvasV3::ClimaxBodies));
     EXPECT_EQ(map.value(QStringLiteral("chartV3/scaleMode")).toInt(), 1);
@@ -406,8 +414,8 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     EXPECT_EQ(restored->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
     EXPECT_EQ(restored->view().layout().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
     EXPECT_TRUE(restored->view().layout().priceScaleInverted);
-    EXPECT_EQ(restored->overlays().compareSymbol(), QStringLiteral("NQ"));
-    EXPECT_TRUE(restored->overlays().isCompareSpreadEnabled());
+    EXPECT_EQ(restored->layers().get<CompareLayer>().symbol(), QStringLiteral("NQ"));
+    EXPECT_TRUE(restored->layers().get<CompareLayer>().spreadEnabled());
     delete again;
 }
 

@@ -2,7 +2,6 @@
 // Shift constraint, hit testing, selection and drags, the keys, the editors, and the pixels of
 // every drawing kind with its handles, badges and hover card.
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "ChartMenuAccess.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
@@ -804,12 +803,12 @@ TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
     click(*chart, QPointF((e.toolL[8] + e.toolR[8]) / 2, 35));
     EXPECT_EQ(chart->drawings().drawTool(), Tool::RiskReward);
-    chart->overlays().setChromeLocked(true);
+    chart->setChromeLocked(true);
     chart->scene().renderSceneToImage();
     EXPECT_GT(chart->drawings().toolbarEdges().typeR[3], 0);
     EXPECT_EQ(chart->drawings().toolbarEdges().toolL[0], -1);
     EXPECT_EQ(chart->drawings().toolbarEdges().tfL[0], -1);
-    chart->overlays().setChromeLocked(false);
+    chart->setChromeLocked(false);
     chart->scene().renderSceneToImage();
     const float tf15 = (chart->drawings().toolbarEdges().tfL[3] + chart->drawings().toolbarEdges().tfR[3]) / 2;
     click(*chart, QPointF(tf15, 35));

@@ -5,10 +5,12 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/VolumeProfileLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/DepthHeatLayer.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
@@ -52,12 +54,12 @@ protected:
     // One sighting of `size` at `price` at `atMs`.
     static void see(ChartCanvasV3& c, int64_t atMs, double price, uint32_t size) {
         c.series().setNowForTest(atMs);
-        c.overlays().ingestDepthBook(c.symbol(), bookOf({{price, size}}));
+        c.layers().get<DepthHeatLayer>().ingestDepthBook(c.symbol(), bookOf({{price, size}}));
     }
     static const DepthHeatLayer::HeatLevel& level(const ChartCanvasV3& c, double price) {
         static const DepthHeatLayer::HeatLevel none;
-        auto it = c.overlays().heatLayer().heatLevels().find(DepthHeatLayer::heatPriceKey(price));
-        return it == c.overlays().heatLayer().heatLevels().end() ? none : *it;
+        auto it = c.layers().get<DepthHeatLayer>().heatLevels().find(DepthHeatLayer::heatPriceKey(price));
+        return it == c.layers().get<DepthHeatLayer>().heatLevels().end() ? none : *it;
     }
 };
 
@@ -137,7 +139,7 @@ TEST_F(HeatTable, SeedingKeepsTheLargestThreeAndAbsorbsTouchingEpisodes) {
         QJsonArray arr;
         for (const auto& s : k.seeds)
             arr.append(episode(kPrice, s[2] == 0 ? 8 : double(s[2]), kT0 + s[0], kT0 + s[1]));
-        c->overlays().seedHeatHistory(arr);
+        c->layers().get<DepthHeatLayer>().seedHeatHistory(arr);
         const auto& l = level(*c, kPrice);
         QByteArray sizes;
         for (int i = 0; i < l.episodeCount; ++i)
@@ -152,22 +154,22 @@ TEST_F(HeatTable, SeedingKeepsTheLargestThreeAndAbsorbsTouchingEpisodes) {
 
 TEST_F(HeatTable, BadSeedsAndEmptyLevelsChangeNothing) {
     auto c = bareChart();
-    const uint64_t g = c->overlays().heatLayer().generation();
-    c->overlays().seedHeatHistory(QJsonArray{
+    const uint64_t g = c->layers().get<DepthHeatLayer>().generation();
+    c->layers().get<DepthHeatLayer>().seedHeatHistory(QJsonArray{
         episode(0, 5, kT0 - 9000, kT0 - 8000), episode(kPrice, 0, kT0 - 9000, kT0 - 8000), episode(kPrice, 5, 0, kT0),
         episode(kPrice, 5, kT0 - 8000, kT0 - 9000), episode(kPrice, 5, kT0 + 16000, kT0 + 17000),
         QJsonObject{{"p", "x"}, {"s", 5}, {"t0", 1}, {"t1", 2}}});
-    c->overlays().ingestDepthSnapshot("ES",
-                                      QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 0}, {"size", 5}}}},
-                                                  {"asks", QJsonArray{QJsonObject{{"price", 5001.0}, {"size", 0}}}}});
-    c->overlays().ingestDepthBook("ES", bookOf({{0.0, 5}, {5000.0, 0}}));
-    c->overlays().ingestDepthBook("ES", nullptr);
-    EXPECT_TRUE(c->overlays().heatLayer().heatLevels().isEmpty());
-    EXPECT_EQ(c->overlays().heatLayer().generation(), g);
+    c->layers().get<DepthHeatLayer>().ingestDepthSnapshot(
+        "ES", QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 0}, {"size", 5}}}},
+                          {"asks", QJsonArray{QJsonObject{{"price", 5001.0}, {"size", 0}}}}});
+    c->layers().get<DepthHeatLayer>().ingestDepthBook("ES", bookOf({{0.0, 5}, {5000.0, 0}}));
+    c->layers().get<DepthHeatLayer>().ingestDepthBook("ES", nullptr);
+    EXPECT_TRUE(c->layers().get<DepthHeatLayer>().heatLevels().isEmpty());
+    EXPECT_EQ(c->layers().get<DepthHeatLayer>().generation(), g);
 
     // A snapshot's sizes are rounded halves away from zero.
-    c->overlays().ingestDepthSnapshot("ES",
-                                      QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 5000.5}, {"size", 2.5}}}}});
+    c->layers().get<DepthHeatLayer>().ingestDepthSnapshot(
+        "ES", QJsonObject{{"bids", QJsonArray{QJsonObject{{"price", 5000.5}, {"size", 2.5}}}}});
     EXPECT_EQ(level(*c, 5000.5).runSize, 3u);
 }
 
@@ -176,9 +178,10 @@ TEST_F(HeatTable, TheTableKeepsItsCapWithoutTheSmallestPeak) {
     auto b = std::make_shared<DepthBook>();
     for (int i = 0; i < 2049; ++i)
         b->bids.append({4000.0 + 0.25 * i, uint32_t(i == 700 ? 1 : 10 + i)});
-    c->overlays().ingestDepthBook("ES", b);
-    EXPECT_EQ(c->overlays().heatLayer().heatLevels().size(), 2048);
-    EXPECT_FALSE(c->overlays().heatLayer().heatLevels().contains(DepthHeatLayer::heatPriceKey(4000.0 + 0.25 * 700)));
+    c->layers().get<DepthHeatLayer>().ingestDepthBook("ES", b);
+    EXPECT_EQ(c->layers().get<DepthHeatLayer>().heatLevels().size(), 2048);
+    EXPECT_FALSE(
+        c->layers().get<DepthHeatLayer>().heatLevels().contains(DepthHeatLayer::heatPriceKey(4000.0 + 0.25 * 700)));
 }
 
 // A burst of new prices over a full table keeps exactly the largest peaks of old and new alike.
@@ -187,12 +190,12 @@ TEST_F(HeatTable, ABurstOfNewPricesKeepsTheLargestPeaksOfOldAndNew) {
     auto full = std::make_shared<DepthBook>();
     for (int i = 0; i < 2048; ++i) // peaks 1, 3, 5, ...
         full->bids.append({4000.0 + 0.25 * i, uint32_t(1 + 2 * i)});
-    c->overlays().ingestDepthBook("ES", full);
+    c->layers().get<DepthHeatLayer>().ingestDepthBook("ES", full);
     auto burst = std::make_shared<DepthBook>();
     for (int i = 0; i < 3000; ++i) // peaks 2, 4, 6, ... at prices the table does not hold
         burst->asks.append({5000.0 + 0.25 * i, uint32_t(2 + 2 * i)});
-    c->overlays().ingestDepthBook("ES", burst);
-    ASSERT_EQ(c->overlays().heatLayer().heatLevels().size(), 2048);
+    c->layers().get<DepthHeatLayer>().ingestDepthBook("ES", burst);
+    ASSERT_EQ(c->layers().get<DepthHeatLayer>().heatLevels().size(), 2048);
     std::vector<uint32_t> all;
     for (int i = 0; i < 2048; ++i)
         all.push_back(uint32_t(1 + 2 * i));
@@ -200,7 +203,7 @@ TEST_F(HeatTable, ABurstOfNewPricesKeepsTheLargestPeaksOfOldAndNew) {
         all.push_back(uint32_t(2 + 2 * i));
     std::sort(all.begin(), all.end(), std::greater<>());
     const uint32_t smallestKept = all[2047];
-    for (const auto& level : c->overlays().heatLayer().heatLevels())
+    for (const auto& level : c->layers().get<DepthHeatLayer>().heatLevels())
         EXPECT_GE(level.peakSize, smallestKept);
 }
 
@@ -217,45 +220,45 @@ TEST_F(HeatTable, OnlyBooksOfTheChartsInstrumentAreTaken) {
     for (const Case& k : cases) {
         SCOPED_TRACE(QStringLiteral("%1 <- %2").arg(k.chart, k.book).toStdString());
         auto c = bareChart(k.chart);
-        c->overlays().ingestDepthBook(k.book, bookOf({{kPrice, 4}}));
-        c->overlays().ingestDepthSnapshot(
+        c->layers().get<DepthHeatLayer>().ingestDepthBook(k.book, bookOf({{kPrice, 4}}));
+        c->layers().get<DepthHeatLayer>().ingestDepthSnapshot(
             k.book, QJsonObject{{"asks", QJsonArray{QJsonObject{{"price", 5001.0}, {"size", 3}}}}});
-        EXPECT_EQ(c->overlays().heatLayer().heatLevels().size(), k.taken ? 2 : 0);
+        EXPECT_EQ(c->layers().get<DepthHeatLayer>().heatLevels().size(), k.taken ? 2 : 0);
     }
 }
 
 TEST_F(HeatTable, LiveIngestRepaintsAtMostEveryFiveSecondsAndTheSwitchBumpsOnce) {
     auto c = bareChart();
-    const uint64_t g0 = c->overlays().heatLayer().generation();
+    const uint64_t g0 = c->layers().get<DepthHeatLayer>().generation();
     see(*c, kT0, kPrice, 5);
-    const uint64_t g1 = c->overlays().heatLayer().generation();
+    const uint64_t g1 = c->layers().get<DepthHeatLayer>().generation();
     EXPECT_EQ(g1, g0 + 1);
     see(*c, kT0 + 1000, kPrice + 1, 5); // a new price, within 5 s of the last bump
-    EXPECT_EQ(c->overlays().heatLayer().generation(), g1);
+    EXPECT_EQ(c->layers().get<DepthHeatLayer>().generation(), g1);
     see(*c, kT0 + 5000, kPrice + 2, 5);
-    EXPECT_EQ(c->overlays().heatLayer().generation(), g1 + 1);
+    EXPECT_EQ(c->layers().get<DepthHeatLayer>().generation(), g1 + 1);
     see(*c, kT0 + 10000, kPrice + 2, 5); // an extension without a larger size changes nothing
-    EXPECT_EQ(c->overlays().heatLayer().generation(), g1 + 1);
+    EXPECT_EQ(c->layers().get<DepthHeatLayer>().generation(), g1 + 1);
 
-    c->overlays().setHeatmapEnabled(false);
-    c->overlays().setHeatmapEnabled(false);
-    EXPECT_EQ(c->overlays().heatLayer().generation(), g1 + 2);
+    c->layers().get<DepthHeatLayer>().setEnabled(false);
+    c->layers().get<DepthHeatLayer>().setEnabled(false);
+    EXPECT_EQ(c->layers().get<DepthHeatLayer>().generation(), g1 + 2);
     see(*c, kT0 + 40000, kPrice + 3, 5); // hidden: the table grows, nothing is scheduled
-    EXPECT_EQ(c->overlays().heatLayer().generation(), g1 + 2);
-    EXPECT_EQ(c->overlays().heatLayer().heatLevels().size(), 4);
+    EXPECT_EQ(c->layers().get<DepthHeatLayer>().generation(), g1 + 2);
+    EXPECT_EQ(c->layers().get<DepthHeatLayer>().heatLevels().size(), 4);
 
     // The fingerprint lists the levels by key.
-    c->overlays().seedHeatHistory(QJsonArray{episode(kPrice, 55, kT0 - 600000, kT0 - 500000)});
-    EXPECT_TRUE(c->overlays().heatLayer().fingerprint().startsWith(
+    c->layers().get<DepthHeatLayer>().seedHeatHistory(QJsonArray{episode(kPrice, 55, kT0 - 600000, kT0 - 500000)});
+    EXPECT_TRUE(c->layers().get<DepthHeatLayer>().fingerprint().startsWith(
         QByteArray::number(qint64(DepthHeatLayer::heatPriceKey(kPrice))) + ":5/55/1[55,];"));
     // A symbol switch clears the table.
     c->setSymbol("NQ");
-    EXPECT_TRUE(c->overlays().heatLayer().heatLevels().isEmpty());
+    EXPECT_TRUE(c->layers().get<DepthHeatLayer>().heatLevels().isEmpty());
 }
 
 TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     auto c = loadedChart(200, QSize(900, 600));
-    c->overlays().setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}});
+    c->layers().get<ChartGexData>().setStrikes({GexStrike{.strike = 5000, .netGex = 1e9}});
     c->scene().prepareFrame();
     ASSERT_TRUE(c->overlays().gammaLadder().renderable());
     struct Case {
@@ -277,8 +280,8 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         charttest::setPlot(*c, 10, 40, k.width, 400);
-        c->overlays().setVolumeProfileEnabled(k.profile);
-        c->overlays().setGammaLadderPos(k.pos);
+        c->layers().get<VolumeProfileLayer>().setVisibleEnabled(k.profile);
+        c->layers().get<ChartGexData>().setLadderPos(k.pos);
         const ChartEdgeLanes e = c->overlays().edgeLanes();
         EXPECT_EQ(e.mode, k.mode);
         EXPECT_FLOAT_EQ(e.ladderRect[0], 10 + k.ladderLeft);
@@ -293,17 +296,18 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     charttest::setPlot(*c, 10, 40, 360, 400);
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA WALLS"));
     const double hi = c->view().layout().shownPriceHi;
-    c->overlays().setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}, GexStrike{.strike = hi + 10, .netGex = 1e9},
-                                 GexStrike{.strike = hi + 20, .netGex = 1e9}});
+    c->layers().get<ChartGexData>().setStrikes({GexStrike{.strike = 5000, .netGex = 1e9},
+                                                GexStrike{.strike = hi + 10, .netGex = 1e9},
+                                                GexStrike{.strike = hi + 20, .netGex = 1e9}});
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA WALLS \xc2\xb7 2 strikes beyond view"));
     charttest::setPlot(*c, 10, 40, 1000, 400);
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA OI+VOL \xc2\xb7 2 beyond view"));
-    c->overlays().setGammaLadderEnabled(false);
+    c->layers().get<ChartGexData>().setLadderEnabled(false);
     EXPECT_TRUE(c->overlays().gammaLadder().laneCaption().isEmpty());
-    c->overlays().setGammaLadderPos(7);
-    EXPECT_EQ(c->overlays().gexData().ladderPos(), 2);
-    c->overlays().setGammaLadderPos(-1);
-    EXPECT_EQ(c->overlays().gexData().ladderPos(), 0);
+    c->layers().get<ChartGexData>().setLadderPos(7);
+    EXPECT_EQ(c->layers().get<ChartGexData>().ladderPos(), 2);
+    c->layers().get<ChartGexData>().setLadderPos(-1);
+    EXPECT_EQ(c->layers().get<ChartGexData>().ladderPos(), 0);
 }
 
 TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
@@ -333,27 +337,27 @@ TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
                                                        c->view().layout().shownPriceHi);
         std::vector<float> one;
         for (const int64_t t : times)
-            one.push_back(c->overlays().heatLayer().heatTimeToX(t, m));
-        EXPECT_EQ(c->overlays().heatLayer().heatColumns(times, m), one) << v.first << " " << v.bars;
+            one.push_back(c->layers().get<DepthHeatLayer>().heatTimeToX(t, m));
+        EXPECT_EQ(c->layers().get<DepthHeatLayer>().heatColumns(times, m), one) << v.first << " " << v.bars;
     }
 }
 
 TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     auto c = loadedChart(200, QSize(900, 600));
-    c->overlays().setVolumeProfileEnabled(false);
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     const QImage before = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
     // A band resting for the last hour at a price in view, the largest in the table.
     const double lo = c->view().layout().shownPriceLo, hi = c->view().layout().shownPriceHi;
     const double price = lo + 0.9 * (hi - lo);
-    c->overlays().seedHeatHistory(QJsonArray{episode(price, 400, kT0 - 3600000, kT0 - 60000),
-                                             episode(hi + 50, 9000, kT0 - 3600000, kT0 - 60000)});
+    c->layers().get<DepthHeatLayer>().seedHeatHistory(QJsonArray{episode(price, 400, kT0 - 3600000, kT0 - 60000),
+                                                                 episode(hi + 50, 9000, kT0 - 3600000, kT0 - 60000)});
     c->scene().prepareFrame();
-    ASSERT_TRUE(c->overlays().heatLayer().hasPicture());
+    ASSERT_TRUE(c->layers().get<DepthHeatLayer>().hasPicture());
     const QImage after = c->scene().renderSceneToImage();
     const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
                                                    c->view().layout().shownPriceHi);
     const int y = int(std::lround(m.priceToY(price)));
-    const float x1 = c->overlays().heatLayer().heatTimeToX(kT0 - 60000, m);
+    const float x1 = c->layers().get<DepthHeatLayer>().heatTimeToX(kT0 - 60000, m);
     int changed = 0;
     for (int x = int(c->view().layout().plotLeft) + 5; x < int(x1) - 5; ++x)
         changed += after.pixel(x, y) != before.pixel(x, y);
@@ -361,12 +365,12 @@ TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
     // Well away from the band, beyond its end, nothing changed at its height but the reference line.
     EXPECT_EQ(after.pixel(int(x1) + 20, y + 30), before.pixel(int(x1) + 20, y + 30));
     // The layer is not re-recorded while nothing it depends on changes.
-    const uint64_t key = c->overlays().heatLayer().layerKey();
+    const uint64_t key = c->layers().get<DepthHeatLayer>().layerKey();
     c->scene().prepareFrame();
-    EXPECT_EQ(c->overlays().heatLayer().layerKey(), key);
-    c->overlays().setHeatmapEnabled(false);
+    EXPECT_EQ(c->layers().get<DepthHeatLayer>().layerKey(), key);
+    c->layers().get<DepthHeatLayer>().setEnabled(false);
     c->scene().prepareFrame();
-    EXPECT_FALSE(c->overlays().heatLayer().hasPicture());
+    EXPECT_FALSE(c->layers().get<DepthHeatLayer>().hasPicture());
 }
 
 namespace {
@@ -387,7 +391,7 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     auto reused = loadedChart(200, QSize(900, 600));
     auto fresh = loadedChart(200, QSize(900, 600));
     for (ChartCanvasV3* c : {reused.get(), fresh.get()})
-        c->overlays().setVolumeProfileEnabled(false);
+        c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     reused->scene().prepareFrame();
     fresh->scene().prepareFrame();
     const double lo = reused->view().layout().shownPriceLo, hi = reused->view().layout().shownPriceHi;
@@ -395,7 +399,7 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     ASSERT_DOUBLE_EQ(fresh->view().layout().shownPriceHi, hi);
     // Bands at both ends of the shown range: their outer edges reach the plot's border.
     const double top = hi, bottom = lo, middle = (lo + hi) / 2;
-    reused->overlays().seedHeatHistory(QJsonArray{episode(middle, 10, kT0 - 3600000, kT0 - 60000)});
+    reused->layers().get<DepthHeatLayer>().seedHeatHistory(QJsonArray{episode(middle, 10, kT0 - 3600000, kT0 - 60000)});
     reused->scene().prepareFrame();
     const QImage withMiddle = reused->scene().renderSceneToImage();
 
@@ -403,9 +407,9 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
     QJsonArray later = outOfViewSeeds(hi + 100, DepthHeatLayer::kHeatLevelCap - 2);
     later.append(episode(bottom, 500, kT0 - 3600000, kT0 - 60000));
     later.append(episode(top, 400, kT0 - 3600000, kT0 - 60000));
-    reused->overlays().seedHeatHistory(later);
-    fresh->overlays().seedHeatHistory(later);
-    ASSERT_FALSE(reused->overlays().heatLayer().heatLevels().contains(DepthHeatLayer::heatPriceKey(middle)));
+    reused->layers().get<DepthHeatLayer>().seedHeatHistory(later);
+    fresh->layers().get<DepthHeatLayer>().seedHeatHistory(later);
+    ASSERT_FALSE(reused->layers().get<DepthHeatLayer>().heatLevels().contains(DepthHeatLayer::heatPriceKey(middle)));
     reused->scene().prepareFrame();
     fresh->scene().prepareFrame();
     const QImage afterReuse = reused->scene().renderSceneToImage();
@@ -418,7 +422,7 @@ TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
 
     // The middle band did show, and the bottom one shows now.
     const CoordinateMapper m = reused->view().mapperFor(reused->view().layout().viewport, lo, hi);
-    const int x = int(reused->overlays().heatLayer().heatTimeToX(kT0 - 120000, m)) - 3;
+    const int x = int(reused->layers().get<DepthHeatLayer>().heatTimeToX(kT0 - 120000, m)) - 3;
     const int yMiddle = int(std::lround(m.priceToY(middle))), yBottom = int(std::lround(m.priceToY(bottom))) - 1;
     EXPECT_NE(withMiddle.pixel(x, yMiddle), afterFresh.pixel(x, yMiddle));
     EXPECT_NE(afterFresh.pixel(x, yBottom), withMiddle.pixel(x, yBottom));

@@ -4,10 +4,11 @@
 // chart draws, hit-tests and offers its menu entries without the chart knowing it.
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3Drawings.h"
+#include "chart/CompareLayer.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTheme.h"
@@ -254,10 +255,7 @@ TEST_F(ChartStudyTest, TheChartsOwnRowsOfferTheEntriesForWhatTheyDraw) {
     };
     const Case cases[] = {
         {"the area fill, off", P::ChartLayer, [](ChartCanvasV3&) {}, {"Area Fill"}},
-        {"the area fill, on",
-         P::ChartLayer,
-         [](ChartCanvasV3& c) { c.overlays().setAreaFillEnabled(true); },
-         {"*Area Fill"}},
+        {"the area fill, on", P::ChartLayer, [](ChartCanvasV3& c) { c.setAreaFillEnabled(true); }, {"*Area Fill"}},
         {"no drawings while they are off", P::Levels, [](ChartCanvasV3&) {}, {}},
         {"the drawings",
          P::Levels,
@@ -270,7 +268,7 @@ TEST_F(ChartStudyTest, TheChartsOwnRowsOfferTheEntriesForWhatTheyDraw) {
         {"no compare symbol", P::CompareOverlay, [](ChartCanvasV3&) {}, {"Compare With\u2026", "-Spread Pane (A-B)"}},
         {"a compare symbol",
          P::CompareOverlay,
-         [](ChartCanvasV3& c) { c.overlays().setCompareSymbol("NQ"); },
+         [](ChartCanvasV3& c) { c.layers().get<CompareLayer>().compareWith("NQ"); },
          {"*Compare With\u2026 (NQ)", "Clear Compare (NQ)", "Spread Pane (A-B)"}},
         {"no gamma levels", P::GexLevels, [](ChartCanvasV3&) {}, {}},
     };

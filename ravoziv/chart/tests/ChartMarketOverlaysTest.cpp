@@ -5,10 +5,17 @@
 #include "ChartCanvasV3TestAccess.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartGexData.h"
+#include "chart/GhostMarksLayer.h"
+#include "chart/TradeMarkLayer.h"
+#include "chart/FilingEventsLayer.h"
+#include "chart/EconFlagsLayer.h"
+#include "chart/PriceLimitsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "ChartStudyFixture.h"
 
@@ -121,7 +128,7 @@ protected:
 
 TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
     auto c = loadedChart(200, QSize(1000, 640));
-    c->overlays().setVolumeProfileEnabled(false);
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     const double lo = c->view().layout().shownPriceLo, hi = c->view().layout().shownPriceHi;
     const double mid = std::round((lo + hi) / 2 * 4) / 4;
     const QImage plain = frame(*c);
@@ -131,14 +138,14 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
     pos.quantity = 1;
     pos.averagePrice = mid;
     pos.markPrice = mid + 1;
-    c->overlays().marks().setPaperPosition(pos);
-    c->overlays().marks().setPaperOrders({paperOrder(1, true, mid - 6, "LMT"), paperOrder(2, false, mid - 5.75, "STP"),
-                                          paperOrder(3, false, mid + 4, "LMT", 9, true),
-                                          paperOrder(4, false, mid - 4, "STP", 9, true)});
+    c->layers().get<PaperTradingLayer>().setPosition(pos);
+    c->layers().get<PaperTradingLayer>().setOrders(
+        {paperOrder(1, true, mid - 6, "LMT"), paperOrder(2, false, mid - 5.75, "STP"),
+         paperOrder(3, false, mid + 4, "LMT", 9, true), paperOrder(4, false, mid - 4, "STP", 9, true)});
     const QImage img = frame(*c);
-    ASSERT_EQ(c->overlays().marks().paperTradingLayer().orderRowHits().size(), 4);
+    ASSERT_EQ(c->layers().get<PaperTradingLayer>().orderRowHits().size(), 4);
     // The tags of orders one tick apart do not overlap: the second starts below the first.
-    const auto& tags = c->overlays().marks().paperTradingLayer().tagSpans();
+    const auto& tags = c->layers().get<PaperTradingLayer>().tagSpans();
     ASSERT_EQ(tags.size(), 5);
     for (qsizetype i = 1; i < tags.size(); ++i)
         for (qsizetype k = 0; k < i; ++k)
@@ -152,15 +159,15 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
         connector += img.pixel(x, y) != plain.pixel(x, y);
     EXPECT_GT(connector, (yStop - yTarget) / 2);
     // A lone child leg with no position draws no connector.
-    c->overlays().marks().setPaperPosition(PaperPosition{});
-    c->overlays().marks().setPaperOrders(
+    c->layers().get<PaperTradingLayer>().setPosition(PaperPosition{});
+    c->layers().get<PaperTradingLayer>().setOrders(
         {paperOrder(4, false, mid - 4, "STP", 9, true), paperOrder(5, true, mid + 2, "LMT")});
     const QImage lone = frame(*c);
     EXPECT_EQ(differingPx(plain, lone, QRect(x, int(m.priceToY(mid + 2)) + 3, 1, yStop - int(m.priceToY(mid + 2)) - 6)),
               0);
     // Equal pushes change nothing.
     const uint64_t key = c->scene().computeBaseKey();
-    c->overlays().marks().setPaperOrders(
+    c->layers().get<PaperTradingLayer>().setOrders(
         {paperOrder(4, false, mid - 4, "STP", 9, true), paperOrder(5, true, mid + 2, "LMT")});
     EXPECT_EQ(c->scene().computeBaseKey(), key);
 }
@@ -168,10 +175,10 @@ TEST_F(MarketOverlays, PaperRowsTagsAndBracketConnectors) {
 TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
     auto c = loadedChart(200, QSize(1000, 640));
     const double mid = std::round((c->view().layout().shownPriceLo + c->view().layout().shownPriceHi) / 2 * 4) / 4;
-    c->overlays().marks().setPaperOrders({paperOrder(7, true, mid, "LMT")});
+    c->layers().get<PaperTradingLayer>().setOrders({paperOrder(7, true, mid, "LMT")});
     frame(*c);
-    ASSERT_EQ(c->overlays().marks().paperTradingLayer().orderRowHits().size(), 1);
-    const QPoint at = c->overlays().marks().paperTradingLayer().orderRowHits()[0].first.center().toPoint();
+    ASSERT_EQ(c->layers().get<PaperTradingLayer>().orderRowHits().size(), 1);
+    const QPoint at = c->layers().get<PaperTradingLayer>().orderRowHits()[0].first.center().toPoint();
     QSignalSpy cancels(c.get(), &ChartCanvasV3::cancelOrderRequested);
     QSignalSpy moves(c.get(), &ChartCanvasV3::modifyOrderRequested);
 
@@ -184,7 +191,7 @@ TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
 
     sendMouse(*c, QEvent::MouseButtonPress, at);
     sendMouse(*c, QEvent::MouseMove, at + QPoint(0, 40));
-    EXPECT_TRUE(c->overlays().marks().paperTradingLayer().dragActive());
+    EXPECT_TRUE(c->layers().get<PaperTradingLayer>().dragActive());
     sendMouse(*c, QEvent::MouseButtonRelease, at + QPoint(0, 40));
     ASSERT_EQ(moves.size(), 1);
     EXPECT_EQ(moves[0][0].toULongLong(), 7u);
@@ -201,8 +208,9 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     // A level at the session box's height, and two levels 4 pixels apart lower down.
     const double atBox = m.yToPrice(c->view().layout().plotTop + 40);
     const double a = m.yToPrice(c->view().layout().plotTop + 200), b = m.yToPrice(c->view().layout().plotTop + 204);
-    c->overlays().setGexLevels({RavozivGexLevel{atBox, "CALL WALL", 0}, RavozivGexLevel{a, "PUT WALL", 1},
-                                RavozivGexLevel{b, "GEX FLIP", 2}, RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
+    c->layers().get<ChartGexData>().setLevels({RavozivGexLevel{atBox, "CALL WALL", 0},
+                                               RavozivGexLevel{a, "PUT WALL", 1}, RavozivGexLevel{b, "GEX FLIP", 2},
+                                               RavozivGexLevel{hi + 20, "MAX PAIN", 3}});
     frame(*c);
     frame(*c); // the second frame knows where the first put the box
     const float* box = c->overlays().sessionStatsBox();
@@ -216,13 +224,14 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     // Magnets: strong strikes above and below the last price; chevrons only for an exact regime.
     c->setLastTrade("ES", std::round((lo + hi) / 2), 1, true);
     const double p = c->series().lastTradePrice();
-    c->overlays().setGexStrikes({GexStrike{.strike = p + 2, .netGex = 9e8}, GexStrike{.strike = p - 3, .netGex = -1e9},
-                                 GexStrike{.strike = p + 1, .netGex = 1e7}, GexStrike{.strike = p, .netGex = 1e9}});
+    c->layers().get<ChartGexData>().setStrikes(
+        {GexStrike{.strike = p + 2, .netGex = 9e8}, GexStrike{.strike = p - 3, .netGex = -1e9},
+         GexStrike{.strike = p + 1, .netGex = 1e7}, GexStrike{.strike = p, .netGex = 1e9}});
     for (auto [regime, expected] : {std::pair{"positive", true}, std::pair{"negative", true},
                                     std::pair{"Positive", false}, std::pair{"", false}}) {
         GexSummary s;
         s.regime = regime;
-        c->overlays().setGexSummary(s);
+        c->layers().get<ChartGexData>().setSummary(s);
         c->scene().prepareFrame();
         const GexStrike *above = nullptr, *below = nullptr;
         c->overlays().gammaLadder().magnetStrikes(&above, &below);
@@ -237,7 +246,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     // above its apex.
     GexSummary positive;
     positive.regime = "positive";
-    c->overlays().setGexSummary(positive);
+    c->layers().get<ChartGexData>().setSummary(positive);
     const QImage img = frame(*c);
     const ChartEdgeLanes e = c->overlays().edgeLanes();
     const CoordinateMapper now = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
@@ -253,7 +262,7 @@ TEST_F(MarketOverlays, GammaPlatesStayClearOfTheSessionBoxAndChevronsFollowTheRe
     EXPECT_GT(width(img, cy - 2), width(img, cy + 2));
     GexSummary negative;
     negative.regime = "negative";
-    c->overlays().setGexSummary(negative);
+    c->layers().get<ChartGexData>().setSummary(negative);
     const QImage away = frame(*c);
     EXPECT_GT(width(away, cy + 2), width(away, cy - 2));
 }
@@ -269,7 +278,7 @@ TEST_F(MarketOverlays, NakedPointOfControlStopsAtTheFirstTouchingBar) {
         SCOPED_TRACE(k.what);
         SnapshotStore::instance().clear();
         auto c = sessionChart(twoSessions(100, 106, k.touch));
-        c->overlays().profileLayer().setNakedPocEnabled(true);
+        c->layers().get<VolumeProfileLayer>().setNakedPocEnabled(true);
         frame(*c);
         ASSERT_LT(c->view().layout().shownPriceLo, 99.5);
         // The newest session is historical here (the chart's clock is past its last bar), so
@@ -287,7 +296,7 @@ TEST_F(MarketOverlays, TogglingTheProfileWithThePointerOutsideReachesTheScreen) 
     c->show();
     QCoreApplication::processEvents();
     const QImage on = c->grab().toImage();
-    c->overlays().setVolumeProfileEnabled(false);
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     const QImage off = c->grab().toImage();
     const QRect lane(int(c->view().layout().plotLeft + 0.76f * c->view().layout().plotWidth),
                      int(c->view().layout().plotTop), int(0.24f * c->view().layout().plotWidth),
@@ -306,11 +315,14 @@ TEST_F(MarketOverlays, ASwitchOnAProfileOrBubbleLayerAsksTheChartForAFreshLayer)
         std::function<void(ChartCanvasV3&)> flip;
     };
     const Case cases[] = {
-        {"session profiles", [](ChartCanvasV3& k) { k.overlays().profileLayer().setSessionsEnabled(true); }},
-        {"naked points of control", [](ChartCanvasV3& k) { k.overlays().profileLayer().setNakedPocEnabled(true); }},
-        {"developing value area", [](ChartCanvasV3& k) { k.overlays().profileLayer().setDevelopingVaEnabled(true); }},
-        {"cluster bubbles", [](ChartCanvasV3& k) { k.overlays().bubblesLayer().setEnabled(false); }},
-        {"the visible profile, by its slot", [](ChartCanvasV3& k) { k.overlays().setVolumeProfileEnabled(false); }},
+        {"session profiles", [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setSessionsEnabled(true); }},
+        {"naked points of control",
+         [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setNakedPocEnabled(true); }},
+        {"developing value area",
+         [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setDevelopingVaEnabled(true); }},
+        {"cluster bubbles", [](ChartCanvasV3& k) { k.layers().get<ClusterBubblesLayer>().setEnabled(false); }},
+        {"the visible profile, by its slot",
+         [](ChartCanvasV3& k) { k.layers().get<VolumeProfileLayer>().setVisibleEnabled(false); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -323,6 +335,77 @@ TEST_F(MarketOverlays, ASwitchOnAProfileOrBubbleLayerAsksTheChartForAFreshLayer)
         c->framePacing().frameDirty = false;
         k.flip(*c);
         EXPECT_FALSE(c->framePacing().frameDirty) << "the same switch again";
+    }
+}
+
+// An owner talks to the layer it pushes to and calls nothing on the chart: the push must still
+// ask the chart for a frame (a mark also moves the key of the scene's objects, and what the chart
+// layer records is recorded anew), and the same push again asks for nothing.
+TEST_F(MarketOverlays, APushToALayerReachesTheChartWithNoCallOfItsOwn) {
+    auto c = loadedChart(200, QSize(900, 600));
+    c->show();
+    QCoreApplication::processEvents();
+    const int64_t t = c->series().nowMs();
+    ChartTradeMark trip;
+    trip.active = true;
+    trip.openMs = t - 600000;
+    trip.closeMs = t - 120000;
+    struct Case {
+        const char* what;
+        std::function<void(ChartLayerList&)> push;
+        bool mark, recorded, again; // the same push again still asks (a trip is always new)
+    };
+    const Case cases[] = {
+        {"economic events",
+         [t](ChartLayerList& l) {
+             l.get<EconFlagsLayer>().setEvents({ChartEconEvent{t + 3600000, QStringLiteral("CPI"), 3}});
+         },
+         false, false, false},
+        {"gamma key levels",
+         [](ChartLayerList& l) {
+             l.get<ChartGexData>().setLevels({{5010, QStringLiteral("CALL WALL"), 0}});
+         },
+         false, false, false},
+        {"gamma strikes",
+         [](ChartLayerList& l) {
+             l.get<ChartGexData>().setStrikes({GexStrike{5000, 1e9, -2e8}});
+         },
+         false, true, false},
+        {"the heat switched off", [](ChartLayerList& l) { l.get<DepthHeatLayer>().setEnabled(false); }, false, false,
+         false},
+        {"the price-limit notice", [](ChartLayerList& l) { l.get<PriceLimitsLayer>().setEnabled(true); }, false, false,
+         false},
+        {"a reviewed round trip", [trip](ChartLayerList& l) { l.get<TradeMarkLayer>().setMark(trip); }, true, false,
+         true},
+        {"a paper order",
+         [](ChartLayerList& l) {
+             PaperOrder order;
+             order.id = 7;
+             order.buy = true;
+             order.quantity = 1;
+             order.price = 4990;
+             l.get<PaperTradingLayer>().setOrders({order});
+         },
+         true, false, false},
+        {"a filing",
+         [t](ChartLayerList& l) {
+             l.get<FilingEventsLayer>().setSource(QStringLiteral("sec"), {ChartFilingEvent{t - 60000}});
+         },
+         true, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const bool first : {true, false}) {
+            c->repaint();
+            c->framePacing().frameDirty = false;
+            const uint64_t objects = c->overlays().sceneObjectsGeneration();
+            k.push(c->layers());
+            const bool asks = first || k.again;
+            EXPECT_EQ(c->framePacing().frameDirty, asks) << (first ? "the push" : "the same push again");
+            EXPECT_EQ(c->overlays().sceneObjectsGeneration() != objects, asks && k.mark);
+            if (asks && k.recorded)
+                EXPECT_FALSE(bool(c->frameCaches().chartLayerImage)) << "the chart layer is recorded anew";
+        }
     }
 }
 
@@ -349,61 +432,61 @@ TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
                                      {"t0", double(kStudyNowMs - 3 * 3600000 + i * 120000)},
                                      {"t1", double(kStudyNowMs - 600000 - (i % 5) * 900000)}});
         }
-        c->overlays().seedHeatHistory(seeds);
+        c->layers().get<DepthHeatLayer>().seedHeatHistory(seeds);
         QList<GexStrike> strikes;
         for (int k = -6; k <= 6; ++k)
             strikes.append(GexStrike{.strike = mid + 2.5 * k,
                                      .netGex = 1e8 * (k % 3 + 0.5),
                                      .callGex = 2e8 * std::abs(k % 4),
                                      .putGex = -1.5e8 * std::abs(k % 3)});
-        c->overlays().setGexStrikes(strikes);
-        c->overlays().setGexTopStrikes({QPointF(mid + 5, 1)});
-        c->overlays().setGexLevels(
+        c->layers().get<ChartGexData>().setStrikes(strikes);
+        c->layers().get<ChartGexData>().setTopStrikes({QPointF(mid + 5, 1)});
+        c->layers().get<ChartGexData>().setLevels(
             {RavozivGexLevel{mid + 7.5, "CALL WALL", 0}, RavozivGexLevel{mid - 7.5, "PUT WALL", 1},
              RavozivGexLevel{mid + 0.5, "GEX FLIP", 2}, RavozivGexLevel{hi + 30, "MAX PAIN", 3}});
         GexSummary s;
         s.regime = "positive";
-        c->overlays().setGexSummary(s);
+        c->layers().get<ChartGexData>().setSummary(s);
         c->setLastTrade("ES", mid + 1, 1, true);
-        c->overlays().profileLayer().setSessionsEnabled(true);
-        c->overlays().profileLayer().setNakedPocEnabled(true);
-        c->overlays().setPriceLimitsEnabled(true);
+        c->layers().get<VolumeProfileLayer>().setSessionsEnabled(true);
+        c->layers().get<VolumeProfileLayer>().setNakedPocEnabled(true);
+        c->layers().get<PriceLimitsLayer>().setEnabled(true);
         PaperPosition pos;
         pos.quantity = 2;
         pos.averagePrice = mid - 1;
         pos.markPrice = mid + 1;
-        c->overlays().marks().setPaperPosition(pos);
-        c->overlays().marks().setPaperOrders({paperOrder(1, false, mid + 6, "LMT", 4, true),
-                                              paperOrder(2, false, mid - 6, "STP", 4, true),
-                                              paperOrder(3, true, mid - 9, "LMT")});
+        c->layers().get<PaperTradingLayer>().setPosition(pos);
+        c->layers().get<PaperTradingLayer>().setOrders({paperOrder(1, false, mid + 6, "LMT", 4, true),
+                                                        paperOrder(2, false, mid - 6, "STP", 4, true),
+                                                        paperOrder(3, true, mid - 9, "LMT")});
         const QImage img = frame(*c);
         const QString path = dir + "/market-overlays-" + theme + ".png";
         ASSERT_TRUE(img.save(path)) << path.toStdString();
         std::printf("saved %s\n", qPrintable(path));
-        EXPECT_TRUE(c->overlays().heatLayer().hasPicture());
-        EXPECT_EQ(c->overlays().marks().paperTradingLayer().orderRowHits().size(), 3);
+        EXPECT_TRUE(c->layers().get<DepthHeatLayer>().hasPicture());
+        EXPECT_EQ(c->layers().get<PaperTradingLayer>().orderRowHits().size(), 3);
         EXPECT_LT(c->overlays().sessionStatsBox()[0], c->overlays().sessionStatsBox()[2]);
     }
 }
 
 TEST_F(MarketOverlays, GhostMarksFollowTheReplayClock) {
     auto c = loadedChart(200, QSize(1000, 640));
-    c->overlays().setVolumeProfileEnabled(false);
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     const QImage plain = frame(*c);
     const int64_t t = kStudyLastStartSec * 1000 - 20 * 60000 + 30000; // inside a visible bar
     const double price = (c->view().layout().shownPriceLo + c->view().layout().shownPriceHi) / 2;
-    c->overlays().marks().setGhostMarks({ChartGhostFill{t, price, 2, true}}, {ChartGhostEvent{t, 7}});
+    c->layers().get<GhostMarks>().setMarks({ChartGhostFill{t, price, 2, true}}, {ChartGhostEvent{t, 7}});
     const float x = c->overlays().tradeTimeToX(t);
     ASSERT_FALSE(std::isnan(x));
     const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
                                                    c->view().layout().shownPriceHi);
     const int y = int(m.priceToY(price));
     const QRect fillArea(int(x) - 6, y + 2, 13, 20), eventArea(int(x) - 3, int(c->view().layout().plotTop) + 5, 7, 17);
-    c->overlays().marks().setGhostReplayClock(t - 1);
+    c->layers().get<GhostMarks>().setClock(t - 1);
     const QImage before = frame(*c);
     EXPECT_EQ(differingPx(plain, before, fillArea), 0);
     EXPECT_EQ(differingPx(plain, before, eventArea), 0);
-    c->overlays().marks().setGhostReplayClock(t);
+    c->layers().get<GhostMarks>().setClock(t);
     const QImage at = frame(*c);
     EXPECT_GT(differingPx(plain, at, fillArea), 10);
     EXPECT_GT(differingPx(plain, at, eventArea), 5);
@@ -422,33 +505,33 @@ TEST_F(MarketOverlays, GhostMarksFollowTheReplayClock) {
 TEST_F(MarketOverlays, AGhostClockRepaintsOnlyWhenAMarkAppearsAndAFilmKeyPricesAsItsMarket) {
     auto c = loadedChart(200, QSize(1000, 640));
     const int64_t t = kStudyLastStartSec * 1000 - 20 * 60000;
-    c->overlays().marks().setGhostMarks({ChartGhostFill{t, 100, 1, true}, ChartGhostFill{t + 60000, 100, 1, false}},
-                                        {ChartGhostEvent{t + 30000, 1}});
-    c->overlays().marks().setGhostReplayClock(t - 1);
-    EXPECT_EQ(c->overlays().marks().ghostMarksShown(), 0);
+    c->layers().get<GhostMarks>().setMarks({ChartGhostFill{t, 100, 1, true}, ChartGhostFill{t + 60000, 100, 1, false}},
+                                           {ChartGhostEvent{t + 30000, 1}});
+    c->layers().get<GhostMarks>().setClock(t - 1);
+    EXPECT_EQ(c->layers().get<GhostMarks>().shown(), 0);
     const uint64_t quiet = c->overlays().sceneObjectsGeneration();
     // The clock moves on every print; nothing appears: no repaint.
     for (int64_t ms = t - 1000; ms < t; ms += 100)
-        c->overlays().marks().setGhostReplayClock(ms);
+        c->layers().get<GhostMarks>().setClock(ms);
     EXPECT_EQ(c->overlays().sceneObjectsGeneration(), quiet);
-    c->overlays().marks().setGhostReplayClock(t + 30000);
-    EXPECT_EQ(c->overlays().marks().ghostMarksShown(), 2);
+    c->layers().get<GhostMarks>().setClock(t + 30000);
+    EXPECT_EQ(c->layers().get<GhostMarks>().shown(), 2);
     EXPECT_GT(c->overlays().sceneObjectsGeneration(), quiet);
-    c->overlays().marks().setGhostReplayClock(t - 5000);
-    EXPECT_EQ(c->overlays().marks().ghostMarksShown(), 0) << "a clock wound back hides them again";
-    EXPECT_EQ(c->overlays().marks().ghostFillCount(), 2);
-    EXPECT_EQ(c->overlays().marks().ghostEventCount(), 1);
+    c->layers().get<GhostMarks>().setClock(t - 5000);
+    EXPECT_EQ(c->layers().get<GhostMarks>().shown(), 0) << "a clock wound back hides them again";
+    EXPECT_EQ(c->layers().get<GhostMarks>().fillCount(), 2);
+    EXPECT_EQ(c->layers().get<GhostMarks>().eventCount(), 1);
 
     // A film's private key still prices on its market's tick, and a blind chart's chrome
     // changes with the day it hides.
     ChartCanvasV3 film(nullptr);
     film.setSymbol(QStringLiteral("ES.GF"));
     EXPECT_DOUBLE_EQ(film.series().tickSize(), 0.01) << "a key no market has";
-    film.overlays().setDisplaySymbol(QStringLiteral("ES"));
+    film.setDisplaySymbol(QStringLiteral("ES"));
     EXPECT_DOUBLE_EQ(film.series().tickSize(), 0.25);
     film.setTimeframe(QStringLiteral("5m"));
     EXPECT_DOUBLE_EQ(film.series().tickSize(), 0.25) << "the shown symbol's tick, through a timeframe change too";
     const uint64_t chrome = film.scene().computeChromeKey();
-    film.overlays().setDatesHidden(true);
+    film.setDatesHidden(true);
     EXPECT_NE(film.scene().computeChromeKey(), chrome);
 }

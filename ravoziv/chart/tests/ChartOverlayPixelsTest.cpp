@@ -4,9 +4,12 @@
 // crosshair, and a picture of everything together saved in dark and light.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3View.h"
+#include "chart/ChartGexData.h"
+#include "chart/SessionStatsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -406,7 +409,7 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     EXPECT_GT(chart->studies().trendPanelRect().width(), 150);
     // A chart as short as the default desk's: the table keeps to its corner, clear of the
     // session statistics box.
-    chart->overlays().setSessionStatsEnabled(true);
+    chart->layers().get<SessionStatsLayer>().setEnabled(true);
     chart->resize(957, 232);
     frame(*chart);
     const QRectF trend = chart->studies().trendPanelRect();
@@ -548,7 +551,7 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
     for (const auto& c : charts) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
         auto chart = loadedChart(200, c.size);
-        ASSERT_TRUE(chart->overlays().isSessionStatsEnabled()) << "on for a new trader";
+        ASSERT_TRUE(chart->layers().get<SessionStatsLayer>().enabled()) << "on for a new trader";
         frame(*chart);
         const QRectF box = boxOf(*chart);
         if (c.drawn >= 0)
@@ -588,10 +591,10 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         auto both = loadedChart(400, size);
         both->studies().addStudy("trendarchitect");
-        both->overlays().setGammaLadderEnabled(true);
-        both->overlays().setGammaLadderPos(0);
+        both->layers().get<ChartGexData>().setLadderEnabled(true);
+        both->layers().get<ChartGexData>().setLadderPos(0);
         const double mid = (both->view().layout().shownPriceLo + both->view().layout().shownPriceHi) / 2;
-        both->overlays().setGexStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
+        both->layers().get<ChartGexData>().setStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
         frame(*both);
         frame(*both); // the table is placed knowing where this frame put the box
         const QRectF stats = boxOf(*both), trend = both->studies().trendPanelRect();

@@ -6,9 +6,10 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/FilingEventsLayer.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Marks.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -261,28 +262,28 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
 
     auto c = loadedChart(120, QSize(900, 600));
     QSignalSpy requests(c.get(), &ChartCanvasV3::historyRequested);
-    c->overlays().setCompareSymbol(" nq ");
-    EXPECT_EQ(c->overlays().compareSymbol(), QStringLiteral("NQ"));
-    c->overlays().setCompareSymbol("NQ");
+    c->layers().get<CompareLayer>().compareWith(" nq ");
+    EXPECT_EQ(c->layers().get<CompareLayer>().symbol(), QStringLiteral("NQ"));
+    c->layers().get<CompareLayer>().compareWith("NQ");
     EXPECT_EQ(requests.size(), 1);
     // The stored history of the compare symbol is built off the thread and lands by job number.
     EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(
         "NQ", "1m", charttest::wavePayload(120, kStudyLastStartSec, 60, 21000.0)));
-    EXPECT_TRUE(waitFor([&] { return !c->overlays().compareLayer().closes().isEmpty(); }));
-    EXPECT_EQ(c->overlays().compareLayer().closes().size(), 120);
-    c->overlays().setCompareSpreadEnabled(true);
+    EXPECT_TRUE(waitFor([&] { return !c->layers().get<CompareLayer>().closes().isEmpty(); }));
+    EXPECT_EQ(c->layers().get<CompareLayer>().closes().size(), 120);
+    c->layers().get<CompareLayer>().showSpread(true);
     c->scene().prepareFrame();
-    EXPECT_GT(c->overlays().compareLayer().spreadPaneHeight(), 27.0f);
-    EXPECT_LE(c->overlays().compareLayer().spreadPaneTop() + c->overlays().compareLayer().spreadPaneHeight(),
+    EXPECT_GT(c->layers().get<CompareLayer>().spreadPaneHeight(), 27.0f);
+    EXPECT_LE(c->layers().get<CompareLayer>().spreadPaneTop() + c->layers().get<CompareLayer>().spreadPaneHeight(),
               float(c->height()));
     // No pane where 160 px or less lie under the plot top.
     c->resize(900, 210);
     c->scene().prepareFrame();
-    EXPECT_EQ(c->overlays().compareLayer().spreadPaneHeight(), 0.0f);
+    EXPECT_EQ(c->layers().get<CompareLayer>().spreadPaneHeight(), 0.0f);
     // Comparing with itself turns comparing off.
-    c->overlays().setCompareSymbol("es");
-    EXPECT_TRUE(c->overlays().compareSymbol().isEmpty());
-    EXPECT_TRUE(c->overlays().compareLayer().closes().isEmpty());
+    c->layers().get<CompareLayer>().compareWith("es");
+    EXPECT_TRUE(c->layers().get<CompareLayer>().symbol().isEmpty());
+    EXPECT_TRUE(c->layers().get<CompareLayer>().closes().isEmpty());
 }
 
 TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
@@ -309,7 +310,7 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
     cpi.importance = ChartEconEvent::kHighImpact;
     ppi = cpi;
     ppi.title = "Producer Price Index";
-    c->overlays().setEconEvents({low, cpi, ppi});
+    c->layers().get<EconFlagsLayer>().setEvents({low, cpi, ppi});
     const auto* flags = static_cast<const EconFlagsLayer*>(c->layers().find(ChartPass::EconFlags));
     ASSERT_NE(flags, nullptr);
     struct ChipCase {
@@ -349,21 +350,21 @@ TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesN
     auto c = loadedChart(120, QSize(900, 600));
     c->scene().prepareFrame();
     const uint64_t g = c->overlays().sceneObjectsGeneration();
-    c->overlays().marks().setFilingEvents("insider", {});
+    c->layers().get<FilingEventsLayer>().setSource("insider", {});
     EXPECT_EQ(c->overlays().sceneObjectsGeneration(), g);
     using M = ChartFilingEvent;
     const int64_t t = kStudyLastStartSec * 1000;
-    c->overlays().marks().setFilingEvents("insider", {M{t - 600000, 0, 1}});
-    c->overlays().marks().setFilingEvents("inst13f", {M{t - 3600000, t, 3}});
-    c->overlays().marks().setFilingEvents("buyback", {M{t - 7200000, t - 60000, 2}});
-    ASSERT_EQ(c->overlays().marks().filingEvents().size(), 3);
-    EXPECT_EQ(c->overlays().marks().filingEvents()[0].kind, 2);
-    EXPECT_EQ(c->overlays().marks().filingEvents()[1].kind, 1);
-    EXPECT_EQ(c->overlays().marks().filingEvents()[2].kind, 3);
+    c->layers().get<FilingEventsLayer>().setSource("insider", {M{t - 600000, 0, 1}});
+    c->layers().get<FilingEventsLayer>().setSource("inst13f", {M{t - 3600000, t, 3}});
+    c->layers().get<FilingEventsLayer>().setSource("buyback", {M{t - 7200000, t - 60000, 2}});
+    ASSERT_EQ(c->layers().get<FilingEventsLayer>().events().size(), 3);
+    EXPECT_EQ(c->layers().get<FilingEventsLayer>().events()[0].kind, 2);
+    EXPECT_EQ(c->layers().get<FilingEventsLayer>().events()[1].kind, 1);
+    EXPECT_EQ(c->layers().get<FilingEventsLayer>().events()[2].kind, 3);
     const QImage with = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
-    c->overlays().marks().setFilingEvents("insider", {});
-    ASSERT_EQ(c->overlays().marks().filingEvents().size(), 2);
-    EXPECT_EQ(c->overlays().marks().filingEvents()[0].kind, 2);
+    c->layers().get<FilingEventsLayer>().setSource("insider", {});
+    ASSERT_EQ(c->layers().get<FilingEventsLayer>().events().size(), 2);
+    EXPECT_EQ(c->layers().get<FilingEventsLayer>().events()[0].kind, 2);
     // The insider sale's triangle at the strip near the top of the pane is gone.
     const QImage without = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
     const float x = c->overlays().tradeTimeToX(t - 600000);

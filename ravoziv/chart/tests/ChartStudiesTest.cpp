@@ -2,10 +2,10 @@
 // dropped, the sub-pane order and layout, the divider hit test, ids, and the chain poll's life.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
@@ -289,11 +289,11 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     // of the press.
     // A band of depth heat in view, whose layer must follow the price pane's new height.
     const double mid = (chart->view().layout().shownPriceLo + chart->view().layout().shownPriceHi) / 2;
-    chart->overlays().seedHeatHistory(QJsonArray{QJsonObject{
+    chart->layers().get<DepthHeatLayer>().seedHeatHistory(QJsonArray{QJsonObject{
         {"p", mid}, {"s", 100.0}, {"t0", double(kStudyNowMs - 3600000)}, {"t1", double(kStudyNowMs - 60000)}}});
     chart->scene().prepareFrame();
-    ASSERT_TRUE(chart->overlays().heatLayer().hasPicture());
-    const uint64_t heatKey = chart->overlays().heatLayer().layerKey();
+    ASSERT_TRUE(chart->layers().get<DepthHeatLayer>().hasPicture());
+    const uint64_t heatKey = chart->layers().get<DepthHeatLayer>().layerKey();
     const float top0 = chart->studies().studyPanes()[0].top - 2;
     const double before[3] = {w[0], w[1], w[2]};
     sendPointer(*chart, QEvent::MouseButtonPress, {x, top0}, Qt::LeftButton);
@@ -303,7 +303,7 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
     for (int i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(w[size_t(i)], std::clamp(before[i] * 10, 0.35, 5.0)) << i;
     chart->scene().prepareFrame();
-    EXPECT_NE(chart->overlays().heatLayer().layerKey(), heatKey)
+    EXPECT_NE(chart->layers().get<DepthHeatLayer>().layerKey(), heatKey)
         << "the heat bands are placed again on the shorter price pane";
     sendPointer(*chart, QEvent::MouseMove, {x, top0}, Qt::LeftButton);
     w = paneWeights(*chart, ids);

@@ -7,9 +7,10 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3View.h"
+#include "chart/VolumeProfileLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/CompareLayer.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/Viewport.h"
 #include "quorvane_engine.h"
 
@@ -55,16 +56,16 @@ bool compareInkNear(const QImage& img, float x, float y) {
 
 TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnScale) {
     auto c = loadedChart(120, QSize(900, 600));
-    c->overlays().setVolumeProfileEnabled(false);
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     c->view().setPointerForTest(-1, -1);
-    c->overlays().setCompareSymbol("NQ");
-    c->overlays().setCompareSpreadEnabled(true);
+    c->layers().get<CompareLayer>().compareWith("NQ");
+    c->layers().get<CompareLayer>().showSpread(true);
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(
         "NQ", "1m", doubledCloses(charttest::wavePayload(120, kStudyLastStartSec))));
-    ASSERT_TRUE(waitFor([&] { return !c->overlays().compareLayer().closes().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !c->layers().get<CompareLayer>().closes().isEmpty(); }));
     c->scene().prepareFrame();
     const QImage img = c->scene().renderSceneToImage();
-    const CompareLayer& layer = c->overlays().compareLayer();
+    const CompareLayer& layer = c->layers().get<CompareLayer>();
     ASSERT_GT(layer.spreadPaneHeight(), 27.0f);
     ASSERT_LE(c->view().layout().plotTop + c->view().layout().plotHeight + 4, layer.spreadPaneTop() + 0.01f)
         << "the pane lies under the plot";
@@ -93,7 +94,7 @@ TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnSc
     EXPECT_GE(onClose, sampled * 9 / 10) << "the rescaled comparison on the chart's closes";
     EXPECT_GE(onSpread, sampled * 9 / 10) << "the spread at its own scale";
     // Switched off, the pane gives its room back and nothing of the comparison is drawn there.
-    c->overlays().setCompareSpreadEnabled(false);
+    c->layers().get<CompareLayer>().showSpread(false);
     c->scene().prepareFrame();
-    EXPECT_EQ(c->overlays().compareLayer().spreadPaneHeight(), 0.0f);
+    EXPECT_EQ(c->layers().get<CompareLayer>().spreadPaneHeight(), 0.0f);
 }

@@ -7,7 +7,7 @@
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/EconFlagsLayer.h"
 #include "selftest/FixedClock.h"
 
@@ -63,11 +63,11 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
         e.importance = k.importance;
         events.append(e);
     }
-    const uint64_t generation = c->overlays().econGeneration();
-    c->overlays().setEconEvents(events);
-    EXPECT_EQ(c->overlays().econGeneration(), generation + 1);
-    c->overlays().setEconEvents(events);
-    EXPECT_EQ(c->overlays().econGeneration(), generation + 1) << "the same events again change nothing";
+    const uint64_t generation = c->layers().get<EconFlagsLayer>().generation();
+    c->layers().get<EconFlagsLayer>().setEvents(events);
+    EXPECT_EQ(c->layers().get<EconFlagsLayer>().generation(), generation + 1);
+    c->layers().get<EconFlagsLayer>().setEvents(events);
+    EXPECT_EQ(c->layers().get<EconFlagsLayer>().generation(), generation + 1) << "the same events again change nothing";
     c->scene().prepareFrame();
     const QImage after = c->scene().renderSceneToImage();
     if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
@@ -98,9 +98,8 @@ TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
     cpi.title = QStringLiteral("Consumer Price Index (MoM)");
     cpi.importance = ChartEconEvent::kHighImpact;
     cpi.expected = QStringLiteral("0.3%");
-    c->overlays().setEconEvents({cpi});
-    const int x = int(std::round(barX(*c, bar))),
-              bottom = int(c->view().layout().plotTop + c->view().layout().plotHeight);
+    c->layers().get<EconFlagsLayer>().setEvents({cpi});
+    const int x = int(std::round(barX(*c, bar))), bottom = int(c->view().layout().plotTop + c->view().layout().plotHeight);
     c->view().setPointerForTest(x + 40, bottom - 200);
     c->scene().prepareFrame();
     const QImage away = c->scene().renderSceneToImage();
@@ -126,9 +125,8 @@ TEST_F(EconFlags, TheCountdownChipShowsInTheLastHalfHourOnly) {
     nfp.timeMs = release;
     nfp.title = QStringLiteral("Employment Situation");
     nfp.importance = ChartEconEvent::kHighImpact;
-    c->overlays().setEconEvents({nfp});
-    const QRect corner(int(c->view().layout().plotLeft + c->view().layout().plotWidth) - 160,
-                       int(c->view().layout().plotTop) + 3, 160, 15);
+    c->layers().get<EconFlagsLayer>().setEvents({nfp});
+    const QRect corner(int(c->view().layout().plotLeft + c->view().layout().plotWidth) - 160, int(c->view().layout().plotTop) + 3, 160, 15);
     fixedNowMsRef() = release - 1900000;
     c->scene().prepareFrame();
     const QImage early = c->scene().renderSceneToImage();

@@ -4,8 +4,9 @@
 #include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 
-#include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3Scene.h"
+#include "chart/VolumeProfileLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartTheme.h"
 #include "chart/PaperTradingLayer.h"
@@ -37,7 +38,7 @@ PaperOrder restingOrder(uint64_t id, bool buy, double price, const char* kind) {
 
 TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColours) {
     auto c = loadedChart(200, QSize(1000, 640));
-    c->overlays().setVolumeProfileEnabled(false);
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     c->view().setPointerForTest(-1, -1);
     const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,
                                                    c->view().layout().shownPriceHi);
@@ -50,12 +51,12 @@ TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColo
     PaperPosition pos;
     pos.quantity = -2;
     pos.averagePrice = average;
-    c->overlays().marks().setPaperPosition(pos);
-    c->overlays().marks().setPaperOrders(
+    c->layers().get<PaperTradingLayer>().setPosition(pos);
+    c->layers().get<PaperTradingLayer>().setOrders(
         {restingOrder(1, true, buyPrice, "LMT"), restingOrder(2, false, sellPrice, "STP")});
     c->scene().prepareFrame();
     const QImage on = c->scene().renderSceneToImage();
-    const PaperTradingLayer& layer = c->overlays().marks().paperTradingLayer();
+    const PaperTradingLayer& layer = c->layers().get<PaperTradingLayer>();
     ASSERT_EQ(layer.orderRowHits().size(), 2);
     const ChartTheme& theme = c->chartTheme();
     const int tagLeft = int(c->view().layout().plotLeft + c->view().layout().plotWidth) - 80;

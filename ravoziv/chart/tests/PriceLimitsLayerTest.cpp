@@ -2,9 +2,10 @@
 // it lays its band along the bottom-left of the price pane, and a narrower chart takes a shorter
 // version of the notice that still ends inside the pane.
 #include "ChartStudyFixture.h"
-#include "chart/ChartCanvasV3Overlays.h"
 
 #include "chart/ChartCanvasV3View.h"
+#include "chart/PriceLimitsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Scene.h"
 
 #include <QImage>
@@ -36,15 +37,14 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
         SCOPED_TRACE(widths[i]);
         auto c = loadedChart(120, QSize(widths[i], 600));
         c->view().setPointerForTest(-1, -1);
-        ASSERT_FALSE(c->overlays().isPriceLimitsEnabled()) << "off for a new trader";
+        ASSERT_FALSE(c->layers().get<PriceLimitsLayer>().enabled()) << "off for a new trader";
         c->scene().prepareFrame();
         const QImage off = c->scene().renderSceneToImage();
-        c->overlays().setPriceLimitsEnabled(true);
+        c->layers().get<PriceLimitsLayer>().setEnabled(true);
         c->scene().prepareFrame();
         const QImage on = c->scene().renderSceneToImage();
-        ASSERT_EQ(c->overlays().priceLimitMemo().size(), 4);
-        const int left = int(std::ceil(c->view().layout().plotLeft)),
-                  bottom = int(c->view().layout().plotTop + c->view().layout().plotHeight);
+        ASSERT_EQ(c->layers().get<PriceLimitsLayer>().texts().size(), 4);
+        const int left = int(std::ceil(c->view().layout().plotLeft)), bottom = int(c->view().layout().plotTop + c->view().layout().plotHeight);
         const int right = int(c->view().layout().plotLeft + c->view().layout().plotWidth);
         // The band's top row, above the text: the panel colour over what lay there.
         const int y = bottom - 13;
@@ -57,7 +57,7 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
         for (const int above : {bottom - 16, bottom - 40})
             for (int px = left; px < left + bandWidth[i]; px += 7)
                 ASSERT_EQ(on.pixel(px, above), off.pixel(px, above)) << "nothing above the band, x " << px;
-        c->overlays().setPriceLimitsEnabled(false);
+        c->layers().get<PriceLimitsLayer>().setEnabled(false);
         c->scene().prepareFrame();
         const QImage again = c->scene().renderSceneToImage();
         for (int px = left; px < left + bandWidth[i]; px += 3)

@@ -10,7 +10,7 @@
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/StudyPaneLayer.h"
@@ -62,7 +62,7 @@ void registerPaneStyles() {
 }
 
 StudyPaneLayer& paneLayer(ChartCanvasV3& chart) {
-    auto* layer = dynamic_cast<StudyPaneLayer*>(chart.overlays().layers().find(ChartPass::StudyPanes));
+    auto* layer = dynamic_cast<StudyPaneLayer*>(chart.layers().find(ChartPass::StudyPanes));
     EXPECT_NE(layer, nullptr);
     return *layer;
 }
@@ -151,7 +151,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                 full->setLastTrades(batch);
             }
             const QImage shown = render(*live);
-            full->overlays().layers().dropCaches();
+            full->layers().dropCaches();
             const QImage repainted = render(*full);
             ASSERT_EQ(shown.size(), repainted.size());
             QPoint at;

@@ -4,10 +4,11 @@
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Series.h"
+#include "chart/VolumeProfileLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/Viewport.h"
-#include "chart/ChartCanvasV3Overlays.h"
 
 #include <QImage>
 
@@ -18,7 +19,7 @@ using namespace quorvane::studytest;
 
 TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPastTheBars) {
     auto c = loadedChart(120, QSize(900, 600));
-    c->overlays().setVolumeProfileEnabled(false);
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     c->view().setPointerForTest(-1, -1);
     const double price = std::round((c->view().layout().shownPriceLo +
                                      (c->view().layout().shownPriceHi - c->view().layout().shownPriceLo) * 0.3) *

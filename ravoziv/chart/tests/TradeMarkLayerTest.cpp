@@ -2,8 +2,10 @@
 // spans its open to its close, each line at its price in its colour, a triangle per fill at the
 // middle of its bar, the result over the entry, and a cleared mark leaves the chart as it was.
 #include "ChartPixelKit.h"
-#include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3Scene.h"
+#include "chart/TradeMarkLayer.h"
+#include "chart/VolumeProfileLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3View.h"
 #include "ChartStudyFixture.h"
 
@@ -25,7 +27,7 @@ int64_t markBarMs(int i) { return (kStudyLastStartSec - int64_t(kMarkBars - 1 - 
 
 TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     auto c = loadedChart(kMarkBars, QSize(900, 600));
-    c->overlays().setVolumeProfileEnabled(false);
+    c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     c->view().setPointerForTest(-1, -1);
     c->scene().prepareFrame();
     const QImage plain = c->scene().renderSceneToImage();
@@ -40,7 +42,7 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     mark.favourablePrice = mid + span / 5;
     mark.adversePrice = mid - span / 5;
     mark.netPnl = 250;
-    c->overlays().marks().setTradeMark(mark);
+    c->layers().get<TradeMarkLayer>().setMark(mark);
     c->scene().prepareFrame();
     const QImage band = c->scene().renderSceneToImage();
 
@@ -74,7 +76,7 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
     // A filled entry triangle under its price at its fill's bar, and the result over the entry.
     mark.fills = {ChartTradeMarkFill{mark.openMs, mid, 1, true, true},
                   ChartTradeMarkFill{mark.closeMs, mid, 1, false, false}};
-    c->overlays().marks().setTradeMark(mark);
+    c->layers().get<TradeMarkLayer>().setMark(mark);
     c->scene().prepareFrame();
     const QImage filled = c->scene().renderSceneToImage();
     const int tx = int(std::floor(x0)), ty = int(m.priceToY(mid)) + 8;
@@ -84,7 +86,7 @@ TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
         << "the result";
     EXPECT_GT(pixelsChanged(band, filled, QRect(int(x1) - 6, int(m.priceToY(mid)) - 12, 13, 10)), 5) << "the exit";
 
-    c->overlays().marks().clearTradeMark();
+    c->layers().get<TradeMarkLayer>().clear();
     c->scene().prepareFrame();
     // The plot as it was (the price axis beside it may set its labels anew on a later frame).
     const QRect plot(int(c->view().layout().plotLeft), int(c->view().layout().plotTop),

@@ -24,8 +24,11 @@
 #include "WsGateway.h"
 #include "app/Subsystems.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartGexData.h"
+#include "chart/SessionStatsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -88,7 +91,7 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
         auto* chart = window.findChild<ChartCanvasV3*>();
         ASSERT_NE(chart, nullptr) << "the desk's chart";
         ASSERT_TRUE(chart->studies().hasStudyType(QStringLiteral("trendarchitect"))) << "on for a new trader";
-        ASSERT_TRUE(chart->overlays().isSessionStatsEnabled()) << "on for a new trader";
+        ASSERT_TRUE(chart->layers().get<SessionStatsLayer>().enabled()) << "on for a new trader";
         ads::CDockWidget* packet = window.dockManager()->findDockWidget(QStringLiteral("morning-packet-panel"));
         ASSERT_EQ(packet && !packet->isClosed(), start.packetOpens);
         if (packet)
@@ -169,8 +172,8 @@ TEST_F(TrendTableOnTheDesk, NoBoxCoversTheNewestBarsOrALevelsLabel) {
     auto* chart = window.findChild<ChartCanvasV3*>();
     ASSERT_NE(chart, nullptr);
     chart->series().setNowForTest(nowMs);
-    chart->overlays().setGexLevels({RavozivGexLevel{5012, QStringLiteral("CALL WALL"), 0},
-                                    RavozivGexLevel{4998, QStringLiteral("PUT WALL"), 1}});
+    chart->layers().get<ChartGexData>().setLevels(
+        {RavozivGexLevel{5012, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{4998, QStringLiteral("PUT WALL"), 1}});
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(chart->symbol(), chart->timeframe(),
                                                           wavePayload(400, nowMs / 1000 / 60 * 60 - 60)));
     QImage shot;

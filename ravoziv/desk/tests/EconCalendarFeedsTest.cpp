@@ -14,8 +14,9 @@
 #include "HttpService.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/Chart.h"
+#include "chart/EconFlagsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "desk/DeskPanels.h"
@@ -64,9 +65,9 @@ TEST_F(EconCalendarInWindow, ChartsMarkTheEventsAndTheEntrySnapshotNamesTheNextO
     registerDeskPanels(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
     ShellHost& window = *windowOwner;
-    if (!PrimaryChartRegistry::of(window)->chart)
+    if (!PrimaryChartRegistry::of(window)->primary())
         window.keyedDocks()->openByStem("ChartCanvasV3");
-    ASSERT_NE(PrimaryChartRegistry::of(window)->chart, nullptr);
+    ASSERT_NE(PrimaryChartRegistry::of(window)->primary(), nullptr);
     ASSERT_NE(addExtraChartV3(window), nullptr);
     const QList<ChartCanvasV3*> charts = windowCharts(window);
     ASSERT_EQ(charts.size(), 2);
@@ -86,7 +87,7 @@ TEST_F(EconCalendarInWindow, ChartsMarkTheEventsAndTheEntrySnapshotNamesTheNextO
     ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->model()->rowCount() == 3; }, 15000));
 
     for (ChartCanvasV3* chart : charts) {
-        const QList<ChartEconEvent>& marks = chart->overlays().econEvents();
+        const QList<ChartEconEvent>& marks = chartOf(chart)->layers().get<EconFlagsLayer>().events();
         ASSERT_EQ(marks.size(), 3);
         for (int i = 0; i < 3; ++i) {
             const EconomicEvent* e = calendar->model()->eventAt(i);

@@ -6,7 +6,6 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "data/SnapshotStore.h"
 #include "film/FilmKit.h"
@@ -82,8 +81,8 @@ TEST(GameFilmReplay, TheChartIsRevealedMinuteByMinuteAndNeverAhead) {
     bars = storedBars(key);
     EXPECT_EQ(bars.back().first, nyMs(10, 5) / 1000);
     EXPECT_EQ(bars[bars.size() - 2].first, nyMs(10, 4) / 1000) << "a seek back clips the bars to 10:04";
-    EXPECT_TRUE(film.chart()->overlays().isChromeLocked());
-    EXPECT_EQ(film.chart()->overlays().displaySymbol(), QStringLiteral("ES"));
+    EXPECT_TRUE(film.chart()->isChromeLocked());
+    EXPECT_EQ(film.chart()->displaySymbol(), QStringLiteral("ES"));
     EXPECT_DOUBLE_EQ(film.chart()->series().tickSize(), 0.25) << "the private key prices as the market it shows";
 }
 
@@ -381,7 +380,7 @@ TEST(GameFilmReplay, ABlindDrillCannotScrubAheadAndNamesNoDay) {
     const QString day = QDateTime::fromMSecsSinceEpoch(from).toString("yyyy-MM-dd");
     for (const QLabel* l : tape.findChildren<QLabel*>())
         EXPECT_FALSE(l->text().contains(day)) << l->text().toStdString();
-    EXPECT_TRUE(tape.chart()->overlays().datesHidden());
+    EXPECT_TRUE(tape.chart()->datesHidden());
     EXPECT_TRUE(labelText(tape, "BLIND DRILL — date hidden").startsWith("ES  ·  ●  BLIND DRILL"));
     EXPECT_FALSE(labelText(tape, "/ --:--").isEmpty());
     tape.setScorecardVisible(true);

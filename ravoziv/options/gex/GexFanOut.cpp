@@ -2,7 +2,8 @@
 #include "options/gex/GexFanOut.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartGexData.h"
+#include "chart/ChartLayerList.h"
 #include "core/Translation.h"
 #include "data/gamma/GexPayload.h"
 #include "data/gamma/GexSymbol.h"
@@ -30,13 +31,13 @@ void gexFanChart(const GexCache& c, ChartCanvasV3* chart, const GexFanOutHooks& 
     const QList<RavozivGexLevel> levels = c.gexLevelCache.value(g);
     const QList<GexStrike> strikes = c.gexStrikeCache.value(g);
     const GexSummary summary = c.gexSummaryCache.value(g);
-    chart->overlays().setGexLevels(levels);
+    chart->layers().get<ChartGexData>().setLevels(levels);
     if (withStatus)
-        chart->overlays().setGexStatus(gexFanStatus(hooks, g));
-    chart->overlays().setGexStrikes(strikes);
-    chart->overlays().setGexPriors(c.gexPriorCache.value(g));
-    chart->overlays().setGexTopStrikes(c.gexTopStrikeCache.value(g));
-    chart->overlays().setGexSummary(summary);
+        chart->layers().get<ChartGexData>().setStatus(gexFanStatus(hooks, g));
+    chart->layers().get<ChartGexData>().setStrikes(strikes);
+    chart->layers().get<ChartGexData>().setPriors(c.gexPriorCache.value(g));
+    chart->layers().get<ChartGexData>().setTopStrikes(c.gexTopStrikeCache.value(g));
+    chart->layers().get<ChartGexData>().setSummary(summary);
     if (hooks.publishToStudies)
         studies::StudyMarketFeed::instance().publishGamma(
             symbol, strikes, levels, summary, hooks.nowMs > 0 ? hooks.nowMs : QDateTime::currentMSecsSinceEpoch());

@@ -5,7 +5,8 @@
 #include "shell/windows/SignInGateWiring.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/DepthHeatLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
@@ -221,7 +222,7 @@ void GexWindowWiring::fetchPeriodLevels(ChartCanvasV3* chart, const QString& sym
         if (!guard)
             return;
         if (const std::optional<QList<ChartPeriodLevel>> levels = parsePeriodLevels(body))
-            guard->overlays().setPeriodLevels(*levels);
+            guard->setPeriodLevels(*levels);
     });
     QObject::connect(fetcher, &PanelDataFetcher::failed, chart, [fetcher, guard, symbol](const QString& reason) {
         qDebug() << "period-levels fetch failed" << symbol << fetcher->lastHttpStatus() << reason;
@@ -236,8 +237,8 @@ void GexWindowWiring::fetchHeatHistory(ChartCanvasV3* chart, const QString& symb
     if (!chart)
         return;
     const std::optional<HeatHistoryRequest> request =
-        heatHistoryRequest(chart->overlays().isHeatmapEnabled(), chart->property("_heatSeedSym").toString(), symbol,
-                           QDateTime::currentMSecsSinceEpoch(), chart->series().loadedFirstBarMs());
+        heatHistoryRequest(chart->layers().get<DepthHeatLayer>().enabled(), chart->property("_heatSeedSym").toString(),
+                           symbol, QDateTime::currentMSecsSinceEpoch(), chart->series().loadedFirstBarMs());
     if (!request)
         return;
     chart->setProperty("_heatSeedSym", request->marker);
@@ -255,7 +256,7 @@ void GexWindowWiring::fetchHeatHistory(ChartCanvasV3* chart, const QString& symb
         // An empty answer keeps the attempt's marker, so the next try waits for the next bucket.
         if (episodes.isEmpty())
             return;
-        guard->overlays().seedHeatHistory(episodes);
+        guard->layers().get<DepthHeatLayer>().seedHeatHistory(episodes);
         guard->setProperty("_heatSeedSym", symbol + QStringLiteral("@ok"));
     });
     QObject::connect(fetcher, &PanelDataFetcher::failed, chart, [fetcher, guard, symbol](const QString& reason) {

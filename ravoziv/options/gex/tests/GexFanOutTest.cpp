@@ -4,7 +4,7 @@
 #include "options/gex/GexFanOut.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartGexData.h"
 #include "core/Theme.h"
 #include "data/gamma/GexPayload.h"
@@ -122,18 +122,18 @@ TEST_F(GexFanOutTest, OneReplyReachesEverySurfaceUnderItsOwnGammaSymbol) {
     hooks.nowMs = 1765000000000;
     applyGexToSurfaces(cache, set, hooks);
 
-    EXPECT_EQ(chart.overlays().gexData().levels().size(), 2);
-    EXPECT_EQ(chart.overlays().gexData().strikes().size(), 3);
-    EXPECT_EQ(chart.overlays().gexData().summary().spot, 5000);
-    EXPECT_EQ(chart.overlays().gexData().status(), "");
+    EXPECT_EQ(chart.layers().get<ChartGexData>().levels().size(), 2);
+    EXPECT_EQ(chart.layers().get<ChartGexData>().strikes().size(), 3);
+    EXPECT_EQ(chart.layers().get<ChartGexData>().summary().spot, 5000);
+    EXPECT_EQ(chart.layers().get<ChartGexData>().status(), "");
     EXPECT_EQ(domEs.gexLevels().size(), 2);
     EXPECT_EQ(domContract.gexLevels().size(), 2) << "a contract ladder reads its root's gamma";
     EXPECT_EQ(tpo.gexLevelCount(), 2) << "the micro reads ES";
     EXPECT_EQ(footprint.gexLevelCount(), 0) << "CL has no gamma: cleared";
     EXPECT_EQ(panel.strikes().size(), 3);
     EXPECT_EQ(panel.summary().regime, "positive");
-    EXPECT_EQ(extraChart.overlays().gexData().levels().size(), 1);
-    EXPECT_EQ(extraChart.overlays().gexData().status(), "") << "extra charts get no status";
+    EXPECT_EQ(extraChart.layers().get<ChartGexData>().levels().size(), 1);
+    EXPECT_EQ(extraChart.layers().get<ChartGexData>().status(), "") << "extra charts get no status";
     EXPECT_EQ(extraPanel.levels().size(), 1);
     EXPECT_EQ(extraPanel.feedNote(), "GEX offline") << "the panel's note is its own symbol's status";
     EXPECT_EQ(panel.feedNote(), "") << "NQ's failure does not mark the ES surfaces";
@@ -149,7 +149,7 @@ TEST_F(GexFanOutTest, OneReplyReachesEverySurfaceUnderItsOwnGammaSymbol) {
     // The status of the primary surfaces follows their own gamma symbol.
     hooks.statusFor = [](const QString& g) { return g == "ES" ? QStringLiteral("Sign in for GEX") : QString(); };
     applyGexToSurfaces(cache, set, hooks);
-    EXPECT_EQ(chart.overlays().gexData().status(), "Sign in for GEX");
+    EXPECT_EQ(chart.layers().get<ChartGexData>().status(), "Sign in for GEX");
     EXPECT_EQ(panel.feedNote(), "Sign in for GEX");
     EXPECT_EQ(extraPanel.feedNote(), "");
 }

@@ -8,12 +8,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QWidget>
+
+#include <memory>
 
 #include "ResearchTestKit.h"
 #include "Sandbox.h"
 #include "app/ActionTargetsRegistration.h"
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Marks.h"
+#include "chart/Chart.h"
+#include "chart/FilingEventsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "engine_bridge/EngineHandle.h"
 #include "panels/research/CapitalReturnsWindow.h"
 #include "panels/research/CompanyChartMarks.h"
@@ -170,35 +174,36 @@ TEST(CompanyMarks, TheWindowsHandlersOnARealChart) {
     registerActionTargets(core);
     const ActionTargets* targets = ActionTargets::find(&core);
     ASSERT_NE(targets, nullptr);
-    ChartCanvasV3 chart(&engine);
+    Chart& chart = *makeChart(&engine);
+    const std::unique_ptr<QWidget> owner(chart.widget());
     ASSERT_EQ(chart.symbol(), QStringLiteral("ES"));
 
-    EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("es"), QStringLiteral("insider"),
+    EXPECT_TRUE(company::markChart(chart.widget(), targets, QStringLiteral("es"), QStringLiteral("insider"),
                                    company::insiderMarks({{1000, 1}, {2000, 0}})));
-    EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("ES"), QStringLiteral("buyback"),
+    EXPECT_TRUE(company::markChart(chart.widget(), targets, QStringLiteral("ES"), QStringLiteral("buyback"),
                                    company::buybackMarks({{3000, 4000}})));
-    EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("Es"), QStringLiteral("inst13f"),
+    EXPECT_TRUE(company::markChart(chart.widget(), targets, QStringLiteral("Es"), QStringLiteral("inst13f"),
                                    company::ownershipMarks(5000, 6000, -10)));
-    ASSERT_EQ(chart.overlays().marks().filingEvents().size(), 4);
+    ASSERT_EQ(chart.layers().get<FilingEventsLayer>().events().size(), 4);
     const auto kinds = [&chart] {
         QList<int> out;
-        for (const ChartFilingEvent& m : chart.overlays().marks().filingEvents())
+        for (const ChartFilingEvent& m : chart.layers().get<FilingEventsLayer>().events())
             out << m.kind;
         return out;
     };
     EXPECT_EQ(kinds(), (QList<int>{2, 1, 0, 4})) << "buyback, insider, inst13f: the chart's key order";
 
     // Another symbol leaves the chart as it was.
-    EXPECT_FALSE(company::markChart(&chart, targets, QStringLiteral("AAPL"), QStringLiteral("insider"), {}));
-    EXPECT_EQ(chart.overlays().marks().filingEvents().size(), 4);
+    EXPECT_FALSE(company::markChart(chart.widget(), targets, QStringLiteral("AAPL"), QStringLiteral("insider"), {}));
+    EXPECT_EQ(chart.layers().get<FilingEventsLayer>().events().size(), 4);
     // An empty list takes off its key only; so does an ownership signal with nothing to mark.
-    EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("ES"), QStringLiteral("buyback"), {}));
+    EXPECT_TRUE(company::markChart(chart.widget(), targets, QStringLiteral("ES"), QStringLiteral("buyback"), {}));
     EXPECT_EQ(kinds(), (QList<int>{1, 0, 4}));
     for (const auto& [start, end, net] :
          {std::tuple<qint64, qint64, double>{0, 6000, 5}, std::tuple<qint64, qint64, double>{6000, 6000, 5},
           std::tuple<qint64, qint64, double>{5000, 6000, 0}})
         EXPECT_TRUE(company::ownershipMarks(start, end, net).isEmpty());
-    EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("ES"), QStringLiteral("inst13f"),
+    EXPECT_TRUE(company::markChart(chart.widget(), targets, QStringLiteral("ES"), QStringLiteral("inst13f"),
                                    company::ownershipMarks(0, 0, 0)));
     EXPECT_EQ(kinds(), (QList<int>{1, 0}));
     EXPECT_EQ(company::ownershipMarks(5000, 6000, 3).first().kind, 3);

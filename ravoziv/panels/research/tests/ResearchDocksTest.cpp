@@ -9,8 +9,9 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/ActionTargetsRegistration.h"
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Marks.h"
+#include "chart/Chart.h"
+#include "chart/FilingEventsLayer.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
 #include "panels/research/CapitalReturnsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
@@ -104,7 +105,7 @@ TEST_F(ResearchDocks, CompanyEventsReachTheMainChartOfTheSameSymbolOnly) {
     registerResearchPanels(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
     ShellHost& window = *windowOwner;
-    auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(window));
+    auto* chart = dynamic_cast<Chart*>(mainChartOf(window));
     ASSERT_NE(chart, nullptr);
     const QString charted = chart->symbol();
     ASSERT_FALSE(charted.isEmpty());
@@ -118,17 +119,17 @@ TEST_F(ResearchDocks, CompanyEventsReachTheMainChartOfTheSameSymbolOnly) {
     emit ownership->ownershipMarkReady(lower, 1000, 2000, -5);
     emit insider->insiderMarksReady(lower, {{3000, 1}});
     emit capital->buybackMarksReady(lower, {{4000, 5000}});
-    ASSERT_EQ(chart->overlays().marks().filingEvents().size(), 3) << "matched without regard to case";
+    ASSERT_EQ(chart->layers().get<FilingEventsLayer>().events().size(), 3) << "matched without regard to case";
 
     // Another company's events leave the chart as it was.
     emit insider->insiderMarksReady(QStringLiteral("ZZZZ"), {});
     emit capital->buybackMarksReady(QStringLiteral("ZZZZ"), {});
-    EXPECT_EQ(chart->overlays().marks().filingEvents().size(), 3);
+    EXPECT_EQ(chart->layers().get<FilingEventsLayer>().events().size(), 3);
     // An empty buyback list takes off the buyback marks only; a zero ownership window its own.
     emit capital->buybackMarksReady(charted, {});
-    ASSERT_EQ(chart->overlays().marks().filingEvents().size(), 2);
+    ASSERT_EQ(chart->layers().get<FilingEventsLayer>().events().size(), 2);
     emit ownership->ownershipMarkReady(charted, 0, 0, 0);
-    ASSERT_EQ(chart->overlays().marks().filingEvents().size(), 1);
-    EXPECT_EQ(chart->overlays().marks().filingEvents().first().kind, 1);
-    EXPECT_EQ(chart->overlays().marks().filingEvents().first().startMs, 3000);
+    ASSERT_EQ(chart->layers().get<FilingEventsLayer>().events().size(), 1);
+    EXPECT_EQ(chart->layers().get<FilingEventsLayer>().events().first().kind, 1);
+    EXPECT_EQ(chart->layers().get<FilingEventsLayer>().events().first().startMs, 3000);
 }

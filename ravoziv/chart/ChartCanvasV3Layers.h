@@ -1,28 +1,17 @@
-// The chart's own layers and the overlay data its owners push: the ordered layer list with the
-// chart's rows in it and the time axis they are handed, what each layer is fed for the frame
-// about to be painted, the depth heat, volume profiles, cluster bubbles and dealer gamma with
-// their pushes and switches, period levels and economic events, the compare symbol, the marks
-// pushed at times, and the switches of the session box and the price-limit notice. The chart
-// holds one and hands its owners this object.
+// The chart's own rows of its layer list: the component that builds the list in pass order, keeps
+// the parts the rows draw from (the gamma data, the passes recorded inside the chart layer) and
+// hands each row its inputs for the frame about to be painted. Owners find a layer on
+// `chart.layers()` and talk to it; only the chart's own sources include this.
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartMarks.h"
-#include "market/ChartEventRecords.h"
-#include "market/GexRecords.h"
 
-#include <QByteArray>
-#include <QList>
 #include <QPoint>
-#include <QPointF>
-#include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class QJsonArray;
-class QJsonObject;
 class SkCanvas;
 
 namespace quorvane {
@@ -41,25 +30,21 @@ class ClusterBubblesLayer;
 class CompareLayer;
 class DepthHeatLayer;
 class EconFlagsLayer;
-class FilingEventsLayer;
 class GammaLadderLayer;
 class GexLevelsLayer;
-class GhostEventsLayer;
-class GhostFillsLayer;
 class PaperTradingLayer;
 class PriceLimitsLayer;
 class SessionStatsLayer;
 class StudyLegendLayer;
 class StudyPaneLayer;
 class TapeAheadLayer;
-class TradeMarkLayer;
 class VolumeProfileLayer;
 struct ChartEdgeLanes;
 struct CoordinateMapper;
 struct ChartLayerMenuEntry;
 struct ChartLayerView;
-struct DepthBook;
 enum class ChartPass : uint8_t;
+enum class ChartLayerChange : uint8_t;
 
 class ChartCanvasV3::Overlays {
 public:
@@ -110,15 +95,8 @@ public:
     void layoutComparePane();
 
     // --- depth heat behind the bars (DepthHeatLayer): the table the books build, its bands and
-    // its picture; only books of the chart's own instrument feed it
+    // its picture
     DepthHeatLayer& heatLayer() const { return *m_heatLayer; }
-    void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book);
-    void ingestDepthSnapshot(const QString& symbol, const QJsonObject& snapshot);
-    void seedHeatHistory(const QJsonArray& episodes);
-    void setHeatmapEnabled(bool on);
-    bool isHeatmapEnabled() const;
-    // The newest book taken, kept while its rows are read.
-    const std::shared_ptr<const DepthBook>& latestDepthBook() const { return m_depthBook; }
     // The symbol changed: the heat and the book of the old one go.
     void clearDepth();
 
@@ -126,8 +104,6 @@ public:
     // handed the frame as it stands; `profileSwitches` is the layer as it is, unfed
     VolumeProfileLayer& profileLayer() const;
     const VolumeProfileLayer& profileSwitches() const { return *m_profileLayer; }
-    void setVolumeProfileEnabled(bool on);
-    bool isVolumeProfileEnabled() const;
 
     // --- the cluster bubbles (ClusterBubblesLayer) and their switch, handed the clusters and the
     // view as they stand
@@ -141,78 +117,29 @@ public:
     GammaLadderLayer& gammaLadder() const;
     GexLevelsLayer& gexLevelsLayer() const;
     ChartEdgeLanes edgeLanes() const;
-    void setGexLevels(const QList<RavozivGexLevel>& g);
-    void setGexEnabled(bool on);
-    bool isGexEnabled() const;
-    void setGexStatus(const QString& s);
-    void setGexStrikes(const QList<GexStrike>& strikes);
-    void setGexPriors(const QList<GexPriorWindow>& priors);
-    void setGexTopStrikes(const QList<QPointF>& tops);
-    void setGexSummary(const GexSummary& s);
-    void setGammaLadderEnabled(bool on);
-    void setGammaLadderPos(int pos);
 
-    // --- period levels and economic events (EconFlagsLayer)
-    // Period levels are recomputed by their owner on every bar; an equal list still counts, and
-    // the owner expects the change on screen at once.
-    void setPeriodLevels(const QList<ChartPeriodLevel>& levels);
-    const QList<ChartPeriodLevel>& periodLevels() const { return m_periodLevels; }
-    uint64_t periodLevelsGeneration() const { return m_periodLevelsGeneration; }
-    void setEconEvents(const QList<ChartEconEvent>& events);
-    const QList<ChartEconEvent>& econEvents() const;
+    // --- economic events (EconFlagsLayer), the compare symbol (CompareLayer) and the corner
+    // notices (SessionStatsLayer, PriceLimitsLayer) as the frame keys read them
     uint64_t econGeneration() const;
-
-    // --- compare series, overlay and spread pane (CompareLayer, CompareSpreadPaneLayer): the
-    // layer holds the symbol, its closes, the build job and the pane's place
-    void setCompareSymbol(const QString& symbol);
-    QString compareSymbol() const;
-    void setCompareSpreadEnabled(bool on);
-    bool isCompareSpreadEnabled() const;
     uint64_t compareGeneration() const;
+    // What the compare layer's controls do (CompareLayer::compareWith, showSpread).
+    void setCompareSymbol(const QString& symbol);
+    void setCompareSpreadEnabled(bool on);
     const CompareLayer& compareLayer() const { return *m_compareLayer; }
     CompareLayer& compareLayer() { return *m_compareLayer; }
-
-    // --- the session statistics box (SessionStatsLayer) and the price-limit notice
-    // (PriceLimitsLayer) in the tail's corners
-    void setSessionStatsEnabled(bool on);
-    bool isSessionStatsEnabled() const;
-    void setPriceLimitsEnabled(bool on);
-    bool isPriceLimitsEnabled() const;
     // The session statistics box of the last frame: left, top, right, bottom (all 0 when none).
     const float* sessionStatsBox() const;
     SessionStatsLayer& sessionStatsLayer() const { return *m_sessionStatsLayer; }
-    // The price-limit notice's versions as last made.
-    const QList<QByteArray>& priceLimitMemo() const;
-    PriceLimitsLayer& priceLimitsLayer() const { return *m_priceLimitsLayer; }
-
-    // --- display switches the chart's own passes read
-    // The film room's label in place of the symbol in the header; the chart prices, rounds and
-    // sessions as the market it names. `setSymbol` clears it.
-    void setDisplaySymbol(const QString& label);
-    const QString& displaySymbol() const { return m_displaySymbol; }
-    void clearDisplaySymbol() { m_displaySymbol.clear(); }
-    // The chart of a film or drill: no edits, orders or history paging from its chrome.
-    void setChromeLocked(bool on);
-    bool isChromeLocked() const { return m_chromeLocked; }
-    // A chart that must not tell the day (a blind drill): the time axis and the crosshair show
-    // the time of day only.
-    void setDatesHidden(bool on);
-    bool datesHidden() const { return m_datesHidden; }
-    // The translucent fill under the closes (ChartAreaFill), recorded with the chart layer.
-    void setAreaFillEnabled(bool on);
-    bool isAreaFillEnabled() const { return m_areaFillEnabled; }
+    bool isPriceLimitsEnabled() const;
 
     // --- the study panes and legends as layers (StudyPaneLayer, StudyLegendLayer)
     StudyPaneLayer& studyPaneLayer() const { return *m_studyPaneLayer; }
     StudyLegendLayer& studyLegendLayer() const { return *m_studyLegendLayer; }
 
-    // --- marks pushed at times and the paper book (ChartCanvasV3Marks.h; drawn by
-    // TradeMarkLayer, GhostFillsLayer, GhostEventsLayer, FilingEventsLayer and PaperTradingLayer)
-    class Marks;
-    Marks& marks() { return *m_marks; }
-    const Marks& marks() const { return *m_marks; }
+    // --- the marks pushed at times and the paper book (TradeMarkLayer, GhostFillsLayer,
+    // GhostEventsLayer, FilingEventsLayer, PaperTradingLayer) and the drawings: changes whenever
+    // a pushed mark, a paper row or a drawing that is shown changed
     PaperTradingLayer& paperTradingLayer() const { return *m_paperTradingLayer; }
-    // Changes whenever a pushed mark or a paper row that is shown changed.
     uint64_t sceneObjectsGeneration() const { return m_sceneObjectsGeneration; }
     void noteSceneObjectsChanged() { ++m_sceneObjectsGeneration; }
 
@@ -220,6 +147,8 @@ private:
     // The plot and price frame both gamma layers are handed (their Inputs share these fields).
     template <typename Inputs>
     void fillPlotFrame(Inputs& in) const;
+    // What a change a layer reports asks of the chart.
+    void layerChanged(ChartLayerChange what);
     class CanvasTimeAxis;
     class PictureSource;
     class LevelsSource;
@@ -229,11 +158,12 @@ private:
     std::unique_ptr<ChartTimeAxis> m_timeAxis;
     std::unique_ptr<ChartLayerList> m_layers;
     std::unique_ptr<CoordinateMapper> m_viewMapper; // the mapper of the last layerView
-    // Drawn inside the chart layer's own recording, between its bands and the bars.
-    std::unique_ptr<VolumeProfileLayer> m_profileLayer;
-    std::unique_ptr<ClusterBubblesLayer> m_bubblesLayer;
-    std::unique_ptr<ChartGexData> m_gex;
-    std::unique_ptr<GammaLadderLayer> m_gammaLadder;
+    // Parts the list keeps: drawn inside the chart layer's own recording, between its bands and
+    // the bars, and the gamma data with the ladder its marks read.
+    VolumeProfileLayer* m_profileLayer = nullptr;
+    ClusterBubblesLayer* m_bubblesLayer = nullptr;
+    ChartGexData* m_gex = nullptr;
+    GammaLadderLayer* m_gammaLadder = nullptr;
     GexLevelsLayer* m_gexLevels = nullptr; // a row of m_layers
     // The rows of the list, owned by m_layers (as are the rows only the list talks to).
     ChartGridLayer* m_gridLayer = nullptr;
@@ -250,24 +180,12 @@ private:
     StudyPaneLayer* m_studyPaneLayer = nullptr;
     StudyLegendLayer* m_studyLegendLayer = nullptr;
     EconFlagsLayer* m_econFlagsLayer = nullptr;
-    TradeMarkLayer* m_tradeMarkLayer = nullptr;
-    GhostFillsLayer* m_ghostFillsLayer = nullptr;
-    GhostEventsLayer* m_ghostEventsLayer = nullptr;
-    FilingEventsLayer* m_filingEventsLayer = nullptr;
     SessionStatsLayer* m_sessionStatsLayer = nullptr;
     PriceLimitsLayer* m_priceLimitsLayer = nullptr;
     TapeAheadLayer* m_tapeAheadLayer = nullptr;
     PaperTradingLayer* m_paperTradingLayer = nullptr;
     CompareLayer* m_compareLayer = nullptr;
-    std::unique_ptr<Marks> m_marks;
-    std::shared_ptr<const DepthBook> m_depthBook;
-    QList<ChartPeriodLevel> m_periodLevels;
-    uint64_t m_periodLevelsGeneration = 0;
     uint64_t m_sceneObjectsGeneration = 0;
-    QString m_displaySymbol;
-    bool m_chromeLocked = false;
-    bool m_datesHidden = false;
-    bool m_areaFillEnabled = false;
 };
 
 } // namespace quorvane
