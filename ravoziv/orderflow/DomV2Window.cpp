@@ -96,7 +96,7 @@ DomV2Window::State::State(DomV2Window* window)
       renko([this] { return !minimalMode && owner->isVisible(); }, [this] { return tickSize; }, nullptr) {}
 
 DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
-    : QWidget(parent), m_d(std::make_unique<State>(this)) {
+    : LadderWidget(parent), m_d(std::make_unique<State>(this)) {
     m_d->engine = engine;
     connect(&m_d->renko, &LadderRenkoFeed::changed, this, [this] {
         m_d->needsRepaint = true;
@@ -159,6 +159,8 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     // Nothing is on screen yet: the first show paints, the frame timer has nothing to do.
     m_d->needsRepaint = false;
 }
+
+LadderWidget* makeLadder(EngineHandle* engine, QWidget* parent) { return new DomV2Window(engine, parent); }
 
 DomV2Window::~DomV2Window() {
     // A closing ladder hands the seed slot on to the next one waiting.
