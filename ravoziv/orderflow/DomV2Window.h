@@ -97,7 +97,7 @@ public:
     const QString& renkoStatus() const;
 
     std::deque<FpCandle> footprintBars(int minutes) const;
-    void backfillFootprintHistory();
+    void backfillFootprintHistory() override;
     QList<FpBarSummary> footprintBarsForTest(int minutes) const;
     const QString& backfillSymbol() const;
 
@@ -105,13 +105,13 @@ public:
     void loadFlowConfig();
     void saveFlowConfig() const;
     void openFlowDetectorEditor();
-    const DomFlowDetector& flowDetector() const;
+    const DomFlowDetector& flowDetector() const override;
 
-    double sessionPocPrice() const;
-    double latchedVwap() const;
+    double sessionPocPrice() const override;
+    double latchedVwap() const override;
 
     void resetSessionState() override;
-    void rollDailySessionStats();
+    void rollDailySessionStats() override;
     void armSessionSeed();
     void setLiveBackfillEnabled(bool on) override;
     SessSeed sessionSeed() const;
@@ -125,7 +125,7 @@ public:
     Q_INVOKABLE static bool isPostReconnectPullGap(qlonglong nowMs, qlonglong lastDepthMs);
     Q_INVOKABLE static bool depthFrameIsOutOfOrder(DepthOrderKey lastKind, qlonglong lastValue, DepthOrderKey kind,
                                                    qlonglong value);
-    bool tradeSymbolMatches(const QString& feedSymbol) const;
+    bool tradeSymbolMatches(const QString& feedSymbol) const override;
     QString depthOrderingSource() const;
     qulonglong outOfOrderDepthDrops() const;
     void refreshAggregateLatch(int64_t nowMs);
@@ -136,8 +136,8 @@ public:
     void setSymbol(const QString& symbol) override;
     void setTickGroup(int ticks);
     int tickGroup() const;
-    bool minimalMode() const;
-    void setMinimalMode(bool on);
+    bool minimalMode() const override;
+    void setMinimalMode(bool on) override;
     // LOCK (not following), FOLLOW (following) or CENTER (following and pinned); not saved.
     void setFollowMode(bool follow, bool pinned);
     void setFeedAuthState(int state) override;
@@ -174,7 +174,7 @@ public:
     // Runs one timeout of the frame timer now (tests drive pacing through it).
     void frameTick() override;
     // A batch of prints was ingested: the tick runs as soon as the pacing lets a frame through.
-    void tickForPrints();
+    void tickForPrints() override;
 
     // Read-outs for the main window, the tests and the benchmarks.
     bool hasBook() const override;
@@ -279,10 +279,10 @@ public:
     void setGexStatus(const QString& status) override;
     const QList<RavozivGexLevel>& gexLevels() const override;
     void setMag7State(const QList<quorvane::Mag7Leg>& legs, double legNorm, const QList<quorvane::Mag7Candle>& candles,
-                      double basketTick);
-    uint64_t mag7Version() const;
-    const std::vector<float>& mag7LegDisplay() const;
-    const QList<Mag7Candle>& mag7Candles() const;
+                      double basketTick) override;
+    uint64_t mag7Version() const override;
+    const std::vector<float>& mag7LegDisplay() const override;
+    const QList<Mag7Candle>& mag7Candles() const override;
     bool isClusterBubblesEnabled() const override;
 
     bool isDepthProfileEnabled() const override;
@@ -298,11 +298,12 @@ public slots:
     void ingestTradeAtTime(const QString& symbol, double price, double size, bool buy, qint64 timeMs,
                            bool fromBroker = false) override;
     void ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect = false) override;
-    void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book, bool brokerDirect = false) override;
+    void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book,
+                         bool brokerDirect = false) override;
     // The gateway's stream connected again: its ordering keys may start over, so the next
     // relayed book sets a new base (and, like a book after a gap, is not diffed against the
     // old one) instead of being dropped as out of order until the backward run re-bases.
-    void restartGatewayDepthOrder();
+    void restartGatewayDepthOrder() override;
     void setVolumeBucketsEnabled(bool on) override;
     void retryGpuAdoption();
     void setTapeStripEnabled(bool on) override;
@@ -317,7 +318,7 @@ public slots:
     void setTradeModeLabel(const QString& label) override;
     // The on-stream mask drops the trade-mode chip from the header. The ladder reads the stored
     // mask when it is made and again here, so a frame never reads the settings store.
-    void applyStreamMask();
+    void applyStreamMask() override;
     bool streamMasked() const override;
     void setHedgingAllowed(bool on) override;
     void domshotApplyScroll(int absoluteTicks);

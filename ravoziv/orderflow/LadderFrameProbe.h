@@ -16,6 +16,7 @@
 
 namespace quorvane {
 
+class DomFlowDetector;
 class SkiaGlCanvas;
 
 class LadderFrameProbe {
@@ -39,6 +40,11 @@ public:
     virtual double bestBid() const = 0;
     virtual double bestAsk() const = 0;
     virtual double lastTradePrice() const = 0;
+    // The session profile's point of control and the VWAP its latch shows.
+    virtual double sessionPocPrice() const = 0;
+    virtual double latchedVwap() const = 0;
+    // The depth-flow marks the frame draws.
+    virtual const DomFlowDetector& flowDetector() const = 0;
     virtual void setLastTradeForTest(double price, int64_t atMs, bool buy) = 0;
     virtual SkiaGlCanvas* gpuCanvas() const = 0;
     // Pacing: one timeout of the frame timer now, and what the frames so far cost.

@@ -9,8 +9,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "data/feeds/BasketTypes.h"
 #include "market/PaperTypes.h"
 #include "orderflow/LadderColumnSwitches.h"
 #include "orderflow/LadderFrameProbe.h"
@@ -22,10 +25,7 @@ class DepthBook;
 class EngineHandle;
 struct SymbolSessionStats;
 
-class LadderWidget : public QWidget,
-                     public LadderGammaTarget,
-                     public LadderColumnSwitches,
-                     public LadderFrameProbe {
+class LadderWidget : public QWidget, public LadderGammaTarget, public LadderColumnSwitches, public LadderFrameProbe {
     Q_OBJECT
     // Read by name from floors below the ladder (the trade gate of pads and keys).
     Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
@@ -36,6 +36,9 @@ public:
     // Invokable: a restored desk hands an extra ladder its symbol by name.
     Q_INVOKABLE virtual void setSymbol(const QString& symbol) = 0;
     virtual void resetSessionState() = 0;
+    // The minimal ladder ("Add Minimal DOM"): its own smaller set of columns.
+    virtual void setMinimalMode(bool on) = 0;
+    virtual bool minimalMode() const = 0;
     // Off: no session seed and no footprint history is fetched (a replay feeds its own tape).
     virtual void setLiveBackfillEnabled(bool on) = 0;
     // The last print as a replay's tape stood at a seek: marked as the last trade without being
@@ -44,9 +47,23 @@ public:
     virtual void setSessionStats(const SymbolSessionStats& stats) = 0;
     virtual const SymbolSessionStats& sessionStats() const = 0;
     virtual void setFeedAuthState(int state) = 0;
+    // Whether a feed's symbol is this ladder's instrument (a contract of its root included).
+    virtual bool tradeSymbolMatches(const QString& feedSymbol) const = 0;
     // The process-wide palettes changed: every cached row is repainted in the new colours.
     virtual void refreshPalette() = 0;
     virtual const QList<RavozivGexLevel>& gexLevels() const = 0;
+    // The basket footprint of the 300 ms push: the legs, their norm, the basket's candles.
+    virtual void setMag7State(const QList<Mag7Leg>& legs, double legNorm, const QList<Mag7Candle>& candles,
+                              double basketTick) = 0;
+    virtual uint64_t mag7Version() const = 0;
+    virtual const std::vector<float>& mag7LegDisplay() const = 0;
+    virtual const QList<Mag7Candle>& mag7Candles() const = 0;
+    // The feed's walks over every ladder: a batch of prints was ingested (the tick runs as soon
+    // as the pacing lets a frame through), the 18:00 New York roll, a sign-in that settled (the
+    // footprint history is fetched again).
+    virtual void tickForPrints() = 0;
+    virtual void rollDailySessionStats() = 0;
+    virtual void backfillFootprintHistory() = 0;
 
     // The routing's answers and the trade state they set.
     Q_INVOKABLE virtual void setRiskLockout(bool on) = 0;
@@ -54,6 +71,8 @@ public:
     virtual void setTradingUiEnabled(bool on) = 0;
     virtual void setTradeModeLabel(const QString& label) = 0;
     virtual const QString& tradeModeLabel() const = 0;
+    // The on-stream mask drops the trade-mode chip from the header; this takes the stored mask again.
+    virtual void applyStreamMask() = 0;
     virtual bool streamMasked() const = 0;
     virtual void setHedgingAllowed(bool on) = 0;
     virtual void setWorkingOrders(const QList<PaperOrder>& orders) = 0;
@@ -104,6 +123,8 @@ public slots:
     virtual void ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect = false) = 0;
     virtual void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book,
                                  bool brokerDirect = false) = 0;
+    // The gateway's stream connected again: the next relayed book sets a new ordering base.
+    virtual void restartGatewayDepthOrder() = 0;
 };
 
 // A new ladder, its engine for the footprint's history and the session seed (null for none).
