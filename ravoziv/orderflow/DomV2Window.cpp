@@ -3,6 +3,7 @@
 // scene live in the DomV2Window_*.cpp files beside this one.
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderReconTapeColumn.h"
 #include "orderflow/LadderColumnList.h"
@@ -252,14 +253,14 @@ void DomV2Window::State::applyColumnVisibility() {
         owner->update();
     }
     const bool rt = owner->columnVisible(QStringLiteral("reconTape"));
-    if (rt != reconTapeEnabled) {
-        reconTapeEnabled = rt;
+    if (auto* recon = column<LadderReconTapeColumn>("recon"); recon && rt != recon->shown()) {
+        recon->setShown(rt);
         layoutValid = false;
         owner->update();
     }
     const bool cd = owner->columnVisible(QStringLiteral("cumDepth"));
-    if (cd != cumDepthEnabled) {
-        cumDepthEnabled = cd;
+    if (auto* cum = column<LadderCumDepthColumn>("cumDepth"); cum && cd != cum->shown()) {
+        cum->setShown(cd);
         layoutValid = false;
         owner->update();
     }
@@ -436,17 +437,19 @@ void DomV2Window::setTapeStripEnabled(bool on) {
 }
 
 void DomV2Window::setReconTapeEnabled(bool on) {
-    if (on == m_d->reconTapeEnabled)
+    auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    if (!recon || on == recon->shown())
         return;
-    m_d->reconTapeEnabled = on;
+    recon->setShown(on);
     m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::setCumDepthEnabled(bool on) {
-    if (on == m_d->cumDepthEnabled)
+    auto* cum = m_d->column<LadderCumDepthColumn>("cumDepth");
+    if (!cum || on == cum->shown())
         return;
-    m_d->cumDepthEnabled = on;
+    cum->setShown(on);
     m_d->layoutValid = false;
     update();
 }

@@ -162,8 +162,6 @@ struct DomV2Window::State {
 
     // Display switches.
     bool depthProfileEnabled = true;
-    bool reconTapeEnabled = false;
-    bool cumDepthEnabled = false;
     bool minimalMode = false;
     bool mag7Enabled = true;
     int sizePercentile = 90;

@@ -16,6 +16,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderReconTapeColumn.h"
 #include "render/gpu/GpuProbe.h"
 
 namespace quorvane {
@@ -145,7 +146,8 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
                 update();
             });
     QMenu* style = feel->addMenu(tr_("Reconstructed-tape style"));
-    style->setEnabled(m_d->reconTapeEnabled);
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    style->setEnabled(recon && recon->shown());
     for (int i = 0; i < 3; ++i)
         connect(domCheck(style, tr_(kDomMenuTapeStyles[i]), reconTapeStyle() == i), &QAction::triggered, this,
                 [this, i] {

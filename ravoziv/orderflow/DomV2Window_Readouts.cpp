@@ -2,6 +2,7 @@
 // keeps in its private state record.
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderPressureColumn.h"
 #include "orderflow/LadderReconTapeColumn.h"
@@ -178,7 +179,10 @@ auto DomV2Window::isTapeStripEnabled() const -> bool {
     const auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip");
     return tape && tape->shown();
 }
-auto DomV2Window::isCumDepthEnabled() const -> bool { return m_d->cumDepthEnabled; }
+auto DomV2Window::isCumDepthEnabled() const -> bool {
+    const auto* cum = m_d->column<LadderCumDepthColumn>("cumDepth");
+    return cum && cum->shown();
+}
 auto DomV2Window::isFootprintEnabled() const -> bool { return m_d->footprintPanel.enabled(); }
 auto DomV2Window::tapePacedFade() const -> bool { return m_d->prints.pacedFade(); }
 auto DomV2Window::streamMasked() const -> bool { return m_d->header.streamMasked(); }

@@ -247,10 +247,8 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.baseTick = baseTick;
     f.light = currentThemeRef() == Theme::Light;
     f.minimalMode = minimalMode;
-    f.cumDepthEnabled = cumDepthEnabled;
     f.mag7Enabled = mag7Enabled;
     f.eurexBasket = isEurexSymbol(symbol);
-    f.reconTapeEnabled = reconTapeEnabled;
     f.depthProfileEnabled = depthProfileEnabled;
     f.bestBid = bestBid;
     f.bestAsk = bestAsk;
