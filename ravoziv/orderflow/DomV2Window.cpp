@@ -372,7 +372,7 @@ void DomV2Window::setTickGroup(int ticks) {
     if (m_d->centerPrice > 0)
         m_d->centerPrice = snapPriceToRowGrid(m_d->centerPrice, m_d->effectiveTick(), m_d->tickGroup);
     m_d->layoutValid = false;
-    if (m_d->hasBook)
+    if (m_d->market.hasBook)
         rebuildLadderWindow();
     update();
 }
@@ -415,7 +415,7 @@ void DomV2Window::setMinimalMode(bool on) {
 void DomV2Window::setFeedAuthState(int state) {
     if (!m_d->feedBanner.setState(state))
         return;
-    if (!m_d->hasBook)
+    if (!m_d->market.hasBook)
         update();
 }
 
@@ -455,13 +455,10 @@ void DomV2Window::setCumDepthEnabled(bool on) {
 }
 
 void DomV2Window::setDepthProfileEnabled(bool on) {
-    if (on == m_d->depthProfileEnabled)
+    if (on == m_d->book.depthProfileEnabled())
         return;
-    m_d->depthProfileEnabled = on;
+    m_d->book.setDepthProfileEnabled(on);
     m_d->layoutValid = false;
-    if (!on) {
-        m_d->book.clearDepthProfile();
-    }
     update();
 }
 
@@ -529,15 +526,15 @@ void DomV2Window::setHedgingAllowed(bool on) {
 }
 
 void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
-    m_d->lastTradePrice = price;
-    m_d->lastTradeMs = atMs;
-    m_d->lastTradeBuy = buy;
+    m_d->lastTrade.price = price;
+    m_d->lastTrade.atMs = atMs;
+    m_d->lastTrade.buy = buy;
     m_d->needsRepaint = true;
 }
 
 void DomV2Window::showReplayedLastTrade(double price, bool buy) {
-    m_d->lastTradePrice = price > 0 ? price : 0.0;
-    m_d->lastTradeBuy = buy;
+    m_d->lastTrade.price = price > 0 ? price : 0.0;
+    m_d->lastTrade.buy = buy;
     m_d->needsRepaint = true;
     update();
 }
@@ -559,7 +556,7 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
 // The least time between frames the pacing table gives for the ladder's state at `t`, or -1
 // when no frame is due at all; `neither` tells that the last row of the table applied.
 int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
-    const bool live = (lastTradeMs >= 1 && t - lastTradeMs < 30000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600);
+    const bool live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600);
     const bool nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
     const bool atRest = scrollTicks == 0 && rowHeight > 0 && std::fabs(scrollFrac) * rowHeight <= 0.01;
     const bool gpu = !gpuCanvas.isNull();
@@ -569,7 +566,7 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
     if (live) {
         if (needsRepaint)
             interval = gpu ? 16 : 33;
-        else if ((lastTradeMs >= 1 && t - lastTradeMs < 2000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600))
+        else if ((lastTrade.atMs >= 1 && t - lastTrade.atMs < 2000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600))
             interval = 33;
         else
             interval = nudged ? 33 : 100;
@@ -583,8 +580,8 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
             interval = 33;
         } else if (session.latchDue(t)) {
             interval = 100;
-        } else if (hasBook && lastBookChangeMs >= 1 && t - lastBookChangeMs >= 5001) {
-            interval = (t - lastBookChangeMs < 32000) ? 500 : 1000;
+        } else if (market.hasBook && market.lastBookChangeMs >= 1 && t - market.lastBookChangeMs >= 5001) {
+            interval = (t - market.lastBookChangeMs < 32000) ? 500 : 1000;
         }
     }
     return interval;
@@ -646,7 +643,7 @@ void DomV2Window::frameTick() {
 void DomV2Window::domshotPumpFollowInvariant() {
     if (!m_d->followPrice || m_d->centerPrice <= 0 || m_d->tickSize <= 0)
         return;
-    double p = m_d->lastTradePrice > 0 ? m_d->lastTradePrice : m_d->bookMid;
+    double p = m_d->lastTrade.price > 0 ? m_d->lastTrade.price : m_d->market.bookMid;
     const int g = m_d->tickGroup > 1 ? m_d->tickGroup : 1;
     const double step = m_d->tickSize * g;
     if (p <= 0 || step <= 0)
@@ -660,7 +657,7 @@ void DomV2Window::domshotPumpFollowInvariant() {
     m_d->scrollTicks = 0;
     m_d->layoutValid = false;
     ++m_d->recenterCount;
-    if (m_d->hasBook)
+    if (m_d->market.hasBook)
         rebuildLadderWindow();
 }
 

@@ -37,6 +37,8 @@
 #include "orderflow/LadderDepthGate.h"
 #include "orderflow/LadderFeedBanner.h"
 #include "orderflow/LadderHeaderStrip.h"
+#include "orderflow/LadderInsideMarket.h"
+#include "orderflow/LadderLastTrade.h"
 #include "orderflow/LadderOrderTicket.h"
 #include "orderflow/LadderPointer.h"
 #include "orderflow/LadderPriceLines.h"
@@ -119,15 +121,8 @@ struct DomV2Window::State {
     bool needsRepaint = false;
 
     // Book and prices.
-    bool hasBook = false;
-    double bestBid = 0.0;
-    double bestAsk = 0.0;
-    double bookMid = 0.0;
-    int64_t lastDepthMs = 0;
-    int64_t lastBookChangeMs = 0;
-    double lastTradePrice = 0.0;
-    int64_t lastTradeMs = 0;
-    bool lastTradeBuy = true;
+    LadderInsideMarket market; // the inside market of the last book
+    LadderLastTrade lastTrade; // the last print counted
     LadderFeedBanner feedBanner; // what a ladder without a book says, by the feed's sign-in state
 
     // Depth ingest.
@@ -161,7 +156,6 @@ struct DomV2Window::State {
     LadderArmingBanner armingBanner; // stamped by a refused order gesture
 
     // Display switches.
-    bool depthProfileEnabled = true;
     bool minimalMode = false;
     bool mag7Enabled = true;
     int sizePercentile = 90;

@@ -68,7 +68,7 @@ void DomV2Window::ingestDepthSnapshot(const QString& symbol, const QJsonObject& 
     ingestDepthBook(symbol, std::make_shared<const DepthBook>(parseDepthBookFromJson(data)), brokerDirect);
 }
 
-void DomV2Window::restartGatewayDepthOrder() { m_d->depthGate.restartGatewayOrder(m_d->hasBook); }
+void DomV2Window::restartGatewayDepthOrder() { m_d->depthGate.restartGatewayOrder(m_d->market.hasBook); }
 
 void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> bookPtr, bool brokerDirect) {
     if (!bookPtr)
@@ -82,9 +82,9 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     if (!verdict.accept)
         return;
 
-    const int64_t prevDepthMs = m_d->lastDepthMs;
-    m_d->lastDepthMs = now;
-    const bool gap = m_d->hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
+    const int64_t prevDepthMs = m_d->market.lastDepthMs;
+    m_d->market.lastDepthMs = now;
+    const bool gap = m_d->market.hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
     const bool reconnected = m_d->depthGate.reconnectPending(brokerDirect);
     const bool rebase = verdict.backwardRebase || verdict.crossed || gap || reconnected;
 
@@ -131,8 +131,8 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     }
 
     m_d->tickSize = w;
-    m_d->bestBid = book.bestBid;
-    m_d->bestAsk = book.bestAsk;
+    m_d->market.bestBid = book.bestBid;
+    m_d->market.bestAsk = book.bestAsk;
 
     const int n = m_d->rowCount;
     const double step = m_d->rowStep();
@@ -140,7 +140,7 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     for (int i = 0; i < n; ++i)
         rows[size_t(i)].price = m_d->centerPrice + double(n / 2 + m_d->scrollTicks - i) * step;
 
-    m_d->book.take(book, {w, r, m_d->tickGroup, rebase, m_d->depthProfileEnabled, now},
+    m_d->book.take(book, {w, r, m_d->tickGroup, rebase, now},
                    {m_d->centerPrice, n, m_d->scrollTicks, step}, rows);
     // A re-based frame says nothing about refills or runs, so the detector never sees it.
     if (!rebase && m_d->flowDetector.config.enabled) {
@@ -154,12 +154,12 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         m_d->flowDetector.endFrame(book.bestBid, book.bestAsk, w, now);
     }
     m_d->rows = std::move(rows);
-    m_d->bookMid = book.mid;
-    m_d->lastBookChangeMs = now - domStaleAgeOffset();
+    m_d->market.bookMid = book.mid;
+    m_d->market.lastBookChangeMs = now - domStaleAgeOffset();
     m_d->session.updateVwap(true);
 
-    if (!m_d->hasBook) {
-        m_d->hasBook = true;
+    if (!m_d->market.hasBook) {
+        m_d->market.hasBook = true;
         m_d->session.restartMarks();
         logFormatted(LogLevel::Info, "DomV2Window: real depth flowing ({}: {} bids / {} asks, bid={} ask={}{})",
                      m_d->symbol.toStdString(), book.bids.size(), book.asks.size(), book.bestBid, book.bestAsk,

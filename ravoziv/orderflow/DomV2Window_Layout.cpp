@@ -293,7 +293,7 @@ void DomV2Window::centreOnMarketForRowCount() {
     if (!m_d->followPrice || m_d->scrollTicks != 0 || m_d->centerPrice <= 0)
         return;
     const double market =
-        m_d->lastTradePrice > 0 ? m_d->lastTradePrice : (m_d->bestBid > 0 ? m_d->bestBid : m_d->bookMid);
+        m_d->lastTrade.price > 0 ? m_d->lastTrade.price : (m_d->market.bestBid > 0 ? m_d->market.bestBid : m_d->market.bookMid);
     const double tick = m_d->effectiveTick();
     if (market <= 0 || tick <= 0)
         return;
@@ -336,7 +336,7 @@ void DomV2Window::domshotApplyScroll(int absoluteTicks) {
     m_d->followPrice = false;
     m_d->scrollFrac = 0.0;
     m_d->scrollTicks = std::clamp(absoluteTicks, -500, 500);
-    if (m_d->hasBook)
+    if (m_d->market.hasBook)
         rebuildLadderWindow();
     else
         update();
@@ -345,7 +345,7 @@ void DomV2Window::domshotApplyScroll(int absoluteTicks) {
 void DomV2Window::domshotApplyFrac(double frac) {
     m_d->followPrice = false;
     m_d->scrollFrac = std::clamp(frac, -0.999, 0.999);
-    if (m_d->hasBook)
+    if (m_d->market.hasBook)
         rebuildLadderWindow();
     else
         update();

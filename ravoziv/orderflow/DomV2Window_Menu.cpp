@@ -58,7 +58,7 @@ QString DomV2Window::alertPriceText(double price) const {
 }
 
 bool DomV2Window::tryRightClickStop(const QPointF& pos) {
-    if (!m_d->ticket.uiEnabled() || !m_d->ticket.armed() || m_d->ticket.lockedOut() || !m_d->hasBook ||
+    if (!m_d->ticket.uiEnabled() || !m_d->ticket.armed() || m_d->ticket.lockedOut() || !m_d->market.hasBook ||
         !(m_d->rowHeight > 0) || !m_d->surface.has() || m_d->surface.width() != width() ||
         m_d->surface.height() != height() - 24)
         return false;
@@ -73,9 +73,9 @@ bool DomV2Window::tryRightClickStop(const QPointF& pos) {
     if (!(p > 0))
         return false;
     bool buy = false;
-    if (inBid && m_d->bestAsk > 0 && p > m_d->bestAsk)
+    if (inBid && m_d->market.bestAsk > 0 && p > m_d->market.bestAsk)
         buy = true;
-    else if (!(inAsk && m_d->bestBid > 0 && p < m_d->bestBid))
+    else if (!(inAsk && m_d->market.bestBid > 0 && p < m_d->market.bestBid))
         return false;
     flash(p, buy);
     requestOrder(OrderRequest::Stop, buy, p);
@@ -87,7 +87,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     auto* menu = new QMenu(parent);
 
     double rowPrice = 0.0;
-    if (m_d->hasBook && m_d->rowHeight > 0) {
+    if (m_d->market.hasBook && m_d->rowHeight > 0) {
         const int row = rowAtY(pos.y());
         if (row >= 0 && row < int(m_d->rows.size()))
             rowPrice = m_d->rows[size_t(row)].price;
@@ -96,7 +96,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
         QAction* alert = menu->addAction(tr_("Alert at %1").arg(alertPriceText(rowPrice)));
         // The window's routing hands the request to the price alerts.
         connect(alert, &QAction::triggered, this, [this, rowPrice] {
-            const double ref = m_d->bestBid > 0 ? m_d->bestBid : m_d->bookMid;
+            const double ref = m_d->market.bestBid > 0 ? m_d->market.bestBid : m_d->market.bookMid;
             emit alertAtPriceRequested(m_d->symbol, rowPrice, ref <= rowPrice);
         });
     }
@@ -208,7 +208,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     });
 
     QMenu* delta = menu->addMenu(tr_("Delta profile"));
-    const bool haveRef = m_d->bookMid > 0 || m_d->bestBid > 0;
+    const bool haveRef = m_d->market.bookMid > 0 || m_d->market.bestBid > 0;
     connect(delta->addAction(QStringLiteral("Reset all prices")), &QAction::triggered, this,
             [this] { applyDeltaReset(DeltaResetAll); });
     QAction* above = delta->addAction(QStringLiteral("Reset above the last price"));

@@ -78,7 +78,7 @@ void DomV2Window::onBuySellButton(bool buy) {
         emit orderGestureRefused(m_d->ticket.lockedOut());
         return;
     }
-    flash(m_d->lastTradePrice > 0 ? m_d->lastTradePrice : m_d->bookMid, buy);
+    flash(m_d->lastTrade.price > 0 ? m_d->lastTrade.price : m_d->market.bookMid, buy);
     requestOrder(OrderRequest::Market, buy, 0.0);
 }
 
@@ -135,13 +135,13 @@ bool DomV2Window::emitBookLimit(bool buy) {
         emit orderGestureRefused(m_d->ticket.lockedOut());
         return false;
     }
-    const double price = buy ? m_d->bestBid : m_d->bestAsk;
-    if (!m_d->hasBook || price <= 0)
+    const double price = buy ? m_d->market.bestBid : m_d->market.bestAsk;
+    if (!m_d->market.hasBook || price <= 0)
         return false;
-    if (m_d->lastDepthMs >= 1 && domNowMs() - m_d->lastDepthMs > 4000)
+    if (m_d->market.lastDepthMs >= 1 && domNowMs() - m_d->market.lastDepthMs > 4000)
         return false;
     // A crossed book on screen is as untrustworthy as a stale one: its inside prices are wrong.
-    if (m_d->bestBid > 0 && m_d->bestAsk > 0 && m_d->bestAsk <= m_d->bestBid)
+    if (m_d->market.bestBid > 0 && m_d->market.bestAsk > 0 && m_d->market.bestAsk <= m_d->market.bestBid)
         return false;
     flash(price, buy);
     requestOrder(OrderRequest::Limit, buy, price);
@@ -237,8 +237,8 @@ void DomV2Window::setPaperPosition(const PaperPosition& pos) {
 }
 
 void DomV2Window::recenterOnBestBid() {
-    if (m_d->bestBid > 0) {
-        double p = m_d->bestBid;
+    if (m_d->market.bestBid > 0) {
+        double p = m_d->market.bestBid;
         if (m_d->tickGroup > 1) {
             const double step = m_d->effectiveTick() * m_d->tickGroup;
             p = step * std::floor(p / step + 1e-9);
@@ -270,7 +270,7 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
             m_d->scrollTicks = 0;
             m_d->layoutValid = false;
             recenterOnBestBid();
-            if (m_d->hasBook)
+            if (m_d->market.hasBook)
                 rebuildLadderWindow();
         }
         update();
@@ -320,7 +320,7 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         }
         const bool inBid = hit(Hit::BidColumn);
         const bool inAsk = hit(Hit::AskColumn);
-        if (m_d->ticket.uiEnabled() && m_d->hasBook && m_d->rowHeight > 0 && (inBid || inAsk)) {
+        if (m_d->ticket.uiEnabled() && m_d->market.hasBook && m_d->rowHeight > 0 && (inBid || inAsk)) {
             if (m_d->ticket.armed()) {
                 const int r = rowAtY(pt.y());
                 if (resizeSettled() && r >= 0 && size_t(r) < m_d->rows.size() && m_d->rows[size_t(r)].price > 0) {
@@ -334,7 +334,7 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
             }
         } else if (LadderColumn* column = columnAt(pt); column && column->press(pt, m_d->pointerView())) {
             update(); // the column's own press, which may change what it paints
-        } else if (m_d->hasBook && m_d->rowHeight > 0 && pt.y() >= m_d->rowsTop &&
+        } else if (m_d->market.hasBook && m_d->rowHeight > 0 && pt.y() >= m_d->rowsTop &&
                    pt.y() < m_d->rowsTop + m_d->rowCount * m_d->rowHeight) {
             m_d->pointer.pressRows(float(pt.y()), m_d->scrollTicks, m_d->scrollFrac, false);
         } else {
@@ -373,7 +373,7 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
         m_d->followPrice = false;
         m_d->scrollTicks = int(std::lround(v));
         m_d->scrollFrac = v - m_d->scrollTicks;
-        if (m_d->hasBook)
+        if (m_d->market.hasBook)
             rebuildLadderWindow();
         else
             update();
@@ -383,7 +383,7 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
     const bool inBid = hitRect(Hit::BidColumn).contains(pt);
     const bool inAsk = hitRect(Hit::AskColumn).contains(pt);
     const bool offers =
-        m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->hasBook && !m_d->ticket.lockedOut() && (inBid || inAsk);
+        m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->market.hasBook && !m_d->ticket.lockedOut() && (inBid || inAsk);
     if (offers ? m_d->pointer.hover(rowAtY(pt.y()), inBid) : m_d->pointer.hover(-1, false))
         update();
     QWidget::mouseMoveEvent(e);
@@ -422,7 +422,7 @@ void DomV2Window::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPointF pt = e->position();
     // On an armed ladder the first press of a double click already placed its order; the
     // second press must neither move the rows under the trader nor place a second order.
-    if (e->button() == Qt::LeftButton && m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->hasBook &&
+    if (e->button() == Qt::LeftButton && m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->market.hasBook &&
         (hitRect(Hit::BidColumn).contains(pt) || hitRect(Hit::AskColumn).contains(pt))) {
         e->accept();
         return;
@@ -432,7 +432,7 @@ void DomV2Window::mouseDoubleClickEvent(QMouseEvent* e) {
     m_d->scrollTicks = 0;
     recenterOnBestBid();
     m_d->layoutValid = false;
-    if (m_d->hasBook)
+    if (m_d->market.hasBook)
         rebuildLadderWindow();
     else
         update();
@@ -464,7 +464,7 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
         const int before = m_d->scrollTicks;
         m_d->scrollTicks = std::clamp(m_d->scrollTicks + k, -500, 500);
         if (m_d->scrollTicks != before) {
-            if (m_d->hasBook)
+            if (m_d->market.hasBook)
                 rebuildLadderWindow();
             else
                 update();

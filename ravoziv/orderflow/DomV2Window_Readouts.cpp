@@ -33,10 +33,10 @@ auto DomV2Window::symbol() const -> const QString& { return m_d->symbol; }
 auto DomV2Window::tickGroup() const -> int { return m_d->tickGroup; }
 auto DomV2Window::minimalMode() const -> bool { return m_d->minimalMode; }
 auto DomV2Window::feedAuthState() const -> int { return m_d->feedBanner.state(); }
-auto DomV2Window::hasBook() const -> bool { return m_d->hasBook; }
-auto DomV2Window::bestBid() const -> double { return m_d->bestBid; }
-auto DomV2Window::bestAsk() const -> double { return m_d->bestAsk; }
-auto DomV2Window::bookMid() const -> double { return m_d->bookMid; }
+auto DomV2Window::hasBook() const -> bool { return m_d->market.hasBook; }
+auto DomV2Window::bestBid() const -> double { return m_d->market.bestBid; }
+auto DomV2Window::bestAsk() const -> double { return m_d->market.bestAsk; }
+auto DomV2Window::bookMid() const -> double { return m_d->market.bookMid; }
 auto DomV2Window::centerPrice() const -> double { return m_d->centerPrice; }
 auto DomV2Window::tickSize() const -> double { return m_d->tickSize; }
 auto DomV2Window::rowCount() const -> int { return m_d->rowCount; }
@@ -82,8 +82,8 @@ auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->rowsPaintedL
 auto DomV2Window::frameCount() const -> uint64_t { return m_d->frameCount; }
 auto DomV2Window::recenterCount() const -> uint64_t { return m_d->recenterCount; }
 auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->lastFrameTickMs; }
-auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTradePrice; }
-auto DomV2Window::lastTradeBuy() const -> bool { return m_d->lastTradeBuy; }
+auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTrade.price; }
+auto DomV2Window::lastTradeBuy() const -> bool { return m_d->lastTrade.buy; }
 auto DomV2Window::deltaColumns() const -> const std::deque<DeltaCol>& { return m_d->prints.deltaColumns(); }
 auto DomV2Window::recentPrints() const -> const std::deque<TradeTick>& { return m_d->prints.recent(); }
 auto DomV2Window::sessionProfile() const -> const QHash<qint64, PriceVol>& { return m_d->session.profile(); }
@@ -166,7 +166,7 @@ auto DomV2Window::mag7Candles() const -> const QList<Mag7Candle>& {
     return side ? side->basketCandles() : none;
 }
 auto DomV2Window::isClusterBubblesEnabled() const -> bool { return m_d->footprintPanel.bubbles(); }
-auto DomV2Window::isDepthProfileEnabled() const -> bool { return m_d->depthProfileEnabled; }
+auto DomV2Window::isDepthProfileEnabled() const -> bool { return m_d->book.depthProfileEnabled(); }
 auto DomV2Window::isGexEnabled() const -> bool {
     const auto* gex = m_d->band<LadderGexBand>("gexLevels");
     return gex && gex->shown();
@@ -198,7 +198,7 @@ LadderFrameView DomV2Window::State::pointerView() const {
 }
 
 LadderColumn* DomV2Window::columnAt(const QPointF& pos) const {
-    return m_d->hasBook ? m_d->columns.columnAt(pos, m_d->pointerView()) : nullptr;
+    return m_d->market.hasBook ? m_d->columns.columnAt(pos, m_d->pointerView()) : nullptr;
 }
 
 } // namespace quorvane

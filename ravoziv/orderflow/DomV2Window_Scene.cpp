@@ -78,7 +78,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
 
     canvas->drawColor(pal(7), SkBlendMode::kSrc);
     m_d->paintHeaderStrip(canvas, f);
-    if (!m_d->hasBook) {
+    if (!m_d->market.hasBook) {
         m_d->feedBanner.paint(canvas, f.W, f.H);
         m_d->rowsPaintedLastFrame = 0;
         return;
@@ -103,7 +103,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
         m_d->sessionLines.paint(canvas, f, m_d->priceLines, m_d->session.latchedVwap(), m_d->session.poc());
-        LadderGridOverlay::paint(canvas, f, m_d->columns, m_d->hasBook);
+        LadderGridOverlay::paint(canvas, f, m_d->columns, m_d->market.hasBook);
         LadderWorkingOrders::Inputs marks;
         marks.bidArea = m_d->hits[size_t(Hit::BidColumn)];
         marks.askArea = m_d->hits[size_t(Hit::AskColumn)];
@@ -148,8 +148,8 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     in.tickGroup = tickGroup;
     in.deltaBaselineActive = session.deltaBaselineActive();
     in.deltaBaselineMs = session.deltaBaselineMs();
-    in.hasBook = hasBook;
-    in.lastBookChangeMs = lastBookChangeMs;
+    in.hasBook = market.hasBook;
+    in.lastBookChangeMs = market.lastBookChangeMs;
     in.tradingUiEnabled = ticket.uiEnabled();
     in.workingOrderCount = int(orders.orders().size());
     in.positionQty = orders.position().quantity;
@@ -249,11 +249,11 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.minimalMode = minimalMode;
     f.mag7Enabled = mag7Enabled;
     f.eurexBasket = isEurexSymbol(symbol);
-    f.depthProfileEnabled = depthProfileEnabled;
-    f.bestBid = bestBid;
-    f.bestAsk = bestAsk;
-    f.lastTradePrice = lastTradePrice;
-    f.lastTradeBuy = lastTradeBuy;
+    f.depthProfileEnabled = book.depthProfileEnabled();
+    f.bestBid = market.bestBid;
+    f.bestAsk = market.bestAsk;
+    f.lastTradePrice = lastTrade.price;
+    f.lastTradeBuy = lastTrade.buy;
     f.latchedProfile = session.latchedPtr();
     f.latchGeneration = session.latchGeneration();
     f.tapeFadePrints = prints.fadePrints();
@@ -262,7 +262,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.layerRows = grid.rowsPtr();
     f.rows = &this->rows;
     f.centerPrice = centerPrice;
-    f.bookMid = bookMid;
+    f.bookMid = market.bookMid;
     f.scrollTicks = scrollTicks;
     f.tsTrades = &prints.timeAndSales();
     f.priceLines = &priceLines;
@@ -272,7 +272,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.tickGroup = tickGroup;
     f.flowMarks = &flowDetector.marks;
     f.flowFadeMs = flowDetector.config.fadeMs;
-    f.lastBookChangeMs = lastBookChangeMs;
+    f.lastBookChangeMs = market.lastBookChangeMs;
     f.flowMarksMs = flowDetector.lastMarksMs;
     f.gpu = gpuActive && gpuCanvas;
     f.scrollFrac = scrollFrac;
@@ -312,7 +312,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     const DomCol tradedPlace = traded ? traded->place() : DomCol{end, 0};
     const float r = LadderTapeDeltaColumn::remainder(f, tradedPlace.x - f.coreX0);
     // Never past the room the columns end in (a narrowed traded column leaves none).
-    const float S = (!depthProfileEnabled || minimalMode)
+    const float S = (!book.depthProfileEnabled() || minimalMode)
                         ? 0.0f
                         : std::clamp(r - tradedPlace.w - 2, 0.0f, std::max(W - 6 - (f.coreEnd + 2), 0.0f));
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
@@ -394,8 +394,8 @@ void DomV2Window::State::computeScales(Frame& f) {
                    : -1;
     f.lastPriceRow = -1;
     const double step = rowStep();
-    if (lastTradePrice > 0 && centerPrice > 0 && step > 0) {
-        const double v = rowCount / 2 + scrollTicks - (lastTradePrice - centerPrice) / step;
+    if (lastTrade.price > 0 && centerPrice > 0 && step > 0) {
+        const double v = rowCount / 2 + scrollTicks - (lastTrade.price - centerPrice) / step;
         if (v >= -100000000.0) {
             const long long r = std::llround(v);
             if (r >= 0 && r < rowCount)
@@ -420,7 +420,7 @@ void DomV2Window::State::computeScales(Frame& f) {
         f.anchorPrice = rows[size_t(f.anchorRow)].price;
         f.anchorKey = domPriceKey(f.anchorPrice);
     }
-    f.lastKey = lastTradePrice > 0 ? domPriceKey(lastTradePrice) : -1;
+    f.lastKey = lastTrade.price > 0 ? domPriceKey(lastTrade.price) : -1;
 
     f.visiblePeakBidTotal = f.visiblePeakAskTotal = 0;
     for (const LadderRow& r : rows) {

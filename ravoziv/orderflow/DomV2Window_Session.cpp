@@ -41,17 +41,17 @@ void DomV2Window::resetSessionState() {
     m_d->scratchA.assign(static_cast<size_t>(m_d->rowCount), 0.0);
     m_d->scratchB.assign(static_cast<size_t>(m_d->rowCount), 0.0);
 
-    m_d->hasBook = false;
+    m_d->market.hasBook = false;
     m_d->depthGate.reset();
-    m_d->lastDepthMs = 0;
-    m_d->lastBookChangeMs = 0;
+    m_d->market.lastDepthMs = 0;
+    m_d->market.lastBookChangeMs = 0;
 
-    m_d->lastTradeMs = 0;
-    m_d->lastTradePrice = 0.0;
-    m_d->lastTradeBuy = true;
+    m_d->lastTrade.atMs = 0;
+    m_d->lastTrade.price = 0.0;
+    m_d->lastTrade.buy = true;
 
     m_d->orders.reset();
-    m_d->bestBid = m_d->bestAsk = 0.0;
+    m_d->market.bestBid = m_d->market.bestAsk = 0.0;
 
     m_d->valueAreaPanel.clearTrades();
     m_d->statsBox.setStats(SymbolSessionStats{});
@@ -92,7 +92,7 @@ void DomV2Window::resetSessionState() {
 
     m_d->rows.assign(static_cast<size_t>(m_d->rowCount), LadderRow{});
     m_d->layoutValid = false;
-    m_d->bookMid = 0.0;
+    m_d->market.bookMid = 0.0;
     m_d->needsRepaint = true;
     update();
 }
@@ -103,7 +103,7 @@ void DomV2Window::rollDailySessionStats() {
     m_d->seed.idle();
     armSessionSeed();
     m_d->book.clearPeaks();
-    if (m_d->hasBook)
+    if (m_d->market.hasBook)
         rebuildLadderWindow();
     m_d->session.markDirty();
     m_d->layoutValid = false;

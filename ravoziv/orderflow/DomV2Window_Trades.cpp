@@ -43,8 +43,8 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     if (!m_d->prints.admit(fromBroker, now))
         return;
 
-    m_d->lastTradePrice = price;
-    m_d->lastTradeBuy = buy;
+    m_d->lastTrade.price = price;
+    m_d->lastTrade.buy = buy;
 
     const int64_t second = now / 1000 * 1000;
     m_d->prints.addToSecond(second, size, buy);
@@ -81,7 +81,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     m_d->volumeBars.add(key, buy, size, now);
 
     m_d->prints.fade(key, size, buy, t, now);
-    m_d->lastTradeMs = now;
+    m_d->lastTrade.atMs = now;
     m_d->prints.addTimeAndSales(price, size, buy, t);
 
     // Fractional (crypto) sizes truncate to nothing on the contract-counted strips.
@@ -96,7 +96,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
 }
 
 void DomV2Window::applyDeltaReset(DeltaReset which) {
-    const double ref = m_d->bookMid > 0 ? m_d->bookMid : m_d->bestBid;
+    const double ref = m_d->market.bookMid > 0 ? m_d->market.bookMid : m_d->market.bestBid;
     if (!m_d->session.resetDelta(which, ref, domNowMs()))
         return;
     m_d->layoutValid = false;
