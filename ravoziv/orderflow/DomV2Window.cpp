@@ -5,6 +5,7 @@
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderGexBand.h"
+#include "orderflow/LadderPressureColumn.h"
 #include "orderflow/LadderReconTapeColumn.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderSideColumn.h"
@@ -487,9 +488,10 @@ void DomV2Window::setMtfVaEnabled(bool on) {
 }
 
 void DomV2Window::setMag7Enabled(bool on) {
-    if (on == m_d->mag7Enabled)
+    auto* pressure = m_d->column<LadderPressureColumn>("ps");
+    if (!pressure || on == pressure->basketShown())
         return;
-    m_d->mag7Enabled = on;
+    pressure->setBasketShown(on);
     m_d->layoutValid = false;
     update();
 }

@@ -157,7 +157,6 @@ struct DomV2Window::State {
 
     // Display switches.
     bool minimalMode = false;
-    bool mag7Enabled = true;
     int sizePercentile = 90;
     LadderColumnPrefs columnPrefs; // which columns show, in which order
 

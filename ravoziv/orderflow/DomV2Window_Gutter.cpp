@@ -46,7 +46,7 @@ void DomV2Window::setMag7State(const QList<Mag7Leg>& legs, double legNorm, const
     auto* side = dynamic_cast<LadderSideColumn*>(m_d->sideColumns.find("side"));
     const bool legsChanged = pressure && pressure->setLegs(legs, legNorm);
     const bool basketChanged = side && side->setBasket(m_d->minimalMode ? QList<Mag7Candle>{} : candles, basketTick);
-    if ((legsChanged || basketChanged) && m_d->mag7Enabled) {
+    if ((legsChanged || basketChanged) && pressure && pressure->basketShown()) {
         m_d->needsRepaint = true;
         update();
     }

@@ -22,6 +22,7 @@
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderGridOverlay.h"
+#include "orderflow/LadderPressureColumn.h"
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
@@ -247,7 +248,8 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.baseTick = baseTick;
     f.light = currentThemeRef() == Theme::Light;
     f.minimalMode = minimalMode;
-    f.mag7Enabled = mag7Enabled;
+    const auto* basketColumn = column<LadderPressureColumn>("ps");
+    f.mag7Enabled = basketColumn && basketColumn->basketShown();
     f.eurexBasket = isEurexSymbol(symbol);
     f.depthProfileEnabled = book.depthProfileEnabled();
     f.bestBid = market.bestBid;
