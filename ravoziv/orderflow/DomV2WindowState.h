@@ -1,6 +1,6 @@
 // What one ladder holds: view geometry, the book and its ingest, the trade-fed structures, the
-// session seed, order entry, the display switches, the feeds of the side panels, the raster
-// and grid layers and the column list. Private to the ladder's own sources; the window's
+// session seed, order entry, the minimal mode and size percentile, the feeds of the side panels,
+// the raster and grid layers and the column list. Private to the ladder's own sources; the window's
 // header stays a façade.
 #pragma once
 
