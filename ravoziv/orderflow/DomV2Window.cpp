@@ -523,8 +523,7 @@ void DomV2Window::applyStreamMask() {
 
 void DomV2Window::setHedgingAllowed(bool on) {
     m_d->ticket.setHedgingAllowed(on);
-    if (m_d->buttons[7])
-        m_d->buttons[7]->setText(on ? tr_("Hedge: ON") : tr_("Hedge: Off"));
+    m_d->buttons.setHedging(on);
 }
 
 void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
@@ -542,7 +541,7 @@ void DomV2Window::showReplayedLastTrade(double price, bool buy) {
 }
 
 QPushButton* DomV2Window::orderButton(int index) const {
-    return (index >= 0 && index < 8) ? m_d->buttons[static_cast<size_t>(index)] : nullptr;
+    return m_d->buttons.at(index);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -39,6 +39,7 @@
 #include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/LadderInsideMarket.h"
 #include "orderflow/LadderLastTrade.h"
+#include "orderflow/LadderOrderButtons.h"
 #include "orderflow/LadderOrderTicket.h"
 #include "orderflow/LadderPointer.h"
 #include "orderflow/LadderPriceLines.h"
@@ -179,7 +180,7 @@ struct DomV2Window::State {
     uint64_t layoutInvalidations = 0;
     uint64_t recenterCount = 0;
     uint64_t frameCount = 0;
-    std::array<QPushButton*, 8> buttons{};
+    LadderOrderButtons buttons; // the order strip along the bottom edge
 
     // Grid layer.
     LadderGridLayer grid; // the rows' cells, painted once and blitted at the scroll offset
