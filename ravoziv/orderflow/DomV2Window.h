@@ -239,7 +239,7 @@ public:
     bool deltaBaselineActive() const;
     double sessionMaxLevelDelta() const;
     double sessionVwap() const;
-    double sessionVolume() const;
+    double sessionVolume() const override;
     const std::deque<MtfTrade>& mtfTrades() const;
     const std::deque<FpCandle>& footprintCandles() const;
     double avgPrintSize() const;

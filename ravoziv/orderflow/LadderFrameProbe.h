@@ -40,7 +40,8 @@ public:
     virtual double bestBid() const = 0;
     virtual double bestAsk() const = 0;
     virtual double lastTradePrice() const = 0;
-    // The session profile's point of control and the VWAP its latch shows.
+    // The session profile's volume, its point of control and the VWAP its latch shows.
+    virtual double sessionVolume() const = 0;
     virtual double sessionPocPrice() const = 0;
     virtual double latchedVwap() const = 0;
     // The depth-flow marks the frame draws.
