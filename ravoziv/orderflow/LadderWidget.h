@@ -21,7 +21,7 @@
 
 namespace quorvane {
 
-class DepthBook;
+struct DepthBook;
 class EngineHandle;
 struct SymbolSessionStats;
 
@@ -39,7 +39,8 @@ public:
     // The minimal ladder ("Add Minimal DOM"): its own smaller set of columns.
     virtual void setMinimalMode(bool on) = 0;
     virtual bool minimalMode() const = 0;
-    // Off: no session seed and no footprint history is fetched (a replay feeds its own tape).
+    // Off: no session seed nor footprint history is fetched and any under way stops (a replay
+    // feeds its own tape).
     virtual void setLiveBackfillEnabled(bool on) = 0;
     // The last print as a replay's tape stood at a seek: marked as the last trade without being
     // counted again in the tape, footprint or statistics; 0 clears the mark.
