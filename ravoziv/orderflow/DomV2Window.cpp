@@ -92,10 +92,9 @@ QString DomV2Window::profSummary() const { return m_d->sectionTimes.summary(); }
 // Construction.
 
 DomV2Window::State::State(DomV2Window* window)
-    : owner(window),
-      seed([this](const HistoricalTick& t) { foldSeedTick(t); }, window),
-      footprint([this] { return tickSize; }),
-      renko([this] { return !minimalMode && owner->isVisible(); }, [this] { return tickSize; }, nullptr) {}
+    : owner(window), seed([this](const HistoricalTick& t) { foldSeedTick(t); }, window),
+      footprint([this] { return rowWin.tickSize; }),
+      renko([this] { return !minimalMode && owner->isVisible(); }, [this] { return rowWin.tickSize; }, nullptr) {}
 
 DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     : LadderWidget(parent), m_d(std::make_unique<State>(this)) {
@@ -137,10 +136,10 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     if (m_d->footprintPanel.brick() > 0)
         QTimer::singleShot(0, this, [this] { restartRenko(); });
 
-    m_d->rows.assign(static_cast<size_t>(m_d->rowCount), LadderRow{});
-    m_d->layoutValid = false;
-    m_d->scratchA.assign(static_cast<size_t>(m_d->rowCount), 0.0);
-    m_d->scratchB.assign(static_cast<size_t>(m_d->rowCount), 0.0);
+    m_d->rowWin.rows.assign(static_cast<size_t>(m_d->rowWin.rowCount), LadderRow{});
+    m_d->rowWin.layoutValid = false;
+    m_d->scratchA.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
+    m_d->scratchB.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
     m_d->session.markDirty();
 
     buildActionButtons();
@@ -176,7 +175,7 @@ DomV2Window::~DomV2Window() {
 void DomV2Window::State::readSettings() {
     QSettings s;
     const QString sym = symbol;
-    tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
+    rowWin.tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
     const int tf = s.value(QStringLiteral("dom/fp_tf/") + sym, 1).toInt();
     footprintPanel.setMinutes((tf == 1 || tf == 3 || tf == 5) ? tf : 1);
     const double brick = s.value(QStringLiteral("dom/fp_brick/") + sym, 0.0).toDouble();
@@ -186,7 +185,7 @@ void DomV2Window::State::readSettings() {
     prints.setPacedFade(s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool());
     if (auto* recon = column<LadderReconTapeColumn>("recon"))
         recon->setStyle(std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2));
-    keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
+    rowWin.keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
     statsBox.setPlacement(std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3));
 }
 
@@ -256,13 +255,13 @@ void DomV2Window::State::applyColumnVisibility() {
     const bool rt = owner->columnVisible(QStringLiteral("reconTape"));
     if (auto* recon = column<LadderReconTapeColumn>("recon"); recon && rt != recon->shown()) {
         recon->setShown(rt);
-        layoutValid = false;
+        rowWin.layoutValid = false;
         owner->update();
     }
     const bool cd = owner->columnVisible(QStringLiteral("cumDepth"));
     if (auto* cum = column<LadderCumDepthColumn>("cumDepth"); cum && cd != cum->shown()) {
         cum->setShown(cd);
-        layoutValid = false;
+        rowWin.layoutValid = false;
         owner->update();
     }
 }
@@ -270,7 +269,7 @@ void DomV2Window::State::applyColumnVisibility() {
 void DomV2Window::State::loadColumnPrefs() {
     columnPrefs.load();
     applyColumnVisibility();
-    layoutValid = false;
+    rowWin.layoutValid = false;
     owner->update();
 }
 
@@ -279,7 +278,7 @@ void DomV2Window::applyColumnConfig(const QList<DomColumnPref>& columns, bool sa
     m_d->applyColumnVisibility();
     if (save)
         m_d->columnPrefs.save();
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -287,7 +286,7 @@ void DomV2Window::State::toggleColumn(const QString& id) {
     columnPrefs.toggle(id);
     applyColumnVisibility();
     columnPrefs.save();
-    layoutValid = false;
+    rowWin.layoutValid = false;
     owner->update();
 }
 
@@ -366,13 +365,14 @@ void DomV2Window::setSymbol(const QString& symbol) {
 void DomV2Window::setTickGroup(int ticks) {
     if (ticks < 2)
         ticks = 1;
-    if (ticks == m_d->tickGroup)
+    if (ticks == m_d->rowWin.tickGroup)
         return;
-    m_d->tickGroup = ticks;
-    QSettings().setValue(QStringLiteral("dom/tick_group/") + m_d->symbol, m_d->tickGroup);
-    if (m_d->centerPrice > 0)
-        m_d->centerPrice = snapPriceToRowGrid(m_d->centerPrice, m_d->effectiveTick(), m_d->tickGroup);
-    m_d->layoutValid = false;
+    m_d->rowWin.tickGroup = ticks;
+    QSettings().setValue(QStringLiteral("dom/tick_group/") + m_d->symbol, m_d->rowWin.tickGroup);
+    if (m_d->rowWin.centerPrice > 0)
+        m_d->rowWin.centerPrice =
+            snapPriceToRowGrid(m_d->rowWin.centerPrice, m_d->effectiveTick(), m_d->rowWin.tickGroup);
+    m_d->rowWin.layoutValid = false;
     if (m_d->market.hasBook)
         rebuildLadderWindow();
     update();
@@ -393,15 +393,15 @@ void DomV2Window::refreshPalette() {
     for (const auto& column : m_d->sideColumns.columns())
         if (auto* side = dynamic_cast<LadderSideColumn*>(column.get()))
             side->invalidateLayers();
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::setFollowMode(bool follow, bool pinned) {
-    m_d->followPrice = follow;
-    m_d->keepCentered = pinned;
-    m_d->layoutValid = false;
+    m_d->rowWin.followPrice = follow;
+    m_d->rowWin.keepCentered = pinned;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -409,7 +409,7 @@ void DomV2Window::setMinimalMode(bool on) {
     if (on == m_d->minimalMode)
         return;
     m_d->minimalMode = on;
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -442,7 +442,7 @@ void DomV2Window::setReconTapeEnabled(bool on) {
     if (!recon || on == recon->shown())
         return;
     recon->setShown(on);
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -451,7 +451,7 @@ void DomV2Window::setCumDepthEnabled(bool on) {
     if (!cum || on == cum->shown())
         return;
     cum->setShown(on);
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -459,7 +459,7 @@ void DomV2Window::setDepthProfileEnabled(bool on) {
     if (on == m_d->book.depthProfileEnabled())
         return;
     m_d->book.setDepthProfileEnabled(on);
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -475,7 +475,7 @@ void DomV2Window::setFootprintEnabled(bool on) {
     if (on == m_d->footprintPanel.enabled())
         return;
     m_d->footprintPanel.setEnabled(on);
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -483,7 +483,7 @@ void DomV2Window::setMtfVaEnabled(bool on) {
     if (on == m_d->valueAreaPanel.enabled())
         return;
     m_d->valueAreaPanel.setEnabled(on);
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -492,7 +492,7 @@ void DomV2Window::setMag7Enabled(bool on) {
     if (!pressure || on == pressure->basketShown())
         return;
     pressure->setBasketShown(on);
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -559,7 +559,8 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
 int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
     const bool live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600);
     const bool nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
-    const bool atRest = scrollTicks == 0 && rowHeight > 0 && std::fabs(scrollFrac) * rowHeight <= 0.01;
+    const bool atRest =
+        rowWin.scrollTicks == 0 && rowWin.rowHeight > 0 && std::fabs(rowWin.scrollFrac) * rowWin.rowHeight <= 0.01;
     const bool gpu = !gpuCanvas.isNull();
 
     int64_t interval = -1;
@@ -616,8 +617,8 @@ void DomV2Window::tickForPrints() {
 
 void DomV2Window::frameTick() {
     const int64_t t = domNowMs();
-    const bool atRest =
-        m_d->scrollTicks == 0 && m_d->rowHeight > 0 && std::fabs(m_d->scrollFrac) * m_d->rowHeight <= 0.01;
+    const bool atRest = m_d->rowWin.scrollTicks == 0 && m_d->rowWin.rowHeight > 0 &&
+                        std::fabs(m_d->rowWin.scrollFrac) * m_d->rowWin.rowHeight <= 0.01;
     bool neither = false;
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
@@ -633,7 +634,7 @@ void DomV2Window::frameTick() {
         cadence = 80;
     cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
     if (!(neither && atRest) && t - m_d->lastLayoutInvalidateMs >= cadence) {
-        m_d->layoutValid = false;
+        m_d->rowWin.layoutValid = false;
         m_d->lastLayoutInvalidateMs = t;
         ++m_d->layoutInvalidations;
     }
@@ -642,21 +643,21 @@ void DomV2Window::frameTick() {
 }
 
 void DomV2Window::domshotPumpFollowInvariant() {
-    if (!m_d->followPrice || m_d->centerPrice <= 0 || m_d->tickSize <= 0)
+    if (!m_d->rowWin.followPrice || m_d->rowWin.centerPrice <= 0 || m_d->rowWin.tickSize <= 0)
         return;
     double p = m_d->lastTrade.price > 0 ? m_d->lastTrade.price : m_d->market.bookMid;
-    const int g = m_d->tickGroup > 1 ? m_d->tickGroup : 1;
-    const double step = m_d->tickSize * g;
+    const int g = m_d->rowWin.tickGroup > 1 ? m_d->rowWin.tickGroup : 1;
+    const double step = m_d->rowWin.tickSize * g;
     if (p <= 0 || step <= 0)
         return;
-    const int limit = std::max(m_d->rowCount / 2, 6) - 2;
-    if (std::fabs(p - m_d->centerPrice) / step <= limit + 1e-9)
+    const int limit = std::max(m_d->rowWin.rowCount / 2, 6) - 2;
+    if (std::fabs(p - m_d->rowWin.centerPrice) / step <= limit + 1e-9)
         return;
-    if (m_d->tickGroup >= 2)
+    if (m_d->rowWin.tickGroup >= 2)
         p = step * std::floor(p / step + 1e-9);
-    m_d->centerPrice = p;
-    m_d->scrollTicks = 0;
-    m_d->layoutValid = false;
+    m_d->rowWin.centerPrice = p;
+    m_d->rowWin.scrollTicks = 0;
+    m_d->rowWin.layoutValid = false;
     ++m_d->recenterCount;
     if (m_d->market.hasBook)
         rebuildLadderWindow();

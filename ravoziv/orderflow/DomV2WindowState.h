@@ -46,6 +46,7 @@
 #include "orderflow/LadderRasterSurface.h"
 #include "orderflow/LadderPrints.h"
 #include "orderflow/LadderRenkoFeed.h"
+#include "orderflow/LadderRowWindow.h"
 #include "orderflow/LadderSectionTimes.h"
 #include "orderflow/LadderSessionLines.h"
 #include "orderflow/LadderSessionProfile.h"
@@ -106,19 +107,7 @@ struct DomV2Window::State {
 
     // Identity and view geometry.
     QString symbol = QStringLiteral("ES");
-    int rowCount = 60;
-    std::vector<LadderRow> rows;
-    double centerPrice = 0.0;
-    int scrollTicks = 0;
-    double scrollFrac = 0.0;
-    bool followPrice = true;
-    bool keepCentered = false;
-    double tickSize = 0.0;
-    double baseTick = 0.25;
-    int tickGroup = 1;
-    float rowsTop = 0.0f;
-    float rowHeight = 0.0f;
-    bool layoutValid = false;
+    LadderRowWindow rowWin; // the rows shown and how they map to prices
     bool needsRepaint = false;
 
     // Book and prices.
@@ -129,7 +118,6 @@ struct DomV2Window::State {
     // Depth ingest.
     LadderDepthGate depthGate; // which frames are taken and which are diffed
     LadderBookLevels book;     // sizes and peaks by price, pulls, the depth profile, the book flow
-    int64_t lastFollowStepMs = 0;
 
     // Trade aggregates the latch copies (filled by trade ingest).
     LadderSessionProfile session; // volume by price, its latched copy, VWAP, POC, delta reset

@@ -81,7 +81,7 @@ void DomV2Window::applyDeferredResize() {
     }
     m_d->surface.make(w, h);
     m_d->surface.markUnpainted();
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     layoutChildButtons();
     if (m_d->gpuCanvas)
         m_d->gpuCanvas->setGeometry(0, 0, w, h >= 1 ? h : height());
@@ -107,7 +107,7 @@ void DomV2Window::setTradingUiEnabled(bool on) {
     m_d->surface.setSize(width(), on ? height() - 24 : height());
     m_d->surface.make(m_d->surface.width(), m_d->surface.height());
     m_d->surface.markUnpainted();
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     if (on)
         layoutChildButtons();
     syncGpuCanvasGeometry();
@@ -194,7 +194,7 @@ void DomV2Window::onGpuUnavailable() {
     }
     m_d->gpuCanvas = nullptr;
     m_d->grid.release();
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     if (m_d->surface.width() > 0 && m_d->surface.height() > 0 && !m_d->surface.has()) {
         m_d->surface.make(m_d->surface.width(), m_d->surface.height());
         m_d->surface.markUnpainted();
@@ -203,7 +203,7 @@ void DomV2Window::onGpuUnavailable() {
 }
 
 void DomV2Window::centreOnMarketForRowCount() {
-    if (!m_d->followPrice || m_d->scrollTicks != 0 || m_d->centerPrice <= 0)
+    if (!m_d->rowWin.followPrice || m_d->rowWin.scrollTicks != 0 || m_d->rowWin.centerPrice <= 0)
         return;
     const double market =
         m_d->lastTrade.price > 0 ? m_d->lastTrade.price : (m_d->market.bestBid > 0 ? m_d->market.bestBid : m_d->market.bookMid);
@@ -211,44 +211,44 @@ void DomV2Window::centreOnMarketForRowCount() {
     if (market <= 0 || tick <= 0)
         return;
     // On the tick grid first (a mid can fall between two prices), then on the row grid.
-    const double centre = snapPriceToRowGrid(tick * std::round(market / tick), tick, m_d->tickGroup);
-    if (std::fabs(centre - m_d->centerPrice) < 1e-9)
+    const double centre = snapPriceToRowGrid(tick * std::round(market / tick), tick, m_d->rowWin.tickGroup);
+    if (std::fabs(centre - m_d->rowWin.centerPrice) < 1e-9)
         return;
-    m_d->centerPrice = centre;
-    m_d->layoutValid = false;
+    m_d->rowWin.centerPrice = centre;
+    m_d->rowWin.layoutValid = false;
     ++m_d->recenterCount;
 }
 
 void DomV2Window::rebuildLadderWindow() {
-    if (m_d->centerPrice <= 0 || m_d->rows.empty())
+    if (m_d->rowWin.centerPrice <= 0 || m_d->rowWin.rows.empty())
         return;
-    const int n = m_d->rowCount;
+    const int n = m_d->rowWin.rowCount;
     const double step = m_d->rowStep();
     std::vector<LadderRow> rows(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        rows[size_t(i)].price = m_d->centerPrice + double(m_d->scrollTicks + n / 2 - i) * step;
-    m_d->book.fillRows({m_d->centerPrice, n, m_d->scrollTicks, step}, rows);
-    m_d->rows = std::move(rows);
+        rows[size_t(i)].price = m_d->rowWin.centerPrice + double(m_d->rowWin.scrollTicks + n / 2 - i) * step;
+    m_d->book.fillRows({m_d->rowWin.centerPrice, n, m_d->rowWin.scrollTicks, step}, rows);
+    m_d->rowWin.rows = std::move(rows);
     update();
 }
 
 int DomV2Window::rowAtY(double y) const {
-    const double h = m_d->rowHeight;
+    const double h = m_d->rowWin.rowHeight;
     // A row too thin to show its price is never the target of a click.
-    if (h <= 0 || !domRowReadable(m_d->rowHeight))
+    if (h <= 0 || !domRowReadable(m_d->rowWin.rowHeight))
         return -1;
-    const double off = std::fabs(m_d->scrollFrac * h) > 0.01 ? m_d->scrollFrac * h : 0.0;
-    const double yy = y - m_d->rowsTop - off;
+    const double off = std::fabs(m_d->rowWin.scrollFrac * h) > 0.01 ? m_d->rowWin.scrollFrac * h : 0.0;
+    const double yy = y - m_d->rowWin.rowsTop - off;
     if (yy < 0)
         return -1;
     const int r = int(yy / h);
-    return (r >= 0 && r < m_d->rowCount) ? r : -1;
+    return (r >= 0 && r < m_d->rowWin.rowCount) ? r : -1;
 }
 
 void DomV2Window::domshotApplyScroll(int absoluteTicks) {
-    m_d->followPrice = false;
-    m_d->scrollFrac = 0.0;
-    m_d->scrollTicks = std::clamp(absoluteTicks, -500, 500);
+    m_d->rowWin.followPrice = false;
+    m_d->rowWin.scrollFrac = 0.0;
+    m_d->rowWin.scrollTicks = std::clamp(absoluteTicks, -500, 500);
     if (m_d->market.hasBook)
         rebuildLadderWindow();
     else
@@ -256,8 +256,8 @@ void DomV2Window::domshotApplyScroll(int absoluteTicks) {
 }
 
 void DomV2Window::domshotApplyFrac(double frac) {
-    m_d->followPrice = false;
-    m_d->scrollFrac = std::clamp(frac, -0.999, 0.999);
+    m_d->rowWin.followPrice = false;
+    m_d->rowWin.scrollFrac = std::clamp(frac, -0.999, 0.999);
     if (m_d->market.hasBook)
         rebuildLadderWindow();
     else

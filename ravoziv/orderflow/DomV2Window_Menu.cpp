@@ -50,7 +50,7 @@ QAction* domCheck(QMenu* menu, const QString& text, bool checked) {
 } // namespace
 
 QString DomV2Window::alertPriceText(double price) const {
-    const double tick = m_d->baseTick > 0 ? m_d->baseTick : 0.25;
+    const double tick = m_d->rowWin.baseTick > 0 ? m_d->rowWin.baseTick : 0.25;
     if (priceStyleForSymbol(m_d->symbol) == 1)
         return priceStr32nds(price, tick);
     const int d = tickDecimals(tick);
@@ -59,7 +59,7 @@ QString DomV2Window::alertPriceText(double price) const {
 
 bool DomV2Window::tryRightClickStop(const QPointF& pos) {
     if (!m_d->ticket.uiEnabled() || !m_d->ticket.armed() || m_d->ticket.lockedOut() || !m_d->market.hasBook ||
-        !(m_d->rowHeight > 0) || !m_d->surface.has() || m_d->surface.width() != width() ||
+        !(m_d->rowWin.rowHeight > 0) || !m_d->surface.has() || m_d->surface.width() != width() ||
         m_d->surface.height() != height() - 24)
         return false;
     const bool inBid = hitRect(Hit::BidColumn).contains(pos);
@@ -67,9 +67,9 @@ bool DomV2Window::tryRightClickStop(const QPointF& pos) {
     if (!inBid && !inAsk)
         return false;
     const int row = rowAtY(pos.y());
-    if (row < 0 || row >= int(m_d->rows.size()))
+    if (row < 0 || row >= int(m_d->rowWin.rows.size()))
         return false;
-    const double p = m_d->rows[size_t(row)].price;
+    const double p = m_d->rowWin.rows[size_t(row)].price;
     if (!(p > 0))
         return false;
     bool buy = false;
@@ -87,10 +87,10 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     auto* menu = new QMenu(parent);
 
     double rowPrice = 0.0;
-    if (m_d->market.hasBook && m_d->rowHeight > 0) {
+    if (m_d->market.hasBook && m_d->rowWin.rowHeight > 0) {
         const int row = rowAtY(pos.y());
-        if (row >= 0 && row < int(m_d->rows.size()))
-            rowPrice = m_d->rows[size_t(row)].price;
+        if (row >= 0 && row < int(m_d->rowWin.rows.size()))
+            rowPrice = m_d->rowWin.rows[size_t(row)].price;
     }
     if (rowPrice > 0) {
         QAction* alert = menu->addAction(tr_("Alert at %1").arg(alertPriceText(rowPrice)));
@@ -113,7 +113,8 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* group = menu->addMenu(tr_("Group rows"));
     for (int g : kDomMenuTickGroups) {
         const QString text = g == 1 ? tr_("Native (1 tick)") : trCountArg("Native (1 tick)", "%1 ticks", g);
-        connect(domCheck(group, text, m_d->tickGroup == g), &QAction::triggered, this, [this, g] { setTickGroup(g); });
+        connect(domCheck(group, text, m_d->rowWin.tickGroup == g), &QAction::triggered, this,
+                [this, g] { setTickGroup(g); });
     }
 
     QMenu* fp = menu->addMenu(tr_("Footprint bars"));
@@ -165,13 +166,13 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
                     update();
                 });
 
-    connect(domCheck(menu, tr_("Keep price centered (chip: CENTER)"), m_d->keepCentered), &QAction::triggered, this,
-            [this](bool on) {
-                m_d->keepCentered = on;
+    connect(domCheck(menu, tr_("Keep price centered (chip: CENTER)"), m_d->rowWin.keepCentered), &QAction::triggered,
+            this, [this](bool on) {
+                m_d->rowWin.keepCentered = on;
                 QSettings().setValue(QStringLiteral("dom/keep_centered"), on);
-                m_d->followPrice = true;
-                m_d->centerPrice = 0.0;
-                m_d->layoutValid = false;
+                m_d->rowWin.followPrice = true;
+                m_d->rowWin.centerPrice = 0.0;
+                m_d->rowWin.layoutValid = false;
                 update();
             });
     menu->addSeparator();

@@ -239,11 +239,11 @@ void DomV2Window::setPaperPosition(const PaperPosition& pos) {
 void DomV2Window::recenterOnBestBid() {
     if (m_d->market.bestBid > 0) {
         double p = m_d->market.bestBid;
-        if (m_d->tickGroup > 1) {
-            const double step = m_d->effectiveTick() * m_d->tickGroup;
+        if (m_d->rowWin.tickGroup > 1) {
+            const double step = m_d->effectiveTick() * m_d->rowWin.tickGroup;
             p = step * std::floor(p / step + 1e-9);
         }
-        m_d->centerPrice = p;
+        m_d->rowWin.centerPrice = p;
     }
 }
 
@@ -256,26 +256,26 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
     const auto hit = [&](Hit h) { return hitRect(h).contains(pt); };
 
     if (hit(Hit::Center)) {
-        if (m_d->followPrice && !m_d->keepCentered) {
-            m_d->keepCentered = true;
-        } else if (m_d->followPrice) {
-            m_d->followPrice = false;
-            m_d->keepCentered = false;
+        if (m_d->rowWin.followPrice && !m_d->rowWin.keepCentered) {
+            m_d->rowWin.keepCentered = true;
+        } else if (m_d->rowWin.followPrice) {
+            m_d->rowWin.followPrice = false;
+            m_d->rowWin.keepCentered = false;
         } else {
-            m_d->followPrice = true;
-            m_d->keepCentered = false;
+            m_d->rowWin.followPrice = true;
+            m_d->rowWin.keepCentered = false;
         }
-        QSettings().setValue(QStringLiteral("dom/keep_centered"), m_d->keepCentered);
-        if (m_d->followPrice) {
-            m_d->scrollTicks = 0;
-            m_d->layoutValid = false;
+        QSettings().setValue(QStringLiteral("dom/keep_centered"), m_d->rowWin.keepCentered);
+        if (m_d->rowWin.followPrice) {
+            m_d->rowWin.scrollTicks = 0;
+            m_d->rowWin.layoutValid = false;
             recenterOnBestBid();
             if (m_d->market.hasBook)
                 rebuildLadderWindow();
         }
         update();
     } else if (hit(Hit::TickGroup)) {
-        const int g = m_d->tickGroup;
+        const int g = m_d->rowWin.tickGroup;
         setTickGroup(g == 1 ? 2 : g == 2 ? 4 : g == 4 ? 8 : g == 8 ? 1 : 2);
     } else if (hit(Hit::DeltaReset)) {
         // The chip of a reset in force returns to the whole session; the button starts a reset.
@@ -320,23 +320,24 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         }
         const bool inBid = hit(Hit::BidColumn);
         const bool inAsk = hit(Hit::AskColumn);
-        if (m_d->ticket.uiEnabled() && m_d->market.hasBook && m_d->rowHeight > 0 && (inBid || inAsk)) {
+        if (m_d->ticket.uiEnabled() && m_d->market.hasBook && m_d->rowWin.rowHeight > 0 && (inBid || inAsk)) {
             if (m_d->ticket.armed()) {
                 const int r = rowAtY(pt.y());
-                if (resizeSettled() && r >= 0 && size_t(r) < m_d->rows.size() && m_d->rows[size_t(r)].price > 0) {
-                    const double price = m_d->rows[size_t(r)].price;
+                if (resizeSettled() && r >= 0 && size_t(r) < m_d->rowWin.rows.size() &&
+                    m_d->rowWin.rows[size_t(r)].price > 0) {
+                    const double price = m_d->rowWin.rows[size_t(r)].price;
                     flash(price, inBid);
                     requestOrder(OrderRequest::Limit, inBid, price);
                     update();
                 }
             } else {
-                m_d->pointer.pressRows(float(pt.y()), m_d->scrollTicks, m_d->scrollFrac, true);
+                m_d->pointer.pressRows(float(pt.y()), m_d->rowWin.scrollTicks, m_d->rowWin.scrollFrac, true);
             }
         } else if (LadderColumn* column = columnAt(pt); column && column->press(pt, m_d->pointerView())) {
             update(); // the column's own press, which may change what it paints
-        } else if (m_d->market.hasBook && m_d->rowHeight > 0 && pt.y() >= m_d->rowsTop &&
-                   pt.y() < m_d->rowsTop + m_d->rowCount * m_d->rowHeight) {
-            m_d->pointer.pressRows(float(pt.y()), m_d->scrollTicks, m_d->scrollFrac, false);
+        } else if (m_d->market.hasBook && m_d->rowWin.rowHeight > 0 && pt.y() >= m_d->rowWin.rowsTop &&
+                   pt.y() < m_d->rowWin.rowsTop + m_d->rowWin.rowCount * m_d->rowWin.rowHeight) {
+            m_d->pointer.pressRows(float(pt.y()), m_d->rowWin.scrollTicks, m_d->rowWin.scrollFrac, false);
         } else {
             QWidget::mousePressEvent(e);
             e->ignore();
@@ -349,9 +350,9 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
 void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pt = e->position();
     const bool left = e->buttons() & Qt::LeftButton;
-    if (m_d->orders.holding() && left && m_d->rowHeight > 0) {
+    if (m_d->orders.holding() && left && m_d->rowWin.rowHeight > 0) {
         const int r = rowAtY(pt.y());
-        const double price = (r >= 0 && size_t(r) < m_d->rows.size()) ? m_d->rows[size_t(r)].price : 0.0;
+        const double price = (r >= 0 && size_t(r) < m_d->rowWin.rows.size()) ? m_d->rowWin.rows[size_t(r)].price : 0.0;
         bool changed = false;
         if (!m_d->orders.dragTo(pt, price, changed)) {
             QWidget::mouseMoveEvent(e);
@@ -364,15 +365,15 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    if (m_d->pointer.dragging() && left && m_d->rowHeight > 0) {
+    if (m_d->pointer.dragging() && left && m_d->rowWin.rowHeight > 0) {
         double v = 0.0;
-        if (!m_d->pointer.dragTo(float(pt.y()), m_d->rowHeight, v)) {
+        if (!m_d->pointer.dragTo(float(pt.y()), m_d->rowWin.rowHeight, v)) {
             QWidget::mouseMoveEvent(e);
             return;
         }
-        m_d->followPrice = false;
-        m_d->scrollTicks = int(std::lround(v));
-        m_d->scrollFrac = v - m_d->scrollTicks;
+        m_d->rowWin.followPrice = false;
+        m_d->rowWin.scrollTicks = int(std::lround(v));
+        m_d->rowWin.scrollFrac = v - m_d->rowWin.scrollTicks;
         if (m_d->market.hasBook)
             rebuildLadderWindow();
         else
@@ -427,11 +428,11 @@ void DomV2Window::mouseDoubleClickEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    m_d->followPrice = true;
-    m_d->scrollFrac = 0.0;
-    m_d->scrollTicks = 0;
+    m_d->rowWin.followPrice = true;
+    m_d->rowWin.scrollFrac = 0.0;
+    m_d->rowWin.scrollTicks = 0;
     recenterOnBestBid();
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     if (m_d->market.hasBook)
         rebuildLadderWindow();
     else
@@ -458,12 +459,12 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
         QWidget::wheelEvent(e);
         return;
     }
-    m_d->followPrice = false;
+    m_d->rowWin.followPrice = false;
     const int k = m_d->pointer.wheel(dy, domNowMs());
     if (k != 0) {
-        const int before = m_d->scrollTicks;
-        m_d->scrollTicks = std::clamp(m_d->scrollTicks + k, -500, 500);
-        if (m_d->scrollTicks != before) {
+        const int before = m_d->rowWin.scrollTicks;
+        m_d->rowWin.scrollTicks = std::clamp(m_d->rowWin.scrollTicks + k, -500, 500);
+        if (m_d->rowWin.scrollTicks != before) {
             if (m_d->market.hasBook)
                 rebuildLadderWindow();
             else
@@ -489,7 +490,7 @@ void DomV2Window::keyPressEvent(QKeyEvent* e) {
         break;
     case Qt::Key_F:
         m_d->footprintPanel.setEnabled(!m_d->footprintPanel.enabled());
-        m_d->layoutValid = false;
+        m_d->rowWin.layoutValid = false;
         update();
         break;
     case Qt::Key_Escape:

@@ -73,8 +73,8 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
 
     if (m_d->prints.count(size)) {
         if (auto* recon = m_d->column<LadderReconTapeColumn>("recon"))
-            recon->addPrint(price, size, buy, m_d->tickSize > 0 ? m_d->tickSize : 0.25, m_d->prints.printSeq(),
-                            m_d->prints.avgPrintSize(), m_d->prints.fadePrints());
+            recon->addPrint(price, size, buy, m_d->rowWin.tickSize > 0 ? m_d->rowWin.tickSize : 0.25,
+                            m_d->prints.printSeq(), m_d->prints.avgPrintSize(), m_d->prints.fadePrints());
     }
 
     // The volume bars run on arrival time, not print time.
@@ -99,7 +99,7 @@ void DomV2Window::applyDeltaReset(DeltaReset which) {
     const double ref = m_d->market.bookMid > 0 ? m_d->market.bookMid : m_d->market.bestBid;
     if (!m_d->session.resetDelta(which, ref, domNowMs()))
         return;
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
