@@ -540,9 +540,7 @@ void DomV2Window::showReplayedLastTrade(double price, bool buy) {
     update();
 }
 
-QPushButton* DomV2Window::orderButton(int index) const {
-    return m_d->buttons.at(index);
-}
+QPushButton* DomV2Window::orderButton(int index) const { return m_d->buttons.at(index); }
 
 // ---------------------------------------------------------------------------------------
 // Frame pacing.
@@ -557,7 +555,8 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
 // The least time between frames the pacing table gives for the ladder's state at `t`, or -1
 // when no frame is due at all; `neither` tells that the last row of the table applied.
 int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
-    const bool live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600);
+    const bool live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) ||
+                      (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600);
     const bool nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
     const bool atRest =
         rowWin.scrollTicks == 0 && rowWin.rowHeight > 0 && std::fabs(rowWin.scrollFrac) * rowWin.rowHeight <= 0.01;
@@ -568,7 +567,8 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
     if (live) {
         if (needsRepaint)
             interval = gpu ? 16 : 33;
-        else if ((lastTrade.atMs >= 1 && t - lastTrade.atMs < 2000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600))
+        else if ((lastTrade.atMs >= 1 && t - lastTrade.atMs < 2000) ||
+                 (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600))
             interval = 33;
         else
             interval = nudged ? 33 : 100;

@@ -111,8 +111,8 @@ struct DomV2Window::State {
     bool needsRepaint = false;
 
     // Book and prices.
-    LadderInsideMarket market; // the inside market of the last book
-    LadderLastTrade lastTrade; // the last print counted
+    LadderInsideMarket market;   // the inside market of the last book
+    LadderLastTrade lastTrade;   // the last print counted
     LadderFeedBanner feedBanner; // what a ladder without a book says, by the feed's sign-in state
 
     // Depth ingest.

@@ -205,8 +205,9 @@ void DomV2Window::onGpuUnavailable() {
 void DomV2Window::centreOnMarketForRowCount() {
     if (!m_d->rowWin.followPrice || m_d->rowWin.scrollTicks != 0 || m_d->rowWin.centerPrice <= 0)
         return;
-    const double market =
-        m_d->lastTrade.price > 0 ? m_d->lastTrade.price : (m_d->market.bestBid > 0 ? m_d->market.bestBid : m_d->market.bookMid);
+    const double market = m_d->lastTrade.price > 0
+                              ? m_d->lastTrade.price
+                              : (m_d->market.bestBid > 0 ? m_d->market.bestBid : m_d->market.bookMid);
     const double tick = m_d->effectiveTick();
     if (market <= 0 || tick <= 0)
         return;

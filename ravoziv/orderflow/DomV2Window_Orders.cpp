@@ -383,8 +383,8 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
     }
     const bool inBid = hitRect(Hit::BidColumn).contains(pt);
     const bool inAsk = hitRect(Hit::AskColumn).contains(pt);
-    const bool offers =
-        m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->market.hasBook && !m_d->ticket.lockedOut() && (inBid || inAsk);
+    const bool offers = m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->market.hasBook &&
+                        !m_d->ticket.lockedOut() && (inBid || inAsk);
     if (offers ? m_d->pointer.hover(rowAtY(pt.y()), inBid) : m_d->pointer.hover(-1, false))
         update();
     QWidget::mouseMoveEvent(e);

@@ -149,9 +149,8 @@ protected:
                 const bool settled = QTest::qWaitFor(
                     [&] {
                         const QList<LadderWidget*> ladders = dock->findChildren<LadderWidget*>();
-                        return std::all_of(ladders.cbegin(), ladders.cend(), [](const LadderWidget* l) {
-                            return !l->isVisible() || l->resizeSettled();
-                        });
+                        return std::all_of(ladders.cbegin(), ladders.cend(),
+                                           [](const LadderWidget* l) { return !l->isVisible() || l->resizeSettled(); });
                     },
                     testkit::kMustHappenMs);
                 EXPECT_TRUE(settled) << code << ": " << key.toStdString() << "'s ladder never took its size";
