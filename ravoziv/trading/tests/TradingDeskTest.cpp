@@ -9,6 +9,7 @@
 
 #include "core/MessageLog.h"
 #include "core/Translation.h"
+#include "data/SessionStats.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomRouting.h"
 #include "orderflow/LadderWidget.h"
