@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "chart/ChartCanvasV3.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 
 namespace quorvane::testkit {
 
@@ -16,7 +16,7 @@ bool panelsSettled(const QWidget& window) {
     for (const ChartCanvasV3* chart : window.findChildren<ChartCanvasV3*>())
         if (chart->isVisible() && !chart->resizeSettled())
             return false;
-    for (const DomV2Window* ladder : window.findChildren<DomV2Window*>())
+    for (const LadderWidget* ladder : window.findChildren<LadderWidget*>())
         if (ladder->isVisible() && !ladder->resizeSettled())
             return false;
     return true;

@@ -30,7 +30,7 @@
 #include "data/TradeBus.h"
 #include "engine_bridge/EngineHandle.h"
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 
 using namespace quorvane;
 
@@ -193,7 +193,7 @@ BENCHMARK(BM_TradeToPaint_Chart)->UseManualTime()->Iterations(200)->Unit(benchma
 // the core's trade receiver calls.
 void BM_TradeToPaint_Ladder(benchmark::State& state) {
     chartbench::ensureApp();
-    auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+    auto dom = std::unique_ptr<LadderWidget>(makeLadder(nullptr, nullptr));
     dom->resize(660, 920);
     dom->show();
     pump(10);

@@ -15,7 +15,7 @@
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexFanOut.h"
 #include "options/gex/GexProfileWindow.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
 
@@ -124,7 +124,7 @@ void BM_FanOutTenSurfaces(benchmark::State& state) {
     set.primaryChart = chart("ES");
     set.extras.append({"chartV3", chart("ESZ5")});
     for (const char* s : {"ES", "ESZ5", "MES", "NQ"}) {
-        auto d = std::make_unique<DomV2Window>(nullptr, nullptr);
+        auto d = std::unique_ptr<LadderWidget>(makeLadder(nullptr, nullptr));
         d->setSymbol(s);
         if (!set.primaryDom)
             set.primaryDom = d.get();

@@ -19,7 +19,7 @@
 #include "data/DepthBook.h"
 #include "data/TradeTick.h"
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -51,9 +51,9 @@ DepthBookPtr ladderBook(int variant, int changedLevels = 3) {
     return std::make_shared<const DepthBook>(parseDepthBookFromJson(QJsonObject{{"bids", bids}, {"asks", asks}}));
 }
 
-std::unique_ptr<DomV2Window> shownLadder() {
+std::unique_ptr<LadderWidget> shownLadder() {
     ensureLadderApp();
-    auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+    auto dom = std::unique_ptr<LadderWidget>(makeLadder(nullptr, nullptr));
     dom->resize(800, 600);
     dom->show();
     QCoreApplication::processEvents();
@@ -171,10 +171,10 @@ TradeTickList ladderTradeBatch() {
 void BM_LadderTradeBatch(benchmark::State& state) {
     ensureLadderApp();
     fixedNowMsRef() = 1765000000000;
-    std::vector<std::unique_ptr<DomV2Window>> ladders;
+    std::vector<std::unique_ptr<LadderWidget>> ladders;
     DomLadderList list(nullptr);
     for (int i = 0; i < state.range(0); ++i) {
-        ladders.push_back(std::make_unique<DomV2Window>(nullptr, nullptr));
+        ladders.push_back(std::unique_ptr<LadderWidget>(makeLadder(nullptr, nullptr)));
         ladders.back()->setMtfVaEnabled(true);
         list.add(ladders.back().get());
     }

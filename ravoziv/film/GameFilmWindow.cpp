@@ -34,7 +34,7 @@
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SoundEngine.h"
@@ -196,7 +196,7 @@ void GameFilmWindow::buildUi() {
     m_tapeReplayLabel->setStyleSheet(QStringLiteral("QLabel { background:#14110a; color:%1; font-size:9px; padding:2px "
                                                     "4px; border-bottom:1px solid #26262e; }")
                                          .arg(QLatin1String(kOrange)));
-    m_ladder = new DomV2Window(m_engine, ladderPane);
+    m_ladder = makeLadder(m_engine, ladderPane);
     if (!drill)
         m_ladder->setTradingUiEnabled(false);
     m_ladder->setLiveBackfillEnabled(false);

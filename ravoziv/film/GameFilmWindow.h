@@ -45,7 +45,7 @@ class QVBoxLayout;
 namespace quorvane {
 
 class ChartCanvasV3;
-class DomV2Window;
+class LadderWidget;
 class EngineHandle;
 class EvalRun;
 class PaperTradingEngine;
@@ -163,7 +163,7 @@ public:
     Mode mode() const { return m_mode; }
     ReplayFeed* feed() const { return m_feed; }
     ChartCanvasV3* chart() const { return m_chart; }
-    DomV2Window* ladder() const { return m_ladder; }
+    LadderWidget* ladder() const { return m_ladder; }
     PaperTradingEngine* simEngine() const { return m_simEngine; }
     QString simOwner() const { return m_simOwner; }
     QString symbol() const { return m_symbol; }
@@ -337,7 +337,7 @@ private:
     TradeStore& m_store;
     ReplayFeed* m_feed = nullptr;
     ChartCanvasV3* m_chart = nullptr;
-    DomV2Window* m_ladder = nullptr;
+    LadderWidget* m_ladder = nullptr;
     PaperTradingEngine* m_simEngine = nullptr;
     QNetworkAccessManager* m_net = nullptr;
     QString m_simOwner;

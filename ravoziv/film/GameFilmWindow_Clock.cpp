@@ -17,7 +17,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "film/FilmKit.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SoundEngine.h"
 

@@ -19,7 +19,7 @@
 #include "core/numtext.h"
 #include "film/FilmKit.h"
 #include "market/Instruments.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "services/ReplyReader.h"
 
 namespace quorvane {

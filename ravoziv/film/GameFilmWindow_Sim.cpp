@@ -20,7 +20,7 @@
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
 #include "market/PriceText.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SoundEngine.h"
 
@@ -69,20 +69,20 @@ void GameFilmWindow::wireSim() {
         m_chart->layers().get<PaperTradingLayer>().setOrders(orders);
     });
     connect(engine, &PaperTradingEngine::positionChanged, this, &GameFilmWindow::showSimPosition);
-    connect(m_ladder, &DomV2Window::orderClickRequested, this,
+    connect(m_ladder, &LadderWidget::orderClickRequested, this,
             [this](const QString& symbol, bool buy, int qty, double price, int tp, int sl, double tick, int mode) {
                 simSubmit(symbol, buy, qty, price, false, tp, sl, tick, mode);
             });
-    connect(m_ladder, &DomV2Window::marketOrderRequested, this,
+    connect(m_ladder, &LadderWidget::marketOrderRequested, this,
             [this](const QString& symbol, bool buy, int qty, int tp, int sl, double tick, int mode) {
                 simSubmit(symbol, buy, qty, 0.0, true, tp, sl, tick, mode);
             });
-    connect(m_ladder, &DomV2Window::flattenRequested, this, [this](const QString& symbol) {
+    connect(m_ladder, &LadderWidget::flattenRequested, this, [this](const QString& symbol) {
         SoundEngine::instance().play(SoundEngine::Flatten);
         // The session's own tick prices the closing order, not a fixed quarter point.
         m_simEngine->flatten(symbol, tickSizeForSymbol(symbol));
     });
-    connect(m_ladder, &DomV2Window::cancelOrderRequested, engine, [engine](qulonglong id) { engine->cancel(id); });
+    connect(m_ladder, &LadderWidget::cancelOrderRequested, engine, [engine](qulonglong id) { engine->cancel(id); });
     connect(m_chart, &ChartCanvasV3::cancelOrderRequested, engine, [engine](quint64 id) { engine->cancel(id); });
     // After the book and the journal have had the print: an evaluation marks to it.
     connect(m_feed, &ReplayFeed::tick, this,

@@ -17,7 +17,9 @@
 #include "market/FuturesSymbols.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomRouting.h"
-#include "orderflow/DomV2Window.h"
+#include "data/SessionStats.h"
+#include "orderflow/DomLadderRules.h"
+#include "orderflow/LadderWidget.h"
 #include "orderflow/PanelHeader.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
@@ -39,14 +41,14 @@ namespace {
 
 constexpr const char* kDomPrimaryObjectName = "dom-v2-panel";
 
-bool domIsPrimary(const DomV2Window* dom) {
+bool domIsPrimary(const LadderWidget* dom) {
     const QWidget* dock = dom ? dom->parentWidget() : nullptr;
     while (dock && !qobject_cast<const ads::CDockWidget*>(dock))
         dock = dock->parentWidget();
     return dock && dock->objectName() == QLatin1String(kDomPrimaryObjectName);
 }
 
-ads::CDockWidget* domDockOf(DomV2Window* dom) {
+ads::CDockWidget* domDockOf(LadderWidget* dom) {
     QWidget* w = dom ? dom->parentWidget() : nullptr;
     while (w && !qobject_cast<ads::CDockWidget*>(w))
         w = w->parentWidget();
@@ -93,7 +95,7 @@ private:
     QString m_symbol;
 };
 
-DomDepthHold* domDepthHold(DomV2Window* dom) {
+DomDepthHold* domDepthHold(LadderWidget* dom) {
     return dom ? dom->findChild<DomDepthHold*>(QStringLiteral("domDepthHold"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
@@ -102,25 +104,25 @@ struct DomKeyCommand {
     const char* id;
     const char* title;
     const char* shortcut;
-    bool (*run)(DomV2Window&);
+    bool (*run)(LadderWidget&);
 };
 
 constexpr DomKeyCommand kDomKeyCommands[] = {
-    {"trade.dom.buyBid", "DOM: Buy at bid", "B", [](DomV2Window& d) { return d.kbBuyBid(); }},
-    {"trade.dom.sellAsk", "DOM: Sell at ask", "S", [](DomV2Window& d) { return d.kbSellAsk(); }},
-    {"trade.dom.buyMarket", "DOM: Buy market", "Shift+B", [](DomV2Window& d) { return d.kbMarket(true); }},
-    {"trade.dom.sellMarket", "DOM: Sell market", "Shift+S", [](DomV2Window& d) { return d.kbMarket(false); }},
-    {"trade.dom.qtyPreset1", "DOM: Quantity preset 1", "1", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(1); }},
-    {"trade.dom.qtyPreset2", "DOM: Quantity preset 2", "2", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(2); }},
-    {"trade.dom.qtyPreset3", "DOM: Quantity preset 3", "3", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(3); }},
-    {"trade.dom.qtyPreset4", "DOM: Quantity preset 4", "4", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(4); }},
-    {"trade.dom.qtyPreset5", "DOM: Quantity preset 5", "5", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(5); }},
-    {"trade.dom.cancelLast", "DOM: Cancel last order", "Backspace", [](DomV2Window& d) { return d.kbCancelLast(); }},
+    {"trade.dom.buyBid", "DOM: Buy at bid", "B", [](LadderWidget& d) { return d.kbBuyBid(); }},
+    {"trade.dom.sellAsk", "DOM: Sell at ask", "S", [](LadderWidget& d) { return d.kbSellAsk(); }},
+    {"trade.dom.buyMarket", "DOM: Buy market", "Shift+B", [](LadderWidget& d) { return d.kbMarket(true); }},
+    {"trade.dom.sellMarket", "DOM: Sell market", "Shift+S", [](LadderWidget& d) { return d.kbMarket(false); }},
+    {"trade.dom.qtyPreset1", "DOM: Quantity preset 1", "1", [](LadderWidget& d) { return d.kbSetQtyPresetSlot(1); }},
+    {"trade.dom.qtyPreset2", "DOM: Quantity preset 2", "2", [](LadderWidget& d) { return d.kbSetQtyPresetSlot(2); }},
+    {"trade.dom.qtyPreset3", "DOM: Quantity preset 3", "3", [](LadderWidget& d) { return d.kbSetQtyPresetSlot(3); }},
+    {"trade.dom.qtyPreset4", "DOM: Quantity preset 4", "4", [](LadderWidget& d) { return d.kbSetQtyPresetSlot(4); }},
+    {"trade.dom.qtyPreset5", "DOM: Quantity preset 5", "5", [](LadderWidget& d) { return d.kbSetQtyPresetSlot(5); }},
+    {"trade.dom.cancelLast", "DOM: Cancel last order", "Backspace", [](LadderWidget& d) { return d.kbCancelLast(); }},
     {"trade.dom.cancelAll", "DOM: Cancel all orders", "Shift+Backspace",
-     [](DomV2Window& d) { return d.kbCancelAll(); }},
+     [](LadderWidget& d) { return d.kbCancelAll(); }},
     {"trade.dom.cycleBracket", "DOM: Next bracket template", "K",
-     [](DomV2Window& d) { return d.kbCycleBracketTemplate(); }},
-    {"trade.dom.flatten", "DOM: Flatten", "X", [](DomV2Window& d) { return d.kbFlatten(); }},
+     [](LadderWidget& d) { return d.kbCycleBracketTemplate(); }},
+    {"trade.dom.flatten", "DOM: Flatten", "X", [](LadderWidget& d) { return d.kbFlatten(); }},
 };
 
 void registerDomKeyCommands() {
@@ -132,7 +134,7 @@ void registerDomKeyCommands() {
         command.shortcut = QString::fromLatin1(c.shortcut);
         const auto run = c.run;
         command.action = [run] {
-            if (DomV2Window* dom = kbTradeDomInFocusChain())
+            if (LadderWidget* dom = kbTradeDomInFocusChain())
                 run(*dom);
         };
         CommandRegistry::instance().registerCommand(command);
@@ -142,23 +144,23 @@ void registerDomKeyCommands() {
 // The ladder's display switches the "panel.dom." commands flip on the focused ladder.
 struct DomToggleCommand {
     const char* id;
-    bool (DomV2Window::*get)() const;
-    void (DomV2Window::*set)(bool);
+    bool (LadderWidget::*get)() const;
+    void (LadderWidget::*set)(bool);
 };
 
 constexpr DomToggleCommand kDomToggleCommands[] = {
-    {"panel.dom.toggleGex", &DomV2Window::isGexEnabled, &DomV2Window::setGexEnabled},
-    {"panel.dom.toggleFootprint", &DomV2Window::isFootprintEnabled, &DomV2Window::setFootprintEnabled},
-    {"panel.dom.toggleVolumeBuckets", &DomV2Window::isVolumeBucketsEnabled, &DomV2Window::setVolumeBucketsEnabled},
-    {"panel.dom.toggleTapeStrip", &DomV2Window::isTapeStripEnabled, &DomV2Window::setTapeStripEnabled},
-    {"panel.dom.toggleDepthProfile", &DomV2Window::isDepthProfileEnabled, &DomV2Window::setDepthProfileEnabled},
+    {"panel.dom.toggleGex", &LadderWidget::isGexEnabled, &LadderWidget::setGexEnabled},
+    {"panel.dom.toggleFootprint", &LadderWidget::isFootprintEnabled, &LadderWidget::setFootprintEnabled},
+    {"panel.dom.toggleVolumeBuckets", &LadderWidget::isVolumeBucketsEnabled, &LadderWidget::setVolumeBucketsEnabled},
+    {"panel.dom.toggleTapeStrip", &LadderWidget::isTapeStripEnabled, &LadderWidget::setTapeStripEnabled},
+    {"panel.dom.toggleDepthProfile", &LadderWidget::isDepthProfileEnabled, &LadderWidget::setDepthProfileEnabled},
 };
 
 QWidget* buildDomDock(AppCore& core, DockHost& host, ads::CDockWidget* dock) {
     ShellHost& window = host.shellWindow();
     if (!dock)
         return nullptr;
-    auto* dom = new DomV2Window(core.engine(), dock);
+    auto* dom = makeLadder(core.engine(), dock);
     dock->setWidget(dom);
     // The ladder's symbol is kept by the feed's per-symbol memories whatever else prints.
     if (core.feed())
@@ -178,7 +180,7 @@ QWidget* buildDomDock(AppCore& core, DockHost& host, ads::CDockWidget* dock) {
         if (bus) {
             if (!bus->symbol().isEmpty())
                 dom->setSymbol(bus->symbol());
-            QObject::connect(bus, &SymbolBus::symbolChanged, dom, &DomV2Window::setSymbol);
+            QObject::connect(bus, &SymbolBus::symbolChanged, dom, &LadderWidget::setSymbol);
             // On a fresh start the bus is empty until the trader picks a symbol, so the feed's
             // depth followed nothing while the ladder showed its own symbol and no book: the
             // feed's depth takes the ladder's symbol until the bus has one, which then replaces
@@ -190,11 +192,11 @@ QWidget* buildDomDock(AppCore& core, DockHost& host, ads::CDockWidget* dock) {
         new DomDepthHold(core.feed(), dom->symbol(), dom);
     }
     QPointer<ShellHost> win(&window);
-    QObject::connect(dom, &DomV2Window::symbolChangeRequested, dom, [win, dom] {
+    QObject::connect(dom, &LadderWidget::symbolChangeRequested, dom, [win, dom] {
         if (win)
             handleDomSymbolChange(*win, dom);
     });
-    QObject::connect(dom, &DomV2Window::sessionFlipRequested, dom, [win, dom] {
+    QObject::connect(dom, &LadderWidget::sessionFlipRequested, dom, [win, dom] {
         if (win)
             flipDomSession(*win, dom);
     });
@@ -207,7 +209,7 @@ void registerLadderActionTargets(ActionTargets& t) {
     for (const DomKeyCommand& k : kDomKeyCommands) {
         const auto run = k.run;
         t.ladderActions.insert(QString::fromLatin1(k.id), [run](QWidget* w) {
-            if (auto* d = qobject_cast<DomV2Window*>(w))
+            if (auto* d = qobject_cast<LadderWidget*>(w))
                 run(*d);
         });
     }
@@ -217,19 +219,19 @@ void registerLadderActionTargets(ActionTargets& t) {
         t.panelActions.insert(
             QString::fromLatin1(k.id),
             ActionTargets::PanelAction{QByteArrayLiteral("quorvane::DomV2Window"), [get, set](QWidget* w) {
-                                           if (auto* d = qobject_cast<DomV2Window*>(w))
+                                           if (auto* d = qobject_cast<LadderWidget*>(w))
                                                (d->*set)(!(d->*get)());
                                        }});
     }
 }
 
-void DomLadderList::add(DomV2Window* dom) {
+void DomLadderList::add(LadderWidget* dom) {
     if (dom && !m_ladders.contains(dom))
         m_ladders.append(dom);
 }
 
-QList<DomV2Window*> DomLadderList::ladders() {
-    QList<DomV2Window*> out;
+QList<LadderWidget*> DomLadderList::ladders() {
+    QList<LadderWidget*> out;
     for (qsizetype i = 0; i < m_ladders.size();) {
         if (!m_ladders[i]) {
             m_ladders.removeAt(i);
@@ -241,8 +243,8 @@ QList<DomV2Window*> DomLadderList::ladders() {
     return out;
 }
 
-DomV2Window* DomLadderList::primary() {
-    for (DomV2Window* dom : ladders())
+LadderWidget* DomLadderList::primary() {
+    for (LadderWidget* dom : ladders())
         if (domIsPrimary(dom))
             return dom;
     return nullptr;
@@ -263,12 +265,12 @@ void DomLadderList::deliverDepth(const QString& symbol, const DepthBookPtr& book
 }
 
 void DomLadderList::restartDepthOrder() {
-    for (DomV2Window* dom : ladders())
+    for (LadderWidget* dom : ladders())
         dom->restartGatewayDepthOrder();
 }
 
 void DomLadderList::backfillFootprintHistory() {
-    for (DomV2Window* dom : ladders())
+    for (LadderWidget* dom : ladders())
         dom->backfillFootprintHistory();
 }
 
@@ -278,7 +280,7 @@ void DomLadderList::deliverTrades(const TradeTickList& trades) {
             m_ladders.removeAt(i);
             continue;
         }
-        DomV2Window* dom = m_ladders[i];
+        LadderWidget* dom = m_ladders[i];
         for (const TradeTick& t : trades)
             dom->ingestTrade(t.symbol, t.price, t.size, t.buy, false);
         dom->tickForPrints();
@@ -311,7 +313,7 @@ void registerLadderDocks(AppCore& core) {
                           [](ShellHost& w) { setAllDomsFeedAuthState(w, DomFeedReconnecting); });
     t.quickStats.fill(QuickStatsStep::LadderSessionStats, [list](ShellHost& w) { pushDomSessionStats(*list, &w); });
     t.tradeDayRoll.fill(TradeDayRollReceiver::LadderSessionStats, [list](ShellHost&, const QDate&) {
-        for (DomV2Window* dom : list->ladders())
+        for (LadderWidget* dom : list->ladders())
             dom->rollDailySessionStats();
     });
     t.construction.fill(ConstructionStep::ApplyLadderPalettes,
@@ -347,12 +349,12 @@ void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggre
         double bin = 1.0;
     };
     Snapshot snaps[2];
-    QList<DomV2Window*> ladders = list.ladders();
-    if (DomV2Window* primary = list.primary()) {
+    QList<LadderWidget*> ladders = list.ladders();
+    if (LadderWidget* primary = list.primary()) {
         ladders.removeAll(primary);
         ladders.prepend(primary);
     }
-    for (DomV2Window* dom : ladders) {
+    for (LadderWidget* dom : ladders) {
         const bool eu = isEurexSymbol(dom->symbol());
         Mag7Aggregator* basket = eu ? eurex : stocks;
         if (!basket)
@@ -369,12 +371,12 @@ void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggre
 }
 
 void pushDomSessionStats(DomLadderList& list, ShellHost* window) {
-    const int64_t from = DomV2Window::sessionStartMsFor(domNowMs());
+    const int64_t from = DomLadderRules::sessionStartMsFor(domNowMs());
     // The trading desk sits in a group beside this one: the same book the status bar reads
     // answers by name.
     QObject* desk =
         window ? window->findChild<QObject*>(QStringLiteral("tradingDesk"), Qt::FindDirectChildrenOnly) : nullptr;
-    for (DomV2Window* dom : list.ladders()) {
+    for (LadderWidget* dom : list.ladders()) {
         if (dom->symbol().isEmpty())
             continue;
         if (DomDepthHold* hold = domDepthHold(dom))
@@ -401,18 +403,18 @@ void setAllDomsFeedAuthState(ShellHost& window, int state) {
     DomLadderList* list = core ? domLadders(*core) : nullptr;
     if (!list)
         return;
-    for (DomV2Window* dom : list->ladders())
+    for (LadderWidget* dom : list->ladders())
         dom->setFeedAuthState(state);
 }
 
-DomV2Window* kbTradeDomInFocusChain() {
+LadderWidget* kbTradeDomInFocusChain() {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (auto* dom = qobject_cast<DomV2Window*>(w))
+        if (auto* dom = qobject_cast<LadderWidget*>(w))
             return dom;
     return nullptr;
 }
 
-void handleDomSymbolChange(ShellHost& window, DomV2Window* dom) {
+void handleDomSymbolChange(ShellHost& window, LadderWidget* dom) {
     if (!dom || !window.symbolBus())
         return;
     if (domIsPrimary(dom)) {
@@ -422,7 +424,7 @@ void handleDomSymbolChange(ShellHost& window, DomV2Window* dom) {
     }
     // A private bus: the pick moves this ladder only, never the window's symbol.
     SymbolBus pickBus;
-    QPointer<DomV2Window> guard(dom);
+    QPointer<LadderWidget> guard(dom);
     SymbolSwitcherDialog picker(&pickBus, {}, &window);
     if (picker.exec() != QDialog::Accepted || !guard)
         return;
@@ -431,7 +433,7 @@ void handleDomSymbolChange(ShellHost& window, DomV2Window* dom) {
         repointExtraDom(window, guard, picked);
 }
 
-void flipDomSession(ShellHost& window, DomV2Window* dom) {
+void flipDomSession(ShellHost& window, LadderWidget* dom) {
     if (!dom)
         return;
     if (domIsPrimary(dom)) {
@@ -443,7 +445,7 @@ void flipDomSession(ShellHost& window, DomV2Window* dom) {
     repointExtraDom(window, dom, isEurexSymbol(dom->symbol()) ? QStringLiteral("ES") : QStringLiteral("FDAX"));
 }
 
-void repointExtraDom(ShellHost& window, DomV2Window* dom, const QString& symbol) {
+void repointExtraDom(ShellHost& window, LadderWidget* dom, const QString& symbol) {
     if (!dom)
         return;
     const QString next = canonicalUserSymbol(symbol);
@@ -485,7 +487,7 @@ ads::CDockWidget* makeDomV2Instance(ShellHost& window, const QString& symbol, co
     dock->setProperty("minimalDom", minimal);
     dock->setProperty("domSymbol", canonical);
     QWidget* widget = (*builder)(window, dock);
-    auto* dom = qobject_cast<DomV2Window*>(widget);
+    auto* dom = qobject_cast<LadderWidget*>(widget);
     if (!dom) {
         delete dock;
         return nullptr;
@@ -529,13 +531,13 @@ void onAddAnotherDomV2(ShellHost& window) {
 }
 
 void refreshLaddersBelow(QWidget* window, bool mask) {
-    for (DomV2Window* ladder : window->findChildren<DomV2Window*>())
+    for (LadderWidget* ladder : window->findChildren<LadderWidget*>())
         mask ? ladder->applyStreamMask() : ladder->update();
 }
 
 void refreshAllDomPalettes() {
     for (QWidget* w : QApplication::allWidgets())
-        if (auto* dom = qobject_cast<DomV2Window*>(w))
+        if (auto* dom = qobject_cast<LadderWidget*>(w))
             dom->refreshPalette();
 }
 

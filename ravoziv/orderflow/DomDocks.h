@@ -23,8 +23,8 @@ class Mag7Aggregator;
 
 class ActionTargets;
 class AppCore;
-class DomV2Window;
 class LadderGammaTarget;
+class LadderWidget;
 class ShellHost;
 
 // The open ladders of one application core, in the order they were opened. Entries whose
@@ -33,10 +33,10 @@ class DomLadderList : public QObject {
     Q_OBJECT
 public:
     explicit DomLadderList(QObject* parent) : QObject(parent) {}
-    void add(DomV2Window* dom);
+    void add(LadderWidget* dom);
     // Live ladders, oldest first; the primary one is marked by its dock's object name.
-    QList<DomV2Window*> ladders();
-    DomV2Window* primary();
+    QList<LadderWidget*> ladders();
+    LadderWidget* primary();
     // The primary ladder as the gamma feed sees it.
     LadderGammaTarget* primaryGammaTarget();
     // Every book to every ladder, newest ladder first; each ladder keeps its own symbol.
@@ -49,7 +49,7 @@ public:
     void backfillFootprintHistory();
 
 private:
-    QList<QPointer<DomV2Window>> m_ladders;
+    QList<QPointer<LadderWidget>> m_ladders;
 };
 
 // Registers the dock builder, the depth receiver, the feed-state receivers, the palette step
@@ -80,16 +80,16 @@ void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggre
 // The feed's sign-in state (1 reconnecting after a session refresh, 2 expired, other: none).
 void setAllDomsFeedAuthState(ShellHost& window, int state);
 // The ladder that holds the keyboard focus, walking up from the focused widget; or null.
-DomV2Window* kbTradeDomInFocusChain();
+LadderWidget* kbTradeDomInFocusChain();
 // Lets the trader pick a new symbol for a ladder: the primary one follows the pick through
 // the window's symbol bus; a secondary one is moved by repointExtraDom and the bus is left alone.
-void handleDomSymbolChange(ShellHost& window, DomV2Window* dom);
+void handleDomSymbolChange(ShellHost& window, LadderWidget* dom);
 // Moves a secondary ladder to another symbol: depth for the new symbol is asked for before
 // the old one is let go, and the dock is retitled.
-void repointExtraDom(ShellHost& window, DomV2Window* dom, const QString& symbol);
+void repointExtraDom(ShellHost& window, LadderWidget* dom, const QString& symbol);
 // The ladder's session chip: between the US session (ES) and the Eurex one (FDAX). The primary
 // ladder moves the window's symbol bus, a secondary one only itself.
-void flipDomSession(ShellHost& window, DomV2Window* dom);
+void flipDomSession(ShellHost& window, LadderWidget* dom);
 // The "trade.dom." keys and the "panel.dom." display switches, on the ladder they are given.
 void registerLadderActionTargets(ActionTargets& targets);
 // Redraws every ladder below `window`; for the stream mask they take the stored mask again.

@@ -5,7 +5,7 @@
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "levels/alerts/AlertsWiring.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/ToastManager.h"
@@ -16,7 +16,7 @@ namespace {
 
 // No route exists yet: never a silent no-op and never a fake fill. Nothing reaches a
 // journal, and the ladder gets no working order, position or fill back.
-void domRouteRefuse(DomV2Window* dom, const char* what) {
+void domRouteRefuse(LadderWidget* dom, const char* what) {
     logFormatted(LogLevel::Warn, "DOM routing: {} for {} not sent - no broker connected", what,
                  dom->symbol().toStdString());
     ToastManager::instance().push(ToastManager::Warn, tr_("Order not sent"), domNoRouteMessage());
@@ -57,7 +57,7 @@ int deliverBrokerDepth(ShellHost& window, const QString& symbol, const QJsonObje
     if (symbol.isEmpty())
         return 0;
     int taken = 0;
-    for (DomV2Window* dom : window.findChildren<DomV2Window*>()) {
+    for (LadderWidget* dom : window.findChildren<LadderWidget*>()) {
         if (dom->symbol().isEmpty() || !dom->tradeSymbolMatches(symbol))
             continue;
         dom->ingestDepthSnapshot(symbol, book, true);
@@ -74,7 +74,7 @@ int DomBrokerDepthSink::deliver(const QString& symbol, const QJsonObject& book) 
     return deliverBrokerDepth(window_, symbol, book);
 }
 
-void wireDomTrading(ShellHost& window, DomV2Window* dom) {
+void wireDomTrading(ShellHost& window, LadderWidget* dom) {
     if (!dom)
         return;
     if (!window.findChild<DomBrokerDepthSink*>(QStringLiteral("domBrokerDepth"), Qt::FindDirectChildrenOnly))
@@ -84,7 +84,7 @@ void wireDomTrading(ShellHost& window, DomV2Window* dom) {
     dom->setRiskLockout(desk && desk->property("riskLocked").toBool());
     dom->setHedgingAllowed(false);
 
-    QPointer<DomV2Window> guard(dom);
+    QPointer<LadderWidget> guard(dom);
     const auto refuse = [guard](const char* what) {
         return [guard, what] {
             if (guard)
@@ -93,7 +93,7 @@ void wireDomTrading(ShellHost& window, DomV2Window* dom) {
     };
     QPointer<ShellHost> win(&window);
     QObject::connect(
-        dom, &DomV2Window::orderClickRequested, dom,
+        dom, &LadderWidget::orderClickRequested, dom,
         [guard, win](const QString& symbol, bool buy, int qty, double price, int tp, int sl, double tick, int mode) {
             if (!guard || !win || qty < 1 || symbol.isEmpty())
                 return;
@@ -107,7 +107,7 @@ void wireDomTrading(ShellHost& window, DomV2Window* dom) {
                                            Q_ARG(int, sl), Q_ARG(double, tick), Q_ARG(int, mode)))
                 domRouteRefuse(guard, "limit order");
         });
-    QObject::connect(dom, &DomV2Window::marketOrderRequested, dom,
+    QObject::connect(dom, &LadderWidget::marketOrderRequested, dom,
                      [guard, win](const QString& symbol, bool buy, int qty, int tp, int sl, double tick, int mode) {
                          if (!guard || !win || qty < 1 || symbol.isEmpty())
                              return;
@@ -122,7 +122,7 @@ void wireDomTrading(ShellHost& window, DomV2Window* dom) {
                              domRouteRefuse(guard, "market order");
                      });
     QObject::connect(
-        dom, &DomV2Window::stopOrderRequested, dom,
+        dom, &LadderWidget::stopOrderRequested, dom,
         [guard, win](const QString& symbol, bool buy, int qty, double stopPrice, int tp, int sl, double tick) {
             if (!guard || !win || qty < 1 || symbol.isEmpty() || !(stopPrice > 0) || !(tick > 0))
                 return;
@@ -140,58 +140,59 @@ void wireDomTrading(ShellHost& window, DomV2Window* dom) {
     if (QObject* paper = domPaperDesk(window)) {
         QPointer<QObject> desk(paper);
         QMetaObject::invokeMethod(paper, "attachLadder", Q_ARG(QWidget*, dom));
-        QObject::connect(dom, &DomV2Window::flattenRequested, dom, [desk](const QString& symbol) {
+        QObject::connect(dom, &LadderWidget::flattenRequested, dom, [desk](const QString& symbol) {
             if (desk)
                 QMetaObject::invokeMethod(desk, "ladderFlatten", Q_ARG(QString, symbol));
         });
-        QObject::connect(dom, &DomV2Window::reverseRequested, dom, [desk](const QString& symbol) {
+        QObject::connect(dom, &LadderWidget::reverseRequested, dom, [desk](const QString& symbol) {
             if (desk)
                 QMetaObject::invokeMethod(desk, "onScaleOrReverseRequested", Q_ARG(QString, symbol), Q_ARG(int, 100),
                                           Q_ARG(bool, true));
         });
-        QObject::connect(dom, &DomV2Window::cancelOrderRequested, dom, [desk](qulonglong id) {
+        QObject::connect(dom, &LadderWidget::cancelOrderRequested, dom, [desk](qulonglong id) {
             bool ok = false;
             if (desk)
                 QMetaObject::invokeMethod(desk, "ladderCancel", Q_RETURN_ARG(bool, ok), Q_ARG(qulonglong, id));
         });
-        QObject::connect(dom, &DomV2Window::modifyOrderRequested, dom, [desk, guard, win](qulonglong id, double price) {
-            bool ok = false;
-            if (desk)
-                QMetaObject::invokeMethod(desk, "ladderModify", Q_RETURN_ARG(bool, ok), Q_ARG(qulonglong, id),
-                                          Q_ARG(double, price));
-            ActionTargets* targets = win ? ActionTargets::find(win->core()) : nullptr;
-            if (ok && guard && targets && targets->orderMoved)
-                targets->orderMoved(*win, guard->symbol());
-        });
-        QObject::connect(dom, &DomV2Window::hedgingToggleRequested, dom, [desk] {
+        QObject::connect(dom, &LadderWidget::modifyOrderRequested, dom,
+                         [desk, guard, win](qulonglong id, double price) {
+                             bool ok = false;
+                             if (desk)
+                                 QMetaObject::invokeMethod(desk, "ladderModify", Q_RETURN_ARG(bool, ok),
+                                                           Q_ARG(qulonglong, id), Q_ARG(double, price));
+                             ActionTargets* targets = win ? ActionTargets::find(win->core()) : nullptr;
+                             if (ok && guard && targets && targets->orderMoved)
+                                 targets->orderMoved(*win, guard->symbol());
+                         });
+        QObject::connect(dom, &LadderWidget::hedgingToggleRequested, dom, [desk] {
             bool on = false;
             if (desk)
                 QMetaObject::invokeMethod(desk, "toggleHedging", Q_RETURN_ARG(bool, on));
         });
     } else {
-        QObject::connect(dom, &DomV2Window::flattenRequested, dom, refuse("flatten"));
-        QObject::connect(dom, &DomV2Window::reverseRequested, dom, refuse("reverse"));
-        QObject::connect(dom, &DomV2Window::cancelOrderRequested, dom, refuse("cancel"));
-        QObject::connect(dom, &DomV2Window::modifyOrderRequested, dom, refuse("modify"));
+        QObject::connect(dom, &LadderWidget::flattenRequested, dom, refuse("flatten"));
+        QObject::connect(dom, &LadderWidget::reverseRequested, dom, refuse("reverse"));
+        QObject::connect(dom, &LadderWidget::cancelOrderRequested, dom, refuse("cancel"));
+        QObject::connect(dom, &LadderWidget::modifyOrderRequested, dom, refuse("modify"));
         // The hedging switch lives with the paper engine; without it the switch stays off.
-        QObject::connect(dom, &DomV2Window::hedgingToggleRequested, dom, [guard] {
+        QObject::connect(dom, &LadderWidget::hedgingToggleRequested, dom, [guard] {
             if (guard)
                 guard->setHedgingAllowed(false);
         });
     }
-    QObject::connect(dom, &DomV2Window::armedChanged, dom, [guard](bool armed) {
+    QObject::connect(dom, &LadderWidget::armedChanged, dom, [guard](bool armed) {
         if (guard)
             logFormatted(LogLevel::Info, "DOM routing: ladder {} {}", guard->symbol().toStdString(),
                          armed ? "armed" : "disarmed");
     });
-    QObject::connect(dom, &DomV2Window::tradeQtyChanged, dom, [](int) {});
-    QObject::connect(dom, &DomV2Window::alertAtPriceRequested, dom,
+    QObject::connect(dom, &LadderWidget::tradeQtyChanged, dom, [](int) {});
+    QObject::connect(dom, &LadderWidget::alertAtPriceRequested, dom,
                      [win](const QString& symbol, double price, bool above) {
                          if (win)
                              addPriceAlert(*win, symbol, price, above);
                      });
     // A BUY on a ladder that cannot send never does nothing without a word: it says why.
-    QObject::connect(dom, &DomV2Window::orderGestureRefused, dom, [guard, win](bool lockedOut) {
+    QObject::connect(dom, &LadderWidget::orderGestureRefused, dom, [guard, win](bool lockedOut) {
         if (!guard || !win)
             return;
         QString text;

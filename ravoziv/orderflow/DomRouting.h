@@ -9,7 +9,7 @@
 
 namespace quorvane {
 
-class DomV2Window;
+class LadderWidget;
 class ShellHost;
 
 // The text every unrouted order request answers with.
@@ -17,7 +17,7 @@ QString domNoRouteMessage();
 
 // Connects every order, arm, quantity, alert and session signal of the ladder and
 // sets its trade-mode label ("NO BROKER" while nothing routes), lockout and hedging state.
-void wireDomTrading(ShellHost& window, DomV2Window* dom);
+void wireDomTrading(ShellHost& window, LadderWidget* dom);
 
 // Hands a broker's own book to the window's ladders that show that instrument
 // (`tradeSymbolMatches`); in each, the book holds back the gateway's depth for a while. A

@@ -3,7 +3,9 @@
 // scene live in the DomV2Window_*.cpp files beside this one.
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderGexBand.h"
+#include "orderflow/LadderPressureColumn.h"
 #include "orderflow/LadderReconTapeColumn.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderSideColumn.h"
@@ -90,13 +92,12 @@ QString DomV2Window::profSummary() const { return m_d->sectionTimes.summary(); }
 // Construction.
 
 DomV2Window::State::State(DomV2Window* window)
-    : owner(window),
-      seed([this](const HistoricalTick& t) { foldSeedTick(t); }, window),
-      footprint([this] { return tickSize; }),
-      renko([this] { return !minimalMode && owner->isVisible(); }, [this] { return tickSize; }, nullptr) {}
+    : owner(window), seed([this](const HistoricalTick& t) { foldSeedTick(t); }, window),
+      footprint([this] { return rowWin.tickSize; }),
+      renko([this] { return !minimalMode && owner->isVisible(); }, [this] { return rowWin.tickSize; }, nullptr) {}
 
 DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
-    : QWidget(parent), m_d(std::make_unique<State>(this)) {
+    : LadderWidget(parent), m_d(std::make_unique<State>(this)) {
     m_d->engine = engine;
     connect(&m_d->renko, &LadderRenkoFeed::changed, this, [this] {
         m_d->needsRepaint = true;
@@ -135,10 +136,10 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     if (m_d->footprintPanel.brick() > 0)
         QTimer::singleShot(0, this, [this] { restartRenko(); });
 
-    m_d->rows.assign(static_cast<size_t>(m_d->rowCount), LadderRow{});
-    m_d->layoutValid = false;
-    m_d->scratchA.assign(static_cast<size_t>(m_d->rowCount), 0.0);
-    m_d->scratchB.assign(static_cast<size_t>(m_d->rowCount), 0.0);
+    m_d->rowWin.rows.assign(static_cast<size_t>(m_d->rowWin.rowCount), LadderRow{});
+    m_d->rowWin.layoutValid = false;
+    m_d->scratchA.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
+    m_d->scratchB.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
     m_d->session.markDirty();
 
     buildActionButtons();
@@ -160,6 +161,8 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     m_d->needsRepaint = false;
 }
 
+LadderWidget* makeLadder(EngineHandle* engine, QWidget* parent) { return new DomV2Window(engine, parent); }
+
 DomV2Window::~DomV2Window() {
     // A closing ladder hands the seed slot on to the next one waiting.
     m_d->seed.stop();
@@ -172,7 +175,7 @@ DomV2Window::~DomV2Window() {
 void DomV2Window::State::readSettings() {
     QSettings s;
     const QString sym = symbol;
-    tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
+    rowWin.tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
     const int tf = s.value(QStringLiteral("dom/fp_tf/") + sym, 1).toInt();
     footprintPanel.setMinutes((tf == 1 || tf == 3 || tf == 5) ? tf : 1);
     const double brick = s.value(QStringLiteral("dom/fp_brick/") + sym, 0.0).toDouble();
@@ -182,7 +185,7 @@ void DomV2Window::State::readSettings() {
     prints.setPacedFade(s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool());
     if (auto* recon = column<LadderReconTapeColumn>("recon"))
         recon->setStyle(std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2));
-    keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
+    rowWin.keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
     statsBox.setPlacement(std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3));
 }
 
@@ -250,15 +253,15 @@ void DomV2Window::State::applyColumnVisibility() {
         owner->update();
     }
     const bool rt = owner->columnVisible(QStringLiteral("reconTape"));
-    if (rt != reconTapeEnabled) {
-        reconTapeEnabled = rt;
-        layoutValid = false;
+    if (auto* recon = column<LadderReconTapeColumn>("recon"); recon && rt != recon->shown()) {
+        recon->setShown(rt);
+        rowWin.layoutValid = false;
         owner->update();
     }
     const bool cd = owner->columnVisible(QStringLiteral("cumDepth"));
-    if (cd != cumDepthEnabled) {
-        cumDepthEnabled = cd;
-        layoutValid = false;
+    if (auto* cum = column<LadderCumDepthColumn>("cumDepth"); cum && cd != cum->shown()) {
+        cum->setShown(cd);
+        rowWin.layoutValid = false;
         owner->update();
     }
 }
@@ -266,7 +269,7 @@ void DomV2Window::State::applyColumnVisibility() {
 void DomV2Window::State::loadColumnPrefs() {
     columnPrefs.load();
     applyColumnVisibility();
-    layoutValid = false;
+    rowWin.layoutValid = false;
     owner->update();
 }
 
@@ -275,7 +278,7 @@ void DomV2Window::applyColumnConfig(const QList<DomColumnPref>& columns, bool sa
     m_d->applyColumnVisibility();
     if (save)
         m_d->columnPrefs.save();
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -283,7 +286,7 @@ void DomV2Window::State::toggleColumn(const QString& id) {
     columnPrefs.toggle(id);
     applyColumnVisibility();
     columnPrefs.save();
-    layoutValid = false;
+    rowWin.layoutValid = false;
     owner->update();
 }
 
@@ -362,14 +365,15 @@ void DomV2Window::setSymbol(const QString& symbol) {
 void DomV2Window::setTickGroup(int ticks) {
     if (ticks < 2)
         ticks = 1;
-    if (ticks == m_d->tickGroup)
+    if (ticks == m_d->rowWin.tickGroup)
         return;
-    m_d->tickGroup = ticks;
-    QSettings().setValue(QStringLiteral("dom/tick_group/") + m_d->symbol, m_d->tickGroup);
-    if (m_d->centerPrice > 0)
-        m_d->centerPrice = snapPriceToRowGrid(m_d->centerPrice, m_d->effectiveTick(), m_d->tickGroup);
-    m_d->layoutValid = false;
-    if (m_d->hasBook)
+    m_d->rowWin.tickGroup = ticks;
+    QSettings().setValue(QStringLiteral("dom/tick_group/") + m_d->symbol, m_d->rowWin.tickGroup);
+    if (m_d->rowWin.centerPrice > 0)
+        m_d->rowWin.centerPrice =
+            snapPriceToRowGrid(m_d->rowWin.centerPrice, m_d->effectiveTick(), m_d->rowWin.tickGroup);
+    m_d->rowWin.layoutValid = false;
+    if (m_d->market.hasBook)
         rebuildLadderWindow();
     update();
 }
@@ -389,15 +393,15 @@ void DomV2Window::refreshPalette() {
     for (const auto& column : m_d->sideColumns.columns())
         if (auto* side = dynamic_cast<LadderSideColumn*>(column.get()))
             side->invalidateLayers();
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::setFollowMode(bool follow, bool pinned) {
-    m_d->followPrice = follow;
-    m_d->keepCentered = pinned;
-    m_d->layoutValid = false;
+    m_d->rowWin.followPrice = follow;
+    m_d->rowWin.keepCentered = pinned;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -405,14 +409,14 @@ void DomV2Window::setMinimalMode(bool on) {
     if (on == m_d->minimalMode)
         return;
     m_d->minimalMode = on;
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
 void DomV2Window::setFeedAuthState(int state) {
     if (!m_d->feedBanner.setState(state))
         return;
-    if (!m_d->hasBook)
+    if (!m_d->market.hasBook)
         update();
 }
 
@@ -434,29 +438,28 @@ void DomV2Window::setTapeStripEnabled(bool on) {
 }
 
 void DomV2Window::setReconTapeEnabled(bool on) {
-    if (on == m_d->reconTapeEnabled)
+    auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    if (!recon || on == recon->shown())
         return;
-    m_d->reconTapeEnabled = on;
-    m_d->layoutValid = false;
+    recon->setShown(on);
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
 void DomV2Window::setCumDepthEnabled(bool on) {
-    if (on == m_d->cumDepthEnabled)
+    auto* cum = m_d->column<LadderCumDepthColumn>("cumDepth");
+    if (!cum || on == cum->shown())
         return;
-    m_d->cumDepthEnabled = on;
-    m_d->layoutValid = false;
+    cum->setShown(on);
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
 void DomV2Window::setDepthProfileEnabled(bool on) {
-    if (on == m_d->depthProfileEnabled)
+    if (on == m_d->book.depthProfileEnabled())
         return;
-    m_d->depthProfileEnabled = on;
-    m_d->layoutValid = false;
-    if (!on) {
-        m_d->book.clearDepthProfile();
-    }
+    m_d->book.setDepthProfileEnabled(on);
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -472,7 +475,7 @@ void DomV2Window::setFootprintEnabled(bool on) {
     if (on == m_d->footprintPanel.enabled())
         return;
     m_d->footprintPanel.setEnabled(on);
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -480,15 +483,16 @@ void DomV2Window::setMtfVaEnabled(bool on) {
     if (on == m_d->valueAreaPanel.enabled())
         return;
     m_d->valueAreaPanel.setEnabled(on);
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
 void DomV2Window::setMag7Enabled(bool on) {
-    if (on == m_d->mag7Enabled)
+    auto* pressure = m_d->column<LadderPressureColumn>("ps");
+    if (!pressure || on == pressure->basketShown())
         return;
-    m_d->mag7Enabled = on;
-    m_d->layoutValid = false;
+    pressure->setBasketShown(on);
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -519,27 +523,24 @@ void DomV2Window::applyStreamMask() {
 
 void DomV2Window::setHedgingAllowed(bool on) {
     m_d->ticket.setHedgingAllowed(on);
-    if (m_d->buttons[7])
-        m_d->buttons[7]->setText(on ? tr_("Hedge: ON") : tr_("Hedge: Off"));
+    m_d->buttons.setHedging(on);
 }
 
 void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
-    m_d->lastTradePrice = price;
-    m_d->lastTradeMs = atMs;
-    m_d->lastTradeBuy = buy;
+    m_d->lastTrade.price = price;
+    m_d->lastTrade.atMs = atMs;
+    m_d->lastTrade.buy = buy;
     m_d->needsRepaint = true;
 }
 
 void DomV2Window::showReplayedLastTrade(double price, bool buy) {
-    m_d->lastTradePrice = price > 0 ? price : 0.0;
-    m_d->lastTradeBuy = buy;
+    m_d->lastTrade.price = price > 0 ? price : 0.0;
+    m_d->lastTrade.buy = buy;
     m_d->needsRepaint = true;
     update();
 }
 
-QPushButton* DomV2Window::orderButton(int index) const {
-    return (index >= 0 && index < 8) ? m_d->buttons[static_cast<size_t>(index)] : nullptr;
-}
+QPushButton* DomV2Window::orderButton(int index) const { return m_d->buttons.at(index); }
 
 // ---------------------------------------------------------------------------------------
 // Frame pacing.
@@ -554,9 +555,11 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
 // The least time between frames the pacing table gives for the ladder's state at `t`, or -1
 // when no frame is due at all; `neither` tells that the last row of the table applied.
 int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
-    const bool live = (lastTradeMs >= 1 && t - lastTradeMs < 30000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600);
+    const bool live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) ||
+                      (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600);
     const bool nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
-    const bool atRest = scrollTicks == 0 && rowHeight > 0 && std::fabs(scrollFrac) * rowHeight <= 0.01;
+    const bool atRest =
+        rowWin.scrollTicks == 0 && rowWin.rowHeight > 0 && std::fabs(rowWin.scrollFrac) * rowWin.rowHeight <= 0.01;
     const bool gpu = !gpuCanvas.isNull();
 
     int64_t interval = -1;
@@ -564,7 +567,8 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
     if (live) {
         if (needsRepaint)
             interval = gpu ? 16 : 33;
-        else if ((lastTradeMs >= 1 && t - lastTradeMs < 2000) || (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600))
+        else if ((lastTrade.atMs >= 1 && t - lastTrade.atMs < 2000) ||
+                 (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600))
             interval = 33;
         else
             interval = nudged ? 33 : 100;
@@ -578,8 +582,8 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
             interval = 33;
         } else if (session.latchDue(t)) {
             interval = 100;
-        } else if (hasBook && lastBookChangeMs >= 1 && t - lastBookChangeMs >= 5001) {
-            interval = (t - lastBookChangeMs < 32000) ? 500 : 1000;
+        } else if (market.hasBook && market.lastBookChangeMs >= 1 && t - market.lastBookChangeMs >= 5001) {
+            interval = (t - market.lastBookChangeMs < 32000) ? 500 : 1000;
         }
     }
     return interval;
@@ -613,8 +617,8 @@ void DomV2Window::tickForPrints() {
 
 void DomV2Window::frameTick() {
     const int64_t t = domNowMs();
-    const bool atRest =
-        m_d->scrollTicks == 0 && m_d->rowHeight > 0 && std::fabs(m_d->scrollFrac) * m_d->rowHeight <= 0.01;
+    const bool atRest = m_d->rowWin.scrollTicks == 0 && m_d->rowWin.rowHeight > 0 &&
+                        std::fabs(m_d->rowWin.scrollFrac) * m_d->rowWin.rowHeight <= 0.01;
     bool neither = false;
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
@@ -630,7 +634,7 @@ void DomV2Window::frameTick() {
         cadence = 80;
     cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
     if (!(neither && atRest) && t - m_d->lastLayoutInvalidateMs >= cadence) {
-        m_d->layoutValid = false;
+        m_d->rowWin.layoutValid = false;
         m_d->lastLayoutInvalidateMs = t;
         ++m_d->layoutInvalidations;
     }
@@ -639,23 +643,23 @@ void DomV2Window::frameTick() {
 }
 
 void DomV2Window::domshotPumpFollowInvariant() {
-    if (!m_d->followPrice || m_d->centerPrice <= 0 || m_d->tickSize <= 0)
+    if (!m_d->rowWin.followPrice || m_d->rowWin.centerPrice <= 0 || m_d->rowWin.tickSize <= 0)
         return;
-    double p = m_d->lastTradePrice > 0 ? m_d->lastTradePrice : m_d->bookMid;
-    const int g = m_d->tickGroup > 1 ? m_d->tickGroup : 1;
-    const double step = m_d->tickSize * g;
+    double p = m_d->lastTrade.price > 0 ? m_d->lastTrade.price : m_d->market.bookMid;
+    const int g = m_d->rowWin.tickGroup > 1 ? m_d->rowWin.tickGroup : 1;
+    const double step = m_d->rowWin.tickSize * g;
     if (p <= 0 || step <= 0)
         return;
-    const int limit = std::max(m_d->rowCount / 2, 6) - 2;
-    if (std::fabs(p - m_d->centerPrice) / step <= limit + 1e-9)
+    const int limit = std::max(m_d->rowWin.rowCount / 2, 6) - 2;
+    if (std::fabs(p - m_d->rowWin.centerPrice) / step <= limit + 1e-9)
         return;
-    if (m_d->tickGroup >= 2)
+    if (m_d->rowWin.tickGroup >= 2)
         p = step * std::floor(p / step + 1e-9);
-    m_d->centerPrice = p;
-    m_d->scrollTicks = 0;
-    m_d->layoutValid = false;
+    m_d->rowWin.centerPrice = p;
+    m_d->rowWin.scrollTicks = 0;
+    m_d->rowWin.layoutValid = false;
     ++m_d->recenterCount;
-    if (m_d->hasBook)
+    if (m_d->market.hasBook)
         rebuildLadderWindow();
 }
 

@@ -27,7 +27,7 @@
 #include "market/PaperTypes.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomLadderRules.h"
-#include "orderflow/LadderGammaTarget.h"
+#include "orderflow/LadderWidget.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
 class QJsonObject;
@@ -44,10 +44,8 @@ class SkiaGlCanvas;
 struct DomSceneFrame;
 struct HistoricalTick;
 
-class DomV2Window : public QWidget, public SkiaGlCanvasOwner, public DomLadderRules, public LadderGammaTarget {
+class DomV2Window : public LadderWidget, public SkiaGlCanvasOwner, public DomLadderRules {
     Q_OBJECT
-    // Read by name from floors below the ladder (the trade gate of pads and keys).
-    Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
     Q_PROPERTY(QString symbol READ symbol)
 public:
     DomV2Window(EngineHandle* engine, QWidget* parent);
@@ -70,11 +68,11 @@ public:
     void setFootprintBrick(double brick);
 
     // Session results of the stats box (pushed once a second by the window).
-    void setSessionStats(const SymbolSessionStats& stats);
-    const SymbolSessionStats& sessionStats() const;
+    void setSessionStats(const SymbolSessionStats& stats) override;
+    const SymbolSessionStats& sessionStats() const override;
     // Where the last frame put the stats box (0 none, 1 left panel, 2 top, 3 bottom strip)
     // and how many rows a strip showed.
-    int statsBoxShownPlacement() const;
+    int statsBoxShownPlacement() const override;
     int statsBoxStripRows() const;
     void setStatsBoxPlacementForTest(int placement);
     // The trader's edge on the symbol under the stats rows, measured again when the symbol or
@@ -99,7 +97,7 @@ public:
     const QString& renkoStatus() const;
 
     std::deque<FpCandle> footprintBars(int minutes) const;
-    void backfillFootprintHistory();
+    void backfillFootprintHistory() override;
     QList<FpBarSummary> footprintBarsForTest(int minutes) const;
     const QString& backfillSymbol() const;
 
@@ -107,15 +105,15 @@ public:
     void loadFlowConfig();
     void saveFlowConfig() const;
     void openFlowDetectorEditor();
-    const DomFlowDetector& flowDetector() const;
+    const DomFlowDetector& flowDetector() const override;
 
-    double sessionPocPrice() const;
-    double latchedVwap() const;
+    double sessionPocPrice() const override;
+    double latchedVwap() const override;
 
-    void resetSessionState();
-    void rollDailySessionStats();
+    void resetSessionState() override;
+    void rollDailySessionStats() override;
     void armSessionSeed();
-    void setLiveBackfillEnabled(bool on);
+    void setLiveBackfillEnabled(bool on) override;
     SessSeed sessionSeed() const;
     bool holdsSeedSlot() const;
     int64_t seedCoveredFromMs() const;
@@ -127,7 +125,7 @@ public:
     Q_INVOKABLE static bool isPostReconnectPullGap(qlonglong nowMs, qlonglong lastDepthMs);
     Q_INVOKABLE static bool depthFrameIsOutOfOrder(DepthOrderKey lastKind, qlonglong lastValue, DepthOrderKey kind,
                                                    qlonglong value);
-    bool tradeSymbolMatches(const QString& feedSymbol) const;
+    bool tradeSymbolMatches(const QString& feedSymbol) const override;
     QString depthOrderingSource() const;
     qulonglong outOfOrderDepthDrops() const;
     void refreshAggregateLatch(int64_t nowMs);
@@ -135,38 +133,38 @@ public:
     // Symbol, grouping, setters.
     const QString& symbol() const override;
     // Invokable: a restored desk hands an extra ladder its symbol by name.
-    Q_INVOKABLE void setSymbol(const QString& symbol);
+    void setSymbol(const QString& symbol) override;
     void setTickGroup(int ticks);
     int tickGroup() const;
-    bool minimalMode() const;
-    void setMinimalMode(bool on);
+    bool minimalMode() const override;
+    void setMinimalMode(bool on) override;
     // LOCK (not following), FOLLOW (following) or CENTER (following and pinned); not saved.
     void setFollowMode(bool follow, bool pinned);
-    void setFeedAuthState(int state);
+    void setFeedAuthState(int state) override;
     int feedAuthState() const;
-    QString profSummary() const;
+    QString profSummary() const override;
     // The process-wide palettes changed: every cached row is repainted in the new colours.
-    void refreshPalette();
+    void refreshPalette() override;
 
     // Order entry.
-    Q_INVOKABLE void setRiskLockout(bool on);
-    void setTradingUiEnabled(bool on);
-    bool kbBuyBid();
-    bool kbSellAsk();
-    bool kbMarket(bool buy);
-    bool kbSetQtyPresetSlot(int slot);
-    bool kbCancelLast();
-    bool kbCancelAll();
-    bool kbCycleBracketTemplate();
-    bool kbFlatten();
+    void setRiskLockout(bool on) override;
+    void setTradingUiEnabled(bool on) override;
+    bool kbBuyBid() override;
+    bool kbSellAsk() override;
+    bool kbMarket(bool buy) override;
+    bool kbSetQtyPresetSlot(int slot) override;
+    bool kbCancelLast() override;
+    bool kbCancelAll() override;
+    bool kbCycleBracketTemplate() override;
+    bool kbFlatten() override;
     // Stamps a refused action: the arm chip flashes and the frame timer stays quick for 1.8 s.
-    void flashArmChip() { nudge(true); }
-    Q_INVOKABLE void noteOrderFilled(double price, bool buy);
-    void noteOrderCancelled(double price, bool buy);
+    void flashArmChip() override { nudge(true); }
+    void noteOrderFilled(double price, bool buy) override;
+    void noteOrderCancelled(double price, bool buy) override;
 
     // Layout.
     Q_INVOKABLE void maybeStartGpuRender();
-    bool resizeSettled() const;
+    bool resizeSettled() const override;
     void rebuildLadderWindow();
     // While following, moves the centre onto the market (last print, else the best bid, else
     // the book's mid) for the current row count; leaves a ladder the trader scrolled or locked.
@@ -174,21 +172,21 @@ public:
     int rowAtY(double y) const;
     void domshotPumpFollowInvariant();
     // Runs one timeout of the frame timer now (tests drive pacing through it).
-    void frameTick();
+    void frameTick() override;
     // A batch of prints was ingested: the tick runs as soon as the pacing lets a frame through.
-    void tickForPrints();
+    void tickForPrints() override;
 
     // Read-outs for the main window, the tests and the benchmarks.
-    bool hasBook() const;
-    double bestBid() const;
-    double bestAsk() const;
+    bool hasBook() const override;
+    double bestBid() const override;
+    double bestAsk() const override;
     double bookMid() const;
     double centerPrice() const;
-    double tickSize() const;
-    int rowCount() const;
-    const std::vector<LadderRow>& rows() const;
-    float rowsTop() const;
-    float rowHeight() const;
+    double tickSize() const override;
+    int rowCount() const override;
+    const std::vector<LadderRow>& rows() const override;
+    float rowsTop() const override;
+    float rowHeight() const override;
     int scrollTicks() const;
     bool followPrice() const;
     bool keepCentered() const;
@@ -196,43 +194,43 @@ public:
     int backwardStreak() const;
     const std::deque<PullEvent>& pullEvents() const;
     uint32_t bidPeakAt(double price) const;
-    bool armed() const;
-    bool riskLockedOut() const;
-    int tradeQty() const;
+    bool armed() const override;
+    bool riskLockedOut() const override;
+    int tradeQty() const override;
     int tpTicks() const;
     int slTicks() const;
     int bracketMode() const;
     int bracketTemplateIndex() const;
     int64_t armNudgeMs() const;
-    const QString& tradeModeLabel() const;
-    const QList<PaperOrder>& workingOrders() const;
-    const PaperPosition& paperPosition() const;
+    const QString& tradeModeLabel() const override;
+    const QList<PaperOrder>& workingOrders() const override;
+    const PaperPosition& paperPosition() const override;
     const std::deque<OrderEndMark>& orderEndMarks() const;
     bool hedgingAllowed() const;
-    QRectF hitRect(Hit hit) const;
+    QRectF hitRect(Hit hit) const override;
     const QList<QPair<QRectF, quint64>>& orderChipRects() const;
-    QSize surfaceSize() const;
+    QSize surfaceSize() const override;
     bool hasRasterSurface() const;
-    const QImage& rasterImage() const;
+    const QImage& rasterImage() const override;
     bool gpuActive() const;
-    SkiaGlCanvas* gpuCanvas() const;
-    uint64_t gridRebuilds() const;
+    SkiaGlCanvas* gpuCanvas() const override;
+    uint64_t gridRebuilds() const override;
     // The columns of the core in their standing order; a column added here takes its place.
     LadderColumnList& columns();
     LadderColumn* columnAt(const QPointF& pos) const; // under `pos` in the last frame, or null
     // How often a side-column view was painted into its layer instead of reused.
-    uint64_t sideColumnCacheRepaints() const;
+    uint64_t sideColumnCacheRepaints() const override;
     uint64_t layoutInvalidations() const;
-    int rowsPaintedLastFrame() const;
-    uint64_t frameCount() const;
+    int rowsPaintedLastFrame() const override;
+    uint64_t frameCount() const override;
     uint64_t recenterCount() const;
-    int64_t lastFrameTickMs() const;
-    void setLastTradeForTest(double price, int64_t atMs, bool buy);
+    int64_t lastFrameTickMs() const override;
+    void setLastTradeForTest(double price, int64_t atMs, bool buy) override;
     // The last print as a replay's tape stood at a seek: marked as the last trade without being
     // counted again in the tape, footprint or statistics; 0 clears the mark.
-    void showReplayedLastTrade(double price, bool buy);
+    void showReplayedLastTrade(double price, bool buy) override;
     // Read-outs of the trade-fed structures.
-    double lastTradePrice() const;
+    double lastTradePrice() const override;
     bool lastTradeBuy() const;
     const std::deque<DeltaCol>& deltaColumns() const;
     const std::deque<TradeTick>& recentPrints() const;
@@ -241,7 +239,7 @@ public:
     bool deltaBaselineActive() const;
     double sessionMaxLevelDelta() const;
     double sessionVwap() const;
-    double sessionVolume() const;
+    double sessionVolume() const override;
     const std::deque<MtfTrade>& mtfTrades() const;
     const std::deque<FpCandle>& footprintCandles() const;
     double avgPrintSize() const;
@@ -264,12 +262,12 @@ public:
     void setTapePacedFadeForTest(bool on);
     // Renders one frame into the raster surface the way paintEvent does, without a widget
     // painter (tests and benchmarks); false when there is no settled surface.
-    bool renderRasterFrame();
+    bool renderRasterFrame() override;
     int sizePercentile() const;
     int reconTapeStyle() const;
     // 0 phosphor etch, 1 blocks, 2 comet streaks; not saved (the menu saves its choice).
-    void setReconTapeStyle(int style);
-    const SceneColumns& lastSceneColumns() const;
+    void setReconTapeStyle(int style) override;
+    const SceneColumns& lastSceneColumns() const override;
     int statsBoxPlacement() const;
     int footprintTfMinutes() const;
     double footprintBrick() const;
@@ -279,73 +277,54 @@ public:
     // Gamma levels and the basket footprint, pushed by the main window.
     void setGexLevels(const QList<quorvane::RavozivGexLevel>& levels) override;
     void setGexStatus(const QString& status) override;
-    const QList<RavozivGexLevel>& gexLevels() const;
+    const QList<RavozivGexLevel>& gexLevels() const override;
     void setMag7State(const QList<quorvane::Mag7Leg>& legs, double legNorm, const QList<quorvane::Mag7Candle>& candles,
-                      double basketTick);
-    uint64_t mag7Version() const;
-    const std::vector<float>& mag7LegDisplay() const;
-    const QList<Mag7Candle>& mag7Candles() const;
-    bool isClusterBubblesEnabled() const;
+                      double basketTick) override;
+    uint64_t mag7Version() const override;
+    const std::vector<float>& mag7LegDisplay() const override;
+    const QList<Mag7Candle>& mag7Candles() const override;
+    bool isClusterBubblesEnabled() const override;
 
-    bool isDepthProfileEnabled() const;
+    bool isDepthProfileEnabled() const override;
     bool isGexEnabled() const override;
-    bool isVolumeBucketsEnabled() const;
-    bool isTapeStripEnabled() const;
-    bool isCumDepthEnabled() const;
-    bool isFootprintEnabled() const;
+    bool isVolumeBucketsEnabled() const override;
+    bool isTapeStripEnabled() const override;
+    bool isCumDepthEnabled() const override;
+    bool isFootprintEnabled() const override;
     bool tapePacedFade() const;
 
-signals:
-    void armedChanged(bool armed);
-    void tradeQtyChanged(int qty);
-    void orderClickRequested(QString symbol, bool buy, int qty, double limitPrice, int tpTicks, int slTicks,
-                             double tick, int bracketMode);
-    void marketOrderRequested(QString symbol, bool buy, int qty, int tpTicks, int slTicks, double tick,
-                              int bracketMode);
-    void stopOrderRequested(QString symbol, bool buy, int qty, double stopPrice, int tpTicks, int slTicks, double tick);
-    void flattenRequested(QString symbol);
-    void reverseRequested(QString symbol);
-    void hedgingToggleRequested();
-    void cancelOrderRequested(qulonglong orderId);
-    void modifyOrderRequested(qulonglong orderId, double newPrice);
-    void alertAtPriceRequested(QString symbol, double price, bool above);
-    void symbolChangeRequested();
-    void sessionFlipRequested();
-    // An order gesture (BUY/SELL, an order key) did nothing because the ladder is not armed
-    // (lockedOut false) or the daily-loss lockout holds it (true); the routing seam says why.
-    void orderGestureRefused(bool lockedOut);
-
 public slots:
-    void ingestTrade(const QString& symbol, double price, double size, bool buy, bool fromBroker = false);
+    void ingestTrade(const QString& symbol, double price, double size, bool buy, bool fromBroker = false) override;
     void ingestTradeAtTime(const QString& symbol, double price, double size, bool buy, qint64 timeMs,
-                           bool fromBroker = false);
-    void ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect = false);
-    void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book, bool brokerDirect = false);
+                           bool fromBroker = false) override;
+    void ingestDepthSnapshot(const QString& symbol, const QJsonObject& data, bool brokerDirect = false) override;
+    void ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> book,
+                         bool brokerDirect = false) override;
     // The gateway's stream connected again: its ordering keys may start over, so the next
     // relayed book sets a new base (and, like a book after a gap, is not diffed against the
     // old one) instead of being dropped as out of order until the backward run re-bases.
-    void restartGatewayDepthOrder();
-    void setVolumeBucketsEnabled(bool on);
+    void restartGatewayDepthOrder() override;
+    void setVolumeBucketsEnabled(bool on) override;
     void retryGpuAdoption();
-    void setTapeStripEnabled(bool on);
-    void setReconTapeEnabled(bool on);
-    void setCumDepthEnabled(bool on);
-    void setDepthProfileEnabled(bool on);
+    void setTapeStripEnabled(bool on) override;
+    void setReconTapeEnabled(bool on) override;
+    void setCumDepthEnabled(bool on) override;
+    void setDepthProfileEnabled(bool on) override;
     void setGexEnabled(bool on) override;
-    void setFootprintEnabled(bool on);
-    void setMtfVaEnabled(bool on);
-    void setMag7Enabled(bool on);
-    void setClusterBubblesEnabled(bool on);
-    void setTradeModeLabel(const QString& label);
+    void setFootprintEnabled(bool on) override;
+    void setMtfVaEnabled(bool on) override;
+    void setMag7Enabled(bool on) override;
+    void setClusterBubblesEnabled(bool on) override;
+    void setTradeModeLabel(const QString& label) override;
     // The on-stream mask drops the trade-mode chip from the header. The ladder reads the stored
     // mask when it is made and again here, so a frame never reads the settings store.
-    void applyStreamMask();
-    bool streamMasked() const;
-    void setHedgingAllowed(bool on);
+    void applyStreamMask() override;
+    bool streamMasked() const override;
+    void setHedgingAllowed(bool on) override;
     void domshotApplyScroll(int absoluteTicks);
     void domshotApplyFrac(double frac);
-    void setWorkingOrders(const QList<quorvane::PaperOrder>& orders);
-    void setPaperPosition(const quorvane::PaperPosition& pos);
+    void setWorkingOrders(const QList<quorvane::PaperOrder>& orders) override;
+    void setPaperPosition(const quorvane::PaperPosition& pos) override;
 
 protected:
     bool event(QEvent* e) override;

@@ -1,6 +1,6 @@
 // What one ladder holds: view geometry, the book and its ingest, the trade-fed structures, the
-// session seed, order entry, the display switches, the feeds of the side panels, the raster
-// and grid layers and the column list. Private to the ladder's own sources; the window's
+// session seed, order entry, the minimal mode and size percentile, the feeds of the side panels,
+// the raster and grid layers and the column list. Private to the ladder's own sources; the window's
 // header stays a façade.
 #pragma once
 
@@ -37,12 +37,16 @@
 #include "orderflow/LadderDepthGate.h"
 #include "orderflow/LadderFeedBanner.h"
 #include "orderflow/LadderHeaderStrip.h"
+#include "orderflow/LadderInsideMarket.h"
+#include "orderflow/LadderLastTrade.h"
+#include "orderflow/LadderOrderButtons.h"
 #include "orderflow/LadderOrderTicket.h"
 #include "orderflow/LadderPointer.h"
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderRasterSurface.h"
 #include "orderflow/LadderPrints.h"
 #include "orderflow/LadderRenkoFeed.h"
+#include "orderflow/LadderRowWindow.h"
 #include "orderflow/LadderSectionTimes.h"
 #include "orderflow/LadderSessionLines.h"
 #include "orderflow/LadderSessionProfile.h"
@@ -103,37 +107,17 @@ struct DomV2Window::State {
 
     // Identity and view geometry.
     QString symbol = QStringLiteral("ES");
-    int rowCount = 60;
-    std::vector<LadderRow> rows;
-    double centerPrice = 0.0;
-    int scrollTicks = 0;
-    double scrollFrac = 0.0;
-    bool followPrice = true;
-    bool keepCentered = false;
-    double tickSize = 0.0;
-    double baseTick = 0.25;
-    int tickGroup = 1;
-    float rowsTop = 0.0f;
-    float rowHeight = 0.0f;
-    bool layoutValid = false;
+    LadderRowWindow rowWin; // the rows shown and how they map to prices
     bool needsRepaint = false;
 
     // Book and prices.
-    bool hasBook = false;
-    double bestBid = 0.0;
-    double bestAsk = 0.0;
-    double bookMid = 0.0;
-    int64_t lastDepthMs = 0;
-    int64_t lastBookChangeMs = 0;
-    double lastTradePrice = 0.0;
-    int64_t lastTradeMs = 0;
-    bool lastTradeBuy = true;
+    LadderInsideMarket market;   // the inside market of the last book
+    LadderLastTrade lastTrade;   // the last print counted
     LadderFeedBanner feedBanner; // what a ladder without a book says, by the feed's sign-in state
 
     // Depth ingest.
     LadderDepthGate depthGate; // which frames are taken and which are diffed
     LadderBookLevels book;     // sizes and peaks by price, pulls, the depth profile, the book flow
-    int64_t lastFollowStepMs = 0;
 
     // Trade aggregates the latch copies (filled by trade ingest).
     LadderSessionProfile session; // volume by price, its latched copy, VWAP, POC, delta reset
@@ -161,11 +145,7 @@ struct DomV2Window::State {
     LadderArmingBanner armingBanner; // stamped by a refused order gesture
 
     // Display switches.
-    bool depthProfileEnabled = true;
-    bool reconTapeEnabled = false;
-    bool cumDepthEnabled = false;
     bool minimalMode = false;
-    bool mag7Enabled = true;
     int sizePercentile = 90;
     LadderColumnPrefs columnPrefs; // which columns show, in which order
 
@@ -188,7 +168,7 @@ struct DomV2Window::State {
     uint64_t layoutInvalidations = 0;
     uint64_t recenterCount = 0;
     uint64_t frameCount = 0;
-    std::array<QPushButton*, 8> buttons{};
+    LadderOrderButtons buttons; // the order strip along the bottom edge
 
     // Grid layer.
     LadderGridLayer grid; // the rows' cells, painted once and blitted at the scroll offset

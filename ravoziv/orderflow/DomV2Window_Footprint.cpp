@@ -82,7 +82,7 @@ void DomV2Window::State::foldFootprintHistory(const QString& forSymbol, const QL
 }
 
 void DomV2Window::State::paintFootprintPanel(SkCanvas* canvas, Frame& f) {
-    if (!footprintPanel.enabled() || f.footprint.w <= 8 || rows.empty())
+    if (!footprintPanel.enabled() || f.footprint.w <= 8 || rowWin.rows.empty())
         return;
     footprintPanel.paintChosen(canvas, f, footprint, renko, f.footprint.w);
 }

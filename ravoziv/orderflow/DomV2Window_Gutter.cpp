@@ -46,7 +46,7 @@ void DomV2Window::setMag7State(const QList<Mag7Leg>& legs, double legNorm, const
     auto* side = dynamic_cast<LadderSideColumn*>(m_d->sideColumns.find("side"));
     const bool legsChanged = pressure && pressure->setLegs(legs, legNorm);
     const bool basketChanged = side && side->setBasket(m_d->minimalMode ? QList<Mag7Candle>{} : candles, basketTick);
-    if ((legsChanged || basketChanged) && m_d->mag7Enabled) {
+    if ((legsChanged || basketChanged) && pressure && pressure->basketShown()) {
         m_d->needsRepaint = true;
         update();
     }
@@ -58,7 +58,7 @@ void DomV2Window::setReconTapeStyle(int style) {
     if (!recon || style == recon->style())
         return;
     recon->setStyle(style);
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 
@@ -66,8 +66,8 @@ void DomV2Window::setReconTapeStyle(int style) {
 // Side column, volume buckets and tape strip.
 
 void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
-    const float ladderH = rowHeight * float(rowCount);
-    const auto rect = [&](const DomCol& col) { return QRectF(col.x, rowsTop, col.w, ladderH); };
+    const float ladderH = rowWin.rowHeight * float(rowWin.rowCount);
+    const auto rect = [&](const DomCol& col) { return QRectF(col.x, rowWin.rowsTop, col.w, ladderH); };
     const auto column = [&](const char* id) {
         const LadderColumn* c = columns.find(id);
         return rect(c ? c->place() : DomCol{f.coreEnd, 0});
@@ -79,9 +79,10 @@ void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
 
     // Row-aligned layer: open through the gamma levels.
     c->save();
-    const float frac = float(scrollFrac) * rowHeight;
+    const float frac = float(rowWin.scrollFrac) * rowWin.rowHeight;
     if (std::fabs(frac) > 0.01f) {
-        c->clipRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + rowHeight * float(rowCount)));
+        c->clipRect(SkRect::MakeLTRB(0, rowWin.rowsTop, float(f.W),
+                                     rowWin.rowsTop + rowWin.rowHeight * float(rowWin.rowCount)));
         c->translate(0, frac);
     }
     // The strips beside the side column, in their order.

@@ -53,14 +53,14 @@ QString DomV2Window::depthOrderingSource() const {
 }
 
 double DomV2Window::State::effectiveTick() const {
-    if (tickSize > 0)
-        return tickSize;
-    if (baseTick > 0)
-        return baseTick;
+    if (rowWin.tickSize > 0)
+        return rowWin.tickSize;
+    if (rowWin.baseTick > 0)
+        return rowWin.baseTick;
     return 0.25;
 }
 
-double DomV2Window::State::rowStep() const { return effectiveTick() * std::max(tickGroup, 1); }
+double DomV2Window::State::rowStep() const { return effectiveTick() * std::max(rowWin.tickGroup, 1); }
 
 uint32_t DomV2Window::bidPeakAt(double price) const { return m_d->book.bidPeaks().value(domPriceKey(price), 0); }
 
@@ -68,7 +68,7 @@ void DomV2Window::ingestDepthSnapshot(const QString& symbol, const QJsonObject& 
     ingestDepthBook(symbol, std::make_shared<const DepthBook>(parseDepthBookFromJson(data)), brokerDirect);
 }
 
-void DomV2Window::restartGatewayDepthOrder() { m_d->depthGate.restartGatewayOrder(m_d->hasBook); }
+void DomV2Window::restartGatewayDepthOrder() { m_d->depthGate.restartGatewayOrder(m_d->market.hasBook); }
 
 void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> bookPtr, bool brokerDirect) {
     if (!bookPtr)
@@ -82,9 +82,9 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     if (!verdict.accept)
         return;
 
-    const int64_t prevDepthMs = m_d->lastDepthMs;
-    m_d->lastDepthMs = now;
-    const bool gap = m_d->hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
+    const int64_t prevDepthMs = m_d->market.lastDepthMs;
+    m_d->market.lastDepthMs = now;
+    const bool gap = m_d->market.hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
     const bool reconnected = m_d->depthGate.reconnectPending(brokerDirect);
     const bool rebase = verdict.backwardRebase || verdict.crossed || gap || reconnected;
 
@@ -97,51 +97,52 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     if (!(w > 0)) {
         if (book.bestBid > 0 && book.bestAsk > book.bestBid)
             w = book.bestAsk - book.bestBid;
-        else if (m_d->baseTick > 0)
-            w = m_d->baseTick;
+        else if (m_d->rowWin.baseTick > 0)
+            w = m_d->rowWin.baseTick;
         else
             w = 0.25;
     }
     const double r = book.bestBid > 0 ? book.bestBid : (book.bestAsk > 0 ? book.bestAsk : book.mid);
 
     // The centre: placed on the first book, then glides toward the inside market.
-    if (m_d->centerPrice <= 0 && r > 0) {
-        m_d->centerPrice = snapPriceToRowGrid(r, w, m_d->tickGroup);
-    } else if (m_d->centerPrice > 0 && m_d->followPrice && r > 0) {
-        const double s = w * std::max(m_d->tickGroup, 1);
-        long long x = std::llround((r - m_d->centerPrice) / s);
+    if (m_d->rowWin.centerPrice <= 0 && r > 0) {
+        m_d->rowWin.centerPrice = snapPriceToRowGrid(r, w, m_d->rowWin.tickGroup);
+    } else if (m_d->rowWin.centerPrice > 0 && m_d->rowWin.followPrice && r > 0) {
+        const double s = w * std::max(m_d->rowWin.tickGroup, 1);
+        long long x = std::llround((r - m_d->rowWin.centerPrice) / s);
         // The dead band lets the market wander without the rows jumping; on a short ladder it
         // narrows so the inside market never drifts past the rows on screen.
-        if (!m_d->keepCentered) {
-            const long long band = std::clamp<long long>(m_d->rowCount / 2 - 4, 0, 12);
+        if (!m_d->rowWin.keepCentered) {
+            const long long band = std::clamp<long long>(m_d->rowWin.rowCount / 2 - 4, 0, 12);
             x = x > band ? x - band : (x < -band ? x + band : 0);
         }
         long long f = 6;
-        if (m_d->lastFollowStepMs >= 1) {
-            const double elapsed = double(std::min<int64_t>(std::max<int64_t>(now - m_d->lastFollowStepMs, 1), 500));
+        if (m_d->rowWin.lastFollowStepMs >= 1) {
+            const double elapsed =
+                double(std::min<int64_t>(std::max<int64_t>(now - m_d->rowWin.lastFollowStepMs, 1), 500));
             f = static_cast<long long>(std::floor(elapsed * 60.0 / 1000.0));
         }
-        m_d->lastFollowStepMs = now;
+        m_d->rowWin.lastFollowStepMs = now;
         if (x != 0) {
             const long long limit = std::min<long long>(
                 std::max<long long>(std::llround(std::fabs(double(x)) * 0.4), std::max(f, 1LL)), 16);
-            m_d->centerPrice += double(std::clamp(x, -limit, limit)) * s;
+            m_d->rowWin.centerPrice += double(std::clamp(x, -limit, limit)) * s;
         }
-        m_d->centerPrice = snapPriceToRowGrid(m_d->centerPrice, w, m_d->tickGroup);
+        m_d->rowWin.centerPrice = snapPriceToRowGrid(m_d->rowWin.centerPrice, w, m_d->rowWin.tickGroup);
     }
 
-    m_d->tickSize = w;
-    m_d->bestBid = book.bestBid;
-    m_d->bestAsk = book.bestAsk;
+    m_d->rowWin.tickSize = w;
+    m_d->market.bestBid = book.bestBid;
+    m_d->market.bestAsk = book.bestAsk;
 
-    const int n = m_d->rowCount;
+    const int n = m_d->rowWin.rowCount;
     const double step = m_d->rowStep();
     std::vector<LadderRow> rows(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        rows[size_t(i)].price = m_d->centerPrice + double(n / 2 + m_d->scrollTicks - i) * step;
+        rows[size_t(i)].price = m_d->rowWin.centerPrice + double(n / 2 + m_d->rowWin.scrollTicks - i) * step;
 
-    m_d->book.take(book, {w, r, m_d->tickGroup, rebase, m_d->depthProfileEnabled, now},
-                   {m_d->centerPrice, n, m_d->scrollTicks, step}, rows);
+    m_d->book.take(book, {w, r, m_d->rowWin.tickGroup, rebase, now},
+                   {m_d->rowWin.centerPrice, n, m_d->rowWin.scrollTicks, step}, rows);
     // A re-based frame says nothing about refills or runs, so the detector never sees it.
     if (!rebase && m_d->flowDetector.config.enabled) {
         m_d->flowDetector.beginFrame();
@@ -153,25 +154,25 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
             m_d->flowDetector.observeLevel(it.key(), false, double(it.value()), now);
         m_d->flowDetector.endFrame(book.bestBid, book.bestAsk, w, now);
     }
-    m_d->rows = std::move(rows);
-    m_d->bookMid = book.mid;
-    m_d->lastBookChangeMs = now - domStaleAgeOffset();
+    m_d->rowWin.rows = std::move(rows);
+    m_d->market.bookMid = book.mid;
+    m_d->market.lastBookChangeMs = now - domStaleAgeOffset();
     m_d->session.updateVwap(true);
 
-    if (!m_d->hasBook) {
-        m_d->hasBook = true;
+    if (!m_d->market.hasBook) {
+        m_d->market.hasBook = true;
         m_d->session.restartMarks();
         logFormatted(LogLevel::Info, "DomV2Window: real depth flowing ({}: {} bids / {} asks, bid={} ask={}{})",
                      m_d->symbol.toStdString(), book.bids.size(), book.asks.size(), book.bestBid, book.bestAsk,
                      book.swapped ? ", feed sides auto-corrected" : "");
-        m_d->layoutValid = false;
+        m_d->rowWin.layoutValid = false;
         update();
         return;
     }
     m_d->needsRepaint = true;
-    if (m_d->scrollFrac == 0.0 && !m_d->pointer.scrolling(now) &&
-        now - m_d->lastLayoutInvalidateMs > 49 && m_d->scrollTicks != 0) {
-        m_d->layoutValid = false;
+    if (m_d->rowWin.scrollFrac == 0.0 && !m_d->pointer.scrolling(now) && now - m_d->lastLayoutInvalidateMs > 49 &&
+        m_d->rowWin.scrollTicks != 0) {
+        m_d->rowWin.layoutValid = false;
         m_d->lastLayoutInvalidateMs = now;
         ++m_d->layoutInvalidations;
     }

@@ -16,6 +16,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderReconTapeColumn.h"
 #include "render/gpu/GpuProbe.h"
 
 namespace quorvane {
@@ -49,7 +50,7 @@ QAction* domCheck(QMenu* menu, const QString& text, bool checked) {
 } // namespace
 
 QString DomV2Window::alertPriceText(double price) const {
-    const double tick = m_d->baseTick > 0 ? m_d->baseTick : 0.25;
+    const double tick = m_d->rowWin.baseTick > 0 ? m_d->rowWin.baseTick : 0.25;
     if (priceStyleForSymbol(m_d->symbol) == 1)
         return priceStr32nds(price, tick);
     const int d = tickDecimals(tick);
@@ -57,8 +58,8 @@ QString DomV2Window::alertPriceText(double price) const {
 }
 
 bool DomV2Window::tryRightClickStop(const QPointF& pos) {
-    if (!m_d->ticket.uiEnabled() || !m_d->ticket.armed() || m_d->ticket.lockedOut() || !m_d->hasBook ||
-        !(m_d->rowHeight > 0) || !m_d->surface.has() || m_d->surface.width() != width() ||
+    if (!m_d->ticket.uiEnabled() || !m_d->ticket.armed() || m_d->ticket.lockedOut() || !m_d->market.hasBook ||
+        !(m_d->rowWin.rowHeight > 0) || !m_d->surface.has() || m_d->surface.width() != width() ||
         m_d->surface.height() != height() - 24)
         return false;
     const bool inBid = hitRect(Hit::BidColumn).contains(pos);
@@ -66,15 +67,15 @@ bool DomV2Window::tryRightClickStop(const QPointF& pos) {
     if (!inBid && !inAsk)
         return false;
     const int row = rowAtY(pos.y());
-    if (row < 0 || row >= int(m_d->rows.size()))
+    if (row < 0 || row >= int(m_d->rowWin.rows.size()))
         return false;
-    const double p = m_d->rows[size_t(row)].price;
+    const double p = m_d->rowWin.rows[size_t(row)].price;
     if (!(p > 0))
         return false;
     bool buy = false;
-    if (inBid && m_d->bestAsk > 0 && p > m_d->bestAsk)
+    if (inBid && m_d->market.bestAsk > 0 && p > m_d->market.bestAsk)
         buy = true;
-    else if (!(inAsk && m_d->bestBid > 0 && p < m_d->bestBid))
+    else if (!(inAsk && m_d->market.bestBid > 0 && p < m_d->market.bestBid))
         return false;
     flash(p, buy);
     requestOrder(OrderRequest::Stop, buy, p);
@@ -86,16 +87,16 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     auto* menu = new QMenu(parent);
 
     double rowPrice = 0.0;
-    if (m_d->hasBook && m_d->rowHeight > 0) {
+    if (m_d->market.hasBook && m_d->rowWin.rowHeight > 0) {
         const int row = rowAtY(pos.y());
-        if (row >= 0 && row < int(m_d->rows.size()))
-            rowPrice = m_d->rows[size_t(row)].price;
+        if (row >= 0 && row < int(m_d->rowWin.rows.size()))
+            rowPrice = m_d->rowWin.rows[size_t(row)].price;
     }
     if (rowPrice > 0) {
         QAction* alert = menu->addAction(tr_("Alert at %1").arg(alertPriceText(rowPrice)));
         // The window's routing hands the request to the price alerts.
         connect(alert, &QAction::triggered, this, [this, rowPrice] {
-            const double ref = m_d->bestBid > 0 ? m_d->bestBid : m_d->bookMid;
+            const double ref = m_d->market.bestBid > 0 ? m_d->market.bestBid : m_d->market.bookMid;
             emit alertAtPriceRequested(m_d->symbol, rowPrice, ref <= rowPrice);
         });
     }
@@ -112,7 +113,8 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* group = menu->addMenu(tr_("Group rows"));
     for (int g : kDomMenuTickGroups) {
         const QString text = g == 1 ? tr_("Native (1 tick)") : trCountArg("Native (1 tick)", "%1 ticks", g);
-        connect(domCheck(group, text, m_d->tickGroup == g), &QAction::triggered, this, [this, g] { setTickGroup(g); });
+        connect(domCheck(group, text, m_d->rowWin.tickGroup == g), &QAction::triggered, this,
+                [this, g] { setTickGroup(g); });
     }
 
     QMenu* fp = menu->addMenu(tr_("Footprint bars"));
@@ -145,7 +147,8 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
                 update();
             });
     QMenu* style = feel->addMenu(tr_("Reconstructed-tape style"));
-    style->setEnabled(m_d->reconTapeEnabled);
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    style->setEnabled(recon && recon->shown());
     for (int i = 0; i < 3; ++i)
         connect(domCheck(style, tr_(kDomMenuTapeStyles[i]), reconTapeStyle() == i), &QAction::triggered, this,
                 [this, i] {
@@ -163,13 +166,13 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
                     update();
                 });
 
-    connect(domCheck(menu, tr_("Keep price centered (chip: CENTER)"), m_d->keepCentered), &QAction::triggered, this,
-            [this](bool on) {
-                m_d->keepCentered = on;
+    connect(domCheck(menu, tr_("Keep price centered (chip: CENTER)"), m_d->rowWin.keepCentered), &QAction::triggered,
+            this, [this](bool on) {
+                m_d->rowWin.keepCentered = on;
                 QSettings().setValue(QStringLiteral("dom/keep_centered"), on);
-                m_d->followPrice = true;
-                m_d->centerPrice = 0.0;
-                m_d->layoutValid = false;
+                m_d->rowWin.followPrice = true;
+                m_d->rowWin.centerPrice = 0.0;
+                m_d->rowWin.layoutValid = false;
                 update();
             });
     menu->addSeparator();
@@ -206,7 +209,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     });
 
     QMenu* delta = menu->addMenu(tr_("Delta profile"));
-    const bool haveRef = m_d->bookMid > 0 || m_d->bestBid > 0;
+    const bool haveRef = m_d->market.bookMid > 0 || m_d->market.bestBid > 0;
     connect(delta->addAction(QStringLiteral("Reset all prices")), &QAction::triggered, this,
             [this] { applyDeltaReset(DeltaResetAll); });
     QAction* above = delta->addAction(QStringLiteral("Reset above the last price"));

@@ -78,7 +78,7 @@ void DomV2Window::onBuySellButton(bool buy) {
         emit orderGestureRefused(m_d->ticket.lockedOut());
         return;
     }
-    flash(m_d->lastTradePrice > 0 ? m_d->lastTradePrice : m_d->bookMid, buy);
+    flash(m_d->lastTrade.price > 0 ? m_d->lastTrade.price : m_d->market.bookMid, buy);
     requestOrder(OrderRequest::Market, buy, 0.0);
 }
 
@@ -135,13 +135,13 @@ bool DomV2Window::emitBookLimit(bool buy) {
         emit orderGestureRefused(m_d->ticket.lockedOut());
         return false;
     }
-    const double price = buy ? m_d->bestBid : m_d->bestAsk;
-    if (!m_d->hasBook || price <= 0)
+    const double price = buy ? m_d->market.bestBid : m_d->market.bestAsk;
+    if (!m_d->market.hasBook || price <= 0)
         return false;
-    if (m_d->lastDepthMs >= 1 && domNowMs() - m_d->lastDepthMs > 4000)
+    if (m_d->market.lastDepthMs >= 1 && domNowMs() - m_d->market.lastDepthMs > 4000)
         return false;
     // A crossed book on screen is as untrustworthy as a stale one: its inside prices are wrong.
-    if (m_d->bestBid > 0 && m_d->bestAsk > 0 && m_d->bestAsk <= m_d->bestBid)
+    if (m_d->market.bestBid > 0 && m_d->market.bestAsk > 0 && m_d->market.bestAsk <= m_d->market.bestBid)
         return false;
     flash(price, buy);
     requestOrder(OrderRequest::Limit, buy, price);
@@ -237,13 +237,13 @@ void DomV2Window::setPaperPosition(const PaperPosition& pos) {
 }
 
 void DomV2Window::recenterOnBestBid() {
-    if (m_d->bestBid > 0) {
-        double p = m_d->bestBid;
-        if (m_d->tickGroup > 1) {
-            const double step = m_d->effectiveTick() * m_d->tickGroup;
+    if (m_d->market.bestBid > 0) {
+        double p = m_d->market.bestBid;
+        if (m_d->rowWin.tickGroup > 1) {
+            const double step = m_d->effectiveTick() * m_d->rowWin.tickGroup;
             p = step * std::floor(p / step + 1e-9);
         }
-        m_d->centerPrice = p;
+        m_d->rowWin.centerPrice = p;
     }
 }
 
@@ -256,26 +256,26 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
     const auto hit = [&](Hit h) { return hitRect(h).contains(pt); };
 
     if (hit(Hit::Center)) {
-        if (m_d->followPrice && !m_d->keepCentered) {
-            m_d->keepCentered = true;
-        } else if (m_d->followPrice) {
-            m_d->followPrice = false;
-            m_d->keepCentered = false;
+        if (m_d->rowWin.followPrice && !m_d->rowWin.keepCentered) {
+            m_d->rowWin.keepCentered = true;
+        } else if (m_d->rowWin.followPrice) {
+            m_d->rowWin.followPrice = false;
+            m_d->rowWin.keepCentered = false;
         } else {
-            m_d->followPrice = true;
-            m_d->keepCentered = false;
+            m_d->rowWin.followPrice = true;
+            m_d->rowWin.keepCentered = false;
         }
-        QSettings().setValue(QStringLiteral("dom/keep_centered"), m_d->keepCentered);
-        if (m_d->followPrice) {
-            m_d->scrollTicks = 0;
-            m_d->layoutValid = false;
+        QSettings().setValue(QStringLiteral("dom/keep_centered"), m_d->rowWin.keepCentered);
+        if (m_d->rowWin.followPrice) {
+            m_d->rowWin.scrollTicks = 0;
+            m_d->rowWin.layoutValid = false;
             recenterOnBestBid();
-            if (m_d->hasBook)
+            if (m_d->market.hasBook)
                 rebuildLadderWindow();
         }
         update();
     } else if (hit(Hit::TickGroup)) {
-        const int g = m_d->tickGroup;
+        const int g = m_d->rowWin.tickGroup;
         setTickGroup(g == 1 ? 2 : g == 2 ? 4 : g == 4 ? 8 : g == 8 ? 1 : 2);
     } else if (hit(Hit::DeltaReset)) {
         // The chip of a reset in force returns to the whole session; the button starts a reset.
@@ -320,23 +320,24 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         }
         const bool inBid = hit(Hit::BidColumn);
         const bool inAsk = hit(Hit::AskColumn);
-        if (m_d->ticket.uiEnabled() && m_d->hasBook && m_d->rowHeight > 0 && (inBid || inAsk)) {
+        if (m_d->ticket.uiEnabled() && m_d->market.hasBook && m_d->rowWin.rowHeight > 0 && (inBid || inAsk)) {
             if (m_d->ticket.armed()) {
                 const int r = rowAtY(pt.y());
-                if (resizeSettled() && r >= 0 && size_t(r) < m_d->rows.size() && m_d->rows[size_t(r)].price > 0) {
-                    const double price = m_d->rows[size_t(r)].price;
+                if (resizeSettled() && r >= 0 && size_t(r) < m_d->rowWin.rows.size() &&
+                    m_d->rowWin.rows[size_t(r)].price > 0) {
+                    const double price = m_d->rowWin.rows[size_t(r)].price;
                     flash(price, inBid);
                     requestOrder(OrderRequest::Limit, inBid, price);
                     update();
                 }
             } else {
-                m_d->pointer.pressRows(float(pt.y()), m_d->scrollTicks, m_d->scrollFrac, true);
+                m_d->pointer.pressRows(float(pt.y()), m_d->rowWin.scrollTicks, m_d->rowWin.scrollFrac, true);
             }
         } else if (LadderColumn* column = columnAt(pt); column && column->press(pt, m_d->pointerView())) {
             update(); // the column's own press, which may change what it paints
-        } else if (m_d->hasBook && m_d->rowHeight > 0 && pt.y() >= m_d->rowsTop &&
-                   pt.y() < m_d->rowsTop + m_d->rowCount * m_d->rowHeight) {
-            m_d->pointer.pressRows(float(pt.y()), m_d->scrollTicks, m_d->scrollFrac, false);
+        } else if (m_d->market.hasBook && m_d->rowWin.rowHeight > 0 && pt.y() >= m_d->rowWin.rowsTop &&
+                   pt.y() < m_d->rowWin.rowsTop + m_d->rowWin.rowCount * m_d->rowWin.rowHeight) {
+            m_d->pointer.pressRows(float(pt.y()), m_d->rowWin.scrollTicks, m_d->rowWin.scrollFrac, false);
         } else {
             QWidget::mousePressEvent(e);
             e->ignore();
@@ -349,9 +350,9 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
 void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
     const QPointF pt = e->position();
     const bool left = e->buttons() & Qt::LeftButton;
-    if (m_d->orders.holding() && left && m_d->rowHeight > 0) {
+    if (m_d->orders.holding() && left && m_d->rowWin.rowHeight > 0) {
         const int r = rowAtY(pt.y());
-        const double price = (r >= 0 && size_t(r) < m_d->rows.size()) ? m_d->rows[size_t(r)].price : 0.0;
+        const double price = (r >= 0 && size_t(r) < m_d->rowWin.rows.size()) ? m_d->rowWin.rows[size_t(r)].price : 0.0;
         bool changed = false;
         if (!m_d->orders.dragTo(pt, price, changed)) {
             QWidget::mouseMoveEvent(e);
@@ -364,16 +365,16 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    if (m_d->pointer.dragging() && left && m_d->rowHeight > 0) {
+    if (m_d->pointer.dragging() && left && m_d->rowWin.rowHeight > 0) {
         double v = 0.0;
-        if (!m_d->pointer.dragTo(float(pt.y()), m_d->rowHeight, v)) {
+        if (!m_d->pointer.dragTo(float(pt.y()), m_d->rowWin.rowHeight, v)) {
             QWidget::mouseMoveEvent(e);
             return;
         }
-        m_d->followPrice = false;
-        m_d->scrollTicks = int(std::lround(v));
-        m_d->scrollFrac = v - m_d->scrollTicks;
-        if (m_d->hasBook)
+        m_d->rowWin.followPrice = false;
+        m_d->rowWin.scrollTicks = int(std::lround(v));
+        m_d->rowWin.scrollFrac = v - m_d->rowWin.scrollTicks;
+        if (m_d->market.hasBook)
             rebuildLadderWindow();
         else
             update();
@@ -382,8 +383,8 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
     }
     const bool inBid = hitRect(Hit::BidColumn).contains(pt);
     const bool inAsk = hitRect(Hit::AskColumn).contains(pt);
-    const bool offers =
-        m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->hasBook && !m_d->ticket.lockedOut() && (inBid || inAsk);
+    const bool offers = m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->market.hasBook &&
+                        !m_d->ticket.lockedOut() && (inBid || inAsk);
     if (offers ? m_d->pointer.hover(rowAtY(pt.y()), inBid) : m_d->pointer.hover(-1, false))
         update();
     QWidget::mouseMoveEvent(e);
@@ -422,17 +423,17 @@ void DomV2Window::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPointF pt = e->position();
     // On an armed ladder the first press of a double click already placed its order; the
     // second press must neither move the rows under the trader nor place a second order.
-    if (e->button() == Qt::LeftButton && m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->hasBook &&
+    if (e->button() == Qt::LeftButton && m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->market.hasBook &&
         (hitRect(Hit::BidColumn).contains(pt) || hitRect(Hit::AskColumn).contains(pt))) {
         e->accept();
         return;
     }
-    m_d->followPrice = true;
-    m_d->scrollFrac = 0.0;
-    m_d->scrollTicks = 0;
+    m_d->rowWin.followPrice = true;
+    m_d->rowWin.scrollFrac = 0.0;
+    m_d->rowWin.scrollTicks = 0;
     recenterOnBestBid();
-    m_d->layoutValid = false;
-    if (m_d->hasBook)
+    m_d->rowWin.layoutValid = false;
+    if (m_d->market.hasBook)
         rebuildLadderWindow();
     else
         update();
@@ -458,13 +459,13 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
         QWidget::wheelEvent(e);
         return;
     }
-    m_d->followPrice = false;
+    m_d->rowWin.followPrice = false;
     const int k = m_d->pointer.wheel(dy, domNowMs());
     if (k != 0) {
-        const int before = m_d->scrollTicks;
-        m_d->scrollTicks = std::clamp(m_d->scrollTicks + k, -500, 500);
-        if (m_d->scrollTicks != before) {
-            if (m_d->hasBook)
+        const int before = m_d->rowWin.scrollTicks;
+        m_d->rowWin.scrollTicks = std::clamp(m_d->rowWin.scrollTicks + k, -500, 500);
+        if (m_d->rowWin.scrollTicks != before) {
+            if (m_d->market.hasBook)
                 rebuildLadderWindow();
             else
                 update();
@@ -489,7 +490,7 @@ void DomV2Window::keyPressEvent(QKeyEvent* e) {
         break;
     case Qt::Key_F:
         m_d->footprintPanel.setEnabled(!m_d->footprintPanel.enabled());
-        m_d->layoutValid = false;
+        m_d->rowWin.layoutValid = false;
         update();
         break;
     case Qt::Key_Escape:

@@ -2,6 +2,7 @@
 // keeps in its private state record.
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderPressureColumn.h"
 #include "orderflow/LadderReconTapeColumn.h"
@@ -29,22 +30,22 @@ auto DomV2Window::seedCoveredFromMs() const -> int64_t { return m_d->seed.covere
 auto DomV2Window::sessionStartMs() const -> int64_t { return m_d->seed.sessionStartMs(); }
 auto DomV2Window::outOfOrderDepthDrops() const -> qulonglong { return m_d->depthGate.outOfOrderDrops(); }
 auto DomV2Window::symbol() const -> const QString& { return m_d->symbol; }
-auto DomV2Window::tickGroup() const -> int { return m_d->tickGroup; }
+auto DomV2Window::tickGroup() const -> int { return m_d->rowWin.tickGroup; }
 auto DomV2Window::minimalMode() const -> bool { return m_d->minimalMode; }
 auto DomV2Window::feedAuthState() const -> int { return m_d->feedBanner.state(); }
-auto DomV2Window::hasBook() const -> bool { return m_d->hasBook; }
-auto DomV2Window::bestBid() const -> double { return m_d->bestBid; }
-auto DomV2Window::bestAsk() const -> double { return m_d->bestAsk; }
-auto DomV2Window::bookMid() const -> double { return m_d->bookMid; }
-auto DomV2Window::centerPrice() const -> double { return m_d->centerPrice; }
-auto DomV2Window::tickSize() const -> double { return m_d->tickSize; }
-auto DomV2Window::rowCount() const -> int { return m_d->rowCount; }
-auto DomV2Window::rows() const -> const std::vector<LadderRow>& { return m_d->rows; }
-auto DomV2Window::rowsTop() const -> float { return m_d->rowsTop; }
-auto DomV2Window::rowHeight() const -> float { return m_d->rowHeight; }
-auto DomV2Window::scrollTicks() const -> int { return m_d->scrollTicks; }
-auto DomV2Window::followPrice() const -> bool { return m_d->followPrice; }
-auto DomV2Window::keepCentered() const -> bool { return m_d->keepCentered; }
+auto DomV2Window::hasBook() const -> bool { return m_d->market.hasBook; }
+auto DomV2Window::bestBid() const -> double { return m_d->market.bestBid; }
+auto DomV2Window::bestAsk() const -> double { return m_d->market.bestAsk; }
+auto DomV2Window::bookMid() const -> double { return m_d->market.bookMid; }
+auto DomV2Window::centerPrice() const -> double { return m_d->rowWin.centerPrice; }
+auto DomV2Window::tickSize() const -> double { return m_d->rowWin.tickSize; }
+auto DomV2Window::rowCount() const -> int { return m_d->rowWin.rowCount; }
+auto DomV2Window::rows() const -> const std::vector<LadderRow>& { return m_d->rowWin.rows; }
+auto DomV2Window::rowsTop() const -> float { return m_d->rowWin.rowsTop; }
+auto DomV2Window::rowHeight() const -> float { return m_d->rowWin.rowHeight; }
+auto DomV2Window::scrollTicks() const -> int { return m_d->rowWin.scrollTicks; }
+auto DomV2Window::followPrice() const -> bool { return m_d->rowWin.followPrice; }
+auto DomV2Window::keepCentered() const -> bool { return m_d->rowWin.keepCentered; }
 auto DomV2Window::crossedStreak() const -> int { return m_d->depthGate.crossedStreak(); }
 auto DomV2Window::backwardStreak() const -> int { return m_d->depthGate.backwardStreak(); }
 auto DomV2Window::pullEvents() const -> const std::deque<PullEvent>& { return m_d->book.pulls(); }
@@ -81,8 +82,8 @@ auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->rowsPaintedL
 auto DomV2Window::frameCount() const -> uint64_t { return m_d->frameCount; }
 auto DomV2Window::recenterCount() const -> uint64_t { return m_d->recenterCount; }
 auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->lastFrameTickMs; }
-auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTradePrice; }
-auto DomV2Window::lastTradeBuy() const -> bool { return m_d->lastTradeBuy; }
+auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTrade.price; }
+auto DomV2Window::lastTradeBuy() const -> bool { return m_d->lastTrade.buy; }
 auto DomV2Window::deltaColumns() const -> const std::deque<DeltaCol>& { return m_d->prints.deltaColumns(); }
 auto DomV2Window::recentPrints() const -> const std::deque<TradeTick>& { return m_d->prints.recent(); }
 auto DomV2Window::sessionProfile() const -> const QHash<qint64, PriceVol>& { return m_d->session.profile(); }
@@ -113,7 +114,7 @@ auto DomV2Window::adaptiveBigPrint() const -> bool {
     const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
     return recon && recon->adaptiveBigPrint();
 }
-auto DomV2Window::baseTick() const -> double { return m_d->baseTick; }
+auto DomV2Window::baseTick() const -> double { return m_d->rowWin.baseTick; }
 auto DomV2Window::volBars() const -> const std::array<VolBar, 4>& { return m_d->volumeBars.bars(); }
 auto DomV2Window::volBarIndex() const -> int { return m_d->volumeBars.index(); }
 auto DomV2Window::volBarStartMs() const -> int64_t { return m_d->volumeBars.startMs(); }
@@ -165,7 +166,7 @@ auto DomV2Window::mag7Candles() const -> const QList<Mag7Candle>& {
     return side ? side->basketCandles() : none;
 }
 auto DomV2Window::isClusterBubblesEnabled() const -> bool { return m_d->footprintPanel.bubbles(); }
-auto DomV2Window::isDepthProfileEnabled() const -> bool { return m_d->depthProfileEnabled; }
+auto DomV2Window::isDepthProfileEnabled() const -> bool { return m_d->book.depthProfileEnabled(); }
 auto DomV2Window::isGexEnabled() const -> bool {
     const auto* gex = m_d->band<LadderGexBand>("gexLevels");
     return gex && gex->shown();
@@ -178,23 +179,26 @@ auto DomV2Window::isTapeStripEnabled() const -> bool {
     const auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip");
     return tape && tape->shown();
 }
-auto DomV2Window::isCumDepthEnabled() const -> bool { return m_d->cumDepthEnabled; }
+auto DomV2Window::isCumDepthEnabled() const -> bool {
+    const auto* cum = m_d->column<LadderCumDepthColumn>("cumDepth");
+    return cum && cum->shown();
+}
 auto DomV2Window::isFootprintEnabled() const -> bool { return m_d->footprintPanel.enabled(); }
 auto DomV2Window::tapePacedFade() const -> bool { return m_d->prints.pacedFade(); }
 auto DomV2Window::streamMasked() const -> bool { return m_d->header.streamMasked(); }
 
 LadderFrameView DomV2Window::State::pointerView() const {
     LadderFrameView view;
-    view.rowsTop = rowsTop;
-    view.rowHeight = rowHeight;
-    view.rowCount = rowCount;
+    view.rowsTop = rowWin.rowsTop;
+    view.rowHeight = rowWin.rowHeight;
+    view.rowCount = rowWin.rowCount;
     view.rowStep = rowStep();
-    view.rows = &rows;
+    view.rows = &rowWin.rows;
     return view;
 }
 
 LadderColumn* DomV2Window::columnAt(const QPointF& pos) const {
-    return m_d->hasBook ? m_d->columns.columnAt(pos, m_d->pointerView()) : nullptr;
+    return m_d->market.hasBook ? m_d->columns.columnAt(pos, m_d->pointerView()) : nullptr;
 }
 
 } // namespace quorvane

@@ -46,7 +46,7 @@ void DomV2Window::setFootprintBrick(double brick) {
     m_d->footprintPanel.setBrick(brick);
     QSettings().setValue(QStringLiteral("dom/fp_brick/") + m_d->symbol, brick);
     restartRenko();
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     m_d->needsRepaint = true;
     update();
 }

@@ -22,6 +22,7 @@
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderGridOverlay.h"
+#include "orderflow/LadderPressureColumn.h"
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
@@ -78,7 +79,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
 
     canvas->drawColor(pal(7), SkBlendMode::kSrc);
     m_d->paintHeaderStrip(canvas, f);
-    if (!m_d->hasBook) {
+    if (!m_d->market.hasBook) {
         m_d->feedBanner.paint(canvas, f.W, f.H);
         m_d->rowsPaintedLastFrame = 0;
         return;
@@ -87,11 +88,11 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     m_d->computeLayout(f);
     m_d->computeScales(f);
     m_d->paintColumnHeaders(canvas, f);
-    f.font95 = makeMonoFontCrisp(std::min(m_d->rowHeight - 2, 9.5f), false);
-    f.font95b = makeMonoFontCrisp(std::min(m_d->rowHeight - 2, 9.5f), true);
-    f.font85 = makeMonoFontCrisp(std::min(m_d->rowHeight - 3, 8.5f), false);
-    f.font8 = makeMonoFontCrisp(std::min(m_d->rowHeight - 3, 8.0f), false);
-    f.font8b = makeMonoFontCrisp(std::min(m_d->rowHeight - 3, 8.0f), true);
+    f.font95 = makeMonoFontCrisp(std::min(m_d->rowWin.rowHeight - 2, 9.5f), false);
+    f.font95b = makeMonoFontCrisp(std::min(m_d->rowWin.rowHeight - 2, 9.5f), true);
+    f.font85 = makeMonoFontCrisp(std::min(m_d->rowWin.rowHeight - 3, 8.5f), false);
+    f.font8 = makeMonoFontCrisp(std::min(m_d->rowWin.rowHeight - 3, 8.0f), false);
+    f.font8b = makeMonoFontCrisp(std::min(m_d->rowWin.rowHeight - 3, 8.0f), true);
     f.font7 = makeMonoFontCrisp(7, false);
     prologue.reset();
     {
@@ -103,7 +104,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
         m_d->sessionLines.paint(canvas, f, m_d->priceLines, m_d->session.latchedVwap(), m_d->session.poc());
-        LadderGridOverlay::paint(canvas, f, m_d->columns, m_d->hasBook);
+        LadderGridOverlay::paint(canvas, f, m_d->columns, m_d->market.hasBook);
         LadderWorkingOrders::Inputs marks;
         marks.bidArea = m_d->hits[size_t(Hit::BidColumn)];
         marks.askArea = m_d->hits[size_t(Hit::AskColumn)];
@@ -133,7 +134,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->bands.paint(LadderBandStage::Footer, canvas, f);
         m_d->statsBox.hide();
         if (m_d->ticket.uiEnabled())
-            m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowsTop, m_d->symbol, orderCellsLeft(m_d->columns, f));
+            m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowWin.rowsTop, m_d->symbol, orderCellsLeft(m_d->columns, f));
     }
 }
 
@@ -143,13 +144,13 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
 void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     LadderHeaderInputs in;
     in.symbol = &symbol;
-    in.followPrice = followPrice;
-    in.keepCentered = keepCentered;
-    in.tickGroup = tickGroup;
+    in.followPrice = rowWin.followPrice;
+    in.keepCentered = rowWin.keepCentered;
+    in.tickGroup = rowWin.tickGroup;
     in.deltaBaselineActive = session.deltaBaselineActive();
     in.deltaBaselineMs = session.deltaBaselineMs();
-    in.hasBook = hasBook;
-    in.lastBookChangeMs = lastBookChangeMs;
+    in.hasBook = market.hasBook;
+    in.lastBookChangeMs = market.lastBookChangeMs;
     in.tradingUiEnabled = ticket.uiEnabled();
     in.workingOrderCount = int(orders.orders().size());
     in.positionQty = orders.position().quantity;
@@ -175,7 +176,7 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     const SkFont font = makeMonoFontCrisp(8.5f, false);
     SkPaint paint(0xFF6A6A72);
     paint.setAntiAlias(true);
-    const float y = std::round(rowsTop - 3);
+    const float y = std::round(rowWin.rowsTop - 3);
     const auto at = [&](const char* text, float x) { drawCachedText(canvas, text, std::round(x), y, font, paint); };
     if (f.footprint.w > 8) {
         QString fp;
@@ -205,7 +206,7 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
             drawFittedText(canvas, header.text.constData(), col.x + header.inset, col.w - header.inset, y, font,
                            paint, CaptionAlign::Left);
     }
-    canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowsTop - 1, f.coreEnd, rowsTop), SkPaint(pal(6)));
+    canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowWin.rowsTop - 1, f.coreEnd, rowWin.rowsTop), SkPaint(pal(6)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -214,9 +215,9 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
 void DomV2Window::State::computeLayout(Frame& f) {
     const DomRowGeometry rowGeometry = domRowGeometry(f.H);
     const int rc = rowGeometry.rowCount;
-    if (rc != rowCount) {
-        rowCount = rc;
-        rows.resize(size_t(rc));
+    if (rc != rowWin.rowCount) {
+        rowWin.rowCount = rc;
+        rowWin.rows.resize(size_t(rc));
         scratchA.assign(size_t(rc), 0.0);
         scratchB.assign(size_t(rc), 0.0);
         // A new height brings a new row count: a following ladder puts the inside market back
@@ -224,9 +225,9 @@ void DomV2Window::State::computeLayout(Frame& f) {
         owner->centreOnMarketForRowCount();
         owner->rebuildLadderWindow();
     }
-    rowHeight = rowGeometry.rowHeight;
-    rowsTop = rowGeometry.rowsTop;
-    f.gridFontPx = float(std::lround(rowHeight * 0.72f));
+    rowWin.rowHeight = rowGeometry.rowHeight;
+    rowWin.rowsTop = rowGeometry.rowsTop;
+    f.gridFontPx = float(std::lround(rowWin.rowHeight * 0.72f));
 
     const float W = float(f.W);
     float A = (footprintPanel.enabled() && !minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
@@ -239,45 +240,44 @@ void DomV2Window::State::computeLayout(Frame& f) {
     };
     placePanes();
     // The view the columns paint from, then the columns in their standing order.
-    f.rowHeight = rowHeight;
-    f.rowsTop = rowsTop;
-    f.rowCount = rowCount;
+    f.rowHeight = rowWin.rowHeight;
+    f.rowsTop = rowWin.rowsTop;
+    f.rowCount = rowWin.rowCount;
     f.rowStep = rowStep();
-    f.tickSize = tickSize;
-    f.baseTick = baseTick;
+    f.tickSize = rowWin.tickSize;
+    f.baseTick = rowWin.baseTick;
     f.light = currentThemeRef() == Theme::Light;
     f.minimalMode = minimalMode;
-    f.cumDepthEnabled = cumDepthEnabled;
-    f.mag7Enabled = mag7Enabled;
+    const auto* basketColumn = column<LadderPressureColumn>("ps");
+    f.mag7Enabled = basketColumn && basketColumn->basketShown();
     f.eurexBasket = isEurexSymbol(symbol);
-    f.reconTapeEnabled = reconTapeEnabled;
-    f.depthProfileEnabled = depthProfileEnabled;
-    f.bestBid = bestBid;
-    f.bestAsk = bestAsk;
-    f.lastTradePrice = lastTradePrice;
-    f.lastTradeBuy = lastTradeBuy;
+    f.depthProfileEnabled = book.depthProfileEnabled();
+    f.bestBid = market.bestBid;
+    f.bestAsk = market.bestAsk;
+    f.lastTradePrice = lastTrade.price;
+    f.lastTradeBuy = lastTrade.buy;
     f.latchedProfile = session.latchedPtr();
     f.latchGeneration = session.latchGeneration();
     f.tapeFadePrints = prints.fadePrints();
     f.printSeq = prints.printSeq();
     f.avgPrintSize = prints.avgPrintSize();
     f.layerRows = grid.rowsPtr();
-    f.rows = &this->rows;
-    f.centerPrice = centerPrice;
-    f.bookMid = bookMid;
-    f.scrollTicks = scrollTicks;
+    f.rows = &this->rowWin.rows;
+    f.centerPrice = rowWin.centerPrice;
+    f.bookMid = market.bookMid;
+    f.scrollTicks = rowWin.scrollTicks;
     f.tsTrades = &prints.timeAndSales();
     f.priceLines = &priceLines;
     f.depthProfileBids = book.depthProfileBids();
     f.depthProfileAsks = book.depthProfileAsks();
     f.depthProfileVersion = book.depthProfileVersion();
-    f.tickGroup = tickGroup;
+    f.tickGroup = rowWin.tickGroup;
     f.flowMarks = &flowDetector.marks;
     f.flowFadeMs = flowDetector.config.fadeMs;
-    f.lastBookChangeMs = lastBookChangeMs;
+    f.lastBookChangeMs = market.lastBookChangeMs;
     f.flowMarksMs = flowDetector.lastMarksMs;
     f.gpu = gpuActive && gpuCanvas;
-    f.scrollFrac = scrollFrac;
+    f.scrollFrac = rowWin.scrollFrac;
     f.bookFlowNear = book.flowNear();
     f.bookFlowMid = book.flowMid();
     f.bookFlowWide = book.flowWide();
@@ -314,7 +314,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     const DomCol tradedPlace = traded ? traded->place() : DomCol{end, 0};
     const float r = LadderTapeDeltaColumn::remainder(f, tradedPlace.x - f.coreX0);
     // Never past the room the columns end in (a narrowed traded column leaves none).
-    const float S = (!depthProfileEnabled || minimalMode)
+    const float S = (!book.depthProfileEnabled() || minimalMode)
                         ? 0.0f
                         : std::clamp(r - tradedPlace.w - 2, 0.0f, std::max(W - 6 - (f.coreEnd + 2), 0.0f));
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
@@ -351,7 +351,7 @@ void DomV2Window::State::computeScales(Frame& f) {
     asks.clear();
     f.peakSizeMax = 1;
     f.visibleVolumeMax = 1;
-    for (const LadderRow& r : rows) {
+    for (const LadderRow& r : rowWin.rows) {
         f.peakSizeMax = std::max({f.peakSizeMax, r.bidPeak, r.askPeak});
         if (r.bidSize)
             bids.push_back(r.bidSize);
@@ -366,7 +366,7 @@ void DomV2Window::State::computeScales(Frame& f) {
     const double p = sizePercentile / 100.0;
     f.bidSizeScale = domPercentile(bids, p);
     f.askSizeScale = domPercentile(asks, p);
-    f.priceDecimals = domPriceDecimals(baseTick);
+    f.priceDecimals = domPriceDecimals(rowWin.baseTick);
     f.priceStyle = priceStyleForSymbol(symbol);
     f.fadeCellScale = 1;
     f.recentVolume.clear();
@@ -377,7 +377,7 @@ void DomV2Window::State::computeScales(Frame& f) {
     }
     bids.clear();
     if (!f.recentVolume.isEmpty())
-        for (const LadderRow& r : rows) {
+        for (const LadderRow& r : rowWin.rows) {
             const auto it = f.recentVolume.constFind(domPriceKey(r.price));
             if (it != f.recentVolume.cend())
                 bids.push_back(it->buy + it->sell);
@@ -385,10 +385,10 @@ void DomV2Window::State::computeScales(Frame& f) {
     f.recentVolumeScale = domPercentile(bids, 0.9);
 
     f.bestBidRow = f.bestAskRow = -1;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        if (f.bestBidRow < 0 && rows[size_t(i)].bidSize)
+    for (int i = 0; i < int(rowWin.rows.size()); ++i) {
+        if (f.bestBidRow < 0 && rowWin.rows[size_t(i)].bidSize)
             f.bestBidRow = i;
-        if (rows[size_t(i)].askSize)
+        if (rowWin.rows[size_t(i)].askSize)
             f.bestAskRow = i;
     }
     f.midRow = (f.bestBidRow >= 0 && f.bestAskRow >= 0 && f.bestAskRow <= f.bestBidRow)
@@ -396,11 +396,11 @@ void DomV2Window::State::computeScales(Frame& f) {
                    : -1;
     f.lastPriceRow = -1;
     const double step = rowStep();
-    if (lastTradePrice > 0 && centerPrice > 0 && step > 0) {
-        const double v = rowCount / 2 + scrollTicks - (lastTradePrice - centerPrice) / step;
+    if (lastTrade.price > 0 && rowWin.centerPrice > 0 && step > 0) {
+        const double v = rowWin.rowCount / 2 + rowWin.scrollTicks - (lastTrade.price - rowWin.centerPrice) / step;
         if (v >= -100000000.0) {
             const long long r = std::llround(v);
-            if (r >= 0 && r < rowCount)
+            if (r >= 0 && r < rowWin.rowCount)
                 f.lastPriceRow = int(r);
         }
     }
@@ -409,7 +409,7 @@ void DomV2Window::State::computeScales(Frame& f) {
     // Delta scale: 0.9 percentile of |buy - sell| at the visible prices.
     bids.clear();
     if (!latched.isEmpty())
-        for (const LadderRow& r : rows) {
+        for (const LadderRow& r : rowWin.rows) {
             const auto it = latched.constFind(domPriceKey(r.price));
             if (it != latched.cend() && it->buy != it->sell)
                 bids.push_back(std::fabs(it->buy - it->sell));
@@ -418,41 +418,43 @@ void DomV2Window::State::computeScales(Frame& f) {
 
     f.anchorPrice = 0;
     f.anchorKey = -1;
-    if (f.anchorRow >= 0 && f.anchorRow < int(rows.size()) && rows[size_t(f.anchorRow)].price > 0) {
-        f.anchorPrice = rows[size_t(f.anchorRow)].price;
+    if (f.anchorRow >= 0 && f.anchorRow < int(rowWin.rows.size()) && rowWin.rows[size_t(f.anchorRow)].price > 0) {
+        f.anchorPrice = rowWin.rows[size_t(f.anchorRow)].price;
         f.anchorKey = domPriceKey(f.anchorPrice);
     }
-    f.lastKey = lastTradePrice > 0 ? domPriceKey(lastTradePrice) : -1;
+    f.lastKey = lastTrade.price > 0 ? domPriceKey(lastTrade.price) : -1;
 
     f.visiblePeakBidTotal = f.visiblePeakAskTotal = 0;
-    for (const LadderRow& r : rows) {
+    for (const LadderRow& r : rowWin.rows) {
         f.visiblePeakBidTotal += r.bidPeak;
         f.visiblePeakAskTotal += r.askPeak;
     }
 
-    session.findPoc(rows);
+    session.findPoc(rowWin.rows);
 }
 
 // ---------------------------------------------------------------------------------------
 // Grid layer.
 
 void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
-    const bool centred = std::fabs(rowHeight * scrollFrac) <= 0.01 && scrollTicks == 0;
-    const int layerRows = centred ? rowCount : rowCount + 2 * LadderGridLayer::kMargin;
-    const int layerH = centred ? f.H : int(std::ceil(rowHeight * float(rowCount + 2 * LadderGridLayer::kMargin))) + 1;
+    const bool centred = std::fabs(rowWin.rowHeight * rowWin.scrollFrac) <= 0.01 && rowWin.scrollTicks == 0;
+    const int layerRows = centred ? rowWin.rowCount : rowWin.rowCount + 2 * LadderGridLayer::kMargin;
+    const int layerH =
+        centred ? f.H : int(std::ceil(rowWin.rowHeight * float(rowWin.rowCount + 2 * LadderGridLayer::kMargin))) + 1;
     grid.adoptContext((gpuActive && gpuCanvas) ? gpuCanvas->grContext() : nullptr);
-    const bool compatible = grid.fits(f.W, layerH, rowHeight, centred);
+    const bool compatible = grid.fits(f.W, layerH, rowWin.rowHeight, centred);
     // A caption check watching the canvas sees the cells' figures only when they are drawn.
-    bool rebuild = !compatible || !layoutValid || (!centred && grid.scrolledPast(scrollTicks)) || SkDrawnTextWatched();
+    bool rebuild = !compatible || !rowWin.layoutValid || (!centred && grid.scrolledPast(rowWin.scrollTicks)) ||
+                   SkDrawnTextWatched();
     bool dirtyMode = false;
     rowsPaintedLastFrame = 0;
 
     if (centred && !rebuild && grid.hasSurface()) {
-        bool same = grid.sameShape(rows, f.peakSizeMax);
+        bool same = grid.sameShape(rowWin.rows, f.peakSizeMax);
         for (const auto& column : columns.columns())
             same = same && column->cacheValid(f);
         if (same) {
-            int dirty = grid.takeChangedRows(rows);
+            int dirty = grid.takeChangedRows(rowWin.rows);
             // The columns add the rows whose cells changed without the book row changing.
             for (const auto& column : columns.columns())
                 column->markDirtyRows(f, grid.dirtyRows(), dirty);
@@ -470,11 +472,11 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
     QElapsedTimer cost;
     if (rebuild) {
         cost.start();
-        grid.rebuild(f.W, layerH, compatible, scrollTicks, rowHeight, centred, f.peakSizeMax);
+        grid.rebuild(f.W, layerH, compatible, rowWin.scrollTicks, rowWin.rowHeight, centred, f.peakSizeMax);
         if (centred)
-            grid.takeRows(rows);
+            grid.takeRows(rowWin.rows);
         else
-            grid.rowsFromBook(layerRows, rowCount, centerPrice, rowStep(), book);
+            grid.rowsFromBook(layerRows, rowWin.rowCount, rowWin.centerPrice, rowStep(), book);
         for (const auto& column : columns.columns())
             column->layerRebuilt(f, centred);
         grid.clear();
@@ -485,20 +487,21 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
             column->beginPaint(f, grid.rows().size());
         {
             LadderSectionTimes::Scope rowloop(profilingEnabled() ? &sectionTimes : nullptr, 5);
-            paintRows(grid.canvas(), f, centred ? rowsTop : 0.0f, rebuild ? nullptr : &grid.dirtyRows());
+            paintRows(grid.canvas(), f, centred ? rowWin.rowsTop : 0.0f, rebuild ? nullptr : &grid.dirtyRows());
         }
         grid.endPainting();
-        layoutValid = true;
+        rowWin.layoutValid = true;
         if (rebuild)
             grid.setRebuildCostMs(double(cost.nsecsElapsed()) / 1000000.0);
     }
 
     // Blit the layer under the rows' clip, at the current scroll offset.
-    grid.blit(canvas, centred, rowsTop, rowHeight, rowCount, f.W, scrollTicks, scrollFrac);
+    grid.blit(canvas, centred, rowWin.rowsTop, rowWin.rowHeight, rowWin.rowCount, f.W, rowWin.scrollTicks,
+              rowWin.scrollFrac);
 }
 
 void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const std::vector<uint8_t>* dirty) {
-    const float rh = rowHeight;
+    const float rh = rowWin.rowHeight;
     const double step = rowStep();
     const float stripW = f.side.x - f.coreX0;
     int painted = 0;

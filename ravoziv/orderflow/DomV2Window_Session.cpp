@@ -28,30 +28,30 @@ void DomV2Window::State::applySymbolConstants() {
         recon->setSymbolRules(es ? 1 : nq ? 4 : crypto ? 1 : 4, es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0, crypto);
     prints.setFadePrints((es || nq) ? 100 : 200);
     if (nq)
-        baseTick = 0.5;
+        rowWin.baseTick = 0.5;
     else if (s == QLatin1String("FGBL"))
-        baseTick = 0.01;
+        rowWin.baseTick = 0.01;
     else if (isEurexSymbol(s) || crypto)
-        baseTick = 1.0;
+        rowWin.baseTick = 1.0;
     else
-        baseTick = tickSizeForSymbol(s);
+        rowWin.baseTick = tickSizeForSymbol(s);
 }
 
 void DomV2Window::resetSessionState() {
-    m_d->scratchA.assign(static_cast<size_t>(m_d->rowCount), 0.0);
-    m_d->scratchB.assign(static_cast<size_t>(m_d->rowCount), 0.0);
+    m_d->scratchA.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
+    m_d->scratchB.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
 
-    m_d->hasBook = false;
+    m_d->market.hasBook = false;
     m_d->depthGate.reset();
-    m_d->lastDepthMs = 0;
-    m_d->lastBookChangeMs = 0;
+    m_d->market.lastDepthMs = 0;
+    m_d->market.lastBookChangeMs = 0;
 
-    m_d->lastTradeMs = 0;
-    m_d->lastTradePrice = 0.0;
-    m_d->lastTradeBuy = true;
+    m_d->lastTrade.atMs = 0;
+    m_d->lastTrade.price = 0.0;
+    m_d->lastTrade.buy = true;
 
     m_d->orders.reset();
-    m_d->bestBid = m_d->bestAsk = 0.0;
+    m_d->market.bestBid = m_d->market.bestAsk = 0.0;
 
     m_d->valueAreaPanel.clearTrades();
     m_d->statsBox.setStats(SymbolSessionStats{});
@@ -66,7 +66,7 @@ void DomV2Window::resetSessionState() {
     m_d->seed.idle();
 
     m_d->flowDetector.clear();
-    m_d->lastFollowStepMs = 0;
+    m_d->rowWin.lastFollowStepMs = 0;
 
     if (auto* recon = m_d->column<LadderReconTapeColumn>("recon"))
         recon->clear();
@@ -78,11 +78,11 @@ void DomV2Window::resetSessionState() {
     if (auto* pressure = dynamic_cast<LadderPressureColumn*>(m_d->columns.find("ps")))
         pressure->resetTradeFlow();
 
-    m_d->scrollTicks = 0;
-    m_d->scrollFrac = 0.0;
-    m_d->followPrice = true;
-    m_d->centerPrice = 0.0;
-    m_d->tickSize = 0.0;
+    m_d->rowWin.scrollTicks = 0;
+    m_d->rowWin.scrollFrac = 0.0;
+    m_d->rowWin.followPrice = true;
+    m_d->rowWin.centerPrice = 0.0;
+    m_d->rowWin.tickSize = 0.0;
 
     if (auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets"))
         buckets->clear();
@@ -90,9 +90,9 @@ void DomV2Window::resetSessionState() {
     if (auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip"))
         tape->clear();
 
-    m_d->rows.assign(static_cast<size_t>(m_d->rowCount), LadderRow{});
-    m_d->layoutValid = false;
-    m_d->bookMid = 0.0;
+    m_d->rowWin.rows.assign(static_cast<size_t>(m_d->rowWin.rowCount), LadderRow{});
+    m_d->rowWin.layoutValid = false;
+    m_d->market.bookMid = 0.0;
     m_d->needsRepaint = true;
     update();
 }
@@ -103,10 +103,10 @@ void DomV2Window::rollDailySessionStats() {
     m_d->seed.idle();
     armSessionSeed();
     m_d->book.clearPeaks();
-    if (m_d->hasBook)
+    if (m_d->market.hasBook)
         rebuildLadderWindow();
     m_d->session.markDirty();
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     m_d->needsRepaint = true;
     update();
 }

@@ -43,8 +43,8 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     if (!m_d->prints.admit(fromBroker, now))
         return;
 
-    m_d->lastTradePrice = price;
-    m_d->lastTradeBuy = buy;
+    m_d->lastTrade.price = price;
+    m_d->lastTrade.buy = buy;
 
     const int64_t second = now / 1000 * 1000;
     m_d->prints.addToSecond(second, size, buy);
@@ -73,15 +73,15 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
 
     if (m_d->prints.count(size)) {
         if (auto* recon = m_d->column<LadderReconTapeColumn>("recon"))
-            recon->addPrint(price, size, buy, m_d->tickSize > 0 ? m_d->tickSize : 0.25, m_d->prints.printSeq(),
-                            m_d->prints.avgPrintSize(), m_d->prints.fadePrints());
+            recon->addPrint(price, size, buy, m_d->rowWin.tickSize > 0 ? m_d->rowWin.tickSize : 0.25,
+                            m_d->prints.printSeq(), m_d->prints.avgPrintSize(), m_d->prints.fadePrints());
     }
 
     // The volume bars run on arrival time, not print time.
     m_d->volumeBars.add(key, buy, size, now);
 
     m_d->prints.fade(key, size, buy, t, now);
-    m_d->lastTradeMs = now;
+    m_d->lastTrade.atMs = now;
     m_d->prints.addTimeAndSales(price, size, buy, t);
 
     // Fractional (crypto) sizes truncate to nothing on the contract-counted strips.
@@ -96,10 +96,10 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
 }
 
 void DomV2Window::applyDeltaReset(DeltaReset which) {
-    const double ref = m_d->bookMid > 0 ? m_d->bookMid : m_d->bestBid;
+    const double ref = m_d->market.bookMid > 0 ? m_d->market.bookMid : m_d->market.bestBid;
     if (!m_d->session.resetDelta(which, ref, domNowMs()))
         return;
-    m_d->layoutValid = false;
+    m_d->rowWin.layoutValid = false;
     update();
 }
 

@@ -105,7 +105,7 @@ void LadderBookLevels::take(const DepthBook& book, const Take& t, const RowGrid&
                 it = (it.key() < lo || it.key() > hi) ? peaks->erase(it) : std::next(it);
     }
 
-    if (t.depthProfile) {
+    if (m_depthProfileEnabled) {
         m_depthProfileBids.clear();
         m_depthProfileAsks.clear();
         for (auto it = curBids.cbegin(); it != curBids.cend(); ++it)
@@ -204,6 +204,12 @@ void LadderBookLevels::clearPeaks() {
 void LadderBookLevels::clearDepthProfile() {
     m_depthProfileBids.clear();
     m_depthProfileAsks.clear();
+}
+
+void LadderBookLevels::setDepthProfileEnabled(bool on) {
+    m_depthProfileEnabled = on;
+    if (!on)
+        clearDepthProfile();
 }
 
 } // namespace quorvane

@@ -32,14 +32,12 @@ public:
         bool rowOf(double price, int& row) const;
     };
     // What a book is taken with: its tick and reference price (the bid, else the ask or mid), the
-    // grouping, whether it starts afresh (no changes against the last one), and whether the depth
-    // profile is kept.
+    // grouping, and whether it starts afresh (no changes against the last one).
     struct Take {
         double tick = 0.0;
         double reference = 0.0;
         int tickGroup = 1;
         bool rebase = false;
-        bool depthProfile = true;
         int64_t now = 0;
     };
     // One book into the rows (sizes, peaks and changes against the last book), then remembered.
@@ -50,6 +48,9 @@ public:
     void clear();
     void clearPeaks();
     void clearDepthProfile();
+    // Whether the books build the depth profile (on by default); off clears it.
+    bool depthProfileEnabled() const { return m_depthProfileEnabled; }
+    void setDepthProfileEnabled(bool on);
 
     const Sizes& bidSizes() const { return m_bidSizes; }
     const Sizes& askSizes() const { return m_askSizes; }
@@ -73,6 +74,7 @@ private:
     Peaks m_depthProfileBids;
     Peaks m_depthProfileAsks;
     uint64_t m_depthProfileVersion = 0;
+    bool m_depthProfileEnabled = true;
     double m_flowNear = 0.0;
     double m_flowMid = 0.0;
     double m_flowWide = 0.0;

@@ -48,8 +48,7 @@ struct LadderFrameView {
     float labelX0 = 0, labelX1 = 0;
     bool light = false;
     // Display switches.
-    bool minimalMode = false, cumDepthEnabled = false, mag7Enabled = false, reconTapeEnabled = false,
-         depthProfileEnabled = false;
+    bool minimalMode = false, mag7Enabled = false, depthProfileEnabled = false;
     // Scales of the visible rows.
     uint32_t peakSizeMax = 1;
     double bidSizeScale = 1, askSizeScale = 1, visibleVolumeMax = 1, deltaScale = 1, fadeCellScale = 1,

@@ -17,11 +17,11 @@ using dom_cells::pal;
 using namespace dom_draw;
 
 float LadderCumDepthColumn::width(const LadderFrameView& view, float) const {
-    return (view.cumDepthEnabled && !view.minimalMode) ? clampf(view.C * 0.10f, 42, 52) : 0.0f;
+    return (m_shown && !view.minimalMode) ? clampf(view.C * 0.10f, 42, 52) : 0.0f;
 }
 
 void LadderCumDepthColumn::markDirtyRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
-    if (!f.cumDepthEnabled || !f.layerRows || !(place().w > 3))
+    if (!m_shown || !f.layerRows || !(place().w > 3))
         return;
     int firstBid = -1, lastAsk = -1;
     const std::vector<double> now = cumulativeDepth(*f.layerRows, firstBid, lastAsk);
@@ -39,7 +39,7 @@ void LadderCumDepthColumn::beginPaint(const LadderFrameView& f, size_t) {
     m_values.clear();
     m_max = 0;
     m_firstBidRow = -1;
-    if (!f.cumDepthEnabled || !f.layerRows)
+    if (!m_shown || !f.layerRows)
         return;
     int lastAsk = -1;
     m_values = cumulativeDepth(*f.layerRows, m_firstBidRow, lastAsk);

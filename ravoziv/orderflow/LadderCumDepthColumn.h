@@ -20,11 +20,15 @@ public:
     // The column's values over `rows`; -1 for a side without an inside row.
     static std::vector<double> cumulativeDepth(const std::vector<DomLadderTypes::LadderRow>& rows, int& firstBidRow,
                                                int& lastAskRow);
+    // Shown by the column preferences or the display switch; off by default.
+    bool shown() const { return m_shown; }
+    void setShown(bool on) { m_shown = on; }
 
 private:
     std::vector<double> m_values;
     double m_max = 0;
     int m_firstBidRow = -1;
+    bool m_shown = false;
 };
 
 } // namespace quorvane

@@ -25,6 +25,10 @@ public:
     // The basket's legs and the pressure that fills a bar; true when they changed.
     bool setLegs(const QList<Mag7Leg>& legs, double legNorm);
     const std::vector<float>& legDisplay() const { return m_legDisplay; }
+    // Whether the column shows the basket's legs (on by default) or the book's pressure; the
+    // side column reads it from the frame view to draw the basket's candles.
+    bool basketShown() const { return m_basketShown; }
+    void setBasketShown(bool on) { m_basketShown = on; }
     // A new session starts the trade-flow scale afresh.
     void resetTradeFlow() { m_tradeFlowScale = 1.0; }
 
@@ -35,6 +39,7 @@ private:
     int64_t m_lastAnimMs = 0;
     int64_t m_animateUntilMs = 0;
     double m_tradeFlowScale = 1.0;
+    bool m_basketShown = true;
 };
 
 } // namespace quorvane

@@ -16,7 +16,7 @@ using dom_cells::pal;
 using namespace dom_draw;
 
 float LadderReconTapeColumn::width(const LadderFrameView& view, float) const {
-    return (view.reconTapeEnabled && !view.minimalMode) ? std::max(std::min(view.C * 0.11f, 58.0f), 46.0f) : 0.0f;
+    return (m_shown && !view.minimalMode) ? std::max(std::min(view.C * 0.11f, 58.0f), 46.0f) : 0.0f;
 }
 
 namespace {

@@ -36,6 +36,9 @@ public:
     // 0 phosphor etch, 1 blocks, 2 comet streaks.
     int style() const { return m_style; }
     void setStyle(int style) { m_style = style; }
+    // Shown by the column preferences or the display switch; off by default.
+    bool shown() const { return m_shown; }
+    void setShown(bool on) { m_shown = on; }
     double bigPrintSize() const { return m_bigPrintSize; }
     bool adaptiveBigPrint() const { return m_adaptiveBigPrint; }
 
@@ -43,6 +46,7 @@ private:
     QHash<qint64, DomLadderTypes::RTapeLevel> m_levels;
     int m_groupTicks = 4;
     int m_style = 1;
+    bool m_shown = false;
     double m_bigPrintSize = 25.0;
     bool m_adaptiveBigPrint = false;
     double m_scale = 0.0; // the 0.9 percentile of the live levels' volume

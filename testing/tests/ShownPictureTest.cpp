@@ -10,7 +10,7 @@
 
 #include "ShownPicture.h"
 #include "orderflow/DomClock.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 
 using namespace quorvane;
 
@@ -18,7 +18,7 @@ TEST(ShownPicture, WaitsForALadderResizedDuringAGestureToComposeAtItsNewSize) {
     QWidget desk;
     auto* layout = new QVBoxLayout(&desk);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* ladder = new DomV2Window(nullptr, nullptr);
+    auto* ladder = makeLadder(nullptr, nullptr);
     layout->addWidget(ladder);
     desk.resize(420, 600);
     desk.show();

@@ -13,7 +13,7 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "orderflow/DomClock.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "selftest/FixedClock.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
@@ -85,16 +85,16 @@ int runKbTradeTest(const SelfTestRun& run) {
     const int64_t t0 = 1719705600000LL;
     fixedNowMsRef() = t0;
 
-    auto* dom = new DomV2Window(nullptr, nullptr);
+    auto* dom = makeLadder(nullptr, nullptr);
     KbTradeSignals s;
-    QObject::connect(dom, &DomV2Window::orderClickRequested,
+    QObject::connect(dom, &LadderWidget::orderClickRequested,
                      [&](QString, bool buy, int qty, double price, int, int, double, int) {
                          ++s.limits;
                          s.limitBuy << buy;
                          s.limitQty << qty;
                          s.limitPrice << price;
                      });
-    QObject::connect(dom, &DomV2Window::marketOrderRequested,
+    QObject::connect(dom, &LadderWidget::marketOrderRequested,
                      [&](QString, bool buy, int qty, int tp, int sl, double, int mode) {
                          ++s.markets;
                          s.marketBuy << buy;
@@ -103,8 +103,8 @@ int runKbTradeTest(const SelfTestRun& run) {
                          s.marketSl << sl;
                          s.marketMode << mode;
                      });
-    QObject::connect(dom, &DomV2Window::flattenRequested, [&](QString) { ++s.flattens; });
-    QObject::connect(dom, &DomV2Window::cancelOrderRequested, [&](qulonglong id) {
+    QObject::connect(dom, &LadderWidget::flattenRequested, [&](QString) { ++s.flattens; });
+    QObject::connect(dom, &LadderWidget::cancelOrderRequested, [&](qulonglong id) {
         s.cancels << id;
         // The router answers each cancel with a smaller book while the ladder is still looping.
         QList<PaperOrder> left = dom->workingOrders();
@@ -134,7 +134,7 @@ int runKbTradeTest(const SelfTestRun& run) {
     report.check(!dom->kbSetQtyPresetSlot(0) && !dom->kbSetQtyPresetSlot(6), "qty preset: out-of-range slots refused");
 
     dom->renderRasterFrame();
-    const QRectF armRect = dom->hitRect(DomV2Window::Hit::Arm);
+    const QRectF armRect = dom->hitRect(DomLadderTypes::Hit::Arm);
     report.check(armRect.width() > 0 && armRect.height() > 0, "arm chip hit-rect set by paint");
     {
         QMouseEvent press(QEvent::MouseButtonPress, armRect.center(), dom->mapToGlobal(armRect.center()),

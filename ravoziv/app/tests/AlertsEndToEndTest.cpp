@@ -33,7 +33,7 @@
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
@@ -134,7 +134,7 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), "1m", esBars(120, lastStart)));
     ASSERT_TRUE(WsGateway::waitFor([&] { return chart->series().barCountForTest() == 120u; }, 5000));
-    auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2", "dom-v2-panel"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, window, "domV2", "dom-v2-panel"));
     ASSERT_NE(dom, nullptr);
 
     core.symbolBus()->setSymbol(QStringLiteral("ES"));

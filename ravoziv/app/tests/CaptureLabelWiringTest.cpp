@@ -14,7 +14,7 @@
 #include "desk/PnlStripWindow.h"
 #include "journal/TradeStore.h"
 #include "journal/window/JournalWindow.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "panels/CatalogRegistration.h"
 #include "selftest/FixedClock.h"
 #include "services/AuthManager.h"
@@ -83,7 +83,7 @@ protected:
     }
     static QImage labelOf(PnlStripWindow& strip) { return strip.grab().toImage().copy(QRect(10, 24, 150, 17)); }
     // The ladder's header band as the window would paint it now.
-    static QImage headerOf(DomV2Window& dom) {
+    static QImage headerOf(LadderWidget& dom) {
         const QImage shot = dom.grab().toImage();
         return shot.copy(QRect(0, 0, shot.width(), 30));
     }
@@ -117,7 +117,7 @@ TEST_F(CaptureLabel, FollowsTheRoleAndTheWishOnTheStrip) {
     ASSERT_EQ(strip->rows().size(), 1);
     ASSERT_EQ(strip->rows().front().account, QStringLiteral("PAPER"));
     const QImage paper = labelOf(*strip);
-    auto* dom = new DomV2Window(nullptr, &window);
+    auto* dom = makeLadder(nullptr, &window);
     dom->setTradeModeLabel(QStringLiteral("PAPER"));
     dom->resize(900, 500);
     const QImage paperHeader = headerOf(*dom);
@@ -209,7 +209,7 @@ TEST_F(GodMode, TheSubMenuFollowsTheRoleAndItsSwitchesActOnThePanels) {
     ASSERT_NE(strip, nullptr);
     auto* journal = new JournalWindow(TradeStore::instance(), &window);
     ASSERT_FALSE(journal->accountCombo()->isHidden());
-    auto* dom = new DomV2Window(nullptr, &window);
+    auto* dom = makeLadder(nullptr, &window);
     dom->resize(900, 500);
     const QImage paper = CaptureLabel::labelOf(*strip);
     const QImage money = moneyOf(*strip);
@@ -330,7 +330,7 @@ TEST_F(GodMode, AcceptedPreferencesApplyTheStoredMask) {
     EXPECT_TRUE(journal->accountCombo()->isHidden());
 
     // A ladder made while the mask is on comes up without the chip.
-    auto* masked = new DomV2Window(nullptr, &window);
+    auto* masked = makeLadder(nullptr, &window);
     masked->resize(900, 500);
     EXPECT_TRUE(masked->streamMasked());
 

@@ -8,7 +8,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
@@ -53,7 +53,7 @@ protected:
             window->openPanel(QStringLiteral("chartV3"));
         return PrimaryChartRegistry::of(*window)->chart;
     }
-    DomV2Window* ladder() {
+    LadderWidget* ladder() {
         DomLadderList* list = domLadders(*core);
         if (!list || !list->primary())
             window->openPanel(QStringLiteral("domV2"));
@@ -81,7 +81,7 @@ QStringList untakenRequests(const QObject* object) {
 
 TEST_F(ChartLadderTakersTest, EveryRequestOfThePrimaryChartAndLadderHasATaker) {
     ChartCanvasV3* c = chart();
-    DomV2Window* dom = ladder();
+    LadderWidget* dom = ladder();
     ASSERT_NE(c, nullptr);
     ASSERT_NE(dom, nullptr);
     const struct {
@@ -143,7 +143,7 @@ TEST_F(ChartLadderTakersTest, TheStudiesButtonPopsTheCustomStudiesMenuUp) {
 }
 
 TEST_F(ChartLadderTakersTest, ThePrimaryLaddersSessionChipFlipsTheWindow) {
-    DomV2Window* dom = ladder();
+    LadderWidget* dom = ladder();
     ASSERT_NE(dom, nullptr);
     SymbolBus* bus = window->symbolBus();
     ASSERT_NE(bus, nullptr);

@@ -16,7 +16,7 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
 #include "panels/scanners/MarketBoardWindow.h"
@@ -93,15 +93,15 @@ TEST_F(FocusedPanelKeysTest, AFocusedMarketBoardTypesItsFilterWithEveryLetter) {
 }
 
 // The ladder of the opening desk, whose gamma overlay the table's G names first.
-DomV2Window* openingLadder(ShellHost& window) {
-    DomV2Window* ladder = nullptr;
-    if (!QTest::qWaitFor([&] { return (ladder = window.findChild<DomV2Window*>()) != nullptr; }, 20000))
+LadderWidget* openingLadder(ShellHost& window) {
+    LadderWidget* ladder = nullptr;
+    if (!QTest::qWaitFor([&] { return (ladder = window.findChild<LadderWidget*>()) != nullptr; }, 20000))
         return nullptr;
     return ladder;
 }
 
 TEST_F(FocusedPanelKeysTest, AFocusedTpoOrFootprintTogglesItsOwnGammaNotTheLadders) {
-    DomV2Window* ladder = openingLadder(*window);
+    LadderWidget* ladder = openingLadder(*window);
     ASSERT_NE(ladder, nullptr) << "the opening desk holds a ladder";
     const bool ladderGex = ladder->isGexEnabled();
     struct Case {

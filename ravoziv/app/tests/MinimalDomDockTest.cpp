@@ -24,7 +24,7 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -56,12 +56,12 @@ TEST_F(MinimalDomDockTest, AMinimalDomColumnShowsPriceBidAskAndTheOrderStrip) {
             return !session || session->proportionPassesArmed == 0;
         },
         10000));
-    const QList<DomV2Window*> before = window.findChildren<DomV2Window*>();
+    const QList<LadderWidget*> before = window.findChildren<LadderWidget*>();
     ASSERT_TRUE(window.openPanelByOpener("onAddMinimalDomV2"));
-    DomV2Window* dom = nullptr;
+    LadderWidget* dom = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (DomV2Window* d : window.findChildren<DomV2Window*>())
+            for (LadderWidget* d : window.findChildren<LadderWidget*>())
                 if (!before.contains(d) && d->isVisible())
                     dom = d;
             return dom != nullptr;
@@ -78,8 +78,8 @@ TEST_F(MinimalDomDockTest, AMinimalDomColumnShowsPriceBidAskAndTheOrderStrip) {
     dom->ingestTrade(dom->symbol(), 6049.25, 2, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, 5000));
     ASSERT_TRUE(dom->renderRasterFrame());
-    const QRectF bidCol = dom->hitRect(DomV2Window::Hit::BidColumn);
-    const QRectF askCol = dom->hitRect(DomV2Window::Hit::AskColumn);
+    const QRectF bidCol = dom->hitRect(DomLadderTypes::Hit::BidColumn);
+    const QRectF askCol = dom->hitRect(DomLadderTypes::Hit::AskColumn);
     ASSERT_GT(bidCol.width(), 20) << "a bid column to read and click";
     ASSERT_GT(askCol.width(), 20) << "an ask column to read and click";
     EXPECT_GE(askCol.left() - bidCol.right(), 30) << "a price column between them";

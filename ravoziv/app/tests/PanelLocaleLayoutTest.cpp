@@ -33,7 +33,7 @@
 #include "TraderLook.h"
 #include "app/Subsystems.h"
 #include "core/Translation.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkSurface.h"
@@ -148,10 +148,9 @@ protected:
                 // before: its captions are checked once it has its size.
                 const bool settled = QTest::qWaitFor(
                     [&] {
-                        const QList<DomV2Window*> ladders = dock->findChildren<DomV2Window*>();
-                        return std::all_of(ladders.cbegin(), ladders.cend(), [](const DomV2Window* l) {
-                            return !l->isVisible() || l->resizeSettled();
-                        });
+                        const QList<LadderWidget*> ladders = dock->findChildren<LadderWidget*>();
+                        return std::all_of(ladders.cbegin(), ladders.cend(),
+                                           [](const LadderWidget* l) { return !l->isVisible() || l->resizeSettled(); });
                     },
                     testkit::kMustHappenMs);
                 EXPECT_TRUE(settled) << code << ": " << key.toStdString() << "'s ladder never took its size";

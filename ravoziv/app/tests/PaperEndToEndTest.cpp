@@ -24,7 +24,7 @@
 #include "core/Theme.h"
 #include "data/MarketFeed.h"
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
@@ -90,7 +90,7 @@ TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows
 
     auto* positions = qobject_cast<PositionsWindow*>(build(core, window, "positions", "positions-panel"));
     ASSERT_NE(positions, nullptr);
-    auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2", "dom-v2-panel"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, window, "domV2", "dom-v2-panel"));
     ASSERT_NE(dom, nullptr);
     ASSERT_NE(desk->engine(), nullptr);
     EXPECT_EQ(dom->tradeModeLabel(), QStringLiteral("PAPER"));
@@ -186,7 +186,7 @@ TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAG
     desk->setStateId(QStringLiteral("e2e-unknown"));
     auto* positions = qobject_cast<PositionsWindow*>(build(core, window, "positions", "positions-panel"));
     ASSERT_NE(positions, nullptr);
-    auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2", "dom-v2-panel"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, window, "domV2", "dom-v2-panel"));
     ASSERT_NE(dom, nullptr);
     ASSERT_NE(desk->engine(), nullptr);
 

@@ -30,7 +30,7 @@
 #include "app/Subsystems.h"
 #include "desk/IndexMarqueeWidget.h"
 #include "journal/TradeStore.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -110,7 +110,7 @@ QStringList cutControls(ShellHost& window) {
 
 // The ladder's order strip (BUY, SELL, Flatten) is whole inside its dock.
 void expectLadderStripShown(ShellHost& window) {
-    DomV2Window* ladder = window.findChild<DomV2Window*>();
+    LadderWidget* ladder = window.findChild<LadderWidget*>();
     ASSERT_NE(ladder, nullptr) << "the opening desk holds a ladder";
     int strip = 0;
     for (QAbstractButton* b : ladder->findChildren<QAbstractButton*>()) {

@@ -23,7 +23,7 @@
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -103,7 +103,7 @@ TEST_F(ShortLadderDockTest, AShortDockShowsBidAskAndLastWithoutScrolling) {
         },
         10000));
     ASSERT_NE(domLadders(core), nullptr);
-    DomV2Window* dom = domLadders(core)->primary();
+    LadderWidget* dom = domLadders(core)->primary();
     ASSERT_NE(dom, nullptr);
     ASSERT_FALSE(dock->isFloating());
     auto* scroll = qobject_cast<QScrollArea*>(dom->parentWidget() ? dom->parentWidget()->parentWidget() : nullptr);
@@ -152,8 +152,8 @@ TEST_F(ShortLadderDockTest, AShortDockShowsBidAskAndLastWithoutScrolling) {
         EXPECT_GE(dom->rowHeight(), 10.0f) << "rows tall enough to carry their prices";
 
         const int mid = int(dom->rowHeight() / 2);
-        const QRectF bidCol = dom->hitRect(DomV2Window::Hit::BidColumn);
-        const QRectF askCol = dom->hitRect(DomV2Window::Hit::AskColumn);
+        const QRectF bidCol = dom->hitRect(DomLadderTypes::Hit::BidColumn);
+        const QRectF askCol = dom->hitRect(DomLadderTypes::Hit::AskColumn);
         const int xBid = dom->mapTo(scroll->viewport(), QPoint(int(bidCol.left()) + int(bidCol.width() * 0.4), 0)).x();
         const int xAsk = dom->mapTo(scroll->viewport(), QPoint(int(askCol.right()) - int(askCol.width() * 0.4), 0)).x();
         const QRgb bid = shown.pixel(xBid, rowTopIn(6051.50) + mid);

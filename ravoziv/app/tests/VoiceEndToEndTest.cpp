@@ -18,7 +18,7 @@
 #include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "core/MessageLog.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
@@ -79,12 +79,12 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     EXPECT_EQ(window.symbolBus()->symbol(), "NQ");
     ads::CDockWidget* dock = nullptr;
     for (ads::CDockWidget* d : window.dockManager()->dockWidgetsMap())
-        if (d->widget() && d->widget()->findChild<DomV2Window*>(QString(), Qt::FindDirectChildrenOnly) == nullptr &&
-            qobject_cast<DomV2Window*>(d->widget()))
+        if (d->widget() && d->widget()->findChild<LadderWidget*>(QString(), Qt::FindDirectChildrenOnly) == nullptr &&
+            qobject_cast<LadderWidget*>(d->widget()))
             dock = d;
     ASSERT_NE(dock, nullptr) << "the depth ladder's dock";
     EXPECT_FALSE(dock->isClosed());
-    auto* ladder = qobject_cast<DomV2Window*>(dock->widget());
+    auto* ladder = qobject_cast<LadderWidget*>(dock->widget());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ladder->symbol() == QLatin1String("NQ"); }, 3000))
         << ladder->symbol().toStdString();
     ASSERT_FALSE(voice->said.isEmpty());
@@ -97,7 +97,7 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     // Arming the ladder takes hands-free listening off; a trade command from the held key runs.
     ASSERT_FALSE(desk->wakeWord()->ladderArmed());
     ladder->resize(520, 700);
-    const QPointF arm = ladder->hitRect(DomV2Window::Hit::Arm).center();
+    const QPointF arm = ladder->hitRect(DomLadderTypes::Hit::Arm).center();
     QMouseEvent press(QEvent::MouseButtonPress, arm, ladder->mapToGlobal(arm), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, arm, ladder->mapToGlobal(arm), Qt::LeftButton, Qt::NoButton,
@@ -135,7 +135,7 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     EXPECT_TRUE(voice->said.isEmpty()) << "a trade command is never confirmed aloud";
     // Where the switch is now: the ladder lays itself out again as its book and builds arrive (the
     // floating dock lays it out at its own width), and the chip moves with the header.
-    const QPointF disarm = ladder->hitRect(DomV2Window::Hit::Arm).center();
+    const QPointF disarm = ladder->hitRect(DomLadderTypes::Hit::Arm).center();
     QMouseEvent pressAgain(QEvent::MouseButtonPress, disarm, ladder->mapToGlobal(disarm), Qt::LeftButton,
                            Qt::LeftButton, Qt::NoModifier);
     QMouseEvent releaseAgain(QEvent::MouseButtonRelease, disarm, ladder->mapToGlobal(disarm), Qt::LeftButton,

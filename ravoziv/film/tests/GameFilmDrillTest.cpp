@@ -17,7 +17,7 @@
 #include "journal/playbook/PlaybookModel.h"
 #include "journal/playbook/PlaybookStore.h"
 #include "market/PaperTypes.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "trading/risk/RiskLockout.h"
 

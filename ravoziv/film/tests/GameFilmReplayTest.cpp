@@ -10,7 +10,7 @@
 #include "data/SnapshotStore.h"
 #include "film/FilmKit.h"
 #include "film/GameFilmWindow.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "HttpService.h"
 
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
 #include "film/GameFilmWindow.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "services/AuthToken.h"
 
 #include <QDir>

@@ -10,7 +10,8 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "orderflow/DomRouting.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
+#include "OwnedLadder.h"
 #include "selftest/FixedClock.h"
 #include "shell/ShellHost.h"
 
@@ -37,9 +38,9 @@ TEST_F(DomBrokerDepthTest, OnlyMatchingLaddersTakeItAndHoldTheirGatewayDepth) {
     fixedNowMsRef() = kBdT0;
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
     ShellHost& window = *windowOwner;
-    auto* es = new DomV2Window(nullptr, &window);
-    auto* nq = new DomV2Window(nullptr, &window);
-    auto* esToo = new DomV2Window(nullptr, &window); // a new ladder starts on ES
+    auto* es = makeLadder(nullptr, &window);
+    auto* nq = makeLadder(nullptr, &window);
+    auto* esToo = makeLadder(nullptr, &window); // a new ladder starts on ES
     es->setSymbol("ES");
     nq->setSymbol("NQ");
     wireDomTrading(window, es);

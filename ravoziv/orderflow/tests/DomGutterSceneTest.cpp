@@ -13,8 +13,10 @@
 #include "DomTestShots.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
+#include "OwnedLadder.h"
 #include "orderflow/PanelHeader.h"
 #include "selftest/FixedClock.h"
 
@@ -47,7 +49,7 @@ protected:
         applyTheme(Theme::Dark);
         applyDomPalette(false);
         hdr::applyHeaderPalette(false);
-        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom = testkit::ownedLadder();
         dom->resize(1400, 700);
         dom->show();
         QCoreApplication::processEvents();
@@ -75,7 +77,7 @@ protected:
     void save(const char* name) const { dom->rasterImage().save(domTestShotPath(name)); }
 
     testkit::Sandbox sandbox;
-    std::unique_ptr<DomV2Window> dom;
+    std::unique_ptr<LadderWidget> dom;
 };
 
 TEST_F(DomGutterSceneTest, ReconstructedTapeFadesByPrintsNotByTime) {
@@ -122,7 +124,7 @@ TEST_F(DomGutterSceneTest, CometStreakIsBrightestAtTheAggressorsEnd) {
 }
 
 TEST_F(DomGutterSceneTest, InsideMarketLinesAndColumnDividers) {
-    const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
+    const QRectF bid = dom->hitRect(DomLadderTypes::Hit::BidColumn);
     // Orange at the top edge of the best ask row and the bottom edge of the best bid row.
     const int edgeAsk = int(rowTop(5000.25) - 1);
     const int edgeBid = int(rowTop(5000.00) + dom->rowHeight() - 1);
@@ -133,7 +135,7 @@ TEST_F(DomGutterSceneTest, InsideMarketLinesAndColumnDividers) {
     const QRgb notLine = px(bid.left() + bid.width() / 2, rowTop(4998.00) - 1);
     EXPECT_LT(qRed(notLine), qBlue(notLine) + 60) << "no line away from the inside market";
     // A divider at the left edge of the traded column, over every row.
-    const QRectF traded = dom->hitRect(DomV2Window::Hit::TradedColumn);
+    const QRectF traded = dom->hitRect(DomLadderTypes::Hit::TradedColumn);
     const QRgb divider = px(traded.left() - 1, rowMid(5006.00));
     const QRgb inside = px(traded.left() + 4, rowMid(5006.00));
     EXPECT_NE(divider, inside);
@@ -225,7 +227,7 @@ TEST_F(DomGutterSceneTest, VolumeBucketsAndTapeStripFollowThePrints) {
     dom->ingestTrade("ES", 4999.00, 5, false);
     render();
     save("dom_gutter_buckets.png");
-    const DomV2Window::SceneColumns& cols = dom->lastSceneColumns();
+    const DomLadderTypes::SceneColumns& cols = dom->lastSceneColumns();
     ASSERT_EQ(cols.volBuckets.width(), 176);
     ASSERT_EQ(cols.tapeStrip.width(), 14);
     // The open bucket sits in the rightmost of the four columns; the largest delta is the brightest.
@@ -243,7 +245,7 @@ TEST_F(DomGutterSceneTest, VolumeBucketsAndTapeStripFollowThePrints) {
 }
 
 TEST_F(DomGutterSceneTest, GammaLevelsDrawLinesInsideAndStackMarkersAtTheEdges) {
-    const DomV2Window::SceneColumns cols = dom->lastSceneColumns();
+    const DomLadderTypes::SceneColumns cols = dom->lastSceneColumns();
     const double top = dom->rows().front().price;
     const double bottom = dom->rows().back().price;
     RavozivGexLevel inside{5002.00, "cw", 0};

@@ -18,8 +18,10 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "market/GexLevel.h"
+#include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
+#include "OwnedLadder.h"
 #include "orderflow/PanelHeader.h"
 #include "selftest/FixedClock.h"
 
@@ -62,7 +64,7 @@ TEST_F(DomLocaleCaptionsTest, EveryLadderCaptionFitsInEveryLongLanguage) {
     for (const char* code : {"en", "de", "ja", "ar", "fr", "es", "it", "pt", "ko", "zh"}) {
         setCurrentLocale(QString::fromLatin1(code));
         for (const auto& size : sizes) {
-            auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+            auto dom = testkit::ownedLadder();
             dom->resize(size.width, size.height);
             dom->show();
             QCoreApplication::processEvents();

@@ -14,8 +14,10 @@
 #include "core/Theme.h"
 #include "data/feeds/Mag7Aggregator.h"
 #include "orderflow/DomDocks.h"
+#include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
+#include "OwnedLadder.h"
 #include "orderflow/PanelHeader.h"
 #include "selftest/FixedClock.h"
 
@@ -42,7 +44,7 @@ protected:
         applyTheme(Theme::Dark);
         applyDomPalette(false);
         hdr::applyHeaderPalette(false);
-        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom = testkit::ownedLadder();
         dom->resize(1400, 700);
         dom->show();
         QCoreApplication::processEvents();
@@ -63,7 +65,7 @@ protected:
         return n;
     }
     testkit::Sandbox sandbox;
-    std::unique_ptr<DomV2Window> dom;
+    std::unique_ptr<LadderWidget> dom;
 };
 
 TEST_F(DomStripsSceneTest, ArmingBannerShowsForOnePointEightSecondsSafeOrLocked) {
@@ -113,7 +115,8 @@ TEST_F(DomStripsSceneTest, BasketSnapshotReachesEveryLadderOfItsKind) {
     Mag7Aggregator stocks;
     for (int i = 0; i < 20; ++i)
         stocks.onTrade(QStringLiteral("AAPL"), 200.0 + 0.01 * i, 100, true);
-    DomV2Window eurexDom(nullptr, nullptr);
+    const auto eurexDomOwned = testkit::ownedLadder();
+    LadderWidget& eurexDom = *eurexDomOwned;
     eurexDom.setSymbol(QStringLiteral("FESX"));
     DomLadderList list(nullptr);
     list.add(dom.get());

@@ -10,8 +10,11 @@
 
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "orderflow/DomFlowDetector.h"
+#include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
+#include "OwnedLadder.h"
 #include "orderflow/PanelHeader.h"
 #include "selftest/FixedClock.h"
 
@@ -41,7 +44,7 @@ protected:
         applyTheme(Theme::Dark);
         applyDomPalette(false);
         hdr::applyHeaderPalette(false);
-        dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        dom = testkit::ownedLadder();
         dom->resize(1400, 700);
         dom->show();
         QCoreApplication::processEvents();
@@ -62,14 +65,14 @@ protected:
     QRgb px(double x, double y) const { return dom->rasterImage().pixel(int(x), int(y)); }
 
     testkit::Sandbox sandbox;
-    std::unique_ptr<DomV2Window> dom;
+    std::unique_ptr<LadderWidget> dom;
 };
 
 TEST_F(DomTapeSceneTest, TradedVolumeSplitsByAggressorAndRecentPrintsShowInB2) {
     dom->ingestTrade("ES", 5000.00, 5, false);
     dom->ingestTrade("ES", 5000.50, 3, true);
     ASSERT_TRUE(dom->renderRasterFrame());
-    const QRectF traded = dom->hitRect(DomV2Window::Hit::TradedColumn);
+    const QRectF traded = dom->hitRect(DomLadderTypes::Hit::TradedColumn);
     ASSERT_GT(traded.width(), 20);
     const double sellX = traded.left() + traded.width() / 2 - 3;
     const double buyX = traded.right() - 3;
@@ -78,7 +81,7 @@ TEST_F(DomTapeSceneTest, TradedVolumeSplitsByAggressorAndRecentPrintsShowInB2) {
     EXPECT_TRUE(tapeBluish(px(buyX, rowMid(5000.50)))) << "buys tint the right half";
     EXPECT_FALSE(tapeReddish(px(sellX, rowMid(5000.50))));
 
-    const QRectF recent = dom->hitRect(DomV2Window::Hit::RecentColumn);
+    const QRectF recent = dom->hitRect(DomLadderTypes::Hit::RecentColumn);
     EXPECT_EQ(px(recent.left() + 1, rowMid(5000.00) - 3), QRgb(pal(52))) << "a sell-led price: red bar";
     EXPECT_EQ(px(recent.left() + 1, rowMid(5000.50) - 3), QRgb(pal(50))) << "a buy-led price: blue bar";
 
@@ -91,7 +94,7 @@ TEST_F(DomTapeSceneTest, TradedVolumeSplitsByAggressorAndRecentPrintsShowInB2) {
 }
 
 TEST_F(DomTapeSceneTest, StaleBookVeilDeepensOverTwentyFiveSeconds) {
-    const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
+    const QRectF bid = dom->hitRect(DomLadderTypes::Hit::BidColumn);
     const double x = bid.left() + 5;
     const double y = rowMid(5006.00); // a row with no depth: the plain bid background
     const QRgb fresh = px(x, y);
@@ -119,7 +122,7 @@ TEST_F(DomTapeSceneTest, StopRunMarkRunsBesideTheBidsOverTheSweptRows) {
     EXPECT_EQ(m.kind, 1);
     EXPECT_TRUE(m.bidSide);
     ASSERT_TRUE(dom->renderRasterFrame());
-    const QRectF bid = dom->hitRect(DomV2Window::Hit::BidColumn);
+    const QRectF bid = dom->hitRect(DomLadderTypes::Hit::BidColumn);
     const int alpha = m.stage == 1 ? 0xFF : 0xB0;
     const QRgb bar = px(bid.left() + 1, rowMid(4999.50));
     if (alpha == 0xFF)
@@ -133,7 +136,7 @@ TEST_F(DomTapeSceneTest, StopRunMarkRunsBesideTheBidsOverTheSweptRows) {
 namespace {
 
 // Horizontal extent of the banner title's orange ink in the band above the middle.
-int bannerTitleWidth(DomV2Window& d) {
+int bannerTitleWidth(LadderWidget& d) {
     EXPECT_TRUE(d.renderRasterFrame());
     const QImage& img = d.rasterImage();
     const int cy = img.height() / 2;
@@ -157,7 +160,8 @@ TEST(DomFeedBanner, TitleFollowsTheFeedStateUntilTheFirstBook) {
     applyTheme(Theme::Dark);
     applyDomPalette(false);
     hdr::applyHeaderPalette(false);
-    DomV2Window d(nullptr, nullptr);
+    const auto dOwned = testkit::ownedLadder();
+    LadderWidget& d = *dOwned;
     d.resize(800, 600);
     d.show();
     QCoreApplication::processEvents();
@@ -180,14 +184,14 @@ TEST_F(DomTapeSceneTest, SessionVwapAndPointOfControlLinesCrossTheCore) {
     ASSERT_TRUE(dom->renderRasterFrame());
     EXPECT_DOUBLE_EQ(dom->latchedVwap(), 5000.50);
     EXPECT_DOUBLE_EQ(dom->sessionPocPrice(), 5001.00) << "a tie goes to the topmost row";
-    const double x = dom->hitRect(DomV2Window::Hit::TradedColumn).left() + 12;
+    const double x = dom->hitRect(DomLadderTypes::Hit::TradedColumn).left() + 12;
     const auto lineY = [&](double price) { return std::floor(rowMid(price) - dom->rowHeight() / 2.0); };
     EXPECT_EQ(px(x, lineY(5000.50)), QRgb(pal(22)));
     EXPECT_EQ(px(x, lineY(5001.00)), QRgb(pal(23)));
 }
 
 TEST(DomSessionLines, SeedStatusSuffix) {
-    using S = DomV2Window::SessSeed;
+    using S = DomLadderTypes::SessSeed;
     struct Case {
         S state;
         int64_t span;
@@ -197,6 +201,6 @@ TEST(DomSessionLines, SeedStatusSuffix) {
                          Case{S::Partial, 7200000, "PARTIAL 2h"}, Case{S::SinceOpen, 0, "SINCE OPEN"},
                          Case{S::Complete, 9000000, ""}, Case{S::Idle, 0, ""}}) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(DomV2Window::seedStatusSuffix(c.state, c.span), QByteArray(c.text));
+        EXPECT_EQ(DomLadderRules::seedStatusSuffix(c.state, c.span), QByteArray(c.text));
     }
 }

@@ -24,6 +24,8 @@
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderCumDepthColumn.h"
+#include "orderflow/LadderReconTapeColumn.h"
 #include "orderflow/PanelHeader.h"
 #include "orderflow/tests/DomTestShots.h"
 #include "render/canvas/SkCanvas.h"
@@ -41,6 +43,12 @@ std::vector<std::string> idsOf(const LadderColumnList& list) {
     for (const char* id : list.ids())
         out.emplace_back(id);
     return out;
+}
+
+// The optional columns a trader switches on keep their switch themselves.
+void showOptionalColumns(LadderColumnList& list, bool cumDepth, bool recon) {
+    dynamic_cast<LadderCumDepthColumn&>(*list.find("cumDepth")).setShown(cumDepth);
+    dynamic_cast<LadderReconTapeColumn&>(*list.find("recon")).setShown(recon);
 }
 
 TEST(LadderColumnListTest, StandardColumnsStandInTheLaddersOrder) {
@@ -109,8 +117,7 @@ TEST(LadderColumnListTest, ColumnsTakeTheirWidthsLeftToRight) {
         LadderFrameView view;
         view.C = 628;
         view.mag7Enabled = c.mag7;
-        view.cumDepthEnabled = c.cumDepth;
-        view.reconTapeEnabled = c.recon;
+        showOptionalColumns(list, c.cumDepth, c.recon);
         view.minimalMode = c.minimal;
         view.depthProfileEnabled = c.depthProfile;
         list.layout(view, 366);
@@ -132,7 +139,8 @@ TEST(LadderColumnList, ColumnsGivenLessRoomThanTheyAskForStepAsideBeforePriceBid
     LadderColumnList list = LadderColumnList::standard();
     LadderFrameView view;
     view.C = 628;
-    view.mag7Enabled = view.cumDepthEnabled = view.reconTapeEnabled = view.depthProfileEnabled = true;
+    view.mag7Enabled = view.depthProfileEnabled = true;
+    showOptionalColumns(list, true, true);
     EXPECT_NEAR(list.wantedWidth(view), 1119.48f - 366, 0.01);
     const char* const kept[] = {"bid", "price", "ask"};
     for (const float room : {628.0f, 400.0f, 230.0f, 180.0f, 118.0f}) {

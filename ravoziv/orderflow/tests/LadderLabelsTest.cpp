@@ -15,8 +15,10 @@
 
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
+#include "OwnedLadder.h"
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkCanvas.h"
@@ -57,7 +59,7 @@ TEST_F(LadderLabelsTest, PinnedLevelLabelsNeverCoverACellATraderClicks) {
     const struct { int w, h; } sizes[] = {{520, 200}, {420, 170}, {160, 320}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.w).arg(size.h).toStdString());
-        auto dom = std::make_unique<DomV2Window>(nullptr, nullptr);
+        auto dom = testkit::ownedLadder();
         dom->resize(size.w, size.h);
         dom->show();
         QCoreApplication::processEvents();
@@ -89,8 +91,8 @@ TEST_F(LadderLabelsTest, PinnedLevelLabelsNeverCoverACellATraderClicks) {
         ASSERT_GE(insideRow, 0);
         const int lineY = int(std::floor(dom->rowsTop() + insideRow * dom->rowHeight()));
         int covered = 0, checked = 0;
-        for (const auto hit : {DomV2Window::Hit::BidColumn, DomV2Window::Hit::AskColumn, DomV2Window::Hit::RecentColumn,
-                               DomV2Window::Hit::TradedColumn}) {
+        for (const auto hit : {DomLadderTypes::Hit::BidColumn, DomLadderTypes::Hit::AskColumn,
+                               DomLadderTypes::Hit::RecentColumn, DomLadderTypes::Hit::TradedColumn}) {
             const QRect area = dom->hitRect(hit).toAlignedRect() & labelled.rect();
             for (int y = area.top(); y <= area.bottom(); ++y) {
                 if (std::abs(y - lineY) <= 1)

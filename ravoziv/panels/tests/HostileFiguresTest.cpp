@@ -34,10 +34,12 @@
 #include "chart/ChartCanvasV3View.h"
 #include "chart/tests/ChartTestBars.h"
 #include "core/Theme.h"
+#include "data/SessionStats.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
+#include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "orderflow/PanelHeader.h"
 #include "orderflow/flowkit/TpoFixture.h"
 #include "orderflow/footprint/FootprintV2Window.h"
@@ -514,7 +516,7 @@ QJsonObject bookAround(double mid, double tick) {
 // The hostile numbers where a ladder reads them: the book's prices and sizes, the tape's prints
 // and the session box's money, counts aside.
 int feedLadder(QWidget* w, const Hostility& h) {
-    auto* dom = static_cast<DomV2Window*>(w);
+    auto* dom = static_cast<LadderWidget*>(w);
     dom->ingestDepthSnapshot(QStringLiteral("ES"), bookAround(5000, 0.25));
     for (int i = 0; i < 8; ++i)
         dom->ingestTrade(QStringLiteral("ES"), 5000.00 + 0.25 * (i % 3), 3 + i, i % 2 == 0);
@@ -651,7 +653,7 @@ const Road kRoads[] = {
                  symbols << r.symbol;
          return feedTwice(panel, "onQuotes", quotesFor(symbols), h);
      }},
-    {"ladder", QSize(420, 600), [] { return new DomV2Window(nullptr, nullptr); }, feedLadder},
+    {"ladder", QSize(420, 600), [] { return makeLadder(nullptr, nullptr); }, feedLadder},
     {"footprint", QSize(1100, 700), [] { return new FootprintV2Window(nullptr); },
      [](QWidget* w, const Hostility& h) {
          return feedFootprint(w, h, {"bv", "sv", "volume", "buy_volume", "sell_volume"});

@@ -9,9 +9,11 @@
 
 #include "core/MessageLog.h"
 #include "core/Translation.h"
+#include "data/SessionStats.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomRouting.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
+#include "OwnedLadder.h"
 #include "shell/ShellHost.h"
 #include "shell/commands/ActionTargets.h"
 #include "trading/TradingDesk.h"
@@ -56,7 +58,7 @@ protected:
         QObject::connect(store.get(), &TradeStore::tradeOpened, desk,
                          [this](qint64 id) { desk->captureEntrySnapshot(id); });
         QObject::connect(store.get(), &TradeStore::tradeClosed, desk, &TradingDesk::captureBlackBox);
-        dom = new DomV2Window(nullptr, window.get());
+        dom = makeLadder(nullptr, window.get());
         wireDomTrading(*window, dom);
     }
     void TearDown() override {
@@ -89,7 +91,7 @@ protected:
     std::unique_ptr<JournalDb> db;
     std::unique_ptr<TradeStore> store;
     TradingDesk* desk = nullptr;
-    DomV2Window* dom = nullptr;
+    LadderWidget* dom = nullptr;
 };
 
 } // namespace
@@ -181,7 +183,8 @@ TEST_F(TradingDeskTest, LockoutReachesLaddersStatusBarAndOverlay) {
     EXPECT_EQ(opened, QStringList{QStringLiteral("Risk")});
     ActionTargets::of(*window->core()).openPreferencesDialog = nullptr;
 
-    DomV2Window later(nullptr, window.get());
+    const auto laterOwned = testkit::ownedLadder(window.get());
+    LadderWidget& later = *laterOwned;
     wireDomTrading(*window, &later);
     EXPECT_TRUE(later.riskLockedOut()) << "a ladder opened later takes the lock";
 
@@ -312,7 +315,8 @@ TEST_F(TradingDeskTest, APaperFillShowsInTheStatusBarAndTheLaddersSessionBoxFrom
     PaperDesk& paper = PaperDesk::ensure(*window);
     paper.setStateId(QStringLiteral("desk-test"));
     paper.ensurePaperEngine();
-    DomV2Window ladder(nullptr, window.get());
+    const auto ladderOwned = testkit::ownedLadder(window.get());
+    LadderWidget& ladder = *ladderOwned;
     ladder.setSymbol(QStringLiteral("ES"));
     wireDomTrading(*window, &ladder);
     DomLadderList list(nullptr);

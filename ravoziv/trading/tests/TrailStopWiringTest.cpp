@@ -30,7 +30,7 @@
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
@@ -97,7 +97,7 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
     TradeStore store(db);
     auto* trading = new TradingDesk(window, db, store);
 
-    auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, window, "domV2"));
     ASSERT_NE(dom, nullptr);
     auto* trail = qobject_cast<TrailStopWindow*>(build(core, window, "trailStop"));
     ASSERT_NE(trail, nullptr);
@@ -160,8 +160,8 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
     QResizeEvent resized(dom->size(), oldSize);
     QCoreApplication::sendEvent(dom, &resized);
     ASSERT_TRUE(dom->renderRasterFrame());
-    const QPointF armAt = dom->hitRect(DomV2Window::Hit::Arm).center();
-    QSignalSpy armSpy(dom, &DomV2Window::armedChanged);
+    const QPointF armAt = dom->hitRect(DomLadderTypes::Hit::Arm).center();
+    QSignalSpy armSpy(dom, &LadderWidget::armedChanged);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent e(type, armAt, dom->mapToGlobal(armAt), Qt::LeftButton,
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);

@@ -9,8 +9,10 @@
 #include "core/Theme.h"
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexProfileWindow.h"
+#include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
+#include "OwnedLadder.h"
 #include "orderflow/PanelHeader.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
@@ -86,9 +88,11 @@ protected:
 TEST_F(GexFanOutTest, OneReplyReachesEverySurfaceUnderItsOwnGammaSymbol) {
     ChartCanvasV3 chart(nullptr);
     chart.setSymbol("ESZ5");
-    DomV2Window domEs(nullptr, nullptr);
+    const auto domEsOwned = testkit::ownedLadder();
+    LadderWidget& domEs = *domEsOwned;
     domEs.setSymbol("ES");
-    DomV2Window domContract(nullptr, nullptr);
+    const auto domContractOwned = testkit::ownedLadder();
+    LadderWidget& domContract = *domContractOwned;
     domContract.setSymbol("ESZ5");
     TpoV2Window tpo(nullptr);
     tpo.setSymbol("MES");
@@ -155,7 +159,8 @@ TEST_F(GexFanOutTest, OneReplyReachesEverySurfaceUnderItsOwnGammaSymbol) {
 }
 
 TEST_F(GexFanOutTest, LadderDrawsTheCallWallLineAfterTheFanOut) {
-    DomV2Window dom(nullptr, nullptr);
+    const auto domOwned = testkit::ownedLadder();
+    LadderWidget& dom = *domOwned;
     dom.resize(1400, 700);
     dom.show();
     QCoreApplication::processEvents();

@@ -9,7 +9,7 @@
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexProfileWindow.h"
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
@@ -77,7 +77,7 @@ TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
     ShellHost& window = *windowOwner;
     core.symbolBus()->setSymbol(QStringLiteral("ESZ5"));
 
-    auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2", "dom-v2-panel"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, window, "domV2", "dom-v2-panel"));
     ASSERT_NE(dom, nullptr);
     auto* panel = qobject_cast<GexProfileWindow*>(build(core, window, "gexProfile", "gex-profile-panel"));
     ASSERT_NE(panel, nullptr);

@@ -14,7 +14,7 @@
 #include "chart/ChartDock.h"
 #include "core/MessageLog.h"
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderWidget.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -223,7 +223,7 @@ TEST_F(ActionCommandsTest, LadderKeysRunOnlyWhileALadderIsInTheFocusChain) {
     acSettle();
     ads::CDockWidget* domDock = w.keyedDocks()->dockByStem("DomV2");
     ASSERT_NE(domDock, nullptr);
-    auto* dom = qobject_cast<DomV2Window*>(domDock->widget());
+    auto* dom = qobject_cast<LadderWidget*>(domDock->widget());
     ASSERT_NE(dom, nullptr);
     ASSERT_NE(HotkeyDispatch::of(w), nullptr);
     ASSERT_EQ(dom->tradeQty(), 1);
