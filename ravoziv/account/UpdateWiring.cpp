@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "core/AppVersion.h"
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/NoScreen.h"
 #include "core/Translation.h"
@@ -174,7 +175,7 @@ void uwRollbackEntry(ShellHost& w, UpdateChecker* checker, QAction* checkEntry) 
 // The first start of a new version says so once, with the notes of the build when it was
 // installed by an update. A fresh installation has no earlier version to have been updated from.
 void uwGreetNewVersion() {
-    QSettings settings;
+    QSettings& settings = livesettings::writer();
     const QString running = uwVersion();
     const QString lastSeen = settings.value(QStringLiteral("app/lastSeenVersion")).toString();
     if (lastSeen == running)

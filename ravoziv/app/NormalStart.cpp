@@ -28,6 +28,7 @@
 #include "app/TimedApplication.h"
 #include "ui/ISplash.h"
 #include "core/Logging.h"
+#include "core/LiveSettings.h"
 #include "core/StartupProfile.h"
 #include "ui/SplashScreen.h"
 #include "core/Theme.h"
@@ -193,10 +194,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     if (splash)
         splash->step(tr_("Building workspace…"));
 
-    {
-        QSettings settings;
-        checkDirtyBoot(settings);
-    }
+    checkDirtyBoot(livesettings::writer());
 
     if (QSettings(QStringLiteral("Quorvane"), QStringLiteral("Terminal"))
             .value(QStringLiteral("ui/theme"))
@@ -225,9 +223,9 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
 
     // Runs at the first turn of the event loop, so only a start that got a live window clears it.
     QTimer::singleShot(0, &app, [] {
-        QSettings settings;
-        clearDirtyBootSentinel(settings);
-        activation::markBootPhase("live");
+        // The phase reaches the disk with the cleared sentinel, in one write.
+        activation::markBootPhase("live", false);
+        clearDirtyBootSentinel(livesettings::writer());
         logFormatted(LogLevel::Info, "clean boot: dirty-boot sentinel cleared");
     });
     if (channelOwner) {

@@ -18,6 +18,7 @@
 #include "app/AppEntry.h"
 #include "core/CrashLogger.h"
 #include "core/CrashReportImport.h"
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/NoScreen.h"
 #include "services/EulaDialog.h"
@@ -141,7 +142,7 @@ FirstRunOutcome runFirstRunServices(QApplication* app) {
         if (!seeded.isEmpty())
             logFormatted(LogLevel::Info, "First launch: opening in the OS language ({}).", seeded.toStdString());
     }
-    if (EulaDialog::isAccepted(QSettings()))
+    if (EulaDialog::isAccepted(livesettings::store()))
         return FirstRunOutcome::Continue;
     if (qEnvironmentVariable("QUORVANE_ACCEPT_EULA") == QLatin1String("1")) {
         // The person who starts the terminal this way accepts the agreement for this profile;

@@ -11,6 +11,7 @@
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "orderflow/LadderGammaTarget.h"
@@ -148,7 +149,7 @@ void StudyPresetsMenu::takeChart(ChartCanvasV3* chart, bool primary) {
 }
 
 void StudyPresetsMenu::maybeSeedTrendArchitect(ChartCanvasV3* chart) {
-    if (!chart || QSettings().value(QLatin1String(kTrendArchitectDismissedKey), false).toBool())
+    if (!chart || livesettings::value(QLatin1String(kTrendArchitectDismissedKey), false).toBool())
         return;
     if (!chart->studies().hasStudyType(QStringLiteral("trendarchitect")))
         chart->studies().addStudy(QStringLiteral("trendarchitect"));
@@ -209,7 +210,7 @@ void StudyPresetsMenu::attach(QMenu* addStudyMenu) {
 QMenu* StudyPresetsMenu::addStudyMenu() const { return m_menu.data(); }
 
 void StudyPresetsMenu::loadUserStudyPresets() {
-    m_userStudyPresets = QSettings().value(QLatin1String(kUserStudyPresetsKey)).toByteArray();
+    m_userStudyPresets = livesettings::value(QLatin1String(kUserStudyPresetsKey)).toByteArray();
 }
 
 ChartCanvasV3* StudyPresetsMenu::ensurePrimaryChart() {

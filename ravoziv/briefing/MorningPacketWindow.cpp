@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "briefing/BriefingKit.h"
+#include "core/LiveSettings.h"
 #include "core/UiPreferences.h"
 #include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
@@ -372,13 +373,13 @@ bool MorningPacketWindow::shouldAutoOpenToday(int64_t nowMs) {
     const QDate today = localDateOf(nowMs);
     if (today.dayOfWeek() > 5)
         return false;
-    return QSettings().value(QLatin1String(kLastShownKey)).toString() != today.toString(Qt::ISODate);
+    return livesettings::value(QLatin1String(kLastShownKey)).toString() != today.toString(Qt::ISODate);
 }
 
 void MorningPacketWindow::markShownToday() { markShownToday(fixedOrWallNowMs()); }
 
 void MorningPacketWindow::markShownToday(int64_t nowMs) {
-    QSettings().setValue(QLatin1String(kLastShownKey), localDateOf(nowMs).toString(Qt::ISODate));
+    livesettings::write(QLatin1String(kLastShownKey), localDateOf(nowMs).toString(Qt::ISODate));
 }
 
 const MorningPacketWindow::RecapRow* MorningPacketWindow::recapRow(const QString& symbol) const {
@@ -608,7 +609,7 @@ void MorningPacketWindow::recomputeTraderState() {
     AlertsModel stored;
     const AlertsModel* model = m_alerts.data();
     if (!model) {
-        const QByteArray bytes = QSettings().value(QStringLiteral("alerts/entries")).toByteArray();
+        const QByteArray bytes = livesettings::value(QStringLiteral("alerts/entries")).toByteArray();
         if (!bytes.isEmpty())
             stored.loadFromJsonBytes(bytes);
         model = &stored;

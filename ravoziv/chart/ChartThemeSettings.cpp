@@ -3,6 +3,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartTheme.h"
+#include "core/LiveSettings.h"
 #include "core/PreferenceReaders.h"
 #include "core/Theme.h"
 
@@ -18,7 +19,7 @@ constexpr const char* kThemeOverridesKey = "chartV3/themeOverrides";
 } // namespace
 
 ChartTheme globalChartTheme() {
-    QSettings s;
+    const QSettings& s = livesettings::store();
     const QString id = regv(s, QStringLiteral("chartV3/theme"), QStringLiteral("quorvane")).toString();
     const bool stored = s.contains(QStringLiteral("chartV3/theme"));
     if (currentThemeRef() == Theme::Light && (!stored || id == QLatin1String("quorvane")))
@@ -38,7 +39,7 @@ ChartTheme globalChartTheme() {
 
 QJsonObject readChartThemeOverrides() {
     const QJsonDocument doc =
-        QJsonDocument::fromJson(QSettings().value(QLatin1String(kThemeOverridesKey)).toByteArray());
+        QJsonDocument::fromJson(livesettings::value(QLatin1String(kThemeOverridesKey)).toByteArray());
     return doc.isObject() ? doc.object() : QJsonObject();
 }
 

@@ -4,6 +4,7 @@
 
 #include "CrashLogger.h"
 #include "CrashTrace.h"
+#include "LiveSettings.h"
 #include "Logging.h"
 
 #include <QDateTime>
@@ -204,8 +205,7 @@ int importPlatformCrashReports() {
     const QDir dir(platformCrashReportDir());
     if (!dir.exists())
         return 0;
-    QSettings settings;
-    QStringList memory = settings.value(QString::fromLatin1(kSettingsKey)).toStringList();
+    QStringList memory = livesettings::value(QString::fromLatin1(kSettingsKey)).toStringList();
     const QDateTime cutoff = QDateTime::currentDateTime().addDays(-30);
 
     QStringList patterns;
@@ -234,7 +234,7 @@ int importPlatformCrashReports() {
     }
     while (memory.size() > kMaxRemembered)
         memory.removeFirst();
-    settings.setValue(QString::fromLatin1(kSettingsKey), memory);
+    livesettings::write(QString::fromLatin1(kSettingsKey), memory);
     return written;
 }
 

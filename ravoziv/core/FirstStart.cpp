@@ -1,5 +1,6 @@
 // The first-start look at the settings store; see FirstStart.h.
 #include "core/FirstStart.h"
+#include "core/LiveSettings.h"
 
 #include <QSettings>
 
@@ -12,7 +13,7 @@ namespace {
 // 0 no look taken, 1 the store held something, 2 it was empty.
 std::atomic<int> g_entryLook{0};
 
-bool storeEmptyNow() { return QSettings().allKeys().isEmpty(); }
+bool storeEmptyNow() { return livesettings::store().allKeys().isEmpty(); }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "core/LiveSettings.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -23,23 +24,101 @@ struct Handle {
 
 thread_local Handle t_handle;
 
+bool stale(const Handle& h, quint64 moves) {
+    return !h.settings || h.moves != moves || h.format != QSettings::defaultFormat() ||
+           h.organization != QCoreApplication::organizationName() ||
+           h.application != QCoreApplication::applicationName();
+}
+
+void open(Handle& h, quint64 moves) {
+    h.settings = std::make_unique<QSettings>();
+    h.moves = moves;
+    h.format = QSettings::defaultFormat();
+    h.organization = QCoreApplication::organizationName();
+    h.application = QCoreApplication::applicationName();
+}
+
+// The event loop's thread only; thread-local so that it goes (writing what it still holds)
+// before the settings library's own statics do.
+thread_local Handle t_writer;
+
+// A value read back from the file is text ("true", "3"): it holds a flag or a number written as
+// such when it converts to the same.
+bool holds(const QVariant& stored, const QVariant& value) {
+    if (stored == value)
+        return true;
+    QVariant converted = stored;
+    return stored.metaType() != value.metaType() && converted.convert(value.metaType()) && converted == value;
+}
+
+bool onLoopThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 } // namespace
 
 const QSettings& store() {
     Handle& h = t_handle;
     const quint64 moves = g_storeMoves.load(std::memory_order_acquire);
-    const QSettings::Format format = QSettings::defaultFormat();
-    const QString organization = QCoreApplication::organizationName();
-    const QString application = QCoreApplication::applicationName();
-    if (!h.settings || h.moves != moves || h.format != format || h.organization != organization ||
-        h.application != application) {
-        h.settings = std::make_unique<QSettings>();
-        h.moves = moves;
-        h.format = format;
-        h.organization = organization;
-        h.application = application;
+    if (stale(h, moves))
+        open(h, moves);
+    return *h.settings;
+}
+
+QSettings& writer() {
+    // Off the loop's thread no turn would write what it holds; write() and remove() serve there.
+    Q_ASSERT(onLoopThread());
+    Handle& h = t_writer;
+    const quint64 moves = g_storeMoves.load(std::memory_order_acquire);
+    if (stale(h, moves)) {
+        // What the old handle still holds belongs to the store it was opened on.
+        if (h.settings)
+            h.settings->sync();
+        open(h, moves);
+        if (QCoreApplication* app = QCoreApplication::instance(); app && onLoopThread()) {
+            QSettings* opened = h.settings.get();
+            QObject::connect(app, &QCoreApplication::aboutToQuit, opened, [opened] { opened->sync(); });
+        }
     }
     return *h.settings;
+}
+
+void write(const QString& key, const QVariant& value) {
+    if (!onLoopThread()) {
+        QSettings().setValue(key, value);
+        return;
+    }
+    QSettings& w = writer();
+    if (w.contains(key) && holds(w.value(key), value))
+        return;
+    w.setValue(key, value);
+}
+
+void remove(const QString& key) {
+    if (!onLoopThread()) {
+        QSettings().remove(key);
+        return;
+    }
+    QSettings& w = writer();
+    if (!w.contains(key)) {
+        // A group of that name goes too.
+        w.beginGroup(key);
+        const bool anything = !w.allKeys().isEmpty();
+        w.endGroup();
+        if (!anything)
+            return;
+    }
+    w.remove(key);
+}
+
+bool flushNow() {
+    // Any handle's sync writes what every handle of the process set.
+    QSettings* handle = onLoopThread() ? &writer() : nullptr;
+    QSettings own;
+    QSettings& s = handle ? *handle : own;
+    s.sync();
+    return s.status() == QSettings::NoError;
 }
 
 QVariant value(const QString& key, const QVariant& fallback) { return store().value(key, fallback); }
@@ -47,6 +126,8 @@ QVariant value(const QString& key, const QVariant& fallback) { return store().va
 bool flag(const QString& key, bool fallback) { return store().value(key, fallback).toBool(); }
 
 void pointUserStoreAt(const QString& iniFolder, const QString& nativeFolder) {
+    if (onLoopThread() && t_writer.settings)
+        t_writer.settings->sync();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, iniFolder);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nativeFolder);
     g_storeMoves.fetch_add(1, std::memory_order_release);

@@ -17,6 +17,21 @@ const QSettings& store();
 QVariant value(const QString& key, const QVariant& fallback = {});
 bool flag(const QString& key, bool fallback);
 
+// The one writable handle of the thread that runs the application's event loop. A value set
+// through it is in the process's shared copy at once (every QSettings reads it back) and reaches
+// the disk at the next turn of that loop, with everything else written in the same turn: a burst
+// of writes is one rewrite of the settings file, not one (with its disk flushes) per short-lived
+// QSettings. It is also written when the application is about to quit and when the store moves.
+// Leave it in the group it was handed out in.
+QSettings& writer();
+// Sets or removes one key through writer(); a value the store already holds is not written again.
+// Off the event loop's thread they write through a QSettings of their own, at once.
+void write(const QString& key, const QVariant& value);
+void remove(const QString& key);
+// Puts everything written so far on disk now, for a mark that must survive a crash right after
+// it; false when the store could not be written.
+bool flushNow();
+
 // Moves the user-scope store of both formats to `folder` (QSettings::setPath). The long-lived
 // handles would keep reading the store they opened, so every way of moving it goes through here.
 void pointUserStoreAt(const QString& folder);

@@ -2,6 +2,7 @@
 #include "core/PreferenceReaders.h"
 
 #include "core/GlobalStyleSheet.h"
+#include "core/LiveSettings.h"
 #include "core/Theme.h"
 #include "market/WallClockZone.h"
 
@@ -16,13 +17,12 @@ QHash<QString, QVariant>& defaultsRegistry() {
 }
 
 QVariant readPref(const char* key, const QVariant& defaultValue) {
-    QSettings store;
-    return regv(store, QLatin1String(key), defaultValue);
+    return regv(livesettings::store(), QLatin1String(key), defaultValue);
 }
 
 } // namespace
 
-QVariant regv(QSettings& store, const QString& key, const QVariant& defaultValue) {
+QVariant regv(const QSettings& store, const QString& key, const QVariant& defaultValue) {
     defaultsRegistry().insert(key, defaultValue);
     return store.value(key, defaultValue);
 }

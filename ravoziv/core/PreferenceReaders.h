@@ -17,7 +17,7 @@ namespace quorvane {
 
 // Records key -> default (inserting or replacing), then answers the stored value or the default
 // when the store has no such key. GUI thread only.
-QVariant regv(QSettings& store, const QString& key, const QVariant& defaultValue);
+QVariant regv(const QSettings& store, const QString& key, const QVariant& defaultValue);
 // Every key read through regv in this process, with the default it was last read with.
 const QHash<QString, QVariant>& registeredDefaults();
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/ChromeStyle.h"
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/GlobalStyleSheet.h"
@@ -357,7 +358,7 @@ QString themeStyleSheet(const QString& sheet) {
 QString globalStyleSheet() { return themeStyleSheet(globalStyleSheetAuthored()); }
 
 double uiTextScale() {
-    double v = QSettings().value(QStringLiteral("ui/text_scale"), 1.0).toDouble();
+    double v = livesettings::value(QStringLiteral("ui/text_scale"), 1.0).toDouble();
     if (!std::isfinite(v))
         v = 0.0;
     return std::clamp(v, 0.85, 1.6);

@@ -1,5 +1,6 @@
 // The current UI locale, lookups in its table and their variants, the reverse lookup, the
 // miss file and locale-aware dates. Tables are built on first use and never change after.
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 
 #include "core/Logging.h"
@@ -364,7 +365,7 @@ QString currentLocaleLocked(LocaleState& s) {
         return s.envOverride;
     if (!s.storedLoaded) {
         s.storedLoaded = true;
-        s.stored = QSettings().value(kLanguageKey).toString();
+        s.stored = livesettings::value(kLanguageKey).toString();
     }
     return s.stored.isEmpty() ? QStringLiteral("en") : s.stored;
 }
@@ -379,17 +380,15 @@ void setCurrentLocale(const QString& code) {
         s.storedLoaded = true;
         s.tableIndex.store(kUnresolved, std::memory_order_release);
     }
-    QSettings().setValue(kLanguageKey, code);
+    livesettings::write(kLanguageKey, code);
     logFormatted(LogLevel::Info, "Translation: language set to {}", code.toStdString());
     applyLocaleShaping();
 }
 
 QString seedLocaleOnFirstRun() {
-    {
-        QSettings settings;
-        if (settings.contains(kLanguageKey) || settings.contains(kEulaKey))
-            return {};
-    }
+    if (const QSettings& settings = livesettings::store();
+        settings.contains(kLanguageKey) || settings.contains(kEulaKey))
+        return {};
     const QStringList languages = QLocale::system().uiLanguages();
     if (languages.isEmpty())
         return {};

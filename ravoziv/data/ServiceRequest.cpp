@@ -1,6 +1,7 @@
 // Service base address and bearer header; see ServiceRequest.h.
 #include "data/ServiceRequest.h"
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "services/AuthToken.h"
 
@@ -34,7 +35,7 @@ QString defaultFeedHost(const QString& builtIn) {
 }
 
 QString feedHostSetting(const char* settingKey, const QString& builtIn) {
-    QString value = QSettings().value(QLatin1String(settingKey)).toString().trimmed();
+    QString value = livesettings::value(QLatin1String(settingKey)).toString().trimmed();
     while (value.endsWith(QLatin1Char('/')))
         value.chop(1);
     if (value.isEmpty())

@@ -20,6 +20,7 @@
 #include "chart/EconFlagsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
+#include "core/LiveSettings.h"
 #include "core/UiPreferences.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
@@ -113,7 +114,7 @@ void registerAliveLayer(AppCore& core, DeskPanelsOwner* owner) {
         alive->setQuiet(minimalMode());
         bar->addPermanentWidget(alive);
         StatusMessageBar::setGivesWay(alive, StatusGiveWay::AliveGauge);
-        alive->setVisible(QSettings().value(QStringLiteral("ui/alive_layer"), true).toBool());
+        alive->setVisible(livesettings::value(QStringLiteral("ui/alive_layer"), true).toBool());
     });
     // The same running rate that sets the ambient sound's intensity.
     core.receivers().drains.fill(DrainReceiver::AliveLayer, [owner](int, int) {

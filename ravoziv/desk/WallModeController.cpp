@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "data/WsStreamClient.h"
@@ -126,7 +127,7 @@ void WallModeController::disarm(WallBoardWindow* board, const QString& reason) {
 }
 
 void WallModeController::rearm() {
-    QSettings settings;
+    QSettings& settings = livesettings::writer();
     const QList<QScreen*> live = QGuiApplication::screens();
     const QList<WallScreenRecord> screens = currentScreens();
     QScreen* own = m_window.windowHandle() ? m_window.windowHandle()->screen() : m_window.screen();

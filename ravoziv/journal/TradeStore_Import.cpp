@@ -3,6 +3,7 @@
 // changes nothing, in the file or in memory, and says why.
 #include "journal/TradeStore.h"
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 
 #include <QJsonArray>
@@ -277,19 +278,22 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
         if (why)
             *why = text;
     };
-    QSettings settings;
-    if (settings.value(QStringLiteral("journal/legacyImportedV1"), false).toBool())
+    const QString doneKey = QStringLiteral("journal/legacyImportedV1");
+    if (livesettings::flag(doneKey, false))
         return true;
-    const QByteArray bytes = settings.value(QStringLiteral("journal/entries")).toByteArray();
-    const auto markDone = [&] {
+    const QByteArray bytes = livesettings::value(QStringLiteral("journal/entries")).toByteArray();
+    // Once entries went into the journal the mark is on disk at once, so a crash cannot bring
+    // them in twice; with nothing to bring in it rides with the next write of the store.
+    const auto markDone = [&](bool entriesMoved) {
         if (db_.isOpen()) {
-            settings.setValue(QStringLiteral("journal/legacyImportedV1"), true);
-            settings.sync();
+            livesettings::write(doneKey, true);
+            if (entriesMoved)
+                livesettings::flushNow();
         }
     };
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (bytes.isEmpty() || !doc.isArray()) {
-        markDone();
+        markDone(false);
         return true;
     }
     QList<LegacyFill> fills;
@@ -311,7 +315,7 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
             fills << f;
     }
     if (fills.isEmpty()) {
-        markDone();
+        markDone(false);
         return true;
     }
     std::stable_sort(fills.begin(), fills.end(),
@@ -369,7 +373,7 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
         return false;
     }
     // The flag follows the commit: a conversion that did not reach the file runs again.
-    markDone();
+    markDone(true);
     logFormatted(LogLevel::Info, "Journal legacy import — {} events → {} round trips", fills.size(), roundTrips);
     emit storeReset();
     return true;

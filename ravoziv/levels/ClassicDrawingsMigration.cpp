@@ -1,6 +1,7 @@
 // The classic drawings migration; see ClassicDrawingsMigration.h.
 #include "levels/ClassicDrawingsMigration.h"
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "levels/LevelsStore.h"
 
@@ -95,7 +96,7 @@ ClassicMigrationResult migrateClassicDrawings(QSettings& settings, LevelsStore& 
 }
 
 void runClassicDrawingsMigration() {
-    QSettings settings;
+    QSettings& settings = livesettings::writer();
     const ClassicMigrationResult r = migrateClassicDrawings(settings, LevelsStore::instance());
     if (r.ran && r.symbolsRead >= 1)
         logFormatted(LogLevel::Info,

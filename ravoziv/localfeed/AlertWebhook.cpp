@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "services/ReplyReader.h"
+#include "core/LiveSettings.h"
 
 namespace quorvane {
 
@@ -129,9 +130,9 @@ AlertWebhook& AlertWebhook::instance() {
     return hook;
 }
 
-bool AlertWebhook::prefEnabled() { return QSettings().value(QLatin1String(kAwhEnabledKey), false).toBool(); }
+bool AlertWebhook::prefEnabled() { return livesettings::value(QLatin1String(kAwhEnabledKey), false).toBool(); }
 void AlertWebhook::setPrefEnabled(bool on) { QSettings().setValue(QLatin1String(kAwhEnabledKey), on); }
-QString AlertWebhook::prefUrl() { return QSettings().value(QLatin1String(kAwhUrlKey)).toString(); }
+QString AlertWebhook::prefUrl() { return livesettings::value(QLatin1String(kAwhUrlKey)).toString(); }
 void AlertWebhook::setPrefUrl(const QString& url) { QSettings().setValue(QLatin1String(kAwhUrlKey), url.trimmed()); }
 
 bool AlertWebhook::validateWebhookUrl(const QString& input, QString* error) {

@@ -2,6 +2,7 @@
 // head's size or lines, the open connections or a connection's time, so the head is read here.
 #include "localfeed/LocalDataServer.h"
 
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 
@@ -70,8 +71,8 @@ LocalDataServer::LocalDataServer() {
         kQuotesStaleAfterMs);
 }
 
-bool LocalDataServer::prefEnabled() { return QSettings().value(QLatin1String(kLdsEnabledKey), false).toBool(); }
-int LocalDataServer::prefPort() { return QSettings().value(QLatin1String(kLdsPortKey), kDefaultPort).toInt(); }
+bool LocalDataServer::prefEnabled() { return livesettings::value(QLatin1String(kLdsEnabledKey), false).toBool(); }
+int LocalDataServer::prefPort() { return livesettings::value(QLatin1String(kLdsPortKey), kDefaultPort).toInt(); }
 void LocalDataServer::setPrefEnabled(bool on) { QSettings().setValue(QLatin1String(kLdsEnabledKey), on); }
 void LocalDataServer::setPrefPort(int port) { QSettings().setValue(QLatin1String(kLdsPortKey), port); }
 

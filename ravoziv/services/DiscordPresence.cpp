@@ -15,6 +15,7 @@
 
 #include <array>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "services/HeadlessRun.h"
 
@@ -76,7 +77,7 @@ constexpr DpPanelRow kDpPanels[] = {
     {DiscordPresence::Surface::Research, "Symbol Profile"},
 };
 
-bool dpEnabledSetting() { return QSettings().value(QLatin1String(kDpEnabledKey), false).toBool(); }
+bool dpEnabledSetting() { return livesettings::value(QLatin1String(kDpEnabledKey), false).toBool(); }
 
 } // namespace
 
@@ -113,7 +114,7 @@ void DiscordPresence::setSharingEnabled(bool on) {
     settings.sync();
 }
 
-bool DiscordPresence::contextShared() { return QSettings().value(QLatin1String(kDpContextKey), false).toBool(); }
+bool DiscordPresence::contextShared() { return livesettings::value(QLatin1String(kDpContextKey), false).toBool(); }
 
 void DiscordPresence::setContextShared(bool on) {
     QSettings settings;

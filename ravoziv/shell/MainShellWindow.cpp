@@ -13,6 +13,7 @@
 #include <DockManager.h>
 
 #include "core/Logging.h"
+#include "core/LiveSettings.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
 #include "data/MarketFeed.h"
@@ -94,7 +95,7 @@ void MainShellWindow::fillOwnSteps() {
 int64_t MainShellWindow::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
 void MainShellWindow::seedFirstRunVoiceDefaults() {
-    QSettings settings;
+    QSettings& settings = livesettings::writer();
     if (settings.value(QStringLiteral("voice/ship_defaults_seeded_v1"), false).toBool())
         return;
     // A choice the user already made, on or off, is left alone.

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/Logging.h"
+#include "core/LiveSettings.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
@@ -66,7 +67,7 @@ void MainShellWindow::recordSessionEvent(int kind, const QString& symbol, const 
 }
 
 void MainShellWindow::resetGpuCrashFlagsOncePerBuild() {
-    QSettings settings;
+    QSettings& settings = livesettings::writer();
     const QString stamp = QString::fromLatin1(kBuildStamp);
     if (settings.value(QStringLiteral("render/gpu_crash_flag_build")).toString() == stamp)
         return;

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QSystemTrayIcon>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/WinShellIntegration.h"
@@ -138,8 +139,8 @@ void MainShellWindow::onStreamDataFlowing(bool flowing) {
     setLedState(m_feedLed, 3);
     setSteadyCaption(m_feedLabel, tr_("FEED IDLE"));
 
-    if (!MarketFeed::takeIdleNotification(nowMs(),
-                                          QSettings().value(QStringLiteral("notifications/os_enabled"), true).toBool()))
+    if (!MarketFeed::takeIdleNotification(
+            nowMs(), livesettings::value(QStringLiteral("notifications/os_enabled"), true).toBool()))
         return;
     WinShellIntegration& shell = WinShellIntegration::instance();
     if (!shell.awayFromTerminal())

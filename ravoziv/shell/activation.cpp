@@ -2,6 +2,7 @@
 #include "shell/activation.h"
 
 #include "core/Logging.h"
+#include "core/LiveSettings.h"
 #include "data/ServiceRequest.h"
 #include "services/AuthToken.h"
 #include "services/SharedNetworkAccess.h"
@@ -45,29 +46,30 @@ QString backendBaseUrl() { return serviceBaseUrl(); }
 QNetworkAccessManager* nam() { return sharedNetworkAccess(); }
 
 QString installId() {
-    QSettings settings;
-    QString id = settings.value(QStringLiteral("activation/installId")).toString();
+    const QString key = QStringLiteral("activation/installId");
+    QString id = livesettings::value(key).toString();
     if (id.isEmpty()) {
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        settings.setValue(QStringLiteral("activation/installId"), id);
+        livesettings::write(key, id);
     }
     return id;
 }
 
-void markBootPhase(const char* phase) {
-    QSettings().setValue(QStringLiteral("boot/lastPhase"), phase ? QString::fromUtf8(phase) : QString());
+void markBootPhase(const char* phase, bool flushNow) {
+    livesettings::write(QStringLiteral("boot/lastPhase"), phase ? QString::fromUtf8(phase) : QString());
+    // The phase tells the next launch how far this one got before a crash: on disk before
+    // whatever comes next can crash.
+    if (flushNow)
+        livesettings::flushNow();
 }
 
 void mark(const QString& event, const QString& detail) {
     if (event.isEmpty())
         return;
     const QString key = QStringLiteral("activation/") + event;
-    {
-        QSettings settings;
-        if (settings.value(key, false).toBool())
-            return;
-        settings.setValue(key, true);
-    }
+    if (livesettings::flag(key, false))
+        return;
+    livesettings::write(key, true);
     if (currentAuthToken().isEmpty())
         return;
 
@@ -90,7 +92,7 @@ void mark(const QString& event, const QString& detail) {
 }
 
 void launchPing() {
-    const QString previous = QSettings().value(QStringLiteral("boot/lastPhase")).toString();
+    const QString previous = livesettings::value(QStringLiteral("boot/lastPhase")).toString();
     markBootPhase("start");
     const QJsonObject body{
         {QStringLiteral("event"), QStringLiteral("launch")},

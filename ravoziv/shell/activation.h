@@ -12,8 +12,9 @@ namespace quorvane::activation {
 // Marks a milestone once per installation and sends it when a user is signed in.
 void mark(const QString& event, const QString& detail = QString());
 QString installId();
-// Stores how far start-up got ("start", "shell", "live"); null stores an empty text.
-void markBootPhase(const char* phase);
+// Stores how far start-up got ("start", "shell", "live"); null stores an empty text. On disk at
+// once unless the caller's next step writes the store to disk itself.
+void markBootPhase(const char* phase, bool flushNow = true);
 void launchPing();
 
 QString backendBaseUrl();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -345,7 +346,7 @@ FirstVoyage* FirstVoyage::maybeStart(QWidget* parent, const FirstVoyageHooks& ho
     }
     if (fvHarnessCached() || minimalMode())
         return nullptr;
-    QSettings settings;
+    QSettings& settings = livesettings::writer();
     const QString state = settings.value(QLatin1String(kSentinelKey)).toString();
     if (state == QLatin1String(kDone))
         return nullptr;
@@ -606,7 +607,7 @@ void FirstVoyage::finish() {
 void FirstVoyage::maybeAskExtrasOnce(QWidget* parent) {
     if (!parent || fvHarnessCached() || minimalMode() || fvSharedChooser())
         return;
-    QSettings settings;
+    const QSettings& settings = livesettings::store();
     if (settings.value(QStringLiteral("prefs/extras_asked"), false).toBool() ||
         !settings.value(QLatin1String(kLaunchedKey), false).toBool())
         return;

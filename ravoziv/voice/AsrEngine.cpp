@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/UiPreferences.h"
 #include "voice/AsrModelSync.h"
@@ -50,7 +51,7 @@ QString AsrEngine::resolveModelDir() {
     const QString env = qEnvironmentVariable("QUORVANE_ASR_MODEL_DIR");
     if (!env.isEmpty())
         return modelFolderValid(env) ? env : QString();
-    const QString setting = QSettings().value(QStringLiteral("voice/asr_model_dir")).toString();
+    const QString setting = livesettings::value(QStringLiteral("voice/asr_model_dir")).toString();
     if (modelFolderValid(setting))
         return setting;
     const QString resources = appResourceDir() + QStringLiteral("/models/asr/");

@@ -3,6 +3,7 @@
 
 #include <QSettings>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/UiPreferences.h"
 #include "voice/SoundEngine.h"
@@ -10,11 +11,11 @@
 namespace quorvane {
 
 bool BootSequence::theaterEnabled() {
-    return !minimalMode() && QSettings().value(QStringLiteral("audio/boot_theater"), true).toBool();
+    return !minimalMode() && livesettings::value(QStringLiteral("audio/boot_theater"), true).toBool();
 }
 
 bool BootSequence::theaterFullEnabled() {
-    return !minimalMode() && QSettings().value(QStringLiteral("audio/boot_theater_full"), false).toBool();
+    return !minimalMode() && livesettings::value(QStringLiteral("audio/boot_theater_full"), false).toBool();
 }
 
 void BootSequence::stage(int n) {

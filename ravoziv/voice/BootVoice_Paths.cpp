@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
@@ -34,7 +35,7 @@ QString localisedClipRelPath(const QString& clipId) {
 WelcomePhase welcomePhaseAt(qint64 utcMs) { return usDayPartAt(utcMs / 1000); }
 
 int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs, bool firstStart) {
-    QSettings settings;
+    QSettings& settings = livesettings::writer();
     const QString key = QStringLiteral("voice/boot_welcome_last");
     if (!settings.contains(key) && firstStart) {
         settings.setValue(key, -1);

@@ -22,6 +22,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "voice/LlmEngine.h"
 #include "voice/ModelInstall.h"
@@ -112,7 +113,7 @@ bool LlmModelSync::modelPresent() {
 
 void LlmModelSync::start() {
     if (m_running || qEnvironmentVariableIsSet("QUORVANE_CAPTURE") ||
-        !QSettings().value(QStringLiteral("voice/assistant_enabled"), false).toBool())
+        !livesettings::value(QStringLiteral("voice/assistant_enabled"), false).toBool())
         return;
     fetchManifest(QStringLiteral("/models/llm/manifest.json"), "assistant model not synced this session");
 }

@@ -1,6 +1,8 @@
 // See SoundManager.h.
 #include "voice/SoundManager.h"
 
+#include "core/LiveSettings.h"
+
 #include <QSettings>
 
 namespace quorvane {
@@ -13,7 +15,7 @@ SoundManager& SoundManager::instance() {
     return manager;
 }
 
-void SoundManager::setEnabled(bool on) { QSettings().setValue(QStringLiteral("audio/enabled"), on); }
+void SoundManager::setEnabled(bool on) { livesettings::write(QStringLiteral("audio/enabled"), on); }
 
 bool SoundManager::play(Cue cue) {
     if (int(cue) >= 0 && int(cue) < 3)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -100,7 +101,7 @@ void SquawkEngine::setEnabled(bool on) {
 
 void SquawkEngine::reloadConfig() {
     const bool wasEnabled = configLoaded && enabledSetting;
-    QSettings s;
+    QSettings& s = livesettings::writer();
     if (!s.value(QStringLiteral("squawk/voice_migrated_branded"), false).toBool()) {
         if (s.value(QStringLiteral("squawk/voice")).toString().toLower() == QLatin1String("neural")) {
             s.setValue(QStringLiteral("squawk/voice"), QStringLiteral("auto"));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/numtext.h"
 #include "voice/AsrEngine.h"
@@ -130,7 +131,7 @@ void WakeWord::setAnchor(QWidget* anchor) { m_anchor = anchor; }
 
 qint64 WakeWord::now() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
-bool WakeWord::enabledInSettings() { return QSettings().value(QLatin1String(kWakeWordEnabledKey), false).toBool(); }
+bool WakeWord::enabledInSettings() { return livesettings::value(QLatin1String(kWakeWordEnabledKey), false).toBool(); }
 
 QStringList WakeWord::leadWords() {
     return {QStringLiteral("hey"),  QStringLiteral("hay"), QStringLiteral("ok"),

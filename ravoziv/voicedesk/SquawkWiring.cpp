@@ -16,6 +16,7 @@
 #include "shell/activation.h"
 #include "shell/clocks/SessionTick.h"
 #include "shell/startup/StartupKicks.h"
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "voice/BootVoice.h"
@@ -65,7 +66,7 @@ void showVoiceStatusToast() {
 }
 
 QString playWelcomeClip(qint64 nowMs, bool firstStart) {
-    if (!QSettings().value(QStringLiteral("voice/boot_greeting"), true).toBool())
+    if (!livesettings::value(QStringLiteral("voice/boot_greeting"), true).toBool())
         return QString();
     const bootvoice::WelcomePhase phase = bootvoice::welcomePhaseAt(nowMs);
     const int index = bootvoice::nextWelcomeIndex(phase, nowMs, firstStart);
@@ -101,7 +102,7 @@ void registerSquawk(AppCore& core) {
     // Milestones listen to the journal's closed trades and the session close from the start.
     t.startupKicks.fill(StartupKickStep::VoiceStatusToast, [](ShellHost& w) {
         TradeMilestones::instance()->arm();
-        if (!QSettings().value(QStringLiteral("voice/show_status"), false).toBool())
+        if (!livesettings::value(QStringLiteral("voice/show_status"), false).toBool())
             return;
         QTimer::singleShot(6000, &w, [] { showVoiceStatusToast(); });
     });

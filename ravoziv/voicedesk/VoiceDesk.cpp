@@ -19,6 +19,7 @@
 
 #include <cmath>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/PreferenceReaders.h"
 #include "core/Translation.h"
@@ -58,7 +59,7 @@ constexpr char kButtonStyle[] = "QPushButton { color:%1; border:none; padding:1p
 constexpr char kReadyStyle[] = "QPushButton { color:#ff6b35; border:none; padding:0 7px; margin:0; font-weight:bold; "
                                "}QPushButton:hover { background:rgba(255,170,0,0.15); }";
 
-bool voiceEnabled() { return QSettings().value(QStringLiteral("voice/enabled"), true).toBool(); }
+bool voiceEnabled() { return livesettings::value(QStringLiteral("voice/enabled"), true).toBool(); }
 
 void warnToast(const QString& title, const QString& message) {
     ToastManager::instance().push(ToastManager::Warn, title, message);
@@ -135,7 +136,7 @@ bool VoiceDesk::pulsing() const { return m_pulseTimer && m_pulseTimer->isActive(
 void VoiceDesk::setupVoiceEngine() {
     // 1-3: the phrase table's engine, the first-run voice defaults, the preferences it can take.
     m_engine = new VoiceEngine(this);
-    QSettings settings;
+    QSettings& settings = livesettings::writer();
     if (!settings.contains(QStringLiteral("voice/default_on_seeded_v1"))) {
         settings.setValue(QStringLiteral("voice/enabled"), true);
         settings.setValue(QStringLiteral("voice/engine"), QStringLiteral("local"));
@@ -521,7 +522,7 @@ void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {
         CommandRegistry::instance().exec(id);
     }
     if (voicecommands::isTradeCommandId(id) ||
-        !QSettings().value(QStringLiteral("voice/confirm_spoken"), true).toBool())
+        !livesettings::value(QStringLiteral("voice/confirm_spoken"), true).toBool())
         return;
     SquawkEngine::instance()->announceShipSpeak(
         confirmationLine(id, action, args.value(QStringLiteral("symbol")).toString()));

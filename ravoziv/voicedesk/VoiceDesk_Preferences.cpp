@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/fnv1a.h"
@@ -30,7 +31,7 @@ namespace quorvane {
 void VoiceDesk::applyVoicePreferences() {
     if (!m_engine)
         return;
-    QSettings s;
+    const QSettings& s = livesettings::store();
     if (!s.value(QStringLiteral("voice/enabled"), true).toBool()) {
         m_pttHeld = false;
         endVoiceCapture();
@@ -92,7 +93,7 @@ void VoiceDesk::speakMarketOverview() {
 }
 
 void VoiceDesk::speakStartupGreeting() {
-    QSettings s;
+    const QSettings& s = livesettings::store();
     if (s.value(QStringLiteral("voice/boot_briefing_forced"), false).toBool()) {
         speakMarketOverview();
         return;
@@ -115,7 +116,7 @@ void VoiceDesk::speakStartupGreeting() {
 }
 
 void VoiceDesk::warmUpAssistant() {
-    if (QSettings().value(QStringLiteral("voice/enabled"), true).toBool() && m_assistant)
+    if (livesettings::value(QStringLiteral("voice/enabled"), true).toBool() && m_assistant)
         m_assistant->warmUp();
 }
 
@@ -125,7 +126,7 @@ void VoiceDesk::handPhrasesToRecogniser(bool evenIfHeld) {
 }
 
 void VoiceDesk::warmUpRecognition() {
-    if (!QSettings().value(QStringLiteral("voice/enabled"), true).toBool())
+    if (!livesettings::value(QStringLiteral("voice/enabled"), true).toBool())
         return;
     handPhrasesToRecogniser();
     if (m_asr)

@@ -12,6 +12,7 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "shell/AfterFirstFrame.h"
 #include "shell/AppCore.h"
@@ -120,7 +121,7 @@ void registerVoice(AppCore& core) {
     t.finalize.fill(FinalizeStep::VoiceDockIntroduction, [](ShellHost& w) {
         ads::CDockWidget* dock =
             w.dockManager() ? w.dockManager()->findDockWidget(QLatin1String(kVoiceDockObject)) : nullptr;
-        QSettings s;
+        QSettings& s = livesettings::writer();
         if (!dock || s.value(QStringLiteral("voice/dock_introduced_v1"), false).toBool())
             return;
         s.setValue(QStringLiteral("voice/dock_introduced_v1"), true);
@@ -149,7 +150,7 @@ void registerVoice(AppCore& core) {
         });
     });
     t.startupKicks.fill(StartupKickStep::StartupGreeting, [](ShellHost& w) {
-        if (!QSettings().value(QStringLiteral("voice/boot_greeting"), true).toBool())
+        if (!livesettings::value(QStringLiteral("voice/boot_greeting"), true).toBool())
             return;
         QTimer::singleShot(5000, &w, [window = &w] {
             if (VoiceDesk* desk = VoiceDesk::of(*window))

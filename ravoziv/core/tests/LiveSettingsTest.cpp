@@ -5,12 +5,18 @@
 
 #include "Sandbox.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace quorvane {
 namespace {
@@ -88,6 +94,96 @@ TEST(LiveSettings, AMovedStoreIsReadAtItsNewPlace) {
     QSettings().setValue(kKey, QStringLiteral("second"));
     EXPECT_EQ(livesettings::value(kKey), QStringLiteral("second"));
     EXPECT_EQ(readOnAnotherThread(kKey), QStringLiteral("second"));
+}
+
+// Every rewrite of the settings file is a new file renamed over the old one.
+ino_t fileIdentity(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(LiveSettings, ABurstOfWritesIsReadBackAtOnceAndReachesTheDiskOnceAtTheNextTurn) {
+    testkit::Sandbox sandbox;
+    livesettings::write(kKey, 1);
+    ASSERT_TRUE(livesettings::flushNow());
+    const QString file = livesettings::writer().fileName();
+    const ino_t before = fileIdentity(file);
+    ASSERT_NE(before, ino_t(0));
+    ASSERT_TRUE(fileBytes(file).contains("shipwatch_imbalance_enabled=1")) << "flushNow left it in memory";
+
+    const std::pair<const char*, QVariant> burst[] = {
+        {"voice/ship_defaults_seeded_v1", true},
+        {"activation/installId", QStringLiteral("2f1c")},
+        {"voice/boot_welcome_last", 4},
+        {"journal/crashImports", QStringList{QStringLiteral("a.ips"), QStringLiteral("b.ips")}},
+    };
+    for (const auto& [key, value] : burst)
+        livesettings::write(QLatin1String(key), value);
+    livesettings::remove(kKey);
+    for (const auto& [key, value] : burst) {
+        EXPECT_EQ(livesettings::value(QLatin1String(key)), value) << key;
+        EXPECT_EQ(QSettings().value(QLatin1String(key)), value) << key << " (a QSettings of its own)";
+        EXPECT_EQ(readOnAnotherThread(QLatin1String(key)), value) << key << " (another thread)";
+    }
+    EXPECT_FALSE(livesettings::store().contains(kKey));
+
+    QCoreApplication::sendPostedEvents();
+    const ino_t after = fileIdentity(file);
+    EXPECT_NE(after, before) << "the turn did not write the burst";
+    const QByteArray bytes = fileBytes(file);
+    for (const char* line :
+         {"ship_defaults_seeded_v1=true", "installId=2f1c", "boot_welcome_last=4", "crashImports=a.ips, b.ips"})
+        EXPECT_TRUE(bytes.contains(line)) << line << " is not on disk:\n" << bytes.constData();
+    EXPECT_FALSE(bytes.contains("shipwatch_imbalance_enabled")) << "the removed key is still on disk";
+
+    // The same values again, and a removed key removed again: nothing to write.
+    for (const auto& [key, value] : burst)
+        livesettings::write(QLatin1String(key), value);
+    livesettings::remove(kKey);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(fileIdentity(file), after) << "a burst that changed nothing rewrote the file";
+}
+
+TEST(LiveSettings, AValueReadBackAsTextIsNotWrittenAgainInItsOwnType) {
+    testkit::Sandbox sandbox;
+    const QString file = livesettings::writer().fileName();
+    // As a start finds the file another start wrote: flags and numbers come back as text.
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[prefs]\nhas_launched_before=true\nfirst_run_step=3\nlabel=abc\n");
+    }
+    livesettings::writer().sync();
+    ASSERT_EQ(livesettings::value(QStringLiteral("prefs/has_launched_before")), QStringLiteral("true"));
+    const ino_t before = fileIdentity(file);
+    livesettings::write(QStringLiteral("prefs/has_launched_before"), true);
+    livesettings::write(QStringLiteral("prefs/first_run_step"), 3);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(fileIdentity(file), before) << "values the file already held were written again";
+    // Text that is no number is replaced by the number.
+    livesettings::write(QStringLiteral("prefs/label"), 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_NE(fileIdentity(file), before);
+    EXPECT_EQ(livesettings::value(QStringLiteral("prefs/label")), 0);
+}
+
+TEST(LiveSettings, WhatTheWriterHoldsWhenTheStoreMovesGoesToTheStoreItWasWrittenFor) {
+    QString firstFile;
+    {
+        testkit::Sandbox first;
+        firstFile = livesettings::writer().fileName();
+        livesettings::write(kKey, QStringLiteral("first"));
+        testkit::Sandbox second;
+        EXPECT_NE(livesettings::writer().fileName(), firstFile);
+        EXPECT_TRUE(fileBytes(firstFile).contains("shipwatch_imbalance_enabled=first"));
+        EXPECT_EQ(livesettings::value(kKey, QStringLiteral("unset")), QStringLiteral("unset"));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "journal/archive/ArchiveIo.h"
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -87,9 +88,11 @@ QString JournalBackup::bookFingerprint() const {
     return QStringLiteral("t%1|d%2|w%3").arg(trips).arg(stamp(dbFile), stamp(wal));
 }
 
-qint64 JournalBackup::lastBackupUnixMs() const { return QSettings().value(QLatin1String(kLastUnixMs), 0).toLongLong(); }
+qint64 JournalBackup::lastBackupUnixMs() const {
+    return livesettings::value(QLatin1String(kLastUnixMs), 0).toLongLong();
+}
 
-qint64 JournalBackup::lastRunMs() const { return QSettings().value(QLatin1String(kLastRunMs), 0).toLongLong(); }
+qint64 JournalBackup::lastRunMs() const { return livesettings::value(QLatin1String(kLastRunMs), 0).toLongLong(); }
 
 void JournalBackup::arm() {
     if (armed || QStandardPaths::isTestModeEnabled() || qEnvironmentVariableIsSet("QUORVANE_NO_JOURNAL_BACKUP"))
@@ -185,7 +188,7 @@ ArchiveResult JournalBackup::runNow(bool manual) {
     }
     const QString fingerprint = bookFingerprint();
     if (!manual) {
-        if (QSettings().value(QLatin1String(kLastFingerprint)).toString() == fingerprint && lastBackupUnixMs() > 0) {
+        if (livesettings::value(QLatin1String(kLastFingerprint)).toString() == fingerprint && lastBackupUnixMs() > 0) {
             r.error = tr_("The journal has not changed since the last backup.");
             lastProblem.clear();
             return r;

@@ -1,6 +1,7 @@
 // The watched import folder; see WatchedFolderImport.h.
 #include "journal/import/WatchedFolderImport.h"
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "journal/import/BackgroundImport.h"
 #include "journal/import/ExportFills.h"
@@ -70,7 +71,7 @@ WatchedFolderImport* WatchedFolderImport::instance() {
 }
 
 void WatchedFolderImport::loadPersisted() {
-    const QString stored = QSettings().value(QLatin1String(kFolderKey)).toString();
+    const QString stored = livesettings::value(QLatin1String(kFolderKey)).toString();
     if (stored.isEmpty())
         return;
     folder_ = stored;

@@ -2,6 +2,7 @@
 #include "levels/alerts/AlertsModel.h"
 
 #include "core/DisplayClock.h"
+#include "core/LiveSettings.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -769,7 +770,7 @@ QByteArray AlertsModel::fireLogBytes() const {
 }
 
 void AlertsModel::loadFireLog() {
-    m_fireLog = alerts_json::fireLogFromBytes(QSettings().value(QLatin1String(kAmFireLogKey)).toByteArray());
+    m_fireLog = alerts_json::fireLogFromBytes(livesettings::value(QLatin1String(kAmFireLogKey)).toByteArray());
 }
 
 void AlertsModel::persistFireLog() const { QSettings().setValue(QLatin1String(kAmFireLogKey), fireLogBytes()); }

@@ -2,6 +2,7 @@
 // in GexProfileWindow_Paint.cpp.
 #include "options/gex/GexProfileWindow.h"
 
+#include "core/LiveSettings.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/FuturesSymbols.h"
@@ -23,7 +24,7 @@ GexProfileWindow::GexProfileWindow(EngineHandle* engine, SymbolBus* bus, QWidget
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    QSettings settings;
+    const QSettings& settings = livesettings::store();
     bool ok = false;
     const int v = settings.value(QStringLiteral("gamma/view"), 0).toInt(&ok);
     if (ok && v >= 0 && v < gexprofile::kViewCount)

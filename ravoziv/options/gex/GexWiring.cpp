@@ -10,6 +10,7 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "data/FeedReceivers.h"
 #include "data/FeedSummaries.h"
@@ -310,7 +311,7 @@ void GexWindowWiring::ensureArmedLoaded() {
     if (m_armedLoaded)
         return;
     m_armedLoaded = true;
-    for (const QString& s : QSettings().value(QStringLiteral("gamma/armedSymbols")).toStringList())
+    for (const QString& s : livesettings::value(QStringLiteral("gamma/armedSymbols")).toStringList())
         m_armed.insert(s);
 }
 

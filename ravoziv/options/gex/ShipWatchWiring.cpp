@@ -10,6 +10,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "data/PanelDataFetcher.h"
 #include "data/feeds/Mag7Aggregator.h"
@@ -39,7 +40,7 @@ namespace {
 constexpr int kPollMs = 30000;
 constexpr int kFetchTimeoutMs = 9000;
 
-bool narrationOn() { return QSettings().value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool(); }
+bool narrationOn() { return livesettings::value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool(); }
 
 struct NyNow {
     int minuteOfDay = 0;
@@ -197,7 +198,7 @@ void ShipWatchWiring::pushShipWatchLevels(const QString& symbolIn) {
 void ShipWatchWiring::onShipWatchPoll() {
     if (!m_watch || !m_poll)
         return;
-    QSettings s;
+    const QSettings& s = livesettings::store();
     const qint64 now = nowMs();
     const ShipWatchPollPlan plan =
         shipWatchPollPlan(narrationOn(), s.value(QStringLiteral("squawk/shipwatch_kelvox_enabled"), true).toBool(), now,
@@ -322,7 +323,7 @@ void fillToolsMenu(ShellHost& window, QMenu* menu) {
         if (ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart)
             chart->drawings().setDrawTool(ChartCanvasV3::DrawTool::Horizontal);
     });
-    QSettings s;
+    const QSettings& s = livesettings::store();
     QMenu* sonar = menu->addMenu(QStringLiteral("DOM &Sonar"));
     auto* group = new QActionGroup(&window);
     group->setExclusive(true);

@@ -78,11 +78,9 @@ CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus
 bool CorrelatedMarketsWindow::flashTimerActive() const { return m_flashTimer->isActive(); }
 
 bool CorrelatedMarketsWindow::anyRowFlashing(int64_t nowMs) const {
-    if (m_anchor.flashUntilMs > nowMs)
-        return true;
     for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
         for (const Row& r : *rows)
-            if (r.flashUntilMs > nowMs)
+            if (r.shown && r.flashUntilMs > nowMs)
                 return true;
     return false;
 }
@@ -319,7 +317,7 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
         if (r.last > 0 && r.last != price) {
             r.tickDir = r.last < price ? +1 : -1;
             r.flashUntilMs = dense::flashUntil(now);
-            flashed = true;
+            flashed = flashed || r.shown;
         }
         const double wasLast = r.last, wasChange = r.changePct;
         const bool wasLive = r.live, hadChange = r.hasChange;

@@ -47,6 +47,9 @@ public:
         int count30 = 0;
         int64_t flashUntilMs = 0;
         int tickDir = 0;
+        // Painted as a row by the last frame. The symbol's own figures in the header and a row
+        // cut off at the panel's bottom draw no flash: their prints start no flash frames.
+        mutable bool shown = false;
     };
     struct MatrixCell {
         double r = 0;

@@ -75,6 +75,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
                                       bool* flashing) const {
     if (y + 18 > bottomLimit)
         return y;
+    row.shown = true;
     const PaintMeasures& m = m_measures;
     const int CW = m.contentWidth;
     const int L = m.lastWidth;
@@ -410,6 +411,9 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
 
     bool flashing = false;
     int index = 0;
+    for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
+        for (const Row& r : *rows)
+            r.shown = false;
     if (!m_complexRows.isEmpty()) {
         y = dense::sectionBanner(p, 10, y, CW, QStringLiteral("CORRELATED COMPLEX"), 15) + 1;
         for (const Row& r : m_complexRows)

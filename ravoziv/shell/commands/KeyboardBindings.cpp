@@ -14,6 +14,7 @@
 
 #include <limits>
 
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "shell/ShownText.h"
 #include "shell/commands/CommandRegistry.h"
@@ -52,7 +53,7 @@ int64_t KeyboardBindings::nowMs() const { return m_clock ? m_clock() : QDateTime
 
 void KeyboardBindings::applyHotkeyOverrides(bool* filterInstalled) {
     const QList<Command> commands = CommandRegistry::instance().all();
-    QSettings settings;
+    const QSettings& settings = livesettings::store();
     m_hotkeyMap.clear();
     m_keyCommands.clear();
     QSet<QString> bound;

@@ -15,6 +15,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "shell/commands/Command.h"
 #include "shell/commands/CommandRegistry.h"
@@ -175,6 +176,16 @@ std::unique_ptr<QSettings> WallLayoutManager::openStore() const {
 }
 
 QStringList WallLayoutManager::storedSlugs() const {
+    if (!m_hooks.openSettings) {
+        // Read at every start: through the long-lived handle, not a store opened for it.
+        QStringList slugs;
+        const QString prefix = QLatin1String(kWallGroup) + u'/';
+        for (const QString& key : livesettings::store().allKeys())
+            if (key.startsWith(prefix))
+                if (const QString slug = key.mid(prefix.size()).section(u'/', 0, 0); !slugs.contains(slug))
+                    slugs.append(slug);
+        return slugs;
+    }
     std::unique_ptr<QSettings> store = openStore();
     store->beginGroup(QLatin1String(kWallGroup));
     return store->childGroups();

@@ -26,6 +26,7 @@
 #include <DockWidget.h>
 
 #include "core/CrashLogger.h"
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -186,7 +187,7 @@ void buildEditMenu(ShellHost& w, QMenu* menu) {
     QAction* alive = menu->addAction(QStringLiteral("Ambient &alive layer (status bar)"));
     mbRemember(alive, alive->text(), nullptr, nullptr);
     alive->setCheckable(true);
-    alive->setChecked(QSettings().value(QStringLiteral("ui/alive_layer"), true).toBool());
+    alive->setChecked(livesettings::value(QStringLiteral("ui/alive_layer"), true).toBool());
     QObject::connect(alive, &QAction::toggled, &w, [&w](bool on) {
         QSettings().setValue(QStringLiteral("ui/alive_layer"), on);
         if (QWidget* layer = w.findChild<QWidget*>(QStringLiteral("aliveLayer")))
@@ -398,8 +399,7 @@ void buildWindowMenu(ShellHost& w, QMenu* menu) {
     mbPlain(w, menu, "&Reset to defaults", QKeySequence(), [&w] { workspace::onResetWorkspace(w); });
     QAction* previous = mbPlain(w, menu, "Restore &Previous Workspace", QKeySequence(),
                                 [&w] { workspace::restorePreviousWorkspace(w); });
-    QSettings settings;
-    previous->setEnabled(!settings.value(QStringLiteral("workspacebak/blob")).toByteArray().isEmpty());
+    previous->setEnabled(!livesettings::value(QStringLiteral("workspacebak/blob")).toByteArray().isEmpty());
     WorkspaceSession::of(w).restorePreviousAction = previous;
 }
 

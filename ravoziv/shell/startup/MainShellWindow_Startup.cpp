@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "data/DemoDataLoader.h"
 #include "data/LiveChartFetcher.h"
@@ -129,9 +130,7 @@ void MainShellWindow::maybeGreetOnFirstLaunch() {
     // written below.
     if (const startup::FirstVoyageStarter& start = startup::firstVoyageStarter())
         start(*this, startup::buildFirstVoyageHooks(*this));
-    QSettings settings;
-    if (!settings.value(QStringLiteral("prefs/has_launched_before"), false).toBool())
-        settings.setValue(QStringLiteral("prefs/has_launched_before"), true);
+    livesettings::write(QStringLiteral("prefs/has_launched_before"), true);
 }
 
 } // namespace quorvane

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/LiveSettings.h"
 #include "core/Theme.h"
 
 namespace quorvane::wireframe {
@@ -231,13 +232,13 @@ int cachedPictureCount() { return int(wireframeCache().size()); }
 QByteArray capturedBlob(const QString& captureId) {
     if (captureId.isEmpty())
         return {};
-    return QSettings().value(QStringLiteral("presetWireframes/") + captureId).toByteArray();
+    return livesettings::value(QStringLiteral("presetWireframes/") + captureId).toByteArray();
 }
 
 void storeCapturedBlob(const QString& captureId, const QByteArray& blob) {
     if (captureId.isEmpty() || blob.isEmpty())
         return;
-    QSettings().setValue(QStringLiteral("presetWireframes/") + captureId, blob);
+    livesettings::write(QStringLiteral("presetWireframes/") + captureId, blob);
 }
 
 QString templateCaptureId(int templateIndex) {

@@ -13,6 +13,7 @@
 #include <DockWidget.h>
 
 #include "core/DockStateSanitizer.h"
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "shell/LinkGroupManager.h"
@@ -108,9 +109,11 @@ QString layoutNameRefusal(const QString& name) {
 }
 
 QStringList savedLayouts() {
-    QSettings store;
+    QSettings& store = livesettings::writer();
     store.beginGroup(QLatin1String(kNlLayoutsGroup));
-    return store.childGroups();
+    const QStringList names = store.childGroups();
+    store.endGroup();
+    return names;
 }
 
 bool layoutExists(const QString& name) { return !name.isEmpty() && savedLayouts().contains(name, Qt::CaseSensitive); }
@@ -317,7 +320,7 @@ void applyBuiltinLayout(ShellHost& window, const QString& name) {
 QString deskLayoutName(int desk) {
     if (desk < 1 || desk > kNlDesks)
         return QString();
-    return QSettings().value(nlDeskKey(desk)).toString();
+    return livesettings::value(nlDeskKey(desk)).toString();
 }
 
 int deskSlotFor(const QString& name) {

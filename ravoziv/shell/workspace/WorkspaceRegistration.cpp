@@ -51,8 +51,9 @@ void registerWorkspace(AppCore& core) {
                                          "restored it from the second copy");
     });
     t.construction.fill(ConstructionStep::HookQuitWorkspaceWrite, [](W& w) {
+        // After a close, which wrote the desk it took, only a desk that changed since is written.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &w,
-                         [win = &w] { workspace::persistWorkspace(*win, true); });
+                         [win = &w] { workspace::persistWorkspace(*win, !workspace::closingDeskTaken(*win)); });
     });
     t.construction.fill(ConstructionStep::MarkRestoreSettled, [](W& w) { workspace::markRestoreSettledWhenDone(w); });
     t.restore.fill(RestoreStep::Begin, [](W& w) { workspace::restoreWorkspaceBegin(w); });

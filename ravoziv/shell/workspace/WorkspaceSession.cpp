@@ -27,6 +27,7 @@
 
 #include "core/AppVersion.h"
 #include "core/DockStateSanitizer.h"
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/StoredFile.h"
 #include "core/Translation.h"
@@ -242,6 +243,11 @@ bool captureDeskBeforeClose(ShellHost& window) {
     return true;
 }
 
+bool closingDeskTaken(ShellHost& window) {
+    const WorkspaceSession* session = WorkspaceSession::find(window);
+    return session && session->closingCapture;
+}
+
 // ------------------------------------------------------------------------------------- floats
 
 QList<WallFloatRecord> captureFloatScreens(const ShellHost& window) {
@@ -340,7 +346,7 @@ FloatRemap remapFloatsToCurrentScreens(ShellHost& window) {
     if (!window.dockManager())
         return {};
     const QList<WallFloatRecord> records =
-        parseFloatScreens(QSettings().value(QStringLiteral("shell/floatScreens")).toString());
+        parseFloatScreens(livesettings::value(QStringLiteral("shell/floatScreens")).toString());
     if (records.isEmpty())
         return {};
     QList<WallScreenRecord> screens;
@@ -472,7 +478,7 @@ void restoreWorkspaceBegin(ShellHost& window) {
     session.pendingPanelKeys.clear();
     session.pendingPanelCursor = 0;
 
-    QSettings store;
+    QSettings& store = livesettings::writer();
     const int saved = store.value(QStringLiteral("shell/workspaceVersion"), 0).toInt();
     const QString opening =
         opening::suppressedForThisProcess() || session.restoringImport ? QString() : opening::resolveStored(store);
@@ -548,7 +554,7 @@ void restoreWorkspaceApplyState(ShellHost& window) {
     if (session.presetAppliedAtRestore)
         return;
     ads::CDockManager* manager = window.dockManager();
-    const QByteArray stored = QSettings().value(QStringLiteral("shell/dockState")).toByteArray();
+    const QByteArray stored = livesettings::value(QStringLiteral("shell/dockState")).toByteArray();
     const PreparedDockState prepared = prepareDockState(stored, QStringLiteral("applyState"));
     if (prepared.stats.changed)
         logFormatted(LogLevel::Info,

@@ -108,6 +108,8 @@ bool persistWorkspace(ShellHost& window, bool force);
 // Takes the desk (open panels, floating windows and their monitors) while it is still on
 // screen, at the start of a close: every later save of the run writes this capture.
 bool captureDeskBeforeClose(ShellHost& window);
+// Whether a close already took (and so wrote) the desk of this run.
+bool closingDeskTaken(ShellHost& window);
 QString serializeExtraPanels(const ShellHost& window);
 
 // Floating windows across monitors.

@@ -1,5 +1,6 @@
 #include "trading/autodesk/AutoDeskWiring.h"
 
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 
 #include <QDate>
@@ -258,7 +259,7 @@ void registerAutoDesk(AppCore& core) {
         }
     });
     core.tables().wire.fill(WireStep::AutoDesk, [](ShellHost& w) {
-        if (!QSettings().value(QStringLiteral("autodesk/armed"), false).toBool())
+        if (!livesettings::value(QStringLiteral("autodesk/armed"), false).toBool())
             return;
         QPointer<ShellHost> guard(&w);
         QTimer::singleShot(4000, &w, [guard] {

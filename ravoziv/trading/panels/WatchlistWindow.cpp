@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "core/DisplayClock.h"
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/prompt.h"
@@ -52,10 +53,10 @@ const char* const kWatchSeedName = "Default";
 
 QString watchListKey(const QString& name) { return QStringLiteral("watchlist/list/%1").arg(name); }
 
-QStringList watchNames() { return QSettings().value(QLatin1String(kWatchNames)).toStringList(); }
+QStringList watchNames() { return livesettings::value(QLatin1String(kWatchNames)).toStringList(); }
 
 QString watchShownName(const QString& name) {
-    const QString seeded = QSettings().value(QLatin1String(kWatchSeeded), QLatin1String(kWatchSeedName)).toString();
+    const QString seeded = livesettings::value(QLatin1String(kWatchSeeded), QLatin1String(kWatchSeedName)).toString();
     if (name != QLatin1String(kWatchSeedName) || name != seeded)
         return name;
     return trSense(QStringLiteral("Default"), QStringLiteral("Default/watchlist name"));
@@ -255,7 +256,7 @@ void WatchlistWindow::buildUi() {
 }
 
 void WatchlistWindow::loadLists() {
-    QSettings s;
+    QSettings& s = livesettings::writer();
     QStringList names = watchNames();
     if (names.isEmpty()) {
         names = {QLatin1String(kWatchSeedName)};
@@ -323,7 +324,7 @@ void WatchlistWindow::switchToList(const QString& name) {
     m_activeList = name;
     QSettings().setValue(QLatin1String(kWatchActive), name);
     m_lastMarks.clear();
-    const QStringList symbols = seedRows(QSettings().value(watchListKey(name)).toStringList());
+    const QStringList symbols = seedRows(livesettings::value(watchListKey(name)).toStringList());
     for (const QString& s : symbols) {
         emit symbolAdded(s);
         applyBars(s);

@@ -15,6 +15,7 @@
 #include "market/Instruments.h"
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "core/LiveSettings.h"
 
 namespace quorvane {
 
@@ -45,7 +46,7 @@ double paperOpenPnl(const PaperPosition& p, double mult) {
 double paperStartingBalance() {
     bool ok = false;
     const double v =
-        QSettings().value(QStringLiteral("trading/paper_starting_balance"), kPaperDefaultBalance).toDouble(&ok);
+        livesettings::value(QStringLiteral("trading/paper_starting_balance"), kPaperDefaultBalance).toDouble(&ok);
     return ok && v > 0 && std::isfinite(v) ? v : kPaperDefaultBalance;
 }
 

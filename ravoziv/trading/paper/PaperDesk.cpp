@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
@@ -54,7 +55,7 @@ PaperDesk* paperDeskOfCore(AppCore* core) {
 } // namespace
 
 bool paperHedgingAllowed() {
-    return QSettings().value(QStringLiteral("trading/paper_hedging_allowed"), false).toBool();
+    return livesettings::value(QStringLiteral("trading/paper_hedging_allowed"), false).toBool();
 }
 
 PaperDesk* PaperDesk::of(const ShellHost& window) {

@@ -116,7 +116,8 @@ void RiskLockout::enter(double dayPnl, double limit, bool fromBoot) {
                   "Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.",
                   n));
     }
-    if (!fromBoot && QSettings().value(QStringLiteral("risk/lockout_autoflatten"), false).toBool() && hooks_.flattenAll)
+    if (!fromBoot && livesettings::value(QStringLiteral("risk/lockout_autoflatten"), false).toBool() &&
+        hooks_.flattenAll)
         hooks_.flattenAll();
     logFormatted(
         LogLevel::Warn,
@@ -146,7 +147,7 @@ void RiskLockout::exit() {
 }
 
 bool RiskLockout::restoreAtStart(double realised) {
-    QSettings s;
+    QSettings& s = livesettings::writer();
     const QString stored = s.value(QStringLiteral("risk/lockout_trade_day")).toString();
     if (stored.isEmpty() || !s.value(QStringLiteral("risk/lockout_enabled"), true).toBool())
         return false;

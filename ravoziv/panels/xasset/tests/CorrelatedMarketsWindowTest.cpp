@@ -180,7 +180,7 @@ TEST_F(CorrelatedTest, QuotesFillRowsAndMinutesUntilLivePrintsTakeOver) {
     panel.setLastTrade(QStringLiteral("ESU6"), 5001.0);
     EXPECT_TRUE(panel.anchor().live);
     EXPECT_EQ(panel.anchor().tickDir, +1);
-    EXPECT_TRUE(panel.flashTimerActive());
+    EXPECT_FALSE(panel.flashTimerActive()) << "the symbol's own figures in the header draw no flash";
     const double liveChange = (5001.0 / 4975 - 1) * 100;
     EXPECT_DOUBLE_EQ(panel.anchor().changePct, liveChange);
     panel.setLastTrade(QStringLiteral("ES"), 4179.0);
@@ -216,24 +216,67 @@ TEST_F(CorrelatedTest, TheFlashTimerRunsOnlyWhileARowFlashesOnAShownPanel) {
     CorrelatedMarketsWindow panel(nullptr, nullptr);
     panel.resize(520, 640);
     ASSERT_TRUE(showAndSeed(panel));
-    panel.setLastTrade(QStringLiteral("ES"), 5000.0);
+    panel.ensureContentCache(1.0);
+    const QString row = panel.complexRows().first().symbol;
+    panel.setLastTrade(row, 5000.0);
     EXPECT_FALSE(panel.flashTimerActive()) << "a first print has nothing to differ from";
-    panel.setLastTrade(QStringLiteral("ES"), 5000.25);
+    panel.setLastTrade(row, 5000.25);
     ASSERT_TRUE(panel.flashTimerActive());
     panel.hide();
     EXPECT_FALSE(panel.flashTimerActive()) << "hidden mid-flash";
-    panel.setLastTrade(QStringLiteral("ES"), 5000.5);
+    panel.setLastTrade(row, 5000.5);
     EXPECT_FALSE(panel.flashTimerActive()) << "a print on a hidden panel";
 
     panel.show();
-    panel.setLastTrade(QStringLiteral("ES"), 5000.75);
+    panel.setLastTrade(row, 5000.75);
     ASSERT_TRUE(panel.flashTimerActive());
     fixedNowMsRef() += 1000;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000)) << "the flash has ended";
-    panel.setLastTrade(QStringLiteral("ES"), 5000.75);
+    panel.setLastTrade(row, 5000.75);
     EXPECT_FALSE(panel.flashTimerActive()) << "the same price again";
-    panel.setLastTrade(QStringLiteral("ES"), 5000.5);
+    panel.setLastTrade(row, 5000.5);
     EXPECT_TRUE(panel.flashTimerActive()) << "the next move";
+}
+
+// A flash repaints the panel 30 times a second while it runs: only a row the last frame painted
+// has one to show. The symbol's own figures in the header and a row cut off at the panel's
+// bottom are drawn again once for their new price and start no flash frames; a painted row's
+// move animates.
+TEST_F(CorrelatedTest, OnlyAPaintedRowsMoveStartsFlashFrames) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    // As short as the panel goes: the sector funds at the bottom are cut off.
+    panel.resize(panel.minimumSize());
+    ASSERT_TRUE(showAndSeed(panel));
+    panel.ensureContentCache(1.0);
+    const auto cutOff = std::find_if(panel.sectorRows().begin(), panel.sectorRows().end(),
+                                     [](const auto& r) { return !r.shown; });
+    ASSERT_NE(cutOff, panel.sectorRows().end()) << "every row fits: the panel is not short enough";
+    ASSERT_TRUE(panel.complexRows().first().shown);
+    struct Case {
+        QString symbol;
+        bool flashes;
+        const char* what;
+    };
+    const Case cases[] = {
+        {panel.root(), false, "the symbol's own figures"},
+        {cutOff->symbol, false, "a row cut off at the bottom"},
+        {panel.complexRows().first().symbol, true, "a painted row"},
+    };
+    for (const Case& c : cases) {
+        panel.setLastTrade(c.symbol, 100.0);
+        panel.ensureContentCache(1.0);
+        fixedNowMsRef() += 1000;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000)) << c.what;
+        panel.ensureContentCache(1.0);
+        const int drawn = panel.regenCount();
+        panel.setLastTrade(c.symbol, 100.25);
+        EXPECT_EQ(panel.flashTimerActive(), c.flashes) << c.what;
+        panel.ensureContentCache(1.0);
+        EXPECT_EQ(panel.regenCount(), drawn + 1) << c.what << ": the new price is drawn once";
+        if (c.flashes)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return panel.regenCount() > drawn + 1; }, 20000))
+                << c.what << ": its flash is animated";
+    }
 }
 
 // Most prints repeat the last price: they change nothing painted, so the panel's picture is not
