@@ -18,6 +18,7 @@
 #include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
 #include "chart/StudyListFormat.h"
+#include "core/LiveSettings.h"
 #include "core/Translation.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -29,7 +30,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
@@ -153,7 +153,7 @@ uint64_t ChartCanvasV3::Studies::addStudy(const QString& typeId) {
     if (typeId == QLatin1String("trendarchitect")) {
         m_trendPanelHidden = false;
         m_trendPanelHiddenLoaded = true;
-        QSettings().setValue(QStringLiteral("chart/trend_panel_hidden"), false);
+        livesettings::write(QStringLiteral("chart/trend_panel_hidden"), false);
     }
     noteStudiesChanged();
     return id;
@@ -657,7 +657,7 @@ QString foldingBoxKey(ChartCanvasV3::Studies::FoldingBox box) {
 bool ChartCanvasV3::Studies::isBoxFolded(FoldingBox box) const {
     const int i = int(box);
     if (!m_boxFoldedLoaded[i]) {
-        m_boxFolded[i] = QSettings().value(foldingBoxKey(box), false).toBool();
+        m_boxFolded[i] = livesettings::value(foldingBoxKey(box), false).toBool();
         m_boxFoldedLoaded[i] = true;
     }
     return m_boxFolded[i];
@@ -667,14 +667,14 @@ void ChartCanvasV3::Studies::setBoxFolded(FoldingBox box, bool folded) {
     const int i = int(box);
     m_boxFolded[i] = folded;
     m_boxFoldedLoaded[i] = true;
-    QSettings().setValue(foldingBoxKey(box), folded);
+    livesettings::write(foldingBoxKey(box), folded);
     m_chart.markDirty();
     m_chart.update();
 }
 
 bool ChartCanvasV3::Studies::isTrendPanelHidden() const {
     if (!m_trendPanelHiddenLoaded) {
-        m_trendPanelHidden = QSettings().value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();
+        m_trendPanelHidden = livesettings::value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();
         m_trendPanelHiddenLoaded = true;
     }
     return m_trendPanelHidden;
@@ -683,14 +683,14 @@ bool ChartCanvasV3::Studies::isTrendPanelHidden() const {
 void ChartCanvasV3::Studies::setTrendPanelHidden(bool hidden) {
     m_trendPanelHidden = hidden;
     m_trendPanelHiddenLoaded = true;
-    QSettings().setValue(QStringLiteral("chart/trend_panel_hidden"), hidden);
+    livesettings::write(QStringLiteral("chart/trend_panel_hidden"), hidden);
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::Studies::toggleTrendPanel() {
     m_trendPanelHidden = !m_trendPanelHidden;
     m_trendPanelHiddenLoaded = true;
-    QSettings().setValue(QStringLiteral("chart/trend_panel_hidden"), m_trendPanelHidden);
+    livesettings::write(QStringLiteral("chart/trend_panel_hidden"), m_trendPanelHidden);
 }
 
 void ChartCanvasV3::Studies::setTrendPanelRect(const QRectF& rect, const QRectF& title) {

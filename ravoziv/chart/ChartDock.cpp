@@ -17,6 +17,7 @@
 #include "chart/ChartThemeSettings.h"
 #include "chart/VolumeProfileLayer.h"
 #include "data/MarketFeed.h"
+#include "core/LiveSettings.h"
 #include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 #include "core/Theme.h"
@@ -73,7 +74,7 @@ const ChartOverlaySetting kChartOverlaySettings[] = {
 } // namespace
 
 void applySharedChartOverlays(ChartCanvasV3* chart) {
-    QSettings s;
+    const QSettings& s = livesettings::store();
     for (const ChartOverlaySetting& row : kChartOverlaySettings)
         row.apply(*chart, s.value(QLatin1String(row.key), row.fallback).toBool());
     chart->layers().get<ChartGexData>().setLadderPos(s.value(QStringLiteral("overlays/gammaLadderPos"), 2).toInt());
@@ -82,7 +83,7 @@ void applySharedChartOverlays(ChartCanvasV3* chart) {
 namespace {
 
 void applyPrimaryChartSettings(ChartCanvasV3* chart) {
-    QSettings s;
+    const QSettings& s = livesettings::store();
     // The saved list is appended to a chart that has no studies yet; a bad or old value adds
     // nothing.
     chart->studies().restoreStudies(s.value(QStringLiteral("studies/chartV3")).toByteArray());
