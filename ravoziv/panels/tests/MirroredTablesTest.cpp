@@ -1,7 +1,8 @@
-// The tables the data panels draw on the canvas read from the right on an Arabic desk: the first
-// column's head and cells at the right, the last column's at the left, and back where they were
-// on an English desk. Each panel is fed the stand-in's own answer (the fund browser asks a
-// loopback service for it) in the trader's look, at 900 x 560 as the hostile-figure check sizes them.
+// The tables and tile grids the data panels draw on the canvas read from the right on an Arabic
+// desk: the first column's head and cells at the right, the last column's at the left, and back
+// where they were on an English desk. Each panel is fed the stand-in's own answer (the fund
+// browser and the pattern memory ask a loopback service for it) in the trader's look, at
+// 900 x 560 as the hostile-figure check sizes them.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -9,7 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +25,10 @@
 #include "LocaleScope.h"
 #include "StandinDocuments.h"
 #include "TraderLook.h"
+#include "StandinOutsideSources.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "panels/filings/EdgarSheetWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
@@ -32,9 +38,15 @@
 #include "panels/research/PeerComparisonWindow.h"
 #include "panels/research/tests/ResearchTestKit.h"
 #include "panels/scanners/MarketBoardWindow.h"
+#include "panels/xasset/CryptoFundingWindow.h"
+#include "panels/xasset/EtfFlowsWindow.h"
+#include "panels/xasset/OutsideSources.h"
 #include "selftest/FixedClock.h"
+#include "studies/WindTunnel.h"
 #include "taperesearch/HedgeTapeWindow.h"
+#include "taperesearch/PatternMemoryWindow.h"
 #include "taperesearch/ResearchFixtures.h"
+#include "taperesearch/WindTunnelWindow.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
@@ -53,9 +65,13 @@ struct Opened {
 
 struct TableRow {
     const char* name;
-    const char* firstHead; // English, as the panel hands it to the header painter
+    // English, as the panel hands it to the header painter; in a grid of tiles, the first tile's
+    // and the last's of the first line. A table whose first column has no head names its second.
+    const char* firstHead;
     const char* lastHead;
     std::function<Opened(testkit::HttpService&)> open;
+    // How far below its heads the table's rows reach, where another table follows (0: the panel's end).
+    int bodyHeight = 0;
 };
 
 template <class Panel>
@@ -73,6 +89,33 @@ QByteArray marketBoard() {
                                 {"last", 200},
                                 {"chg_pct", 1.5}});
     return QJsonDocument(QJsonObject{{"rows", rows}, {"label", "US LIVE"}}).toJson(QJsonDocument::Compact);
+}
+
+// A wind tunnel run to its report on the smooth wave: RSI(14) crossing 70, long.
+std::unique_ptr<WindTunnelWindow> tunnelReport() {
+    auto panel = sized(new WindTunnelWindow);
+    panel->setBenchForTest(research::rsiBench(), 1, QStringLiteral("ES"), QStringLiteral("1m"));
+    panel->setBarsForTest(research::waveBars(6000));
+    panel->setSpecForTest(0, 0, 70, -1, true);
+    panel->run();
+    const WindTunnelWindow* p = panel.get();
+    EXPECT_TRUE(QTest::qWaitFor([p] { return p->state() != WindTunnelWindow::Computing; }, testkit::kMustHappenMs));
+    EXPECT_EQ(panel->state(), WindTunnelWindow::Done);
+    return panel;
+}
+
+// The pattern memory asked about the pinned moment, the loopback service answering three matches.
+std::unique_ptr<PatternMemoryWindow> patternAnswer(testkit::HttpService& service) {
+    const int64_t askedSec = researchtest::kNowMs / 1000 - 86400;
+    service.setHandler(QStringLiteral("/api/chart/similar"), [askedSec](const testkit::HttpRequestRecord&) {
+        return testkit::HttpReply::json(research::patternAnswerFixture(askedSec, askedSec - 30 * 86400));
+    });
+    auto panel = sized(new PatternMemoryWindow);
+    panel->query(QStringLiteral("ES"), askedSec * 1000, QStringLiteral("bar"));
+    const PatternMemoryWindow* p = panel.get();
+    EXPECT_TRUE(QTest::qWaitFor([p] { return p->phase() != PatternMemoryWindow::Reading; }, testkit::kMustHappenMs));
+    EXPECT_EQ(panel->phase(), PatternMemoryWindow::Ready) << panel->message().toStdString();
+    return panel;
 }
 
 const TableRow kTables[] = {
@@ -166,6 +209,100 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"marketBoardTiles", "AAPL", "NVDA",
+     [](testkit::HttpService&) {
+         auto panel = sized(new MarketBoardWindow(nullptr));
+         panel->onFetched(R"({"presets":[{"id":"us-live","label":"US LIVE","region":"US"}]})");
+         panel->onFetched(marketBoard());
+         const MarketBoardWindow* p = panel.get();
+         // The first tile's name, under its ticker.
+         return Opened{std::move(panel), [p] { return QStringList{p->rows().front().name}; }};
+     }},
+    {"cryptoFunding", "Symbol", "Next",
+     [](testkit::HttpService& service) {
+         // The trader's OKX host is the loopback service, answering as the stand-in does.
+         QSettings().setValue(QLatin1String(outside::settingOf(outside::Source::Okx).settingKey), service.baseUrl());
+         service.setHandler(QStringLiteral("/api/v5/market/tickers"), [](const testkit::HttpRequestRecord&) {
+             return testkit::HttpReply::json(standin::okxTickersJson(kClock));
+         });
+         service.setHandler(QStringLiteral("/api/v5/public/funding-rate"), [](const testkit::HttpRequestRecord& r) {
+             const QUrlQuery query(QUrl(r.target).query());
+             return testkit::HttpReply::json(
+                 standin::okxFundingJson(kClock, query.queryItemValue(QStringLiteral("instId"))));
+         });
+         auto panel = sized(new CryptoFundingWindow(nullptr));
+         const CryptoFundingWindow* p = panel.get();
+         EXPECT_TRUE(
+             QTest::qWaitFor([p] { return p->arrivedReplies() == p->expectedReplies() && !p->tickerTable().isEmpty(); },
+                             testkit::kMustHappenMs));
+         EXPECT_EQ(p->failedReplies(), 0);
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << r.symbol;
+                           return out;
+                       }};
+     }},
+    {"etfFlows", "ETF", "\u0394%",
+     [](testkit::HttpService&) {
+         auto panel = sized(new EtfFlowsWindow(nullptr));
+         panel->onFetched(standin::etfFlowsJson(kClock));
+         const EtfFlowsWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << QStringLiteral("%1  %2").arg(r.symbol, r.displayName);
+                           return out;
+                       }};
+     }},
+    {"patternMemoryOutcomes", "UP", "ALL DAYS MED",
+     [](testkit::HttpService& service) {
+         auto panel = patternAnswer(service);
+         const PatternMemoryWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           // The captions only this table shows; its horizons are the match list's heads too.
+                           QStringList out;
+                           for (const int row : {2, 3})
+                               out << p->outcomeRowForTest(row).section(QLatin1Char('|'), 0, 0).trimmed();
+                           return out;
+                       }};
+     },
+     // Four rows; the match list below heads its columns "BEST" and "WORST".
+     70},
+    {"patternMemoryMatches", "WHEN", "WORST",
+     [](testkit::HttpService& service) {
+         auto panel = patternAnswer(service);
+         const PatternMemoryWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& m : p->matches())
+                               out << PatternMemoryWindow::whenText(m.t * 1000, QStringLiteral("ddd dd MMM HH:mm"));
+                           return out;
+                       }};
+     }},
+    {"windTunnelHorizons", "AFTER", "MAE",
+     [](testkit::HttpService&) {
+         return Opened{tunnelReport(), [] {
+                           QStringList out;
+                           for (const int32_t bars : studies::tunnel::kHorizons)
+                               out << trCountArg("+%1 bar", "+%1 bars", bars);
+                           return out;
+                       }};
+     },
+     // Three horizons; the firing list below heads its columns "+15" and "+60".
+     50},
+    {"windTunnelFirings", "CLOSED", "+60",
+     [](testkit::HttpService&) {
+         auto panel = tunnelReport();
+         const WindTunnelWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& f : p->outcome()->report.firings)
+                               out << p->whenText(f.time, QStringLiteral("ddd dd MMM yyyy HH:mm")) + QLatin1Char(' ') +
+                                          displaySuffixQ(long(f.time));
+                           return out;
+                       }};
+     }},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
@@ -204,15 +341,36 @@ double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
 
 // The head as painted: looked up, maybe marked as the sorted column, maybe elided (the run
 // before the ellipsis is the translation's start).
-const RecordedText* head(const RecordedTexts& texts, const QString& english, double baseline = -1) {
-    const QString shown = tr_(english);
-    for (const RecordedText& t : texts.texts()) {
-        if (baseline >= 0 && t.pos.y() != baseline)
+bool paintsHead(const RecordedText& t, const QString& shown) {
+    return t.text.startsWith(shown) || (t.text.size() >= 2 && shown.startsWith(t.text));
+}
+
+// The first and last heads of one head row: the first painted pair on one baseline, so a title
+// or a banner holding the first head's word is not taken for the table's.
+std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts& texts, const QString& firstEnglish,
+                                                            const QString& lastEnglish) {
+    const QString first = tr_(firstEnglish), last = tr_(lastEnglish);
+    for (const RecordedText& f : texts.texts()) {
+        if (!paintsHead(f, first))
             continue;
-        if (t.text.startsWith(shown) || (t.text.size() >= 2 && shown.startsWith(t.text)))
-            return &t;
+        for (const RecordedText& l : texts.texts())
+            if (&l != &f && l.pos.y() == f.pos.y() && paintsHead(l, last))
+                return {&f, &l};
     }
-    return nullptr;
+    return {nullptr, nullptr};
+}
+
+// Whether a painted run is part of one of the cells: the cell's start (an elided cell, or the
+// first run of a right-to-left line), or on a right-to-left desk a run with letters within it
+// (a mixed line is painted there as several runs, its numbers apart from its words).
+bool partOfCell(const QStringList& cells, QString painted, bool rightToLeft) {
+    painted.remove(QChar(0x2026));
+    if (painted.trimmed().size() < 2)
+        return false;
+    const bool words =
+        rightToLeft && std::any_of(painted.cbegin(), painted.cend(), [](QChar c) { return c.isLetter(); });
+    return std::any_of(cells.cbegin(), cells.cend(),
+                       [&](const QString& c) { return c.startsWith(painted) || (words && c.contains(painted)); });
 }
 
 class MirroredTables : public ::testing::TestWithParam<TableRow> {
@@ -240,10 +398,8 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
         if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
             picture(panel).save(QDir(dir).filePath(
                 QStringLiteral("table-%1-%2.png").arg(QLatin1String(arabic ? "ar" : "en"), QLatin1String(row.name))));
-        const RecordedText* first = head(texts, QString::fromLatin1(row.firstHead));
-        ASSERT_NE(first, nullptr) << row.firstHead << " among " << all.toStdString();
-        const RecordedText* last = head(texts, QString::fromLatin1(row.lastHead), first->pos.y());
-        ASSERT_NE(last, nullptr) << row.lastHead << " among " << all.toStdString();
+        const auto [first, last] = headRow(texts, QString::fromUtf8(row.firstHead), QString::fromUtf8(row.lastHead));
+        ASSERT_NE(first, nullptr) << row.firstHead << " and " << row.lastHead << " among " << all.toStdString();
         const double middle = panel->width() / 2.0;
         EXPECT_EQ(centre(*first) > centre(*last), arabic)
             << "first head at " << centre(*first) << ", last at " << centre(*last);
@@ -253,11 +409,8 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
         ASSERT_FALSE(cells.isEmpty());
         int found = 0;
         for (const RecordedText& t : texts.texts()) {
-            QString painted = t.text;
-            painted.remove(QChar(0x2026));
-            if (t.pos.y() <= first->pos.y() || painted.size() < 2)
-                continue;
-            if (!std::any_of(cells.cbegin(), cells.cend(), [&](const QString& c) { return c.startsWith(painted); }))
+            const double below = t.pos.y() - first->pos.y();
+            if (below <= 0 || (row.bodyHeight > 0 && below > row.bodyHeight) || !partOfCell(cells, t.text, arabic))
                 continue;
             ++found;
             const double c = centre(t);
