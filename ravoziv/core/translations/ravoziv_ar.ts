@@ -22997,7 +22997,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>maritime chokepoint transits - vs 7d = flow vs prior-week norm</source>
-        <translation>عبور نقاط الاختناق البحرية - مقابل 7d = التدفق مقابل معدل الأسبوع السابق</translation>
+        <translation>عبور نقاط الاختناق البحرية - مقابل 7 أيام = التدفق مقابل معدل الأسبوع السابق</translation>
     </message>
     <message>
         <source>tanker</source>

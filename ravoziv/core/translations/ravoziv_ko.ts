@@ -9080,7 +9080,7 @@ needs two</source>
     </message>
     <message>
         <source>vs 7d</source>
-        <translation>7d 대비</translation>
+        <translation>7일 대비</translation>
     </message>
     <message>
         <source>Cap DWT</source>
@@ -12846,7 +12846,7 @@ minimum, always.</source>
     </message>
     <message>
         <source>Gas Storage vs 5Y Band</source>
-        <translation>가스 재고 vs 5년 범위</translation>
+        <translation>5년 범위 대비 가스 재고</translation>
     </message>
     <message>
         <source>US Refining Balance</source>
@@ -16864,7 +16864,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation type="vanished">가스 재고 vs 5년 계절 범위</translation>
+        <translation type="vanished">5년 계절 범위 대비 가스 재고</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -22756,7 +22756,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>maritime chokepoint transits - vs 7d = flow vs prior-week norm</source>
-        <translation>해상 초크포인트 통과 - vs 7d = 전주 평균 대비 흐름</translation>
+        <translation>해상 초크포인트 통과 - 7일 대비 = 전주 평균 대비 흐름</translation>
     </message>
     <message>
         <source>tanker</source>
@@ -34661,7 +34661,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Gas Storage vs 5Y band (table)</source>
-        <translation>가스 저장량 vs 5년 범위 (표)(&amp;G)</translation>
+        <translation>5년 범위 대비 가스 저장량 (표)(&amp;G)</translation>
     </message>
     <message>
         <source>US &amp;Refining Balance (table)</source>

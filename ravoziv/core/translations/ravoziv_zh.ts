@@ -9084,7 +9084,7 @@ needs two</source>
     </message>
     <message>
         <source>vs 7d</source>
-        <translation>vs 7d</translation>
+        <translation>较7天</translation>
     </message>
     <message>
         <source>Cap DWT</source>
@@ -16424,7 +16424,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation type="vanished">AND 叠加条件扫描器</translation>
+        <translation type="vanished">“且”条件叠加扫描器</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -22756,7 +22756,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>maritime chokepoint transits - vs 7d = flow vs prior-week norm</source>
-        <translation>海上咽喉要道通行量 - vs 7d = 相对前一周常态的流量</translation>
+        <translation>海上咽喉要道通行量 - 较7天 = 相对前一周常态的流量</translation>
     </message>
     <message>
         <source>tanker</source>

@@ -82,12 +82,14 @@ struct LocaleShot {
 // legend, the currency matrix's note, the coupling state and the feed's groups, the auction
 // count, the company panels' symbol note, the open-interest captions, the day-range column, the
 // scanner's sectors (ja); the briefing's tags, impacts, estimates and freshness, the gauge's
-// state, the stat-arb captions (ar); the idea table's heads and kinds, the service's loan types (fr).
+// state, the stat-arb captions (ar); the idea table's heads and kinds, the service's loan types (fr);
+// the chokepoints' week column and the gas storage title, which kept "7d" and "vs" (ko); the
+// watchlist filter's subtitle, which kept its "AND" (zh).
 const LocaleShot kLocaleShots[] = {
-    {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},        {"treasuryAuctions", "ja"},
-    {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"}, {"scanner", "ja"},
-    {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},        {"tradeIdea", "fr"},
-    {"loanDelinquency", "fr"},
+    {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},         {"treasuryAuctions", "ja"},
+    {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"},  {"scanner", "ja"},
+    {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},         {"tradeIdea", "fr"},
+    {"loanDelinquency", "fr"}, {"chokepoints", "ko"},    {"gasStorageTable", "ko"}, {"watchlistFilter", "zh"},
 };
 
 } // namespace
