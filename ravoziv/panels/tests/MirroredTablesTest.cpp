@@ -36,6 +36,11 @@
 #include "panels/research/InsiderActivityWindow.h"
 #include "panels/research/InstitutionalOwnershipWindow.h"
 #include "panels/research/PeerComparisonWindow.h"
+#include "panels/positioning/CotReportWindow.h"
+#include "panels/positioning/FtdWindow.h"
+#include "panels/positioning/PutCallRatioWindow.h"
+#include "panels/positioning/ShortInterestWindow.h"
+#include "panels/positioning/ShortVolumeWindow.h"
 #include "panels/research/tests/ResearchTestKit.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/xasset/CryptoFundingWindow.h"
@@ -89,6 +94,23 @@ QByteArray marketBoard() {
                                 {"last", 200},
                                 {"chg_pct", 1.5}});
     return QJsonDocument(QJsonObject{{"rows", rows}, {"label", "US LIVE"}}).toJson(QJsonDocument::Compact);
+}
+
+// A table of symbols fed the stand-in's document of its path.
+template <class Panel>
+Opened symbolTable(Panel* raw, const char* path) {
+    auto panel = sized(raw);
+    const standin::GeneratedDocument* document = standin::generatedDocumentFor(QString::fromLatin1(path));
+    EXPECT_NE(document, nullptr) << path;
+    if (document)
+        panel->onFetched(document->make(kClock));
+    const Panel* p = panel.get();
+    return Opened{std::move(panel), [p] {
+                      QStringList out;
+                      for (const auto& r : p->rows())
+                          out << r.symbol;
+                      return out;
+                  }};
 }
 
 // A wind tunnel run to its report on the smooth wave: RSI(14) crossing 70, long.
@@ -303,6 +325,20 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"shortInterest", "Symbol", "\u0394%",
+     [](testkit::HttpService&) { return symbolTable(new ShortInterestWindow(nullptr), "/api/panels/short-interest"); }},
+    {"putCallRatio", "Symbol", "Call Vol",
+     [](testkit::HttpService&) { return symbolTable(new PutCallRatioWindow(nullptr), "/api/panels/put-call-ratio"); }},
+    {"cotReport", "Symbol", "Producer Net",
+     [](testkit::HttpService&) {
+         auto* cot = new CotReportWindow(nullptr);
+         cot->setSymbol(QStringLiteral("MESZ5"));
+         return symbolTable(cot, "/api/panels/cot-report");
+     }},
+    {"shortVolume", "Symbol", "Exmpt%",
+     [](testkit::HttpService&) { return symbolTable(new ShortVolumeWindow(nullptr), "/api/panels/short-volume"); }},
+    {"ftd", "Symbol", "Last",
+     [](testkit::HttpService&) { return symbolTable(new FtdWindow(nullptr), "/api/panels/ftd"); }},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
