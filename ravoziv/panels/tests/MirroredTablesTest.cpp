@@ -29,6 +29,7 @@
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "panels/economy/ChokepointMonitorWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
@@ -96,19 +97,19 @@ QByteArray marketBoard() {
     return QJsonDocument(QJsonObject{{"rows", rows}, {"label", "US LIVE"}}).toJson(QJsonDocument::Compact);
 }
 
-// A table of symbols fed the stand-in's document of its path.
-template <class Panel>
-Opened symbolTable(Panel* raw, const char* path) {
+// A table fed the stand-in's document of its path, its first column the rows' `field`.
+template <class Panel, class Field>
+Opened fedTable(Panel* raw, const char* path, Field field) {
     auto panel = sized(raw);
     const standin::GeneratedDocument* document = standin::generatedDocumentFor(QString::fromLatin1(path));
     EXPECT_NE(document, nullptr) << path;
     if (document)
         panel->onFetched(document->make(kClock));
     const Panel* p = panel.get();
-    return Opened{std::move(panel), [p] {
+    return Opened{std::move(panel), [p, field] {
                       QStringList out;
                       for (const auto& r : p->rows())
-                          out << r.symbol;
+                          out << r.*field;
                       return out;
                   }};
 }
@@ -326,19 +327,34 @@ const TableRow kTables[] = {
                        }};
      }},
     {"shortInterest", "Symbol", "\u0394%",
-     [](testkit::HttpService&) { return symbolTable(new ShortInterestWindow(nullptr), "/api/panels/short-interest"); }},
+     [](testkit::HttpService&) {
+         return fedTable(new ShortInterestWindow(nullptr), "/api/panels/short-interest",
+                         &ShortInterestWindow::Row::symbol);
+     }},
     {"putCallRatio", "Symbol", "Call Vol",
-     [](testkit::HttpService&) { return symbolTable(new PutCallRatioWindow(nullptr), "/api/panels/put-call-ratio"); }},
+     [](testkit::HttpService&) {
+         return fedTable(new PutCallRatioWindow(nullptr), "/api/panels/put-call-ratio",
+                         &PutCallRatioWindow::Row::symbol);
+     }},
     {"cotReport", "Symbol", "Producer Net",
      [](testkit::HttpService&) {
          auto* cot = new CotReportWindow(nullptr);
          cot->setSymbol(QStringLiteral("MESZ5"));
-         return symbolTable(cot, "/api/panels/cot-report");
+         return fedTable(cot, "/api/panels/cot-report", &CotReportWindow::Row::symbol);
      }},
     {"shortVolume", "Symbol", "Exmpt%",
-     [](testkit::HttpService&) { return symbolTable(new ShortVolumeWindow(nullptr), "/api/panels/short-volume"); }},
+     [](testkit::HttpService&) {
+         return fedTable(new ShortVolumeWindow(nullptr), "/api/panels/short-volume", &ShortVolumeWindow::Row::symbol);
+     }},
     {"ftd", "Symbol", "Last",
-     [](testkit::HttpService&) { return symbolTable(new FtdWindow(nullptr), "/api/panels/ftd"); }},
+     [](testkit::HttpService&) {
+         return fedTable(new FtdWindow(nullptr), "/api/panels/ftd", &FtdWindow::Row::symbol);
+     }},
+    {"chokepoints", "Chokepoint", "Cargo mix  tanker / box / bulk",
+     [](testkit::HttpService&) {
+         return fedTable(new ChokepointMonitorWindow(nullptr), "/api/panels/chokepoints",
+                         &ChokepointMonitorWindow::Row::name);
+     }},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
