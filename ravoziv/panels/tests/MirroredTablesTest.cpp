@@ -47,6 +47,7 @@
 #include "panels/xasset/CryptoFundingWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/OutsideSources.h"
+#include "panels/xasset/StablecoinPegWindow.h"
 #include "selftest/FixedClock.h"
 #include "studies/WindTunnel.h"
 #include "taperesearch/HedgeTapeWindow.h"
@@ -78,6 +79,8 @@ struct TableRow {
     std::function<Opened(testkit::HttpService&)> open;
     // How far below its heads the table's rows reach, where another table follows (0: the panel's end).
     int bodyHeight = 0;
+    // A title the panel paints in a band of its own, read from the right with the table.
+    const char* title = nullptr;
 };
 
 template <class Panel>
@@ -112,6 +115,14 @@ Opened fedTable(Panel* raw, const char* path, Field field) {
                           out << r.*field;
                       return out;
                   }};
+}
+
+// The trader's host of a public source is the loopback service, answering `path` with `make`.
+void outsideHost(testkit::HttpService& service, outside::Source source, const char* path,
+                 QByteArray (*make)(const standin::DocumentClock&)) {
+    QSettings().setValue(QLatin1String(outside::settingOf(source).settingKey), service.baseUrl());
+    service.setHandler(QString::fromLatin1(path),
+                       [make](const testkit::HttpRequestRecord&) { return testkit::HttpReply::json(make(kClock)); });
 }
 
 // A wind tunnel run to its report on the smooth wave: RSI(14) crossing 70, long.
@@ -244,10 +255,7 @@ const TableRow kTables[] = {
     {"cryptoFunding", "Symbol", "Next",
      [](testkit::HttpService& service) {
          // The trader's OKX host is the loopback service, answering as the stand-in does.
-         QSettings().setValue(QLatin1String(outside::settingOf(outside::Source::Okx).settingKey), service.baseUrl());
-         service.setHandler(QStringLiteral("/api/v5/market/tickers"), [](const testkit::HttpRequestRecord&) {
-             return testkit::HttpReply::json(standin::okxTickersJson(kClock));
-         });
+         outsideHost(service, outside::Source::Okx, "/api/v5/market/tickers", &standin::okxTickersJson);
          service.setHandler(QStringLiteral("/api/v5/public/funding-rate"), [](const testkit::HttpRequestRecord& r) {
              const QUrlQuery query(QUrl(r.target).query());
              return testkit::HttpReply::json(
@@ -355,6 +363,20 @@ const TableRow kTables[] = {
          return fedTable(new ChokepointMonitorWindow(nullptr), "/api/panels/chokepoints",
                          &ChokepointMonitorWindow::Row::name);
      }},
+    {"stablecoinPeg", "Coin", "Mkt Cap",
+     [](testkit::HttpService& service) {
+         outsideHost(service, outside::Source::CoinMarkets, "/api/v3/coins/markets", &standin::coinMarketsJson);
+         auto panel = sized(new StablecoinPegWindow(nullptr));
+         const StablecoinPegWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return !p->rows().isEmpty(); }, testkit::kMustHappenMs));
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << QStringLiteral("%1  %2").arg(r.symbol, r.name);
+                           return out;
+                       }};
+     },
+     0, "STABLECOIN PEG MONITOR"},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
@@ -456,6 +478,15 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
         EXPECT_EQ(centre(*first) > centre(*last), arabic)
             << "first head at " << centre(*first) << ", last at " << centre(*last);
         EXPECT_EQ(centre(*first) > middle, arabic) << "first head at " << centre(*first);
+
+        if (row.title) {
+            const QString title = tr_(row.title);
+            const auto it = std::find_if(texts.texts().cbegin(), texts.texts().cend(), [&](const RecordedText& t) {
+                return title.startsWith(t.text) && t.text.size() >= 2;
+            });
+            ASSERT_NE(it, texts.texts().cend()) << row.title << " among " << all.toStdString();
+            EXPECT_EQ(centre(*it) > middle, arabic) << "the title at " << centre(*it);
+        }
 
         const QStringList cells = opened.firstCells();
         ASSERT_FALSE(cells.isEmpty());
