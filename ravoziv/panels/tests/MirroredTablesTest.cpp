@@ -45,6 +45,7 @@
 #include "panels/research/tests/ResearchTestKit.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/xasset/CryptoFundingWindow.h"
+#include "panels/xasset/CryptoOiWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/OutsideSources.h"
 #include "panels/xasset/StablecoinPegWindow.h"
@@ -377,6 +378,22 @@ const TableRow kTables[] = {
                        }};
      },
      0, "STABLECOIN PEG MONITOR"},
+    {"cryptoOi", "Perp", "Last",
+     [](testkit::HttpService& service) {
+         outsideHost(service, outside::Source::Okx, "/api/v5/public/open-interest", &standin::okxOpenInterestJson);
+         outsideHost(service, outside::Source::Okx, "/api/v5/market/tickers", &standin::okxTickersJson);
+         auto panel = sized(new CryptoOiWindow(nullptr));
+         const CryptoOiWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return !p->rows().isEmpty() && p->rows().front().last > 0; },
+                                     testkit::kMustHappenMs));
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << r.symbol;
+                           return out;
+                       }};
+     },
+     0, "CRYPTO OPEN INTEREST"},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
