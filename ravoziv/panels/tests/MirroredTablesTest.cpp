@@ -31,6 +31,7 @@
 #include "core/TranslationPlurals.h"
 #include "panels/economy/ChokepointMonitorWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
 #include "panels/research/FundBrowserWindow.h"
@@ -394,6 +395,18 @@ const TableRow kTables[] = {
                        }};
      },
      0, "CRYPTO OPEN INTEREST"},
+    {"fxSwapLines", "CB", "LAST",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FxSwapLinesWindow(nullptr));
+         panel->onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/fx-swap-lines"))->make(kClock));
+         const FxSwapLinesWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& s : p->counterparties())
+                               out << s.shortName;
+                           return out;
+                       }};
+     }},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
