@@ -29,7 +29,9 @@
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/ChokepointMonitorWindow.h"
+#include "panels/economy/LoanDelinquencyWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
@@ -102,7 +104,8 @@ QByteArray marketBoard() {
     return QJsonDocument(QJsonObject{{"rows", rows}, {"label", "US LIVE"}}).toJson(QJsonDocument::Compact);
 }
 
-// A table fed the stand-in's document of its path, its first column the rows' `field`.
+// A table fed the stand-in's document of its path, its first column the rows' `field` (a member
+// or a reading of the row).
 template <class Panel, class Field>
 Opened fedTable(Panel* raw, const char* path, Field field) {
     auto panel = sized(raw);
@@ -114,7 +117,7 @@ Opened fedTable(Panel* raw, const char* path, Field field) {
     return Opened{std::move(panel), [p, field] {
                       QStringList out;
                       for (const auto& r : p->rows())
-                          out << r.*field;
+                          out << QString(std::invoke(field, r));
                       return out;
                   }};
 }
@@ -406,6 +409,16 @@ const TableRow kTables[] = {
                                out << s.shortName;
                            return out;
                        }};
+     }},
+    {"loanDelinquency", "Loan Type", "YoY",
+     [](testkit::HttpService&) {
+         return fedTable(new LoanDelinquencyWindow(nullptr), "/api/panels/loan-delinquency",
+                         [](const LoanDelinquencyWindow::Row& r) { return trShown(r.label); });
+     }},
+    {"bankCredit", "Category", "YoY",
+     [](testkit::HttpService&) {
+         return fedTable(new BankCreditWindow(nullptr), "/api/panels/bank-credit",
+                         [](const BankCreditWindow::Row& r) { return trShown(r.label); });
      }},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
