@@ -32285,6 +32285,10 @@ covers listed companies — equities only</source>
         <source>CAL %1  %2</source>
         <translation>التقويم %1  %2</translation>
     </message>
+    <message>
+        <source>COMM</source>
+        <translation>العمولة</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31720,6 +31720,10 @@ covers listed companies — equities only</source>
         <source>CAL %1  %2</source>
         <translation>カレンダー %1  %2</translation>
     </message>
+    <message>
+        <source>COMM</source>
+        <translation>手数料</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -5978,7 +5978,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen</source>
-        <translation>모델 추정이며 관측된 흐름이 아님 · 델타 중립 유지에 %1계약 · IV 고정, OI 동결</translation>
+        <translation>모델 추정이며 관측된 흐름이 아님 · 델타 중립 유지에 %1계약 · IV 고정, 미결제약정 동결</translation>
     </message>
     <message>
         <source>%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse</source>
@@ -8870,7 +8870,7 @@ needs two</source>
     </message>
     <message>
         <source>OKX USDT perps · total OI</source>
-        <translation>OKX USDT 무기한 · 총 OI</translation>
+        <translation>OKX USDT 무기한 · 총 미결제약정</translation>
     </message>
     <message>
         <source>Perp</source>
@@ -8878,11 +8878,11 @@ needs two</source>
     </message>
     <message>
         <source>OI (USD)</source>
-        <translation>OI (USD)</translation>
+        <translation>미결제약정 (USD)</translation>
     </message>
     <message>
         <source>OI (coin)</source>
-        <translation>OI (코인)</translation>
+        <translation>미결제약정 (코인)</translation>
     </message>
     <message>
         <source>OKX perpetuals · open interest = leverage in the system</source>
@@ -9260,7 +9260,7 @@ needs two</source>
     </message>
     <message>
         <source>3M ANN</source>
-        <translation>3M 연율</translation>
+        <translation>3개월 연율</translation>
     </message>
     <message>
         <source>RECESSION &lt;</source>
@@ -16436,7 +16436,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AVG APR</source>
-        <translation>평균 APR</translation>
+        <translation>평균 연이율</translation>
     </message>
     <message>
         <source>After-hours (AMC)</source>
@@ -31571,6 +31571,10 @@ covers listed companies — equities only</source>
     <message>
         <source>CAL %1  %2</source>
         <translation>캘린더 %1  %2</translation>
+    </message>
+    <message>
+        <source>COMM</source>
+        <translation>수수료</translation>
     </message>
 </context>
 <context>
