@@ -33,6 +33,7 @@
 #include "panels/economy/ChokepointMonitorWindow.h"
 #include "panels/economy/LoanDelinquencyWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
+#include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
@@ -419,6 +420,19 @@ const TableRow kTables[] = {
      [](testkit::HttpService&) {
          return fedTable(new BankCreditWindow(nullptr), "/api/panels/bank-credit",
                          [](const BankCreditWindow::Row& r) { return trShown(r.label); });
+     }},
+    {"bankFinancials", "BANK", "ROA",
+     [](testkit::HttpService&) {
+         auto panel = sized(new BankFinancialsWindow(nullptr));
+         panel->onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(BankFinancialsWindow::kPath))->make(kClock));
+         const BankFinancialsWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& b : p->banks())
+                               out << b.name;
+                           return out;
+                       }};
      }},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
