@@ -35,6 +35,8 @@
 #include "panels/filings/EdgarSheetWindow.h"
 #include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/RatesFormats.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
 #include "panels/research/FundBrowserWindow.h"
@@ -431,6 +433,19 @@ const TableRow kTables[] = {
                            QStringList out;
                            for (const auto& b : p->banks())
                                out << b.name;
+                           return out;
+                       }};
+     }},
+    {"treasuryBuybacks", "DATE", "RATIO",
+     [](testkit::HttpService&) {
+         auto panel = sized(new TreasuryBuybacksWindow(nullptr));
+         panel->onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(TreasuryBuybacksWindow::kPath))->make(kClock));
+         const TreasuryBuybacksWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& op : p->operations())
+                               out << rates::shortDate(op.date);
                            return out;
                        }};
      }},
