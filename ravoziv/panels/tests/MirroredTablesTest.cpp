@@ -32,6 +32,7 @@
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/ChokepointMonitorWindow.h"
 #include "panels/economy/LoanDelinquencyWindow.h"
+#include "panels/economy/OecdCliWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
 #include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
@@ -449,6 +450,12 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"oecdCli", "Country", "MoM",
+     [](testkit::HttpService&) {
+         return fedTable(new OecdCliWindow(nullptr), "/api/panels/oecd-cli",
+                         [](const OecdCliWindow::Row& r) { return trCountry(r.country); });
+     },
+     0, "LEADING INDICATORS"},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
