@@ -31,6 +31,7 @@
 #include "core/TranslationPlurals.h"
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/ChokepointMonitorWindow.h"
+#include "panels/economy/ConfidenceHeatmapWindow.h"
 #include "panels/economy/LoanDelinquencyWindow.h"
 #include "panels/economy/OecdCliWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
@@ -456,6 +457,11 @@ const TableRow kTables[] = {
                          [](const OecdCliWindow::Row& r) { return trCountry(r.country); });
      },
      0, "LEADING INDICATORS"},
+    {"confidenceHeatmap", "COUNTRY", "CONSUMER",
+     [](testkit::HttpService&) {
+         return fedTable(new ConfidenceHeatmapWindow(nullptr), ConfidenceHeatmapWindow::kPath,
+                         [](const ConfidenceHeatmapWindow::Row& r) { return trCountry(r.country); });
+     }},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
