@@ -32,6 +32,7 @@
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/ChokepointMonitorWindow.h"
 #include "panels/economy/ConfidenceHeatmapWindow.h"
+#include "panels/economy/EconSurpriseWindow.h"
 #include "panels/economy/LoanDelinquencyWindow.h"
 #include "panels/economy/OecdCliWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
@@ -462,6 +463,13 @@ const TableRow kTables[] = {
          return fedTable(new ConfidenceHeatmapWindow(nullptr), ConfidenceHeatmapWindow::kPath,
                          [](const ConfidenceHeatmapWindow::Row& r) { return trCountry(r.country); });
      }},
+    {"econSurprise", "Release", "z",
+     [](testkit::HttpService&) {
+         return fedTable(new EconSurpriseWindow(nullptr), "/api/panels/economic-surprise",
+                         &EconSurpriseWindow::Row::label);
+     },
+     // The footer below names the top beat.
+     420},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
