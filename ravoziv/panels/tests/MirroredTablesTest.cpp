@@ -30,6 +30,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "panels/economy/BankCreditWindow.h"
+#include "panels/economy/BrazilFocusWindow.h"
 #include "panels/economy/ChokepointMonitorWindow.h"
 #include "panels/economy/ConfidenceHeatmapWindow.h"
 #include "panels/economy/EconSurpriseWindow.h"
@@ -470,6 +471,10 @@ const TableRow kTables[] = {
      },
      // The footer below names the top beat.
      420},
+    {"brazilFocus", "Indicator", "range",
+     [](testkit::HttpService&) {
+         return fedTable(new BrazilFocusWindow(nullptr), "/api/panels/brazil-focus", &BrazilFocusWindow::Row::label);
+     }},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
