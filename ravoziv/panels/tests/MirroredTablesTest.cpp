@@ -53,7 +53,10 @@
 #include "panels/positioning/ShortInterestWindow.h"
 #include "panels/positioning/ShortVolumeWindow.h"
 #include "panels/research/tests/ResearchTestKit.h"
+#include "panels/scanners/FdaCatalystWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
+#include "panels/scanners/ServiceFeed.h"
+#include "panels/scanners/tests/ScannerTestKit.h"
 #include "panels/xasset/CryptoFundingWindow.h"
 #include "panels/xasset/CryptoOiWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
@@ -475,6 +478,19 @@ const TableRow kTables[] = {
      [](testkit::HttpService&) {
          return fedTable(new BrazilFocusWindow(nullptr), "/api/panels/brazil-focus", &BrazilFocusWindow::Row::label);
      }},
+    {"fdaCatalysts", "Date", "Detail",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FdaCatalystWindow(nullptr));
+         panel->onFetched(scannertest::goodReply(panel->feed()->spec(), 6));
+         const FdaCatalystWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& e : p->events())
+                               out << e.date;
+                           return out;
+                       }};
+     },
+     0, "FDA CATALYST RAIL"},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
