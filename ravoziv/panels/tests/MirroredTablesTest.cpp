@@ -55,6 +55,7 @@
 #include "panels/research/tests/ResearchTestKit.h"
 #include "panels/scanners/FdaCatalystWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
+#include "panels/scanners/ScannerPanelWindow.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/tests/ScannerTestKit.h"
 #include "panels/xasset/CryptoFundingWindow.h"
@@ -491,6 +492,18 @@ const TableRow kTables[] = {
                        }};
      },
      0, "FDA CATALYST RAIL"},
+    {"scannerPreset", "Sym", "RVOL",
+     [](testkit::HttpService&) {
+         auto panel = sized(new ScannerPanelWindow(nullptr, QStringLiteral("gainers"), QStringLiteral("Top Gainers")));
+         panel->onFetched(scannertest::goodReply(panel->feed()->spec(), 6));
+         const ScannerPanelWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << r.symbol;
+                           return out;
+                       }};
+     }},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
