@@ -169,8 +169,11 @@ QByteArray calendarJson(const QDate& today, int64_t nowMs) {
                            {QStringLiteral("name"), QString::fromLatin1(name)},
                            {QStringLiteral("importance"), QString::fromLatin1(importance)}};
     };
-    const QJsonArray events{event(0, "Consumer Price Index (CPI)", "high"), event(0, "ISM Manufacturing PMI", "med"),
-                            event(1, "Producer Price Index (PPI)", "high"), event(6, "Retail Sales", "high"),
+    const QJsonArray events{event(0, "Consumer Price Index (CPI)", "high"),
+                            event(0, "ISM Manufacturing PMI", "med"),
+                            event(1, "Producer Price Index (PPI)", "high"),
+                            event(2, "Industrial Production", "med"),
+                            event(6, "Retail Sales", "high"),
                             event(8, "FOMC Statement", "high")};
     return QJsonDocument(QJsonObject{{QStringLiteral("events"), events}, {QStringLiteral("as_of_ms"), double(nowMs)}})
         .toJson(QJsonDocument::Compact);

@@ -349,7 +349,9 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                 dense::zebraRow(p, span(10, ry, cw + 9, ry + 15), idx++);
                 put(p, span(14, ry, 59, ry + 15), e.today ? e.typicalTime : uiDate(e.date, QStringLiteral("ddd d")),
                     e.today ? kTextMuted : kTextDimmed, Qt::AlignLeft, &k.body);
-                put(p, QRect(62, ry, std::max(cw - 94, 0), 16), e.name, e.today ? kTextPrimary : kTextDimmed,
+                // The release as the calendar names it: in the trader's language where the
+                // terminal has its row, else as the feed sent it.
+                put(p, QRect(62, ry, std::max(cw - 94, 0), 16), trShown(e.name), e.today ? kTextPrimary : kTextDimmed,
                     Qt::AlignLeft, &k.body);
                 put(p, span(cw - 28, ry, cw + 5, ry + 15), e.highImportance ? tr_("HIGH") : tr_("MED"),
                     e.highImportance ? kShort : kAccent, Qt::AlignRight, &k.bold);

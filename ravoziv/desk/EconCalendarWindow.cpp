@@ -135,7 +135,9 @@ QVariant EconCalendarModel::data(const QModelIndex& index, int role) const {
         case 1:
             return e->country;
         case 2:
-            return e->name;
+            // The feed names a release in English; one the terminal has a row for (a series it
+            // also opens as a panel) reads in the trader's language, any other as the feed sent it.
+            return trShown(e->name);
         case 3:
             return e->importance == 1   ? QStringLiteral("*")
                    : e->importance == 2 ? QStringLiteral("**")

@@ -5,8 +5,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quorvane::research {
 namespace {
+
+double waveClose(int64_t t) {
+    const double k = double(t) / 60.0;
+    return 5000 + 20 * std::sin(k / 40) + 5 * std::sin(k / 7) + 0.001 * std::fmod(k, 100000);
+}
 
 QJsonObject fixtureDistribution(int n, double up, double p25, double p50, double p75) {
     return QJsonObject{{"n", n}, {"up", up}, {"p25", p25}, {"p50", p50}, {"p75", p75}};
@@ -62,6 +70,40 @@ QByteArray patternAnswerFixture(int64_t asOfSec, int64_t t0) {
         {"path", path},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+studies::StudyBench rsiBench(bool realBars) {
+    studies::StudyBench b;
+    studies::StudyConfigItem item;
+    item.id = 1;
+    item.typeId = "rsi";
+    b.config = {item};
+    b.labels = {"RSI(14)"};
+    b.subgraphNames = {{"RSI"}};
+    b.levelPrices = {{70, 50, 30}};
+    b.priceUnits = {false};
+    b.tickSize = 0.25;
+    b.sessionHour = 0;
+    b.realBars = realBars;
+    return b;
+}
+
+studies::Bar waveBar(int64_t t, int64_t barSec) {
+    studies::Bar b;
+    b.time = t;
+    b.open = waveClose(t - barSec);
+    b.close = b.rawClose = waveClose(t);
+    b.high = std::max(b.open, b.close) + 0.25;
+    b.low = std::min(b.open, b.close) - 0.25;
+    b.volume = 100;
+    return b;
+}
+
+std::vector<studies::Bar> waveBars(int count, int64_t barSec, int64_t start) {
+    std::vector<studies::Bar> bars;
+    for (int i = 0; i < count; ++i)
+        bars.push_back(waveBar(start + int64_t(i) * barSec, barSec));
+    return bars;
 }
 
 } // namespace quorvane::research

@@ -163,6 +163,13 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("KALENDER ") + tr_("STALE")))
         << paneltest::paintedTexts(&window).join(QLatin1Char('|')).left(600).toStdString();
     EXPECT_FALSE(paneltest::paints(&window, QStringLiteral("STALE")));
+    // A release the terminal has a row for reads in the trader's language; one without keeps the
+    // feed's name.
+    const QString production = tr_("Industrial Production");
+    ASSERT_NE(production, QStringLiteral("Industrial Production"));
+    EXPECT_TRUE(paneltest::paints(&window, production));
+    EXPECT_FALSE(paneltest::paints(&window, QStringLiteral("Industrial Production")));
+    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("Consumer Price Index (CPI)")));
 }
 
 // Decimated buckets merge bars across 00:00 UTC: the first bucket of the night then starts on
@@ -172,7 +179,8 @@ TEST(MorningPacketWindowDesk, ThePriorDayIsReadFromWholeBars) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     // The trader's own symbol in Preferences ▸ General ▸ the marquee, which the recap follows.
-    ASSERT_TRUE(testkit::choosePreference(nullptr, QStringLiteral("General"), "prefMarquee", QStringLiteral("WHOLEBARS")));
+    ASSERT_TRUE(
+        testkit::choosePreference(nullptr, QStringLiteral("General"), "prefMarquee", QStringLiteral("WHOLEBARS")));
     const int64_t today = QDateTime::currentMSecsSinceEpoch() / 1000 / 86400;
     std::vector<QuorvaneBar> bars;
     // Two days of minute bars and the night up to 10:00: 3480 bars, the night's first at 2880.

@@ -22997,7 +22997,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>maritime chokepoint transits - vs 7d = flow vs prior-week norm</source>
-        <translation>عبور نقاط الاختناق البحرية - مقابل 7d = التدفق مقابل معدل الأسبوع السابق</translation>
+        <translation>عبور نقاط الاختناق البحرية - مقابل 7 أيام = التدفق مقابل معدل الأسبوع السابق</translation>
     </message>
     <message>
         <source>tanker</source>
@@ -32284,6 +32284,10 @@ covers listed companies — equities only</source>
     <message>
         <source>CAL %1  %2</source>
         <translation>التقويم %1  %2</translation>
+    </message>
+    <message>
+        <source>COMM</source>
+        <translation>العمولة</translation>
     </message>
 </context>
 <context>

@@ -31693,6 +31693,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>CAL %1  %2</source>
         <translation>KALENDER %1  %2</translation>
     </message>
+    <message>
+        <source>COMM</source>
+        <translation>PROV</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

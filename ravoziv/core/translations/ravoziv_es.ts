@@ -31553,6 +31553,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>CAL %1  %2</source>
         <translation>CAL. %1  %2</translation>
     </message>
+    <message>
+        <source>COMM</source>
+        <translation>COMIS</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

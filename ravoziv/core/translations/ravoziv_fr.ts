@@ -31741,6 +31741,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>CAL %1  %2</source>
         <translation>CAL. %1  %2</translation>
     </message>
+    <message>
+        <source>COMM</source>
+        <translation>COMM</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

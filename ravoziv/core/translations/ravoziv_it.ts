@@ -31705,6 +31705,10 @@ copre società quotate — solo azioni</translation>
         <source>CAL %1  %2</source>
         <translation>CAL. %1  %2</translation>
     </message>
+    <message>
+        <source>COMM</source>
+        <translation>COMM</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -9092,7 +9092,7 @@ needs two</source>
     </message>
     <message>
         <source>vs 7d</source>
-        <translation>vs 7d</translation>
+        <translation>7日比</translation>
     </message>
     <message>
         <source>Cap DWT</source>
@@ -22868,7 +22868,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>maritime chokepoint transits - vs 7d = flow vs prior-week norm</source>
-        <translation>海上チョークポイント通航数 - vs 7d = 前週平均比の流量</translation>
+        <translation>海上チョークポイント通航数 - 7日比 = 前週平均比の流量</translation>
     </message>
     <message>
         <source>tanker</source>
@@ -31719,6 +31719,10 @@ covers listed companies — equities only</source>
     <message>
         <source>CAL %1  %2</source>
         <translation>カレンダー %1  %2</translation>
+    </message>
+    <message>
+        <source>COMM</source>
+        <translation>手数料</translation>
     </message>
 </context>
 <context>

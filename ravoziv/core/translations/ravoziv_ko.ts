@@ -5978,7 +5978,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen</source>
-        <translation>모델 추정이며 관측된 흐름이 아님 · 델타 중립 유지에 %1계약 · IV 고정, OI 동결</translation>
+        <translation>모델 추정이며 관측된 흐름이 아님 · 델타 중립 유지에 %1계약 · IV 고정, 미결제약정 동결</translation>
     </message>
     <message>
         <source>%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse</source>
@@ -8870,7 +8870,7 @@ needs two</source>
     </message>
     <message>
         <source>OKX USDT perps · total OI</source>
-        <translation>OKX USDT 무기한 · 총 OI</translation>
+        <translation>OKX USDT 무기한 · 총 미결제약정</translation>
     </message>
     <message>
         <source>Perp</source>
@@ -8878,11 +8878,11 @@ needs two</source>
     </message>
     <message>
         <source>OI (USD)</source>
-        <translation>OI (USD)</translation>
+        <translation>미결제약정 (USD)</translation>
     </message>
     <message>
         <source>OI (coin)</source>
-        <translation>OI (코인)</translation>
+        <translation>미결제약정 (코인)</translation>
     </message>
     <message>
         <source>OKX perpetuals · open interest = leverage in the system</source>
@@ -9080,7 +9080,7 @@ needs two</source>
     </message>
     <message>
         <source>vs 7d</source>
-        <translation>7d 대비</translation>
+        <translation>7일 대비</translation>
     </message>
     <message>
         <source>Cap DWT</source>
@@ -9260,7 +9260,7 @@ needs two</source>
     </message>
     <message>
         <source>3M ANN</source>
-        <translation>3M 연율</translation>
+        <translation>3개월 연율</translation>
     </message>
     <message>
         <source>RECESSION &lt;</source>
@@ -12846,7 +12846,7 @@ minimum, always.</source>
     </message>
     <message>
         <source>Gas Storage vs 5Y Band</source>
-        <translation>가스 재고 vs 5년 범위</translation>
+        <translation>5년 범위 대비 가스 재고</translation>
     </message>
     <message>
         <source>US Refining Balance</source>
@@ -16436,7 +16436,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AVG APR</source>
-        <translation>평균 APR</translation>
+        <translation>평균 연이율</translation>
     </message>
     <message>
         <source>After-hours (AMC)</source>
@@ -16864,7 +16864,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation type="vanished">가스 재고 vs 5년 계절 범위</translation>
+        <translation type="vanished">5년 계절 범위 대비 가스 재고</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -22756,7 +22756,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>maritime chokepoint transits - vs 7d = flow vs prior-week norm</source>
-        <translation>해상 초크포인트 통과 - vs 7d = 전주 평균 대비 흐름</translation>
+        <translation>해상 초크포인트 통과 - 7일 대비 = 전주 평균 대비 흐름</translation>
     </message>
     <message>
         <source>tanker</source>
@@ -31572,6 +31572,10 @@ covers listed companies — equities only</source>
         <source>CAL %1  %2</source>
         <translation>캘린더 %1  %2</translation>
     </message>
+    <message>
+        <source>COMM</source>
+        <translation>수수료</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34661,7 +34665,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Gas Storage vs 5Y band (table)</source>
-        <translation>가스 저장량 vs 5년 범위 (표)(&amp;G)</translation>
+        <translation>5년 범위 대비 가스 저장량 (표)(&amp;G)</translation>
     </message>
     <message>
         <source>US &amp;Refining Balance (table)</source>

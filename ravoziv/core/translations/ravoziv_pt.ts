@@ -31741,6 +31741,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>CAL %1  %2</source>
         <translation>CAL. %1  %2</translation>
     </message>
+    <message>
+        <source>COMM</source>
+        <translation>COMIS</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -5986,7 +5986,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen</source>
-        <translation>模型推算，非观测流量 · 保持 delta 中性需 %1 手 · IV 保持不变，OI 冻结</translation>
+        <translation>模型推算，非观测流量 · 保持 delta 中性需 %1 手 · IV 保持不变，持仓量冻结</translation>
     </message>
     <message>
         <source>%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse</source>
@@ -8874,7 +8874,7 @@ needs two</source>
     </message>
     <message>
         <source>OKX USDT perps · total OI</source>
-        <translation>OKX USDT 永续 · 总 OI</translation>
+        <translation>OKX USDT 永续 · 总持仓量</translation>
     </message>
     <message>
         <source>Perp</source>
@@ -8882,11 +8882,11 @@ needs two</source>
     </message>
     <message>
         <source>OI (USD)</source>
-        <translation>OI (USD)</translation>
+        <translation>持仓量 (USD)</translation>
     </message>
     <message>
         <source>OI (coin)</source>
-        <translation>OI (币)</translation>
+        <translation>持仓量 (币)</translation>
     </message>
     <message>
         <source>OKX perpetuals · open interest = leverage in the system</source>
@@ -9084,7 +9084,7 @@ needs two</source>
     </message>
     <message>
         <source>vs 7d</source>
-        <translation>vs 7d</translation>
+        <translation>较7天</translation>
     </message>
     <message>
         <source>Cap DWT</source>
@@ -9264,7 +9264,7 @@ needs two</source>
     </message>
     <message>
         <source>3M ANN</source>
-        <translation>3M 年化</translation>
+        <translation>3个月年化</translation>
     </message>
     <message>
         <source>RECESSION &lt;</source>
@@ -16424,7 +16424,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation type="vanished">AND 叠加条件扫描器</translation>
+        <translation type="vanished">“且”条件叠加扫描器</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -16440,7 +16440,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AVG APR</source>
-        <translation>平均 APR</translation>
+        <translation>平均年化</translation>
     </message>
     <message>
         <source>After-hours (AMC)</source>
@@ -22756,7 +22756,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>maritime chokepoint transits - vs 7d = flow vs prior-week norm</source>
-        <translation>海上咽喉要道通行量 - vs 7d = 相对前一周常态的流量</translation>
+        <translation>海上咽喉要道通行量 - 较7天 = 相对前一周常态的流量</translation>
     </message>
     <message>
         <source>tanker</source>
@@ -31575,6 +31575,10 @@ covers listed companies — equities only</source>
     <message>
         <source>CAL %1  %2</source>
         <translation>日历 %1  %2</translation>
+    </message>
+    <message>
+        <source>COMM</source>
+        <translation>佣金</translation>
     </message>
 </context>
 <context>

@@ -1,12 +1,15 @@
 // The economic calendar against a loopback service: release times by name, the day windows and
-// importance filters, time order rather than text order, and what the overlay says when the
-// service fails, answers nothing, or the filters hide everything.
+// importance filters, time order rather than text order, what the overlay says when the
+// service fails, answers nothing, or the filters hide everything, and the release names in the
+// trader's language where the terminal has their rows.
 #include "desk/EconCalendarWindow.h"
 
 #include "DeskTestKit.h"
 #include "HttpService.h"
+#include "LocaleScope.h"
 #include "StandinWires.h"
 #include "core/DisplayClock.h"
+#include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "market/NewYorkClock.h"
 #include "services/AuthToken.h"
@@ -173,4 +176,30 @@ TEST_F(EconCalendar, TheStandInsCalendarFills) {
     w->resize(520, 360);
     const QImage img = shot(*w);
     EXPECT_GT(countNear(img, img.rect(), kAccent, 30), 20) << "today's times and the high-importance stars";
+}
+
+// The feed names every release in English. A name the terminal has a row for (a series it also
+// opens as a panel) reads in the trader's language; any other stays as the feed sent it.
+TEST_F(EconCalendar, ReleaseNamesReadInTheTradersLanguageWhereTheTerminalHasTheirRows) {
+    service.setReply(QStringLiteral("/api/panels/econ-calendar"),
+                     testkit::HttpReply::json(events({{today(), QStringLiteral("Nonfarm Payrolls")},
+                                                      {today(), QStringLiteral("Industrial Production")},
+                                                      {today(), QStringLiteral("Michigan Sentiment")}})));
+    auto w = open();
+    ASSERT_EQ(shownRows(*w), 3);
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"de", "ja", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        QStringList shown;
+        for (int r = 0; r < shownRows(*w); ++r)
+            shown << w->view()->model()->index(r, 2).data().toString();
+        for (const char* english : {"Nonfarm Payrolls", "Industrial Production"}) {
+            const QString own = tr_(english);
+            ASSERT_NE(own, QLatin1String(english)) << "the name's row";
+            EXPECT_TRUE(shown.contains(own)) << own.toStdString() << " among " << shown.join(u'|').toStdString();
+            EXPECT_FALSE(shown.contains(QLatin1String(english))) << english;
+        }
+        EXPECT_TRUE(shown.contains(QStringLiteral("Michigan Sentiment"))) << "a name without a row stays the feed's";
+    }
 }

@@ -142,21 +142,29 @@ void BrazilFocusWindow::paintEvent(QPaintEvent*) {
     const int rangeLeft = Y * colW + 102;
     const QFont base = p.font();
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
     p.setPen(kAccentDim);
     p.setFont(pulse::fontOf(base, 700, 8));
-    p.drawText(span(16, top + 1, 91, top + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("Indicator"));
+    p.drawText(cell(16, top + 1, 91, top + 14), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Indicator"));
     for (int k = 0; k < Y; ++k) {
         p.setFont(pulse::fontOf(base, k == 0 ? 700 : 400, 8));
-        p.drawText(span(96 + k * colW, top + 1, 89 + (k + 1) * colW, top + 14), Qt::AlignRight | Qt::AlignVCenter,
-                   m_years.at(k));
+        p.drawText(cell(96 + k * colW, top + 1, 89 + (k + 1) * colW, top + 14),
+                   side.align(Qt::AlignRight | Qt::AlignVCenter), m_years.at(k));
     }
     p.setFont(pulse::fontOf(base, 700, 8));
-    p.drawText(span(rangeLeft, top + 1, rangeLeft + 61, top + 14), Qt::AlignRight | Qt::AlignVCenter, tr_("range"));
+    p.drawText(cell(rangeLeft, top + 1, rangeLeft + 61, top + 14), side.align(Qt::AlignRight | Qt::AlignVCenter),
+               tr_("range"));
     p.setPen(kBorder);
-    p.drawLine(10, top + 16, W - 10, top + 16);
+    p.drawLine(cell(10, top + 16, W - 10, top + 16).topLeft(), cell(10, top + 16, W - 10, top + 16).topRight());
 
     const QFont labelFont = pulse::fontOf(base, 700, 9);
     const QFont cellFont = pulse::fontOf(base, 400, 9);
+    // The boxes are placed already, so each cell is drawn left to right: a figure keeps its unit
+    // after it ("70.66% GDP") on an Arabic desk.
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
     for (int i = 0; i < m_rows.size(); ++i) {
         const int y = top + 18 + 22 * i;
         if (y + 22 > H - 17)
@@ -164,37 +172,41 @@ void BrazilFocusWindow::paintEvent(QPaintEvent*) {
         const Row& row = m_rows.at(i);
         const Scale scale = scaleOf(row);
         const bool spread = scale.any && scale.span() > 1e-9;
-        dense::zebraRow(p, QRect(10, y, W - 20, 22), i, 0.0, 0);
+        dense::zebraRow(p, side.box(QRect(10, y, W - 20, 22)), i, 0.0, 0);
         p.setFont(labelFont);
         p.setPen(kAccentDim);
-        p.drawText(span(16, y, 93, y + 21), Qt::AlignLeft | Qt::AlignVCenter, row.label);
+        p.drawText(cell(16, y, 93, y + 21), side.align(Qt::AlignLeft | Qt::AlignVCenter), row.label);
         p.setFont(cellFont);
         const int cells = int(std::min<qsizetype>(Y, row.values.size()));
         for (int k = 0; k < cells; ++k) {
-            const QRect cell(96 + k * colW, y + 2, colW - 2, 18);
+            const QRect box = side.box(QRect(96 + k * colW, y + 2, colW - 2, 18));
             const bool present = row.present.at(k);
             if (present && spread)
-                dense::heatCell(p, cell, heatPosition(row, scale, row.values.at(k)));
+                dense::heatCell(p, box, heatPosition(row, scale, row.values.at(k)));
             const QString key = cellKey(row.label, m_years.at(k));
             const int64_t end = m_flashes.endMs(key);
             if (end > now) {
                 QColor wash = m_flashes.direction(key) < 0 ? kShort : kLong;
                 wash.setAlphaF(float(std::min(double(end - now) / 400.0 * 0.37, 0.37)));
-                p.fillRect(cell, wash);
+                p.fillRect(box, wash);
             }
             p.setPen(present ? kTextPrimary : kTextMuted);
-            p.drawText(QRect(96 + k * colW, y, colW - 6, 22), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(side.box(QRect(96 + k * colW, y, colW - 6, 22)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        present ? numtext::asprintf("%.2f", row.values.at(k)) + row.unit : QStringLiteral("-"));
         }
         if (spread && cells > 0 && row.present.at(0)) {
             const double s = heatPosition(row, scale, row.values.at(0)) - 0.5;
             const QColor colour = s > 0 ? kLong : (s < 0 ? kShort : kTextMuted);
-            dense::rangeBar(p, QRect(rangeLeft, y + 7, 62, 8), scale.lo, scale.hi, row.values.at(0), 0.0, colour);
+            // Placed with the row; the scale itself runs low to high as the chart axes do.
+            dense::rangeBar(p, side.box(QRect(rangeLeft, y + 7, 62, 8)), scale.lo, scale.hi, row.values.at(0), 0.0,
+                            colour);
         } else {
             p.setPen(kTextMuted);
-            p.drawText(QRect(rangeLeft, y, 62, 22), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("-"));
+            p.drawText(side.box(QRect(rangeLeft, y, 62, 22)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                       QStringLiteral("-"));
         }
     }
+    p.setLayoutDirection(desk);
     p.setFont(base);
 
     const QString footer = trCount("~%1 forecaster%2", "~%1 forecasters%2", m_forecasterCount)

@@ -135,18 +135,24 @@ void ChokepointMonitorWindow::paintEvent(QPaintEvent*) {
 
     const int top = dense::sectionBanner(p, 10, headerBottom + 4, W - 20,
                                          QStringLiteral("GLOBAL CHOKEPOINTS - DAILY VESSEL TRANSITS"), 15);
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
     QFont headerFont = pulse::fontOf(p.font(), 700, 7.5);
     quorvane::setTracking(headerFont, QFont::PercentageSpacing, 110);
     p.setFont(headerFont);
     p.setPen(kAccent);
-    p.drawText(span(14, top, 177, top + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("Chokepoint"));
-    p.drawText(span(178, top, 263, top + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("Transits"));
-    p.drawText(span(270, top, 327, top + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("vs 7d"));
-    p.drawText(span(334, top, 411, top + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("Cap DWT"));
-    p.drawText(span(422, top, W - 11, top + 12), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("Cargo mix  tanker / box / bulk"));
+    dense::fittedCaption(p, cell(14, top, 177, top + 12), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                         tr_("Chokepoint"));
+    dense::fittedCaption(p, cell(178, top, 263, top + 12), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                         tr_("Transits"));
+    dense::fittedCaption(p, cell(270, top, 327, top + 12), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("vs 7d"));
+    dense::fittedCaption(p, cell(334, top, 411, top + 12), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                         tr_("Cap DWT"));
+    dense::fittedCaption(p, cell(422, top, W - 11, top + 12), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                         tr_("Cargo mix  tanker / box / bulk"));
     p.setPen(kBorder);
-    p.drawLine(10, top + 14, W - 10, top + 14);
+    p.drawLine(cell(10, top + 14, W - 10, top + 14).topLeft(), cell(10, top + 14, W - 10, top + 14).topRight());
 
     QFont rowFont = headerFont;
     rowFont.setWeight(QFont::Normal);
@@ -154,49 +160,59 @@ void ChokepointMonitorWindow::paintEvent(QPaintEvent*) {
     QFont boldRow = rowFont;
     boldRow.setWeight(QFont::Bold);
     const int64_t now = fixedOrWallNowMs();
+    // The boxes are placed already, so each row's cells are drawn left to right: a signed change
+    // keeps its sign in front ("+5%") on an Arabic desk.
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
     for (int i = 0; i < m_rows.size(); ++i) {
         const int y = top + 16 + 18 * i;
         if (y + 18 > H - 17)
             break;
         const Row& row = m_rows.at(i);
-        dense::flashRow(p, QRect(10, y, W - 20, 18), i, m_flashes.endMs(row.name), m_flashes.direction(row.name), now);
+        dense::flashRow(p, side.box(QRect(10, y, W - 20, 18)), i, m_flashes.endMs(row.name),
+                        m_flashes.direction(row.name), now);
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
-        p.drawText(span(14, y, 175, y + 17), Qt::AlignLeft | Qt::AlignVCenter, row.name);
-        dense::dataBar(p, QRect(178, y, 92, 18), row.transits / maxTransits, kLong);
+        p.drawText(cell(14, y, 175, y + 17), side.align(Qt::AlignLeft | Qt::AlignVCenter), row.name);
+        side.paintTurned(p, QRect(178, y, 92, 18),
+                         [&](const QRect& cellBar) { dense::dataBar(p, cellBar, row.transits / maxTransits, kLong); });
         p.setFont(boldRow);
-        dense::fittedFigure(p, span(178, y, 263, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedFigure(p, cell(178, y, 263, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                             numtext::asprintf("%.0f", row.transits));
         p.setFont(rowFont);
         if (row.hasPctVsAvg) {
-            dense::heatCellSigned(p, QRect(270, y, 64, 18), row.pctVsAvg / 10.0, 3.0);
+            dense::heatCellSigned(p, side.box(QRect(270, y, 64, 18)), row.pctVsAvg / 10.0, 3.0);
             p.setPen(kTextPrimary);
-            dense::fittedFigure(p, span(270, y, 327, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+            dense::fittedFigure(p, cell(270, y, 327, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                                 numtext::asprintf("%+.0f%%", row.pctVsAvg));
         } else {
             p.setPen(kTextMuted);
-            p.drawText(span(270, y, 327, y + 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("-"));
+            p.drawText(cell(270, y, 327, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter), QStringLiteral("-"));
         }
         p.setPen(kTextMuted);
-        p.drawText(span(334, y, 411, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(334, y, 411, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    row.capacityDwt > 0 ? dense::fmtCompactCount(row.capacityDwt) : QStringLiteral("-"));
         const CargoBar bar = cargoBar(row, W);
         const QRect box = span(chokepoint_panel::kCargoLeft, y + 3, W - 15, y + 14);
         if (bar.drawn) {
-            int x = box.left();
-            const struct {
-                int width;
-                QColor colour;
-            } segments[] = {{bar.tanker, kLong}, {bar.container, kChart4}, {bar.bulk, kChart5}};
-            for (const auto& segment : segments) {
-                if (segment.width >= 1)
-                    p.fillRect(QRect(x, box.top(), segment.width, box.height()), segment.colour);
-                x += segment.width;
-            }
+            // Tanker first at the start of the row's reading, as the head names them.
+            side.paintTurned(p, box, [&](const QRect& placed) {
+                int x = placed.left();
+                const struct {
+                    int width;
+                    QColor colour;
+                } segments[] = {{bar.tanker, kLong}, {bar.container, kChart4}, {bar.bulk, kChart5}};
+                for (const auto& segment : segments) {
+                    if (segment.width >= 1)
+                        p.fillRect(QRect(x, placed.top(), segment.width, placed.height()), segment.colour);
+                    x += segment.width;
+                }
+            });
         } else {
-            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("-"));
+            p.drawText(side.box(box), side.align(Qt::AlignLeft | Qt::AlignVCenter), QStringLiteral("-"));
         }
     }
+    p.setLayoutDirection(desk);
     dense::legendFooter(p, rect(), QStringLiteral("maritime chokepoint transits - vs 7d = flow vs prior-week norm"),
                         {{tr_("below norm"), kShort},
                          {tr_("above norm"), kLong},

@@ -141,11 +141,14 @@ void ConfidenceHeatmapWindow::paintContent(QPainter& p, const QRect& rect) {
                tr_("business & consumer confidence \u00b7 100 = long-run trend"));
 
     const int X = dense::sectionBanner(p, 10, J + 58, W - 20, QStringLiteral("BY COUNTRY"), 15);
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
     p.setFont(pulse::fontOf(base, 700, 7));
     p.setPen(kTextMuted);
-    p.drawText(span(14, X + 1, R - 146, X + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("COUNTRY"));
-    p.drawText(span(R - 149, X + 1, R - 80, X + 12), Qt::AlignCenter, tr_("BUSINESS"));
-    p.drawText(span(R - 79, X + 1, R - 10, X + 12), Qt::AlignCenter, tr_("CONSUMER"));
+    p.drawText(cell(14, X + 1, R - 146, X + 12), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("COUNTRY"));
+    p.drawText(cell(R - 149, X + 1, R - 80, X + 12), side.align(Qt::AlignCenter), tr_("BUSINESS"));
+    p.drawText(cell(R - 79, X + 1, R - 10, X + 12), side.align(Qt::AlignCenter), tr_("CONSUMER"));
 
     const QFont countryFont = pulse::fontOf(base, 400, 8);
     const QFontMetrics countryMetrics(countryFont);
@@ -154,13 +157,13 @@ void ConfidenceHeatmapWindow::paintContent(QPainter& p, const QRect& rect) {
         if (y > H - 33)
             break;
         const Row& row = m_rows.at(i);
-        dense::zebraRow(p, span(10, y, R - 10, y + 15), i, 0.0, 0);
+        dense::zebraRow(p, cell(10, y, R - 10, y + 15), i, 0.0, 0);
         p.setFont(countryFont);
         p.setPen(kTextPrimary);
-        p.drawText(span(14, y, R - 152, y + 15), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(14, y, R - 152, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    countryMetrics.elidedText(trCountry(row.country), Qt::ElideRight, W - 168));
-        paintCell(p, span(R - 149, y + 1, R - 80, y + 14), row.hasBci, row.bci, row.hasBciChange, row.bciChange);
-        paintCell(p, span(R - 79, y + 1, R - 10, y + 14), row.hasCci, row.cci, row.hasCciChange, row.cciChange);
+        paintCell(p, cell(R - 149, y + 1, R - 80, y + 14), row.hasBci, row.bci, row.hasBciChange, row.bciChange);
+        paintCell(p, cell(R - 79, y + 1, R - 10, y + 14), row.hasCci, row.cci, row.hasCciChange, row.cciChange);
     }
     p.setFont(base);
 

@@ -112,15 +112,20 @@ void EconSurpriseWindow::paintContent(QPainter& p, const QRect& rect) {
         T = 84;
     }
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
     const Columns c = columnsAt(W);
     p.setFont(pulse::fontOf(base, 700, 8.5));
     p.setPen(kColHeaderAmber);
-    p.drawText(span(12, T, c.releaseRight, T + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("Release"));
-    p.drawText(span(c.actualLeft, T, c.actualRight, T + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("Actual"));
-    p.drawText(span(c.expectedLeft, T, c.expectedRight, T + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("Exp"));
-    p.drawText(span(c.zLeft, T, c.zRight, T + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("z"));
+    p.drawText(cell(12, T, c.releaseRight, T + 12), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Release"));
+    p.drawText(cell(c.actualLeft, T, c.actualRight, T + 12), side.align(Qt::AlignRight | Qt::AlignVCenter),
+               tr_("Actual"));
+    p.drawText(cell(c.expectedLeft, T, c.expectedRight, T + 12), side.align(Qt::AlignRight | Qt::AlignVCenter),
+               tr_("Exp"));
+    p.drawText(cell(c.zLeft, T, c.zRight, T + 12), side.align(Qt::AlignRight | Qt::AlignVCenter), QStringLiteral("z"));
     p.setPen(kBorder);
-    p.drawLine(12, T + 14, R - 11, T + 14);
+    p.drawLine(cell(12, T + 14, R - 11, T + 14).topLeft(), cell(12, T + 14, R - 11, T + 14).topRight());
 
     const QFont rowFont = pulse::fontOf(base, 400, 8.5);
     const QFont categoryFont = pulse::fontOf(base, 700, 7.5);
@@ -133,7 +138,8 @@ void EconSurpriseWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(categoryFont);
             p.setPen(kColHeaderAmber);
             // The feed's category ("Growth", "Housing") in the trader's language where it has the word.
-            p.drawText(span(12, y, R - 12, y + 13), Qt::AlignLeft | Qt::AlignVCenter, trShown(row.category));
+            p.drawText(cell(12, y, R - 12, y + 13), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                       trShown(row.category));
             category = row.category;
             y += 14;
         }
@@ -141,26 +147,27 @@ void EconSurpriseWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
-        p.drawText(span(16, y, c.releaseRight, y + 15), Qt::AlignLeft | Qt::AlignVCenter, row.label);
-        p.drawText(span(c.actualLeft, y, c.actualRight, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(16, y, c.releaseRight, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), row.label);
+        p.drawText(cell(c.actualLeft, y, c.actualRight, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    row.actualPresent ? numtext::asprintf("%.2f", row.actual) + row.units : pulse::dash());
         p.setPen(kTextMuted);
-        p.drawText(span(c.expectedLeft, y, c.expectedRight, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(c.expectedLeft, y, c.expectedRight, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%.2f", row.expected));
         if (row.zPresent) {
             p.setPen(zColour(row.z));
-            p.drawText(span(c.zLeft, y, c.zRight, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(cell(c.zLeft, y, c.zRight, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        numtext::asprintf("%+.2f", row.z));
         } else {
             p.setPen(kTextMuted);
-            p.drawText(span(c.zLeft, y, c.zRight, y + 15), Qt::AlignRight | Qt::AlignVCenter, pulse::dash());
+            p.drawText(cell(c.zLeft, y, c.zRight, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                       pulse::dash());
         }
         y += 16;
     }
 
     p.setFont(pulse::fontOf(base, 400, 8));
     p.setPen(kTextMuted);
-    p.drawText(span(12, H - 14, R - 12, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(cell(12, H - 14, R - 12, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                m_biggestBeat.isEmpty() ? tr_("actual vs trailing-mean expectation")
                                        : tr_("top beat %1").arg(m_biggestBeat));
     p.setFont(base);

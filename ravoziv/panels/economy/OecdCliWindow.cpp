@@ -81,13 +81,16 @@ void OecdCliWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const QFont base = p.font();
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
     p.setFont(pulse::fontOf(base, 700, 8));
     p.setPen(kColHeaderAmber);
-    p.drawText(span(10, 30, R - 174, 43), Qt::AlignLeft | Qt::AlignVCenter, tr_("Country"));
-    p.drawText(span(R - 167, 30, R - 94, 43), Qt::AlignRight | Qt::AlignVCenter, tr_("CLI"));
-    p.drawText(span(R - 87, 30, R - 16, 43), Qt::AlignRight | Qt::AlignVCenter, tr_("MoM"));
+    p.drawText(cell(10, 30, R - 174, 43), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Country"));
+    p.drawText(cell(R - 167, 30, R - 94, 43), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("CLI"));
+    p.drawText(cell(R - 87, 30, R - 16, 43), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("MoM"));
     p.setPen(kBorder);
-    p.drawLine(10, 45, R - 9, 45);
+    p.drawLine(cell(10, 45, R - 9, 45).topLeft(), cell(10, 45, R - 9, 45).topRight());
 
     const QFont rowFont = pulse::fontOf(base, 400, 9);
     const QFont countryFont = pulse::fontOf(base, 700, 9);
@@ -98,22 +101,24 @@ void OecdCliWindow::paintContent(QPainter& p, const QRect& rect) {
         const int B = T + 18;
         const Row& row = m_rows.at(i);
         if (i % 2 == 0)
-            p.fillRect(span(10, T, R - 10, B), kZebra);
+            p.fillRect(cell(10, T, R - 10, B), kZebra);
         p.setFont(countryFont);
         p.setPen(kTextPrimary);
         // A country's name in the trader's language may be longer than the English one.
-        dense::fittedCaption(p, span(10, T, R - 174, B), Qt::AlignLeft | Qt::AlignVCenter, trCountry(row.country));
+        dense::fittedCaption(p, cell(10, T, R - 174, B), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                             trCountry(row.country));
         p.setFont(rowFont);
         p.setPen(row.cli >= 100 ? kLong : kShort);
-        p.drawText(span(R - 167, T, R - 94, B), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.1f", row.cli));
+        p.drawText(cell(R - 167, T, R - 94, B), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   numtext::asprintf("%.1f", row.cli));
         p.setPen(changeColour(row.change));
-        p.drawText(span(R - 87, T, R - 16, B), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(R - 87, T, R - 16, B), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%+.2f", row.change));
     }
 
     p.setFont(pulse::fontOf(base, 400, 8));
     p.setPen(kTextMuted);
-    p.drawText(span(10, H - 15, R - 10, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(cell(10, H - 15, R - 10, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("CLI \u00b7 100 = trend \u00b7 %1").arg(m_asOfDate.isEmpty() ? pulse::dash() : m_asOfDate));
     p.setFont(base);
 }

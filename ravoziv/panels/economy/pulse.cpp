@@ -11,6 +11,7 @@
 #include "core/Translation.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -47,6 +48,8 @@ bool crossesZero(const QList<double>& values) {
 
 void paintBandHeader(QPainter& p, const QRect& rect, const QString& title, const QString& status) {
     const int R = rect.width() - 1;
+    // A right-to-left desk reads the band from the right: the title there, the status at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 0, rect.width());
     p.fillRect(rect, kBgCard);
     p.fillRect(rates::span(0, 0, R, 25), kBgInput);
     const QFont base = p.font();
@@ -54,10 +57,11 @@ void paintBandHeader(QPainter& p, const QRect& rect, const QString& title, const
     quorvane::setTracking(titleFont, QFont::PercentageSpacing, 108);
     p.setFont(titleFont);
     p.setPen(kAccent);
-    p.drawText(rates::span(10, 0, R - 10, 25), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.drawText(side.box(rates::span(10, 0, R - 10, 25)), side.align(Qt::AlignLeft | Qt::AlignVCenter), title);
     p.setFont(fontOf(base, 400, 8.5));
     p.setPen(status == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-    p.drawText(rates::span(0, 0, R - 10, 25), Qt::AlignRight | Qt::AlignVCenter, trStatus(status));
+    p.drawText(side.box(rates::span(0, 0, R - 10, 25)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+               trStatus(status));
     p.setFont(base);
 }
 

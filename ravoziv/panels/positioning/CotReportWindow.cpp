@@ -109,18 +109,21 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kAccent);
     const int hy0 = top + 4;
     const int hy1 = top + 22;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    p.drawText(span(10, hy0, 79, hy1), left, tr_("Symbol"));
-    p.drawText(span(80, hy0, 189, hy1), right, tr_("MM Net"));
-    p.drawText(span(190, hy0, 279, hy1), right, tr_("\u0394WoW"));
-    p.drawText(span(280, hy0, 354, hy1), right, tr_("%Rank"));
-    p.drawText(span(355, hy0, 449, hy1), right, tr_("OI"));
-    p.drawText(span(450, hy0, 564, hy1), right, tr_("Producer Net"));
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, rect.width());
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    p.drawText(cell(10, hy0, 79, hy1), left, tr_("Symbol"));
+    p.drawText(cell(80, hy0, 189, hy1), right, tr_("MM Net"));
+    p.drawText(cell(190, hy0, 279, hy1), right, tr_("\u0394WoW"));
+    p.drawText(cell(280, hy0, 354, hy1), right, tr_("%Rank"));
+    p.drawText(cell(355, hy0, 449, hy1), right, tr_("OI"));
+    p.drawText(cell(450, hy0, 564, hy1), right, tr_("Producer Net"));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(kBorder, 1));
-    p.drawLine(10, top + 23, 565, top + 23);
+    p.drawLine(cell(10, top + 23, 565, top + 23).topLeft(), cell(10, top + 23, 565, top + 23).topRight());
     p.restore();
 
     double largestNet = 0;
@@ -143,41 +146,43 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         const int y1 = y + 19;
         const Row& r = rows.at(i);
-        dense::zebraRow(p, span(10, y, 564, y1), i);
+        dense::zebraRow(p, cell(10, y, 564, y1), i);
         const bool isPinned = i == pinned;
         if (isPinned) {
-            p.fillRect(span(10, y, 564, y1), kBgInput);
-            p.fillRect(span(10, y, 11, y1), kAccent);
+            p.fillRect(cell(10, y, 564, y1), kBgInput);
+            p.fillRect(cell(10, y, 11, y1), kAccent);
         }
         p.setFont(wire::font(base, 9, isPinned ? 700 : 400));
         p.setPen(isPinned ? kAccent : kTextPrimary);
-        p.drawText(isPinned ? span(14, y, 83, y1) : span(10, y, 79, y1), left, r.symbol.left(8));
+        p.drawText(isPinned ? cell(14, y, 83, y1) : cell(10, y, 79, y1), left, r.symbol.left(8));
 
         const QColor netColour = r.mmNet >= 0 ? kLong : kShort;
-        dense::dataBar(p, span(82, y + 2, 187, y1 - 2), largestNet > 0 ? std::fabs(r.mmNet) / largestNet : 0.0,
-                       netColour);
+        side.paintTurned(p, span(82, y + 2, 187, y1 - 2), [&](const QRect& bar) {
+            dense::dataBar(p, bar, largestNet > 0 ? std::fabs(r.mmNet) / largestNet : 0.0, netColour);
+        });
         p.setFont(wire::font(base, 9, 700));
         p.setPen(netColour);
-        p.drawText(span(80, y, 186, y1), right, thousands(r.mmNet));
+        p.drawText(cell(80, y, 186, y1), right, thousands(r.mmNet));
 
         p.setFont(wire::font(base, 9, r.mmNetChange != 0 ? 700 : 400));
         p.setPen(r.mmNetChange >= 0 ? kLong : kShort);
-        p.drawText(span(190, y, 276, y1), right, thousands(r.mmNetChange));
+        p.drawText(cell(190, y, 276, y1), right, thousands(r.mmNetChange));
 
-        dense::heatCell(p, span(280, y, 354, y1), r.mmNetRank / 100.0);
+        dense::heatCell(p, cell(280, y, 354, y1), r.mmNetRank / 100.0);
         p.setFont(wire::font(base, 9, r.mmNetRank <= 20 || r.mmNetRank >= 80 ? 700 : 400));
         p.setPen(kTextPrimary);
-        p.drawText(span(280, y, 354, y1), Qt::AlignCenter, numtext::asprintf("%.0f", r.mmNetRank));
+        p.drawText(cell(280, y, 354, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.0f", r.mmNetRank));
 
         const double oiFraction = r.openInterest > 0 ? std::clamp((r.openInterest - oiLow) / oiSpan, 0.0, 1.0) : 0.0;
-        dense::dataBar(p, span(357, y + 2, 447, y1 - 2), oiFraction, kTextMuted);
+        side.paintTurned(p, span(357, y + 2, 447, y1 - 2),
+                         [&](const QRect& bar) { dense::dataBar(p, bar, oiFraction, kTextMuted); });
         p.setFont(wire::font(base, 8.5, 400));
         p.setPen(kTextMuted);
-        p.drawText(span(355, y, 446, y1), right, dense::fmtCompactCount(r.openInterest));
+        p.drawText(cell(355, y, 446, y1), right, dense::fmtCompactCount(r.openInterest));
 
         p.setFont(wire::font(base, 9, 700));
         p.setPen(r.producerNet >= 0 ? kLong : kShort);
-        p.drawText(span(450, y, 561, y1), right, thousands(r.producerNet));
+        p.drawText(cell(450, y, 561, y1), right, thousands(r.producerNet));
     }
     p.setFont(base);
 
@@ -185,8 +190,7 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
                          .arg(m_reportDate.isEmpty() ? QStringLiteral("\u2014") : m_reportDate);
     if (pinned >= 0)
         footer += QStringLiteral(" \u00b7 linked %1").arg(rows.first().symbol);
-    dense::legendFooter(p, rect, footer, {{tr_("MM long"), kLong}, {tr_("MM short"), kShort}},
-                        true);
+    dense::legendFooter(p, rect, footer, {{tr_("MM long"), kLong}, {tr_("MM short"), kShort}}, true);
 }
 
 } // namespace quorvane

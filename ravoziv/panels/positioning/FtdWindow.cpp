@@ -72,13 +72,16 @@ void FtdWindow::paintBody(QPainter& p, int w, int h, int top, int64_t now) {
     const QFont base = p.font();
     p.setFont(wire::font(base, 8, 700));
     p.setPen(kAccent);
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    p.drawText(span(10, B, 69, B + 13), left, tr_("Symbol"));
-    p.drawText(span(74, B, 147, B + 13), right, tr_("Fails"));
-    p.drawText(span(152, B, 211, B + 13), right, tr_("$Fails"));
-    p.drawText(span(216, B, 251, B + 13), right, tr_("Days"));
-    p.drawText(span(256, B, w - 15, B + 13), right, tr_("Last"));
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    p.drawText(cell(10, B, 69, B + 13), left, tr_("Symbol"));
+    p.drawText(cell(74, B, 147, B + 13), right, tr_("Fails"));
+    p.drawText(cell(152, B, 211, B + 13), right, tr_("$Fails"));
+    p.drawText(cell(216, B, 251, B + 13), right, tr_("Days"));
+    p.drawText(cell(256, B, w - 15, B + 13), right, tr_("Last"));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(kBorder, 1));
@@ -105,28 +108,28 @@ void FtdWindow::paintBody(QPainter& p, int w, int h, int top, int64_t now) {
         paintRowBackground(p, span(10, y, w - 11, y1), i, r.symbol, now);
         p.setFont(bold);
         p.setPen(kTextPrimary);
-        p.drawText(span(10, y, 69, y1), left, r.symbol);
-        dense::dataBar(p, span(74, y, 147, y1), r.fails / divisor, kShort);
+        p.drawText(cell(10, y, 69, y1), left, r.symbol);
+        side.paintTurned(p, span(74, y, 147, y1),
+                         [&](const QRect& bar) { dense::dataBar(p, bar, r.fails / divisor, kShort); });
         p.setFont(body);
-        p.drawText(span(74, y, 147, y1), right, dense::fmtCompactCount(r.fails));
+        p.drawText(cell(74, y, 147, y1), right, dense::fmtCompactCount(r.fails));
         p.setPen(kTextMuted);
-        p.drawText(span(152, y, 211, y1), right,
+        p.drawText(cell(152, y, 211, y1), right,
                    r.dollarFails > 0 ? dense::fmtCompactDollars(r.dollarFails) : QStringLiteral("-"));
         p.setPen(r.days > 4 ? kAccent : kTextMuted);
-        p.drawText(span(216, y, 251, y1), right, QString::number(r.days));
+        p.drawText(cell(216, y, 251, y1), right, QString::number(r.days));
         p.setPen(kTextMuted);
-        p.drawText(span(256, y, w - 15, y1), right, displayDate(r.lastDate));
+        p.drawText(cell(256, y, w - 15, y1), right, displayDate(r.lastDate));
     }
 
     p.setFont(wire::font(base, 7.5, 400));
     p.setPen(kAccent);
-    p.drawText(span(10, h - 40, 105, h - 29), left, tr_("FAIL-PILE PROFILE"));
+    p.drawText(cell(10, h - 40, 105, h - 29), left, tr_("FAIL-PILE PROFILE"));
     p.setFont(base);
-    dense::sparkline(p, QRectF(span(110, h - 40, w - 11, h - 21)), pile, kShort,
+    dense::sparkline(p, QRectF(cell(110, h - 40, w - 11, h - 21)), pile, kShort,
                      std::numeric_limits<double>::quiet_NaN(), false, QColor());
-    dense::legendFooter(
-        p, QRect(0, 0, w, h), tr_("fails-to-deliver - %1 - click to chart").arg(fmtPeriod(m_period)),
-        {{tr_("rising"), kShort}, {tr_("falling"), kLong}, {tr_("sticky 5d+"), kAccent}}, true);
+    dense::legendFooter(p, QRect(0, 0, w, h), tr_("fails-to-deliver - %1 - click to chart").arg(fmtPeriod(m_period)),
+                        {{tr_("rising"), kShort}, {tr_("falling"), kLong}, {tr_("sticky 5d+"), kAccent}}, true);
 }
 
 } // namespace quorvane

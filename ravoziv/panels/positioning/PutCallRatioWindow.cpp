@@ -86,15 +86,18 @@ void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kAccent);
     const int hy0 = top + 4;
     const int hy1 = top + 23;
-    p.drawText(span(10, hy0, 109, hy1), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
-    p.drawText(span(110, hy0, 204, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("PCR Vol"));
-    p.drawText(span(205, hy0, 299, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("PCR OI"));
-    p.drawText(span(300, hy0, 399, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("Put Vol"));
-    p.drawText(span(400, hy0, 499, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("Call Vol"));
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, rect.width());
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
+    p.drawText(cell(10, hy0, 109, hy1), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Symbol"));
+    p.drawText(cell(110, hy0, 204, hy1), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("PCR Vol"));
+    p.drawText(cell(205, hy0, 299, hy1), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("PCR OI"));
+    p.drawText(cell(300, hy0, 399, hy1), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("Put Vol"));
+    p.drawText(cell(400, hy0, 499, hy1), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("Call Vol"));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(kBorder, 1));
-    p.drawLine(10, top + 24, 500, top + 24);
+    p.drawLine(cell(10, top + 24, 500, top + 24).topLeft(), cell(10, top + 24, 500, top + 24).topRight());
     p.restore();
 
     const auto [lo, spanWidth] = barScale(m_rows);
@@ -105,25 +108,26 @@ void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         const Row& r = m_rows.at(i);
         const int y1 = y + 20;
-        dense::zebraRow(p, span(10, y, 499, y1), i);
+        dense::zebraRow(p, cell(10, y, 499, y1), i);
         p.setFont(body);
         p.setPen(kTextPrimary);
-        p.drawText(span(10, y, 109, y1), Qt::AlignLeft | Qt::AlignVCenter, r.symbol.left(15));
+        p.drawText(cell(10, y, 109, y1), side.align(Qt::AlignLeft | Qt::AlignVCenter), r.symbol.left(15));
         const bool fear = r.volumeRatio >= 1.0;
         const bool complacent = r.volumeRatio <= 0.7;
         const QColor ratioColour = fear ? kShort : complacent ? kLong : kTextPrimary;
-        dense::dataBar(p, span(112, y + 2, 202, y + 18), std::clamp((r.volumeRatio - lo) / spanWidth, 0.0, 1.0),
-                       ratioColour);
+        side.paintTurned(p, span(112, y + 2, 202, y + 18), [&](const QRect& bar) {
+            dense::dataBar(p, bar, std::clamp((r.volumeRatio - lo) / spanWidth, 0.0, 1.0), ratioColour);
+        });
         p.setFont(wire::font(base, 9, fear || complacent ? 700 : 400));
         p.setPen(ratioColour);
-        p.drawText(span(110, y, 204, y1), Qt::AlignCenter, numtext::asprintf("%.2f", r.volumeRatio));
+        p.drawText(cell(110, y, 204, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.2f", r.volumeRatio));
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(span(205, y, 299, y1), Qt::AlignCenter, numtext::asprintf("%.2f", r.oiRatio));
+        p.drawText(cell(205, y, 299, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.2f", r.oiRatio));
         p.setPen(kShort);
-        p.drawText(span(300, y, 399, y1), Qt::AlignCenter, dense::fmtCompactCount(r.putVolume));
+        p.drawText(cell(300, y, 399, y1), side.align(Qt::AlignCenter), dense::fmtCompactCount(r.putVolume));
         p.setPen(kLong);
-        p.drawText(span(400, y, 499, y1), Qt::AlignCenter, dense::fmtCompactCount(r.callVolume));
+        p.drawText(cell(400, y, 499, y1), side.align(Qt::AlignCenter), dense::fmtCompactCount(r.callVolume));
     }
     p.setFont(base);
     dense::legendFooter(p, rect, summaryLine(), {{tr_("fear"), kShort}, {tr_("complacent"), kLong}}, true);

@@ -73,21 +73,24 @@ void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {
     titles.setPointSizeF(9);
     p.setFont(titles);
     p.setPen(kTextMuted);
-    p.drawText(span(16, 36, 125, 57), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
-    p.drawText(span(120, 36, 249, 57), Qt::AlignCenter, tr_("Short% Float"));
-    p.drawText(span(250, 36, 379, 57), Qt::AlignCenter, tr_("Days-to-Cover"));
-    p.drawText(span(380, 36, 489, 57), Qt::AlignCenter, tr_("Shorts"));
-    p.drawText(span(490, 36, 579, 57), Qt::AlignCenter, tr_("Last"));
-    p.drawText(span(580, 36, 669, 57), Qt::AlignCenter, QStringLiteral("\u0394%"));
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
+    p.drawText(cell(16, 36, 125, 57), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Symbol"));
+    p.drawText(cell(120, 36, 249, 57), side.align(Qt::AlignCenter), tr_("Short% Float"));
+    p.drawText(cell(250, 36, 379, 57), side.align(Qt::AlignCenter), tr_("Days-to-Cover"));
+    p.drawText(cell(380, 36, 489, 57), side.align(Qt::AlignCenter), tr_("Shorts"));
+    p.drawText(cell(490, 36, 579, 57), side.align(Qt::AlignCenter), tr_("Last"));
+    p.drawText(cell(580, 36, 669, 57), side.align(Qt::AlignCenter), QStringLiteral("\u0394%"));
     p.save();
     p.setPen(QPen(kBorder, 1));
-    p.drawLine(10, 58, 670, 58);
+    p.drawLine(cell(10, 58, 670, 58).topLeft(), cell(10, 58, 670, 58).topRight());
     p.restore();
 
-    QFont cell = p.font();
-    cell.setWeight(QFont::Normal);
-    cell.setPointSizeF(10);
-    QFont heavy = cell;
+    QFont cellFont = p.font();
+    cellFont.setWeight(QFont::Normal);
+    cellFont.setPointSizeF(10);
+    QFont heavy = cellFont;
     heavy.setWeight(QFont::Bold);
     for (int i = 0; i < m_rows.size(); ++i) {
         const int y0 = 64 + 26 * i;
@@ -96,23 +99,25 @@ void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {
         const int y1 = 89 + 26 * i;
         const Row& r = m_rows.at(i);
         if (i % 2 == 0)
-            p.fillRect(span(10, 62 + 26 * i, 669, 87 + 26 * i), kZebra);
-        p.setFont(cell);
+            p.fillRect(cell(10, 62 + 26 * i, 669, 87 + 26 * i), kZebra);
+        p.setFont(cellFont);
         p.setPen(kTextPrimary);
-        p.drawText(span(16, y0, 119, y1), Qt::AlignLeft | Qt::AlignVCenter, r.symbol);
+        p.drawText(cell(16, y0, 119, y1), side.align(Qt::AlignLeft | Qt::AlignVCenter), r.symbol);
         const bool squeezed = r.shortPctFloat >= 20;
-        p.setFont(squeezed ? heavy : cell);
+        p.setFont(squeezed ? heavy : cellFont);
         p.setPen(squeezed ? kShort : r.shortPctFloat >= 10 ? kAccent : kTextPrimary);
-        p.drawText(span(120, y0, 249, y1), Qt::AlignCenter, numtext::asprintf("%.1f%%", r.shortPctFloat));
-        p.setFont(cell);
+        p.drawText(cell(120, y0, 249, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.1f%%", r.shortPctFloat));
+        p.setFont(cellFont);
         p.setPen(r.daysToCover >= 5 ? kAccent : kTextPrimary);
-        p.drawText(span(250, y0, 379, y1), Qt::AlignCenter, numtext::asprintf("%.1f", r.daysToCover));
+        p.drawText(cell(250, y0, 379, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.1f", r.daysToCover));
         p.setPen(kTextMuted);
-        p.drawText(span(380, y0, 489, y1), Qt::AlignCenter, numtext::asprintf("%.1fM", r.sharesShort / 1000000.0));
+        p.drawText(cell(380, y0, 489, y1), side.align(Qt::AlignCenter),
+                   numtext::asprintf("%.1fM", r.sharesShort / 1000000.0));
         p.setPen(kTextPrimary);
-        p.drawText(span(490, y0, 579, y1), Qt::AlignCenter, numtext::asprintf("%.2f", r.lastPrice));
+        p.drawText(cell(490, y0, 579, y1), side.align(Qt::AlignCenter), numtext::asprintf("%.2f", r.lastPrice));
         p.setPen(r.changePct > 0.001 ? kLong : r.changePct < -0.001 ? kShort : kTextMuted);
-        p.drawText(span(580, y0, 669, y1), Qt::AlignCenter, numtext::asprintf("%+.2f%%", r.changePct * 100.0));
+        p.drawText(cell(580, y0, 669, y1), side.align(Qt::AlignCenter),
+                   numtext::asprintf("%+.2f%%", r.changePct * 100.0));
     }
     QFont foot = p.font();
     foot.setWeight(QFont::Normal);

@@ -57,13 +57,16 @@ void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t no
     const QFont base = p.font();
     p.setFont(wire::font(base, 8, 700));
     p.setPen(kAccentDim);
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    p.drawText(span(10, B + 2, 69, B + 15), left, tr_("Symbol"));
-    p.drawText(span(74, B + 2, 133, B + 15), right, tr_("Short%"));
-    p.drawText(span(138, B + 2, 203, B + 15), right, tr_("ShortVol"));
-    p.drawText(span(208, B + 2, 273, B + 15), right, tr_("TotVol"));
-    p.drawText(span(278, B + 2, w - 15, B + 15), right, tr_("Exmpt%"));
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    p.drawText(cell(10, B + 2, 69, B + 15), left, tr_("Symbol"));
+    p.drawText(cell(74, B + 2, 133, B + 15), right, tr_("Short%"));
+    p.drawText(cell(138, B + 2, 203, B + 15), right, tr_("ShortVol"));
+    p.drawText(cell(208, B + 2, 273, B + 15), right, tr_("TotVol"));
+    p.drawText(cell(278, B + 2, w - 15, B + 15), right, tr_("Exmpt%"));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(kBorder, 1));
@@ -89,20 +92,21 @@ void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t no
         paintRowBackground(p, span(10, y, w - 11, y1), i, r.symbol, now);
         p.setFont(bold);
         p.setPen(kTextPrimary);
-        p.drawText(span(10, y, 69, y1), left, r.symbol);
-        dense::heatCell(p, span(75, y + 1, 136, y + 16), std::clamp((r.shortPct - lo) / heatSpan, 0.0, 1.0));
+        p.drawText(cell(10, y, 69, y1), left, r.symbol);
+        dense::heatCell(p, cell(75, y + 1, 136, y + 16), std::clamp((r.shortPct - lo) / heatSpan, 0.0, 1.0));
         const bool heavy = r.shortPct >= 50;
         p.setFont(heavy ? bold : body);
         p.setPen(heavy ? kShort : r.shortPct <= 35 ? kLong : kTextPrimary);
-        p.drawText(span(74, y, 133, y1), right, numtext::asprintf("%.1f%%", r.shortPct));
-        dense::dataBar(p, span(138, y + 1, 203, y + 16), r.totalVolume > 0 ? r.shortVolume / r.totalVolume : 0.0,
-                       kShort);
+        p.drawText(cell(74, y, 133, y1), right, numtext::asprintf("%.1f%%", r.shortPct));
+        side.paintTurned(p, span(138, y + 1, 203, y + 16), [&](const QRect& bar) {
+            dense::dataBar(p, bar, r.totalVolume > 0 ? r.shortVolume / r.totalVolume : 0.0, kShort);
+        });
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(span(138, y, 203, y1), right, dense::fmtCompactCount(r.shortVolume));
-        p.drawText(span(208, y, 273, y1), right, dense::fmtCompactCount(r.totalVolume));
+        p.drawText(cell(138, y, 203, y1), right, dense::fmtCompactCount(r.shortVolume));
+        p.drawText(cell(208, y, 273, y1), right, dense::fmtCompactCount(r.totalVolume));
         p.setPen(r.exemptPct >= 1 ? kAccent : kTextMuted);
-        p.drawText(span(278, y, w - 15, y1), right, numtext::asprintf("%.1f%%", r.exemptPct));
+        p.drawText(cell(278, y, w - 15, y1), right, numtext::asprintf("%.1f%%", r.exemptPct));
     }
     p.setFont(base);
     dense::legendFooter(

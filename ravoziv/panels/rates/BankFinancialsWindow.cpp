@@ -77,34 +77,37 @@ void BankFinancialsWindow::paintContent(QPainter& p, const QRect& rect) {
                tr_("avg of the largest banks \u00b7 the run-risk share \u00b7 quarterly"));
     const int L = dense::sectionBanner(p, 10, J + 58, W - 20, QStringLiteral("LARGEST BANKS"), 15);
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(rates::span(x1, y1, x2, y2)); };
     p.setFont(uiFont(7, QFont::Bold));
     p.setPen(kTextMuted);
-    p.drawText(span(14, L + 1, R - 158, L + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("BANK"));
-    p.drawText(span(R - 161, L + 1, R - 110, L + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("ASSETS"));
-    p.drawText(span(R - 105, L + 1, R - 60, L + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("UNINS"));
-    p.drawText(span(R - 55, L + 1, R - 14, L + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("ROA"));
+    p.drawText(cell(14, L + 1, R - 158, L + 12), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("BANK"));
+    p.drawText(cell(R - 161, L + 1, R - 110, L + 12), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("ASSETS"));
+    p.drawText(cell(R - 105, L + 1, R - 60, L + 12), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("UNINS"));
+    p.drawText(cell(R - 55, L + 1, R - 14, L + 12), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("ROA"));
 
     for (qsizetype i = 0; i < m_banks.size(); ++i) {
         const int y = L + 14 + 16 * int(i);
         if (y > H - 33)
             break;
         const Bank& b = m_banks[i];
-        dense::zebraRow(p, span(10, y, R - 10, y + 15), int(i), 0.0, 0);
+        dense::zebraRow(p, cell(10, y, R - 10, y + 15), int(i), 0.0, 0);
         const QFont small = uiFont(8);
         p.setFont(small);
         p.setPen(kTextPrimary);
-        p.drawText(span(14, y, R - 164, y + 15), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(14, y, R - 164, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(small).elidedText(b.name, Qt::ElideRight, W - 180));
         p.setPen(kTextMuted);
-        dense::fittedFigure(p, span(R - 161, y, R - 110, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedFigure(p, cell(R - 161, y, R - 110, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                             numtext::asprintf("$%.2fT", b.assets));
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(b.uninsuredPresent ? shareColour(b.uninsured) : kTextMuted);
-        dense::fittedFigure(p, span(R - 105, y, R - 60, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedFigure(p, cell(R - 105, y, R - 60, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                             b.uninsuredPresent ? numtext::asprintf("%.0f%%", b.uninsured) : QStringLiteral("\u2014"));
         p.setFont(small);
         p.setPen(!b.roaPresent ? kTextMuted : b.roa < 0 ? kShort : kTextPrimary);
-        dense::fittedFigure(p, span(R - 55, y, R - 14, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedFigure(p, cell(R - 55, y, R - 14, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                             b.roaPresent ? numtext::asprintf("%.2f", b.roa) : QStringLiteral("\u2014"));
     }
     dense::legendFooter(p, rect,

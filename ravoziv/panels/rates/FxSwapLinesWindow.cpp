@@ -103,14 +103,18 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
                tr_("USD outstanding to foreign central banks"));
     const int b = dense::sectionBanner(p, 10, y0 + 58, W - 20, QStringLiteral("SWAP LINES"), 15);
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(rates::span(x1, y1, x2, y2)); };
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kAccentDim);
-    p.drawText(span(14, b + 1, 55, b + 13), Qt::AlignLeft | Qt::AlignVCenter, tr_("CB"));
-    p.drawText(span(56, b + 1, W - 169, b + 13), Qt::AlignRight | Qt::AlignVCenter, tr_("OUTSTANDING"));
-    p.drawText(span(W - 158, b + 1, W - 67, b + 13), Qt::AlignLeft | Qt::AlignVCenter, tr_("TERM \u00b7 RATE"));
-    p.drawText(span(W - 66, b + 1, W - 15, b + 13), Qt::AlignRight | Qt::AlignVCenter, tr_("LAST"));
+    p.drawText(cell(14, b + 1, 55, b + 13), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("CB"));
+    p.drawText(cell(56, b + 1, W - 169, b + 13), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("OUTSTANDING"));
+    p.drawText(cell(W - 158, b + 1, W - 67, b + 13), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+               tr_("TERM \u00b7 RATE"));
+    p.drawText(cell(W - 66, b + 1, W - 15, b + 13), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("LAST"));
     p.setPen(QPen(kBorder, 1));
-    p.drawLine(10, b + 13, W - 10, b + 13);
+    p.drawLine(cell(10, b + 13, W - 10, b + 13).topLeft(), cell(10, b + 13, W - 10, b + 13).topRight());
 
     double m = 0;
     for (const Swap& s : m_swaps)
@@ -123,21 +127,23 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         yb = t + 18;
         const Swap& s = m_swaps[i];
-        dense::zebraRow(p, span(10, t, W - 11, t + 17), int(i), 0, 0);
+        dense::zebraRow(p, cell(10, t, W - 11, t + 17), int(i), 0, 0);
         p.setFont(uiFont(9, QFont::Bold));
         p.setPen(s.outstandingNow ? kTextPrimary : kTextMuted);
-        p.drawText(span(14, t, 55, t + 17), Qt::AlignLeft | Qt::AlignVCenter, s.shortName);
+        p.drawText(cell(14, t, 55, t + 17), side.align(Qt::AlignLeft | Qt::AlignVCenter), s.shortName);
         if (s.outstanding > 0 && m > 0)
-            dense::dataBar(p, span(58, t + 3, W - 165, t + 14), s.outstanding / m, kLong);
+            side.paintTurned(p, span(58, t + 3, W - 165, t + 14),
+                             [&](const QRect& bar) { dense::dataBar(p, bar, s.outstanding / m, kLong); });
         p.setFont(uiFont(9, QFont::Bold));
         p.setPen(s.outstandingNow ? kLong : kTextDimmed);
-        p.drawText(span(56, t, W - 169, t + 17), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(56, t, W - 169, t + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    s.outstanding > 0 ? dense::fmtCompactDollars(s.outstanding) : QStringLiteral("\u2014"));
         p.setFont(uiFont(8));
         p.setPen(kTextMuted);
-        p.drawText(span(W - 158, t, W - 67, t + 17), Qt::AlignLeft | Qt::AlignVCenter, termRateText(s));
+        p.drawText(cell(W - 158, t, W - 67, t + 17), side.align(Qt::AlignLeft | Qt::AlignVCenter), termRateText(s));
         p.setPen(kTextDimmed);
-        p.drawText(span(W - 66, t, W - 15, t + 17), Qt::AlignRight | Qt::AlignVCenter, rates::shortDate(s.lastDate));
+        p.drawText(cell(W - 66, t, W - 15, t + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   rates::shortDate(s.lastDate));
     }
 
     if (m_history.size() >= 2 && yb + 6 < H - 43) {
@@ -169,9 +175,10 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     const QString asOf = m_asOf.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + tr_("as of %1").arg(m_asOf);
-    dense::legendFooter(p, rect, tr_("outstanding now \u00b7 weekly draws%1").arg(asOf),
-                        {{tr_("calm"), kLong}, {tr_("elevated"), kShortEdge}, {tr_("stress"), kShort}, {tr_("peak wk"), kAccentMag}},
-                        true);
+    dense::legendFooter(
+        p, rect, tr_("outstanding now \u00b7 weekly draws%1").arg(asOf),
+        {{tr_("calm"), kLong}, {tr_("elevated"), kShortEdge}, {tr_("stress"), kShort}, {tr_("peak wk"), kAccentMag}},
+        true);
 }
 
 } // namespace quorvane

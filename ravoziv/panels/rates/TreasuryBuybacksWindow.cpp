@@ -97,38 +97,44 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
         Qt::Alignment align;
     };
     const Head heads[] = {
-        {tr_("DATE"), 10, 47, Qt::AlignLeft},  {tr_("TYPE"), 48, 99, Qt::AlignLeft},
-        {tr_("MATURITY"), 100, W - 151, Qt::AlignLeft},   {tr_("OFFER"), W - 150, W - 105, Qt::AlignRight},
-        {tr_("REDEEM"), W - 100, W - 55, Qt::AlignRight}, {tr_("RATIO"), W - 50, W - 11, Qt::AlignRight},
+        {tr_("DATE"), 10, 47, Qt::AlignLeft},
+        {tr_("TYPE"), 48, 99, Qt::AlignLeft},
+        {tr_("MATURITY"), 100, W - 151, Qt::AlignLeft},
+        {tr_("OFFER"), W - 150, W - 105, Qt::AlignRight},
+        {tr_("REDEEM"), W - 100, W - 55, Qt::AlignRight},
+        {tr_("RATIO"), W - 50, W - 11, Qt::AlignRight},
     };
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(rates::span(x1, y1, x2, y2)); };
     QFont headFont = uiFont(7, QFont::Bold);
     p.setFont(headFont);
     p.setPen(kTextMuted);
     for (const Head& h : heads)
-        p.drawText(span(h.x1, b + 1, h.x2, b + 12), h.align | Qt::AlignVCenter, h.text);
+        p.drawText(cell(h.x1, b + 1, h.x2, b + 12), side.align(h.align | Qt::AlignVCenter), h.text);
 
     int r = b + 14;
     for (qsizetype i = 0; i < m_ops.size(); ++i, r += 17) {
         if (r > H - 34)
             break;
         const Op& op = m_ops[i];
-        dense::zebraRow(p, span(10, r, W - 11, r + 16), int(i), 0, 0);
+        dense::zebraRow(p, cell(10, r, W - 11, r + 16), int(i), 0, 0);
         p.setFont(uiFont(8));
         p.setPen(kTextDimmed);
-        p.drawText(span(10, r, 47, r + 16), Qt::AlignLeft | Qt::AlignVCenter, rates::shortDate(op.date));
+        p.drawText(cell(10, r, 47, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), rates::shortDate(op.date));
         p.setPen(op.type == QLatin1String("TIPS") ? kChart4 : kTextMuted);
-        p.drawText(span(48, r, 99, r + 16), Qt::AlignLeft | Qt::AlignVCenter, op.type);
+        p.drawText(cell(48, r, 99, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), op.type);
         p.setPen(kTextPrimary);
-        p.drawText(span(100, r, W - 155, r + 16), Qt::AlignLeft | Qt::AlignVCenter, op.maturity);
+        p.drawText(cell(100, r, W - 155, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), op.maturity);
         p.setPen(kTextMuted);
-        dense::fittedFigure(p, span(W - 150, r, W - 105, r + 16), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedFigure(p, cell(W - 150, r, W - 105, r + 16), side.align(Qt::AlignRight | Qt::AlignVCenter),
                             numtext::asprintf("%.1f", op.offered));
         p.setPen(kTextPrimary);
-        dense::fittedFigure(p, span(W - 100, r, W - 55, r + 16), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedFigure(p, cell(W - 100, r, W - 55, r + 16), side.align(Qt::AlignRight | Qt::AlignVCenter),
                             numtext::asprintf("%.1f", op.redeemed));
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(op.ratioPresent ? strengthColour(op.ratio) : kTextMuted);
-        dense::fittedFigure(p, span(W - 50, r, W - 11, r + 16), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedFigure(p, cell(W - 50, r, W - 11, r + 16), side.align(Qt::AlignRight | Qt::AlignVCenter),
                             op.ratioPresent ? numtext::asprintf("%.1f\u00d7", op.ratio) : QStringLiteral("\u2014"));
     }
     dense::legendFooter(p, rect,

@@ -10,6 +10,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "panels/scanners/wire.h"
+#include "render/dense.h"
 #include "data/PanelDataFetcher.h"
 
 namespace quorvane {
@@ -107,12 +108,15 @@ void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {
     p.drawText(wire::box(dotX + 16, 36, W - 11, 53), Qt::AlignLeft | Qt::AlignVCenter,
                trCountArg("%1 recall", "%1 recalls", m_reply.recalls));
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(wire::box(x1, y1, x2, y2)); };
     p.setFont(wire::font(base, 8.5, 700));
     p.setPen(kTextMuted);
-    p.drawText(wire::box(12, 58, 103, 77), Qt::AlignLeft | Qt::AlignVCenter, tr_("Date"));
-    p.drawText(wire::box(102, 58, 231, 77), Qt::AlignLeft | Qt::AlignVCenter, tr_("Action"));
-    p.drawText(wire::box(232, 58, 441, 77), Qt::AlignLeft | Qt::AlignVCenter, tr_("Company / Firm"));
-    p.drawText(wire::box(442, 58, W - 7, 77), Qt::AlignLeft | Qt::AlignVCenter, tr_("Detail"));
+    p.drawText(cell(12, 58, 103, 77), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Date"));
+    p.drawText(cell(102, 58, 231, 77), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Action"));
+    p.drawText(cell(232, 58, 441, 77), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Company / Firm"));
+    p.drawText(cell(442, 58, W - 7, 77), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Detail"));
     wire::rule(p, 78, W);
 
     const QFont regular = wire::font(base, 9.5, 400);
@@ -124,16 +128,16 @@ void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {
             break;
         const Event& e = m_reply.events[i];
         if (i % 2 == 0)
-            p.fillRect(wire::box(10, top - 2, W - 11, top + 20), kZebra);
+            p.fillRect(cell(10, top - 2, W - 11, top + 20), kZebra);
         const int bottom = top + 22;
-        wire::cell(p, wire::box(12, top, 103, bottom), e.date, kTextMuted, regular);
+        wire::cell(p, cell(12, top, 103, bottom), e.date, kTextMuted, regular, side.align(Qt::AlignLeft));
         const bool strong = fdaIsCatalyst(e.kind) || e.kind == QLatin1String("RECALL_I");
         p.setFont(strong ? bold : regular);
         p.setPen(fdaActionColour(e.kind));
-        p.drawText(wire::box(102, top, 231, bottom), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(102, top, 231, bottom), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    wire::shownServiceWord(e.label, kFdaActionWords));
-        wire::cell(p, wire::box(232, top, 435, bottom), e.company, kTextPrimary, regular, Qt::AlignLeft, 202);
-        wire::cell(p, wire::box(442, top, W - 9, bottom), e.detail, kTextMuted, regular, Qt::AlignLeft, W - 454);
+        wire::cell(p, cell(232, top, 435, bottom), e.company, kTextPrimary, regular, side.align(Qt::AlignLeft), 202);
+        wire::cell(p, cell(442, top, W - 9, bottom), e.detail, kTextMuted, regular, side.align(Qt::AlignLeft), W - 454);
     }
     p.setFont(wire::font(base, 8.5, 400));
     p.setPen(kTextMuted);

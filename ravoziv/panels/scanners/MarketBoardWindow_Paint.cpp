@@ -102,19 +102,23 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(tabFont);
     const QFontMetrics fm(tabFont);
     m_regionTabRects.fill(QRect());
+    // Tabs, chips and the stamp line are placed from the left once; an Arabic desk reads them from
+    // the right, and a click finds each where it is drawn.
+    const dense::TableSpan band = dense::tableSpan(p, 0, W);
     int x = 8;
     int lastTabRight = -1;
     for (int i = 0; i < std::min<int>(int(m_regions.size()), kMaxRegionTabs); ++i) {
         // The service's region word ("EUROPE") in the trader's language where it has the word.
         const QString text = trServiceSentence(m_regions.at(i));
         const int w = fm.horizontalAdvance(text);
-        const QRect tab = boardCorners(x, H + 3, x + w + 15, H + 17);
+        const QRect placed = boardCorners(x, H + 3, x + w + 15, H + 17);
+        const QRect tab = band.box(placed);
         const bool selected = i == m_regionIndex;
         p.fillRect(tab, selected ? kAccent : kBgInput);
         p.setPen(selected ? kBg : kTextMuted);
         p.drawText(tab, Qt::AlignCenter, text);
         m_regionTabRects[std::size_t(i)] = tab;
-        lastTabRight = tab.right();
+        lastTabRight = placed.right();
         x += w + 21;
     }
     if (!m_exchangeStamp.isEmpty()) {
@@ -126,7 +130,7 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
                     trCount("top %1 of %2", "top %1 of %2", qint64(m_rows.size())).arg(m_rows.size()).arg(m_total);
         const int s = lastTabRight >= 0 ? lastTabRight + 14 : 16;
         p.setPen(kTextDimmed);
-        p.drawText(boardCorners(s, H + 3, W - 9, H + 17), Qt::AlignLeft | Qt::AlignVCenter, line);
+        p.drawText(band.box(boardCorners(s, H + 3, W - 9, H + 17)), band.align(Qt::AlignLeft | Qt::AlignVCenter), line);
     }
     m_presetChipRects.fill(QRect());
     x = 8;
@@ -134,7 +138,7 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
     for (int i = 0; i < std::min<int>(int(chips.size()), kMaxPresetChips); ++i) {
         const PresetInfo& chip = chips[std::size_t(i)];
         const int w = fm.horizontalAdvance(chip.label);
-        const QRect r = boardCorners(x, H + 20, x + w + 13, H + 33);
+        const QRect r = band.box(boardCorners(x, H + 20, x + w + 13, H + 33));
         const bool shown = chip.id == m_presetId;
         p.fillRect(r, shown ? kSpark : kBgInput);
         p.setPen(shown ? kBg : kTextMuted);
@@ -166,6 +170,12 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
     const int L = std::max(1, (PH - 1 - H - 57) / 60);
     const int capacity = C * L;
     const int T = (U - 6 * C) / C;
+    // The tiles are placed left to right once; an Arabic desk reads the grid and each tile from the
+    // right: the first tile at the right edge, its ticker at its right and its change bar there.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto place = [&](int x1, int y1, int x2, int y2) { return side.box(boardCorners(x1, y1, x2, y2)); };
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     int drawn = 0, matches = 0;
     for (const Row& row : m_rows) {
         if (!typedMatch(row))
@@ -175,7 +185,9 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
             continue;
         const int column = drawn % C, line = drawn / C;
         const int x1 = 8 + column * (T + 6), top = H + 42 + line * 60;
-        const QRect tile = boardCorners(x1, top, T + 7 + column * (T + 6), H + 95 + line * 60);
+        const QRect laid = boardCorners(x1, top, T + 7 + column * (T + 6), H + 95 + line * 60);
+        const QRect tile = side.box(laid);
+        const QRect edge = side.box(QRect(laid.left(), laid.top(), 3, laid.height()));
         ++drawn;
         m_nameHits.push_back({tile, row.ticker});
 
@@ -188,11 +200,11 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
         if (tinted) {
             QColor bar = row.changePct > 0 ? kLong : kShort;
             bar.setAlphaF(float(s * 0.6 + 0.4));
-            p.fillRect(QRect(tile.left(), tile.top(), 3, tile.height()), bar);
+            p.fillRect(edge, bar);
         } else if (row.hasChange) {
             QColor bar = kTextDimmed;
             bar.setAlphaF(0.3f);
-            p.fillRect(QRect(tile.left(), tile.top(), 3, tile.height()), bar);
+            p.fillRect(edge, bar);
         }
         if (row.ticker == m_hoveredTicker) {
             // A one-pixel frame on whole pixels, never smeared over two.
@@ -206,25 +218,24 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
         quorvane::setTracking(ticker, QFont::AbsoluteSpacing, 0.4);
         p.setFont(ticker);
         p.setPen(kTextPrimary);
-        p.drawText(boardCorners(tx1, top + 4, tx2, top + 17), Qt::AlignLeft | Qt::AlignVCenter, row.ticker);
+        p.drawText(place(tx1, top + 4, tx2, top + 17), left, row.ticker);
         p.setFont(uiFont(9, QFont::DemiBold));
         p.setPen(tinted ? (row.changePct > 0 ? kLong : kShort) : kTextDimmed);
-        p.drawText(boardCorners(tx1, top + 4, tx2, top + 17), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(place(tx1, top + 4, tx2, top + 17), right,
                    row.hasChange ? fmtPct(row.changePct) : QStringLiteral("\u2014"));
         const QFont small = uiFont(7, QFont::Normal);
         p.setFont(small);
         p.setPen(kTextDimmed);
-        p.drawText(boardCorners(tx1, top + 18, tx2, top + 27), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(place(tx1, top + 18, tx2, top + 27), left,
                    QFontMetrics(small).elidedText(row.name, Qt::ElideRight, T - 17));
-        const int bottom = tile.bottom();
+        const int bottom = laid.bottom();
         p.setFont(uiFont(12, QFont::DemiBold));
         p.setPen(row.hasLast ? kTextPrimary : kTextDimmed);
-        p.drawText(boardCorners(tx1, bottom - 24, tx2, bottom - 3), Qt::AlignLeft | Qt::AlignVCenter, priceText(row));
+        p.drawText(place(tx1, bottom - 24, tx2, bottom - 3), left, priceText(row));
         if (row.hasTurnover && row.turnover > 0) {
             p.setFont(small);
             p.setPen(kTextDimmed);
-            p.drawText(boardCorners(tx1, bottom - 24, tx2, bottom - 3), Qt::AlignRight | Qt::AlignVCenter,
-                       dense::fmtCompactDollars(row.turnover));
+            p.drawText(place(tx1, bottom - 24, tx2, bottom - 3), right, dense::fmtCompactDollars(row.turnover));
         }
     }
     QFont footer = p.font();
@@ -232,7 +243,7 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
     footer.setPointSizeF(8.5);
     p.setFont(footer);
     p.setPen(kTextMuted);
-    p.drawText(boardCorners(8, PH - 16, W - 9, PH - 3), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(place(8, PH - 16, W - 9, PH - 3), left,
                trCount(kBoardShownText, kBoardShownText, drawn).arg(m_presetLabel).arg(drawn).arg(matches));
 }
 

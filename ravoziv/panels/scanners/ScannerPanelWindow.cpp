@@ -59,29 +59,39 @@ void ScannerPanelWindow::paintFeed(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int H = rect.height();
     const QFont base = wire::baseFont();
+    // The band and the columns are placed left to right once; an Arabic desk reads them from the
+    // right, and a click finds a row where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto place = [&side](int x1, int y1, int x2, int y2) { return side.box(wire::box(x1, y1, x2, y2)); };
     p.fillRect(rect, kBgCard);
     p.fillRect(wire::box(0, 0, W - 1, 23), kBgInput);
     p.setFont(wire::font(base, 9.5, 700, 106));
     p.setPen(kAccent);
-    p.drawText(wire::box(8, 0, W - 9, 23), Qt::AlignLeft | Qt::AlignVCenter, m_title.toUpper());
+    p.drawText(place(8, 0, W - 9, 23), side.align(Qt::AlignLeft | Qt::AlignVCenter), m_title.toUpper());
     p.setFont(wire::font(base, 8, 400));
     p.setPen(headerStatusColour());
-    p.drawText(wire::box(0, 0, W - 9, 23), Qt::AlignRight | Qt::AlignVCenter, trStatus(headerStatus()));
+    p.drawText(place(0, 0, W - 9, 23), side.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(headerStatus()));
     if (m_rows.isEmpty()) {
         wire::centredText(p, rect, emptyStateText(), 9);
         return;
     }
     p.setFont(wire::font(base, 8, 700));
     p.setPen(kColHeaderAmber);
-    p.drawText(wire::box(8, 28, 61, 41), Qt::AlignLeft | Qt::AlignVCenter, listHeading("Sym"));
+    p.drawText(place(8, 28, 61, 41), side.align(Qt::AlignLeft | Qt::AlignVCenter), listHeading("Sym"));
     // Fixed slots at any width: Last, Chg%, Gap%, Float, RVOL.
     constexpr int kSlotLeft[5] = {66, 114, 166, 218, 274};
     constexpr int kSlotRight[5] = {109, 161, 213, 269, 313};
     constexpr const char* kSlotHeading[5] = {"Last", "Chg%", "Gap%", "Float", "RVOL"};
     for (int c = 0; c < 5; ++c)
-        p.drawText(wire::box(kSlotLeft[c], 28, kSlotRight[c], 41), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(place(kSlotLeft[c], 28, kSlotRight[c], 41), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    listHeading(kSlotHeading[c]));
-    p.fillRect(wire::box(8, 43, 318, 43), kBorder);
+    p.fillRect(place(8, 43, 318, 43), kBorder);
+    // The boxes are placed already, so each row's cells are drawn left to right: a signed change
+    // keeps its sign in front ("+12%") on an Arabic desk.
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
+    const Qt::Alignment left = side.align(Qt::AlignLeft);
+    const Qt::Alignment right = side.align(Qt::AlignRight);
 
     const QFont regular = wire::font(base, 8.5, 400);
     const QFont bold = wire::font(base, 8.5, 700);
@@ -91,20 +101,21 @@ void ScannerPanelWindow::paintFeed(QPainter& p, const QRect& rect) {
             break;
         const int bottom = top + 16;
         const Row& r = m_rows[i];
-        const QRect band = wire::box(8, top, 317, bottom);
+        const QRect band = place(8, top, 317, bottom);
         wire::zebra(p, band, i);
-        const auto at = [&](int c) { return wire::box(kSlotLeft[c], top, kSlotRight[c], bottom); };
-        wire::cell(p, wire::box(8, top, 61, bottom), r.symbol, kTextPrimary, bold);
-        wire::cell(p, at(0), numtext::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
-        wire::cell(p, at(1), numtext::asprintf("%+.0f%%", r.chgPct), listSignColour(r.chgPct), regular, Qt::AlignRight);
+        const auto at = [&](int c) { return place(kSlotLeft[c], top, kSlotRight[c], bottom); };
+        wire::cell(p, place(8, top, 61, bottom), r.symbol, kTextPrimary, bold, left);
+        wire::cell(p, at(0), numtext::asprintf("%.2f", r.price), kTextPrimary, regular, right);
+        wire::cell(p, at(1), numtext::asprintf("%+.0f%%", r.chgPct), listSignColour(r.chgPct), regular, right);
         wire::cell(p, at(2), r.hasGap ? numtext::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
-                   r.hasGap ? listSignColour(r.gapPct) : kTextMuted, regular, Qt::AlignRight);
+                   r.hasGap ? listSignColour(r.gapPct) : kTextMuted, regular, right);
         wire::cell(p, at(3), r.hasFloat ? dense::fmtCompactCount(r.floatShares) : wire::dash(),
-                   r.hasFloat && r.floatShares < 20000000.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
+                   r.hasFloat && r.floatShares < 20000000.0 ? kAccent : kTextMuted, regular, right);
         wire::cell(p, at(4), r.hasRvol ? numtext::asprintf("%.0fx", r.rvol) : wire::dash(),
-                   r.hasRvol && r.rvol >= 3.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
+                   r.hasRvol && r.rvol >= 3.0 ? kAccent : kTextMuted, regular, right);
         addHit(band, r.symbol);
     }
+    p.setLayoutDirection(desk);
 }
 
 } // namespace quorvane

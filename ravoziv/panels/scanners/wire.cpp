@@ -34,6 +34,8 @@ QColor statusColour(const QString& status) { return status == QLatin1String("LIV
 void header(QPainter& p, const QRect& panel, const QString& title, const QString& status, const QColor& statusColour,
             const HeaderLook& look) {
     const int W = panel.width();
+    // A right-to-left desk reads the band from the right: the title there, the status at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     p.fillRect(panel, kBgCard);
     p.fillRect(QRect(0, 0, W, look.bandHeight), kBgInput);
     const QFont base = baseFont();
@@ -48,11 +50,12 @@ void header(QPainter& p, const QRect& panel, const QString& title, const QString
     const int titleRoom = std::max(0, statusRight - statusWidth - (statusWidth > 0 ? 12 : 0) - band.left());
     p.setFont(titleFont);
     p.setPen(kAccent);
-    p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(band), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleRoom));
     p.setFont(statusFont);
     p.setPen(statusColour);
-    p.drawText(box(0, 0, statusRight, look.bandHeight - 1), Qt::AlignRight | Qt::AlignVCenter, shownStatus);
+    p.drawText(side.box(box(0, 0, statusRight, look.bandHeight - 1)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+               shownStatus);
 }
 
 QRect rowBand(int index, int width) {

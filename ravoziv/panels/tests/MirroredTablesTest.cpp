@@ -1,7 +1,8 @@
-// The tables the data panels draw on the canvas read from the right on an Arabic desk: the first
-// column's head and cells at the right, the last column's at the left, and back where they were
-// on an English desk. Each panel is fed the stand-in's own answer (the fund browser asks a
-// loopback service for it) in the trader's look, at 900 x 560 as the hostile-figure check sizes them.
+// The tables and tile grids the data panels draw on the canvas read from the right on an Arabic
+// desk: the first column's head and cells at the right, the last column's at the left, and back
+// where they were on an English desk. Each panel is fed the stand-in's own answer (the fund
+// browser and the pattern memory ask a loopback service for it) in the trader's look, at
+// 900 x 560 as the hostile-figure check sizes them.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -9,7 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -21,20 +25,50 @@
 #include "LocaleScope.h"
 #include "StandinDocuments.h"
 #include "TraderLook.h"
+#include "StandinOutsideSources.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
+#include "panels/economy/BankCreditWindow.h"
+#include "panels/economy/BrazilFocusWindow.h"
+#include "panels/economy/ChokepointMonitorWindow.h"
+#include "panels/economy/ConfidenceHeatmapWindow.h"
+#include "panels/economy/EconSurpriseWindow.h"
+#include "panels/economy/LoanDelinquencyWindow.h"
+#include "panels/economy/OecdCliWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
+#include "panels/rates/BankFinancialsWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/RatesFormats.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
 #include "panels/research/FundBrowserWindow.h"
 #include "panels/research/InsiderActivityWindow.h"
 #include "panels/research/InstitutionalOwnershipWindow.h"
 #include "panels/research/PeerComparisonWindow.h"
+#include "panels/positioning/CotReportWindow.h"
+#include "panels/positioning/FtdWindow.h"
+#include "panels/positioning/PutCallRatioWindow.h"
+#include "panels/positioning/ShortInterestWindow.h"
+#include "panels/positioning/ShortVolumeWindow.h"
 #include "panels/research/tests/ResearchTestKit.h"
+#include "panels/scanners/FdaCatalystWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
+#include "panels/scanners/ScannerPanelWindow.h"
+#include "panels/scanners/ServiceFeed.h"
+#include "panels/scanners/tests/ScannerTestKit.h"
+#include "panels/xasset/CryptoFundingWindow.h"
+#include "panels/xasset/CryptoOiWindow.h"
+#include "panels/xasset/EtfFlowsWindow.h"
+#include "panels/xasset/OutsideSources.h"
+#include "panels/xasset/StablecoinPegWindow.h"
 #include "selftest/FixedClock.h"
+#include "studies/WindTunnel.h"
 #include "taperesearch/HedgeTapeWindow.h"
+#include "taperesearch/PatternMemoryWindow.h"
 #include "taperesearch/ResearchFixtures.h"
+#include "taperesearch/WindTunnelWindow.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
@@ -53,9 +87,15 @@ struct Opened {
 
 struct TableRow {
     const char* name;
-    const char* firstHead; // English, as the panel hands it to the header painter
+    // English, as the panel hands it to the header painter; in a grid of tiles, the first tile's
+    // and the last's of the first line. A table whose first column has no head names its second.
+    const char* firstHead;
     const char* lastHead;
     std::function<Opened(testkit::HttpService&)> open;
+    // How far below its heads the table's rows reach, where another table follows (0: the panel's end).
+    int bodyHeight = 0;
+    // A title the panel paints in a band of its own, read from the right with the table.
+    const char* title = nullptr;
 };
 
 template <class Panel>
@@ -73,6 +113,59 @@ QByteArray marketBoard() {
                                 {"last", 200},
                                 {"chg_pct", 1.5}});
     return QJsonDocument(QJsonObject{{"rows", rows}, {"label", "US LIVE"}}).toJson(QJsonDocument::Compact);
+}
+
+// A table fed the stand-in's document of its path, its first column the rows' `field` (a member
+// or a reading of the row).
+template <class Panel, class Field>
+Opened fedTable(Panel* raw, const char* path, Field field) {
+    auto panel = sized(raw);
+    const standin::GeneratedDocument* document = standin::generatedDocumentFor(QString::fromLatin1(path));
+    EXPECT_NE(document, nullptr) << path;
+    if (document)
+        panel->onFetched(document->make(kClock));
+    const Panel* p = panel.get();
+    return Opened{std::move(panel), [p, field] {
+                      QStringList out;
+                      for (const auto& r : p->rows())
+                          out << QString(std::invoke(field, r));
+                      return out;
+                  }};
+}
+
+// The trader's host of a public source is the loopback service, answering `path` with `make`.
+void outsideHost(testkit::HttpService& service, outside::Source source, const char* path,
+                 QByteArray (*make)(const standin::DocumentClock&)) {
+    QSettings().setValue(QLatin1String(outside::settingOf(source).settingKey), service.baseUrl());
+    service.setHandler(QString::fromLatin1(path),
+                       [make](const testkit::HttpRequestRecord&) { return testkit::HttpReply::json(make(kClock)); });
+}
+
+// A wind tunnel run to its report on the smooth wave: RSI(14) crossing 70, long.
+std::unique_ptr<WindTunnelWindow> tunnelReport() {
+    auto panel = sized(new WindTunnelWindow);
+    panel->setBenchForTest(research::rsiBench(), 1, QStringLiteral("ES"), QStringLiteral("1m"));
+    panel->setBarsForTest(research::waveBars(6000));
+    panel->setSpecForTest(0, 0, 70, -1, true);
+    panel->run();
+    const WindTunnelWindow* p = panel.get();
+    EXPECT_TRUE(QTest::qWaitFor([p] { return p->state() != WindTunnelWindow::Computing; }, testkit::kMustHappenMs));
+    EXPECT_EQ(panel->state(), WindTunnelWindow::Done);
+    return panel;
+}
+
+// The pattern memory asked about the pinned moment, the loopback service answering three matches.
+std::unique_ptr<PatternMemoryWindow> patternAnswer(testkit::HttpService& service) {
+    const int64_t askedSec = researchtest::kNowMs / 1000 - 86400;
+    service.setHandler(QStringLiteral("/api/chart/similar"), [askedSec](const testkit::HttpRequestRecord&) {
+        return testkit::HttpReply::json(research::patternAnswerFixture(askedSec, askedSec - 30 * 86400));
+    });
+    auto panel = sized(new PatternMemoryWindow);
+    panel->query(QStringLiteral("ES"), askedSec * 1000, QStringLiteral("bar"));
+    const PatternMemoryWindow* p = panel.get();
+    EXPECT_TRUE(QTest::qWaitFor([p] { return p->phase() != PatternMemoryWindow::Reading; }, testkit::kMustHappenMs));
+    EXPECT_EQ(panel->phase(), PatternMemoryWindow::Ready) << panel->message().toStdString();
+    return panel;
 }
 
 const TableRow kTables[] = {
@@ -166,6 +259,251 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"marketBoardTiles", "AAPL", "NVDA",
+     [](testkit::HttpService&) {
+         auto panel = sized(new MarketBoardWindow(nullptr));
+         panel->onFetched(R"({"presets":[{"id":"us-live","label":"US LIVE","region":"US"}]})");
+         panel->onFetched(marketBoard());
+         const MarketBoardWindow* p = panel.get();
+         // The first tile's name, under its ticker.
+         return Opened{std::move(panel), [p] { return QStringList{p->rows().front().name}; }};
+     }},
+    {"cryptoFunding", "Symbol", "Next",
+     [](testkit::HttpService& service) {
+         // The trader's OKX host is the loopback service, answering as the stand-in does.
+         outsideHost(service, outside::Source::Okx, "/api/v5/market/tickers", &standin::okxTickersJson);
+         service.setHandler(QStringLiteral("/api/v5/public/funding-rate"), [](const testkit::HttpRequestRecord& r) {
+             const QUrlQuery query(QUrl(r.target).query());
+             return testkit::HttpReply::json(
+                 standin::okxFundingJson(kClock, query.queryItemValue(QStringLiteral("instId"))));
+         });
+         auto panel = sized(new CryptoFundingWindow(nullptr));
+         const CryptoFundingWindow* p = panel.get();
+         EXPECT_TRUE(
+             QTest::qWaitFor([p] { return p->arrivedReplies() == p->expectedReplies() && !p->tickerTable().isEmpty(); },
+                             testkit::kMustHappenMs));
+         EXPECT_EQ(p->failedReplies(), 0);
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << r.symbol;
+                           return out;
+                       }};
+     }},
+    {"etfFlows", "ETF", "\u0394%",
+     [](testkit::HttpService&) {
+         auto panel = sized(new EtfFlowsWindow(nullptr));
+         panel->onFetched(standin::etfFlowsJson(kClock));
+         const EtfFlowsWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << QStringLiteral("%1  %2").arg(r.symbol, r.displayName);
+                           return out;
+                       }};
+     }},
+    {"patternMemoryOutcomes", "UP", "ALL DAYS MED",
+     [](testkit::HttpService& service) {
+         auto panel = patternAnswer(service);
+         const PatternMemoryWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           // The captions only this table shows; its horizons are the match list's heads too.
+                           QStringList out;
+                           for (const int row : {2, 3})
+                               out << p->outcomeRowForTest(row).section(QLatin1Char('|'), 0, 0).trimmed();
+                           return out;
+                       }};
+     },
+     // Four rows; the match list below heads its columns "BEST" and "WORST".
+     70},
+    {"patternMemoryMatches", "WHEN", "WORST",
+     [](testkit::HttpService& service) {
+         auto panel = patternAnswer(service);
+         const PatternMemoryWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& m : p->matches())
+                               out << PatternMemoryWindow::whenText(m.t * 1000, QStringLiteral("ddd dd MMM HH:mm"));
+                           return out;
+                       }};
+     }},
+    {"windTunnelHorizons", "AFTER", "MAE",
+     [](testkit::HttpService&) {
+         return Opened{tunnelReport(), [] {
+                           QStringList out;
+                           for (const int32_t bars : studies::tunnel::kHorizons)
+                               out << trCountArg("+%1 bar", "+%1 bars", bars);
+                           return out;
+                       }};
+     },
+     // Three horizons; the firing list below heads its columns "+15" and "+60".
+     50},
+    {"windTunnelFirings", "CLOSED", "+60",
+     [](testkit::HttpService&) {
+         auto panel = tunnelReport();
+         const WindTunnelWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& f : p->outcome()->report.firings)
+                               out << p->whenText(f.time, QStringLiteral("ddd dd MMM yyyy HH:mm")) + QLatin1Char(' ') +
+                                          displaySuffixQ(long(f.time));
+                           return out;
+                       }};
+     }},
+    {"shortInterest", "Symbol", "\u0394%",
+     [](testkit::HttpService&) {
+         return fedTable(new ShortInterestWindow(nullptr), "/api/panels/short-interest",
+                         &ShortInterestWindow::Row::symbol);
+     }},
+    {"putCallRatio", "Symbol", "Call Vol",
+     [](testkit::HttpService&) {
+         return fedTable(new PutCallRatioWindow(nullptr), "/api/panels/put-call-ratio",
+                         &PutCallRatioWindow::Row::symbol);
+     }},
+    {"cotReport", "Symbol", "Producer Net",
+     [](testkit::HttpService&) {
+         auto* cot = new CotReportWindow(nullptr);
+         cot->setSymbol(QStringLiteral("MESZ5"));
+         return fedTable(cot, "/api/panels/cot-report", &CotReportWindow::Row::symbol);
+     }},
+    {"shortVolume", "Symbol", "Exmpt%",
+     [](testkit::HttpService&) {
+         return fedTable(new ShortVolumeWindow(nullptr), "/api/panels/short-volume", &ShortVolumeWindow::Row::symbol);
+     }},
+    {"ftd", "Symbol", "Last",
+     [](testkit::HttpService&) {
+         return fedTable(new FtdWindow(nullptr), "/api/panels/ftd", &FtdWindow::Row::symbol);
+     }},
+    {"chokepoints", "Chokepoint", "Cargo mix  tanker / box / bulk",
+     [](testkit::HttpService&) {
+         return fedTable(new ChokepointMonitorWindow(nullptr), "/api/panels/chokepoints",
+                         &ChokepointMonitorWindow::Row::name);
+     }},
+    {"stablecoinPeg", "Coin", "Mkt Cap",
+     [](testkit::HttpService& service) {
+         outsideHost(service, outside::Source::CoinMarkets, "/api/v3/coins/markets", &standin::coinMarketsJson);
+         auto panel = sized(new StablecoinPegWindow(nullptr));
+         const StablecoinPegWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return !p->rows().isEmpty(); }, testkit::kMustHappenMs));
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << QStringLiteral("%1  %2").arg(r.symbol, r.name);
+                           return out;
+                       }};
+     },
+     0, "STABLECOIN PEG MONITOR"},
+    {"cryptoOi", "Perp", "Last",
+     [](testkit::HttpService& service) {
+         outsideHost(service, outside::Source::Okx, "/api/v5/public/open-interest", &standin::okxOpenInterestJson);
+         outsideHost(service, outside::Source::Okx, "/api/v5/market/tickers", &standin::okxTickersJson);
+         auto panel = sized(new CryptoOiWindow(nullptr));
+         const CryptoOiWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return !p->rows().isEmpty() && p->rows().front().last > 0; },
+                                     testkit::kMustHappenMs));
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << r.symbol;
+                           return out;
+                       }};
+     },
+     0, "CRYPTO OPEN INTEREST"},
+    {"fxSwapLines", "CB", "LAST",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FxSwapLinesWindow(nullptr));
+         panel->onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/fx-swap-lines"))->make(kClock));
+         const FxSwapLinesWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& s : p->counterparties())
+                               out << s.shortName;
+                           return out;
+                       }};
+     }},
+    {"loanDelinquency", "Loan Type", "YoY",
+     [](testkit::HttpService&) {
+         return fedTable(new LoanDelinquencyWindow(nullptr), "/api/panels/loan-delinquency",
+                         [](const LoanDelinquencyWindow::Row& r) { return trShown(r.label); });
+     }},
+    {"bankCredit", "Category", "YoY",
+     [](testkit::HttpService&) {
+         return fedTable(new BankCreditWindow(nullptr), "/api/panels/bank-credit",
+                         [](const BankCreditWindow::Row& r) { return trShown(r.label); });
+     }},
+    {"bankFinancials", "BANK", "ROA",
+     [](testkit::HttpService&) {
+         auto panel = sized(new BankFinancialsWindow(nullptr));
+         panel->onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(BankFinancialsWindow::kPath))->make(kClock));
+         const BankFinancialsWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& b : p->banks())
+                               out << b.name;
+                           return out;
+                       }};
+     }},
+    {"treasuryBuybacks", "DATE", "RATIO",
+     [](testkit::HttpService&) {
+         auto panel = sized(new TreasuryBuybacksWindow(nullptr));
+         panel->onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(TreasuryBuybacksWindow::kPath))->make(kClock));
+         const TreasuryBuybacksWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& op : p->operations())
+                               out << rates::shortDate(op.date);
+                           return out;
+                       }};
+     }},
+    {"oecdCli", "Country", "MoM",
+     [](testkit::HttpService&) {
+         return fedTable(new OecdCliWindow(nullptr), "/api/panels/oecd-cli",
+                         [](const OecdCliWindow::Row& r) { return trCountry(r.country); });
+     },
+     0, "LEADING INDICATORS"},
+    {"confidenceHeatmap", "COUNTRY", "CONSUMER",
+     [](testkit::HttpService&) {
+         return fedTable(new ConfidenceHeatmapWindow(nullptr), ConfidenceHeatmapWindow::kPath,
+                         [](const ConfidenceHeatmapWindow::Row& r) { return trCountry(r.country); });
+     }},
+    {"econSurprise", "Release", "z",
+     [](testkit::HttpService&) {
+         return fedTable(new EconSurpriseWindow(nullptr), "/api/panels/economic-surprise",
+                         &EconSurpriseWindow::Row::label);
+     },
+     // The footer below names the top beat.
+     420},
+    {"brazilFocus", "Indicator", "range",
+     [](testkit::HttpService&) {
+         return fedTable(new BrazilFocusWindow(nullptr), "/api/panels/brazil-focus", &BrazilFocusWindow::Row::label);
+     }},
+    {"fdaCatalysts", "Date", "Detail",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FdaCatalystWindow(nullptr));
+         panel->onFetched(scannertest::goodReply(panel->feed()->spec(), 6));
+         const FdaCatalystWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& e : p->events())
+                               out << e.date;
+                           return out;
+                       }};
+     },
+     0, "FDA CATALYST RAIL"},
+    {"scannerPreset", "Sym", "RVOL",
+     [](testkit::HttpService&) {
+         auto panel = sized(new ScannerPanelWindow(nullptr, QStringLiteral("gainers"), QStringLiteral("Top Gainers")));
+         panel->onFetched(scannertest::goodReply(panel->feed()->spec(), 6));
+         const ScannerPanelWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << r.symbol;
+                           return out;
+                       }};
+     }},
     {"edgarSheet", "DATE", "FILING",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
@@ -204,15 +542,36 @@ double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
 
 // The head as painted: looked up, maybe marked as the sorted column, maybe elided (the run
 // before the ellipsis is the translation's start).
-const RecordedText* head(const RecordedTexts& texts, const QString& english, double baseline = -1) {
-    const QString shown = tr_(english);
-    for (const RecordedText& t : texts.texts()) {
-        if (baseline >= 0 && t.pos.y() != baseline)
+bool paintsHead(const RecordedText& t, const QString& shown) {
+    return t.text.startsWith(shown) || (t.text.size() >= 2 && shown.startsWith(t.text));
+}
+
+// The first and last heads of one head row: the first painted pair on one baseline, so a title
+// or a banner holding the first head's word is not taken for the table's.
+std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts& texts, const QString& firstEnglish,
+                                                            const QString& lastEnglish) {
+    const QString first = tr_(firstEnglish), last = tr_(lastEnglish);
+    for (const RecordedText& f : texts.texts()) {
+        if (!paintsHead(f, first))
             continue;
-        if (t.text.startsWith(shown) || (t.text.size() >= 2 && shown.startsWith(t.text)))
-            return &t;
+        for (const RecordedText& l : texts.texts())
+            if (&l != &f && l.pos.y() == f.pos.y() && paintsHead(l, last))
+                return {&f, &l};
     }
-    return nullptr;
+    return {nullptr, nullptr};
+}
+
+// Whether a painted run is part of one of the cells: the cell's start (an elided cell, or the
+// first run of a right-to-left line), or on a right-to-left desk a run with letters within it
+// (a mixed line is painted there as several runs, its numbers apart from its words).
+bool partOfCell(const QStringList& cells, QString painted, bool rightToLeft) {
+    painted.remove(QChar(0x2026));
+    if (painted.trimmed().size() < 2)
+        return false;
+    const bool words =
+        rightToLeft && std::any_of(painted.cbegin(), painted.cend(), [](QChar c) { return c.isLetter(); });
+    return std::any_of(cells.cbegin(), cells.cend(),
+                       [&](const QString& c) { return c.startsWith(painted) || (words && c.contains(painted)); });
 }
 
 class MirroredTables : public ::testing::TestWithParam<TableRow> {
@@ -240,24 +599,28 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
         if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
             picture(panel).save(QDir(dir).filePath(
                 QStringLiteral("table-%1-%2.png").arg(QLatin1String(arabic ? "ar" : "en"), QLatin1String(row.name))));
-        const RecordedText* first = head(texts, QString::fromLatin1(row.firstHead));
-        ASSERT_NE(first, nullptr) << row.firstHead << " among " << all.toStdString();
-        const RecordedText* last = head(texts, QString::fromLatin1(row.lastHead), first->pos.y());
-        ASSERT_NE(last, nullptr) << row.lastHead << " among " << all.toStdString();
+        const auto [first, last] = headRow(texts, QString::fromUtf8(row.firstHead), QString::fromUtf8(row.lastHead));
+        ASSERT_NE(first, nullptr) << row.firstHead << " and " << row.lastHead << " among " << all.toStdString();
         const double middle = panel->width() / 2.0;
         EXPECT_EQ(centre(*first) > centre(*last), arabic)
             << "first head at " << centre(*first) << ", last at " << centre(*last);
         EXPECT_EQ(centre(*first) > middle, arabic) << "first head at " << centre(*first);
 
+        if (row.title) {
+            const QString title = tr_(row.title);
+            const auto it = std::find_if(texts.texts().cbegin(), texts.texts().cend(), [&](const RecordedText& t) {
+                return title.startsWith(t.text) && t.text.size() >= 2;
+            });
+            ASSERT_NE(it, texts.texts().cend()) << row.title << " among " << all.toStdString();
+            EXPECT_EQ(centre(*it) > middle, arabic) << "the title at " << centre(*it);
+        }
+
         const QStringList cells = opened.firstCells();
         ASSERT_FALSE(cells.isEmpty());
         int found = 0;
         for (const RecordedText& t : texts.texts()) {
-            QString painted = t.text;
-            painted.remove(QChar(0x2026));
-            if (t.pos.y() <= first->pos.y() || painted.size() < 2)
-                continue;
-            if (!std::any_of(cells.cbegin(), cells.cend(), [&](const QString& c) { return c.startsWith(painted); }))
+            const double below = t.pos.y() - first->pos.y();
+            if (below <= 0 || (row.bodyHeight > 0 && below > row.bodyHeight) || !partOfCell(cells, t.text, arabic))
                 continue;
             ++found;
             const double c = centre(t);

@@ -240,6 +240,8 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
 
     const int y0 = dense::sectionBanner(p, 10, h + 4, W - 20, QStringLiteral("PERPETUAL FUNDING - MAJORS"), 15);
     const int c = (W - 246) / 5;
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     QFont head = p.font();
     head.setWeight(QFont::Bold);
     head.setPointSizeF(7.5);
@@ -261,9 +263,11 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
         {"Next", 5 * c + 158, 5 * c + 231, Qt::AlignRight},
     };
     for (const Heading& hd : headings)
-        p.drawText(QRect(QPoint(hd.from, y0), QPoint(hd.to, y0 + 13)), hd.align | Qt::AlignVCenter, tr_(hd.title));
+        p.drawText(side.box(QRect(QPoint(hd.from, y0), QPoint(hd.to, y0 + 13))),
+                   side.align(hd.align | Qt::AlignVCenter), tr_(hd.title));
     p.setPen(kBorder);
-    p.drawLine(10, y0 + 14, 5 * c + 236, y0 + 14);
+    const QRect rule = side.box(QRect(QPoint(10, y0 + 14), QPoint(5 * c + 236, y0 + 14)));
+    p.drawLine(rule.topLeft(), rule.topRight());
 
     double scale = 0;
     for (const Row& r : m_rows)
@@ -276,38 +280,45 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
     body.setPointSizeF(8.5);
     QFont bold = body;
     bold.setWeight(QFont::Bold);
-    const auto cell = [](int from, int to, int top) { return QRect(QPoint(from, top), QPoint(to, top + 16)); };
+    const auto cell = [&](int from, int to, int top) {
+        return side.box(QRect(QPoint(from, top), QPoint(to, top + 16)));
+    };
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     const auto venue = [&](bool known, double rate, int from, int to, int top) {
         p.setPen(known ? fundingRateColour(rate) : kTextMuted);
-        p.drawText(cell(from, to, top), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(from, to, top), right,
                    known ? numtext::asprintf("%+.4f%%", rate * 100.0) : QStringLiteral("-"));
     };
+    // The boxes are placed already, so each row's cells are drawn left to right: a signed rate
+    // keeps its sign in front ("+0.0412%") on an Arabic desk, as on the panels painted on a pixmap.
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
     int t = y0 + 16;
     for (int i = 0; i < m_rows.size() && t + 17 <= H - 17; ++i, t += 17) {
         const Row& r = m_rows[i];
-        dense::flashRow(p, QRect(QPoint(10, t), QPoint(5 * c + 235, t + 16)), i, m_flashes.endMs(r.symbol),
+        dense::flashRow(p, side.box(QRect(QPoint(10, t), QPoint(5 * c + 235, t + 16))), i, m_flashes.endMs(r.symbol),
                         m_flashes.direction(r.symbol), now);
         const QColor rateColour = fundingRateColour(r.fund8h);
         p.setFont(bold);
         p.setPen(kAccent);
-        p.drawText(cell(14, 71, t), Qt::AlignLeft | Qt::AlignVCenter, r.symbol);
+        p.drawText(cell(14, 71, t), side.align(Qt::AlignLeft | Qt::AlignVCenter), r.symbol);
         p.setFont(body);
-        dense::dataBar(p, cell(74, c + 73, t), std::fabs(r.fund8h) / scale, rateColour);
+        side.paintTurned(p, QRect(QPoint(74, t), QPoint(c + 73, t + 16)),
+                         [&](const QRect& bar) { dense::dataBar(p, bar, std::fabs(r.fund8h) / scale, rateColour); });
         p.setPen(rateColour);
-        p.drawText(cell(74, c + 67, t), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::asprintf("%+.4f%%", r.fund8h * 100.0));
-        p.drawText(cell(c + 74, 2 * c + 67, t), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::asprintf("%+.1f%%", r.apr * 100.0));
+        p.drawText(cell(74, c + 67, t), right, numtext::asprintf("%+.4f%%", r.fund8h * 100.0));
+        p.drawText(cell(c + 74, 2 * c + 67, t), right, numtext::asprintf("%+.1f%%", r.apr * 100.0));
         venue(r.hasOkx, r.okx, 2 * c + 74, 3 * c + 67, t);
         venue(r.hasBinance, r.binance, 3 * c + 74, 4 * c + 67, t);
         venue(r.hasBybit, r.bybit, 4 * c + 74, 5 * c + 67, t);
         p.setPen(kTextPrimary);
-        p.drawText(cell(5 * c + 74, 5 * c + 151, t), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(5 * c + 74, 5 * c + 151, t), right,
                    r.last <= 0 ? QStringLiteral("-") : numtext::number(r.last, 'f', r.last < 10 ? 4 : 2));
         p.setPen(kTextMuted);
-        p.drawText(cell(5 * c + 158, 5 * c + 229, t), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(5 * c + 158, 5 * c + 229, t), right,
                    r.nextFundingMs > now ? fundingCountdown(r.nextFundingMs - now) : QStringLiteral("-"));
     }
+    p.setLayoutDirection(desk);
     dense::legendFooter(p, QRect(0, 0, W, H), QStringLiteral("Perpetual funding rates across major venues"),
                         {{QStringLiteral("longs crowded"), kShort},
                          {QStringLiteral("shorts crowded"), kLong},

@@ -123,12 +123,17 @@ void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
 
-    const auto box = [](int from, int to, int top, int bottom) { return QRect(QPoint(from, top), QPoint(to, bottom)); };
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto box = [&side](int from, int to, int top, int bottom) {
+        return side.box(QRect(QPoint(from, top), QPoint(to, bottom)));
+    };
     p.setPen(kTextMuted);
-    p.drawText(box(12, W - 13, 32, 44), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(box(12, W - 13, 32, 44), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("OKX USDT perps \u00b7 total OI") + QLatin1Char(' '));
     p.setPen(kTextPrimary);
-    p.drawText(box(12, W - 13, 32, 44), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactDollars(m_totalOiUsd));
+    p.drawText(box(12, W - 13, 32, 44), side.align(Qt::AlignRight | Qt::AlignVCenter),
+               dense::fmtCompactDollars(m_totalOiUsd));
 
     const int D = W - 94;
     const int u = int(0.30 * D), v = int(0.22 * D), w = int(0.26 * D);
@@ -136,13 +141,14 @@ void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kColHeaderAmber);
-    p.drawText(box(12, 77, 50, 62), Qt::AlignLeft | Qt::AlignVCenter, tr_("Perp"));
-    p.drawText(box(82, u + 77, 50, 62), Qt::AlignRight | Qt::AlignVCenter, tr_("OI (USD)"));
-    p.drawText(box(u + 82, u + v + 77, 50, 62), Qt::AlignRight | Qt::AlignVCenter, tr_("OI (coin)"));
-    p.drawText(box(u + v + 82, u + v + w + 77, 50, 62), Qt::AlignRight | Qt::AlignVCenter, tr_("Last"));
-    p.drawText(box(u + v + w + 82, W - 17, 50, 62), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("24h"));
+    p.drawText(box(12, 77, 50, 62), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Perp"));
+    p.drawText(box(82, u + 77, 50, 62), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("OI (USD)"));
+    p.drawText(box(u + 82, u + v + 77, 50, 62), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("OI (coin)"));
+    p.drawText(box(u + v + 82, u + v + w + 77, 50, 62), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("Last"));
+    p.drawText(box(u + v + w + 82, W - 17, 50, 62), side.align(Qt::AlignRight | Qt::AlignVCenter),
+               QStringLiteral("24h"));
     p.setPen(kBorder);
-    p.drawLine(12, 64, W - 12, 64);
+    p.drawLine(box(12, W - 12, 64, 64).topLeft(), box(12, W - 12, 64, 64).topRight());
 
     p.setFont(body);
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -154,10 +160,10 @@ void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
             p.fillRect(box(12, W - 13, y, y + 15), kZebra);
         const auto right = [&](int from, int to, const QString& text, const QColor& colour) {
             p.setPen(colour);
-            p.drawText(box(from, to, y, y + 15), Qt::AlignRight | Qt::AlignVCenter, text);
+            p.drawText(box(from, to, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter), text);
         };
         p.setPen(kAccent);
-        p.drawText(box(12, 77, y, y + 15), Qt::AlignLeft | Qt::AlignVCenter, r.symbol);
+        p.drawText(box(12, 77, y, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), r.symbol);
         right(82, u + 77, dense::fmtCompactDollars(r.oiUsd), kTextPrimary);
         right(u + 82, u + v + 77, dense::fmtCompactCount(r.oiCcy), kTextMuted);
         right(u + v + 82, u + v + w + 77,
@@ -170,7 +176,7 @@ void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
     foot.setPointSizeF(8);
     p.setFont(foot);
     p.setPen(kTextMuted);
-    p.drawText(box(12, W - 13, H - 14, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(box(12, W - 13, H - 14, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("OKX perpetuals \u00b7 open interest = leverage in the system"));
 }
 

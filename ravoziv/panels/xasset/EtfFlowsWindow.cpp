@@ -116,6 +116,8 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
     bodyFont.setPointSizeF(8.5);
     const QFontMetrics bodyMetrics(bodyFont);
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const auto block = [&](const QString& title, bool inflows) {
         QList<const Row*> rows;
         for (const Row& r : m_rows)
@@ -127,38 +129,42 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(headFont);
         p.setPen(kAccentDim);
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-        p.drawText(etfSpan(10, y, N + 9, y + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("ETF"));
-        p.drawText(etfSpan(N + 7, y, N + 88, y + 14), right, tr_("1D"));
-        p.drawText(etfSpan(N + 89, y, N + 170, y + 14), right, tr_("5D"));
-        p.drawText(etfSpan(N + 171, y, N + 252, y + 14), right, tr_("30D"));
-        p.drawText(etfSpan(N + 253, y, N + 328, y + 14), right, tr_("AUM"));
-        p.drawText(etfSpan(N + 329, y, N + 392, y + 14), right, tr_("Last"));
-        p.drawText(etfSpan(N + 393, y, N + 452, y + 14), right, QStringLiteral("\u0394%"));
+        p.drawText(side.box(etfSpan(10, y, N + 9, y + 14)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("ETF"));
+        p.drawText(side.box(etfSpan(N + 7, y, N + 88, y + 14)), side.align(right), tr_("1D"));
+        p.drawText(side.box(etfSpan(N + 89, y, N + 170, y + 14)), side.align(right), tr_("5D"));
+        p.drawText(side.box(etfSpan(N + 171, y, N + 252, y + 14)), side.align(right), tr_("30D"));
+        p.drawText(side.box(etfSpan(N + 253, y, N + 328, y + 14)), side.align(right), tr_("AUM"));
+        p.drawText(side.box(etfSpan(N + 329, y, N + 392, y + 14)), side.align(right), tr_("Last"));
+        p.drawText(side.box(etfSpan(N + 393, y, N + 452, y + 14)), side.align(right), QStringLiteral("\u0394%"));
         y += 15;
         p.setFont(bodyFont);
         for (const Row* r : rows) {
             if (y + 20 > H - 17)
                 break;
-            dense::zebraRow(p, etfSpan(10, y, W - 11, y + 19), zebra++, 0.0, 0.0);
+            dense::zebraRow(p, side.box(etfSpan(10, y, W - 11, y + 19)), zebra++, 0.0, 0.0);
             p.setPen(kTextPrimary);
             p.drawText(
-                etfSpan(10, y, N + 5, y + 19), Qt::AlignLeft | Qt::AlignVCenter,
+                side.box(etfSpan(10, y, N + 5, y + 19)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                 bodyMetrics.elidedText(QStringLiteral("%1  %2").arg(r->symbol, r->displayName), Qt::ElideRight, N - 6));
             p.setPen(etfFlowColour(r->flow1d));
-            p.drawText(etfSpan(N + 10, y, N + 88, y + 19), right, flowText(r->flow1d));
+            p.drawText(side.box(etfSpan(N + 10, y, N + 88, y + 19)), side.align(right), flowText(r->flow1d));
             const QColor fiveDay = r->flow5d >= 0 ? kLong : kShort;
-            dense::dataBar(p, etfSpan(N + 94, y + 2, N + 171, y + 17), std::min(std::fabs(r->flow5d) / scale, 1.0),
-                           fiveDay);
+            side.paintTurned(p, etfSpan(N + 94, y + 2, N + 171, y + 17), [&](const QRect& bar) {
+                dense::dataBar(p, bar, std::min(std::fabs(r->flow5d) / scale, 1.0), fiveDay);
+            });
             p.setPen(fiveDay);
-            p.drawText(etfSpan(N + 92, y, N + 170, y + 19), right, flowText(r->flow5d));
+            p.drawText(side.box(etfSpan(N + 92, y, N + 170, y + 19)), side.align(right), flowText(r->flow5d));
             p.setPen(etfFlowColour(r->flow30d));
-            p.drawText(etfSpan(N + 174, y, N + 252, y + 19), right, flowText(r->flow30d));
+            p.drawText(side.box(etfSpan(N + 174, y, N + 252, y + 19)), side.align(right), flowText(r->flow30d));
             p.setPen(kTextMuted);
-            p.drawText(etfSpan(N + 256, y, N + 328, y + 19), right, dense::fmtCompactDollars(r->aum * 1000000.0));
+            p.drawText(side.box(etfSpan(N + 256, y, N + 328, y + 19)), side.align(right),
+                       dense::fmtCompactDollars(r->aum * 1000000.0));
             p.setPen(kTextPrimary);
-            p.drawText(etfSpan(N + 332, y, N + 392, y + 19), right, numtext::asprintf("%.2f", r->lastPrice));
+            p.drawText(side.box(etfSpan(N + 332, y, N + 392, y + 19)), side.align(right),
+                       numtext::asprintf("%.2f", r->lastPrice));
             p.setPen(r->changePct >= 0 ? kLong : kShort);
-            p.drawText(etfSpan(N + 396, y, N + 452, y + 19), right, numtext::asprintf("%+.2f%%", r->changePct));
+            p.drawText(side.box(etfSpan(N + 396, y, N + 452, y + 19)), side.align(right),
+                       numtext::asprintf("%+.2f%%", r->changePct));
             y += 20;
         }
         y += 4;

@@ -16,6 +16,8 @@ dense::StatusText sourceStatus(const ByodFetcher& fetcher, const QString& tag, b
 QFont paintTitleBand(QPainter& p, const QRect& rect, const TitleBand& band, const char* title,
                      const dense::StatusText& status) {
     const int W = rect.width();
+    // A right-to-left desk reads the band from the right: the title there, the status at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     p.fillRect(rect, kBgCard);
     p.fillRect(QRect(QPoint(0, 0), QPoint(W - 1, band.bottom)), kBgInput);
     QFont titleFont = p.font();
@@ -24,15 +26,16 @@ QFont paintTitleBand(QPainter& p, const QRect& rect, const TitleBand& band, cons
     quorvane::setTracking(titleFont, QFont::PercentageSpacing, 108);
     p.setFont(titleFont);
     p.setPen(kAccent);
-    p.drawText(QRect(QPoint(10, 0), QPoint(W - 11, band.bottom)), Qt::AlignLeft | Qt::AlignVCenter, tr_(title));
+    p.drawText(side.box(QRect(QPoint(10, 0), QPoint(W - 11, band.bottom))),
+               side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(title));
     QFont statusFont = p.font();
     statusFont.setWeight(QFont::Normal);
     quorvane::setTracking(statusFont, QFont::PercentageSpacing, 100);
     statusFont.setPointSizeF(band.statusPoints);
     p.setFont(statusFont);
     p.setPen(status.colour);
-    p.drawText(QRect(QPoint(0, 0), QPoint(W - band.statusInset, band.bottom)), Qt::AlignRight | Qt::AlignVCenter,
-               dense::statusTranslation(status.text));
+    p.drawText(side.box(QRect(QPoint(0, 0), QPoint(W - band.statusInset, band.bottom))),
+               side.align(Qt::AlignRight | Qt::AlignVCenter), dense::statusTranslation(status.text));
     return statusFont;
 }
 

@@ -135,17 +135,19 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kTextMuted);
-    const auto band = [](int from, int to, int top, int bottom) {
-        return QRect(QPoint(from, top), QPoint(to, bottom));
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto band = [&side](int from, int to, int top, int bottom) {
+        return side.box(QRect(QPoint(from, top), QPoint(to, bottom)));
     };
-    p.drawText(band(16, 215, 36, 57), Qt::AlignLeft | Qt::AlignVCenter, tr_("Coin"));
-    p.drawText(band(210, 319, 36, 57), Qt::AlignCenter, tr_("Price"));
-    p.drawText(band(320, 429, 36, 57), Qt::AlignCenter, tr_("Deviation"));
-    p.drawText(band(430, 539, 36, 57), Qt::AlignCenter, tr_("24h Range"));
-    p.drawText(band(540, 629, 36, 57), Qt::AlignCenter, tr_(QStringLiteral("24h \u0394")));
-    p.drawText(band(630, 729, 36, 57), Qt::AlignCenter, tr_("Mkt Cap"));
+    p.drawText(band(16, 215, 36, 57), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Coin"));
+    p.drawText(band(210, 319, 36, 57), side.align(Qt::AlignCenter), tr_("Price"));
+    p.drawText(band(320, 429, 36, 57), side.align(Qt::AlignCenter), tr_("Deviation"));
+    p.drawText(band(430, 539, 36, 57), side.align(Qt::AlignCenter), tr_("24h Range"));
+    p.drawText(band(540, 629, 36, 57), side.align(Qt::AlignCenter), tr_(QStringLiteral("24h \u0394")));
+    p.drawText(band(630, 729, 36, 57), side.align(Qt::AlignCenter), tr_("Mkt Cap"));
     p.setPen(kBorder);
-    p.drawLine(10, 58, 730, 58);
+    p.drawLine(band(10, 730, 58, 58).topLeft(), band(10, 730, 58, 58).topRight());
 
     QFont body = status;
     body.setPointSizeF(10);
@@ -158,24 +160,25 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
         if (i % 2 == 0)
             p.fillRect(band(10, 729, t - 2, t + 23), kZebra);
         p.setPen(kTextPrimary);
-        p.drawText(band(16, 209, t, t + 25), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(band(16, 209, t, t + 25), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QStringLiteral("%1  %2").arg(r.symbol, r.name));
-        p.drawText(band(210, 319, t, t + 25), Qt::AlignCenter, numtext::number(r.price, 'f', 4));
+        p.drawText(band(210, 319, t, t + 25), side.align(Qt::AlignCenter), numtext::number(r.price, 'f', 4));
         p.setPen(deviationColour(r.devBps));
-        p.drawText(band(320, 429, t, t + 25), Qt::AlignCenter, numtext::asprintf("%+.1f bps", r.devBps));
+        p.drawText(band(320, 429, t, t + 25), side.align(Qt::AlignCenter), numtext::asprintf("%+.1f bps", r.devBps));
         p.setPen(kTextMuted);
-        p.drawText(band(430, 539, t, t + 25), Qt::AlignCenter, numtext::asprintf("%.1f bps", r.rangeBps));
+        p.drawText(band(430, 539, t, t + 25), side.align(Qt::AlignCenter), numtext::asprintf("%.1f bps", r.rangeBps));
         p.setPen(r.change24hPct >= 0 ? kLong : kShort);
-        p.drawText(band(540, 629, t, t + 25), Qt::AlignCenter, numtext::asprintf("%+.2f%%", r.change24hPct));
+        p.drawText(band(540, 629, t, t + 25), side.align(Qt::AlignCenter),
+                   numtext::asprintf("%+.2f%%", r.change24hPct));
         p.setPen(kTextMuted);
-        p.drawText(band(630, 729, t, t + 25), Qt::AlignCenter, numtext::asprintf("$%.1fB", r.mcapB));
+        p.drawText(band(630, 729, t, t + 25), side.align(Qt::AlignCenter), numtext::asprintf("$%.1fB", r.mcapB));
     }
 
     QFont foot = status;
     p.setFont(foot);
     p.setPen(kTextMuted);
     const int half = W / 2;
-    p.drawText(band(10, half + 9, H - 22, H - 5), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(band(10, half + 9, H - 22, H - 5), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("Blue <10bps \u00b7 Amber <50bps \u00b7 Red \u226550bps \u00b7 by mkt cap"));
     if (!m_regime.isEmpty()) {
         QFont regime = foot;
@@ -183,12 +186,11 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
         regime.setPointSizeF(9.5);
         p.setFont(regime);
         p.setPen(deviationColour(m_maxDevBps));
-        p.drawText(
-            band(half, 2 * half - 13, H - 22, H - 5), Qt::AlignRight | Qt::AlignVCenter,
-            // The regime stays the English word the window keeps; the line reads it by its row.
-            tr_("%1 \u00b7 max %2 \u00b7 %3")
-                .arg(tr_(m_regime), numtext::asprintf("%.1f bps", m_maxDevBps),
-                     numtext::asprintf("$%.0fB", m_totalMcapB)));
+        p.drawText(band(half, 2 * half - 13, H - 22, H - 5), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   // The regime stays the English word the window keeps; the line reads it by its row.
+                   tr_("%1 \u00b7 max %2 \u00b7 %3")
+                       .arg(tr_(m_regime), numtext::asprintf("%.1f bps", m_maxDevBps),
+                            numtext::asprintf("$%.0fB", m_totalMcapB)));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/Theme.h"
 #include "selftest/FixedClock.h"
 #include "services/AuthToken.h"
+#include "taperesearch/ResearchFixtures.h"
 #include "taperesearch/WindTunnelTape.h"
 #include "taperesearch/WindTunnelWindow.h"
 
@@ -28,51 +29,15 @@
 
 using namespace quorvane;
 using namespace quorvane::researchtest;
+using quorvane::research::rsiBench;
+using quorvane::research::waveBar;
+using quorvane::research::waveBars;
 namespace tunnel = quorvane::studies::tunnel;
 
 namespace {
 
 // Tue 2026-09-22 14:30:30 UTC: half a minute into a bar.
 constexpr int64_t kTunnelNowMs = 1790001030000;
-
-studies::StudyBench rsiBench(bool realBars = true) {
-    studies::StudyBench b;
-    studies::StudyConfigItem item;
-    item.id = 1;
-    item.typeId = "rsi";
-    b.config = {item};
-    b.labels = {"RSI(14)"};
-    b.subgraphNames = {{"RSI"}};
-    b.levelPrices = {{70, 50, 30}};
-    b.priceUnits = {false};
-    b.tickSize = 0.25;
-    b.sessionHour = 0;
-    b.realBars = realBars;
-    return b;
-}
-
-double waveClose(int64_t t) {
-    const double k = double(t) / 60.0;
-    return 5000 + 20 * std::sin(k / 40) + 5 * std::sin(k / 7) + 0.001 * std::fmod(k, 100000);
-}
-
-studies::Bar waveBar(int64_t t, int64_t barSec) {
-    studies::Bar b;
-    b.time = t;
-    b.open = waveClose(t - barSec);
-    b.close = b.rawClose = waveClose(t);
-    b.high = std::max(b.open, b.close) + 0.25;
-    b.low = std::min(b.open, b.close) - 0.25;
-    b.volume = 100;
-    return b;
-}
-
-std::vector<studies::Bar> waveBars(int count, int64_t barSec = 60, int64_t start = 1780000000) {
-    std::vector<studies::Bar> bars;
-    for (int i = 0; i < count; ++i)
-        bars.push_back(waveBar(start + int64_t(i) * barSec, barSec));
-    return bars;
-}
 
 // The service's bar pages: the wave over the last `days` before the pinned now, optionally
 // reaching into the forming bar, in seconds or milliseconds.

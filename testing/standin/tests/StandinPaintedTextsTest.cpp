@@ -82,12 +82,17 @@ struct LocaleShot {
 // legend, the currency matrix's note, the coupling state and the feed's groups, the auction
 // count, the company panels' symbol note, the open-interest captions, the day-range column, the
 // scanner's sectors (ja); the briefing's tags, impacts, estimates and freshness, the gauge's
-// state, the stat-arb captions (ar); the idea table's heads and kinds, the service's loan types (fr).
+// state, the stat-arb captions (ar); the idea table's heads and kinds, the service's loan types (fr);
+// the chokepoints' week column and the gas storage title, which kept "7d" and "vs" (ko); the
+// watchlist filter's subtitle, which kept its "AND" (zh); the funding header's average rate, the
+// open-interest heads and the money supply's annualised tile, which kept "APR", "OI" and "3M"
+// beside their own words (ko, zh).
 const LocaleShot kLocaleShots[] = {
-    {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},        {"treasuryAuctions", "ja"},
-    {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"}, {"scanner", "ja"},
-    {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},        {"tradeIdea", "fr"},
-    {"loanDelinquency", "fr"},
+    {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},         {"treasuryAuctions", "ja"},
+    {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"},  {"scanner", "ja"},
+    {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},         {"tradeIdea", "fr"},
+    {"loanDelinquency", "fr"}, {"chokepoints", "ko"},    {"gasStorageTable", "ko"}, {"watchlistFilter", "zh"},
+    {"cryptoFunding", "ko"},   {"cryptoOi", "zh"},       {"moneySupply", "zh"},     {"hedgeTape", "zh"},
 };
 
 } // namespace
@@ -136,7 +141,7 @@ namespace {
 // tables' section heads sent by the service, the screener's and the surfaces' footers, the filing
 // and award tapes' footers, hero labels and sub lines sent whole by the service), each shot in a
 // language where the scan showed it (the Brazil survey's footer with its count and the OBV
-// legend in pt): every lookup must find its row.
+// legend in pt; the ladder's commission line in ja): every lookup must find its row.
 const LocaleShot kLookupShots[] = {
     {"currencyStrength", "de"},  {"sectorHeatmap", "de"},
     {"orderflowGauge", "de"},    {"volSurface", "de"},
@@ -147,7 +152,7 @@ const LocaleShot kLookupShots[] = {
     {"brazilFocus", "pt"},       {"obv", "pt"},
     {"goingPrivate", "ar"},      {"buybackFilings", "ja"},
     {"federalContracts", "de"},  {"marketMonitor", "ja"},
-    {"tradeIdea", "fr"},
+    {"tradeIdea", "fr"},         {"pnlStrip", "ja"},
 };
 
 } // namespace

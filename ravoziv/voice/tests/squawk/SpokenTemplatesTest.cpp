@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "data/DepthBook.h"
 #include "journal/analytics/MirrorRead.h"
+#include "options/gex/MarketFeedRules.h"
 #include "trading/autodesk/AutoDesk.h"
 #include "voice/BootVoice.h"
 #include "voice/KnowledgeDatabank.h"
@@ -432,6 +433,22 @@ TEST(SpokenTemplates, NoCallOutMixesEnglishIntoTheDeskLanguage) {
             EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])\\d+(?![A-Za-z0-9])"))))
                 << code << ": digits in \"" << line.toStdString() << "\"";
         }
+    }
+}
+
+// The countdown to a release names it as the calendar shows it: by the row of its name where the
+// terminal has one, every desk language alike.
+TEST(SpokenTemplates, AReleaseCountdownSaysTheReleaseByItsOwnRow) {
+    const QString release = QStringLiteral("Industrial Production");
+    for (const char* code : kDeskLocales) {
+        SquawkRig rig;
+        DeskLocale desk(code);
+        ASSERT_NE(tr_(release), release) << code << ": the name's row";
+        ShipWatch watch;
+        const QString line = watch.feedEconTminusPure(QStringLiteral("d|IP"), econSpokenName(release), 290);
+        const QString said = rig.say([&](SquawkEngine& s) { s.announceShipWatch("econ", "", line, SquawkEngine::P1); });
+        EXPECT_FALSE(said.isEmpty()) << code;
+        EXPECT_FALSE(said.contains(release)) << code << ": " << said.toStdString();
     }
 }
 
