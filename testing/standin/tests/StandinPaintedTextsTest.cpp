@@ -26,6 +26,21 @@ QStringList paintedLines(const QString& path) {
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The stand-in's tickers that are also words the terminal has rows for (Coin, Run, Save): the
+// report cannot tell a symbol from a word, so whether they count depends on which rows the day's
+// figures sort into view. A symbol is data and stays as the market writes it.
+const QStringList kTickersThatAreWords{QStringLiteral("COIN"), QStringLiteral("RUN"), QStringLiteral("SAVE"),
+                                       QStringLiteral("DD")};
+
+// The texts the report found painted in English although the language has their row.
+QStringList paintedInEnglish(const QStringList& lines) {
+    QStringList english;
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("english\t")) && !kTickersThatAreWords.contains(line.mid(8)))
+            english << line.mid(8);
+    return english;
+}
+
 // Panels from each corner of the terminal: the ladder, the world map, the journal's trade
 // gallery, the sizing calculator, the risk desk, a research panel, an options view, a macro
 // sheet. (The journal board itself paints the trader's stored tags, which stay as stored.)
@@ -57,10 +72,7 @@ TEST_P(StandinPaintedTexts, NothingIsPaintedInEnglishAndEveryLookupFindsItsRow) 
     ASSERT_FALSE(lines.isEmpty()) << "no painted-text report: " << outcome.standardError.toStdString();
     ASSERT_TRUE(lines.last().startsWith(QStringLiteral("# translated ")));
     EXPECT_GT(lines.last().mid(13).toInt(), 0) << "nothing translated was painted";
-    QStringList english;
-    for (const QString& line : lines)
-        if (line.startsWith(QStringLiteral("english\t")))
-            english << line.mid(8);
+    const QStringList english = paintedInEnglish(lines);
     EXPECT_TRUE(english.isEmpty()) << "painted in English although the locale has a row:\n"
                                    << english.join(QLatin1Char('\n')).toStdString();
     const QStringList missed = paintedLines(misses);
@@ -117,10 +129,7 @@ TEST_P(StandinPaintedTextsInLocale, NothingWithARowIsPaintedInEnglish) {
     ASSERT_FALSE(lines.isEmpty()) << "no painted-text report: " << outcome.standardError.toStdString();
     ASSERT_TRUE(lines.last().startsWith(QStringLiteral("# translated ")));
     EXPECT_GT(lines.last().mid(13).toInt(), 0) << "nothing translated was painted";
-    QStringList english;
-    for (const QString& line : lines)
-        if (line.startsWith(QStringLiteral("english\t")))
-            english << line.mid(8);
+    const QStringList english = paintedInEnglish(lines);
     EXPECT_TRUE(english.isEmpty()) << shot.key << " in " << shot.locale
                                    << " painted in English although the language has a row:\n"
                                    << english.join(QLatin1Char('\n')).toStdString();
