@@ -100,7 +100,10 @@ void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawLine(cell(10, top + 24, 500, top + 24).topLeft(), cell(10, top + 24, 500, top + 24).topRight());
     p.restore();
 
-    const auto [lo, spanWidth] = barScale(m_rows);
+    // Named, not bound: a structured binding cannot be captured by the bar's lambda on every
+    // compiler the terminal builds with.
+    const auto scale = barScale(m_rows);
+    const double lo = scale.first, spanWidth = scale.second;
     const QFont body = wire::font(base, 9, 400);
     for (int i = 0; i < m_rows.size(); ++i) {
         const int y = top + 28 + 21 * i;
