@@ -89,20 +89,26 @@ uint64_t ChartCrosshair::cardInputKey(const ChartCrosshairInputs& in, uint64_t i
         return 0;
     const uint64_t j = std::min({idx, in.visibleFirst + in.visibleCount - 1, count - 1});
     const int64_t ms = r[j].time > 1000000000000LL ? r[j].time : r[j].time * 1000;
-    double o, h, l, c, v;
-    readoutValues(in, idx, o, h, l, c, v);
-    const bool real = in.realFamily;
-    const double pc = idx > 0 ? (real ? r[idx - 1].close : r[idx - 1].ha_close) : o;
-    const bool formingRow = idx + 1 == count && in.forming && in.forming->seeded;
-    const double buy = formingRow ? in.forming->buyVolume : r[idx].buy_volume;
-    const double sell = formingRow ? in.forming->sellVolume : r[idx].sell_volume;
+    const CardValues b = cardValues(in, idx);
     FrameKey inputs;
-    inputs.add(idx).addD(o).addD(h).addD(l).addD(c).addD(v).addD(pc).addD(buy).addD(sell).add(uint64_t(ms));
-    inputs.add(uint64_t(in.tfDurationMs)).flag(in.datesHidden, 0x44).add(uint64_t(in.decimals)).flag(real, 0x52);
+    inputs.add(idx).addD(b.open).addD(b.high).addD(b.low).addD(b.close).addD(b.volume).addD(b.previousClose);
+    inputs.addD(b.buy).addD(b.sell).add(uint64_t(ms));
+    inputs.add(uint64_t(in.tfDurationMs)).flag(in.datesHidden, 0x44).add(uint64_t(in.decimals)).flag(in.realFamily, 0x52);
     inputs.add(in.themeSignature).addD(in.devicePixelRatio).addD(in.plotWidth).addD(in.plotHeight);
     inputs.add(qHash(currentLocale())).add(uint64_t(displayClockGeneration()));
     inputs.add(uint64_t(reinterpret_cast<uintptr_t>(crosshairMono(10).getTypeface())));
     return inputs.h == 0 ? 1 : inputs.h;
+}
+
+ChartCrosshair::CardValues ChartCrosshair::cardValues(const ChartCrosshairInputs& in, uint64_t idx) {
+    const auto* r = in.rows;
+    CardValues b;
+    readoutValues(in, idx, b.open, b.high, b.low, b.close, b.volume);
+    b.previousClose = idx > 0 ? (in.realFamily ? r[idx - 1].close : r[idx - 1].ha_close) : b.open;
+    const bool formingRow = idx + 1 == in.rowCount && in.forming && in.forming->seeded;
+    b.buy = formingRow ? in.forming->buyVolume : r[idx].buy_volume;
+    b.sell = formingRow ? in.forming->sellVolume : r[idx].sell_volume;
+    return b;
 }
 
 uint64_t ChartCrosshair::frameKey(const ChartCrosshairInputs& in) {
@@ -203,17 +209,10 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
         return;
 
     // The bar readout card, rendered once per content into an image at the device ratio.
-    double o, h, l, c, v;
-    readoutValues(in, idx, o, h, l, c, v);
-    const bool real = in.realFamily;
-    const double pc = idx > 0 ? (real ? r[idx - 1].close : r[idx - 1].ha_close) : o;
-    const bool formingRow = idx + 1 == count && in.forming && in.forming->seeded;
-    const double buy = formingRow ? in.forming->buyVolume : r[idx].buy_volume;
-    const double sell = formingRow ? in.forming->sellVolume : r[idx].sell_volume;
     const float dpr = in.devicePixelRatio;
     const uint64_t inputs = cardInputKey(in, idx);
     if (!m_readoutCard || inputs != m_readoutInputKey)
-        renderCard(in, idx, o, h, l, c, v, pc, buy, sell, ms, inputs);
+        renderCard(in, idx, cardValues(in, idx), ms, inputs);
     if (m_readoutCard) {
         const SkISize base = canvas->getBaseLayerSize();
         const float dev = in.canvasWidth > 0 ? float(base.width()) / float(in.canvasWidth) : dpr;
@@ -227,8 +226,10 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     }
 }
 
-void ChartCrosshair::renderCard(const ChartCrosshairInputs& in, uint64_t idx, double o, double h, double l, double c,
-                                double v, double pc, double buy, double sell, int64_t ms, uint64_t inputKey) {
+void ChartCrosshair::renderCard(const ChartCrosshairInputs& in, uint64_t idx, const CardValues& values, int64_t ms,
+                                uint64_t inputKey) {
+    const double o = values.open, h = values.high, l = values.low, c = values.close, v = values.volume,
+                 pc = values.previousClose, buy = values.buy, sell = values.sell;
     const ChartTheme& theme = *in.theme;
     const SkFont font = crosshairMono(10);
     const int d = in.decimals;

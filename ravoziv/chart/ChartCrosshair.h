@@ -64,9 +64,14 @@ private:
     // The bar under the pointer and the key of what its card shows (0 when no card is shown).
     static uint64_t hoveredBar(const ChartCrosshairInputs& in);
     static uint64_t cardInputKey(const ChartCrosshairInputs& in, uint64_t idx);
+    // What the card shows of a bar in view: its values, the close before it and its two sides.
+    struct CardValues {
+        double open = 0, high = 0, low = 0, close = 0, volume = 0, previousClose = 0, buy = 0, sell = 0;
+    };
+    static CardValues cardValues(const ChartCrosshairInputs& in, uint64_t idx);
     // Writes the card's texts for the bar's values and renders it into m_readoutCard.
-    void renderCard(const ChartCrosshairInputs& in, uint64_t idx, double o, double h, double l, double c, double v,
-                    double pc, double buy, double sell, int64_t ms, uint64_t inputKey);
+    void renderCard(const ChartCrosshairInputs& in, uint64_t idx, const CardValues& values, int64_t ms,
+                    uint64_t inputKey);
 
     sk_sp<SkImage> m_readoutCard;
     uint64_t m_readoutKey = 0;      // of the texts and colours it shows

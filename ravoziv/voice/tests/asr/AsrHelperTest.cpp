@@ -33,6 +33,42 @@ using namespace quorvane::asrkit;
 
 #if defined(QUORVANE_ASR_HELPER) && defined(QUORVANE_ASR_RECORDING)
 
+namespace {
+
+// What the helper said on its error channel, started on these hot words and read until it says
+// `until`, then ended by the end of its input.
+struct HelperLog {
+    bool started = false;
+    bool reached = false;
+    bool finished = false;
+    QByteArray said;
+};
+
+HelperLog helperLogUntil(const QByteArray& hotwords, const char* until, int deadlineMs) {
+    HelperLog log;
+    QTemporaryDir dir;
+    QFile words(dir.filePath("asr-hotwords.txt"));
+    if (!words.open(QIODevice::WriteOnly))
+        return log;
+    words.write(hotwords);
+    words.close();
+    QProcess helper;
+    helper.start(QStringLiteral(QUORVANE_ASR_HELPER),
+                 {"--model-dir", QStringLiteral(QUORVANE_ASR_MODEL), "--hotwords-file", words.fileName()});
+    log.started = helper.waitForStarted(20000);
+    if (!log.started)
+        return log;
+    log.reached = waitFor([&] {
+        log.said += helper.readAllStandardError();
+        return log.said.contains(until);
+    }, deadlineMs);
+    helper.closeWriteChannel(); // the end of input ends it
+    log.finished = helper.waitForFinished(20000);
+    return log;
+}
+
+} // namespace
+
 TEST(AsrHelper, DecodesARecordingFedAsMicrophoneChunks) {
     ASSERT_TRUE(AsrEngine::modelFolderValid(QStringLiteral(QUORVANE_ASR_MODEL))) << "the build lays the model out";
     AsrEngine engine;
@@ -72,24 +108,13 @@ TEST(AsrHelper, DecodesARecordingFedAsMicrophoneChunks) {
 // Words no pronouncing dictionary holds (the names of quant and indicator panels) are said by the
 // speech synthesiser in the recogniser's phones: no phrase of the table is left out.
 TEST(AsrHelper, EveryWordOfTheTableIsPronounced) {
-    QTemporaryDir dir;
-    QFile words(dir.filePath("asr-hotwords.txt"));
-    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
-    words.write("open cointegration\nperiodogram\nclassifier\nalerter\nichimoku cloud\ndonchian channel\nderibit\n"
-                "capex\ncusum\nviterbi\nisometric\nperps\n");
-    words.close();
-    QProcess helper;
-    helper.start(QStringLiteral(QUORVANE_ASR_HELPER),
-                 {"--model-dir", QStringLiteral(QUORVANE_ASR_MODEL), "--hotwords-file", words.fileName()});
-    ASSERT_TRUE(helper.waitForStarted(20000));
-    QByteArray said;
-    ASSERT_TRUE(waitFor([&] {
-        said += helper.readAllStandardError();
-        return said.contains("words of free speech");
-    }, 60000)) << said.toStdString();
-    helper.closeWriteChannel(); // the end of input ends it
-    EXPECT_TRUE(helper.waitForFinished(20000));
-    EXPECT_TRUE(said.contains("12 phrases in the command search, 0 left out")) << said.toStdString();
+    const HelperLog log = helperLogUntil("open cointegration\nperiodogram\nclassifier\nalerter\nichimoku cloud\n"
+                                         "donchian channel\nderibit\ncapex\ncusum\nviterbi\nisometric\nperps\n",
+                                         "words of free speech", 60000);
+    ASSERT_TRUE(log.started);
+    ASSERT_TRUE(log.reached) << log.said.toStdString();
+    EXPECT_TRUE(log.finished);
+    EXPECT_TRUE(log.said.contains("12 phrases in the command search, 0 left out")) << log.said.toStdString();
 }
 
 // The general model reads an utterance once, as it arrives, and bounds that reading a frame: a flat
@@ -98,22 +123,12 @@ TEST(AsrHelper, EveryWordOfTheTableIsPronounced) {
 // under a room's babble. The helper says the passes its decoders make, from their own
 // configuration.
 TEST(AsrHelper, TheGeneralModelReadsOncePrunedAFrame) {
-    QTemporaryDir dir;
-    QFile words(dir.filePath("asr-hotwords.txt"));
-    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
-    words.write("open watchlist\nclose watchlist\nyes\nno\n");
-    words.close();
-    QProcess helper;
-    helper.start(QStringLiteral(QUORVANE_ASR_HELPER),
-                 {"--model-dir", QStringLiteral(QUORVANE_ASR_MODEL), "--hotwords-file", words.fileName()});
-    ASSERT_TRUE(helper.waitForStarted(20000));
-    QByteArray said;
-    ASSERT_TRUE(waitFor([&] {
-        said += helper.readAllStandardError();
-        return said.contains("the command search makes its");
-    }, 60000)) << said.toStdString();
-    helper.closeWriteChannel();
-    EXPECT_TRUE(helper.waitForFinished(20000));
+    const HelperLog log =
+        helperLogUntil("open watchlist\nclose watchlist\nyes\nno\n", "the command search makes its", 60000);
+    ASSERT_TRUE(log.started);
+    ASSERT_TRUE(log.reached) << log.said.toStdString();
+    EXPECT_TRUE(log.finished);
+    const QByteArray& said = log.said;
     const auto lineOf = [&said](const char* lead) {
         for (const QByteArray& line : said.split('\n'))
             if (line.startsWith(lead))
@@ -143,24 +158,13 @@ TEST(AsrHelper, EveryPhraseOfTheWholeTerminalIsPronounced) {
     VoiceEngine phrases;
     phrases.setSymbolUniverse(table.universe);
     const QStringList hot = phrases.recognitionPhrases();
-    QTemporaryDir dir;
-    QFile words(dir.filePath("asr-hotwords.txt"));
-    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
-    words.write((hot.join('\n') + '\n').toUtf8());
-    words.close();
-    QProcess helper;
-    helper.start(QStringLiteral(QUORVANE_ASR_HELPER),
-                 {"--model-dir", QStringLiteral(QUORVANE_ASR_MODEL), "--hotwords-file", words.fileName()});
-    ASSERT_TRUE(helper.waitForStarted(20000));
-    QByteArray said;
-    ASSERT_TRUE(waitFor([&] {
-        said += helper.readAllStandardError();
-        return said.contains("words of free speech");
-    }, 120000)) << said.toStdString();
-    helper.closeWriteChannel();
-    EXPECT_TRUE(helper.waitForFinished(20000));
-    EXPECT_TRUE(said.contains(QStringLiteral("%1 phrases in the command search, 0 left out").arg(hot.size()).toUtf8()))
-        << said.left(400).toStdString();
+    const HelperLog log = helperLogUntil((hot.join('\n') + '\n').toUtf8(), "words of free speech", 120000);
+    ASSERT_TRUE(log.started);
+    ASSERT_TRUE(log.reached) << log.said.toStdString();
+    EXPECT_TRUE(log.finished);
+    EXPECT_TRUE(
+        log.said.contains(QStringLiteral("%1 phrases in the command search, 0 left out").arg(hot.size()).toUtf8()))
+        << log.said.left(400).toStdString();
 }
 
 // The ready frame follows the model, not the command search, which is built beside the first
