@@ -78,6 +78,9 @@ public:
     const QString& timeframe() const final { return m_timeframe; }
     const ChartTheme& chartTheme() const { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
+    EngineHandle* engine() const { return m_engine; }
+    // The shaped text the passes share.
+    ChartShapedText& shapedText() { return m_text; }
     bool isActive() const { return m_active; }
     // What the trader sees: the bars in view (as of the last laid-out frame) and the price range
     // the plot shows.

@@ -71,18 +71,18 @@ class ChartCanvasV3::Overlays::CanvasTimeAxis final : public ChartTimeAxis {
 public:
     CanvasTimeAxis(const ChartCanvasV3& chart, const Overlays& overlays) : m_chart(chart), m_overlays(overlays) {}
     float xAcrossView(int64_t timeMs, const CoordinateMapper& mapper, bool& inside) const override {
-        return m_chart.m_drawings->levelTimeToXUnclamped(timeMs, mapper, inside);
+        return m_chart.drawings().levelTimeToXUnclamped(timeMs, mapper, inside);
     }
     float xInBar(int64_t timeMs) const override { return m_overlays.tradeTimeToX(timeMs); }
     int64_t barAt(int64_t timeMs) const override { return m_chart.series().barIndexAt(timeMs); }
     float barCentreX(int64_t bar) const override {
         const ChartCanvasV3& c = m_chart;
         const float spacing =
-            c.m_view->layout().viewport.barWidth > 0
-                ? c.m_view->layout().viewport.barWidth
-                : c.m_view->layout().plotWidth / float(std::max<uint64_t>(c.m_view->layout().visibleCount, 1));
-        return float(c.m_view->layout().plotLeft +
-                     (double(bar) - c.m_view->layout().viewport.position() + 0.5) * spacing);
+            c.view().layout().viewport.barWidth > 0
+                ? c.view().layout().viewport.barWidth
+                : c.view().layout().plotWidth / float(std::max<uint64_t>(c.view().layout().visibleCount, 1));
+        return float(c.view().layout().plotLeft +
+                     (double(bar) - c.view().layout().viewport.position() + 0.5) * spacing);
     }
     float bodyWidth() const override {
         const float w = m_chart.view().layout().slotWidth;
@@ -236,7 +236,7 @@ void ChartCanvasV3::Overlays::layerChanged(ChartLayerChange what) {
     if (what == ChartLayerChange::Marks)
         noteSceneObjectsChanged();
     if (what == ChartLayerChange::Recording)
-        m_chart.m_frameCaches->dropChartLayer();
+        m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
 }
@@ -266,7 +266,7 @@ void ChartCanvasV3::Overlays::paintLayers(ChartPass pass, SkCanvas* canvas) {
 void ChartCanvasV3::Overlays::paintLayers(ChartPass first, ChartPass last, SkCanvas* canvas) {
     const ChartCanvasV3& c = m_chart;
     ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
-    view.overBase = c.m_frameCaches->tailOnRaster || c.m_frameCaches->composingOnRaster;
+    view.overBase = c.frameCaches().tailOnRaster || c.frameCaches().composingOnRaster;
     m_layers->paintRange(first, last, canvas, view);
 }
 
@@ -275,10 +275,10 @@ void ChartCanvasV3::Overlays::paintLayers(ChartPass first, ChartPass last, SkCan
 void ChartCanvasV3::Overlays::feedGrid() {
     const ChartCanvasV3& c = m_chart;
     ChartGridLayer::Inputs in;
-    in.sessions = c.m_series->sessionTemplate() ? c.m_series->sessionTemplate() : sessionTemplateForSymbol(c.m_symbol);
-    in.percentScale = c.m_view->layout().priceScaleMode == PriceScaleMode::Percent;
-    in.indexedScale = c.m_view->layout().priceScaleMode == PriceScaleMode::Indexed;
-    in.percentBase = c.m_view->layout().percentBase;
+    in.sessions = c.series().sessionTemplate() ? c.series().sessionTemplate() : sessionTemplateForSymbol(c.symbol());
+    in.percentScale = c.view().layout().priceScaleMode == PriceScaleMode::Percent;
+    in.indexedScale = c.view().layout().priceScaleMode == PriceScaleMode::Indexed;
+    in.percentBase = c.view().layout().percentBase;
     m_gridLayer->setInputs(in);
 }
 
@@ -290,11 +290,11 @@ void ChartCanvasV3::Overlays::feedTailToLevels() {
 
 void ChartCanvasV3::Overlays::feedLiveReadout() {
     ChartCanvasV3& c = m_chart;
-    const View& view = *c.m_view;
-    const Series& series = *c.m_series;
+    const View& view = c.view();
+    const Series& series = c.series();
     if (view.layout().visibleCount == 0 || !(view.layout().plotWidth > 1) || !series.rows() || series.rowCount() == 0)
         return;
-    c.m_series->noteFirstCandlePainted();
+    c.series().noteFirstCandlePainted();
     LiveReadoutLayer::Inputs in;
     ChartHeaderInputs& h = in.header;
     h.rows = series.rows();
@@ -311,9 +311,9 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     h.tfDurationMs = series.tfDurationMs();
     h.loading = series.isLoading();
     h.loadStartMs = series.loadStartMs();
-    h.timeframe = c.m_timeframe;
+    h.timeframe = c.timeframe();
     h.lastBarEndMs = series.lastBarEndMs();
-    h.theme = &c.m_theme;
+    h.theme = &c.chartTheme();
     ChartCrosshairInputs& x = in.crosshair;
     if (view.pointerInPlot()) {
         x.pointerX = view.pointer().x();
@@ -338,8 +338,8 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     x.datesHidden = c.datesHidden();
     x.realFamily = series.realFamily();
     x.forming = &series.liveBar().formingBar();
-    x.theme = &c.m_theme;
-    x.themeSignature = c.m_themeSignature;
+    x.theme = &c.chartTheme();
+    x.themeSignature = c.themeSignature();
     in.lastTradePrice = series.liveBar().lastTradePrice();
     in.pocPrice = m_profileLayer->visiblePocPrice();
     in.tfDurationMs = series.tfDurationMs();
@@ -352,7 +352,7 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
         in.linkedAtTime = view.externalTimeToX(
             view.externalCrosshairMs(),
             view.mapperFor(view.layout().viewport, view.layout().shownPriceLo, view.layout().shownPriceHi), in.linkedX);
-    in.text = &c.m_text;
+    in.text = &c.shapedText();
     m_liveReadoutLayer->setInputs(in);
 }
 
@@ -374,10 +374,10 @@ void ChartCanvasV3::Overlays::feedTail() {
 void ChartCanvasV3::Overlays::feedPaperTrading() {
     const ChartCanvasV3& c = m_chart;
     PaperTradingLayer::Inputs in;
-    in.shownLo = c.m_view->layout().shownPriceLo;
-    in.shownHi = c.m_view->layout().shownPriceHi;
-    in.decimals = decimalsForTick(c.m_series->tickSize());
-    in.lastTradePrice = c.m_series->lastTradePrice();
+    in.shownLo = c.view().layout().shownPriceLo;
+    in.shownHi = c.view().layout().shownPriceHi;
+    in.decimals = decimalsForTick(c.series().tickSize());
+    in.lastTradePrice = c.series().lastTradePrice();
     m_paperTradingLayer->setInputs(in);
 }
 
@@ -389,12 +389,12 @@ uint64_t ChartCanvasV3::Overlays::compareGeneration() const { return m_compareLa
 // which may hold its history already.
 void ChartCanvasV3::Overlays::setCompareSymbol(const QString& symbol) {
     QString s = symbol.trimmed().toUpper();
-    if (s == m_chart.m_symbol.toUpper())
+    if (s == m_chart.symbol().toUpper())
         s.clear();
     if (!m_compareLayer->setSymbol(s))
         return;
     if (!s.isEmpty()) {
-        emit m_chart.historyRequested(s, m_chart.m_timeframe);
+        emit m_chart.historyRequested(s, m_chart.timeframe());
         m_compareLayer->rebuild(m_chart.series().historyKey());
     }
     m_chart.invalidateLayer();
@@ -405,26 +405,26 @@ void ChartCanvasV3::Overlays::setCompareSymbol(const QString& symbol) {
 void ChartCanvasV3::Overlays::setCompareSpreadEnabled(bool on) {
     if (!m_compareLayer->setSpreadEnabled(on))
         return;
-    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
 }
 
 void ChartCanvasV3::Overlays::layoutComparePane() {
-    m_chart.m_view->shortenPlot(
-        m_compareLayer->layoutSpreadPane(m_chart.m_view->layout().plotTop, m_chart.m_view->layout().plotHeight));
+    m_chart.view().shortenPlot(
+        m_compareLayer->layoutSpreadPane(m_chart.view().layout().plotTop, m_chart.view().layout().plotHeight));
 }
 
 void ChartCanvasV3::Overlays::feedCompare() {
     const ChartCanvasV3& c = m_chart;
     CompareLayer::Inputs in;
     if (!m_compareLayer->symbol().isEmpty()) {
-        in.rows = c.m_series->rows();
-        in.rowCount = c.m_series->rowCount();
-        in.shownLo = c.m_view->layout().shownPriceLo;
-        in.shownHi = c.m_view->layout().shownPriceHi;
-        in.chartSymbol = c.m_symbol.toUpper();
-        in.hasWorkspace = bool(c.m_series->workspace());
+        in.rows = c.series().rows();
+        in.rowCount = c.series().rowCount();
+        in.shownLo = c.view().layout().shownPriceLo;
+        in.shownHi = c.view().layout().shownPriceHi;
+        in.chartSymbol = c.symbol().toUpper();
+        in.hasWorkspace = bool(c.series().workspace());
     }
     m_compareLayer->setInputs(in);
 }
@@ -438,7 +438,7 @@ uint64_t ChartCanvasV3::Overlays::econGeneration() const { return m_econFlagsLay
 void ChartCanvasV3::Overlays::placeEconCountdown() {
     if (m_econFlagsLayer->countdownText().isEmpty())
         return;
-    const float R = m_chart.m_view->layout().plotLeft + m_chart.m_view->layout().plotWidth;
+    const float R = m_chart.view().layout().plotLeft + m_chart.view().layout().plotWidth;
     float anchor = R - 6;
     const ChartEdgeLanes lanes = edgeLanes();
     if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= R - 1)
@@ -469,46 +469,46 @@ uint64_t vixKey() {
 void ChartCanvasV3::Overlays::feedCornerNotices() {
     const ChartCanvasV3& c = m_chart;
     SessionStatsLayer::Inputs stats;
-    stats.shown = m_sessionStatsLayer->enabled() && c.m_series->workspace() && c.m_view->layout().plotWidth > 0;
+    stats.shown = m_sessionStatsLayer->enabled() && c.series().workspace() && c.view().layout().plotWidth > 0;
     PriceLimitsLayer::Inputs limits;
     limits.shown =
-        m_priceLimitsLayer->enabled() && c.m_view->layout().plotWidth > 1 && c.m_view->layout().plotHeight > 0;
+        m_priceLimitsLayer->enabled() && c.view().layout().plotWidth > 1 && c.view().layout().plotHeight > 0;
     ChartEdgeLanes lanes;
     if (stats.shown || limits.shown)
         lanes = edgeLanes();
     if (stats.shown) {
-        stats.rows = c.m_series->rows();
-        stats.rowCount = c.m_series->rowCount();
-        stats.tickSize = c.m_series->tickSize();
-        stats.dataGeneration = c.m_series->dataGeneration();
-        stats.nowMs = c.m_series->nowMs();
+        stats.rows = c.series().rows();
+        stats.rowCount = c.series().rowCount();
+        stats.tickSize = c.series().tickSize();
+        stats.dataGeneration = c.series().dataGeneration();
+        stats.nowMs = c.series().nowMs();
         // An engine fault must not escape painting; the row then shows the dash.
-        if (c.m_engine) {
+        if (c.engine()) {
             try {
-                const std::vector<QuorvaneBar> bars = c.m_engine->getDecimatedBars(2, vixKey());
+                const std::vector<QuorvaneBar> bars = c.engine()->getDecimatedBars(2, vixKey());
                 if (!bars.empty() && bars.back().close > 0)
                     stats.vix = bars.back().close;
             } catch (...) {
                 stats.vix = 0;
             }
         }
-        stats.folded = c.m_studies->isBoxFolded(Studies::FoldingBox::SessionStats);
-        stats.right = c.m_view->layout().plotLeft + c.m_view->layout().plotWidth;
+        stats.folded = c.studies().isBoxFolded(Studies::FoldingBox::SessionStats);
+        stats.right = c.view().layout().plotLeft + c.view().layout().plotWidth;
         if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
             stats.right = lanes.ladderRect[0];
         // Never over the newest bars: the box stands left of them, or gives way.
-        stats.right = std::min(stats.right, c.m_view->newestBarsLeft());
+        stats.right = std::min(stats.right, c.view().newestBarsLeft());
     }
     m_sessionStatsLayer->setInputs(stats);
     if (limits.shown) {
-        limits.symbol = c.m_symbol;
-        limits.nowMs = c.m_series->nowMs();
+        limits.symbol = c.symbol();
+        limits.nowMs = c.series().nowMs();
         limits.right =
-            lanes.rightLimitX > 0 ? lanes.rightLimitX : c.m_view->layout().plotLeft + c.m_view->layout().plotWidth - 4;
+            lanes.rightLimitX > 0 ? lanes.rightLimitX : c.view().layout().plotLeft + c.view().layout().plotWidth - 4;
         limits.left =
             lanes.mode != 0 && std::clamp(m_gex->ladderPos(), 0, 2) == 2 && lanes.ladderRect[0] < lanes.ladderRect[2]
                 ? lanes.ladderRect[2] + 2
-                : c.m_view->layout().plotLeft;
+                : c.view().layout().plotLeft;
     }
     m_priceLimitsLayer->setInputs(limits);
 }
@@ -522,18 +522,18 @@ bool ChartCanvasV3::Overlays::isPriceLimitsEnabled() const { return m_priceLimit
 void ChartCanvasV3::Overlays::feedTapeAhead() {
     const ChartCanvasV3& c = m_chart;
     TapeAheadLayer::Inputs in;
-    const double p = c.m_series->lastTradePrice(), lo = c.m_view->layout().shownPriceLo,
-                 hi = c.m_view->layout().shownPriceHi;
-    in.shown = !c.m_series->liveBar().foldGate() && !c.m_series->isLoading() && p > 0 &&
-               c.m_view->layout().plotHeight > 0 && hi > lo && lo < p && p < hi;
+    const double p = c.series().lastTradePrice(), lo = c.view().layout().shownPriceLo,
+                 hi = c.view().layout().shownPriceHi;
+    in.shown = !c.series().liveBar().foldGate() && !c.series().isLoading() && p > 0 &&
+               c.view().layout().plotHeight > 0 && hi > lo && lo < p && p < hi;
     if (in.shown) {
         float f = float((hi - p) / std::max(hi - lo, 1e-9));
-        if (c.m_view->layout().priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
+        if (c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0)
             f = float((std::log(std::max(hi, 1e-12)) - std::log(std::max(p, 1e-12))) /
                       std::max(std::log(std::max(hi, 1e-12)) - std::log(std::max(lo, 1e-12)), 1e-12));
-        in.y = c.m_view->layout().plotTop + f * c.m_view->layout().plotHeight;
-        if (c.m_view->layout().priceScaleInverted)
-            in.y = 2 * c.m_view->layout().plotTop + c.m_view->layout().plotHeight - in.y;
+        in.y = c.view().layout().plotTop + f * c.view().layout().plotHeight;
+        if (c.view().layout().priceScaleInverted)
+            in.y = 2 * c.view().layout().plotTop + c.view().layout().plotHeight - in.y;
     }
     m_tapeAheadLayer->setInputs(in);
 }
@@ -543,25 +543,25 @@ void ChartCanvasV3::Overlays::feedTapeAhead() {
 float ChartCanvasV3::Overlays::tradeTimeToX(int64_t timeMs) const {
     const ChartCanvasV3& c = m_chart;
     constexpr float none = std::numeric_limits<float>::quiet_NaN();
-    const auto* r = c.m_series->rows();
-    const uint64_t n = c.m_series->rowCount();
-    const int64_t found = c.m_series->barIndexAt(timeMs);
+    const auto* r = c.series().rows();
+    const uint64_t n = c.series().rowCount();
+    const int64_t found = c.series().barIndexAt(timeMs);
     if (!r || found < 0)
         return none;
     const uint64_t bar = uint64_t(found);
-    if (bar < c.m_view->layout().visibleFirst ||
-        bar >= c.m_view->layout().visibleFirst + c.m_view->layout().visibleCount)
+    if (bar < c.view().layout().visibleFirst ||
+        bar >= c.view().layout().visibleFirst + c.view().layout().visibleCount)
         return none;
     const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
     const int64_t start = ms(bar);
     const int64_t duration = bar + 1 < n && ms(bar + 1) > start ? ms(bar + 1) - start : 60000;
     const double fraction = std::clamp(double(timeMs - start) / double(duration), 0.0, 1.0);
     const float spacing =
-        c.m_view->layout().viewport.barWidth > 0
-            ? c.m_view->layout().viewport.barWidth
-            : c.m_view->layout().plotWidth / float(std::max<uint64_t>(c.m_view->layout().visibleCount, 1));
+        c.view().layout().viewport.barWidth > 0
+            ? c.view().layout().viewport.barWidth
+            : c.view().layout().plotWidth / float(std::max<uint64_t>(c.view().layout().visibleCount, 1));
     const float body = m_timeAxis->bodyWidth();
-    return float(c.m_view->layout().plotLeft + (double(bar) - c.m_view->layout().viewport.position() + 0.5) * spacing +
+    return float(c.view().layout().plotLeft + (double(bar) - c.view().layout().viewport.position() + 0.5) * spacing +
                  (fraction - 0.5) * body);
 }
 
