@@ -232,13 +232,14 @@ ChartCanvasV3::Overlays::~Overlays() = default;
 
 // Every change repaints; marks pushed at times also move the key of the scene's objects, and what
 // the chart layer records is recorded anew.
+// The frame tick paints what a layer changed: a depth book or a gamma push comes many times a
+// second, and a paint of its own for each would compose frames outside the pacing.
 void ChartCanvasV3::Overlays::layerChanged(ChartLayerChange what) {
     if (what == ChartLayerChange::Marks)
         noteSceneObjectsChanged();
     if (what == ChartLayerChange::Recording)
         m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
-    m_chart.update();
 }
 
 ChartLayerList& ChartCanvasV3::layers() const { return m_overlays->layers(); }
