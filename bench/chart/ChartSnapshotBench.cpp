@@ -8,8 +8,8 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartSnapshot.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"

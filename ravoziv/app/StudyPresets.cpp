@@ -8,7 +8,7 @@
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ClusterBubblesLayer.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "core/LiveSettings.h"

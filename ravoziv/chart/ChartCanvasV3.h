@@ -14,6 +14,7 @@
 
 #include "chart/Chart.h"
 #include "chart/ChartBarsView.h"
+#include "chart/ChartModes.h"
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTheme.h"
 #include "market/LevelObject.h"
@@ -25,6 +26,14 @@ class SkCanvas;
 
 namespace quorvane {
 
+class ChartDrawingTools;
+class ChartNavigation;
+class ChartOverlays;
+class ChartScene;
+class ChartSeries;
+class ChartStudies;
+class ChartSurface;
+class ChartView;
 class ChartLayerList;
 class EngineHandle;
 
@@ -34,30 +43,12 @@ struct ChartCandleInputs;
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner, public Chart {
     Q_OBJECT
 public:
-    enum CandleStyle : int32_t { HeikinAshi = 0, Candles = 1, CandlesHaColor = 2, ClimaxBodies = 3 };
-    enum class ChartType : int32_t { Candles = 0, Line = 1, Area = 2, Baseline = 3 };
-    enum class PriceScaleMode : int32_t { Linear = 0, Logarithmic = 1, Percent = 2, Indexed = 3 };
-    enum class DrawTool : int32_t {
-        Select = 0,
-        Horizontal,
-        Zone,
-        Trendline,
-        Fib,
-        Rect,
-        Avwap,
-        Measure,
-        None,
-        RiskReward,
-        VolumeProfile,
-        GannFan,
-        Channel,
-        Pitchfork,
-        Text,
-        Vertical,
-        Arrow,
-        PriceLabel
-    };
-
+    // The shared values (ChartModes.h) under the names the chart's own code reads.
+    using CandleStyle = ChartCandleStyle;
+    using enum ChartCandleStyle;
+    using ChartType = quorvane::ChartType;
+    using PriceScaleMode = quorvane::PriceScaleMode;
+    using DrawTool = ChartDrawTool;
 
     ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
     ~ChartCanvasV3() override;
@@ -65,7 +56,7 @@ public:
     // --- the series (ChartCanvasV3Series.h): the workspace of the bars and its build jobs,
     // their generations, the market rules of the symbol, the live bar, the tape and the poll,
     // and the paging of older history
-    class Series;
+    using Series = ChartSeries;
     Series& series() const { return *m_series; }
 
     // --- identity (read-only views for owners, the menus, the readouts and tests)
@@ -91,7 +82,7 @@ public:
     PriceRange visiblePriceRange() const;
 
     // --- the chart's own rows of the layer list, fed for each frame (ChartCanvasV3Layers.h)
-    class Overlays;
+    using Overlays = ChartOverlays;
     Overlays& overlays() const { return *m_overlays; }
     // The frame's layers in pass order (ChartLayerList.h): an owner adds its overlay here, or
     // finds one of the chart's own by its type (`layers().get<DepthHeatLayer>()`), and talks to
@@ -130,12 +121,12 @@ public:
 
     // --- the view (ChartCanvasV3View.h): the bars in view, the price scale, the plot rectangle,
     // the geometry pass and the mapping every pass draws with, linked crosshairs and the pointer
-    class View;
+    using View = ChartView;
     View& view() const { return *m_view; }
 
     // --- the frame: its scene (ChartCanvasV3Scene.h: preparing it, the keys of its caches, the
     // passes in their order, the hit areas the last frame laid out), drawn by renderScene
-    class Scene;
+    using Scene = ChartScene;
     Scene& scene() const { return *m_scene; }
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
@@ -152,29 +143,32 @@ public:
     bool resizeSettled() const;
     // The raster surface every CPU frame is composed into, and its resizing
     // (ChartCanvasV3Surface.h).
-    class Surface;
+    using Surface = ChartSurface;
     Surface& surface() const { return *m_surface; }
 
     // --- navigation: the drags of the chart and its axes, the fling, the wheel's zoom and jumping
     // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
-    class Navigation;
+    using Navigation = ChartNavigation;
     Navigation& navigation() const { return *m_navigation; }
 
     // --- studies: the chart's study list, its computation, its sub-panes and their dividers, the
     // folding boxes, the chart-drawn studies with the options chain they read, and the saved
     // forms (ChartCanvasV3Studies.h)
-    class Studies;
+    using Studies = ChartStudies;
     Studies& studies() const { return *m_studies; }
 
     // --- drawings: what the owner pushes, the selection and hover, the tools and placement, the
     // drags and editors (ChartCanvasV3_Drawing.cpp), the toolbar strip (_Toolbar.cpp) and the
     // drawn-level pass with its pictures (_Levels.cpp), all in ChartCanvasV3Drawings.h
-    class Drawings;
+    using Drawings = ChartDrawingTools;
     Drawings& drawings() { return *m_drawings; }
     const Drawings& drawings() const { return *m_drawings; }
     // The decimals a price of the tick is written with: the fewest (0..8) that show the tick
     // exactly, at least 2 for ticks from 0.01 below 1, 2 when none fits.
     static int decimalsForTick(double tick);
+    // The decimals of the symbol's tick, and the inputs of the price's painter.
+    int decimals() const;
+    ChartCandleInputs candleInputs() const;
 
     // --- performance scenarios and screenshot hooks, invoked by name (FramePacing)
     Q_INVOKABLE void runPerfScenarios();
@@ -267,7 +261,6 @@ private slots:
 
 private:
     void cancelInteractions();
-    int decimals() const;
 
     // 1. Data source and identity
     EngineHandle* m_engine = nullptr;
@@ -278,8 +271,7 @@ private:
     // 2. The series: the bars, their generations, the live state and the history paging
     std::unique_ptr<Series> m_series;
 
-    // The inputs of the price's painter, and the shaped text the passes share.
-    ChartCandleInputs candleInputs() const;
+    // The shaped text the passes share.
     ChartShapedText m_text;
 
     // The drawings.

@@ -2,15 +2,15 @@
 // toolbar, the study buttons, the paper orders, the drawings, the dividers between the sub-panes,
 // and the navigation gestures, ChartCanvasV3Navigation), and the pointer's crosshair and keys.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartView.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartStudyButtons.h"
 #include "chart/PaperTradingLayer.h"
 
@@ -41,7 +41,7 @@ constexpr int kNavTimeBand = 22;
 // ---------------------------------------------------------------- presses and drags
 
 void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
-    Navigation& nav = *m_navigation;
+    ChartNavigation& nav = *m_navigation;
     nav.notePress();
     setFocus(Qt::MouseFocusReason);
     emit activated();
@@ -72,8 +72,8 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    const DrawTool tool = m_drawings->drawTool();
-    const bool navTool = tool == DrawTool::Select || tool == DrawTool::None;
+    const ChartDrawTool tool = m_drawings->drawTool();
+    const bool navTool = tool == ChartDrawTool::Select || tool == ChartDrawTool::None;
     if (navTool && !m_scene->liveEdgeRect().isEmpty() && m_scene->liveEdgeRect().contains(QPointF(at)) &&
         m_series->rowCount() > 0 &&
         m_view->layout().visibleFirst + m_view->layout().visibleCount < m_series->rowCount()) {
@@ -234,7 +234,7 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
     m_framePacing->cursorDirty = true;
     const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
     m_studies->clearDividerHover();
-    const Navigation& nav = *m_navigation;
+    const ChartNavigation& nav = *m_navigation;
     if ((nav.isPanActive() || nav.isPriceAxisDragActive() || m_studies->dividerDragIndex() >= 0) && !held) {
         m_navigation->cancelDrags();
         m_studies->endDividerDrag();

@@ -4,7 +4,7 @@
 // chart as its users reach it (Chart.h).
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 
 namespace quorvane {
 

@@ -2,7 +2,7 @@
 #include "chart/ChartDrawings.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -33,7 +33,7 @@ ChartCanvasV3* drawingsChartOf(ShellHost& window) { return PrimaryChartRegistry:
 // Asks for a note's text the way the chart's own editors do (a stand-in answers in tests).
 QString drawingsAskNote(ShellHost& window, bool* ok) {
     const QString title = tr_("Chart Note"), label = tr_("Note text:");
-    if (const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam(); seam && seam->getText)
+    if (const ChartDrawingTools::PromptSeam* seam = ChartDrawingTools::promptSeam(); seam && seam->getText)
         return seam->getText(title, label, QString(), ok);
     return prompt::getText(&window, title, label, QLineEdit::Normal, QString(), ok);
 }

@@ -6,9 +6,9 @@
 #include <QVariant>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"

@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartThemeSettings.h"

@@ -15,7 +15,7 @@
 #include <climits>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/StudyLabelText.h"
 #include "core/Translation.h"
 #include "core/prompt.h"

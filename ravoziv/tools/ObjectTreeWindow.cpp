@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/StudyConfigDialog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"

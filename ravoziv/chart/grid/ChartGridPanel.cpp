@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 #include "chart/ClusterBubblesLayer.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/grid/ChartLinkBus.h"
 
 namespace quorvane {

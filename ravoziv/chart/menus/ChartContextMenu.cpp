@@ -4,12 +4,12 @@
 #include "chart/menus/ChartContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartView.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartLayer.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -44,14 +44,14 @@ std::function<QAction*(QMenu&)>& chartMenuExecHook() {
 // The prompts go through the chart's prompt seam when a test set one.
 int menuPromptInt(ChartCanvasV3& chart, const QString& title, const QString& label, int value, int min, int max,
                   bool* ok) {
-    const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam();
+    const ChartDrawingTools::PromptSeam* seam = ChartDrawingTools::promptSeam();
     if (seam && seam->getInt)
         return seam->getInt(title, label, value, min, max, ok);
     return prompt::getInt(&chart, title, label, value, min, max, 1, ok);
 }
 
 double menuPromptDouble(ChartCanvasV3& chart, const QString& title, const QString& label, double value, bool* ok) {
-    const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam();
+    const ChartDrawingTools::PromptSeam* seam = ChartDrawingTools::promptSeam();
     if (seam && seam->getDouble)
         return seam->getDouble(title, label, value, 0.01, 1000, 2, ok);
     return prompt::getDouble(&chart, title, label, value, 0.01, 1000, 2, ok, Qt::WindowFlags(), 1.0);
@@ -59,7 +59,7 @@ double menuPromptDouble(ChartCanvasV3& chart, const QString& title, const QStrin
 
 QString menuPromptText(ChartCanvasV3& chart, const QString& title, const QString& label, const QString& text,
                        bool* ok) {
-    const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam();
+    const ChartDrawingTools::PromptSeam* seam = ChartDrawingTools::promptSeam();
     if (seam && seam->getText)
         return seam->getText(title, label, text, ok);
     return prompt::getText(&chart, title, label, QLineEdit::Normal, text, ok);
@@ -320,7 +320,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             int64_t ms = c->series().nowMs();
             const uint64_t n = c->series().rowCount();
             if (const QuorvaneChartV2HaBar* rows = c->series().rows(); rows && n > 0)
-                ms = ChartCanvasV3::Series::rowTimeMs(
+                ms = ChartSeries::rowTimeMs(
                     rows[std::min<uint64_t>(c->view().layout().viewport.first, n - 1)].time);
             const QString initial =
                 displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("yyyy-MM-dd"));
@@ -496,7 +496,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     // 13. The film room and the pattern memory, for the bar under the pointer.
     const QuorvaneChartV2HaBar* rows = chart.series().rows();
     if (bar >= 0 && !locked && rows && uint64_t(bar) < chart.series().rowCount()) {
-        const int64_t start = ChartCanvasV3::Series::rowTimeMs(rows[bar].time);
+        const int64_t start = ChartSeries::rowTimeMs(rows[bar].time);
         if (chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::filmRoomRequested)))
             QObject::connect(
                 menu->addAction(QStringLiteral("Replay From Here")), &QAction::triggered, &chart, [c, start] {

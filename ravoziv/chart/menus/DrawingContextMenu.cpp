@@ -3,7 +3,7 @@
 #include "chart/menus/DrawingContextMenu.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "levels/DrawingStylePresets.h"
@@ -131,7 +131,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
                 return;
             bool ok = false;
             const QString title = tr_("Save Style Preset"), label = tr_("Preset name:");
-            const ChartCanvasV3::Drawings::PromptSeam* seam = ChartCanvasV3::Drawings::promptSeam();
+            const ChartDrawingTools::PromptSeam* seam = ChartDrawingTools::promptSeam();
             const QString name = seam && seam->getText
                                      ? seam->getText(title, label, QString(), &ok)
                                      : prompt::getText(c, title, label, QLineEdit::Normal, QString(), &ok);

@@ -4,7 +4,7 @@
 #include "chart/readouts/CandleAutopsy.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartTape.h"
 #include "chart/readouts/ChartReadoutDialog.h"
@@ -91,10 +91,10 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
 
     // 2. The bar's time window.
     const int64_t tfMs = chart.series().tfDurationMs();
-    const int64_t start = ChartCanvasV3::Series::rowTimeMs(row.time);
+    const int64_t start = ChartSeries::rowTimeMs(row.time);
     int64_t end = 0;
     if (!newest)
-        end = ChartCanvasV3::Series::rowTimeMs(rows[index + 1].time);
+        end = ChartSeries::rowTimeMs(rows[index + 1].time);
     else if (tfMs < 1)
         end = forming ? chart.series().nowMs() + 1 : 0;
     else

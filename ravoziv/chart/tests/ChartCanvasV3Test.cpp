@@ -10,13 +10,13 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartView.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartTheme.h"
 #include "chart/VolumeProfileLayer.h"
 #include "core/Theme.h"
@@ -548,7 +548,7 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesACrosshairThatDidNotMoveAndTheTimeLabe
     double previous = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        const ChartCanvasV3::View::Layout lay = chart->view().layout();
+        const ChartView::Layout lay = chart->view().layout();
         const float plotBottom = lay.plotTop + lay.plotHeight;
         // Where the crosshair stands and no print draws: its vertical line below every price line
         // and candle, and the time labels and its time pill along the axis.

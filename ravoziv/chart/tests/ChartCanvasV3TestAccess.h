@@ -3,15 +3,15 @@
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Surface.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartSurface.h"
+#include "chart/ChartView.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartSeries.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyOverlayFrame.h"
 #include "chart/VolConesPainter.h"
@@ -29,7 +29,7 @@ namespace charttest {
 
 // A price range the trader locked, landed at once (no easing towards it).
 inline void lockRange(ChartCanvasV3& c, double lo, double hi) {
-    ChartCanvasV3::View& v = c.view();
+    ChartView& v = c.view();
     v.showRange(lo, hi);
     v.restoreScale({true, true, lo, hi});
     c.markDirty();

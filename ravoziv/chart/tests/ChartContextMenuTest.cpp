@@ -1,17 +1,17 @@
 // The chart's right-click menu as a table of chart states: which entries appear, which are
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartGexData.h"
 #include "chart/CompareLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartView.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartOverlays.h"
 #include "ChartMenusFixture.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartSeries.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/GexLevelsLayer.h"
 #include "core/Translation.h"
@@ -260,7 +260,7 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
     for (const PromptCase& c : cases) {
         chart->setTimeframe(QString::fromLatin1(c.startTf));
         int offered = -2;
-        ChartCanvasV3::Drawings::PromptSeam seam;
+        ChartDrawingTools::PromptSeam seam;
         seam.getInt = [&](const QString&, const QString&, int value, int, int, bool* ok) {
             if (offered == -2)
                 offered = value;
@@ -271,7 +271,7 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
             *ok = true;
             return c.doubleAnswer;
         };
-        ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
+        ChartDrawingTools::setPromptSeamForTest(&seam);
         auto menu = menuAt(*chart, mid);
         QAction* a = menuEntry(*menu, QString::fromUtf8(c.entry));
         ASSERT_NE(a, nullptr) << c.entry;
@@ -280,17 +280,17 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
         if (c.offered >= 0) {
             EXPECT_EQ(offered, c.offered) << c.entry;
         }
-        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
+        ChartDrawingTools::setPromptSeamForTest(nullptr);
     }
 
     // A cancelled prompt changes nothing.
     chart->setTimeframe("5m");
-    ChartCanvasV3::Drawings::PromptSeam cancel;
+    ChartDrawingTools::PromptSeam cancel;
     cancel.getInt = [](const QString&, const QString&, int v, int, int, bool* ok) {
         *ok = false;
         return v;
     };
-    ChartCanvasV3::Drawings::setPromptSeamForTest(&cancel);
+    ChartDrawingTools::setPromptSeamForTest(&cancel);
     menuEntry(*menuAt(*chart, mid), "Timeframe/Minutes\u2026")->trigger();
     EXPECT_EQ(chart->timeframe(), "5m");
 }
@@ -311,13 +311,13 @@ TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
     chart->setTimeframe("1m");
     QSignalSpy failed(chart.get(), &ChartCanvasV3::jumpToDateFailed);
     QString offered;
-    ChartCanvasV3::Drawings::PromptSeam seam;
+    ChartDrawingTools::PromptSeam seam;
     seam.getText = [&](const QString&, const QString&, const QString& text, bool* ok) {
         offered = text;
         *ok = true;
         return QStringLiteral("11/06/2025");
     };
-    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
+    ChartDrawingTools::setPromptSeamForTest(&seam);
     menuEntry(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->trigger();
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(offered).hasMatch()) << offered.toStdString();
     ASSERT_EQ(failed.count(), 1);

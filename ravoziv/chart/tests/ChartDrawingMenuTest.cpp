@@ -1,8 +1,8 @@
 // The menu of one drawing: the group mode of a selection, the right extension, width and dash
 // sent as one batch, style presets replaced ignoring case, the style of new drawings, deletion.
-#include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/menus/DrawingContextMenu.h"
@@ -141,14 +141,14 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
     level.lineStyle = 2;
     chart->drawings().setLevels({level});
 
-    ChartCanvasV3::Drawings::PromptSeam seam;
+    ChartDrawingTools::PromptSeam seam;
     seam.getText = [](const QString& title, const QString& label, const QString&, bool* ok) {
         EXPECT_EQ(title, "Save Style Preset");
         EXPECT_EQ(label, "Preset name:");
         *ok = true;
         return QStringLiteral("  Thin ");
     };
-    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
+    ChartDrawingTools::setPromptSeamForTest(&seam);
     QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
     auto menu = DrawingContextMenu::build(*chart, level);
     EXPECT_TRUE(menuEntry(*menu, "Style/Default for New Drawings/House Default")->isChecked());

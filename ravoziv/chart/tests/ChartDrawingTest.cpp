@@ -7,11 +7,11 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartTheme.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "core/Theme.h"
@@ -94,7 +94,7 @@ protected:
     void SetUp() override { SnapshotStore::instance().clear(); }
     void TearDown() override {
         setMods(Qt::NoModifier);
-        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
+        ChartDrawingTools::setPromptSeamForTest(nullptr);
         SnapshotStore::instance().clear();
     }
 
@@ -367,7 +367,7 @@ TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
 
 TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
     auto chart = chartOn();
-    using Hit = ChartCanvasV3::Drawings::LevelHit;
+    using Hit = ChartDrawingTools::LevelHit;
     Hit body;
     body.x = 100;
     body.y = 100;
@@ -413,7 +413,7 @@ TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
     };
     for (const Row& row : rows) {
         int part = -1;
-        EXPECT_EQ(ChartCanvasV3::Drawings::hitTest(hits, row.at, part), row.id) << row.at.x() << "," << row.at.y();
+        EXPECT_EQ(ChartDrawingTools::hitTest(hits, row.at, part), row.id) << row.at.x() << "," << row.at.y();
         EXPECT_EQ(part, row.part);
     }
 }
@@ -694,7 +694,7 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
         double minimum = -1;
         double answer = 0;
         bool accept = true;
-        ChartCanvasV3::Drawings::PromptSeam seam;
+        ChartDrawingTools::PromptSeam seam;
         seam.getDouble = [&](const QString& title, const QString& label, double value, double min, double, int decimals,
                              bool* ok) {
             EXPECT_EQ(title, "Edit Level Price");
@@ -705,7 +705,7 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
             // What the spin box hands back: its value at its decimals.
             return answer == 0 ? std::round(value * std::pow(10, decimals)) / std::pow(10, decimals) : answer;
         };
-        ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
+        ChartDrawingTools::setPromptSeamForTest(&seam);
         QSignalSpy edits(&chart, &ChartCanvasV3::levelEditRequested);
         chart.drawings().editLevelPrice(level); // OK on the untouched value
         EXPECT_EQ(shown, row.decimals);
@@ -730,13 +730,13 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
     QString answer;
     bool accept = true;
     QString shown;
-    ChartCanvasV3::Drawings::PromptSeam seam;
+    ChartDrawingTools::PromptSeam seam;
     seam.getText = [&](const QString&, const QString&, const QString& text, bool* ok) {
         shown = text;
         *ok = accept;
         return answer;
     };
-    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
+    ChartDrawingTools::setPromptSeamForTest(&seam);
     QSignalSpy edits(&chart, &ChartCanvasV3::levelEditRequested);
     LevelObject fib = drawLevel(3, LevelKind::Fib, 10, 20);
     QStringList thirty;
@@ -792,7 +792,7 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
 TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     auto chart = chartOn();
     chart->scene().renderSceneToImage();
-    const ChartCanvasV3::Drawings::ToolbarEdges& e = chart->drawings().toolbarEdges();
+    const ChartDrawingTools::ToolbarEdges& e = chart->drawings().toolbarEdges();
     EXPECT_EQ(e.top, 24);
     EXPECT_EQ(e.bottom, 46);
     for (int i = 0; i < 14; ++i)
@@ -938,7 +938,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
 
     // Every kind left a hit record except those without one when not in view.
     QSet<qint64> hitIds;
-    for (const ChartCanvasV3::Drawings::LevelHit& h : chart->drawings().levelHits())
+    for (const ChartDrawingTools::LevelHit& h : chart->drawings().levelHits())
         hitIds.insert(h.id);
     for (qint64 id = 1; id <= 17; ++id)
         EXPECT_TRUE(hitIds.contains(id)) << id;
@@ -1063,7 +1063,7 @@ TEST_F(ChartDrawingTest, ToolbarUnderlinesTheActiveToolOnly) {
     for (const Row& row : rows) {
         chart->drawings().setDrawTool(row.tool);
         const QImage img = chart->scene().renderSceneToImage();
-        const ChartCanvasV3::Drawings::ToolbarEdges& e = chart->drawings().toolbarEdges();
+        const ChartDrawingTools::ToolbarEdges& e = chart->drawings().toolbarEdges();
         for (int s = 0; s < 14; ++s) {
             if (e.toolR[s] > img.width() - 2)
                 continue; // past the widget's edge
@@ -1277,7 +1277,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     EXPECT_EQ(chart->drawings().drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
     const QImage panned = chart->surface().pixels().copy();
-    const QList<ChartCanvasV3::Drawings::LevelHit> pannedHits = chart->drawings().levelHits();
+    const QList<ChartDrawingTools::LevelHit> pannedHits = chart->drawings().levelHits();
 
     // Let go without a fling (the last move is older than a fling's 70 ms), then the view at rest
     // paints the drawings again where they now lie.
@@ -1299,10 +1299,10 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     EXPECT_LE(mismatch(panned, rest, shown), shown / 50) << "the shifted layer is what the view at rest paints";
 
     // The hit records of the shifted frame lie where the view at rest puts them.
-    const QList<ChartCanvasV3::Drawings::LevelHit> restHits = chart->drawings().levelHits();
+    const QList<ChartDrawingTools::LevelHit> restHits = chart->drawings().levelHits();
     ASSERT_EQ(pannedHits.size(), restHits.size());
-    for (const ChartCanvasV3::Drawings::LevelHit& h : restHits) {
-        const auto same = std::find_if(pannedHits.begin(), pannedHits.end(), [&](const ChartCanvasV3::Drawings::LevelHit& p) {
+    for (const ChartDrawingTools::LevelHit& h : restHits) {
+        const auto same = std::find_if(pannedHits.begin(), pannedHits.end(), [&](const ChartDrawingTools::LevelHit& p) {
             return p.id == h.id && p.part == h.part && p.segment == h.segment && std::abs(p.x - h.x) <= 1 &&
                    std::abs(p.y - h.y) <= 1 && std::abs(p.x1 - h.x1) <= 1 && std::abs(p.y1 - h.y1) <= 1 &&
                    std::abs(p.x2 - h.x2) <= 1 && std::abs(p.y2 - h.y2) <= 1;

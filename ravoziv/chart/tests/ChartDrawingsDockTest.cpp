@@ -4,7 +4,7 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartDrawings.h"
 #include "core/Logging.h"
@@ -51,7 +51,7 @@ protected:
         ASSERT_NE(chart, nullptr);
     }
     void TearDown() override {
-        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
+        ChartDrawingTools::setPromptSeamForTest(nullptr);
         window.reset();
         LevelsStore::instance().clearForTest();
         SnapshotStore::instance().clear();
@@ -168,7 +168,7 @@ TEST_F(ChartDrawingsDockTest, TextNotesAskForTheirTextAndACancelStoresNothing) {
     QString answer;
     bool accept = false;
     int asked = 0;
-    ChartCanvasV3::Drawings::PromptSeam seam;
+    ChartDrawingTools::PromptSeam seam;
     seam.getText = [&](const QString& title, const QString& label, const QString&, bool* ok) {
         ++asked;
         EXPECT_EQ(title, "Chart Note");
@@ -176,7 +176,7 @@ TEST_F(ChartDrawingsDockTest, TextNotesAskForTheirTextAndACancelStoresNothing) {
         *ok = accept;
         return answer;
     };
-    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
+    ChartDrawingTools::setPromptSeamForTest(&seam);
     LevelObject note = dockLevel("ES", 5000, LevelKind::Text);
     note.t1Ms = 1749650400000;
     emit chart->levelCreateRequested(note);

@@ -2,7 +2,7 @@
 // on the clipboard, and a screen frame composed afresh after the export.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartScene.h"
 #include "ChartMenusFixture.h"
 #include "app/ActionTargetsRegistration.h"
 #include "engine_bridge/EventDispatcher.h"

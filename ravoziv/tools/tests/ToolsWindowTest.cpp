@@ -43,7 +43,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
 #include "studies/StudyManager.h"

@@ -5,7 +5,7 @@
 #include "options/gex/ShipWatchWiring.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexFetchCycle.h"
