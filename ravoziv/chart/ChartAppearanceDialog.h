@@ -12,6 +12,7 @@
 namespace quorvane {
 
 class ChartCanvasV3;
+class ChartParts;
 class ChartThemeEditor;
 
 class ChartAppearanceDialog : public QDialog {
@@ -24,7 +25,11 @@ public:
     void settle(bool accepted);
 
 private:
-    QPointer<ChartCanvasV3> m_chart;
+    // The chart while its widget lives (null once it closed).
+    ChartParts* chart() const { return m_chartWidget ? m_chart : nullptr; }
+
+    ChartParts* m_chart = nullptr;
+    QPointer<QWidget> m_chartWidget;
     QString m_chartKey;
     ChartTheme m_startTheme;
     QString m_startName;

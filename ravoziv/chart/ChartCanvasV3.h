@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "chart/Chart.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartBarsView.h"
 #include "chart/ChartModes.h"
 #include "chart/ChartShapedText.h"
@@ -40,7 +41,7 @@ class EngineHandle;
 // The painter of the price (its section of the chart below).
 struct ChartCandleInputs;
 
-class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner, public Chart {
+class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner, public ChartParts {
     Q_OBJECT
 public:
     // The shared values (ChartModes.h) under the names the chart's own code reads.
@@ -57,17 +58,17 @@ public:
     // their generations, the market rules of the symbol, the live bar, the tape and the poll,
     // and the paging of older history
     using Series = ChartSeries;
-    Series& series() const { return *m_series; }
+    Series& series() const final { return *m_series; }
 
     // --- identity (read-only views for owners, the menus, the readouts and tests)
     // Asks for a frame at the next tick.
-    void markDirty();
+    void markDirty() final;
     // Whether an outside receiver takes the signal (the menus offer such entries only then).
     bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
     QWidget* widget() final { return this; }
     const QString& symbol() const final { return m_symbol; }
     const QString& timeframe() const final { return m_timeframe; }
-    const ChartTheme& chartTheme() const { return m_theme; }
+    const ChartTheme& chartTheme() const final { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
     EngineHandle* engine() const { return m_engine; }
     // The shaped text the passes share.
@@ -83,7 +84,7 @@ public:
 
     // --- the chart's own rows of the layer list, fed for each frame (ChartCanvasV3Layers.h)
     using Overlays = ChartOverlays;
-    Overlays& overlays() const { return *m_overlays; }
+    Overlays& overlays() const final { return *m_overlays; }
     // The frame's layers in pass order (ChartLayerList.h): an owner adds its overlay here, or
     // finds one of the chart's own by its type (`layers().get<DepthHeatLayer>()`), and talks to
     // it; the chart hands each the view of each frame and a right click's hit, and repaints when
@@ -111,23 +112,23 @@ public:
     const QList<ChartPeriodLevel>& periodLevels() const final { return m_periodLevels; }
     uint64_t periodLevelsGeneration() const { return m_periodLevelsGeneration; }
 
-    QString themeOverrideName() const { return m_themeOverrideName; }
-    void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
+    QString themeOverrideName() const final { return m_themeOverrideName; }
+    void setThemeOverrideName(const QString& name) final { m_themeOverrideName = name; }
 
     // --- operations: theme (the scale and the view's reset are the view's)
-    void setChartTheme(const ChartTheme& theme);
+    void setChartTheme(const ChartTheme& theme) final;
     void setActive(bool on);
     void invalidateLayer();
 
     // --- the view (ChartCanvasV3View.h): the bars in view, the price scale, the plot rectangle,
     // the geometry pass and the mapping every pass draws with, linked crosshairs and the pointer
     using View = ChartView;
-    View& view() const { return *m_view; }
+    View& view() const final { return *m_view; }
 
     // --- the frame: its scene (ChartCanvasV3Scene.h: preparing it, the keys of its caches, the
     // passes in their order, the hit areas the last frame laid out), drawn by renderScene
     using Scene = ChartScene;
-    Scene& scene() const { return *m_scene; }
+    Scene& scene() const final { return *m_scene; }
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
     // The layer caches of the frame (ChartCanvasV3FrameCaches.h): the chart layer and its
@@ -144,28 +145,25 @@ public:
     // The raster surface every CPU frame is composed into, and its resizing
     // (ChartCanvasV3Surface.h).
     using Surface = ChartSurface;
-    Surface& surface() const { return *m_surface; }
+    Surface& surface() const final { return *m_surface; }
 
     // --- navigation: the drags of the chart and its axes, the fling, the wheel's zoom and jumping
     // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
     using Navigation = ChartNavigation;
-    Navigation& navigation() const { return *m_navigation; }
+    Navigation& navigation() const final { return *m_navigation; }
 
     // --- studies: the chart's study list, its computation, its sub-panes and their dividers, the
     // folding boxes, the chart-drawn studies with the options chain they read, and the saved
     // forms (ChartCanvasV3Studies.h)
     using Studies = ChartStudies;
-    Studies& studies() const { return *m_studies; }
+    Studies& studies() const final { return *m_studies; }
 
     // --- drawings: what the owner pushes, the selection and hover, the tools and placement, the
     // drags and editors (ChartCanvasV3_Drawing.cpp), the toolbar strip (_Toolbar.cpp) and the
     // drawn-level pass with its pictures (_Levels.cpp), all in ChartCanvasV3Drawings.h
     using Drawings = ChartDrawingTools;
-    Drawings& drawings() { return *m_drawings; }
-    const Drawings& drawings() const { return *m_drawings; }
-    // The decimals a price of the tick is written with: the fewest (0..8) that show the tick
-    // exactly, at least 2 for ticks from 0.01 below 1, 2 when none fits.
-    static int decimalsForTick(double tick);
+    Drawings& drawings() final { return *m_drawings; }
+    const Drawings& drawings() const final { return *m_drawings; }
     // The decimals of the symbol's tick, and the inputs of the price's painter.
     int decimals() const;
     ChartCandleInputs candleInputs() const;
@@ -185,13 +183,13 @@ public:
 
     // --- the right-click menus (ChartCanvasV3_ContextMenu.cpp, menus/), the bar and price
     // readouts (readouts/) and the picture of the chart (ChartCanvasV3_Snapshot.cpp)
-    void openSymbolPicker();
+    void openSymbolPicker() final;
     void showLevelContextMenu(const LevelObject& obj, const QPoint& globalPos);
-    void showCandleAutopsy(unsigned long index);
-    void showPriceDossier(double price);
+    void showCandleAutopsy(unsigned long index) final;
+    void showPriceDossier(double price) final;
     // FNV-1a (the chart's own offset) over symbol, timeframe, the stored bar time and `parts`.
-    quint64 barFingerprint(unsigned long index, const QList<QString>& parts) const;
-    void copySnapshotToClipboard();
+    quint64 barFingerprint(unsigned long index, const QList<QString>& parts) const final;
+    void copySnapshotToClipboard() final;
 
 public slots:
     void setSymbol(const QString& symbol) final;
@@ -311,5 +309,3 @@ private:
 };
 
 } // namespace quorvane
-
-Q_DECLARE_METATYPE(quorvane::ChartCanvasV3::DrawTool)

@@ -161,7 +161,7 @@ bool ChartDrawingTools::clearHover() {
 
 // ---------------------------------------------------------------- tools and placement
 
-int ChartCanvasV3::decimalsForTick(double tick) {
+int ChartParts::decimalsForTick(double tick) {
     if (!(tick > 0))
         return 2;
     for (int d = 0; d <= 8; ++d) {

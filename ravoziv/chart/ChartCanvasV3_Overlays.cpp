@@ -9,6 +9,7 @@
 namespace quorvane {
 
 Chart* chartOf(ChartCanvasV3* canvas) { return canvas; }
+ChartParts* partsOf(ChartCanvasV3* canvas) { return canvas; }
 
 Chart* makeChart(EngineHandle* engine, QWidget* parent) { return new ChartCanvasV3(engine, parent); }
 

@@ -1,7 +1,7 @@
 // Reading and writing chart themes in the settings store; see ChartThemeSettings.h.
 #include "chart/ChartThemeSettings.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartTheme.h"
 #include "core/LiveSettings.h"
 #include "core/PreferenceReaders.h"
@@ -51,7 +51,8 @@ void writeChartThemeOverrides(const QJsonObject& overrides) {
         s.setValue(QLatin1String(kThemeOverridesKey), QJsonDocument(overrides).toJson(QJsonDocument::Compact));
 }
 
-void applyPersistedChartTheme(ChartCanvasV3* chart, const QString& chartKey, const ChartTheme& windowTheme) {
+void applyPersistedChartTheme(ChartCanvasV3* canvas, const QString& chartKey, const ChartTheme& windowTheme) {
+    ChartParts* const chart = partsOf(canvas);
     if (!chart)
         return;
     const QJsonValue v = readChartThemeOverrides().value(chartKey);
@@ -72,8 +73,9 @@ void applyPersistedChartTheme(ChartCanvasV3* chart, const QString& chartKey, con
     chart->setChartTheme(windowTheme);
 }
 
-void applyChartThemeChoice(ChartCanvasV3* chart, const QString& chartKey, const QString& presetId,
+void applyChartThemeChoice(ChartCanvasV3* canvas, const QString& chartKey, const QString& presetId,
                            const ChartTheme& windowTheme) {
+    ChartParts* const chart = partsOf(canvas);
     QJsonObject overrides = readChartThemeOverrides();
     if (!presetId.isEmpty()) {
         const auto t = ChartTheme::preset(presetId);

@@ -3,7 +3,7 @@
 #include "chart/readouts/PriceDossier.h"
 #include "chart/ChartLayerList.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartDrawingTools.h"
@@ -97,7 +97,7 @@ PriceDossier::Profile PriceDossier::modelProfile(const std::vector<ProfileBar>& 
     return out;
 }
 
-std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, double p) {
+std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartParts& chart, double p) {
     gDossierProfiled = 0;
     const QuorvaneChartV2HaBar* rows = chart.series().rows();
     const uint64_t n = chart.series().rowCount();
@@ -106,7 +106,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     const QString symbol = chart.symbol();
     const double tick = chart.series().tickSize();
     const double band = tick > 0 ? 2 * tick : p * 0.0001;
-    const int d = ChartCanvasV3::decimalsForTick(tick);
+    const int d = ChartParts::decimalsForTick(tick);
     const auto price = [&](double v) { return priceStrForSymbol(v, symbol); };
     const auto barHigh = [](const QuorvaneChartV2HaBar& r) {
         return r.high > 0 ? r.high : std::max(r.ha_high, r.ha_low);
@@ -119,7 +119,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         std::make_unique<ChartReadoutDialog>(tr_("Price Dossier \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), price(p)),
                                              QList<QString>{tr_("ITEM"), tr_("RANGE / TIME"),
                                                             tr_("VOLUME"), tr_("READ")},
-                                             &chart);
+                                             chart.widget());
     ChartReadoutDialog& dlg = *dialog;
 
     // 2. The price against the last trade and the loaded history.
@@ -366,12 +366,6 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         "only grades levels you drew, and a rate under five decided tests is withheld rather than printed. Anything "
         "with no real source here is left out rather than guessed."));
     return dialog;
-}
-
-void ChartCanvasV3::showPriceDossier(double price) {
-    std::unique_ptr<ChartReadoutDialog> dialog = PriceDossier::build(*this, price);
-    if (dialog)
-        ChartReadoutDialog::runModal(*dialog);
 }
 
 } // namespace quorvane
