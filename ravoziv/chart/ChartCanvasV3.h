@@ -14,6 +14,7 @@
 
 #include "chart/Chart.h"
 #include "chart/ChartBarsView.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTheme.h"
 #include "market/LevelObject.h"
@@ -37,27 +38,7 @@ public:
     enum CandleStyle : int32_t { HeikinAshi = 0, Candles = 1, CandlesHaColor = 2, ClimaxBodies = 3 };
     enum class ChartType : int32_t { Candles = 0, Line = 1, Area = 2, Baseline = 3 };
     enum class PriceScaleMode : int32_t { Linear = 0, Logarithmic = 1, Percent = 2, Indexed = 3 };
-    enum class DrawTool : int32_t {
-        Select = 0,
-        Horizontal,
-        Zone,
-        Trendline,
-        Fib,
-        Rect,
-        Avwap,
-        Measure,
-        None,
-        RiskReward,
-        VolumeProfile,
-        GannFan,
-        Channel,
-        Pitchfork,
-        Text,
-        Vertical,
-        Arrow,
-        PriceLabel
-    };
-
+    using DrawTool = ChartDrawTool;
 
     ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
     ~ChartCanvasV3() override;
@@ -71,8 +52,6 @@ public:
     // --- identity (read-only views for owners, the menus, the readouts and tests)
     // Asks for a frame at the next tick.
     void markDirty();
-    // Whether an outside receiver takes the signal (the menus offer such entries only then).
-    bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
     QWidget* widget() final { return this; }
     const QString& symbol() const final { return m_symbol; }
     const QString& timeframe() const final { return m_timeframe; }
@@ -214,38 +193,12 @@ public slots:
     void onDisplayClockChanged();
     void refreshFrameTickInterval();
 
-signals:
-    void activated();
-    void symbolChanged(const QString& symbol);
-    void timeframeChanged(const QString& tf);
-    void crosshairFractionChanged(double frac);
-    void crosshairTimeChanged(qint64 ms);
-    void historyRequested(const QString& symbol, const QString& timeframe);
-    void olderHistoryRequested(const QString& symbol, const QString& timeframe, qint64 beforeSec);
-    void jumpToDateFailed(const QString& reason);
-    void alertAtPriceRequested(const QString& symbol, double price, bool above);
-    void alertMoveRequested(const QString& alertId, double price);
-    void alertDisarmRequested(const QString& alertId);
-    void snapshotCopied(const QString& symbol);
-    void cancelOrderRequested(quint64 orderId);
-    void modifyOrderRequested(quint64 orderId, double newPrice);
-    void chartOrderRequested(const QString& symbol, bool buy, double price, bool stop);
-    void studiesMenuRequested(const QPoint& globalPos);
-    void studyConfigRequested(quint64 id, const QPoint& globalPos);
-    void studyRemoved(const QString& typeId);
-    void themeOverrideSelected(const QString& presetId);
-    void themeCustomizeRequested();
-    void filmRoomRequested(const QString& symbol, qint64 fromMs, qint64 toMs, const QString& contextLine);
-    void patternMemoryRequested(const QString& symbol, qint64 lastMinuteStartMs, const QString& contextLine);
-    void levelCreateRequested(const quorvane::LevelObject& obj);
-    void levelEditRequested(const quorvane::LevelObject& obj);
-    void levelDeleteRequested(qint64 id);
-    void levelDeleteBatchRequested(const QList<qint64>& ids);
-    void levelEditBatchRequested(const QList<quorvane::LevelObject>& before, const QList<quorvane::LevelObject>& after);
-    void levelMuteToggleRequested(qint64 id, bool muted);
-    void drawToolChanged(quorvane::ChartCanvasV3::DrawTool tool);
-    void undoRequested();
-    void redoRequested();
+public:
+    // What the chart tells its owners (ChartEvents.h); a child of the chart.
+    ChartEvents& events() const final { return *m_events; }
+
+private:
+    ChartEvents* const m_events;
 
 protected:
     bool event(QEvent* event) override;
@@ -319,5 +272,3 @@ private:
 };
 
 } // namespace quorvane
-
-Q_DECLARE_METATYPE(quorvane::ChartCanvasV3::DrawTool)

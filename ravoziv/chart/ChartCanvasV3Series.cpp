@@ -393,7 +393,7 @@ void ChartCanvasV3::Series::onLivePoll() {
         return;
     if (!m_poll.takeDue(nowMs(), m_tfDurationMs))
         return;
-    emit m_chart.historyRequested(m_chart.symbol(), m_chart.timeframe());
+    emit m_chart.events().historyRequested(m_chart.symbol(), m_chart.timeframe());
 }
 
 void ChartCanvasV3::Series::seedFormingBar() {
@@ -497,7 +497,7 @@ void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
 void ChartCanvasV3::Series::requestOlderHistory(int64_t beforeSec) {
     m_paging.olderPending = true;
     m_paging.olderRequestSec = beforeSec;
-    emit m_chart.olderHistoryRequested(m_chart.symbol(), m_chart.timeframe(), beforeSec);
+    emit m_chart.events().olderHistoryRequested(m_chart.symbol(), m_chart.timeframe(), beforeSec);
 }
 
 void ChartCanvasV3::Series::noteOlderHistoryResult(int added) {

@@ -169,7 +169,7 @@ void ChartCanvasV3::Studies::removeStudy(uint64_t id) {
     m_optionsChain->consumerRemoved();
     noteStudiesChanged();
     if (!type.isEmpty())
-        emit m_chart.studyRemoved(type);
+        emit m_chart.events().studyRemoved(type);
 }
 
 bool ChartCanvasV3::Studies::hasStudyType(const QString& typeId) const {

@@ -16,7 +16,7 @@
 namespace quorvane {
 
 void ChartCanvasV3::contextMenuEvent(QContextMenuEvent* event) {
-    emit activated();
+    emit m_events->activated();
     const Navigation& nav = *m_navigation;
     if (nav.isPanActive() || nav.isPriceAxisDragActive() || nav.isVerticalPanActive() || m_drawings->levelDragMode() != 0) {
         m_navigation->cancelDrags();
