@@ -16,6 +16,7 @@
 #include "chart/ChartParts.h"
 #include "chart/ChartBarsView.h"
 #include "chart/ChartModes.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTheme.h"
 #include "market/LevelObject.h"
@@ -54,7 +55,7 @@ public:
     ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
     ~ChartCanvasV3() override;
 
-    // --- the series (ChartCanvasV3Series.h): the workspace of the bars and its build jobs,
+    // --- the series (ChartSeries.h): the workspace of the bars and its build jobs,
     // their generations, the market rules of the symbol, the live bar, the tape and the poll,
     // and the paging of older history
     using Series = ChartSeries;
@@ -63,8 +64,6 @@ public:
     // --- identity (read-only views for owners, the menus, the readouts and tests)
     // Asks for a frame at the next tick.
     void markDirty() final;
-    // Whether an outside receiver takes the signal (the menus offer such entries only then).
-    bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
     QWidget* widget() final { return this; }
     const QString& symbol() const final { return m_symbol; }
     const QString& timeframe() const final { return m_timeframe; }
@@ -82,7 +81,7 @@ public:
     };
     PriceRange visiblePriceRange() const;
 
-    // --- the chart's own rows of the layer list, fed for each frame (ChartCanvasV3Layers.h)
+    // --- the chart's own rows of the layer list, fed for each frame (ChartOverlays.h)
     using Overlays = ChartOverlays;
     Overlays& overlays() const final { return *m_overlays; }
     // The frame's layers in pass order (ChartLayerList.h): an owner adds its overlay here, or
@@ -120,12 +119,12 @@ public:
     void setActive(bool on);
     void invalidateLayer();
 
-    // --- the view (ChartCanvasV3View.h): the bars in view, the price scale, the plot rectangle,
+    // --- the view (ChartView.h): the bars in view, the price scale, the plot rectangle,
     // the geometry pass and the mapping every pass draws with, linked crosshairs and the pointer
     using View = ChartView;
     View& view() const final { return *m_view; }
 
-    // --- the frame: its scene (ChartCanvasV3Scene.h: preparing it, the keys of its caches, the
+    // --- the frame: its scene (ChartScene.h: preparing it, the keys of its caches, the
     // passes in their order, the hit areas the last frame laid out), drawn by renderScene
     using Scene = ChartScene;
     Scene& scene() const final { return *m_scene; }
@@ -143,24 +142,24 @@ public:
     // on another is held back and the last frame is shown stretched over the widget meanwhile.
     bool resizeSettled() const;
     // The raster surface every CPU frame is composed into, and its resizing
-    // (ChartCanvasV3Surface.h).
+    // (ChartSurface.h).
     using Surface = ChartSurface;
     Surface& surface() const final { return *m_surface; }
 
     // --- navigation: the drags of the chart and its axes, the fling, the wheel's zoom and jumping
-    // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
+    // to a date (ChartNavigation.h); the host's handlers hand it their events
     using Navigation = ChartNavigation;
     Navigation& navigation() const final { return *m_navigation; }
 
     // --- studies: the chart's study list, its computation, its sub-panes and their dividers, the
     // folding boxes, the chart-drawn studies with the options chain they read, and the saved
-    // forms (ChartCanvasV3Studies.h)
+    // forms (ChartStudies.h)
     using Studies = ChartStudies;
     Studies& studies() const final { return *m_studies; }
 
     // --- drawings: what the owner pushes, the selection and hover, the tools and placement, the
     // drags and editors (ChartCanvasV3_Drawing.cpp), the toolbar strip (_Toolbar.cpp) and the
-    // drawn-level pass with its pictures (_Levels.cpp), all in ChartCanvasV3Drawings.h
+    // drawn-level pass with its pictures (_Levels.cpp), all in ChartDrawingTools.h
     using Drawings = ChartDrawingTools;
     Drawings& drawings() final { return *m_drawings; }
     const Drawings& drawings() const final { return *m_drawings; }
@@ -206,38 +205,12 @@ public slots:
     void onDisplayClockChanged();
     void refreshFrameTickInterval();
 
-signals:
-    void activated();
-    void symbolChanged(const QString& symbol);
-    void timeframeChanged(const QString& tf);
-    void crosshairFractionChanged(double frac);
-    void crosshairTimeChanged(qint64 ms);
-    void historyRequested(const QString& symbol, const QString& timeframe);
-    void olderHistoryRequested(const QString& symbol, const QString& timeframe, qint64 beforeSec);
-    void jumpToDateFailed(const QString& reason);
-    void alertAtPriceRequested(const QString& symbol, double price, bool above);
-    void alertMoveRequested(const QString& alertId, double price);
-    void alertDisarmRequested(const QString& alertId);
-    void snapshotCopied(const QString& symbol);
-    void cancelOrderRequested(quint64 orderId);
-    void modifyOrderRequested(quint64 orderId, double newPrice);
-    void chartOrderRequested(const QString& symbol, bool buy, double price, bool stop);
-    void studiesMenuRequested(const QPoint& globalPos);
-    void studyConfigRequested(quint64 id, const QPoint& globalPos);
-    void studyRemoved(const QString& typeId);
-    void themeOverrideSelected(const QString& presetId);
-    void themeCustomizeRequested();
-    void filmRoomRequested(const QString& symbol, qint64 fromMs, qint64 toMs, const QString& contextLine);
-    void patternMemoryRequested(const QString& symbol, qint64 lastMinuteStartMs, const QString& contextLine);
-    void levelCreateRequested(const quorvane::LevelObject& obj);
-    void levelEditRequested(const quorvane::LevelObject& obj);
-    void levelDeleteRequested(qint64 id);
-    void levelDeleteBatchRequested(const QList<qint64>& ids);
-    void levelEditBatchRequested(const QList<quorvane::LevelObject>& before, const QList<quorvane::LevelObject>& after);
-    void levelMuteToggleRequested(qint64 id, bool muted);
-    void drawToolChanged(quorvane::ChartCanvasV3::DrawTool tool);
-    void undoRequested();
-    void redoRequested();
+public:
+    // What the chart tells its owners (ChartEvents.h); a child of the chart.
+    ChartEvents& events() const final { return *m_events; }
+
+private:
+    ChartEvents* const m_events;
 
 protected:
     bool event(QEvent* event) override;

@@ -16,8 +16,8 @@
 namespace quorvane {
 
 void ChartCanvasV3::contextMenuEvent(QContextMenuEvent* event) {
-    emit activated();
-    const ChartNavigation& nav = *m_navigation;
+    emit m_events->activated();
+    const Navigation& nav = *m_navigation;
     if (nav.isPanActive() || nav.isPriceAxisDragActive() || nav.isVerticalPanActive() || m_drawings->levelDragMode() != 0) {
         m_navigation->cancelDrags();
         m_drawings->endDrag();

@@ -145,9 +145,9 @@ int ChartDrawingTools::clearAllDrawings() {
     // The chart keeps showing the drawings until the owner has deleted them and pushes the
     // new list back.
     if (ids.size() == 1)
-        emit m_chart.levelDeleteRequested(ids.front());
+        emit m_chart.events().levelDeleteRequested(ids.front());
     else
-        emit m_chart.levelDeleteBatchRequested(ids);
+        emit m_chart.events().levelDeleteBatchRequested(ids);
     return int(ids.size());
 }
 
@@ -185,7 +185,7 @@ void ChartDrawingTools::setDrawTool(ChartDrawTool tool) {
     ++m_drawGeneration;
     m_chart.markDirty();
     m_chart.update();
-    emit m_chart.drawToolChanged(tool);
+    emit m_chart.events().drawToolChanged(tool);
 }
 
 bool ChartDrawingTools::magnetOn() const {
@@ -412,7 +412,7 @@ float ChartDrawingTools::gannUnit() const {
 
 void ChartDrawingTools::buildAndRequest(LevelObject obj) {
     applyActiveDrawStyle(obj);
-    emit m_chart.levelCreateRequested(obj);
+    emit m_chart.events().levelCreateRequested(obj);
     setDrawTool(ChartDrawTool::Select);
 }
 
@@ -903,14 +903,14 @@ bool ChartDrawingTools::release(const QPoint& at) {
                 }
             }
             if (!after.isEmpty())
-                emit m_chart.levelEditBatchRequested(before, after);
+                emit m_chart.events().levelEditBatchRequested(before, after);
         } else {
             for (const LevelObject& o : m_levels)
                 if (o.id == m_primarySelectedId) {
                     const LevelObject& a = m_dragOriginal;
                     if (o.id != a.id || o.price1 != a.price1 || o.price2 != a.price2 || o.price3 != a.price3 ||
                         o.t1Ms != a.t1Ms || o.t2Ms != a.t2Ms || o.t3Ms != a.t3Ms)
-                        emit m_chart.levelEditRequested(o);
+                        emit m_chart.events().levelEditRequested(o);
                     break;
                 }
         }
@@ -1002,7 +1002,7 @@ void ChartDrawingTools::editLevelPrice(const LevelObject& obj) {
         return;
     LevelObject edited = obj;
     edited.price1 = value;
-    emit m_chart.levelEditRequested(edited);
+    emit m_chart.events().levelEditRequested(edited);
 }
 
 void ChartDrawingTools::editTextNote(const LevelObject& obj) {
@@ -1015,7 +1015,7 @@ void ChartDrawingTools::editTextNote(const LevelObject& obj) {
         return;
     LevelObject edited = obj;
     edited.note = text;
-    emit m_chart.levelEditRequested(edited);
+    emit m_chart.events().levelEditRequested(edited);
 }
 
 void ChartDrawingTools::editFibRatios(const LevelObject& obj) {
@@ -1057,7 +1057,7 @@ void ChartDrawingTools::editFibRatios(const LevelObject& obj) {
     LevelObject edited = obj;
     edited.paramsJson =
         params.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
-    emit m_chart.levelEditRequested(edited);
+    emit m_chart.events().levelEditRequested(edited);
 }
 
 // ---------------------------------------------------------------- keys
@@ -1069,7 +1069,7 @@ bool ChartDrawingTools::key(QKeyEvent* event) {
             const QList<qint64> ids(m_selectedIds.cbegin(), m_selectedIds.cend());
             clearSelection();
             m_chart.update();
-            emit m_chart.levelDeleteBatchRequested(ids);
+            emit m_chart.events().levelDeleteBatchRequested(ids);
         } else {
             const qint64 id = m_primarySelectedId;
             m_primarySelectedId = 0;
@@ -1077,7 +1077,7 @@ bool ChartDrawingTools::key(QKeyEvent* event) {
             ++m_drawGeneration;
             m_chart.markDirty();
             m_chart.update();
-            emit m_chart.levelDeleteRequested(id);
+            emit m_chart.events().levelDeleteRequested(id);
         }
         event->accept();
         return true;
@@ -1099,7 +1099,7 @@ bool ChartDrawingTools::key(QKeyEvent* event) {
         m_chart.markDirty();
         m_chart.update();
         if (toolActive)
-            emit m_chart.drawToolChanged(ChartDrawTool::Select);
+            emit m_chart.events().drawToolChanged(ChartDrawTool::Select);
         event->accept();
         return true;
     }

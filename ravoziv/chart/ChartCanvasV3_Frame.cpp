@@ -231,7 +231,7 @@ uint64_t ChartScene::prepareFrame() {
     if (!m_chart.series().liveBar().foldGate() && !m_chart.series().isLoading() && !m_chart.symbol().isEmpty() &&
         m_chart.series().nowMs() - m_chart.framePacing().lastStaleHistoryMs > 30000) {
         m_chart.framePacing().lastStaleHistoryMs = m_chart.series().nowMs();
-        emit m_chart.historyRequested(m_chart.symbol(), m_chart.timeframe());
+        emit m_chart.events().historyRequested(m_chart.symbol(), m_chart.timeframe());
     }
     const double geometryStarted = ChartCanvasV3::FramePacing::clockMs();
     view.computeGeometry();

@@ -128,7 +128,7 @@ public:
         zig.kind = LevelKind::ZigZag;
         zig.paramsJson = QStringLiteral("{\"reversalPct\":3.0,\"depth\":3}");
         m_chart.drawings().applyActiveDrawStyle(zig);
-        emit m_chart.levelCreateRequested(zig);
+        emit m_chart.events().levelCreateRequested(zig);
     }
     void setMagnetOn(bool on) override {
         m_chart.drawings().setMagnetOn(on);
@@ -185,7 +185,7 @@ ChartOverlays::ChartOverlays(ChartCanvasV3& chart) : m_chart(chart) {
         m_layers->add(std::make_unique<GammaMarksLayer>(pass, *m_gammaLadder));
     m_gexLevels = &m_layers->add(std::make_unique<GexLevelsLayer>(*m_gex));
     m_gexLevels->setOnAlert([&chart](double price) {
-        emit chart.alertAtPriceRequested(chart.symbol(), price, chart.series().referencePrice() <= price);
+        emit chart.events().alertAtPriceRequested(chart.symbol(), price, chart.series().referencePrice() <= price);
     });
     m_layers->add(std::make_unique<AxisSpineLayer>());
     m_chromeSource = std::make_unique<ChromeSource>(chart);
@@ -395,7 +395,7 @@ void ChartOverlays::setCompareSymbol(const QString& symbol) {
     if (!m_compareLayer->setSymbol(s))
         return;
     if (!s.isEmpty()) {
-        emit m_chart.historyRequested(s, m_chart.timeframe());
+        emit m_chart.events().historyRequested(s, m_chart.timeframe());
         m_compareLayer->rebuild(m_chart.series().historyKey());
     }
     m_chart.invalidateLayer();

@@ -44,7 +44,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     ChartNavigation& nav = *m_navigation;
     nav.notePress();
     setFocus(Qt::MouseFocusReason);
-    emit activated();
+    emit m_events->activated();
     nav.stopKinetic();
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -122,10 +122,11 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
             if (count > 0 && m_view->layout().visibleCount > 0)
                 m_view->publishCrosshairAt(at.x());
             else
-                emit crosshairFractionChanged(std::clamp(double(at.x() - kNavLeft) / double(plotW), 0.0, 1.0));
+                emit m_events->crosshairFractionChanged(
+                    std::clamp(double(at.x() - kNavLeft) / double(plotW), 0.0, 1.0));
         } else if (m_view->forgetPublishedCrosshair()) {
-            emit crosshairFractionChanged(-1);
-            emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
+            emit m_events->crosshairFractionChanged(-1);
+            emit m_events->crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
         m_framePacing->cursorDirty = true;
         m_studies->dividerHoverAt(at);
@@ -146,9 +147,9 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         m_overlays->noteSceneObjectsChanged();
         markDirty();
         if (order.cancel)
-            emit cancelOrderRequested(order.id);
+            emit m_events->cancelOrderRequested(order.id);
         else if (order.price > 0)
-            emit modifyOrderRequested(order.id, order.price);
+            emit m_events->modifyOrderRequested(order.id, order.price);
     }
     if (order.handled || m_drawings->release(at)) {
         QWidget::mouseReleaseEvent(event);
@@ -241,8 +242,8 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
         m_series->applyPendingWorkspace();
     }
     m_view->forgetPublishedCrosshair();
-    emit crosshairFractionChanged(-1);
-    emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
+    emit m_events->crosshairFractionChanged(-1);
+    emit m_events->crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     update();
     QWidget::leaveEvent(event);
 }
@@ -260,12 +261,12 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
     if ((mods & Qt::ControlModifier) && levelsEnabled) {
         const bool shift = mods & Qt::ShiftModifier;
         if (key == Qt::Key_Z && !shift) {
-            emit undoRequested();
+            emit m_events->undoRequested();
             event->accept();
             return;
         }
         if (key == Qt::Key_Y || (key == Qt::Key_Z && shift)) {
-            emit redoRequested();
+            emit m_events->redoRequested();
             event->accept();
             return;
         }

@@ -88,7 +88,7 @@ void ChartCanvasV3::copySnapshotToClipboard() {
         clipboard->setImage(stamped);
     logFormatted(LogLevel::Info, "chartv3: snapshot -> clipboard ({}x{} dpr={:.1f} {})", stamped.width(),
                  stamped.height(), stamped.devicePixelRatio(), m_symbol.toStdString());
-    emit snapshotCopied(m_symbol);
+    emit m_events->snapshotCopied(m_symbol);
 }
 
 } // namespace quorvane

@@ -57,7 +57,7 @@ bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
         if (y < h.top || y > h.bottom)
             continue;
         if (in(h.gearL, h.gearR)) {
-            emit chart.studyConfigRequested(h.id, chart.mapToGlobal(at));
+            emit chart.events().studyConfigRequested(h.id, chart.mapToGlobal(at));
             return true;
         }
         if (in(h.eyeL, h.eyeR)) {

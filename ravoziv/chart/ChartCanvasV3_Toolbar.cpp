@@ -145,7 +145,7 @@ bool ChartDrawingTools::toolbarPress(const QPoint& at) {
             return true;
         }
     if (in(m_toolbar.studiesL, m_toolbar.studiesR)) {
-        emit m_chart.studiesMenuRequested(m_chart.mapToGlobal(at));
+        emit m_chart.events().studiesMenuRequested(m_chart.mapToGlobal(at));
         return true;
     }
     for (int i = 0; i < 14; ++i)

@@ -296,20 +296,21 @@ void wirePrimaryChartDrawings(ShellHost& window, ChartCanvasV3* chart) {
         return;
     ShellHost* w = &window;
     LevelsStore* store = &LevelsStore::instance();
-    QObject::connect(chart, &ChartCanvasV3::levelCreateRequested, w,
+    QObject::connect(&chart->events(), &ChartEvents::levelCreateRequested, w,
                      [w](const LevelObject& level) { drawingsOnCreate(*w, level); });
-    QObject::connect(chart, &ChartCanvasV3::levelEditRequested, w,
+    QObject::connect(&chart->events(), &ChartEvents::levelEditRequested, w,
                      [w](const LevelObject& level) { drawingsOnEdit(*w, level); });
-    QObject::connect(chart, &ChartCanvasV3::levelDeleteRequested, w, [w](qint64 id) { drawingsOnDelete(*w, id); });
-    QObject::connect(chart, &ChartCanvasV3::levelDeleteBatchRequested, w,
+    QObject::connect(&chart->events(), &ChartEvents::levelDeleteRequested, w,
+                     [w](qint64 id) { drawingsOnDelete(*w, id); });
+    QObject::connect(&chart->events(), &ChartEvents::levelDeleteBatchRequested, w,
                      [w](const QList<qint64>& ids) { drawingsOnDeleteBatch(*w, ids); });
-    QObject::connect(chart, &ChartCanvasV3::levelEditBatchRequested, w,
+    QObject::connect(&chart->events(), &ChartEvents::levelEditBatchRequested, w,
                      [w](const QList<LevelObject>& before, const QList<LevelObject>& after) {
                          drawingsOnEditBatch(*w, before, after);
                      });
-    QObject::connect(chart, &ChartCanvasV3::undoRequested, w, [w] { applyDrawingHistory(*w, false); });
-    QObject::connect(chart, &ChartCanvasV3::redoRequested, w, [w] { applyDrawingHistory(*w, true); });
-    QObject::connect(chart, &ChartCanvasV3::levelMuteToggleRequested, w,
+    QObject::connect(&chart->events(), &ChartEvents::undoRequested, w, [w] { applyDrawingHistory(*w, false); });
+    QObject::connect(&chart->events(), &ChartEvents::redoRequested, w, [w] { applyDrawingHistory(*w, true); });
+    QObject::connect(&chart->events(), &ChartEvents::levelMuteToggleRequested, w,
                      [w](qint64 id, bool muted) { drawingsOnMute(*w, id, muted); });
     QObject::connect(store, &LevelsStore::levelsChanged, w, [w](const QString&) {
         pushLevelsToChart(*w);
@@ -335,7 +336,7 @@ void wirePrimaryChartDrawings(ShellHost& window, ChartCanvasV3* chart) {
     // A symbol the chart switches to shows that symbol's drawings, touches and alerts. The undo
     // history stays: a step of the other symbol is refused and named (the link-group relay
     // starts the history afresh).
-    QObject::connect(chart, &ChartCanvasV3::symbolChanged, w, [w](const QString&) {
+    QObject::connect(&chart->events(), &ChartEvents::symbolChanged, w, [w](const QString&) {
         LevelBackfiller::instance().abortAll();
         pushLevelsToChart(*w);
         pushAlertLinesToChart(*w);

@@ -122,8 +122,8 @@ void ChartNavigation::hideCrosshairForGesture() {
     c.view().setPointer(QPoint(-1, -1));
     c.drawings().clearHover();
     if (c.view().forgetPublishedCrosshair()) {
-        emit c.crosshairFractionChanged(-1);
-        emit c.crosshairTimeChanged(std::numeric_limits<int64_t>::min());
+        emit c.events().crosshairFractionChanged(-1);
+        emit c.events().crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     }
     c.framePacing().askCursorFrame();
 }
@@ -481,7 +481,7 @@ void ChartNavigation::tryPendingJump() {
     }
     const auto fail = [this, &c](const QString& reason) {
         m_jumpFromMs = 0;
-        emit c.jumpToDateFailed(reason);
+        emit c.events().jumpToDateFailed(reason);
     };
     if (newest > 0 && newest < m_jumpFromMs) {
         fail(QStringLiteral(QT_TR_NOOP("That date is newer than the loaded series.")));

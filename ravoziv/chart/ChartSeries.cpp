@@ -394,7 +394,7 @@ void ChartSeries::onLivePoll() {
         return;
     if (!m_poll.takeDue(nowMs(), m_tfDurationMs))
         return;
-    emit m_chart.historyRequested(m_chart.symbol(), m_chart.timeframe());
+    emit m_chart.events().historyRequested(m_chart.symbol(), m_chart.timeframe());
 }
 
 void ChartSeries::seedFormingBar() {
@@ -498,7 +498,7 @@ void ChartSeries::setLastTrades(const TradeTickList& batch) {
 void ChartSeries::requestOlderHistory(int64_t beforeSec) {
     m_paging.olderPending = true;
     m_paging.olderRequestSec = beforeSec;
-    emit m_chart.olderHistoryRequested(m_chart.symbol(), m_chart.timeframe(), beforeSec);
+    emit m_chart.events().olderHistoryRequested(m_chart.symbol(), m_chart.timeframe(), beforeSec);
 }
 
 void ChartSeries::noteOlderHistoryResult(int added) {

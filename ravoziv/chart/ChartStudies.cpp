@@ -170,7 +170,7 @@ void ChartStudies::removeStudy(uint64_t id) {
     m_optionsChain->consumerRemoved();
     noteStudiesChanged();
     if (!type.isEmpty())
-        emit m_chart.studyRemoved(type);
+        emit m_chart.events().studyRemoved(type);
 }
 
 bool ChartStudies::hasStudyType(const QString& typeId) const {

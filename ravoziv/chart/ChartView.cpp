@@ -377,10 +377,10 @@ void ChartView::publishCrosshairAt(int x) {
     const int64_t ms = ChartSeries::rowTimeMs(m_chart.series().rows()[idx].time);
     if (ms != lastPublishedCrosshair) {
         lastPublishedCrosshair = ms;
-        emit m_chart.crosshairTimeChanged(ms);
+        emit m_chart.events().crosshairTimeChanged(ms);
     }
     if (m_layout.plotWidth > 0)
-        emit m_chart.crosshairFractionChanged(
+        emit m_chart.events().crosshairFractionChanged(
             std::clamp(double(x - m_layout.plotLeft) / double(m_layout.plotWidth), 0.0, 1.0));
 }
 

@@ -148,8 +148,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // Orders and alerts leave the chart as requests: without a receiver an entry would do nothing
     // when chosen, so it is not offered.
-    const bool orderReceiver = chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::chartOrderRequested));
-    const bool alertReceiver = chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::alertAtPriceRequested));
+    const bool orderReceiver = chart.events().hasReceiver(QMetaMethod::fromSignal(&ChartEvents::chartOrderRequested));
+    const bool alertReceiver = chart.events().hasReceiver(QMetaMethod::fromSignal(&ChartEvents::alertAtPriceRequested));
 
     // 1. Orders at the pointer's price, written as the symbol's prices are so the label is the
     // price that is sent.
@@ -161,12 +161,12 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         QAction* buy = menu->addAction((below ? tr_("Buy limit @ %1") : tr_("Buy stop @ %1")).arg(text));
         QObject::connect(buy, &QAction::triggered, &chart, [c, symbol, price, below] {
             if (c)
-                emit c->chartOrderRequested(symbol, true, price, !below);
+                emit c->events().chartOrderRequested(symbol, true, price, !below);
         });
         QAction* sell = menu->addAction((below ? tr_("Sell stop @ %1") : tr_("Sell limit @ %1")).arg(text));
         QObject::connect(sell, &QAction::triggered, &chart, [c, symbol, price, below] {
             if (c)
-                emit c->chartOrderRequested(symbol, false, price, below);
+                emit c->events().chartOrderRequested(symbol, false, price, below);
         });
         menu->addSeparator();
     }
@@ -333,7 +333,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             if (date.isValid())
                 c->navigation().beginJumpToDate(date);
             else
-                emit c->jumpToDateFailed(QStringLiteral(QT_TR_NOOP("Use YYYY-MM-DD.")));
+                emit c->events().jumpToDateFailed(QStringLiteral(QT_TR_NOOP("Use YYYY-MM-DD.")));
         });
     }
 
@@ -360,13 +360,13 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             });
 
     // 4. Per-chart theme, only while the window answers the choice.
-    if (chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::themeOverrideSelected))) {
+    if (chart.events().hasReceiver(QMetaMethod::fromSignal(&ChartEvents::themeOverrideSelected))) {
         QMenu* look = menu->addMenu(tr_("Appearance"));
         const QString preset = chart.themeOverrideName();
         QObject::connect(menuCheckable(look, tr_("Use Global Theme"), preset.isEmpty()), &QAction::triggered,
                          &chart, [c] {
                              if (c)
-                                 emit c->themeOverrideSelected(QString());
+                                 emit c->events().themeOverrideSelected(QString());
                          });
         look->addSeparator();
         const char* presets[][2] = {{QT_TR_NOOP("Quorvane"), "quorvane"},
@@ -378,7 +378,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             QObject::connect(menuCheckable(look, QString::fromLatin1(p[0]), preset == id), &QAction::triggered, &chart,
                              [c, id] {
                                  if (c)
-                                     emit c->themeOverrideSelected(id);
+                                     emit c->events().themeOverrideSelected(id);
                              });
         }
         look->addSeparator();
@@ -388,13 +388,13 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             customize->setChecked(true);
         }
         // Until a theme editor answers, the entry says so instead of doing nothing.
-        if (!chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::themeCustomizeRequested))) {
+        if (!chart.events().hasReceiver(QMetaMethod::fromSignal(&ChartEvents::themeCustomizeRequested))) {
             customize->setEnabled(false);
             customize->setToolTip(tr_("The theme editor is not part of this build yet."));
         }
         QObject::connect(customize, &QAction::triggered, &chart, [c] {
             if (c)
-                emit c->themeCustomizeRequested();
+                emit c->events().themeCustomizeRequested();
         });
     }
 
@@ -465,7 +465,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         QAction* alert = menu->addAction(tr_("Alert at %1").arg(priceStrForSymbol(alertPrice, symbol)));
         QObject::connect(alert, &QAction::triggered, &chart, [c, symbol, alertPrice, reference] {
             if (c)
-                emit c->alertAtPriceRequested(symbol, alertPrice, alertPrice >= reference);
+                emit c->events().alertAtPriceRequested(symbol, alertPrice, alertPrice >= reference);
         });
     }
     if (alertReceiver && std::any_of(placed.begin(), placed.end(), [](const ChartLayerMenuEntry& e) {
@@ -497,7 +497,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const QuorvaneChartV2HaBar* rows = chart.series().rows();
     if (bar >= 0 && !locked && rows && uint64_t(bar) < chart.series().rowCount()) {
         const int64_t start = ChartSeries::rowTimeMs(rows[bar].time);
-        if (chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::filmRoomRequested)))
+        if (chart.events().hasReceiver(QMetaMethod::fromSignal(&ChartEvents::filmRoomRequested)))
             QObject::connect(
                 menu->addAction(QStringLiteral("Replay From Here")), &QAction::triggered, &chart, [c, start] {
                     if (!c)
@@ -511,18 +511,18 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                          QLatin1Char(' ') + displaySuffixQ(long(start / 1000));
                     const QString line =
                         tr_("Replay from the %1 %2 bar at %3").arg(c->symbol(), c->timeframe().toUpper(), when);
-                    emit c->filmRoomRequested(c->symbol(), from, to, line);
+                    emit c->events().filmRoomRequested(c->symbol(), from, to, line);
                 });
         const int64_t length = chart.series().tfDurationMs();
         if (length >= 1 && length <= 14400000 && !patternMemoryRoot(symbol).isEmpty() &&
-            chart.hasReceiver(QMetaMethod::fromSignal(&ChartCanvasV3::patternMemoryRequested)))
+            chart.events().hasReceiver(QMetaMethod::fromSignal(&ChartEvents::patternMemoryRequested)))
             QObject::connect(menu->addAction(tr_("What Happened Last Time?")), &QAction::triggered, &chart, [c, start] {
                 if (!c)
                     return;
                 const int64_t barLast = (start + c->series().tfDurationMs()) / 60000 * 60000 - 60000;
                 const int64_t minuteNow = c->series().nowMs() / 60000 * 60000;
                 const QString line = QStringLiteral("%1 %2 bar").arg(c->symbol(), c->timeframe().toUpper());
-                emit c->patternMemoryRequested(c->symbol(), std::min(barLast, minuteNow), line);
+                emit c->events().patternMemoryRequested(c->symbol(), std::min(barLast, minuteNow), line);
             });
     }
     return menu;

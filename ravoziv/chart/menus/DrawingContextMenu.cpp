@@ -55,7 +55,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
     QObject::connect(menu->addAction(obj.muted ? QStringLiteral("Unmute Alert") : QStringLiteral("Mute Alert")),
                      &QAction::triggered, &chart, [c, id = obj.id, muted = obj.muted] {
                          if (c)
-                             emit c->levelMuteToggleRequested(id, !muted);
+                             emit c->events().levelMuteToggleRequested(id, !muted);
                      });
     QObject::connect(menu->addAction(QStringLiteral("Edit Price\u2026")), &QAction::triggered, &chart, [c, obj] {
         if (c)
@@ -82,7 +82,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
                              params.insert(QStringLiteral("ext"), extended ? 0 : 1);
                              LevelObject copy = obj;
                              copy.paramsJson = QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
-                             emit c->levelEditRequested(copy);
+                             emit c->events().levelEditRequested(copy);
                          });
     }
     menu->addSeparator();
@@ -94,7 +94,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
         if (!group) {
             LevelObject copy = obj;
             change(copy);
-            emit c->levelEditRequested(copy);
+            emit c->events().levelEditRequested(copy);
             return;
         }
         QList<LevelObject> before, after;
@@ -107,7 +107,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
             after.append(copy);
         }
         if (!after.isEmpty())
-            emit c->levelEditBatchRequested(before, after);
+            emit c->events().levelEditBatchRequested(before, after);
     };
 
     QMenu* style = menu->addMenu(tr_("Style"));
@@ -168,13 +168,13 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
         if (!group) {
             if (c->drawings().primarySelectedId() == id)
                 c->drawings().clearSelection();
-            emit c->levelDeleteRequested(id);
+            emit c->events().levelDeleteRequested(id);
             return;
         }
         const QList<qint64> ids(c->drawings().selectedIds().begin(), c->drawings().selectedIds().end());
         c->drawings().clearSelection();
         c->update();
-        emit c->levelDeleteBatchRequested(ids);
+        emit c->events().levelDeleteBatchRequested(ids);
     });
     return menu;
 }

@@ -305,14 +305,14 @@ TEST_F(ChartDockTest, ThemeOverridesAndTheWindowTheme) {
     EXPECT_EQ(chart->themeOverrideName(), "crt");
     EXPECT_EQ(chart->chartTheme().name, "CRT Phosphor");
 
-    emit chart->themeOverrideSelected(QString());
+    emit chart->events().themeOverrideSelected(QString());
     EXPECT_EQ(chart->themeOverrideName(), "");
     EXPECT_EQ(chart->chartTheme().up, ChartTheme::preset("monochrome")->up);
     EXPECT_FALSE(QSettings().contains("chartV3/themeOverrides"));
 
-    emit chart->themeOverrideSelected(QStringLiteral("nothing"));
+    emit chart->events().themeOverrideSelected(QStringLiteral("nothing"));
     EXPECT_FALSE(QSettings().contains("chartV3/themeOverrides"));
-    emit chart->themeOverrideSelected(QStringLiteral("classic"));
+    emit chart->events().themeOverrideSelected(QStringLiteral("classic"));
     EXPECT_EQ(readChartThemeOverrides().value("chartCanvasV3").toString(), "classic");
 
     // An unknown stored preset leaves the chart on the window's theme and the entry stored.
@@ -348,7 +348,7 @@ TEST_F(ChartDockTest, InterfaceThemeSwitchMovesTheChartUnlessItHasItsOwnTheme) {
     switchTo(false);
     EXPECT_EQ(chart->themeSignature(), ChartTheme::quorvane().signature());
 
-    emit chart->themeOverrideSelected(QStringLiteral("crt"));
+    emit chart->events().themeOverrideSelected(QStringLiteral("crt"));
     switchTo(false);
     EXPECT_EQ(chart->chartTheme().name, "CRT Phosphor") << "a chart's own theme outlives the switch";
     EXPECT_EQ(PrimaryChartRegistry::of(window)->chartTheme().signature(), ChartTheme::quorvane().signature());

@@ -190,7 +190,7 @@ TEST_F(ChartDrawingTest, ToolsAskForTheirObjects) {
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.tool));
         chart->drawings().setDrawTool(row.tool);
-        QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+        QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
         for (int i = 0; i < row.clicks; ++i) {
             EXPECT_EQ(created.count(), 0);
             click(*chart, pts[i]);
@@ -237,7 +237,7 @@ TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
         EXPECT_NEAR(sy - ay, row.wantDy, 1e-3) << row.dx << "," << row.dy;
     }
     // The second click uses the same constrained point: a level line.
-    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
     click(*chart, QPointF(ax + 100, ay - 30), Qt::ShiftModifier);
     ASSERT_EQ(created.count(), 1);
     const LevelObject line = created.at(0).at(0).value<LevelObject>();
@@ -320,7 +320,7 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     ASSERT_GT(yTwo, 0);
     const float x = chart->view().layout().plotLeft + 300;
     chart->drawings().setDrawTool(Tool::Zone);
-    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
     mouse(*chart, QEvent::MouseButtonPress, QPointF(x, y0));
     mouse(*chart, QEvent::MouseMove, QPointF(x, yOne));
     mouse(*chart, QEvent::MouseButtonRelease, QPointF(x, yOne));
@@ -340,7 +340,7 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     low->scene().renderSceneToImage();
     ASSERT_LT(low->view().layout().shownPriceLo, 0);
     low->drawings().setDrawTool(Tool::Horizontal);
-    QSignalSpy lowCreated(low.get(), &ChartCanvasV3::levelCreateRequested);
+    QSignalSpy lowCreated(&low->events(), &ChartEvents::levelCreateRequested);
     const float yZero = yForPrice(*low, 0.0);
     ASSERT_GT(yZero, 0);
     click(*low, QPointF(x, yZero));
@@ -355,7 +355,7 @@ TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
     ASSERT_GT(yEntry, 0);
     ASSERT_GT(yStop, 0);
     chart->drawings().setDrawTool(Tool::RiskReward);
-    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
     click(*chart, QPointF(chart->view().layout().plotLeft + 200, yEntry));
     click(*chart, QPointF(chart->view().layout().plotLeft + 400, yStop));
     ASSERT_EQ(created.count(), 1);
@@ -468,8 +468,8 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
                       drawLevel(3, LevelKind::Vertical, mid, 0, t)});
     chart->scene().renderSceneToImage();
     chart->drawings().setDrawTool(Tool::Select);
-    QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
-    QSignalSpy batches(chart.get(), &ChartCanvasV3::levelEditBatchRequested);
+    QSignalSpy edits(&chart->events(), &ChartEvents::levelEditRequested);
+    QSignalSpy batches(&chart->events(), &ChartEvents::levelEditBatchRequested);
     const CoordinateMapper m = mapper(*chart);
     const QPointF onLevel(chart->view().layout().plotLeft + 500, m.priceToY(mid));
 
@@ -553,7 +553,7 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
     for (const Case& row : cases)
         for (const Tool tool : {Tool::Trendline, Tool::Pitchfork}) {
             auto chart = chartOn();
-            QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+            QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
             const CoordinateMapper m = mapper(*chart);
             chart->drawings().setDrawTool(tool);
             click(*chart, QPointF(m.xForRow(120), chart->view().layout().plotTop + 100));
@@ -568,7 +568,7 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
     // A drawing held by a drag is let go and never moved.
     for (const Case& row : cases) {
         auto chart = chartOn();
-        QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
+        QSignalSpy edits(&chart->events(), &ChartEvents::levelEditRequested);
         const double mid =
             std::round((chart->view().layout().shownPriceLo + chart->view().layout().shownPriceHi) * 2) / 4;
         chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
@@ -588,11 +588,11 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
 
 TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     auto chart = chartOn();
-    QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
-    QSignalSpy undo(chart.get(), &ChartCanvasV3::undoRequested);
-    QSignalSpy redo(chart.get(), &ChartCanvasV3::redoRequested);
-    QSignalSpy del(chart.get(), &ChartCanvasV3::levelDeleteRequested);
-    QSignalSpy delBatch(chart.get(), &ChartCanvasV3::levelDeleteBatchRequested);
+    QSignalSpy tools(&chart->events(), &ChartEvents::drawToolChanged);
+    QSignalSpy undo(&chart->events(), &ChartEvents::undoRequested);
+    QSignalSpy redo(&chart->events(), &ChartEvents::redoRequested);
+    QSignalSpy del(&chart->events(), &ChartEvents::levelDeleteRequested);
+    QSignalSpy delBatch(&chart->events(), &ChartEvents::levelDeleteBatchRequested);
     const CoordinateMapper m = mapper(*chart);
 
     // Escape ladder: a half-placed line first, then the view.
@@ -706,7 +706,7 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
             return answer == 0 ? std::round(value * std::pow(10, decimals)) / std::pow(10, decimals) : answer;
         };
         ChartDrawingTools::setPromptSeamForTest(&seam);
-        QSignalSpy edits(&chart, &ChartCanvasV3::levelEditRequested);
+        QSignalSpy edits(&chart.events(), &ChartEvents::levelEditRequested);
         chart.drawings().editLevelPrice(level); // OK on the untouched value
         EXPECT_EQ(shown, row.decimals);
         EXPECT_GT(minimum, 0);
@@ -737,7 +737,7 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
         return answer;
     };
     ChartDrawingTools::setPromptSeamForTest(&seam);
-    QSignalSpy edits(&chart, &ChartCanvasV3::levelEditRequested);
+    QSignalSpy edits(&chart.events(), &ChartEvents::levelEditRequested);
     LevelObject fib = drawLevel(3, LevelKind::Fib, 10, 20);
     QStringList thirty;
     for (int i = 0; i < 30; ++i)
@@ -800,7 +800,7 @@ TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     EXPECT_GT(e.tfL[2], 0);
     EXPECT_GT(e.studiesR, e.studiesL);
     // A press on "RR" selects the risk:reward tool; on "SEL" the select tool.
-    QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
+    QSignalSpy tools(&chart->events(), &ChartEvents::drawToolChanged);
     click(*chart, QPointF((e.toolL[8] + e.toolR[8]) / 2, 35));
     EXPECT_EQ(chart->drawings().drawTool(), Tool::RiskReward);
     chart->setChromeLocked(true);

@@ -179,8 +179,8 @@ TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
     frame(*c);
     ASSERT_EQ(c->layers().get<PaperTradingLayer>().orderRowHits().size(), 1);
     const QPoint at = c->layers().get<PaperTradingLayer>().orderRowHits()[0].first.center().toPoint();
-    QSignalSpy cancels(c.get(), &ChartCanvasV3::cancelOrderRequested);
-    QSignalSpy moves(c.get(), &ChartCanvasV3::modifyOrderRequested);
+    QSignalSpy cancels(&c->events(), &ChartEvents::cancelOrderRequested);
+    QSignalSpy moves(&c->events(), &ChartEvents::modifyOrderRequested);
 
     sendMouse(*c, QEvent::MouseButtonPress, at);
     sendMouse(*c, QEvent::MouseMove, at + QPoint(0, 3));

@@ -518,7 +518,7 @@ TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);
     const auto hit = chart->studies().legendHits()[0];
     EXPECT_EQ(hit.id, ema);
-    QSignalSpy removed(chart.get(), &ChartCanvasV3::studyRemoved);
+    QSignalSpy removed(&chart->events(), &ChartEvents::studyRemoved);
     press((hit.closeL + hit.closeR) / 2, hit.top + 8);
     EXPECT_EQ(removed.size(), 1);
     EXPECT_EQ(chart->studies().studyManager()->find(ema), nullptr);

@@ -261,7 +261,7 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
     EXPECT_TRUE(CompareLayer::parseCloses("not json").isEmpty());
 
     auto c = loadedChart(120, QSize(900, 600));
-    QSignalSpy requests(c.get(), &ChartCanvasV3::historyRequested);
+    QSignalSpy requests(&c->events(), &ChartEvents::historyRequested);
     c->layers().get<CompareLayer>().compareWith(" nq ");
     EXPECT_EQ(c->layers().get<CompareLayer>().symbol(), QStringLiteral("NQ"));
     c->layers().get<CompareLayer>().compareWith("NQ");

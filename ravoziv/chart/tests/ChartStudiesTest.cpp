@@ -331,7 +331,7 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
 
 TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
     ChartCanvasV3 chart(&engine);
-    QSignalSpy removed(&chart, &ChartCanvasV3::studyRemoved);
+    QSignalSpy removed(&chart.events(), &ChartEvents::studyRemoved);
     const uint64_t rsi = chart.studies().addStudy("rsi");
     chart.studies().setStudyInput(rsi, "period", studies::InputValue::ofInt(21));
     chart.studies().moveSubpane(rsi, 0);

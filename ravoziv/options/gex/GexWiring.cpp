@@ -301,7 +301,7 @@ void GexWindowWiring::followChartSymbol(ChartCanvasV3* chart, bool canonical) {
     if (!chart)
         return;
     QPointer<ChartCanvasV3> guard(chart);
-    connect(chart, &ChartCanvasV3::symbolChanged, chart, [guard, canonical](const QString& raw) {
+    connect(&chart->events(), &ChartEvents::symbolChanged, chart, [guard, canonical](const QString& raw) {
         if (const QString symbol = canonical ? canonicalUserSymbol(raw) : raw; guard && !symbol.isEmpty())
             fetchChartFeedsFor(guard, symbol);
     });
