@@ -179,6 +179,9 @@ public:
     bool chartTradingEnabled = false;
     bool levelsEnabled = false;
     int linkGroup = 0; // 0 none, 1..5
+    bool tradesFromChart() const final { return chartTradingEnabled; }
+    int chartLinkGroup() const final { return linkGroup; }
+    void setChartLinkGroup(int group) final { linkGroup = group; }
 
     // --- the right-click menus (ChartCanvasV3_ContextMenu.cpp, menus/), the bar and price
     // readouts (readouts/) and the picture of the chart (ChartCanvasV3_Snapshot.cpp)
