@@ -75,7 +75,7 @@ public:
     bool isActive() const { return m_active; }
     // What the trader sees: the bars in view (as of the last laid-out frame) and the price range
     // the plot shows.
-    ChartBarsView barsInView() const;
+    ChartBarsView barsInView() const final;
     struct PriceRange {
         double lo = 0, hi = 0;
     };
