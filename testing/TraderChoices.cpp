@@ -11,9 +11,9 @@
 #include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartView.h"
 #include "preferences/SettingsDialog.h"
 #include "shell/ShellHost.h"
 #include "studies/Study.h"

@@ -14,10 +14,10 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartDrawingTools.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
 

@@ -12,7 +12,7 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/grid/ChartGridPanel.h"
 #include "chart/perf/ChartPerfScenarios.h"
 #include "data/SnapshotStore.h"

@@ -20,9 +20,9 @@
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartView.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSeries.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"

@@ -2,7 +2,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartNavigation.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartDock.h"
 #include "core/Translation.h"

@@ -17,7 +17,7 @@
 #include "app/StudyPluginsDialog.h"
 #include "app/StudyPresets.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
 #include "shell/docks/KeyedDocks.h"

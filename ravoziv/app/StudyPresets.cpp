@@ -8,7 +8,7 @@
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ClusterBubblesLayer.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "core/LiveSettings.h"
@@ -136,9 +136,10 @@ StudyPresetsMenu::StudyPresetsMenu(ShellHost& window) : QObject(&window), m_wind
 void StudyPresetsMenu::takeChart(ChartCanvasV3* chart, bool primary) {
     if (!chart)
         return;
-    connect(chart, &ChartCanvasV3::studyRemoved, this, &StudyPresetsMenu::onStudyRemoved, Qt::UniqueConnection);
+    connect(&chart->events(), &ChartEvents::studyRemoved, this, &StudyPresetsMenu::onStudyRemoved,
+            Qt::UniqueConnection);
     if (primary)
-        connect(chart, &ChartCanvasV3::studiesMenuRequested, this, [this](const QPoint& at) {
+        connect(&chart->events(), &ChartEvents::studiesMenuRequested, this, [this](const QPoint& at) {
             rebuildStudiesMenu();
             syncOverlayToggleActions();
             QAction* top = menus::findEntry(m_window.menuBar(), QStringLiteral("Custom &Studies"));

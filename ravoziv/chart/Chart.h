@@ -1,8 +1,8 @@
 // A chart as most of its users reach it: the instrument and timeframe it shows and the switch of
-// either, the prints it folds, its layer list (where an owner adds its overlay, or finds one of the
-// chart's own by its type, and talks to it), the period levels and display switches its owners
-// set, and the widget it is. The chart implements it; code that uses a chart only so includes
-// this header, not the chart's.
+// either, the prints it folds, its signals, its layer list (where an owner adds its overlay, or
+// finds one of the chart's own by its type, and talks to it), the period levels and display
+// switches its owners set, and the widget it is. The chart implements it; code that uses a chart
+// only so includes this header, not the chart's.
 #pragma once
 
 #include "data/TradeTick.h"
@@ -16,6 +16,7 @@ class QWidget;
 namespace quorvane {
 
 class ChartCanvasV3;
+class ChartEvents;
 class ChartLayerList;
 class EngineHandle;
 
@@ -29,6 +30,8 @@ public:
     virtual void setLastTrade(const QString& symbol, double price, double size, bool isBuy) = 0;
     virtual void setLastTrades(const TradeTickList& batch) = 0;
     virtual ChartLayerList& layers() const = 0;
+    // Its signals (ChartEvents.h): the switches of symbol and timeframe, the crosshair, the requests.
+    virtual ChartEvents& events() const = 0;
     // Period levels the structure studies draw, pushed whole on every bar.
     virtual void setPeriodLevels(const QList<ChartPeriodLevel>& levels) = 0;
     virtual const QList<ChartPeriodLevel>& periodLevels() const = 0;

@@ -5,20 +5,21 @@
 #include <QJsonObject>
 #include <QVBoxLayout>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartThemeEditor.h"
 #include "chart/ChartThemeSettings.h"
 #include "core/Translation.h"
 
 namespace quorvane {
 
-ChartAppearanceDialog::ChartAppearanceDialog(QWidget* parent, ChartCanvasV3* chart, const QString& chartKey)
-    : QDialog(parent), m_chart(chart), m_chartKey(chartKey) {
-    if (chart) {
-        m_startTheme = chart->chartTheme();
-        m_startName = chart->themeOverrideName();
+ChartAppearanceDialog::ChartAppearanceDialog(QWidget* parent, ChartParts* parts, const QString& chartKey)
+    : QDialog(parent), m_chart(parts), m_chartWidget(m_chart ? m_chart->widget() : nullptr),
+      m_chartKey(chartKey) {
+    if (m_chart) {
+        m_startTheme = m_chart->chartTheme();
+        m_startName = m_chart->themeOverrideName();
     }
-    setWindowTitle(tr_("Chart Appearance \u2014 %1").arg(chart ? chart->symbol() : QString()));
+    setWindowTitle(tr_("Chart Appearance \u2014 %1").arg(m_chart ? m_chart->symbol() : QString()));
     auto* col = new QVBoxLayout(this);
     m_editor = new ChartThemeEditor(this);
     m_editor->setTheme(m_startTheme);
@@ -29,24 +30,25 @@ ChartAppearanceDialog::ChartAppearanceDialog(QWidget* parent, ChartCanvasV3* cha
     col->addWidget(buttons);
     // The chart shows every edit while the dialog is open, so the trader judges it in place.
     connect(m_editor, &ChartThemeEditor::themeEdited, this, [this](const ChartTheme& theme) {
-        if (m_chart)
-            m_chart->setChartTheme(theme);
+        if (ChartParts* c = chart())
+            c->setChartTheme(theme);
     });
 }
 
 void ChartAppearanceDialog::settle(bool accepted) {
-    if (!m_chart)
+    ChartParts* const chart = this->chart();
+    if (!chart)
         return;
     if (!accepted) {
-        m_chart->setChartTheme(m_startTheme);
-        m_chart->setThemeOverrideName(m_startName);
+        chart->setChartTheme(m_startTheme);
+        chart->setThemeOverrideName(m_startName);
         return;
     }
     const ChartTheme result = m_editor->theme();
     // Accepting an untouched editor on a chart that follows the window keeps it following.
     if (result.id == m_startTheme.id && m_startName.isEmpty() && result.signature() == m_startTheme.signature()) {
-        m_chart->setChartTheme(m_startTheme);
-        m_chart->setThemeOverrideName(QString());
+        chart->setChartTheme(m_startTheme);
+        chart->setThemeOverrideName(QString());
         return;
     }
     QJsonObject overrides = readChartThemeOverrides();
@@ -55,11 +57,11 @@ void ChartAppearanceDialog::settle(bool accepted) {
     else
         overrides.insert(m_chartKey, result.id);
     writeChartThemeOverrides(overrides);
-    m_chart->setThemeOverrideName(result.id);
-    m_chart->setChartTheme(result);
+    chart->setThemeOverrideName(result.id);
+    chart->setChartTheme(result);
 }
 
-void customizeChartTheme(QWidget* parent, ChartCanvasV3* chart, const QString& chartKey) {
+void customizeChartTheme(QWidget* parent, ChartParts* chart, const QString& chartKey) {
     if (!chart)
         return;
     ChartAppearanceDialog dialog(parent, chart, chartKey);

@@ -11,20 +11,24 @@
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 class ChartThemeEditor;
 
 class ChartAppearanceDialog : public QDialog {
     Q_OBJECT
 public:
-    ChartAppearanceDialog(QWidget* parent, ChartCanvasV3* chart, const QString& chartKey);
+    ChartAppearanceDialog(QWidget* parent, ChartParts* chart, const QString& chartKey);
 
     ChartThemeEditor* editor() const { return m_editor; }
     // Stores or undoes after the dialog closed with that result; nothing when the chart is gone.
     void settle(bool accepted);
 
 private:
-    QPointer<ChartCanvasV3> m_chart;
+    // The chart while its widget lives (null once it closed).
+    ChartParts* chart() const { return m_chartWidget ? m_chart : nullptr; }
+
+    ChartParts* m_chart = nullptr;
+    QPointer<QWidget> m_chartWidget;
     QString m_chartKey;
     ChartTheme m_startTheme;
     QString m_startName;
@@ -32,6 +36,6 @@ private:
 };
 
 // Runs the dialog for that chart and settles it; the window's "Customize This Chart…".
-void customizeChartTheme(QWidget* parent, ChartCanvasV3* chart, const QString& chartKey);
+void customizeChartTheme(QWidget* parent, ChartParts* chart, const QString& chartKey);
 
 } // namespace quorvane

@@ -2,20 +2,20 @@
 // caches, and the switches of symbol and timeframe. The bars and the live trades are the
 // series' (ChartCanvasV3Series.cpp); painting lives in ChartCanvasV3_Frame.cpp and _Scene.cpp.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Surface.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSurface.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
 
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartOverlays.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/OptionOverlaysPainter.h"
 #include "chart/VolConesPainter.h"
@@ -54,7 +54,7 @@
 namespace quorvane {
 
 ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_series(std::make_unique<Series>(*this)),
+    : QWidget(parent), m_events(new ChartEvents(this)), m_engine(engine), m_series(std::make_unique<Series>(*this)),
       m_drawings(std::make_unique<Drawings>(*this)), m_view(std::make_unique<View>(*this)),
       m_surface(std::make_unique<Surface>(*this)), m_navigation(std::make_unique<Navigation>(*this)),
       m_scene(std::make_unique<Scene>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
@@ -182,8 +182,8 @@ void ChartCanvasV3::setSymbol(const QString& symbol) {
     if (!m_overlays->compareLayer().symbol().isEmpty() && m_overlays->compareLayer().symbol() == m_symbol.toUpper())
         m_overlays->setCompareSymbol(QString());
     m_studies->optionsChain().chartSymbolChanged();
-    emit symbolChanged(m_symbol);
-    emit historyRequested(m_symbol, m_timeframe);
+    emit m_events->symbolChanged(m_symbol);
+    emit m_events->historyRequested(m_symbol, m_timeframe);
     m_studies->optionsChain().maybeFetchChain();
 }
 
@@ -198,18 +198,18 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     m_series->restart(false);
     m_frameCaches->dropChartLayer();
     markDirty();
-    emit historyRequested(m_symbol, m_timeframe);
+    emit m_events->historyRequested(m_symbol, m_timeframe);
     if (!m_overlays->compareLayer().symbol().isEmpty()) {
         m_overlays->compareLayer().reset();
-        emit historyRequested(m_overlays->compareLayer().symbol(), m_timeframe);
+        emit m_events->historyRequested(m_overlays->compareLayer().symbol(), m_timeframe);
     }
-    emit timeframeChanged(m_timeframe);
+    emit m_events->timeframeChanged(m_timeframe);
 }
 
 void ChartCanvasV3::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_symbol.isEmpty())
-        emit historyRequested(m_symbol, m_timeframe);
+        emit m_events->historyRequested(m_symbol, m_timeframe);
     m_framePacing->maybeStartGpuRender();
     refreshFrameTickInterval();
     if (QWindow* w = window()->windowHandle())

@@ -13,7 +13,10 @@
 #include <memory>
 
 #include "chart/Chart.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartBarsView.h"
+#include "chart/ChartModes.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTheme.h"
 #include "market/LevelObject.h"
@@ -25,58 +28,46 @@ class SkCanvas;
 
 namespace quorvane {
 
+class ChartDrawingTools;
+class ChartNavigation;
+class ChartOverlays;
+class ChartScene;
+class ChartSeries;
+class ChartStudies;
+class ChartSurface;
+class ChartView;
 class ChartLayerList;
 class EngineHandle;
 
 // The painter of the price (its section of the chart below).
 struct ChartCandleInputs;
 
-class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner, public Chart {
+class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner, public ChartParts {
     Q_OBJECT
 public:
-    enum CandleStyle : int32_t { HeikinAshi = 0, Candles = 1, CandlesHaColor = 2, ClimaxBodies = 3 };
-    enum class ChartType : int32_t { Candles = 0, Line = 1, Area = 2, Baseline = 3 };
-    enum class PriceScaleMode : int32_t { Linear = 0, Logarithmic = 1, Percent = 2, Indexed = 3 };
-    enum class DrawTool : int32_t {
-        Select = 0,
-        Horizontal,
-        Zone,
-        Trendline,
-        Fib,
-        Rect,
-        Avwap,
-        Measure,
-        None,
-        RiskReward,
-        VolumeProfile,
-        GannFan,
-        Channel,
-        Pitchfork,
-        Text,
-        Vertical,
-        Arrow,
-        PriceLabel
-    };
-
+    // The shared values (ChartModes.h) under the names the chart's own code reads.
+    using CandleStyle = ChartCandleStyle;
+    using enum ChartCandleStyle;
+    using ChartType = quorvane::ChartType;
+    using PriceScaleMode = quorvane::PriceScaleMode;
+    using DrawTool = ChartDrawTool;
 
     ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
     ~ChartCanvasV3() override;
 
-    // --- the series (ChartCanvasV3Series.h): the workspace of the bars and its build jobs,
+    // --- the series (ChartSeries.h): the workspace of the bars and its build jobs,
     // their generations, the market rules of the symbol, the live bar, the tape and the poll,
     // and the paging of older history
-    class Series;
-    Series& series() const { return *m_series; }
+    using Series = ChartSeries;
+    Series& series() const final { return *m_series; }
 
     // --- identity (read-only views for owners, the menus, the readouts and tests)
     // Asks for a frame at the next tick.
-    void markDirty();
-    // Whether an outside receiver takes the signal (the menus offer such entries only then).
-    bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
+    void markDirty() final;
     QWidget* widget() final { return this; }
     const QString& symbol() const final { return m_symbol; }
     const QString& timeframe() const final { return m_timeframe; }
-    const ChartTheme& chartTheme() const { return m_theme; }
+    const ChartTheme& chartTheme() const final { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
     EngineHandle* engine() const { return m_engine; }
     // The shaped text the passes share.
@@ -84,15 +75,15 @@ public:
     bool isActive() const { return m_active; }
     // What the trader sees: the bars in view (as of the last laid-out frame) and the price range
     // the plot shows.
-    ChartBarsView barsInView() const;
+    ChartBarsView barsInView() const final;
     struct PriceRange {
         double lo = 0, hi = 0;
     };
     PriceRange visiblePriceRange() const;
 
-    // --- the chart's own rows of the layer list, fed for each frame (ChartCanvasV3Layers.h)
-    class Overlays;
-    Overlays& overlays() const { return *m_overlays; }
+    // --- the chart's own rows of the layer list, fed for each frame (ChartOverlays.h)
+    using Overlays = ChartOverlays;
+    Overlays& overlays() const final { return *m_overlays; }
     // The frame's layers in pass order (ChartLayerList.h): an owner adds its overlay here, or
     // finds one of the chart's own by its type (`layers().get<DepthHeatLayer>()`), and talks to
     // it; the chart hands each the view of each frame and a right click's hit, and repaints when
@@ -120,23 +111,23 @@ public:
     const QList<ChartPeriodLevel>& periodLevels() const final { return m_periodLevels; }
     uint64_t periodLevelsGeneration() const { return m_periodLevelsGeneration; }
 
-    QString themeOverrideName() const { return m_themeOverrideName; }
-    void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }
+    QString themeOverrideName() const final { return m_themeOverrideName; }
+    void setThemeOverrideName(const QString& name) final { m_themeOverrideName = name; }
 
     // --- operations: theme (the scale and the view's reset are the view's)
-    void setChartTheme(const ChartTheme& theme);
+    void setChartTheme(const ChartTheme& theme) final;
     void setActive(bool on);
     void invalidateLayer();
 
-    // --- the view (ChartCanvasV3View.h): the bars in view, the price scale, the plot rectangle,
+    // --- the view (ChartView.h): the bars in view, the price scale, the plot rectangle,
     // the geometry pass and the mapping every pass draws with, linked crosshairs and the pointer
-    class View;
-    View& view() const { return *m_view; }
+    using View = ChartView;
+    View& view() const final { return *m_view; }
 
-    // --- the frame: its scene (ChartCanvasV3Scene.h: preparing it, the keys of its caches, the
+    // --- the frame: its scene (ChartScene.h: preparing it, the keys of its caches, the
     // passes in their order, the hit areas the last frame laid out), drawn by renderScene
-    class Scene;
-    Scene& scene() const { return *m_scene; }
+    using Scene = ChartScene;
+    Scene& scene() const final { return *m_scene; }
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
     // The layer caches of the frame (ChartCanvasV3FrameCaches.h): the chart layer and its
@@ -151,30 +142,30 @@ public:
     // on another is held back and the last frame is shown stretched over the widget meanwhile.
     bool resizeSettled() const;
     // The raster surface every CPU frame is composed into, and its resizing
-    // (ChartCanvasV3Surface.h).
-    class Surface;
-    Surface& surface() const { return *m_surface; }
+    // (ChartSurface.h).
+    using Surface = ChartSurface;
+    Surface& surface() const final { return *m_surface; }
 
     // --- navigation: the drags of the chart and its axes, the fling, the wheel's zoom and jumping
-    // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
-    class Navigation;
-    Navigation& navigation() const { return *m_navigation; }
+    // to a date (ChartNavigation.h); the host's handlers hand it their events
+    using Navigation = ChartNavigation;
+    Navigation& navigation() const final { return *m_navigation; }
 
     // --- studies: the chart's study list, its computation, its sub-panes and their dividers, the
     // folding boxes, the chart-drawn studies with the options chain they read, and the saved
-    // forms (ChartCanvasV3Studies.h)
-    class Studies;
-    Studies& studies() const { return *m_studies; }
+    // forms (ChartStudies.h)
+    using Studies = ChartStudies;
+    Studies& studies() const final { return *m_studies; }
 
     // --- drawings: what the owner pushes, the selection and hover, the tools and placement, the
     // drags and editors (ChartCanvasV3_Drawing.cpp), the toolbar strip (_Toolbar.cpp) and the
-    // drawn-level pass with its pictures (_Levels.cpp), all in ChartCanvasV3Drawings.h
-    class Drawings;
-    Drawings& drawings() { return *m_drawings; }
-    const Drawings& drawings() const { return *m_drawings; }
-    // The decimals a price of the tick is written with: the fewest (0..8) that show the tick
-    // exactly, at least 2 for ticks from 0.01 below 1, 2 when none fits.
-    static int decimalsForTick(double tick);
+    // drawn-level pass with its pictures (_Levels.cpp), all in ChartDrawingTools.h
+    using Drawings = ChartDrawingTools;
+    Drawings& drawings() final { return *m_drawings; }
+    const Drawings& drawings() const final { return *m_drawings; }
+    // The decimals of the symbol's tick, and the inputs of the price's painter.
+    int decimals() const;
+    ChartCandleInputs candleInputs() const;
 
     // --- performance scenarios and screenshot hooks, invoked by name (FramePacing)
     Q_INVOKABLE void runPerfScenarios();
@@ -188,16 +179,19 @@ public:
     bool chartTradingEnabled = false;
     bool levelsEnabled = false;
     int linkGroup = 0; // 0 none, 1..5
+    bool tradesFromChart() const final { return chartTradingEnabled; }
+    int chartLinkGroup() const final { return linkGroup; }
+    void setChartLinkGroup(int group) final { linkGroup = group; }
 
     // --- the right-click menus (ChartCanvasV3_ContextMenu.cpp, menus/), the bar and price
     // readouts (readouts/) and the picture of the chart (ChartCanvasV3_Snapshot.cpp)
-    void openSymbolPicker();
+    void openSymbolPicker() final;
     void showLevelContextMenu(const LevelObject& obj, const QPoint& globalPos);
-    void showCandleAutopsy(unsigned long index);
-    void showPriceDossier(double price);
+    void showCandleAutopsy(unsigned long index) final;
+    void showPriceDossier(double price) final;
     // FNV-1a (the chart's own offset) over symbol, timeframe, the stored bar time and `parts`.
-    quint64 barFingerprint(unsigned long index, const QList<QString>& parts) const;
-    void copySnapshotToClipboard();
+    quint64 barFingerprint(unsigned long index, const QList<QString>& parts) const final;
+    void copySnapshotToClipboard() final;
 
 public slots:
     void setSymbol(const QString& symbol) final;
@@ -214,38 +208,12 @@ public slots:
     void onDisplayClockChanged();
     void refreshFrameTickInterval();
 
-signals:
-    void activated();
-    void symbolChanged(const QString& symbol);
-    void timeframeChanged(const QString& tf);
-    void crosshairFractionChanged(double frac);
-    void crosshairTimeChanged(qint64 ms);
-    void historyRequested(const QString& symbol, const QString& timeframe);
-    void olderHistoryRequested(const QString& symbol, const QString& timeframe, qint64 beforeSec);
-    void jumpToDateFailed(const QString& reason);
-    void alertAtPriceRequested(const QString& symbol, double price, bool above);
-    void alertMoveRequested(const QString& alertId, double price);
-    void alertDisarmRequested(const QString& alertId);
-    void snapshotCopied(const QString& symbol);
-    void cancelOrderRequested(quint64 orderId);
-    void modifyOrderRequested(quint64 orderId, double newPrice);
-    void chartOrderRequested(const QString& symbol, bool buy, double price, bool stop);
-    void studiesMenuRequested(const QPoint& globalPos);
-    void studyConfigRequested(quint64 id, const QPoint& globalPos);
-    void studyRemoved(const QString& typeId);
-    void themeOverrideSelected(const QString& presetId);
-    void themeCustomizeRequested();
-    void filmRoomRequested(const QString& symbol, qint64 fromMs, qint64 toMs, const QString& contextLine);
-    void patternMemoryRequested(const QString& symbol, qint64 lastMinuteStartMs, const QString& contextLine);
-    void levelCreateRequested(const quorvane::LevelObject& obj);
-    void levelEditRequested(const quorvane::LevelObject& obj);
-    void levelDeleteRequested(qint64 id);
-    void levelDeleteBatchRequested(const QList<qint64>& ids);
-    void levelEditBatchRequested(const QList<quorvane::LevelObject>& before, const QList<quorvane::LevelObject>& after);
-    void levelMuteToggleRequested(qint64 id, bool muted);
-    void drawToolChanged(quorvane::ChartCanvasV3::DrawTool tool);
-    void undoRequested();
-    void redoRequested();
+public:
+    // What the chart tells its owners (ChartEvents.h); a child of the chart.
+    ChartEvents& events() const final { return *m_events; }
+
+private:
+    ChartEvents* const m_events;
 
 protected:
     bool event(QEvent* event) override;
@@ -267,7 +235,6 @@ private slots:
 
 private:
     void cancelInteractions();
-    int decimals() const;
 
     // 1. Data source and identity
     EngineHandle* m_engine = nullptr;
@@ -278,8 +245,7 @@ private:
     // 2. The series: the bars, their generations, the live state and the history paging
     std::unique_ptr<Series> m_series;
 
-    // The inputs of the price's painter, and the shaped text the passes share.
-    ChartCandleInputs candleInputs() const;
+    // The shaped text the passes share.
     ChartShapedText m_text;
 
     // The drawings.
@@ -319,5 +285,3 @@ private:
 };
 
 } // namespace quorvane
-
-Q_DECLARE_METATYPE(quorvane::ChartCanvasV3::DrawTool)

@@ -2,15 +2,15 @@
 // or on a pool thread, adopted back when the view still fits), the picture of a moving view, the
 // chrome image.
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Surface.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSurface.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
 #include "chart/FrameKey.h"

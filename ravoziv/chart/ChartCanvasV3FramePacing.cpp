@@ -1,12 +1,12 @@
 // The chart's frame pacing: the tick that asks for frames, the crosshair's damaged region and
 // the GPU path with its watchdog and its fallback to the CPU raster.
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Surface.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartSurface.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartNavigation.h"
 
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/FrameKey.h"
 #include "core/Logging.h"

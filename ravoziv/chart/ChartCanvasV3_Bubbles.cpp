@@ -1,9 +1,9 @@
 // The chart's side of the cluster bubbles (ClusterBubblesLayer): the clusters and view it hands
 // the pass.
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartOverlays.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 
 #include "chart/ClusterBubblesLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -12,9 +12,9 @@ namespace quorvane {
 
 // The pass reads the view as it stands when it paints (the motion picture paints it over another
 // view than the screen's), so it is handed the view each time.
-ClusterBubblesLayer& ChartCanvasV3::Overlays::bubblesLayer() const {
-    const Series& series = m_chart.series();
-    const View::Layout lay = m_chart.view().layout();
+ClusterBubblesLayer& ChartOverlays::bubblesLayer() const {
+    const ChartSeries& series = m_chart.series();
+    const ChartView::Layout lay = m_chart.view().layout();
     ClusterBubblesLayer::Inputs in;
     if (series.workspace())
         in.clusters = series.workspace()->clusters();
@@ -28,6 +28,6 @@ ClusterBubblesLayer& ChartCanvasV3::Overlays::bubblesLayer() const {
     return *m_bubblesLayer;
 }
 
-bool ChartCanvasV3::Overlays::bubblesEnabled() const { return m_bubblesLayer->enabled(); }
+bool ChartOverlays::bubblesEnabled() const { return m_bubblesLayer->enabled(); }
 
 } // namespace quorvane

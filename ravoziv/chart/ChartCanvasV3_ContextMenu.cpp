@@ -2,9 +2,9 @@
 // gets its own menu, anything else the chart's menu. Also the symbol picker the header label and
 // the menu open for this chart alone.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartNavigation.h"
 
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/menus/DrawingContextMenu.h"
@@ -16,7 +16,7 @@
 namespace quorvane {
 
 void ChartCanvasV3::contextMenuEvent(QContextMenuEvent* event) {
-    emit activated();
+    emit m_events->activated();
     const Navigation& nav = *m_navigation;
     if (nav.isPanActive() || nav.isPriceAxisDragActive() || nav.isVerticalPanActive() || m_drawings->levelDragMode() != 0) {
         m_navigation->cancelDrags();

@@ -3,11 +3,12 @@
 // by click and marquee, drags of bodies, edges and anchors, the double-click editors and the keys
 // that cancel or delete. The chart never writes the store: it raises requests and shows what its
 // owner pushes back with `setLevels`.
-#include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartView.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartNavigation.h"
 
 #include "core/Logging.h"
 #include "core/Translation.h"
@@ -30,7 +31,7 @@
 namespace quorvane {
 namespace {
 
-const ChartCanvasV3::Drawings::PromptSeam* gDrawPromptSeam = nullptr;
+const ChartDrawingTools::PromptSeam* gDrawPromptSeam = nullptr;
 
 bool drawIsTwoClick(ChartCanvasV3::DrawTool t) {
     using T = ChartCanvasV3::DrawTool;
@@ -56,15 +57,15 @@ double drawPointSegmentDist(double px, double py, double x1, double y1, double x
 
 } // namespace
 
-void ChartCanvasV3::Drawings::setPromptSeamForTest(const PromptSeam* seam) { gDrawPromptSeam = seam; }
+void ChartDrawingTools::setPromptSeamForTest(const PromptSeam* seam) { gDrawPromptSeam = seam; }
 
-const ChartCanvasV3::Drawings::PromptSeam* ChartCanvasV3::Drawings::promptSeam() { return gDrawPromptSeam; }
+const ChartDrawingTools::PromptSeam* ChartDrawingTools::promptSeam() { return gDrawPromptSeam; }
 
-ChartCanvasV3::Drawings::Drawings(ChartCanvasV3& chart) : m_chart(chart) {}
+ChartDrawingTools::ChartDrawingTools(ChartCanvasV3& chart) : m_chart(chart) {}
 
 // ---------------------------------------------------------------- what the owner pushes
 
-void ChartCanvasV3::Drawings::setLevels(const QList<LevelObject>& levels) {
+void ChartDrawingTools::setLevels(const QList<LevelObject>& levels) {
     m_levels = levels;
     m_chart.overlays().noteSceneObjectsChanged();
     ++m_drawGeneration;
@@ -84,19 +85,19 @@ void ChartCanvasV3::Drawings::setLevels(const QList<LevelObject>& levels) {
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::Drawings::setAlertLines(const QList<AlertLine>& lines) {
+void ChartDrawingTools::setAlertLines(const QList<AlertLine>& lines) {
     m_alertLines = lines;
     m_chart.overlays().noteSceneObjectsChanged();
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::Drawings::setLevelTouchSummaries(const QHash<qint64, LevelTouchSummary>& summaries) {
+void ChartDrawingTools::setLevelTouchSummaries(const QHash<qint64, LevelTouchSummary>& summaries) {
     m_levelTouchSummaries = summaries;
     ++m_drawGeneration;
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::Drawings::selectOnly(qint64 id) {
+void ChartDrawingTools::selectOnly(qint64 id) {
     m_primarySelectedId = id;
     m_selectedIds.clear();
     if (id != 0)
@@ -105,7 +106,7 @@ void ChartCanvasV3::Drawings::selectOnly(qint64 id) {
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::Drawings::toggleSelect(qint64 id) {
+void ChartDrawingTools::toggleSelect(qint64 id) {
     if (id == 0)
         return;
     if (m_selectedIds.remove(id)) {
@@ -119,7 +120,7 @@ void ChartCanvasV3::Drawings::toggleSelect(qint64 id) {
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::Drawings::clearSelection() {
+void ChartDrawingTools::clearSelection() {
     if (m_primarySelectedId == 0 && m_selectedIds.isEmpty())
         return;
     m_primarySelectedId = 0;
@@ -128,7 +129,7 @@ void ChartCanvasV3::Drawings::clearSelection() {
     m_chart.markDirty();
 }
 
-int ChartCanvasV3::Drawings::clearAllDrawings() {
+int ChartDrawingTools::clearAllDrawings() {
     if (!m_chart.levelsEnabled || m_chart.isChromeLocked() || m_levels.isEmpty())
         return 0;
     QList<qint64> ids;
@@ -144,13 +145,13 @@ int ChartCanvasV3::Drawings::clearAllDrawings() {
     // The chart keeps showing the drawings until the owner has deleted them and pushes the
     // new list back.
     if (ids.size() == 1)
-        emit m_chart.levelDeleteRequested(ids.front());
+        emit m_chart.events().levelDeleteRequested(ids.front());
     else
-        emit m_chart.levelDeleteBatchRequested(ids);
+        emit m_chart.events().levelDeleteBatchRequested(ids);
     return int(ids.size());
 }
 
-bool ChartCanvasV3::Drawings::clearHover() {
+bool ChartDrawingTools::clearHover() {
     if (m_hoveredLevelId == 0)
         return false;
     m_hoveredLevelId = 0;
@@ -160,7 +161,7 @@ bool ChartCanvasV3::Drawings::clearHover() {
 
 // ---------------------------------------------------------------- tools and placement
 
-int ChartCanvasV3::decimalsForTick(double tick) {
+int ChartParts::decimalsForTick(double tick) {
     if (!(tick > 0))
         return 2;
     for (int d = 0; d <= 8; ++d) {
@@ -174,7 +175,7 @@ int ChartCanvasV3::decimalsForTick(double tick) {
     return 2;
 }
 
-void ChartCanvasV3::Drawings::setDrawTool(DrawTool tool) {
+void ChartDrawingTools::setDrawTool(ChartDrawTool tool) {
     if (tool == m_drawTool)
         return;
     m_drawTool = tool;
@@ -184,10 +185,10 @@ void ChartCanvasV3::Drawings::setDrawTool(DrawTool tool) {
     ++m_drawGeneration;
     m_chart.markDirty();
     m_chart.update();
-    emit m_chart.drawToolChanged(tool);
+    emit m_chart.events().drawToolChanged(tool);
 }
 
-bool ChartCanvasV3::Drawings::magnetOn() const {
+bool ChartDrawingTools::magnetOn() const {
     if (!m_magnetLoaded) {
         m_magnetOn = QSettings().value(QStringLiteral("chart/magnet_ohlc"), true).toBool();
         m_magnetLoaded = true;
@@ -195,7 +196,7 @@ bool ChartCanvasV3::Drawings::magnetOn() const {
     return m_magnetOn;
 }
 
-void ChartCanvasV3::Drawings::setMagnetOn(bool on) {
+void ChartDrawingTools::setMagnetOn(bool on) {
     m_magnetOn = on;
     m_magnetLoaded = true;
     QSettings().setValue(QStringLiteral("chart/magnet_ohlc"), on);
@@ -203,8 +204,8 @@ void ChartCanvasV3::Drawings::setMagnetOn(bool on) {
 
 // ---------------------------------------------------------------- geometry of drawings
 
-double ChartCanvasV3::Drawings::levelPriceAtY(float y) const {
-    const View::Layout lay = m_chart.view().layout();
+double ChartDrawingTools::levelPriceAtY(float y) const {
+    const ChartView::Layout lay = m_chart.view().layout();
     if (!(lay.plotHeight > 0) || !(lay.shownPriceHi > lay.shownPriceLo) || y < lay.plotTop ||
         y > lay.plotTop + lay.plotHeight)
         return 0;
@@ -224,8 +225,8 @@ double ChartCanvasV3::Drawings::levelPriceAtY(float y) const {
     return price;
 }
 
-int64_t ChartCanvasV3::Drawings::levelTimeAtX(float x) const {
-    const View::Layout lay = m_chart.view().layout();
+int64_t ChartDrawingTools::levelTimeAtX(float x) const {
+    const ChartView::Layout lay = m_chart.view().layout();
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
     if (!r || count == 0 || lay.visibleCount == 0)
@@ -235,11 +236,11 @@ int64_t ChartCanvasV3::Drawings::levelTimeAtX(float x) const {
     const double p = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(s), 1e-4);
     uint64_t idx = uint64_t(std::floor(std::max(p, 0.0)));
     idx = std::min({idx, lay.visibleFirst + lay.visibleCount - 1, count - 1});
-    return Series::rowTimeMs(r[idx].time);
+    return ChartSeries::rowTimeMs(r[idx].time);
 }
 
-float ChartCanvasV3::Drawings::levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const {
-    const View::Layout lay = m_chart.view().layout();
+float ChartDrawingTools::levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const {
+    const ChartView::Layout lay = m_chart.view().layout();
     float x = 0;
     if (timeMs >= 1 && m_chart.view().externalTimeToX(timeMs, mapper, x)) {
         inside = true;
@@ -255,7 +256,7 @@ float ChartCanvasV3::Drawings::levelTimeToXUnclamped(long long timeMs, const Coo
         return float(mapper.plotLeft + (double(i) - mapper.firstPos + 0.5) * mapper.barWidth);
     };
     const float xf = xAt(f);
-    const int64_t tf = Series::rowTimeMs(r[f].time), tl = Series::rowTimeMs(r[l].time);
+    const int64_t tf = ChartSeries::rowTimeMs(r[f].time), tl = ChartSeries::rowTimeMs(r[l].time);
     if (l <= f || tl <= tf)
         return xf;
     return float(xf + (double(timeMs - tf) / double(tl - tf)) * (xAt(l) - xf));
@@ -263,19 +264,19 @@ float ChartCanvasV3::Drawings::levelTimeToXUnclamped(long long timeMs, const Coo
 
 // ---------------------------------------------------------------- placement anchor
 
-bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& price, int64_t& timeMs, float& sx,
+bool ChartDrawingTools::resolvePlacementPoint(float x, float y, double& price, int64_t& timeMs, float& sx,
                                           float& sy) const {
     price = levelPriceAtY(y);
     timeMs = 0;
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    const View::Layout lay = m_chart.view().layout();
+    const ChartView::Layout lay = m_chart.view().layout();
     if (r && count > 0 && lay.visibleCount > 0) {
         const float w = lay.viewport.slotWidth(lay.plotWidth);
         const double f = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(w), 0.0001);
         const uint64_t row =
             std::min({uint64_t(std::floor(std::max(0.0, f))), lay.visibleFirst + lay.visibleCount - 1, count - 1});
-        timeMs = Series::rowTimeMs(r[row].time);
+        timeMs = ChartSeries::rowTimeMs(r[row].time);
     }
     sx = x;
     sy = y;
@@ -307,7 +308,7 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
                 best = d2;
                 found = true;
                 bestPrice = p;
-                bestTime = Series::rowTimeMs(r[i].time);
+                bestTime = ChartSeries::rowTimeMs(r[i].time);
                 bx = cx;
                 by = cy;
             }
@@ -324,9 +325,9 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
     return true;
 }
 
-bool ChartCanvasV3::Drawings::applyShiftConstraint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const {
-    const View::Layout lay = m_chart.view().layout();
-    if (!m_placing || (m_drawTool != DrawTool::Trendline && m_drawTool != DrawTool::Fib) ||
+bool ChartDrawingTools::applyShiftConstraint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const {
+    const ChartView::Layout lay = m_chart.view().layout();
+    if (!m_placing || (m_drawTool != ChartDrawTool::Trendline && m_drawTool != ChartDrawTool::Fib) ||
         !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) || lay.visibleCount == 0 || !(lay.plotHeight > 0) ||
         !(lay.shownPriceHi > lay.shownPriceLo))
         return false;
@@ -359,15 +360,15 @@ bool ChartCanvasV3::Drawings::applyShiftConstraint(float x, float y, double& pri
     return true;
 }
 
-void ChartCanvasV3::Drawings::applyActiveDrawStyle(LevelObject& obj) const {
+void ChartDrawingTools::applyActiveDrawStyle(LevelObject& obj) const {
     const DrawingStylePreset style = DrawingStylePresets::active();
     obj.colorIndex = style.colorIndex;
     obj.lineWidth = style.lineWidth;
     obj.lineStyle = style.lineStyle;
 }
 
-bool ChartCanvasV3::Drawings::magnetSnapsToBarHighForTest(uint64_t row, double& price, bool& snapped, bool& matched) const {
-    const View::Layout lay = m_chart.view().layout();
+bool ChartDrawingTools::magnetSnapsToBarHighForTest(uint64_t row, double& price, bool& snapped, bool& matched) const {
+    const ChartView::Layout lay = m_chart.view().layout();
     price = 0;
     snapped = matched = false;
     const auto* r = m_chart.series().rows();
@@ -386,12 +387,12 @@ bool ChartCanvasV3::Drawings::magnetSnapsToBarHighForTest(uint64_t row, double& 
     float sx = 0, sy = 0;
     snapped = resolvePlacementPoint(x + 2, y + 3, price, t, sx, sy);
     matched =
-        std::abs(price - h) <= std::max(m_chart.series().tickSize() / 2, 1e-6) && t == Series::rowTimeMs(r[row].time);
+        std::abs(price - h) <= std::max(m_chart.series().tickSize() / 2, 1e-6) && t == ChartSeries::rowTimeMs(r[row].time);
     return true;
 }
 
-float ChartCanvasV3::Drawings::gannUnit() const {
-    const View::Layout lay = m_chart.view().layout();
+float ChartDrawingTools::gannUnit() const {
+    const ChartView::Layout lay = m_chart.view().layout();
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
     if (r && count > 0) {
@@ -409,19 +410,19 @@ float ChartCanvasV3::Drawings::gannUnit() const {
 
 // ---------------------------------------------------------------- building a drawing
 
-void ChartCanvasV3::Drawings::buildAndRequest(LevelObject obj) {
+void ChartDrawingTools::buildAndRequest(LevelObject obj) {
     applyActiveDrawStyle(obj);
-    emit m_chart.levelCreateRequested(obj);
-    setDrawTool(DrawTool::Select);
+    emit m_chart.events().levelCreateRequested(obj);
+    setDrawTool(ChartDrawTool::Select);
 }
 
 // ---------------------------------------------------------------- hit test
 
-qint64 ChartCanvasV3::Drawings::levelHitTest(const QPointF& point, int& part) const {
+qint64 ChartDrawingTools::levelHitTest(const QPointF& point, int& part) const {
     return hitTest(m_levelHits, point, part);
 }
 
-qint64 ChartCanvasV3::Drawings::hitTest(const QList<LevelHit>& hits, const QPointF& point, int& part) {
+qint64 ChartDrawingTools::hitTest(const QList<LevelHit>& hits, const QPointF& point, int& part) {
     part = 0;
     for (int pass = 0; pass < 2; ++pass) {
         for (const LevelHit& h : hits) {
@@ -443,19 +444,19 @@ qint64 ChartCanvasV3::Drawings::hitTest(const QList<LevelHit>& hits, const QPoin
 
 // ---------------------------------------------------------------- press
 
-void ChartCanvasV3::Drawings::endDrag() {
+void ChartDrawingTools::endDrag() {
     m_levelDragMode = 0;
     m_groupDragCopies.clear();
 }
 
-void ChartCanvasV3::Drawings::cancelPlacement() {
+void ChartDrawingTools::cancelPlacement() {
     m_levelDragMode = 0;
     m_placing = false;
     m_placementClicks = 0;
     m_groupDragCopies.clear();
 }
 
-bool ChartCanvasV3::Drawings::contextMenuAt(const QPoint& pos, const QPoint& globalAt) {
+bool ChartDrawingTools::contextMenuAt(const QPoint& pos, const QPoint& globalAt) {
     int part = 0;
     const qint64 id = levelHitTest(QPointF(pos), part);
     for (const LevelObject& o : std::as_const(m_levels)) {
@@ -477,10 +478,10 @@ bool ChartCanvasV3::Drawings::contextMenuAt(const QPoint& pos, const QPoint& glo
     return false;
 }
 
-bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
-    if (!m_chart.levelsEnabled || m_drawTool == DrawTool::None)
+bool ChartDrawingTools::press(QMouseEvent* event, const QPoint& at) {
+    if (!m_chart.levelsEnabled || m_drawTool == ChartDrawTool::None)
         return false;
-    const View::Layout lay = m_chart.view().layout();
+    const ChartView::Layout lay = m_chart.view().layout();
     if (at.x() < lay.plotLeft || at.x() > lay.plotLeft + lay.plotWidth || at.y() < lay.plotTop ||
         at.y() > lay.plotTop + lay.plotHeight)
         return false;
@@ -495,7 +496,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
     LevelObject obj;
     obj.symbol = m_chart.symbol();
     switch (m_drawTool) {
-    case DrawTool::Select: {
+    case ChartDrawTool::Select: {
         int part = 0;
         const qint64 id = levelHitTest(QPointF(at), part);
         if (id == 0) {
@@ -558,12 +559,12 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
         m_chart.markDirty();
         return true;
     }
-    case DrawTool::Zone:
+    case ChartDrawTool::Zone:
         m_levelDragMode = 1;
         m_dragAnchorPrice = price;
         m_dragPressPoint = at;
         return true;
-    case DrawTool::Measure:
+    case ChartDrawTool::Measure:
         m_measuring = true;
         m_measureStartPrice = m_measureEndPrice = levelPriceAtY(float(at.y()));
         m_measureStartMs = m_measureEndMs = levelTimeAtX(float(at.x()));
@@ -578,20 +579,20 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
 
     if (drawIsOneClick(m_drawTool)) {
         switch (m_drawTool) {
-        case DrawTool::Horizontal:
+        case ChartDrawTool::Horizontal:
             if (!(price > 0))
                 return true;
             obj.kind = LevelKind::Horizontal;
             obj.price1 = price;
             break;
-        case DrawTool::Avwap:
+        case ChartDrawTool::Avwap:
             if (t < 1)
                 return true;
             obj.kind = LevelKind::Avwap;
             obj.t1Ms = t;
             obj.price1 = price;
             break;
-        case DrawTool::GannFan:
+        case ChartDrawTool::GannFan:
             if (t < 1)
                 return true;
             obj.kind = LevelKind::GannFan;
@@ -599,18 +600,18 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
             obj.price1 = price;
             obj.paramsJson = QStringLiteral("{\"unit\":%1,\"angles\":511}").arg(double(gannUnit()), 0, 'f', 6);
             break;
-        case DrawTool::Text:
-        case DrawTool::PriceLabel:
+        case ChartDrawTool::Text:
+        case ChartDrawTool::PriceLabel:
             if (t < 1 || !(price > 0))
                 return true;
             obj.kind = LevelKind::Text;
             obj.t1Ms = t;
             obj.price1 = price;
             obj.alertArmed = false;
-            if (m_drawTool == DrawTool::PriceLabel)
+            if (m_drawTool == ChartDrawTool::PriceLabel)
                 obj.note = numtext::number(price, 'f', m_chart.decimalsForTick(m_chart.series().tickSize()));
             break;
-        case DrawTool::Vertical:
+        case ChartDrawTool::Vertical:
             if (t < 1)
                 return true;
             obj.kind = LevelKind::Vertical;
@@ -639,23 +640,23 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
         obj.price2 = price;
         obj.t2Ms = t;
         switch (m_drawTool) {
-        case DrawTool::Trendline:
+        case ChartDrawTool::Trendline:
             obj.kind = LevelKind::Trendline;
             break;
-        case DrawTool::Fib:
+        case ChartDrawTool::Fib:
             obj.kind = LevelKind::Fib;
             break;
-        case DrawTool::Rect:
+        case ChartDrawTool::Rect:
             obj.kind = LevelKind::Rect;
             break;
-        case DrawTool::Arrow:
+        case ChartDrawTool::Arrow:
             obj.kind = LevelKind::Arrow;
             break;
-        case DrawTool::VolumeProfile:
+        case ChartDrawTool::VolumeProfile:
             obj.kind = LevelKind::VolumeProfile;
             obj.paramsJson = QStringLiteral("{\"rows\":24,\"va\":70}");
             break;
-        case DrawTool::RiskReward:
+        case ChartDrawTool::RiskReward:
             obj.kind = LevelKind::RiskReward;
             obj.price3 = obj.price1 + 2 * (obj.price1 - obj.price2);
             break;
@@ -667,7 +668,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
         return true;
     }
 
-    if (m_drawTool == DrawTool::Channel || m_drawTool == DrawTool::Pitchfork) {
+    if (m_drawTool == ChartDrawTool::Channel || m_drawTool == ChartDrawTool::Pitchfork) {
         if (m_placementClicks == 0) {
             m_anchor1Price = price;
             m_anchor1Ms = t;
@@ -677,7 +678,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
             m_anchor2Ms = t;
             m_placementClicks = 2;
         } else {
-            obj.kind = m_drawTool == DrawTool::Channel ? LevelKind::Channel : LevelKind::Pitchfork;
+            obj.kind = m_drawTool == ChartDrawTool::Channel ? LevelKind::Channel : LevelKind::Pitchfork;
             obj.price1 = m_anchor1Price;
             obj.t1Ms = m_anchor1Ms;
             obj.price2 = m_anchor2Price;
@@ -697,7 +698,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
 
 // ---------------------------------------------------------------- moves
 
-bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
+bool ChartDrawingTools::move(QMouseEvent* event, const QPoint& at) {
     if (m_levelDragMode == 0 || !(event->buttons() & Qt::LeftButton))
         return false;
     if (m_levelDragMode == 1) {
@@ -843,7 +844,7 @@ bool ChartCanvasV3::Drawings::move(QMouseEvent* event, const QPoint& at) {
 
 // ---------------------------------------------------------------- release
 
-bool ChartCanvasV3::Drawings::release(const QPoint& at) {
+bool ChartDrawingTools::release(const QPoint& at) {
     const int mode = m_levelDragMode;
     if (mode == 0)
         return false;
@@ -902,14 +903,14 @@ bool ChartCanvasV3::Drawings::release(const QPoint& at) {
                 }
             }
             if (!after.isEmpty())
-                emit m_chart.levelEditBatchRequested(before, after);
+                emit m_chart.events().levelEditBatchRequested(before, after);
         } else {
             for (const LevelObject& o : m_levels)
                 if (o.id == m_primarySelectedId) {
                     const LevelObject& a = m_dragOriginal;
                     if (o.id != a.id || o.price1 != a.price1 || o.price2 != a.price2 || o.price3 != a.price3 ||
                         o.t1Ms != a.t1Ms || o.t2Ms != a.t2Ms || o.t3Ms != a.t3Ms)
-                        emit m_chart.levelEditRequested(o);
+                        emit m_chart.events().levelEditRequested(o);
                     break;
                 }
         }
@@ -926,12 +927,12 @@ bool ChartCanvasV3::Drawings::release(const QPoint& at) {
 
 // ---------------------------------------------------------------- hover
 
-void ChartCanvasV3::Drawings::hover(const QPoint& at) {
+void ChartDrawingTools::hover(const QPoint& at) {
     if (!m_chart.levelsEnabled)
         return;
     // The placement preview follows the pointer. It is drawn in the scene tail over the cached
     // base, but its ghost lines reach beyond the crosshair's damage, so the whole frame is shown.
-    if (m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None)
+    if (m_drawTool != ChartDrawTool::Select && m_drawTool != ChartDrawTool::None)
         m_chart.markDirty();
     int part = 0;
     const qint64 id = levelHitTest(QPointF(at), part);
@@ -942,7 +943,7 @@ void ChartCanvasV3::Drawings::hover(const QPoint& at) {
         ++m_hoverGeneration;
         m_chart.markDirty();
     }
-    if (id != 0 && m_drawTool == DrawTool::Select) {
+    if (id != 0 && m_drawTool == ChartDrawTool::Select) {
         if (!m_drawingHoverCursor) {
             m_drawingHoverCursor = true;
             m_chart.setCursor(Qt::PointingHandCursor);
@@ -955,7 +956,7 @@ void ChartCanvasV3::Drawings::hover(const QPoint& at) {
 
 // ---------------------------------------------------------------- double click and editors
 
-bool ChartCanvasV3::Drawings::doubleClick(const QPoint& at, const QPoint& globalAt) {
+bool ChartDrawingTools::doubleClick(const QPoint& at, const QPoint& globalAt) {
     if (!m_chart.levelsEnabled)
         return false;
     int part = 0;
@@ -980,7 +981,7 @@ bool ChartCanvasV3::Drawings::doubleClick(const QPoint& at, const QPoint& global
     return false;
 }
 
-void ChartCanvasV3::Drawings::editLevelPrice(const LevelObject& obj) {
+void ChartDrawingTools::editLevelPrice(const LevelObject& obj) {
     // The symbol's own decimals: two decimals would round a 6E or ZN level on OK and move it.
     const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
     const double least = std::pow(10.0, -d);
@@ -1001,10 +1002,10 @@ void ChartCanvasV3::Drawings::editLevelPrice(const LevelObject& obj) {
         return;
     LevelObject edited = obj;
     edited.price1 = value;
-    emit m_chart.levelEditRequested(edited);
+    emit m_chart.events().levelEditRequested(edited);
 }
 
-void ChartCanvasV3::Drawings::editTextNote(const LevelObject& obj) {
+void ChartDrawingTools::editTextNote(const LevelObject& obj) {
     bool ok = false;
     const QString title = tr_("Chart Note"), label = tr_("Note text:");
     const QString text = gDrawPromptSeam && gDrawPromptSeam->getText
@@ -1014,10 +1015,10 @@ void ChartCanvasV3::Drawings::editTextNote(const LevelObject& obj) {
         return;
     LevelObject edited = obj;
     edited.note = text;
-    emit m_chart.levelEditRequested(edited);
+    emit m_chart.events().levelEditRequested(edited);
 }
 
-void ChartCanvasV3::Drawings::editFibRatios(const LevelObject& obj) {
+void ChartDrawingTools::editFibRatios(const LevelObject& obj) {
     QJsonObject params;
     if (!obj.paramsJson.isEmpty())
         params = QJsonDocument::fromJson(obj.paramsJson.toUtf8()).object();
@@ -1056,19 +1057,19 @@ void ChartCanvasV3::Drawings::editFibRatios(const LevelObject& obj) {
     LevelObject edited = obj;
     edited.paramsJson =
         params.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
-    emit m_chart.levelEditRequested(edited);
+    emit m_chart.events().levelEditRequested(edited);
 }
 
 // ---------------------------------------------------------------- keys
 
-bool ChartCanvasV3::Drawings::key(QKeyEvent* event) {
+bool ChartDrawingTools::key(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && m_primarySelectedId != 0) {
         if (m_selectedIds.size() >= 2) {
             const QList<qint64> ids(m_selectedIds.cbegin(), m_selectedIds.cend());
             clearSelection();
             m_chart.update();
-            emit m_chart.levelDeleteBatchRequested(ids);
+            emit m_chart.events().levelDeleteBatchRequested(ids);
         } else {
             const qint64 id = m_primarySelectedId;
             m_primarySelectedId = 0;
@@ -1076,14 +1077,14 @@ bool ChartCanvasV3::Drawings::key(QKeyEvent* event) {
             ++m_drawGeneration;
             m_chart.markDirty();
             m_chart.update();
-            emit m_chart.levelDeleteRequested(id);
+            emit m_chart.events().levelDeleteRequested(id);
         }
         event->accept();
         return true;
     }
     if (key != Qt::Key_Escape)
         return false;
-    const bool toolActive = m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
+    const bool toolActive = m_drawTool != ChartDrawTool::Select && m_drawTool != ChartDrawTool::None;
     if (m_placing || m_placementClicks > 0 || m_measuring || m_levelDragMode == 1 || m_levelDragMode == 2 ||
         toolActive) {
         m_placing = false;
@@ -1093,12 +1094,12 @@ bool ChartCanvasV3::Drawings::key(QKeyEvent* event) {
             m_levelDragMode = 0;
         m_magnetSnapShown = false;
         m_magnetSnapPoint = QPointF(-1, -1);
-        m_drawTool = DrawTool::Select;
+        m_drawTool = ChartDrawTool::Select;
         ++m_drawGeneration;
         m_chart.markDirty();
         m_chart.update();
         if (toolActive)
-            emit m_chart.drawToolChanged(DrawTool::Select);
+            emit m_chart.events().drawToolChanged(ChartDrawTool::Select);
         event->accept();
         return true;
     }

@@ -5,20 +5,20 @@
 #include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartAreaFill.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Surface.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartSurface.h"
 #include "chart/FrameKey.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/ChartPictureLayer.h"
@@ -58,8 +58,8 @@ namespace quorvane {
 
 // ---------------------------------------------------------------- keys
 
-uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
-    const View& view = m_chart.view();
+uint64_t ChartScene::computeBaseKey() const {
+    const ChartView& view = m_chart.view();
     FrameKey k;
     k.add(computeChromeKey())
         .add(view.layout().viewport.first)
@@ -98,7 +98,7 @@ uint64_t ChartCanvasV3::Scene::computeBaseKey() const {
     return k.h;
 }
 
-uint64_t ChartCanvasV3::Scene::computeLevelsKey() const {
+uint64_t ChartScene::computeLevelsKey() const {
     const uint64_t drawings = computeDrawingsKey();
     if (drawings == 0)
         return 0;
@@ -120,7 +120,7 @@ uint64_t ChartCanvasV3::Scene::computeLevelsKey() const {
 
 // Everything the drawn-level pass reads; zero while a tool preview or a measurement follows the
 // pointer, which the pass draws on every move.
-uint64_t ChartCanvasV3::Scene::computeDrawingsKey() const {
+uint64_t ChartScene::computeDrawingsKey() const {
     const uint64_t content = m_chart.drawings().contentKey();
     if (content == 0)
         return 0;
@@ -129,8 +129,8 @@ uint64_t ChartCanvasV3::Scene::computeDrawingsKey() const {
     return k.h == 0 ? 1 : k.h;
 }
 
-uint64_t ChartCanvasV3::Scene::computeFrameHash() const {
-    const View& view = m_chart.view();
+uint64_t ChartScene::computeFrameHash() const {
+    const ChartView& view = m_chart.view();
     FrameKey k;
     k.add(computeBaseKey()).add(uint64_t(int64_t(view.pointer().x()))).add(uint64_t(int64_t(view.pointer().y())));
     k.addRound(view.crosshairFraction(), 1000)
@@ -152,8 +152,8 @@ uint64_t ChartCanvasV3::Scene::computeFrameHash() const {
     return k.h;
 }
 
-uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
-    const View& view = m_chart.view();
+uint64_t ChartScene::computeChromeKey() const {
+    const ChartView& view = m_chart.view();
     uint64_t h = 14695981039346656037ull;
     const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
     const auto round = [](double v) { return uint64_t(int64_t(std::llround(v))); };
@@ -212,16 +212,16 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
 
 // ---------------------------------------------------------------- frame preparation
 
-uint64_t ChartCanvasV3::Scene::prepareFrame() {
-    View& view = m_chart.view();
-    FrameCaches& caches = m_chart.frameCaches();
+uint64_t ChartScene::prepareFrame() {
+    ChartView& view = m_chart.view();
+    ChartCanvasV3::FrameCaches& caches = m_chart.frameCaches();
     m_chart.series().refreshLiveFoldGate();
     m_chart.studies().rebuildStudies();
-    const double now = FramePacing::clockMs();
+    const double now = ChartCanvasV3::FramePacing::clockMs();
     double dt = m_chart.framePacing().lastPrepareMs > 0 ? now - m_chart.framePacing().lastPrepareMs : 16.0;
     dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
     m_chart.framePacing().lastPrepareMs = now;
-    Navigation& nav = m_chart.navigation();
+    ChartNavigation& nav = m_chart.navigation();
     const bool flinging = nav.stepPanKinetic(dt);
     const bool zooming = nav.stepZoomX(dt);
     const bool dragging = nav.isPanActive() || nav.isPriceAxisDragActive();
@@ -231,11 +231,11 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     if (!m_chart.series().liveBar().foldGate() && !m_chart.series().isLoading() && !m_chart.symbol().isEmpty() &&
         m_chart.series().nowMs() - m_chart.framePacing().lastStaleHistoryMs > 30000) {
         m_chart.framePacing().lastStaleHistoryMs = m_chart.series().nowMs();
-        emit m_chart.historyRequested(m_chart.symbol(), m_chart.timeframe());
+        emit m_chart.events().historyRequested(m_chart.symbol(), m_chart.timeframe());
     }
-    const double geometryStarted = FramePacing::clockMs();
+    const double geometryStarted = ChartCanvasV3::FramePacing::clockMs();
     view.computeGeometry();
-    m_chart.framePacing().perf.geometryNs += (FramePacing::clockMs() - geometryStarted) * 1e6;
+    m_chart.framePacing().perf.geometryNs += (ChartCanvasV3::FramePacing::clockMs() - geometryStarted) * 1e6;
 
     m_chart.framePacing().rangeAnimating = view.easeShownRange(dt, dragging);
 
@@ -298,8 +298,8 @@ uint64_t ChartCanvasV3::Scene::prepareFrame() {
     return computeFrameHash();
 }
 
-void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
-    const View& view = m_chart.view();
+void ChartScene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const {
+    const ChartView& view = m_chart.view();
     const bool studies = m_chart.studies().any();
     if (m_chart.isAreaFillEnabled() && m_chart.series().chartType() == ChartType::Candles)
         ChartAreaFill{m_chart.series().rows(),
@@ -337,17 +337,17 @@ void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper&
 // ---------------------------------------------------------------- composition
 
 void ChartCanvasV3::renderScene(SkCanvas* canvas) {
-    FrameCaches& caches = *m_frameCaches;
+    ChartCanvasV3::FrameCaches& caches = *m_frameCaches;
     // A frame the GPU host paints is timed here; CPU frames are timed by paintEvent.
     const bool gpuFrame = m_framePacing->gpuActive && m_framePacing->gpuHost && !caches.composingOnRaster && !caches.renderingToImage;
-    const double started = gpuFrame ? FramePacing::clockMs() : 0.0;
+    const double started = gpuFrame ? ChartCanvasV3::FramePacing::clockMs() : 0.0;
     const SkISize base = canvas->getBaseLayerSize();
     const float sx = m_surface->raster().width >= 1 ? float(base.width()) / float(m_surface->raster().width) : 1.0f;
     const float sy = m_surface->raster().height >= 1 ? float(base.height()) / float(m_surface->raster().height) : 1.0f;
     canvas->resetMatrix();
     canvas->scale(sx, sy);
     const bool selfPrepared = !caches.framePrepared;
-    const double composeStarted = selfPrepared ? FramePacing::clockMs() : 0.0;
+    const double composeStarted = selfPrepared ? ChartCanvasV3::FramePacing::clockMs() : 0.0;
     ++m_framePacing->perf.draws;
     if (!caches.framePrepared)
         m_scene->prepareFrame();
@@ -440,10 +440,10 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     caches.tailOnRaster = false;
     if (selfPrepared) {
         ++m_framePacing->perf.paints;
-        m_framePacing->notePerfFrame(FramePacing::clockMs() - composeStarted);
+        m_framePacing->notePerfFrame(ChartCanvasV3::FramePacing::clockMs() - composeStarted);
     }
     if (gpuFrame)
-        PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
+        PerfOverlay::recordChartPaint(ChartCanvasV3::FramePacing::clockMs() - started);
 }
 
 // The surface is composed here for paintEvent and, for a frame the tick asks for, ahead of the
@@ -453,11 +453,11 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         m_framePacing->gpuHost->update();
         return;
     }
-    if (Surface::rasterScaleFor(this) != m_surface->raster().scale || !m_surface->rasterSurface())
+    if (ChartSurface::rasterScaleFor(this) != m_surface->raster().scale || !m_surface->rasterSurface())
         m_surface->applyDeferredResize();
     if (!m_surface->rasterSurface())
         return;
-    const double started = FramePacing::clockMs();
+    const double started = ChartCanvasV3::FramePacing::clockMs();
     ++m_framePacing->perf.paints;
     if (m_surface->raster().width == width() && m_surface->raster().height == height()) {
         // The paint only shows the frame the tick composed while that still stands.
@@ -473,7 +473,7 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         // to its worker pool; rows of at most 88 stay on this thread.
         const bool banded = event->region().rectCount() > 1;
         ++m_framePacing->perf.blits;
-        const double blitStarted = FramePacing::clockMs();
+        const double blitStarted = ChartCanvasV3::FramePacing::clockMs();
         for (const QRect& whole : event->region()) {
             const int step = banded ? 88 : std::max(whole.height(), 1);
             for (int top = whole.top(); top <= whole.bottom(); top += step) {
@@ -484,9 +484,9 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             }
         }
         m_surface->notePresented(event->region());
-        m_framePacing->perf.blitNs += (FramePacing::clockMs() - blitStarted) * 1e6;
-        m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
-        PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
+        m_framePacing->perf.blitNs += (ChartCanvasV3::FramePacing::clockMs() - blitStarted) * 1e6;
+        m_framePacing->notePerfFrame(ChartCanvasV3::FramePacing::clockMs() - started);
+        PerfOverlay::recordChartPaint(ChartCanvasV3::FramePacing::clockMs() - started);
         return;
     }
     // A resize is pending: the old surface is stretched over the widget until it is applied.
@@ -494,20 +494,20 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.drawImage(rect(), m_surface->pixels());
     ++m_framePacing->perf.blits;
-    m_framePacing->notePerfFrame(FramePacing::clockMs() - started);
-    PerfOverlay::recordChartPaint(FramePacing::clockMs() - started);
+    m_framePacing->notePerfFrame(ChartCanvasV3::FramePacing::clockMs() - started);
+    PerfOverlay::recordChartPaint(ChartCanvasV3::FramePacing::clockMs() - started);
 }
 
-QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
+QImage ChartScene::renderSceneToImage(float scale) {
     const int w = std::max(1, int(std::lround(m_chart.width() * scale)));
     const int h = std::max(1, int(std::lround(m_chart.height() * scale)));
     // The image is laid out at the widget's size. While a resize is held back the window's own
     // surface keeps the size it is composed at, so the resize is applied on its clock, never
     // marked done by a picture taken meanwhile (the chart went on painting its old-size frame in
     // a corner of its dock).
-    Surface& live = m_chart.surface();
+    ChartSurface& live = m_chart.surface();
     const bool resizeHeldBack = live.resizeHeldBack();
-    const Surface::Raster liveSize = live.raster();
+    const ChartSurface::Raster liveSize = live.raster();
     live.layOutAt(m_chart.width(), m_chart.height());
     const auto restore = qScopeGuard([&] {
         if (!resizeHeldBack)

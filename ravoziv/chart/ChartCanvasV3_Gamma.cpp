@@ -2,11 +2,11 @@
 // a frame, and one the chart layer records drops its caches), and the ladder and the key levels
 // are handed the frame as it stands each time they are asked, as the motion picture paints the
 // ladder over another view than the screen's.
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartOverlays.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartView.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartLayerList.h"
@@ -21,8 +21,8 @@
 namespace quorvane {
 
 template <typename Inputs>
-void ChartCanvasV3::Overlays::fillPlotFrame(Inputs& in) const {
-    const View::Layout lay = m_chart.view().layout();
+void ChartOverlays::fillPlotFrame(Inputs& in) const {
+    const ChartView::Layout lay = m_chart.view().layout();
     in.plotLeft = lay.plotLeft;
     in.plotTop = lay.plotTop;
     in.plotWidth = lay.plotWidth;
@@ -33,7 +33,7 @@ void ChartCanvasV3::Overlays::fillPlotFrame(Inputs& in) const {
     in.tickSize = m_chart.series().tickSize();
 }
 
-GammaLadderLayer& ChartCanvasV3::Overlays::gammaLadder() const {
+GammaLadderLayer& ChartOverlays::gammaLadder() const {
     GammaLadderLayer::Inputs in;
     fillPlotFrame(in);
     in.lastPrice = m_chart.series().lastTradePrice();
@@ -43,14 +43,14 @@ GammaLadderLayer& ChartCanvasV3::Overlays::gammaLadder() const {
     return *m_gammaLadder;
 }
 
-ChartEdgeLanes ChartCanvasV3::Overlays::edgeLanes() const { return gammaLadder().lanes(); }
+ChartEdgeLanes ChartOverlays::edgeLanes() const { return gammaLadder().lanes(); }
 
 // The plates read the session box where the last frame put it, and the profile and the shelves
 // only where a level needs them.
-GexLevelsLayer& ChartCanvasV3::Overlays::gexLevelsLayer() const {
+GexLevelsLayer& ChartOverlays::gexLevelsLayer() const {
     GexLevelsLayer::Inputs in;
     fillPlotFrame(in);
-    in.decimals = decimalsForTick(m_chart.series().tickSize());
+    in.decimals = ChartCanvasV3::decimalsForTick(m_chart.series().tickSize());
     in.symbol = m_chart.symbol();
     in.lanes = edgeLanes();
     std::copy_n(sessionStatsBox(), 4, in.sessionBox);

@@ -1,13 +1,13 @@
 // The chart's side of the depth heat: the layer takes the books its owners push, and is handed
 // the frame it places its bands on.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Surface.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSurface.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartOverlays.h"
 
 #include "chart/DepthHeatLayer.h"
 #include "data/DepthBook.h"
@@ -28,17 +28,17 @@ namespace quorvane {
 void ChartCanvasV3::setHeatmapEnabled(bool on) { m_overlays->heatLayer().setEnabled(on); }
 
 // The newest book goes with the table.
-void ChartCanvasV3::Overlays::clearDepth() { m_heatLayer->clear(); }
+void ChartOverlays::clearDepth() { m_heatLayer->clear(); }
 
 // ---------------------------------------------------------------- the frame of the bands
 
-void ChartCanvasV3::Overlays::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
+void ChartOverlays::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     const ChartCanvasV3& c = m_chart;
-    const Series& series = c.series();
-    const View::Layout lay = c.view().layout();
-    const Surface::Raster raster = c.surface().raster();
-    const FrameCaches& caches = c.frameCaches();
-    const Navigation& nav = c.navigation();
+    const ChartSeries& series = c.series();
+    const ChartView::Layout lay = c.view().layout();
+    const ChartSurface::Raster raster = c.surface().raster();
+    const ChartCanvasV3::FrameCaches& caches = c.frameCaches();
+    const ChartNavigation& nav = c.navigation();
     DepthHeatLayer::Inputs in;
     in.rows = series.rows();
     in.rowCount = series.rowCount();

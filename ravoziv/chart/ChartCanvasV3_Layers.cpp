@@ -1,16 +1,16 @@
 // The chart's own rows of its layer list, the time axis it hands its layers, what each row is
 // fed for a frame, and what a change a layer reports asks of the chart.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Surface.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartSurface.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartNavigation.h"
 
 #include "chart/AxisSpineLayer.h"
 #include "chart/ChartCandlesPainter.h"
@@ -67,9 +67,9 @@
 namespace quorvane {
 
 // Times on the chart's bars, answered from the chart's rows and view at the moment of asking.
-class ChartCanvasV3::Overlays::CanvasTimeAxis final : public ChartTimeAxis {
+class ChartOverlays::CanvasTimeAxis final : public ChartTimeAxis {
 public:
-    CanvasTimeAxis(const ChartCanvasV3& chart, const Overlays& overlays) : m_chart(chart), m_overlays(overlays) {}
+    CanvasTimeAxis(const ChartCanvasV3& chart, const ChartOverlays& overlays) : m_chart(chart), m_overlays(overlays) {}
     float xAcrossView(int64_t timeMs, const CoordinateMapper& mapper, bool& inside) const override {
         return m_chart.drawings().levelTimeToXUnclamped(timeMs, mapper, inside);
     }
@@ -92,11 +92,11 @@ public:
 
 private:
     const ChartCanvasV3& m_chart;
-    const Overlays& m_overlays;
+    const ChartOverlays& m_overlays;
 };
 
 // The chart layer's recording as the frame's caches keep it, and the fill it records.
-class ChartCanvasV3::Overlays::PictureSource final : public ChartPictureLayer::Source {
+class ChartOverlays::PictureSource final : public ChartPictureLayer::Source {
 public:
     explicit PictureSource(ChartCanvasV3& chart) : m_chart(chart) {}
     void rasterize() override { m_chart.frameCaches().rasterizeChartLayer(); }
@@ -111,7 +111,7 @@ private:
 };
 
 // The drawings the drawn-levels row paints, hits and edits from the chart's menu.
-class ChartCanvasV3::Overlays::LevelsSource final : public DrawnLevelsLayer::Source {
+class ChartOverlays::LevelsSource final : public DrawnLevelsLayer::Source {
 public:
     explicit LevelsSource(ChartCanvasV3& chart) : m_chart(chart) {}
     void paintLevels(SkCanvas* canvas) override { m_chart.drawings().paintPass(canvas); }
@@ -128,7 +128,7 @@ public:
         zig.kind = LevelKind::ZigZag;
         zig.paramsJson = QStringLiteral("{\"reversalPct\":3.0,\"depth\":3}");
         m_chart.drawings().applyActiveDrawStyle(zig);
-        emit m_chart.levelCreateRequested(zig);
+        emit m_chart.events().levelCreateRequested(zig);
     }
     void setMagnetOn(bool on) override {
         m_chart.drawings().setMagnetOn(on);
@@ -141,7 +141,7 @@ private:
 };
 
 // The chrome as the scene paints it, and the trend panel it draws.
-class ChartCanvasV3::Overlays::ChromeSource final : public ChromeLayer::Source {
+class ChartOverlays::ChromeSource final : public ChromeLayer::Source {
 public:
     explicit ChromeSource(ChartCanvasV3& chart) : m_chart(chart) {}
     void paintChrome(SkCanvas* canvas) override { m_chart.scene().drawChromeLayer(canvas); }
@@ -158,7 +158,7 @@ private:
 
 // Every pass of the frame is a row of the list, which keeps them in pass order; a row of a later
 // owner for the same pass paints after the chart's own.
-ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
+ChartOverlays::ChartOverlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_timeAxis = std::make_unique<CanvasTimeAxis>(chart, *this);
     m_layers = std::make_unique<ChartLayerList>();
     m_layers->setOnChanged([this](ChartLayerChange what) { layerChanged(what); });
@@ -185,7 +185,7 @@ ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
         m_layers->add(std::make_unique<GammaMarksLayer>(pass, *m_gammaLadder));
     m_gexLevels = &m_layers->add(std::make_unique<GexLevelsLayer>(*m_gex));
     m_gexLevels->setOnAlert([&chart](double price) {
-        emit chart.alertAtPriceRequested(chart.symbol(), price, chart.series().referencePrice() <= price);
+        emit chart.events().alertAtPriceRequested(chart.symbol(), price, chart.series().referencePrice() <= price);
     });
     m_layers->add(std::make_unique<AxisSpineLayer>());
     m_chromeSource = std::make_unique<ChromeSource>(chart);
@@ -196,7 +196,7 @@ ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_heatLayer = &m_layers->add(std::make_unique<DepthHeatLayer>());
     m_heatLayer->setRasterizer(
         [&chart](QImage& pixels, const std::function<void(SkCanvas*)>& paint, const std::function<QRect()>& content) {
-            return chart.m_frameCaches->rasterizeLayerInto(pixels, paint, content);
+            return chart.frameCaches().rasterizeLayerInto(pixels, paint, content);
         });
     m_heatLayer->setMarket({[&chart] { return chart.symbol(); }, [&chart] { return chart.series().nowMs(); }});
     m_studyPaneLayer = &m_layers->add(std::make_unique<StudyPaneLayer>());
@@ -228,13 +228,13 @@ ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_compareLayer->setControls(std::move(compare));
 }
 
-ChartCanvasV3::Overlays::~Overlays() = default;
+ChartOverlays::~ChartOverlays() = default;
 
 // Every change repaints; marks pushed at times also move the key of the scene's objects, and what
 // the chart layer records is recorded anew.
 // The frame tick paints what a layer changed: a depth book or a gamma push comes many times a
 // second, and a paint of its own for each would compose frames outside the pacing.
-void ChartCanvasV3::Overlays::layerChanged(ChartLayerChange what) {
+void ChartOverlays::layerChanged(ChartLayerChange what) {
     if (what == ChartLayerChange::Marks)
         noteSceneObjectsChanged();
     if (what == ChartLayerChange::Recording)
@@ -244,27 +244,27 @@ void ChartCanvasV3::Overlays::layerChanged(ChartLayerChange what) {
 
 ChartLayerList& ChartCanvasV3::layers() const { return m_overlays->layers(); }
 
-const ChartTimeAxis* ChartCanvasV3::Overlays::timeAxis() const { return m_timeAxis.get(); }
+const ChartTimeAxis* ChartOverlays::timeAxis() const { return m_timeAxis.get(); }
 
-std::vector<ChartLayerMenuEntry> ChartCanvasV3::Overlays::layerMenuEntries(const QPoint& at) {
+std::vector<ChartLayerMenuEntry> ChartOverlays::layerMenuEntries(const QPoint& at) {
     const ChartLayerView view = layerView(m_chart.surface().raster().scale);
     return m_layers->menuEntries(view, float(at.x()), float(at.y()));
 }
 
-std::vector<ChartLayerMenuEntry> ChartCanvasV3::Overlays::placedMenuEntries(const QPoint& at) {
+std::vector<ChartLayerMenuEntry> ChartOverlays::placedMenuEntries(const QPoint& at) {
     // The gamma rows are written from the frame as it stands, as the plates are.
     gexLevelsLayer();
     const ChartLayerView view = layerView(m_chart.surface().raster().scale);
     return m_layers->placedMenuEntries(view, float(at.x()), float(at.y()));
 }
 
-void ChartCanvasV3::Overlays::paintLayers(ChartPass pass, SkCanvas* canvas) {
+void ChartOverlays::paintLayers(ChartPass pass, SkCanvas* canvas) {
     if (!m_layers->has(pass))
         return;
     paintLayers(pass, pass, canvas);
 }
 
-void ChartCanvasV3::Overlays::paintLayers(ChartPass first, ChartPass last, SkCanvas* canvas) {
+void ChartOverlays::paintLayers(ChartPass first, ChartPass last, SkCanvas* canvas) {
     const ChartCanvasV3& c = m_chart;
     ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
     view.overBase = c.frameCaches().tailOnRaster || c.frameCaches().composingOnRaster;
@@ -273,7 +273,7 @@ void ChartCanvasV3::Overlays::paintLayers(ChartPass first, ChartPass last, SkCan
 
 // ---------------------------------------------------------------- the feeds of a frame
 
-void ChartCanvasV3::Overlays::feedGrid() {
+void ChartOverlays::feedGrid() {
     const ChartCanvasV3& c = m_chart;
     ChartGridLayer::Inputs in;
     in.sessions = c.series().sessionTemplate() ? c.series().sessionTemplate() : sessionTemplateForSymbol(c.symbol());
@@ -283,16 +283,16 @@ void ChartCanvasV3::Overlays::feedGrid() {
     m_gridLayer->setInputs(in);
 }
 
-void ChartCanvasV3::Overlays::feedTailToLevels() {
+void ChartOverlays::feedTailToLevels() {
     m_formingCandleLayer->setInputs(m_chart.candleInputs());
     feedPaperTrading();
     m_levelsLayer->setInputs({m_chart.scene().computeLevelsKey()});
 }
 
-void ChartCanvasV3::Overlays::feedLiveReadout() {
+void ChartOverlays::feedLiveReadout() {
     ChartCanvasV3& c = m_chart;
-    const View& view = c.view();
-    const Series& series = c.series();
+    const ChartView& view = c.view();
+    const ChartSeries& series = c.series();
     if (view.layout().visibleCount == 0 || !(view.layout().plotWidth > 1) || !series.rows() || series.rowCount() == 0)
         return;
     c.series().noteFirstCandlePainted();
@@ -358,7 +358,7 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
 }
 
 // The gamma marks read the ladder as it is handed the frame; the levels only while shown.
-void ChartCanvasV3::Overlays::feedTail() {
+void ChartOverlays::feedTail() {
     gammaLadder();
     if (m_gex->levelsEnabled())
         gexLevelsLayer();
@@ -367,35 +367,35 @@ void ChartCanvasV3::Overlays::feedTail() {
     placeEconCountdown();
     feedTapeAhead();
     m_chromeLayer->setInputs({m_chart.scene().computeChromeKey()});
-    m_perfHudLayer->setShown(FramePacing::perfHudEnabled());
+    m_perfHudLayer->setShown(ChartCanvasV3::FramePacing::perfHudEnabled());
 }
 
 // ---------------------------------------------------------------- the paper book
 
-void ChartCanvasV3::Overlays::feedPaperTrading() {
+void ChartOverlays::feedPaperTrading() {
     const ChartCanvasV3& c = m_chart;
     PaperTradingLayer::Inputs in;
     in.shownLo = c.view().layout().shownPriceLo;
     in.shownHi = c.view().layout().shownPriceHi;
-    in.decimals = decimalsForTick(c.series().tickSize());
+    in.decimals = ChartCanvasV3::decimalsForTick(c.series().tickSize());
     in.lastTradePrice = c.series().lastTradePrice();
     m_paperTradingLayer->setInputs(in);
 }
 
 // ---------------------------------------------------------------- the compare symbol
 
-uint64_t ChartCanvasV3::Overlays::compareGeneration() const { return m_compareLayer->generation(); }
+uint64_t ChartOverlays::compareGeneration() const { return m_compareLayer->generation(); }
 
 // The chart's own symbol is no compare symbol; a new one is asked for and built from the store,
 // which may hold its history already.
-void ChartCanvasV3::Overlays::setCompareSymbol(const QString& symbol) {
+void ChartOverlays::setCompareSymbol(const QString& symbol) {
     QString s = symbol.trimmed().toUpper();
     if (s == m_chart.symbol().toUpper())
         s.clear();
     if (!m_compareLayer->setSymbol(s))
         return;
     if (!s.isEmpty()) {
-        emit m_chart.historyRequested(s, m_chart.timeframe());
+        emit m_chart.events().historyRequested(s, m_chart.timeframe());
         m_compareLayer->rebuild(m_chart.series().historyKey());
     }
     m_chart.invalidateLayer();
@@ -403,7 +403,7 @@ void ChartCanvasV3::Overlays::setCompareSymbol(const QString& symbol) {
     m_chart.update();
 }
 
-void ChartCanvasV3::Overlays::setCompareSpreadEnabled(bool on) {
+void ChartOverlays::setCompareSpreadEnabled(bool on) {
     if (!m_compareLayer->setSpreadEnabled(on))
         return;
     m_chart.frameCaches().dropChartLayer();
@@ -411,12 +411,12 @@ void ChartCanvasV3::Overlays::setCompareSpreadEnabled(bool on) {
     m_chart.update();
 }
 
-void ChartCanvasV3::Overlays::layoutComparePane() {
+void ChartOverlays::layoutComparePane() {
     m_chart.view().shortenPlot(
         m_compareLayer->layoutSpreadPane(m_chart.view().layout().plotTop, m_chart.view().layout().plotHeight));
 }
 
-void ChartCanvasV3::Overlays::feedCompare() {
+void ChartOverlays::feedCompare() {
     const ChartCanvasV3& c = m_chart;
     CompareLayer::Inputs in;
     if (!m_compareLayer->symbol().isEmpty()) {
@@ -432,11 +432,11 @@ void ChartCanvasV3::Overlays::feedCompare() {
 
 // ---------------------------------------------------------------- economic events
 
-uint64_t ChartCanvasV3::Overlays::econGeneration() const { return m_econFlagsLayer->generation(); }
+uint64_t ChartOverlays::econGeneration() const { return m_econFlagsLayer->generation(); }
 
 // The countdown chip ends left of the gamma ladder's lane when the lane holds the right edge,
 // and left of the gamma status line while that line stands in for the levels.
-void ChartCanvasV3::Overlays::placeEconCountdown() {
+void ChartOverlays::placeEconCountdown() {
     if (m_econFlagsLayer->countdownText().isEmpty())
         return;
     const float R = m_chart.view().layout().plotLeft + m_chart.view().layout().plotWidth;
@@ -467,7 +467,7 @@ uint64_t vixKey() {
 
 // The session box keeps left of the gamma ladder's lane when the lane holds the right edge; the
 // price-limit notice keeps right of a ladder on the left and left of the right-edge labels.
-void ChartCanvasV3::Overlays::feedCornerNotices() {
+void ChartOverlays::feedCornerNotices() {
     const ChartCanvasV3& c = m_chart;
     SessionStatsLayer::Inputs stats;
     stats.shown = m_sessionStatsLayer->enabled() && c.series().workspace() && c.view().layout().plotWidth > 0;
@@ -493,7 +493,7 @@ void ChartCanvasV3::Overlays::feedCornerNotices() {
                 stats.vix = 0;
             }
         }
-        stats.folded = c.studies().isBoxFolded(Studies::FoldingBox::SessionStats);
+        stats.folded = c.studies().isBoxFolded(ChartStudies::FoldingBox::SessionStats);
         stats.right = c.view().layout().plotLeft + c.view().layout().plotWidth;
         if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
             stats.right = lanes.ladderRect[0];
@@ -514,13 +514,13 @@ void ChartCanvasV3::Overlays::feedCornerNotices() {
     m_priceLimitsLayer->setInputs(limits);
 }
 
-const float* ChartCanvasV3::Overlays::sessionStatsBox() const { return m_sessionStatsLayer->box(); }
+const float* ChartOverlays::sessionStatsBox() const { return m_sessionStatsLayer->box(); }
 
-bool ChartCanvasV3::Overlays::isPriceLimitsEnabled() const { return m_priceLimitsLayer->enabled(); }
+bool ChartOverlays::isPriceLimitsEnabled() const { return m_priceLimitsLayer->enabled(); }
 
 // Prints have moved past the last loaded bar: the notice stands at the last price while that
 // price is in view, placed by the shown range as the price axis places it.
-void ChartCanvasV3::Overlays::feedTapeAhead() {
+void ChartOverlays::feedTapeAhead() {
     const ChartCanvasV3& c = m_chart;
     TapeAheadLayer::Inputs in;
     const double p = c.series().lastTradePrice(), lo = c.view().layout().shownPriceLo,
@@ -541,7 +541,7 @@ void ChartCanvasV3::Overlays::feedTapeAhead() {
 
 // ---------------------------------------------------------------- bars at times
 
-float ChartCanvasV3::Overlays::tradeTimeToX(int64_t timeMs) const {
+float ChartOverlays::tradeTimeToX(int64_t timeMs) const {
     const ChartCanvasV3& c = m_chart;
     constexpr float none = std::numeric_limits<float>::quiet_NaN();
     const auto* r = c.series().rows();

@@ -3,11 +3,12 @@
 // the measuring ruler and the hover card. It also writes the hit list the pointer reads, so
 // what can be grabbed is exactly what was painted. Texts here are English on purpose: prices
 // and counts, as the trader reads them on any language.
-#include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartNavigation.h"
 #include "chart/FrameKey.h"
 
 #include "core/DisplayClock.h"
@@ -121,9 +122,9 @@ QJsonObject lvParams(const QString& json) {
 
 } // namespace
 
-float ChartCanvasV3::Drawings::alertLineYForTest(const QString& alertId) const { return m_alertLineY.value(alertId, -1.0f); }
+float ChartDrawingTools::alertLineYForTest(const QString& alertId) const { return m_alertLineY.value(alertId, -1.0f); }
 
-void ChartCanvasV3::Drawings::computeZigZagPivots(const LevelObject& obj,
+void ChartDrawingTools::computeZigZagPivots(const LevelObject& obj,
                                         std::vector<std::pair<uint64_t, double>>& pivots) const {
     pivots.clear();
     const auto* r = m_chart.series().rows();
@@ -189,8 +190,8 @@ void ChartCanvasV3::Drawings::computeZigZagPivots(const LevelObject& obj,
         pivots.emplace_back(c, EL);
 }
 
-void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
-    const View::Layout lay = m_chart.view().layout();
+void ChartDrawingTools::drawLevels(SkCanvas* canvas) {
+    const ChartView::Layout lay = m_chart.view().layout();
     const ChartTheme& theme = m_chart.chartTheme();
     ++m_levelsPassRuns;
     m_levelHits.clear();
@@ -555,7 +556,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
             double vhi = 0, vlo = 0;
             bool any = false;
             for (uint64_t i = 0; r && i < count; ++i) {
-                const int64_t t = Series::rowTimeMs(r[i].time);
+                const int64_t t = ChartSeries::rowTimeMs(r[i].time);
                 if (t < tA || t > tB)
                     continue;
                 vhi = any ? std::max(vhi, r[i].ha_high) : r[i].ha_high;
@@ -566,7 +567,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
                 const double b = (vhi - vlo) / n;
                 std::vector<double> bins(size_t(n), 0.0);
                 for (uint64_t i = 0; i < count; ++i) {
-                    const int64_t t = Series::rowTimeMs(r[i].time);
+                    const int64_t t = ChartSeries::rowTimeMs(r[i].time);
                     if (t < tA || t > tB)
                         continue;
                     const int top = std::clamp(int((std::max(r[i].ha_high, r[i].ha_low) - vlo) / b), 0, n - 1);
@@ -633,13 +634,13 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
             uint64_t lo2 = 0, hi2 = count;
             while (lo2 < hi2) {
                 const uint64_t mid = (lo2 + hi2) / 2;
-                if (Series::rowTimeMs(r[mid].time) < o.t1Ms)
+                if (ChartSeries::rowTimeMs(r[mid].time) < o.t1Ms)
                     lo2 = mid + 1;
                 else
                     hi2 = mid;
             }
             uint64_t a = std::min(lo2, count - 1);
-            if (lo2 > 0 && lo2 < count && o.t1Ms - Series::rowTimeMs(r[lo2 - 1].time) <= Series::rowTimeMs(r[lo2].time) - o.t1Ms)
+            if (lo2 > 0 && lo2 < count && o.t1Ms - ChartSeries::rowTimeMs(r[lo2 - 1].time) <= ChartSeries::rowTimeMs(r[lo2].time) - o.t1Ms)
                 a = lo2 - 1;
             const uint64_t e = std::min(lay.visibleFirst + lay.visibleCount, count);
             if (a >= e)
@@ -826,10 +827,10 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
 
 // ---------------------------------------------------------------- placement preview
 
-void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
-    const View::Layout lay = m_chart.view().layout();
+void ChartDrawingTools::drawPlacementPreview(SkCanvas* canvas) {
+    const ChartView::Layout lay = m_chart.view().layout();
     const ChartTheme& theme = m_chart.chartTheme();
-    if (!m_chart.levelsEnabled || m_drawTool == DrawTool::Select || m_drawTool == DrawTool::None) {
+    if (!m_chart.levelsEnabled || m_drawTool == ChartDrawTool::Select || m_drawTool == ChartDrawTool::None) {
         m_magnetSnapShown = false;
         return;
     }
@@ -858,18 +859,18 @@ void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
         canvas->drawCircle(at, 3.2f, lvFill(lvA(a, 0xF0)));
         canvas->drawCircle(at, 3.2f, lvStroke(0x66FFFFFFu, 1));
     };
-    const DrawTool tool = m_drawTool;
-    if (m_placing && (tool == DrawTool::Trendline || tool == DrawTool::Fib || tool == DrawTool::Rect ||
-                      tool == DrawTool::RiskReward || tool == DrawTool::VolumeProfile)) {
+    const ChartDrawTool tool = m_drawTool;
+    if (m_placing && (tool == ChartDrawTool::Trendline || tool == ChartDrawTool::Fib || tool == ChartDrawTool::Rect ||
+                      tool == ChartDrawTool::RiskReward || tool == ChartDrawTool::VolumeProfile)) {
         const SkPoint A = pointOf(m_anchor1Price, m_anchor1Ms);
-        if (tool == DrawTool::Trendline || tool == DrawTool::Fib)
+        if (tool == ChartDrawTool::Trendline || tool == ChartDrawTool::Fib)
             canvas->drawLine(A.fX, A.fY, sx, sy, ghost);
         else
             canvas->drawRect(
                 SkRect::MakeLTRB(std::min(A.fX, sx), std::min(A.fY, sy), std::max(A.fX, sx), std::max(A.fY, sy)),
                 ghost);
         dot(A);
-    } else if ((tool == DrawTool::Channel || tool == DrawTool::Pitchfork) && m_placementClicks >= 1) {
+    } else if ((tool == ChartDrawTool::Channel || tool == ChartDrawTool::Pitchfork) && m_placementClicks >= 1) {
         const SkPoint A = pointOf(m_anchor1Price, m_anchor1Ms);
         dot(A);
         if (m_placementClicks == 1) {
@@ -886,7 +887,7 @@ void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
         canvas->drawLine(L, yZ, R, yZ, ghost);
         canvas->drawLine(L, yP, R, yP, ghost);
         dot(SkPoint::Make(L + lay.plotWidth / 2, yZ));
-    } else if (tool == DrawTool::Horizontal) {
+    } else if (tool == ChartDrawTool::Horizontal) {
         canvas->drawLine(L, sy, R, sy, ghost);
     }
     if (snapped && !constrained) {
@@ -897,9 +898,9 @@ void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
 
 // ---------------------------------------------------------------- hover card
 
-void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary& summary, float x, float y,
+void ChartDrawingTools::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary& summary, float x, float y,
                                        const LevelObject& obj) {
-    const View::Layout lay = m_chart.view().layout();
+    const ChartView::Layout lay = m_chart.view().layout();
     const ChartTheme& theme = m_chart.chartTheme();
     const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
     // The kind is a word of the current language; the prices follow it as they are.
@@ -1056,7 +1057,7 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
     drawCachedText(canvas, footer, left + 8, base, font, foot);
 }
 
-void ChartCanvasV3::Drawings::setHoveredLevelForShot(long long id) {
+void ChartDrawingTools::setHoveredLevelForShot(long long id) {
     for (const LevelHit& h : m_levelHits) {
         if (h.id != id || h.part != 0)
             continue;
@@ -1071,7 +1072,7 @@ void ChartCanvasV3::Drawings::setHoveredLevelForShot(long long id) {
 
 // ---------------------------------------------------------------- the pass and its pictures
 
-void ChartCanvasV3::Drawings::paintPass(SkCanvas* canvas) {
+void ChartDrawingTools::paintPass(SkCanvas* canvas) {
     if (m_levels.isEmpty()) {
         m_drawingsLayer.reset();
         drawLevels(canvas);
@@ -1080,7 +1081,7 @@ void ChartCanvasV3::Drawings::paintPass(SkCanvas* canvas) {
     }
 }
 
-void ChartCanvasV3::Drawings::keepLevelsSnapshot(SkSurface* raster) {
+void ChartDrawingTools::keepLevelsSnapshot(SkSurface* raster) {
     sk_sp<SkImage> previous = std::move(m_levelsSnapshot);
     if (raster && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
         m_levelsKey = m_chart.scene().computeLevelsKey();
@@ -1089,18 +1090,18 @@ void ChartCanvasV3::Drawings::keepLevelsSnapshot(SkSurface* raster) {
     }
 }
 
-void ChartCanvasV3::Drawings::dropLevelsSnapshot() { m_levelsSnapshot.reset(); }
+void ChartDrawingTools::dropLevelsSnapshot() { m_levelsSnapshot.reset(); }
 
-void ChartCanvasV3::Drawings::dropPictures() {
+void ChartDrawingTools::dropPictures() {
     m_levelsSnapshot.reset();
     m_drawingsLayer.reset();
 }
 
 // What the drawings are and how they look, without where the view is: the part of the key a
 // pan leaves alone. The geometry of the plot and the data the times are placed on belong here.
-uint64_t ChartCanvasV3::Drawings::contentKey() const {
-    const View::Layout lay = m_chart.view().layout();
-    const bool preview = m_chart.levelsEnabled && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
+uint64_t ChartDrawingTools::contentKey() const {
+    const ChartView::Layout lay = m_chart.view().layout();
+    const bool preview = m_chart.levelsEnabled && m_drawTool != ChartDrawTool::Select && m_drawTool != ChartDrawTool::None;
     if (preview || m_measuring)
         return 0;
     FrameKey k;
@@ -1145,7 +1146,7 @@ uint64_t ChartCanvasV3::Drawings::contentKey() const {
     return k.h == 0 ? 1 : k.h;
 }
 
-void ChartCanvasV3::Drawings::drawLevelsThroughLayer(SkCanvas* canvas) {
+void ChartDrawingTools::drawLevelsThroughLayer(SkCanvas* canvas) {
     QPainter* target = canvas->qpainter();
     if ((m_chart.navigation().motionGesture() || m_chart.navigation().zoomSettling()) && paintsOnRaster(target) &&
         drawLevelsShifted(canvas))
@@ -1183,7 +1184,7 @@ void ChartCanvasV3::Drawings::drawLevelsThroughLayer(SkCanvas* canvas) {
     canvas->restore();
 }
 
-bool ChartCanvasV3::Drawings::levelsPartTakes(LevelKind kind) const {
+bool ChartDrawingTools::levelsPartTakes(LevelKind kind) const {
     if (m_levelsPart == LevelsPart::All)
         return true;
     const bool spanning = kind == LevelKind::Horizontal || kind == LevelKind::Zone;
@@ -1191,7 +1192,7 @@ bool ChartCanvasV3::Drawings::levelsPartTakes(LevelKind kind) const {
 }
 
 // One part of the drawings alone on a transparent layer of the canvas's device size.
-sk_sp<SkImage> ChartCanvasV3::Drawings::paintLevelsPart(SkCanvas* canvas, LevelsPart part, sk_sp<SkImage> reuse) {
+sk_sp<SkImage> ChartDrawingTools::paintLevelsPart(SkCanvas* canvas, LevelsPart part, sk_sp<SkImage> reuse) {
     const SkISize size = canvas->getBaseLayerSize();
     QImage pixels = SkImage::reclaimPixels(std::move(reuse));
     if (pixels.size() != QSize(size.width(), size.height()))
@@ -1219,8 +1220,8 @@ sk_sp<SkImage> ChartCanvasV3::Drawings::paintLevelsPart(SkCanvas* canvas, Levels
 // was painted. A change of the plot, of the drawings themselves or a stretch beyond that paints
 // both parts again. The hit records move with the pictures, so a press right after the drag finds
 // what is shown.
-bool ChartCanvasV3::Drawings::drawLevelsShifted(SkCanvas* canvas) {
-    const View::Layout lay = m_chart.view().layout();
+bool ChartDrawingTools::drawLevelsShifted(SkCanvas* canvas) {
+    const ChartView::Layout lay = m_chart.view().layout();
     const uint64_t key = contentKey();
     const double lo = lay.shownPriceLo, hi = lay.shownPriceHi;
     if (key == 0 || lay.visibleCount == 0 || !(lay.plotHeight > 0) || !(lo < hi))

@@ -2,15 +2,15 @@
 // toolbar, the study buttons, the paper orders, the drawings, the dividers between the sub-panes,
 // and the navigation gestures, ChartCanvasV3Navigation), and the pointer's crosshair and keys.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartView.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartStudyButtons.h"
 #include "chart/PaperTradingLayer.h"
 
@@ -41,10 +41,10 @@ constexpr int kNavTimeBand = 22;
 // ---------------------------------------------------------------- presses and drags
 
 void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
-    Navigation& nav = *m_navigation;
+    ChartNavigation& nav = *m_navigation;
     nav.notePress();
     setFocus(Qt::MouseFocusReason);
-    emit activated();
+    emit m_events->activated();
     nav.stopKinetic();
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -72,8 +72,8 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    const DrawTool tool = m_drawings->drawTool();
-    const bool navTool = tool == DrawTool::Select || tool == DrawTool::None;
+    const ChartDrawTool tool = m_drawings->drawTool();
+    const bool navTool = tool == ChartDrawTool::Select || tool == ChartDrawTool::None;
     if (navTool && !m_scene->liveEdgeRect().isEmpty() && m_scene->liveEdgeRect().contains(QPointF(at)) &&
         m_series->rowCount() > 0 &&
         m_view->layout().visibleFirst + m_view->layout().visibleCount < m_series->rowCount()) {
@@ -122,10 +122,11 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
             if (count > 0 && m_view->layout().visibleCount > 0)
                 m_view->publishCrosshairAt(at.x());
             else
-                emit crosshairFractionChanged(std::clamp(double(at.x() - kNavLeft) / double(plotW), 0.0, 1.0));
+                emit m_events->crosshairFractionChanged(
+                    std::clamp(double(at.x() - kNavLeft) / double(plotW), 0.0, 1.0));
         } else if (m_view->forgetPublishedCrosshair()) {
-            emit crosshairFractionChanged(-1);
-            emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
+            emit m_events->crosshairFractionChanged(-1);
+            emit m_events->crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
         m_framePacing->cursorDirty = true;
         m_studies->dividerHoverAt(at);
@@ -146,9 +147,9 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         m_overlays->noteSceneObjectsChanged();
         markDirty();
         if (order.cancel)
-            emit cancelOrderRequested(order.id);
+            emit m_events->cancelOrderRequested(order.id);
         else if (order.price > 0)
-            emit modifyOrderRequested(order.id, order.price);
+            emit m_events->modifyOrderRequested(order.id, order.price);
     }
     if (order.handled || m_drawings->release(at)) {
         QWidget::mouseReleaseEvent(event);
@@ -234,15 +235,15 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
     m_framePacing->cursorDirty = true;
     const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
     m_studies->clearDividerHover();
-    const Navigation& nav = *m_navigation;
+    const ChartNavigation& nav = *m_navigation;
     if ((nav.isPanActive() || nav.isPriceAxisDragActive() || m_studies->dividerDragIndex() >= 0) && !held) {
         m_navigation->cancelDrags();
         m_studies->endDividerDrag();
         m_series->applyPendingWorkspace();
     }
     m_view->forgetPublishedCrosshair();
-    emit crosshairFractionChanged(-1);
-    emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
+    emit m_events->crosshairFractionChanged(-1);
+    emit m_events->crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     update();
     QWidget::leaveEvent(event);
 }
@@ -260,12 +261,12 @@ void ChartCanvasV3::keyPressEvent(QKeyEvent* event) {
     if ((mods & Qt::ControlModifier) && levelsEnabled) {
         const bool shift = mods & Qt::ShiftModifier;
         if (key == Qt::Key_Z && !shift) {
-            emit undoRequested();
+            emit m_events->undoRequested();
             event->accept();
             return;
         }
         if (key == Qt::Key_Y || (key == Qt::Key_Z && shift)) {
-            emit redoRequested();
+            emit m_events->redoRequested();
             event->accept();
             return;
         }

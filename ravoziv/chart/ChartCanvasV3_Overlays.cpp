@@ -4,11 +4,12 @@
 // chart as its users reach it (Chart.h).
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 
 namespace quorvane {
 
 Chart* chartOf(ChartCanvasV3* canvas) { return canvas; }
+ChartParts* partsOf(ChartCanvasV3* canvas) { return canvas; }
 
 Chart* makeChart(EngineHandle* engine, QWidget* parent) { return new ChartCanvasV3(engine, parent); }
 

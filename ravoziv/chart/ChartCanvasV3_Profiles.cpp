@@ -1,8 +1,8 @@
 // The chart's side of the volume profiles (VolumeProfileLayer): the frame it hands the passes.
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartOverlays.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartLayerList.h"
@@ -15,9 +15,9 @@ namespace quorvane {
 
 // The passes read the frame as it stands when they paint (the motion picture paints them over
 // another view than the screen's), so the layer is handed it each time.
-VolumeProfileLayer& ChartCanvasV3::Overlays::profileLayer() const {
-    const Series& series = m_chart.series();
-    const View::Layout lay = m_chart.view().layout();
+VolumeProfileLayer& ChartOverlays::profileLayer() const {
+    const ChartSeries& series = m_chart.series();
+    const ChartView::Layout lay = m_chart.view().layout();
     VolumeProfileLayer::Inputs in;
     in.rows = series.rows();
     in.rowCount = series.rowCount();
@@ -33,7 +33,7 @@ VolumeProfileLayer& ChartCanvasV3::Overlays::profileLayer() const {
     in.plotHeight = lay.plotHeight;
     in.sessions = series.sessionTemplate() ? series.sessionTemplate() : sessionTemplateForSymbol(m_chart.symbol());
     in.tickSize = series.tickSize();
-    in.decimals = decimalsForTick(series.tickSize());
+    in.decimals = ChartCanvasV3::decimalsForTick(series.tickSize());
     in.liveFoldGate = series.liveBar().foldGate();
     in.theme = &m_chart.chartTheme();
     in.profileRight = lay.plotLeft + lay.plotWidth;

@@ -2,17 +2,17 @@
 // list, and the cached chrome with the header line, the view hint and the price-axis labels. All
 // draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Surface.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSurface.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartCandlesPainter.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartGridLayer.h"
 #include "chart/ChartHeaderReadout.h"
 #include "chart/ChartLayerList.h"
@@ -52,7 +52,7 @@ SkFont sceneMono(float size) { return SkFont(monoTypeface(), size); }
 
 } // namespace
 
-ChartCanvasV3::Scene::Scene(ChartCanvasV3& chart) : m_chart(chart) {}
+ChartScene::ChartScene(ChartCanvasV3& chart) : m_chart(chart) {}
 
 int ChartCanvasV3::decimals() const {
     if (!(m_series->tickSize() > 0))
@@ -64,7 +64,7 @@ int ChartCanvasV3::decimals() const {
 // ---------------------------------------------------------------- candles
 
 ChartCandleInputs ChartCanvasV3::candleInputs() const {
-    const View::Layout lay = m_view->layout();
+    const ChartView::Layout lay = m_view->layout();
     ChartCandleInputs in;
     in.rows = m_series->rows();
     in.rowCount = m_series->rowCount();
@@ -77,8 +77,8 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
     in.barWidth = lay.slotWidth;
     in.series = ChartCandleInputs::Series(int(m_series->chartType()));
     in.haValues = !m_series->realFamily();
-    in.haColour = m_series->candleStyle() == CandlesHaColor;
-    in.climaxBodies = m_series->candleStyle() == ClimaxBodies;
+    in.haColour = m_series->candleStyle() == ChartCandleStyle::CandlesHaColor;
+    in.climaxBodies = m_series->candleStyle() == ChartCandleStyle::ClimaxBodies;
     in.inverted = lay.priceScaleInverted;
     in.theme = &m_theme;
     in.lastTradePrice = m_series->liveBar().lastTradePrice();
@@ -92,8 +92,8 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
 // The tail up to and including the drawn-level pass. On the on-screen raster the result is kept:
 // the pass paints every drawing, which costs far more than a frame, while a crosshair move
 // changes nothing it draws.
-void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas, SkSurface* raster) {
-    Overlays& overlays = m_chart.overlays();
+void ChartScene::drawSceneTailToLevels(SkCanvas* canvas, SkSurface* raster) {
+    ChartOverlays& overlays = m_chart.overlays();
     overlays.feedTailToLevels();
     overlays.paintLayers(ChartPass::FormingCandle, ChartPass::Levels, canvas);
     m_chart.drawings().keepLevelsSnapshot(raster);
@@ -102,28 +102,28 @@ void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas, SkSurface* ra
 // The rest of the tail, every pass a layer of the list in its order: the gamma marks and levels,
 // the corner boxes, compare, the calendar, the panes, the spine, the chrome, the live readouts,
 // the legends and the timing box.
-void ChartCanvasV3::Scene::drawSceneTail(SkCanvas* canvas, const TailTarget& target) {
+void ChartScene::drawSceneTail(SkCanvas* canvas, const TailTarget& target) {
     if (!target.fromLevels)
         drawSceneTailToLevels(canvas, target.raster);
-    Overlays& overlays = m_chart.overlays();
+    ChartOverlays& overlays = m_chart.overlays();
     overlays.feedTail();
     overlays.paintLayers(ChartPass::GammaLaneCaption, ChartPass::Chrome, canvas);
     overlays.feedLiveReadout();
     overlays.paintLayers(ChartPass::DynamicOverlay, ChartPass::PerfHud, canvas);
 }
 
-const QList<QPair<float, float>>& ChartCanvasV3::Scene::timeLabelSpans() const {
+const QList<QPair<float, float>>& ChartScene::timeLabelSpans() const {
     return m_chart.overlays().liveReadoutLayer().timeLabelSpans();
 }
 
-const QRectF& ChartCanvasV3::Scene::liveEdgeRect() const {
+const QRectF& ChartScene::liveEdgeRect() const {
     return m_chart.overlays().liveReadoutLayer().liveEdgeRect();
 }
 
 // ---------------------------------------------------------------- chrome
 
-void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
-    FrameCaches& caches = m_chart.frameCaches();
+void ChartScene::drawChromeLayer(SkCanvas* canvas) {
+    ChartCanvasV3::FrameCaches& caches = m_chart.frameCaches();
     ChartFrameStats& stats = m_chart.framePacing().stats();
     const sk_sp<SkImage>& image = caches.chromeImageFor(computeChromeKey());
     if (!image) {
@@ -136,8 +136,8 @@ void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
     const SkISize base = canvas->getBaseLayerSize();
     const int canvasWidth = m_chart.surface().raster().width;
     const float dev = canvasWidth > 0 ? float(base.width()) / float(canvasWidth) : r;
-    const View::Layout lay = m_chart.view().layout();
-    const Studies& studies = m_chart.studies();
+    const ChartView::Layout lay = m_chart.view().layout();
+    const ChartStudies& studies = m_chart.studies();
     canvas->save();
     canvas->resetMatrix();
     // The image is made at the widget's device ratio; a canvas of another scale (an export)
@@ -174,7 +174,7 @@ void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
     canvas->restore();
 }
 
-ChartCanvasV3::Scene::ChromeFrame ChartCanvasV3::Scene::chromeFrame() const {
+ChartScene::ChromeFrame ChartScene::chromeFrame() const {
     const ChartCanvasV3& c = m_chart;
     ChromeFrame f;
     f.width = float(c.width());
@@ -195,7 +195,7 @@ ChartCanvasV3::Scene::ChromeFrame ChartCanvasV3::Scene::chromeFrame() const {
     return f;
 }
 
-void ChartCanvasV3::Scene::drawChrome(SkCanvas* canvas) {
+void ChartScene::drawChrome(SkCanvas* canvas) {
     const ChromeFrame f = chromeFrame();
     const ChartTheme& theme = *f.theme;
     const float W = f.width, H = f.height;
@@ -230,8 +230,8 @@ void ChartCanvasV3::Scene::drawChrome(SkCanvas* canvas) {
 // What changes only with the view, the data or the settings, painted into the cached chrome:
 // the header line with the market's session state, the view hint and the price-axis labels on
 // the grid's steps (the labels and the grid lines coincide).
-void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f) {
-    const View::Layout& view = f.layout;
+void ChartScene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f) {
+    const ChartView::Layout& view = f.layout;
     const ChartTheme& theme = *f.theme;
     const auto* r = f.rows;
     const uint64_t count = f.rowCount;
@@ -246,7 +246,7 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame
     const int64_t fixed = fixedNowMsRef();
     const int64_t nowSec = (fixed != 0 ? fixed : f.nowMs) / 1000;
     // A film tells the session of the minute it replays, not of today.
-    const int64_t lastRowSec = Series::rowTimeMs(r[count - 1].time) / 1000;
+    const int64_t lastRowSec = ChartSeries::rowTimeMs(r[count - 1].time) / 1000;
     const int64_t at = f.filmMode ? lastRowSec : std::max(lastRowSec, nowSec);
     char line[160];
     const QByteArray sessionText = tr_(ChartHeaderReadout::headerSessionState(shown, at)).toUtf8();

@@ -2,10 +2,10 @@
 // band under it, on the clipboard. The export density must not leak into the screen: every
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Surface.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSurface.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 
@@ -26,8 +26,8 @@
 
 namespace quorvane {
 
-QImage ChartCanvasV3::Scene::renderSceneAtScale(float scale) {
-    const Surface::Raster raster = m_chart.surface().raster();
+QImage ChartScene::renderSceneAtScale(float scale) {
+    const ChartSurface::Raster raster = m_chart.surface().raster();
     if (raster.width < 1 || raster.height < 1 || !(scale > 0))
         return {};
     const float kept = raster.scale;
@@ -88,7 +88,7 @@ void ChartCanvasV3::copySnapshotToClipboard() {
         clipboard->setImage(stamped);
     logFormatted(LogLevel::Info, "chartv3: snapshot -> clipboard ({}x{} dpr={:.1f} {})", stamped.width(),
                  stamped.height(), stamped.devicePixelRatio(), m_symbol.toStdString());
-    emit snapshotCopied(m_symbol);
+    emit m_events->snapshotCopied(m_symbol);
 }
 
 } // namespace quorvane

@@ -3,13 +3,13 @@
 // the parts recorded with the chart layer (zone bands, cone fills) and the overlay studies'
 // lines, bands and dots recorded there too.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
 
 #include "chart/ChartCornerBox.h"
 #include "chart/GexLevelsLayer.h"
@@ -38,7 +38,7 @@
 
 namespace quorvane {
 
-bool ChartCanvasV3::Studies::hasExpensiveFills() const {
+bool ChartStudies::hasExpensiveFills() const {
     if (!m_studyManager)
         return false;
     for (const studies::StudyInstance& inst : m_studyManager->instances)
@@ -69,7 +69,7 @@ constexpr StrOverlayRow kStrOverlayRows[] = {
 
 } // namespace
 
-bool ChartCanvasV3::Studies::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
+bool ChartStudies::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
     if (!m_studyManager)
         return false;
     for (const studies::StudyInstance& inst : m_studyManager->instances) {
@@ -85,9 +85,9 @@ bool ChartCanvasV3::Studies::hasViewportAnchoredChromeStudy(bool overPlotOnly) c
     return false;
 }
 
-StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
+StudyOverlayFrame ChartStudies::overlayFrame() const {
     const ChartCanvasV3& c = m_chart;
-    const View::Layout lay = c.view().layout();
+    const ChartView::Layout lay = c.view().layout();
     StudyOverlayFrame f;
     f.theme = &c.chartTheme();
     f.plotLeft = lay.plotLeft;
@@ -111,9 +111,9 @@ StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
     return f;
 }
 
-SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel) const {
+SkRect ChartStudies::placeTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel) const {
     const ChartCanvasV3& c = m_chart;
-    const View::Layout lay = c.view().layout();
+    const ChartView::Layout lay = c.view().layout();
     const float L = lay.plotLeft, T = lay.plotTop, H = lay.plotHeight;
     // The newest bars stay the chart's: the table's room ends left of them.
     const float W = std::min(lay.plotWidth, c.view().newestBarsLeft() - kChartBoxGap - L);
@@ -178,7 +178,7 @@ SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::
     return SkRect::MakeEmpty();
 }
 
-void ChartCanvasV3::Studies::drawStudyOverlays(SkCanvas* canvas) {
+void ChartStudies::drawStudyOverlays(SkCanvas* canvas) {
     if (!m_studyManager)
         return;
     const ChartCanvasV3& c = m_chart;
@@ -254,7 +254,7 @@ void ChartCanvasV3::Studies::drawStudyOverlays(SkCanvas* canvas) {
     }
 }
 
-void ChartCanvasV3::Scene::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
+void ChartScene::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
     const StudyOverlayFrame f = m_chart.studies().overlayFrame();
     for (const studies::StudyInstance& inst : m_chart.studies().studyManager()->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
@@ -262,7 +262,7 @@ void ChartCanvasV3::Scene::recordStudyBands(SkCanvas* canvas, const CoordinateMa
                 drawSrZoneBands(canvas, m, f, *s);
 }
 
-void ChartCanvasV3::Scene::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
+void ChartScene::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
     const StudyOverlayFrame f = m_chart.studies().overlayFrame();
     for (const studies::StudyInstance& inst : m_chart.studies().studyManager()->instances) {
         if (!inst.visible || !inst.study)
@@ -275,9 +275,9 @@ void ChartCanvasV3::Scene::recordConeFills(SkCanvas* canvas, const CoordinateMap
 }
 
 // Lines, bands and dots of the price-pane studies, recorded with the chart layer.
-void ChartCanvasV3::Studies::renderOverlayStudies(SkCanvas* canvas) const {
+void ChartStudies::renderOverlayStudies(SkCanvas* canvas) const {
     const ChartCanvasV3& c = m_chart;
-    const View::Layout lay = c.view().layout();
+    const ChartView::Layout lay = c.view().layout();
     if (!m_studyManager || lay.visibleCount == 0)
         return;
     const std::vector<const studies::StudyInstance*> list = m_studyManager->overlays();

@@ -1,11 +1,11 @@
 // What the chart hands its study layers (the sub-panes, StudyPaneLayer, and the legend rows,
 // StudyLegendLayer) and the presses on their buttons.
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartView.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartStudyButtons.h"
@@ -44,8 +44,8 @@ uint64_t paneMix(uint64_t h, uint64_t v) { return (h ^ v) * kPanePrime; }
 bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
     const float x = float(at.x()), y = float(at.y());
     // A box's title row over the plot folds the box to it and back.
-    ChartCanvasV3::Studies& studies = chart.studies();
-    using FoldingBox = ChartCanvasV3::Studies::FoldingBox;
+    ChartStudies& studies = chart.studies();
+    using FoldingBox = ChartStudies::FoldingBox;
     for (const FoldingBox box : {FoldingBox::TrendTable, FoldingBox::SessionStats}) {
         if (const QRectF title = studies.boxTitleRect(box); !title.isEmpty() && title.contains(QPointF(x, y))) {
             studies.setBoxFolded(box, !studies.isBoxFolded(box));
@@ -57,7 +57,7 @@ bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
         if (y < h.top || y > h.bottom)
             continue;
         if (in(h.gearL, h.gearR)) {
-            emit chart.studyConfigRequested(h.id, chart.mapToGlobal(at));
+            emit chart.events().studyConfigRequested(h.id, chart.mapToGlobal(at));
             return true;
         }
         if (in(h.eyeL, h.eyeR)) {
@@ -86,9 +86,9 @@ bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
 }
 
 // The panes are a layer of their own (StudyPaneLayer); the chart hands it the frame.
-ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
+ChartLayerView ChartOverlays::layerView(float deviceScale) {
     const ChartCanvasV3& c = m_chart;
-    const View::Layout lay = c.view().layout();
+    const ChartView::Layout lay = c.view().layout();
     ChartLayerView v;
     v.width = c.width();
     v.height = c.height();
@@ -121,7 +121,7 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     if (v.studies) {
         uint64_t s =
             paneMix(14695981039346656037ull,
-                    (c.series().candleStyle() == HeikinAshi || c.series().candleStyle() == ClimaxBodies) ? 1 : 0);
+                    (c.series().candleStyle() == ChartCandleStyle::HeikinAshi || c.series().candleStyle() == ChartCandleStyle::ClimaxBodies) ? 1 : 0);
         for (const studies::StudyInstance& inst : v.studies->instances)
             s = paneMix(paneMix(paneMix(paneMix(s, inst.id), inst.visible ? 1 : 0), uint64_t(int64_t(inst.pane))),
                         inst.inputsHash);
@@ -139,24 +139,24 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     return v;
 }
 
-void ChartCanvasV3::Studies::renderSubpaneStudies(SkCanvas* canvas) {
+void ChartStudies::renderSubpaneStudies(SkCanvas* canvas) {
     if (!m_studyManager || m_studyPanes.empty() || m_chart.view().layout().visibleCount == 0)
         return;
     m_chart.overlays().paintLayers(ChartPass::StudyPanes, canvas);
 }
 
-uint64_t ChartCanvasV3::Studies::subpaneCacheMisses() const { return m_chart.overlays().studyPaneLayer().misses(); }
+uint64_t ChartStudies::subpaneCacheMisses() const { return m_chart.overlays().studyPaneLayer().misses(); }
 
-const QImage& ChartCanvasV3::Studies::subpaneRasterForTest() const {
+const QImage& ChartStudies::subpaneRasterForTest() const {
     return m_chart.overlays().studyPaneLayer().raster();
 }
 
-bool ChartCanvasV3::Studies::hasSubpaneImage() const { return m_chart.overlays().studyPaneLayer().hasImage(); }
+bool ChartStudies::hasSubpaneImage() const { return m_chart.overlays().studyPaneLayer().hasImage(); }
 
-void ChartCanvasV3::Studies::renderStudyLegends(SkCanvas* canvas) {
+void ChartStudies::renderStudyLegends(SkCanvas* canvas) {
     m_chart.overlays().paintLayers(ChartPass::StudyLegends, canvas);
 }
 
-uint64_t ChartCanvasV3::Studies::legendCacheMisses() const { return m_chart.overlays().studyLegendLayer().misses(); }
+uint64_t ChartStudies::legendCacheMisses() const { return m_chart.overlays().studyLegendLayer().misses(); }
 
 } // namespace quorvane

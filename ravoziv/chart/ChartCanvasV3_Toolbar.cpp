@@ -1,10 +1,11 @@
 // The toolbar strip under the chart's header: chart type, timeframe, the studies button and the
 // drawing tools, painted into the cached chrome. It records where each control was painted so
 // a press on the strip becomes the control's action.
-#include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartStudies.h"
 
 #include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
@@ -35,7 +36,7 @@ int tbToolForSegment(int segment) { return segment <= 7 ? segment : segment + 1;
 
 } // namespace
 
-void ChartCanvasV3::Drawings::drawToolbarStrip(SkCanvas* canvas) {
+void ChartDrawingTools::drawToolbarStrip(SkCanvas* canvas) {
     m_toolbar.reset();
     const float W = float(m_chart.width());
     if (m_chart.width() < 420 || m_chart.height() < 300)
@@ -128,7 +129,7 @@ void ChartCanvasV3::Drawings::drawToolbarStrip(SkCanvas* canvas) {
     segmented(tools, 14, tbSegmentForTool(int(m_drawTool)), m_toolbar.toolL, m_toolbar.toolR);
 }
 
-bool ChartCanvasV3::Drawings::toolbarPress(const QPoint& at) {
+bool ChartDrawingTools::toolbarPress(const QPoint& at) {
     if (m_toolbar.top < 0 || at.y() < m_toolbar.top || at.y() > m_toolbar.bottom)
         return false;
     const float x = float(at.x());
@@ -144,14 +145,14 @@ bool ChartCanvasV3::Drawings::toolbarPress(const QPoint& at) {
             return true;
         }
     if (in(m_toolbar.studiesL, m_toolbar.studiesR)) {
-        emit m_chart.studiesMenuRequested(m_chart.mapToGlobal(at));
+        emit m_chart.events().studiesMenuRequested(m_chart.mapToGlobal(at));
         return true;
     }
     for (int i = 0; i < 14; ++i)
         if (in(m_toolbar.toolL[i], m_toolbar.toolR[i])) {
-            const DrawTool tool = DrawTool(tbToolForSegment(i));
+            const ChartDrawTool tool = ChartDrawTool(tbToolForSegment(i));
             // Drawing tools need drawing input; a chart without it keeps navigating.
-            if (tool == DrawTool::Select || m_chart.levelsEnabled)
+            if (tool == ChartDrawTool::Select || m_chart.levelsEnabled)
                 setDrawTool(tool);
             return true;
         }

@@ -9,9 +9,9 @@
 #include "chart/ChartAppearanceDialog.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDrawings.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartThemeSettings.h"
@@ -139,8 +139,9 @@ void wireChartScrollBack(ShellHost& window, ChartCanvasV3* chart) {
     LiveChartFetcher* fetcher = window.chartFetcher();
     if (!chart || !fetcher)
         return;
-    QObject::connect(chart, &ChartCanvasV3::olderHistoryRequested, fetcher, &LiveChartFetcher::fetchHistoryPage);
-    QObject::connect(chart, &ChartCanvasV3::jumpToDateFailed, chart,
+    QObject::connect(&chart->events(), &ChartEvents::olderHistoryRequested, fetcher,
+                     &LiveChartFetcher::fetchHistoryPage);
+    QObject::connect(&chart->events(), &ChartEvents::jumpToDateFailed, chart,
                      [](const QString& message) { chartToast(tr_("Jump to date"), tr_(message)); });
     QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, chart,
                      [chart](const QString& symbol, const QString& timeframe, int added) {
@@ -168,7 +169,7 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
     chart->levelsEnabled = true;
     if (ActionTargets* targets = ActionTargets::find(core); targets && targets->chartOrder) {
         QPointer<ShellHost> host(&window);
-        QObject::connect(chart, &ChartCanvasV3::chartOrderRequested, chart,
+        QObject::connect(&chart->events(), &ChartEvents::chartOrderRequested, chart,
                          [host, core](const QString& symbol, bool buy, double price, bool stop) {
                              ActionTargets* t = ActionTargets::find(core);
                              if (host && t && t->chartOrder)
@@ -180,12 +181,12 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
     // same hooks whoever fills them; a move the book took counts for the vitals as a ladder's.
     QPointer<ShellHost> orderHost(&window);
     QPointer<ChartCanvasV3> orderChart(chart);
-    QObject::connect(chart, &ChartCanvasV3::cancelOrderRequested, chart, [orderHost, orderChart](quint64 id) {
+    QObject::connect(&chart->events(), &ChartEvents::cancelOrderRequested, chart, [orderHost, orderChart](quint64 id) {
         ActionTargets* t = orderHost ? ActionTargets::find(orderHost->core()) : nullptr;
         if (t && t->chartCancelOrder && orderChart)
             t->chartCancelOrder(*orderHost, orderChart->symbol(), id);
     });
-    QObject::connect(chart, &ChartCanvasV3::modifyOrderRequested, chart,
+    QObject::connect(&chart->events(), &ChartEvents::modifyOrderRequested, chart,
                      [orderHost, orderChart](quint64 id, double price) {
                          ActionTargets* t = orderHost ? ActionTargets::find(orderHost->core()) : nullptr;
                          if (!t || !t->chartMoveOrder || !orderChart)
@@ -196,11 +197,11 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
                      });
 
     dock->setWindowTitle(panelSymTitle(tr_("Chart"), chart->symbol()));
-    QObject::connect(chart, &ChartCanvasV3::symbolChanged, dock,
+    QObject::connect(&chart->events(), &ChartEvents::symbolChanged, dock,
                      [dock](const QString& symbol) { dock->setWindowTitle(panelSymTitle(tr_("Chart"), symbol)); });
 
     // A study line asks for its settings: the dialog writes each change to the chart at once.
-    QObject::connect(chart, &ChartCanvasV3::studyConfigRequested, chart, [chart](quint64 id, const QPoint&) {
+    QObject::connect(&chart->events(), &ChartEvents::studyConfigRequested, chart, [chart](quint64 id, const QPoint&) {
         StudyConfigDialog dialog(chart, id, chart);
         dialog.exec();
     });
@@ -235,9 +236,9 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
                 guard->setTimeframe(tf);
         });
         const QString name = dock->objectName();
-        QObject::connect(chart, &ChartCanvasV3::crosshairTimeChanged, groups,
+        QObject::connect(&chart->events(), &ChartEvents::crosshairTimeChanged, groups,
                          [groups, name](qint64 ms) { groups->publishCrosshair(groups->groupOf(name), ms); });
-        QObject::connect(chart, &ChartCanvasV3::timeframeChanged, groups, [groups, name](const QString& tf) {
+        QObject::connect(&chart->events(), &ChartEvents::timeframeChanged, groups, [groups, name](const QString& tf) {
             if (groups->syncTfOf(name))
                 groups->publishInterval(groups->groupOf(name), tf);
         });
@@ -250,36 +251,36 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
     }
 
     if (LiveChartFetcher* fetcher = window.chartFetcher()) {
-        QObject::connect(chart, &ChartCanvasV3::historyRequested, fetcher, &LiveChartFetcher::fetchHistory);
+        QObject::connect(&chart->events(), &ChartEvents::historyRequested, fetcher, &LiveChartFetcher::fetchHistory);
         wireChartScrollBack(window, chart);
     }
     QPointer<ShellHost> alertWindow(&window);
-    QObject::connect(chart, &ChartCanvasV3::alertAtPriceRequested, &window,
+    QObject::connect(&chart->events(), &ChartEvents::alertAtPriceRequested, &window,
                      [alertWindow](const QString& symbol, double price, bool above) {
                          if (alertWindow)
                              addPriceAlert(*alertWindow, symbol, price, above);
                      });
-    QObject::connect(chart, &ChartCanvasV3::alertMoveRequested, &window,
+    QObject::connect(&chart->events(), &ChartEvents::alertMoveRequested, &window,
                      [alertWindow](const QString& id, double price) {
                          if (alertWindow)
                              moveChartAlert(*alertWindow, id, price);
                      });
-    QObject::connect(chart, &ChartCanvasV3::alertDisarmRequested, &window, [alertWindow](const QString& id) {
+    QObject::connect(&chart->events(), &ChartEvents::alertDisarmRequested, &window, [alertWindow](const QString& id) {
         if (alertWindow)
             disarmChartAlert(*alertWindow, id);
     });
-    QObject::connect(chart, &ChartCanvasV3::filmRoomRequested, &window,
+    QObject::connect(&chart->events(), &ChartEvents::filmRoomRequested, &window,
                      [alertWindow](const QString& symbol, qint64 from, qint64 to, const QString& label) {
                          if (alertWindow)
                              alertWindow->openGameFilm(symbol, from, to, false, label, false, 0);
                      });
-    QObject::connect(chart, &ChartCanvasV3::patternMemoryRequested, &window,
+    QObject::connect(&chart->events(), &ChartEvents::patternMemoryRequested, &window,
                      [alertWindow](const QString& symbol, qint64 timeMs, const QString& caption) {
                          if (alertWindow)
                              alertWindow->openPatternMemory(symbol, timeMs, caption);
                      });
     // The studies menu and study settings are connected here once their windows exist.
-    QObject::connect(chart, &ChartCanvasV3::snapshotCopied, chart, [](const QString& caption) {
+    QObject::connect(&chart->events(), &ChartEvents::snapshotCopied, chart, [](const QString& caption) {
         chartToast(tr_("Chart snapshot copied \u2014 %1").arg(caption),
                    tr_("Pixel-exact PNG on the clipboard. Paste it anywhere."));
     });
@@ -303,11 +304,12 @@ void wireChartThemeOverride(ShellHost& window, ChartCanvasV3* chart, const QStri
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     QPointer<PrimaryChartRegistry> reg(registry);
     QPointer<ShellHost> win(&window);
-    QObject::connect(chart, &ChartCanvasV3::themeOverrideSelected, registry, [reg, chart, chartKey](const QString& id) {
-        if (reg)
-            applyChartThemeChoice(chart, chartKey, id, reg->chartTheme());
-    });
-    QObject::connect(chart, &ChartCanvasV3::themeCustomizeRequested, registry, [win, chart, chartKey] {
+    QObject::connect(&chart->events(), &ChartEvents::themeOverrideSelected, registry,
+                     [reg, chart, chartKey](const QString& id) {
+                         if (reg)
+                             applyChartThemeChoice(chart, chartKey, id, reg->chartTheme());
+                     });
+    QObject::connect(&chart->events(), &ChartEvents::themeCustomizeRequested, registry, [win, chart, chartKey] {
         if (win)
             customizeChartTheme(win, chart, chartKey);
     });

@@ -1,7 +1,7 @@
 // Reading and writing chart themes in the settings store; see ChartThemeSettings.h.
 #include "chart/ChartThemeSettings.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartTheme.h"
 #include "core/LiveSettings.h"
 #include "core/PreferenceReaders.h"
@@ -51,7 +51,7 @@ void writeChartThemeOverrides(const QJsonObject& overrides) {
         s.setValue(QLatin1String(kThemeOverridesKey), QJsonDocument(overrides).toJson(QJsonDocument::Compact));
 }
 
-void applyPersistedChartTheme(ChartCanvasV3* chart, const QString& chartKey, const ChartTheme& windowTheme) {
+void applyPersistedChartTheme(ChartParts* chart, const QString& chartKey, const ChartTheme& windowTheme) {
     if (!chart)
         return;
     const QJsonValue v = readChartThemeOverrides().value(chartKey);
@@ -72,7 +72,7 @@ void applyPersistedChartTheme(ChartCanvasV3* chart, const QString& chartKey, con
     chart->setChartTheme(windowTheme);
 }
 
-void applyChartThemeChoice(ChartCanvasV3* chart, const QString& chartKey, const QString& presetId,
+void applyChartThemeChoice(ChartParts* chart, const QString& chartKey, const QString& presetId,
                            const ChartTheme& windowTheme) {
     QJsonObject overrides = readChartThemeOverrides();
     if (!presetId.isEmpty()) {

@@ -5,10 +5,10 @@
 #include <QMap>
 #include <QVariant>
 
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -19,7 +19,7 @@ void registerChartWorkspaceKeys(AppCore& core) {
     addWorkspaceContributor(core, QStringLiteral("chartV3"), [](const ShellHost& window, QMap<QString, QVariant>& map) {
         // Without a primary chart its keys stay out of the map, so the stored ones survive.
         const auto* registry = window.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly);
-        const ChartCanvasV3* chart = registry ? registry->chart.data() : nullptr;
+        const ChartParts* chart = registry ? partsOf(registry->primary()) : nullptr;
         if (!chart)
             return;
         map.insert(QStringLiteral("chartV3/candleStyle"), int(chart->series().candleStyle()));

@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartThemeSettings.h"
@@ -98,12 +98,12 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
     applyPersistedChartTheme(chart, key, registry->chartTheme());
     wireChartThemeOverride(window, chart, key);
     QPointer<ShellHost> win(&window);
-    QObject::connect(chart, &ChartCanvasV3::filmRoomRequested, &window,
+    QObject::connect(&chart->events(), &ChartEvents::filmRoomRequested, &window,
                      [win](const QString& symbol, qint64 from, qint64 to, const QString& label) {
                          if (win)
                              win->openGameFilm(symbol, from, to, false, label, false, 0);
                      });
-    QObject::connect(chart, &ChartCanvasV3::patternMemoryRequested, &window,
+    QObject::connect(&chart->events(), &ChartEvents::patternMemoryRequested, &window,
                      [win](const QString& symbol, qint64 timeMs, const QString& caption) {
                          if (win)
                              win->openPatternMemory(symbol, timeMs, caption);
@@ -113,7 +113,7 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, true);
 
     if (LiveChartFetcher* fetcher = window.chartFetcher()) {
-        QObject::connect(chart, &ChartCanvasV3::historyRequested, fetcher, &LiveChartFetcher::fetchHistory);
+        QObject::connect(&chart->events(), &ChartEvents::historyRequested, fetcher, &LiveChartFetcher::fetchHistory);
         wireChartScrollBack(window, chart);
         fetcher->fetchHistory(symbol, chart->timeframe());
     }
@@ -133,7 +133,7 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
     auto* depth = new ExtraChartDepth(feed, symbol, chart);
 
     QPointer<ads::CDockWidget> guardDock(dock);
-    QObject::connect(chart, &ChartCanvasV3::symbolChanged, dock, [win, guardDock, depth](const QString& raw) {
+    QObject::connect(&chart->events(), &ChartEvents::symbolChanged, dock, [win, guardDock, depth](const QString& raw) {
         const QString next = canonicalUserSymbol(raw);
         if (next.isEmpty() || !win || !guardDock || next == depth->symbol())
             return;
@@ -151,7 +151,7 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
             QMetaObject::invokeMethod(gex, "fetchGex", Qt::QueuedConnection);
     };
     fetchGex();
-    QObject::connect(chart, &ChartCanvasV3::symbolChanged, chart, [fetchGex](const QString&) { fetchGex(); });
+    QObject::connect(&chart->events(), &ChartEvents::symbolChanged, chart, [fetchGex](const QString&) { fetchGex(); });
     registry->announceExtraBuilt(chart);
     return chart;
 }

@@ -27,7 +27,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartTheme.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"

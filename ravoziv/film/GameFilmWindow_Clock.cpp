@@ -13,7 +13,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "film/FilmKit.h"

@@ -83,7 +83,8 @@ void GameFilmWindow::wireSim() {
         m_simEngine->flatten(symbol, tickSizeForSymbol(symbol));
     });
     connect(m_ladder, &LadderWidget::cancelOrderRequested, engine, [engine](qulonglong id) { engine->cancel(id); });
-    connect(m_chart, &ChartCanvasV3::cancelOrderRequested, engine, [engine](quint64 id) { engine->cancel(id); });
+    connect(&m_chart->events(), &ChartEvents::cancelOrderRequested, engine,
+            [engine](quint64 id) { engine->cancel(id); });
     // After the book and the journal have had the print: an evaluation marks to it.
     connect(m_feed, &ReplayFeed::tick, this,
             [this](const QString&, double price, double, bool, qint64 tMs) { evalOnPrint(price, tMs); });

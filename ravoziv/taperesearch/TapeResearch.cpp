@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
 #include "core/Translation.h"

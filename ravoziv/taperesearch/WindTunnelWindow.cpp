@@ -18,7 +18,7 @@
 #include <algorithm>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"

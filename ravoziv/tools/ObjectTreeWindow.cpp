@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/StudyConfigDialog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -103,11 +103,11 @@ void ObjectTreeWindow::setCanvas(ChartCanvasV3* canvas) {
     if (canvas == m_canvas.data())
         return;
     if (m_canvas)
-        disconnect(m_canvas.data(), nullptr, this, nullptr);
+        disconnect(&m_canvas->events(), nullptr, this, nullptr);
     m_canvas = canvas;
     if (canvas) {
-        connect(canvas, &ChartCanvasV3::symbolChanged, this, [this](const QString&) { refreshAll(); });
-        connect(canvas, &ChartCanvasV3::studyRemoved, this, [this](const QString&) {
+        connect(&canvas->events(), &ChartEvents::symbolChanged, this, [this](const QString&) { refreshAll(); });
+        connect(&canvas->events(), &ChartEvents::studyRemoved, this, [this](const QString&) {
             refreshStudies();
             updateFooter();
         });

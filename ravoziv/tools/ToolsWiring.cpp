@@ -113,15 +113,17 @@ void bindObjectTreeToPrimaryChart(ShellHost& window, ObjectTreeWindow* tree) {
         if (!guard || guard->canvas() == chart)
             return;
         if (ChartCanvasV3* old = guard->canvas())
-            QObject::disconnect(guard, nullptr, old, nullptr);
+            QObject::disconnect(guard, nullptr, &old->events(), nullptr);
         guard->setCanvas(chart);
         if (!chart)
             return;
         // Signal to signal: the chart's own request path does the store work and the undo.
-        QObject::connect(guard, &ObjectTreeWindow::levelEditRequested, chart, &ChartCanvasV3::levelEditRequested);
-        QObject::connect(guard, &ObjectTreeWindow::levelDeleteRequested, chart, &ChartCanvasV3::levelDeleteRequested);
-        QObject::connect(guard, &ObjectTreeWindow::levelMuteToggleRequested, chart,
-                         &ChartCanvasV3::levelMuteToggleRequested);
+        QObject::connect(guard, &ObjectTreeWindow::levelEditRequested, &chart->events(),
+                         &ChartEvents::levelEditRequested);
+        QObject::connect(guard, &ObjectTreeWindow::levelDeleteRequested, &chart->events(),
+                         &ChartEvents::levelDeleteRequested);
+        QObject::connect(guard, &ObjectTreeWindow::levelMuteToggleRequested, &chart->events(),
+                         &ChartEvents::levelMuteToggleRequested);
     };
     bind(registry->chart.data());
     QObject::connect(registry, &PrimaryChartRegistry::chartBuilt, tree, bind);

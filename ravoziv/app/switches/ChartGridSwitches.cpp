@@ -24,7 +24,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/grid/ChartGridPanel.h"
 #include "core/Theme.h"

@@ -24,7 +24,7 @@
 #include "app/switches/ShellHarness.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
 #include "copilot/CopilotDesk.h"
 #include "desk/OverviewWindow.h"

@@ -3,8 +3,8 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartNavigation.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/GexLevelsLayer.h"

@@ -7,7 +7,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
 #include "film/GameFilmWindow.h"

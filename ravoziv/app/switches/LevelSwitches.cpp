@@ -6,7 +6,7 @@
 
 #include "app/switches/GammaSwitches.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
 #include "selftest/FixedClock.h"

@@ -6,9 +6,9 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartStudies.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
 #include "selftest/HarnessSandbox.h"

@@ -87,7 +87,7 @@ TEST_F(ChartLadderTakersTest, EveryRequestOfThePrimaryChartAndLadderHasATaker) {
     const struct {
         const char* name;
         const QObject* object;
-    } hosts[] = {{"primary chart", c}, {"primary ladder", dom}};
+    } hosts[] = {{"primary chart", &c->events()}, {"primary ladder", dom}};
     for (const auto& h : hosts) {
         const QStringList untaken = untakenRequests(h.object);
         EXPECT_TRUE(untaken.isEmpty()) << h.name << " requests nobody takes:\n"
@@ -113,18 +113,18 @@ TEST_F(ChartLadderTakersTest, APaperOrderMovedOrClickedOnTheChartReachesTheBookA
             vitals(w, symbol);
     };
 
-    emit c->modifyOrderRequested(id, 4990.0);
+    emit c->events().modifyOrderRequested(id, 4990.0);
     QList<PaperOrder> orders = book.ordersFor(QStringLiteral("ES"));
     ASSERT_EQ(orders.size(), 1);
     EXPECT_DOUBLE_EQ(orders.first().price, 4990.0);
     EXPECT_EQ(moved, QStringList{QStringLiteral("ES")}) << "a move the book took counts for the vitals";
 
     // A handle the book does not know moves nothing and counts nothing.
-    emit c->modifyOrderRequested(id + 1000, 4980.0);
+    emit c->events().modifyOrderRequested(id + 1000, 4980.0);
     EXPECT_EQ(moved.size(), 1);
     EXPECT_DOUBLE_EQ(book.ordersFor(QStringLiteral("ES")).first().price, 4990.0);
 
-    emit c->cancelOrderRequested(id);
+    emit c->events().cancelOrderRequested(id);
     EXPECT_TRUE(book.ordersFor(QStringLiteral("ES")).isEmpty());
     EXPECT_EQ(moved.size(), 1) << "a cancel is not a move";
 }
@@ -136,7 +136,7 @@ TEST_F(ChartLadderTakersTest, TheStudiesButtonPopsTheCustomStudiesMenuUp) {
     QAction* top = menus::findEntry(window->menuBar(), QStringLiteral("Custom &Studies"));
     ASSERT_TRUE(top && top->menu());
     EXPECT_FALSE(top->menu()->isVisible());
-    emit c->studiesMenuRequested(QPoint(120, 140));
+    emit c->events().studiesMenuRequested(QPoint(120, 140));
     EXPECT_TRUE(top->menu()->isVisible());
     EXPECT_EQ(top->menu()->pos(), QPoint(120, 140));
     top->menu()->hide();

@@ -4,7 +4,7 @@
 #include "app/StudyPresets.h"
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
 #include "core/Translation.h"

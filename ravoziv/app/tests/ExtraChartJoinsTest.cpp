@@ -127,16 +127,17 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
         return n;
     };
     const int filmsBefore = films();
-    emit chart->filmRoomRequested(QStringLiteral("CL"), now - 3600000, now - 1800000, QStringLiteral("from the extra"));
+    emit chart->events().filmRoomRequested(QStringLiteral("CL"), now - 3600000, now - 1800000,
+                                           QStringLiteral("from the extra"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return films() == filmsBefore + 1; }, 3000));
-    emit chart->patternMemoryRequested(QStringLiteral("CL"), now - 60000, QStringLiteral("from the extra"));
+    emit chart->events().patternMemoryRequested(QStringLiteral("CL"), now - 60000, QStringLiteral("from the extra"));
     ads::CDockWidget* memory = window.dockManager()->findDockWidget(QStringLiteral("patternMemory"));
     ASSERT_NE(memory, nullptr);
     EXPECT_FALSE(memory->isClosed());
 
     // Its own theme editor (the appearance dialog), answered by closing it.
     apptest::ModalAnswers answers({[](QDialog* d) { d->reject(); }});
-    emit chart->themeCustomizeRequested();
+    emit chart->events().themeCustomizeRequested();
     EXPECT_EQ(answers.titles.size(), 1) << "the editor came up for the extra chart";
 }
 

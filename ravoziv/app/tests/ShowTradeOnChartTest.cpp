@@ -7,7 +7,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartDock.h"
 #include "chart/tests/ChartTestBars.h"
 #include "core/Translation.h"

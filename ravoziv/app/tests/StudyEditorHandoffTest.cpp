@@ -6,7 +6,7 @@
 #include "app/StudyEditorWindow.h"
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "core/Translation.h"
 #include "panels/CatalogRegistration.h"

@@ -10,7 +10,7 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "chart/ChartWorkspaceKeys.h"

@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 #include "chart/ClusterBubblesLayer.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/grid/ChartLinkBus.h"
 
 namespace quorvane {
@@ -132,6 +132,7 @@ void ChartGridPanel::applyTemplate(int t) {
         if (last == m_activePane)
             m_activePane = nullptr;
         // Nothing it says any more reaches the panel or the other panes; its studies go with it.
+        last->events().disconnect(this);
         last->disconnect(this);
         m_linkBus->disconnect(last);
         last->hide();
@@ -172,27 +173,27 @@ void ChartGridPanel::giveTheme(ChartCanvasV3* p) const {
 }
 
 void ChartGridPanel::wirePane(ChartCanvasV3* p) {
-    connect(p, &ChartCanvasV3::activated, this, [this, p] {
+    connect(&p->events(), &ChartEvents::activated, this, [this, p] {
         if (p != m_activePane)
             makeActive(p);
     });
-    connect(p, &ChartCanvasV3::historyRequested, this, [this, p](const QString& symbol, const QString& tf) {
+    connect(&p->events(), &ChartEvents::historyRequested, this, [this, p](const QString& symbol, const QString& tf) {
         if (m_askingAll && symbol == p->symbol() && tf == p->timeframe())
             return;
         emit historyRequested(symbol, tf);
     });
-    connect(p, &ChartCanvasV3::olderHistoryRequested, this, &ChartGridPanel::olderHistoryRequested);
-    connect(p, &ChartCanvasV3::symbolChanged, this, [this, p](const QString& symbol) {
+    connect(&p->events(), &ChartEvents::olderHistoryRequested, this, &ChartGridPanel::olderHistoryRequested);
+    connect(&p->events(), &ChartEvents::symbolChanged, this, [this, p](const QString& symbol) {
         if (p->linkGroup > 0)
             emit m_linkBus->symbolChanged(p->linkGroup, symbol);
         if (p == m_activePane)
             emit activeSymbolChanged(symbol);
     });
-    connect(p, &ChartCanvasV3::crosshairFractionChanged, this, [this, p](double fraction) {
+    connect(&p->events(), &ChartEvents::crosshairFractionChanged, this, [this, p](double fraction) {
         if (p->linkGroup > 0)
             emit m_linkBus->crosshairChanged(p->linkGroup, fraction);
     });
-    connect(p, &ChartCanvasV3::crosshairTimeChanged, this, [this, p](qint64 ms) {
+    connect(&p->events(), &ChartEvents::crosshairTimeChanged, this, [this, p](qint64 ms) {
         if (p->linkGroup > 0)
             emit m_linkBus->crosshairTimeChanged(p->linkGroup, ms);
     });

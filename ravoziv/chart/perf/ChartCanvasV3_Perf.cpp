@@ -2,14 +2,14 @@
 // and the screenshot hooks. The script pumps the event loop itself between its synthetic inputs,
 // so the frame tick and pool results keep running while it measures.
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 
-#include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartOverlays.h"
 #include "chart/PaperTradingLayer.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartNavigation.h"
 
 #include <QApplication>
 #include <QDateTime>

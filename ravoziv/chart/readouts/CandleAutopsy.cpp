@@ -3,8 +3,8 @@
 // off the tape are not rebuilt.
 #include "chart/readouts/CandleAutopsy.h"
 
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartTape.h"
 #include "chart/readouts/ChartReadoutDialog.h"
@@ -55,7 +55,7 @@ QString CandleAutopsy::reconciliation(int gathered, double sum, double volume) {
         .arg(readoutAmount(sum), readoutAmount(volume));
 }
 
-std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, unsigned long index) {
+std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartParts& chart, unsigned long index) {
     const QuorvaneChartV2HaBar* rows = chart.series().rows();
     const uint64_t n = chart.series().rowCount();
     if (!rows || index >= n)
@@ -91,10 +91,10 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
 
     // 2. The bar's time window.
     const int64_t tfMs = chart.series().tfDurationMs();
-    const int64_t start = ChartCanvasV3::Series::rowTimeMs(row.time);
+    const int64_t start = ChartSeries::rowTimeMs(row.time);
     int64_t end = 0;
     if (!newest)
-        end = ChartCanvasV3::Series::rowTimeMs(rows[index + 1].time);
+        end = ChartSeries::rowTimeMs(rows[index + 1].time);
     else if (tfMs < 1)
         end = forming ? chart.series().nowMs() + 1 : 0;
     else
@@ -106,7 +106,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     auto dialog = std::make_unique<ChartReadoutDialog>(
         tr_("Candle Autopsy \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), chart.timeframe().toUpper()),
         QList<QString>{tr_("TIME"), tr_("PRICE"), tr_("SIZE"), tr_("SIDE")},
-        &chart);
+        chart.widget());
     ChartReadoutDialog& d = *dialog;
     d.addSection(tr_("BAR  \u00b7  %1").arg(readoutStamp(start, format)));
 
@@ -121,7 +121,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     kv(tr_("LOW"), price(low), ChartReadoutDialog::Primary);
     kv(tr_("CLOSE"), price(close), close >= open ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
     const double tick = chart.series().tickSize();
-    QString range = numtext::number(high - low, 'f', ChartCanvasV3::decimalsForTick(tick));
+    QString range = numtext::number(high - low, 'f', ChartParts::decimalsForTick(tick));
     if (tick > 0)
         range = tr_("%1  (%2 ticks)").arg(range, numtext::number((high - low) / tick, 'f', 0));
     kv(tr_("RANGE"), range, ChartReadoutDialog::Primary);
@@ -227,26 +227,5 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     return dialog;
 }
 
-void ChartCanvasV3::showCandleAutopsy(unsigned long index) {
-    std::unique_ptr<ChartReadoutDialog> dialog = CandleAutopsy::build(*this, index);
-    if (dialog)
-        ChartReadoutDialog::runModal(*dialog);
-}
-
-quint64 ChartCanvasV3::barFingerprint(unsigned long index, const QList<QString>& parts) const {
-    const QuorvaneChartV2HaBar* bars = m_series->rows();
-    if (!bars || index >= m_series->rowCount())
-        return 0;
-    QString text = m_symbol.toUpper() + QLatin1Char('|') + m_timeframe.toUpper() + QLatin1Char('|') +
-                   QString::number(qint64(bars[index].time));
-    for (const QString& part : parts)
-        text += QLatin1Char('|') + part;
-    uint64_t hash = 1469598103934665603ULL;
-    for (const char byte : text.toUtf8()) {
-        hash ^= uint64_t(uint8_t(byte));
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
 
 } // namespace quorvane

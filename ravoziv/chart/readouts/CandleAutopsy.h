@@ -10,14 +10,14 @@
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 class ChartReadoutDialog;
 
 class CandleAutopsy {
 public:
     static constexpr int kListedPrints = 2000;
     // The filled readout of bar `index`; null without a workspace or for an index past the bars.
-    static std::unique_ptr<ChartReadoutDialog> build(ChartCanvasV3& chart, unsigned long index);
+    static std::unique_ptr<ChartReadoutDialog> build(ChartParts& chart, unsigned long index);
     // The reconciliation line of the footer for Σ of the gathered prints against the volume.
     static QString reconciliation(int gathered, double sum, double volume);
     static QString climaxLabel(int tier);

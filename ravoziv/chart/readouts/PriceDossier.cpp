@@ -3,10 +3,10 @@
 #include "chart/readouts/PriceDossier.h"
 #include "chart/ChartLayerList.h"
 
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartTape.h"
 #include "chart/readouts/ChartReadoutDialog.h"
 #include "chart/readouts/ReadoutText.h"
@@ -97,7 +97,7 @@ PriceDossier::Profile PriceDossier::modelProfile(const std::vector<ProfileBar>& 
     return out;
 }
 
-std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, double p) {
+std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartParts& chart, double p) {
     gDossierProfiled = 0;
     const QuorvaneChartV2HaBar* rows = chart.series().rows();
     const uint64_t n = chart.series().rowCount();
@@ -106,7 +106,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     const QString symbol = chart.symbol();
     const double tick = chart.series().tickSize();
     const double band = tick > 0 ? 2 * tick : p * 0.0001;
-    const int d = ChartCanvasV3::decimalsForTick(tick);
+    const int d = ChartParts::decimalsForTick(tick);
     const auto price = [&](double v) { return priceStrForSymbol(v, symbol); };
     const auto barHigh = [](const QuorvaneChartV2HaBar& r) {
         return r.high > 0 ? r.high : std::max(r.ha_high, r.ha_low);
@@ -119,7 +119,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         std::make_unique<ChartReadoutDialog>(tr_("Price Dossier \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), price(p)),
                                              QList<QString>{tr_("ITEM"), tr_("RANGE / TIME"),
                                                             tr_("VOLUME"), tr_("READ")},
-                                             &chart);
+                                             chart.widget());
     ChartReadoutDialog& dlg = *dialog;
 
     // 2. The price against the last trade and the loaded history.
@@ -143,8 +143,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     }
     dlg.addKv(tr_("LOADED"),
               trCount("%1 bar \u00b7 %2 \u2192 %3", "%1 bars \u00b7 %2 \u2192 %3", n)
-                  .arg(QString::number(n), readoutStamp(ChartCanvasV3::Series::rowTimeMs(rows[0].time), hm),
-                       readoutStamp(ChartCanvasV3::Series::rowTimeMs(rows[n - 1].time), hm)),
+                  .arg(QString::number(n), readoutStamp(ChartSeries::rowTimeMs(rows[0].time), hm),
+                       readoutStamp(ChartSeries::rowTimeMs(rows[n - 1].time), hm)),
               ChartReadoutDialog::Primary);
 
     // 3. Levels the trader drew within the band, with the tape's held-or-broke record.
@@ -289,7 +289,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                 read = tr_("in modelled value  %1-%2").arg(price(profile.val), price(profile.vah));
         }
         SessionRow row;
-        row.cells = {readoutStamp(ChartCanvasV3::Series::rowTimeMs(rows[s->first].time), QStringLiteral("ddd dd MMM")),
+        row.cells = {readoutStamp(ChartSeries::rowTimeMs(rows[s->first].time), QStringLiteral("ddd dd MMM")),
                      QStringLiteral("%1-%2").arg(price(lo), price(hi)), readoutAmount(volumeHere), read};
         built.append(row);
     }
@@ -328,7 +328,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
             const uint64_t bar = std::min<uint64_t>(heaviest->bar_index, n - 1);
             dlg.addSection(tr_("HEAVIEST CLUSTER HERE"));
             dlg.addRow({heaviest->sell_dominant ? tr_("SELL-DOMINANT") : tr_("BUY-DOMINANT"),
-                        readoutStamp(ChartCanvasV3::Series::rowTimeMs(rows[bar].time), hm),
+                        readoutStamp(ChartSeries::rowTimeMs(rows[bar].time), hm),
                         readoutAmount(heaviest->buy_volume + heaviest->sell_volume),
                         tr_("buy %1 \u00b7 sell %2")
                             .arg(readoutAmount(heaviest->buy_volume), readoutAmount(heaviest->sell_volume))},
@@ -366,12 +366,6 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         "only grades levels you drew, and a rate under five decided tests is withheld rather than printed. Anything "
         "with no real source here is left out rather than guessed."));
     return dialog;
-}
-
-void ChartCanvasV3::showPriceDossier(double price) {
-    std::unique_ptr<ChartReadoutDialog> dialog = PriceDossier::build(*this, price);
-    if (dialog)
-        ChartReadoutDialog::runModal(*dialog);
 }
 
 } // namespace quorvane

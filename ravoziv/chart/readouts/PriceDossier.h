@@ -11,7 +11,7 @@
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 class ChartReadoutDialog;
 
 class PriceDossier {
@@ -32,7 +32,7 @@ public:
     static Profile modelProfile(const std::vector<ProfileBar>& bars, double low, double high, double tick);
 
     // The filled readout of `price`; null for a price not above 0 or a chart without bars.
-    static std::unique_ptr<ChartReadoutDialog> build(ChartCanvasV3& chart, double price);
+    static std::unique_ptr<ChartReadoutDialog> build(ChartParts& chart, double price);
     // How many sessions the last build profiled (tests).
     static int lastProfiledCount();
 };

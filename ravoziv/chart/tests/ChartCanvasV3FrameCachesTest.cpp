@@ -3,7 +3,7 @@
 // change every second), and a dropped chart layer is defined afresh by the next frame.
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartScene.h"
 #include "chart/ChartShapedText.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkTextBlob.h"

@@ -10,13 +10,13 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartView.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartTheme.h"
 #include "chart/VolumeProfileLayer.h"
 #include "core/Theme.h"
@@ -135,9 +135,9 @@ TEST_F(ChartCanvasV3Test, NewChartAndSwitches) {
     EXPECT_EQ(chart.windowTitle(), "Chart");
     EXPECT_EQ(chart.minimumSize(), QSize(260, 200));
 
-    QSignalSpy symbols(&chart, &ChartCanvasV3::symbolChanged);
-    QSignalSpy frames(&chart, &ChartCanvasV3::timeframeChanged);
-    QSignalSpy history(&chart, &ChartCanvasV3::historyRequested);
+    QSignalSpy symbols(&chart.events(), &ChartEvents::symbolChanged);
+    QSignalSpy frames(&chart.events(), &ChartEvents::timeframeChanged);
+    QSignalSpy history(&chart.events(), &ChartEvents::historyRequested);
     struct Row {
         bool symbol;
         const char* text;
@@ -216,7 +216,7 @@ TEST_F(ChartCanvasV3Test, OnlyTheNewestJobAppliesAndADragHoldsItBack) {
 
 TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
     auto chart = loadedChart(300);
-    QSignalSpy older(chart.get(), &ChartCanvasV3::olderHistoryRequested);
+    QSignalSpy older(&chart->events(), &ChartEvents::olderHistoryRequested);
     Viewport& vp = chart->view().viewportToMove();
     vp.barWidth = 8;
     vp.visibleBars = 100;
@@ -548,7 +548,7 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesACrosshairThatDidNotMoveAndTheTimeLabe
     double previous = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        const ChartCanvasV3::View::Layout lay = chart->view().layout();
+        const ChartView::Layout lay = chart->view().layout();
         const float plotBottom = lay.plotTop + lay.plotHeight;
         // Where the crosshair stands and no print draws: its vertical line below every price line
         // and candle, and the time labels and its time pill along the axis.
@@ -1098,7 +1098,7 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
     EXPECT_EQ(vp.visibleBars, 120u);
 
     // Escape gives up a drawing tool first and only then resets the view.
-    QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
+    QSignalSpy tools(&chart->events(), &ChartEvents::drawToolChanged);
     chart->drawings().setDrawTool(ChartCanvasV3::DrawTool::Horizontal);
     sendKey(*chart, Qt::Key_Left);
     sendKey(*chart, Qt::Key_Escape);
@@ -1110,8 +1110,8 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
     EXPECT_EQ(vp.barWidth, 0.0f);
 
     // Undo and redo are asked for only when drawings are on.
-    QSignalSpy undo(chart.get(), &ChartCanvasV3::undoRequested);
-    QSignalSpy redo(chart.get(), &ChartCanvasV3::redoRequested);
+    QSignalSpy undo(&chart->events(), &ChartEvents::undoRequested);
+    QSignalSpy redo(&chart->events(), &ChartEvents::redoRequested);
     sendKey(*chart, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(undo.size(), 0);
     chart->levelsEnabled = true;
@@ -1164,8 +1164,8 @@ TEST_F(ChartCanvasV3Test, FramingATimeWindowAndJumpingToADate) {
     }
 
     // The day of the newest bar (New York display clock): its bars come into view.
-    QSignalSpy failed(chart.get(), &ChartCanvasV3::jumpToDateFailed);
-    QSignalSpy older(chart.get(), &ChartCanvasV3::olderHistoryRequested);
+    QSignalSpy failed(&chart->events(), &ChartEvents::jumpToDateFailed);
+    QSignalSpy older(&chart->events(), &ChartEvents::olderHistoryRequested);
     chart->view().resetView();
     chart->navigation().beginJumpToDate(QDate(2025, 6, 11));
     EXPECT_FALSE(chart->navigation().isJumpPending());
@@ -1560,8 +1560,8 @@ TEST_F(ChartCanvasV3Test, DrawingsSelectionAndClearingAllAskTheOwner) {
     EXPECT_EQ(chart->drawings().primarySelectedId(), 0);
     EXPECT_TRUE(chart->drawings().selectedIds().isEmpty());
 
-    QSignalSpy one(chart.get(), &ChartCanvasV3::levelDeleteRequested);
-    QSignalSpy batch(chart.get(), &ChartCanvasV3::levelDeleteBatchRequested);
+    QSignalSpy one(&chart->events(), &ChartEvents::levelDeleteRequested);
+    QSignalSpy batch(&chart->events(), &ChartEvents::levelDeleteBatchRequested);
     EXPECT_EQ(chart->drawings().clearAllDrawings(), 0); // drawing input is off
     chart->levelsEnabled = true;
     chart->drawings().setLevels({levelWithId(0)});
@@ -1583,7 +1583,7 @@ TEST_F(ChartCanvasV3Test, DrawingsSelectionAndClearingAllAskTheOwner) {
 
 TEST_F(ChartCanvasV3Test, CompareSymbolAsksForHistoryAndNeverComparesWithItself) {
     auto chart = loadedChart(50);
-    QSignalSpy history(chart.get(), &ChartCanvasV3::historyRequested);
+    QSignalSpy history(&chart->events(), &ChartEvents::historyRequested);
     chart->layers().get<CompareLayer>().compareWith(QStringLiteral(" es "));
     EXPECT_TRUE(chart->layers().get<CompareLayer>().symbol().isEmpty());
     EXPECT_EQ(history.count(), 0);

@@ -2,16 +2,16 @@
 // and the price at the right edge, through the chart's own interface.
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Surface.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartSurface.h"
+#include "chart/ChartView.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartSeries.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyOverlayFrame.h"
 #include "chart/VolConesPainter.h"
@@ -28,21 +28,21 @@ namespace quorvane {
 namespace charttest {
 
 // A price range the trader locked, landed at once (no easing towards it).
-inline void lockRange(ChartCanvasV3& c, double lo, double hi) {
-    ChartCanvasV3::View& v = c.view();
+inline void lockRange(ChartParts& c, double lo, double hi) {
+    ChartView& v = c.view();
     v.showRange(lo, hi);
     v.restoreScale({true, true, lo, hi});
     c.markDirty();
 }
 
 // The plot rectangle a frame of another size would lay out.
-inline void setPlot(ChartCanvasV3& c, float left, float top, float width, float height) {
+inline void setPlot(ChartParts& c, float left, float top, float width, float height) {
     c.view().setPlotForTest(left, top, width, height);
 }
 
 // The price the trader reads at the right edge: the last print, else the close of the newest bar
 // in view.
-inline double lastClose(const ChartCanvasV3& c) {
+inline double lastClose(const ChartParts& c) {
     const ChartBarsView bars = c.barsInView();
     return c.series().lastTradePrice() > 0 ? c.series().lastTradePrice() : bars.rows[bars.end() - 1].ha_close;
 }

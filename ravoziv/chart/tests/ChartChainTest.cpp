@@ -2,7 +2,7 @@
 // underlying map, the encoded request, storing and parsing into chart units, the status texts
 // and the expiry instant in New York time.
 #include "ChartStudyFixture.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 
 #include "HttpService.h"
 #include "chart/ChartOptionsChain.h"

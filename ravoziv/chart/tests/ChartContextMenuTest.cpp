@@ -1,17 +1,17 @@
 // The chart's right-click menu as a table of chart states: which entries appear, which are
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartGexData.h"
 #include "chart/CompareLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartView.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartOverlays.h"
 #include "ChartMenusFixture.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartSeries.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/GexLevelsLayer.h"
 #include "core/Translation.h"
@@ -91,7 +91,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
         chart->setChromeLocked(c.chromeLocked);
         QMetaObject::Connection taker;
         if (c.receiver)
-            taker = QObject::connect(chart.get(), &ChartCanvasV3::chartOrderRequested,
+            taker = QObject::connect(&chart->events(), &ChartEvents::chartOrderRequested,
                                      [](const QString&, bool, double, bool) {});
         const QStringList entries = menuEntries(*menuAt(*chart, mid));
         QObject::disconnect(taker);
@@ -107,7 +107,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     // Choosing an entry sends the raw price under the pointer; stop for a buy above, a sell below.
     printLast(*chart, atMid + 10);
     chart->chartTradingEnabled = true;
-    QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
+    QSignalSpy orders(&chart->events(), &ChartEvents::chartOrderRequested);
     auto menu = menuAt(*chart, mid);
     menuEntry(*menu, "Buy limit @ " + p)->trigger();
     menuEntry(*menu, "Sell stop @ " + p)->trigger();
@@ -140,7 +140,7 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
         auto chart = chartWith(s.symbol, "1m",
                                scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol), 200);
         chart->chartTradingEnabled = true;
-        QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
+        QSignalSpy orders(&chart->events(), &ChartEvents::chartOrderRequested);
         const QPoint at(int(chart->view().layout().plotLeft + 100),
                         int(chart->view().layout().plotTop + chart->view().layout().plotHeight * 0.7));
         printLast(*chart, s.base * 2);
@@ -159,7 +159,7 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
 TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) {
     auto chart = chartOn();
     chart->levelsEnabled = true;
-    QObject::connect(chart.get(), &ChartCanvasV3::filmRoomRequested,
+    QObject::connect(&chart->events(), &ChartEvents::filmRoomRequested,
                      [](const QString&, qint64, qint64, const QString&) {});
     const QPoint mid = plotMiddle(*chart);
     const QStringList open = menuEntries(*menuAt(*chart, mid));
@@ -260,7 +260,7 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
     for (const PromptCase& c : cases) {
         chart->setTimeframe(QString::fromLatin1(c.startTf));
         int offered = -2;
-        ChartCanvasV3::Drawings::PromptSeam seam;
+        ChartDrawingTools::PromptSeam seam;
         seam.getInt = [&](const QString&, const QString&, int value, int, int, bool* ok) {
             if (offered == -2)
                 offered = value;
@@ -271,7 +271,7 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
             *ok = true;
             return c.doubleAnswer;
         };
-        ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
+        ChartDrawingTools::setPromptSeamForTest(&seam);
         auto menu = menuAt(*chart, mid);
         QAction* a = menuEntry(*menu, QString::fromUtf8(c.entry));
         ASSERT_NE(a, nullptr) << c.entry;
@@ -280,17 +280,17 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
         if (c.offered >= 0) {
             EXPECT_EQ(offered, c.offered) << c.entry;
         }
-        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
+        ChartDrawingTools::setPromptSeamForTest(nullptr);
     }
 
     // A cancelled prompt changes nothing.
     chart->setTimeframe("5m");
-    ChartCanvasV3::Drawings::PromptSeam cancel;
+    ChartDrawingTools::PromptSeam cancel;
     cancel.getInt = [](const QString&, const QString&, int v, int, int, bool* ok) {
         *ok = false;
         return v;
     };
-    ChartCanvasV3::Drawings::setPromptSeamForTest(&cancel);
+    ChartDrawingTools::setPromptSeamForTest(&cancel);
     menuEntry(*menuAt(*chart, mid), "Timeframe/Minutes\u2026")->trigger();
     EXPECT_EQ(chart->timeframe(), "5m");
 }
@@ -309,15 +309,15 @@ TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
         EXPECT_EQ(menuEntry(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->isEnabled(), c.enabled) << c.tf;
     }
     chart->setTimeframe("1m");
-    QSignalSpy failed(chart.get(), &ChartCanvasV3::jumpToDateFailed);
+    QSignalSpy failed(&chart->events(), &ChartEvents::jumpToDateFailed);
     QString offered;
-    ChartCanvasV3::Drawings::PromptSeam seam;
+    ChartDrawingTools::PromptSeam seam;
     seam.getText = [&](const QString&, const QString&, const QString& text, bool* ok) {
         offered = text;
         *ok = true;
         return QStringLiteral("11/06/2025");
     };
-    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
+    ChartDrawingTools::setPromptSeamForTest(&seam);
     menuEntry(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->trigger();
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(offered).hasMatch()) << offered.toStdString();
     ASSERT_EQ(failed.count(), 1);
@@ -331,9 +331,9 @@ TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
     for (const char* e : {"Appearance", "Replay From Here", "What Happened Last Time?"})
         EXPECT_FALSE(entries.contains(e)) << e;
 
-    QSignalSpy themes(chart.get(), &ChartCanvasV3::themeOverrideSelected);
-    QSignalSpy patterns(chart.get(), &ChartCanvasV3::patternMemoryRequested);
-    QSignalSpy replays(chart.get(), &ChartCanvasV3::filmRoomRequested);
+    QSignalSpy themes(&chart->events(), &ChartEvents::themeOverrideSelected);
+    QSignalSpy patterns(&chart->events(), &ChartEvents::patternMemoryRequested);
+    QSignalSpy replays(&chart->events(), &ChartEvents::filmRoomRequested);
     chart->setThemeOverrideName("crt");
     auto menu = menuAt(*chart, mid);
     entries = menuEntries(*menu);
@@ -360,12 +360,12 @@ TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
     EXPECT_EQ(patterns.at(0).at(2).toString(), "ES 1M bar");
     EXPECT_EQ(patterns.at(0).at(1).toLongLong() % 60000, 0);
 
-    QSignalSpy customizeSpy(chart.get(), &ChartCanvasV3::themeCustomizeRequested);
+    QSignalSpy customizeSpy(&chart->events(), &ChartEvents::themeCustomizeRequested);
     EXPECT_TRUE(menuEntry(*menuAt(*chart, mid), "Appearance/Customize This Chart\u2026")->isEnabled());
 
     // A bar longer than four hours has no pattern memory entry.
     auto daily = chartWith("ES", "1D", wavePayload(200, kMenuLastStartSec, 86400), 200);
-    QObject::connect(daily.get(), &ChartCanvasV3::patternMemoryRequested,
+    QObject::connect(&daily->events(), &ChartEvents::patternMemoryRequested,
                      [](const QString&, qint64, const QString&) {});
     const QStringList dailyEntries = menuEntries(*menuAt(*daily, mid));
     ASSERT_FALSE(dailyEntries.isEmpty());
@@ -382,7 +382,7 @@ TEST_F(ChartContextMenuTest, PatternMemoryEntryFollowsTheIndexRoot) {
     const RootCase cases[] = {{"MESZ6", true}, {"M2K", true}, {"CL", false}, {"AAPL", false}};
     for (const RootCase& r : cases) {
         auto chart = chartWith(r.symbol, "1m", scaledWavePayload(200, kMenuLastStartSec, 60, 5000, 10, r.symbol), 200);
-        QObject::connect(chart.get(), &ChartCanvasV3::patternMemoryRequested,
+        QObject::connect(&chart->events(), &ChartEvents::patternMemoryRequested,
                          [](const QString&, qint64, const QString&) {});
         const QPoint mid = plotMiddle(*chart);
         EXPECT_EQ(menuEntries(*menuAt(*chart, mid)).contains("What Happened Last Time?"), r.offered) << r.symbol;
@@ -397,7 +397,7 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
         EXPECT_FALSE(e.startsWith("Alert at ")) << e.toStdString();
     EXPECT_TRUE(std::any_of(unanswered.begin(), unanswered.end(),
                             [](const QString& e) { return e.startsWith("Price Dossier at "); }));
-    QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
+    QSignalSpy alerts(&chart->events(), &ChartEvents::alertAtPriceRequested);
     const QPoint below(int(chart->view().layout().plotLeft + chart->view().layout().plotWidth / 2),
                        int(chart->view().layout().plotTop + chart->view().layout().plotHeight + 6));
     const QStringList entries = menuEntries(*menuAt(*chart, below));
@@ -414,7 +414,7 @@ TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
     chart->scene().renderSceneToImage();
     const QPoint mid = plotMiddle(*chart);
     EXPECT_EQ(menuEntry(*menuAt(*chart, mid), "Alert at a Gamma Level"), nullptr); // nobody takes alerts yet
-    QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
+    QSignalSpy alerts(&chart->events(), &ChartEvents::alertAtPriceRequested);
     auto menu = menuAt(*chart, mid);
     QAction* gamma = menuEntry(*menu, "Alert at a Gamma Level");
     ASSERT_NE(gamma, nullptr);
@@ -438,8 +438,8 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
     auto chart = chartOn();
     chart->levelsEnabled = true;
     const QPoint mid = plotMiddle(*chart);
-    QSignalSpy alerts(chart.get(), &ChartCanvasV3::alertAtPriceRequested);
-    QSignalSpy activated(chart.get(), &ChartCanvasV3::activated);
+    QSignalSpy alerts(&chart->events(), &ChartEvents::alertAtPriceRequested);
+    QSignalSpy activated(&chart->events(), &ChartEvents::activated);
     QStringList seen;
     ChartContextMenu::setExecHookForTest([&](QMenu& m) {
         seen = menuEntries(m);
@@ -533,7 +533,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     EXPECT_EQ(chart->drawings().magnetOn(), !magnet);
     EXPECT_EQ(QSettings().value("chart/magnet_ohlc").toBool(), !magnet);
 
-    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
     menuEntry(*menu, "Drawings/Add ZigZag")->trigger();
     ASSERT_EQ(created.count(), 1);
     const auto zig = created.at(0).at(0).value<LevelObject>();

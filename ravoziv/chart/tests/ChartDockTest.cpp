@@ -11,10 +11,10 @@
 #include "chart/CompareLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartView.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartGexData.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -305,14 +305,14 @@ TEST_F(ChartDockTest, ThemeOverridesAndTheWindowTheme) {
     EXPECT_EQ(chart->themeOverrideName(), "crt");
     EXPECT_EQ(chart->chartTheme().name, "CRT Phosphor");
 
-    emit chart->themeOverrideSelected(QString());
+    emit chart->events().themeOverrideSelected(QString());
     EXPECT_EQ(chart->themeOverrideName(), "");
     EXPECT_EQ(chart->chartTheme().up, ChartTheme::preset("monochrome")->up);
     EXPECT_FALSE(QSettings().contains("chartV3/themeOverrides"));
 
-    emit chart->themeOverrideSelected(QStringLiteral("nothing"));
+    emit chart->events().themeOverrideSelected(QStringLiteral("nothing"));
     EXPECT_FALSE(QSettings().contains("chartV3/themeOverrides"));
-    emit chart->themeOverrideSelected(QStringLiteral("classic"));
+    emit chart->events().themeOverrideSelected(QStringLiteral("classic"));
     EXPECT_EQ(readChartThemeOverrides().value("chartCanvasV3").toString(), "classic");
 
     // An unknown stored preset leaves the chart on the window's theme and the entry stored.
@@ -348,7 +348,7 @@ TEST_F(ChartDockTest, InterfaceThemeSwitchMovesTheChartUnlessItHasItsOwnTheme) {
     switchTo(false);
     EXPECT_EQ(chart->themeSignature(), ChartTheme::quorvane().signature());
 
-    emit chart->themeOverrideSelected(QStringLiteral("crt"));
+    emit chart->events().themeOverrideSelected(QStringLiteral("crt"));
     switchTo(false);
     EXPECT_EQ(chart->chartTheme().name, "CRT Phosphor") << "a chart's own theme outlives the switch";
     EXPECT_EQ(PrimaryChartRegistry::of(window)->chartTheme().signature(), ChartTheme::quorvane().signature());

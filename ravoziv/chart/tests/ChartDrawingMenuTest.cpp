@@ -1,8 +1,8 @@
 // The menu of one drawing: the group mode of a selection, the right extension, width and dash
 // sent as one batch, style presets replaced ignoring case, the style of new drawings, deletion.
-#include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/menus/DrawingContextMenu.h"
@@ -62,13 +62,13 @@ TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
                                   "Apply Preset (3)", "Default for New Drawings"}));
     EXPECT_FALSE(menuEntry(*menu, "Style/Apply Preset (3)")->isEnabled());
 
-    QSignalSpy mutes(chart.get(), &ChartCanvasV3::levelMuteToggleRequested);
+    QSignalSpy mutes(&chart->events(), &ChartEvents::levelMuteToggleRequested);
     menuEntry(*menu, "Unmute Alert")->trigger();
     ASSERT_EQ(mutes.count(), 1);
     EXPECT_EQ(mutes.at(0).at(0).toLongLong(), 2);
     EXPECT_FALSE(mutes.at(0).at(1).toBool());
 
-    QSignalSpy batches(chart.get(), &ChartCanvasV3::levelEditBatchRequested);
+    QSignalSpy batches(&chart->events(), &ChartEvents::levelEditBatchRequested);
     menuEntry(*menu, "Style/Line Width (3)/2 px")->trigger();
     ASSERT_EQ(batches.count(), 1);
     const auto before = batches.at(0).at(0).value<QList<LevelObject>>();
@@ -81,7 +81,7 @@ TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
         EXPECT_EQ(after[i].lineWidth, 2);
     }
 
-    QSignalSpy deletes(chart.get(), &ChartCanvasV3::levelDeleteBatchRequested);
+    QSignalSpy deletes(&chart->events(), &ChartEvents::levelDeleteBatchRequested);
     menuEntry(*menu, "Delete 3 Drawings")->trigger();
     ASSERT_EQ(deletes.count(), 1);
     auto ids = deletes.at(0).at(0).value<QList<qint64>>();
@@ -112,7 +112,7 @@ TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
         QAction* ext = menuEntry(*menu, "Extend Right (ray)");
         ASSERT_NE(ext, nullptr) << c.params;
         EXPECT_EQ(ext->isChecked(), c.checked) << c.params;
-        QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
+        QSignalSpy edits(&chart->events(), &ChartEvents::levelEditRequested);
         ext->trigger();
         ASSERT_EQ(edits.count(), 1);
         const QJsonObject sent =
@@ -141,15 +141,15 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
     level.lineStyle = 2;
     chart->drawings().setLevels({level});
 
-    ChartCanvasV3::Drawings::PromptSeam seam;
+    ChartDrawingTools::PromptSeam seam;
     seam.getText = [](const QString& title, const QString& label, const QString&, bool* ok) {
         EXPECT_EQ(title, "Save Style Preset");
         EXPECT_EQ(label, "Preset name:");
         *ok = true;
         return QStringLiteral("  Thin ");
     };
-    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
-    QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
+    ChartDrawingTools::setPromptSeamForTest(&seam);
+    QSignalSpy edits(&chart->events(), &ChartEvents::levelEditRequested);
     auto menu = DrawingContextMenu::build(*chart, level);
     EXPECT_TRUE(menuEntry(*menu, "Style/Default for New Drawings/House Default")->isChecked());
     menuEntry(*menu, "Style/Save Style as Preset\u2026")->trigger();
@@ -165,7 +165,7 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
     EXPECT_EQ(edits.count(), 0);
     EXPECT_TRUE(menuEntry(*DrawingContextMenu::build(*chart, level), "Style/Default for New Drawings/Thin")->isChecked());
 
-    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
     const QPoint mid(int(chart->view().layout().plotLeft + 200), int(chart->view().layout().plotTop + 40));
     auto chartMenu = ChartContextMenu::build(*chart, ChartContextMenu::measure(*chart, mid, mid));
     menuEntry(*chartMenu, "Drawings/Add ZigZag")->trigger();
@@ -199,8 +199,9 @@ TEST_F(ChartDrawingMenuTest, DeletingThePrimarySingleDrawingClearsTheSelectionFi
     chart->drawings().setLevels({level});
     chart->drawings().selectOnly(6);
     bool selectionEmptyAtRequest = false;
-    QObject::connect(chart.get(), &ChartCanvasV3::levelDeleteRequested, chart.get(),
-                     [&](qint64 id) { selectionEmptyAtRequest = id == 6 && chart->drawings().selectedIds().isEmpty(); });
+    QObject::connect(&chart->events(), &ChartEvents::levelDeleteRequested, chart.get(), [&](qint64 id) {
+        selectionEmptyAtRequest = id == 6 && chart->drawings().selectedIds().isEmpty();
+    });
     auto menu = DrawingContextMenu::build(*chart, level);
     EXPECT_EQ(menuEntries(*menu).last(), "Delete Level");
     EXPECT_EQ(menuEntries(*menuEntry(*menu, "Style")->menu()).first(), "Line Width");

@@ -7,11 +7,11 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartTheme.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "core/Theme.h"
@@ -94,7 +94,7 @@ protected:
     void SetUp() override { SnapshotStore::instance().clear(); }
     void TearDown() override {
         setMods(Qt::NoModifier);
-        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
+        ChartDrawingTools::setPromptSeamForTest(nullptr);
         SnapshotStore::instance().clear();
     }
 
@@ -190,7 +190,7 @@ TEST_F(ChartDrawingTest, ToolsAskForTheirObjects) {
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.tool));
         chart->drawings().setDrawTool(row.tool);
-        QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+        QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
         for (int i = 0; i < row.clicks; ++i) {
             EXPECT_EQ(created.count(), 0);
             click(*chart, pts[i]);
@@ -237,7 +237,7 @@ TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
         EXPECT_NEAR(sy - ay, row.wantDy, 1e-3) << row.dx << "," << row.dy;
     }
     // The second click uses the same constrained point: a level line.
-    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
     click(*chart, QPointF(ax + 100, ay - 30), Qt::ShiftModifier);
     ASSERT_EQ(created.count(), 1);
     const LevelObject line = created.at(0).at(0).value<LevelObject>();
@@ -320,7 +320,7 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     ASSERT_GT(yTwo, 0);
     const float x = chart->view().layout().plotLeft + 300;
     chart->drawings().setDrawTool(Tool::Zone);
-    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
     mouse(*chart, QEvent::MouseButtonPress, QPointF(x, y0));
     mouse(*chart, QEvent::MouseMove, QPointF(x, yOne));
     mouse(*chart, QEvent::MouseButtonRelease, QPointF(x, yOne));
@@ -340,7 +340,7 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
     low->scene().renderSceneToImage();
     ASSERT_LT(low->view().layout().shownPriceLo, 0);
     low->drawings().setDrawTool(Tool::Horizontal);
-    QSignalSpy lowCreated(low.get(), &ChartCanvasV3::levelCreateRequested);
+    QSignalSpy lowCreated(&low->events(), &ChartEvents::levelCreateRequested);
     const float yZero = yForPrice(*low, 0.0);
     ASSERT_GT(yZero, 0);
     click(*low, QPointF(x, yZero));
@@ -355,7 +355,7 @@ TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
     ASSERT_GT(yEntry, 0);
     ASSERT_GT(yStop, 0);
     chart->drawings().setDrawTool(Tool::RiskReward);
-    QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+    QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
     click(*chart, QPointF(chart->view().layout().plotLeft + 200, yEntry));
     click(*chart, QPointF(chart->view().layout().plotLeft + 400, yStop));
     ASSERT_EQ(created.count(), 1);
@@ -367,7 +367,7 @@ TEST_F(ChartDrawingTest, RiskRewardTargetsTwiceTheRisk) {
 
 TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
     auto chart = chartOn();
-    using Hit = ChartCanvasV3::Drawings::LevelHit;
+    using Hit = ChartDrawingTools::LevelHit;
     Hit body;
     body.x = 100;
     body.y = 100;
@@ -413,7 +413,7 @@ TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
     };
     for (const Row& row : rows) {
         int part = -1;
-        EXPECT_EQ(ChartCanvasV3::Drawings::hitTest(hits, row.at, part), row.id) << row.at.x() << "," << row.at.y();
+        EXPECT_EQ(ChartDrawingTools::hitTest(hits, row.at, part), row.id) << row.at.x() << "," << row.at.y();
         EXPECT_EQ(part, row.part);
     }
 }
@@ -468,8 +468,8 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
                       drawLevel(3, LevelKind::Vertical, mid, 0, t)});
     chart->scene().renderSceneToImage();
     chart->drawings().setDrawTool(Tool::Select);
-    QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
-    QSignalSpy batches(chart.get(), &ChartCanvasV3::levelEditBatchRequested);
+    QSignalSpy edits(&chart->events(), &ChartEvents::levelEditRequested);
+    QSignalSpy batches(&chart->events(), &ChartEvents::levelEditBatchRequested);
     const CoordinateMapper m = mapper(*chart);
     const QPointF onLevel(chart->view().layout().plotLeft + 500, m.priceToY(mid));
 
@@ -553,7 +553,7 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
     for (const Case& row : cases)
         for (const Tool tool : {Tool::Trendline, Tool::Pitchfork}) {
             auto chart = chartOn();
-            QSignalSpy created(chart.get(), &ChartCanvasV3::levelCreateRequested);
+            QSignalSpy created(&chart->events(), &ChartEvents::levelCreateRequested);
             const CoordinateMapper m = mapper(*chart);
             chart->drawings().setDrawTool(tool);
             click(*chart, QPointF(m.xForRow(120), chart->view().layout().plotTop + 100));
@@ -568,7 +568,7 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
     // A drawing held by a drag is let go and never moved.
     for (const Case& row : cases) {
         auto chart = chartOn();
-        QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
+        QSignalSpy edits(&chart->events(), &ChartEvents::levelEditRequested);
         const double mid =
             std::round((chart->view().layout().shownPriceLo + chart->view().layout().shownPriceHi) * 2) / 4;
         chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
@@ -588,11 +588,11 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
 
 TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
     auto chart = chartOn();
-    QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
-    QSignalSpy undo(chart.get(), &ChartCanvasV3::undoRequested);
-    QSignalSpy redo(chart.get(), &ChartCanvasV3::redoRequested);
-    QSignalSpy del(chart.get(), &ChartCanvasV3::levelDeleteRequested);
-    QSignalSpy delBatch(chart.get(), &ChartCanvasV3::levelDeleteBatchRequested);
+    QSignalSpy tools(&chart->events(), &ChartEvents::drawToolChanged);
+    QSignalSpy undo(&chart->events(), &ChartEvents::undoRequested);
+    QSignalSpy redo(&chart->events(), &ChartEvents::redoRequested);
+    QSignalSpy del(&chart->events(), &ChartEvents::levelDeleteRequested);
+    QSignalSpy delBatch(&chart->events(), &ChartEvents::levelDeleteBatchRequested);
     const CoordinateMapper m = mapper(*chart);
 
     // Escape ladder: a half-placed line first, then the view.
@@ -694,7 +694,7 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
         double minimum = -1;
         double answer = 0;
         bool accept = true;
-        ChartCanvasV3::Drawings::PromptSeam seam;
+        ChartDrawingTools::PromptSeam seam;
         seam.getDouble = [&](const QString& title, const QString& label, double value, double min, double, int decimals,
                              bool* ok) {
             EXPECT_EQ(title, "Edit Level Price");
@@ -705,8 +705,8 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
             // What the spin box hands back: its value at its decimals.
             return answer == 0 ? std::round(value * std::pow(10, decimals)) / std::pow(10, decimals) : answer;
         };
-        ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
-        QSignalSpy edits(&chart, &ChartCanvasV3::levelEditRequested);
+        ChartDrawingTools::setPromptSeamForTest(&seam);
+        QSignalSpy edits(&chart.events(), &ChartEvents::levelEditRequested);
         chart.drawings().editLevelPrice(level); // OK on the untouched value
         EXPECT_EQ(shown, row.decimals);
         EXPECT_GT(minimum, 0);
@@ -730,14 +730,14 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
     QString answer;
     bool accept = true;
     QString shown;
-    ChartCanvasV3::Drawings::PromptSeam seam;
+    ChartDrawingTools::PromptSeam seam;
     seam.getText = [&](const QString&, const QString&, const QString& text, bool* ok) {
         shown = text;
         *ok = accept;
         return answer;
     };
-    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
-    QSignalSpy edits(&chart, &ChartCanvasV3::levelEditRequested);
+    ChartDrawingTools::setPromptSeamForTest(&seam);
+    QSignalSpy edits(&chart.events(), &ChartEvents::levelEditRequested);
     LevelObject fib = drawLevel(3, LevelKind::Fib, 10, 20);
     QStringList thirty;
     for (int i = 0; i < 30; ++i)
@@ -792,7 +792,7 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
 TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     auto chart = chartOn();
     chart->scene().renderSceneToImage();
-    const ChartCanvasV3::Drawings::ToolbarEdges& e = chart->drawings().toolbarEdges();
+    const ChartDrawingTools::ToolbarEdges& e = chart->drawings().toolbarEdges();
     EXPECT_EQ(e.top, 24);
     EXPECT_EQ(e.bottom, 46);
     for (int i = 0; i < 14; ++i)
@@ -800,7 +800,7 @@ TEST_F(ChartDrawingTest, ToolbarStripHighlightsAndSelectsTools) {
     EXPECT_GT(e.tfL[2], 0);
     EXPECT_GT(e.studiesR, e.studiesL);
     // A press on "RR" selects the risk:reward tool; on "SEL" the select tool.
-    QSignalSpy tools(chart.get(), &ChartCanvasV3::drawToolChanged);
+    QSignalSpy tools(&chart->events(), &ChartEvents::drawToolChanged);
     click(*chart, QPointF((e.toolL[8] + e.toolR[8]) / 2, 35));
     EXPECT_EQ(chart->drawings().drawTool(), Tool::RiskReward);
     chart->setChromeLocked(true);
@@ -938,7 +938,7 @@ TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
 
     // Every kind left a hit record except those without one when not in view.
     QSet<qint64> hitIds;
-    for (const ChartCanvasV3::Drawings::LevelHit& h : chart->drawings().levelHits())
+    for (const ChartDrawingTools::LevelHit& h : chart->drawings().levelHits())
         hitIds.insert(h.id);
     for (qint64 id = 1; id <= 17; ++id)
         EXPECT_TRUE(hitIds.contains(id)) << id;
@@ -1063,7 +1063,7 @@ TEST_F(ChartDrawingTest, ToolbarUnderlinesTheActiveToolOnly) {
     for (const Row& row : rows) {
         chart->drawings().setDrawTool(row.tool);
         const QImage img = chart->scene().renderSceneToImage();
-        const ChartCanvasV3::Drawings::ToolbarEdges& e = chart->drawings().toolbarEdges();
+        const ChartDrawingTools::ToolbarEdges& e = chart->drawings().toolbarEdges();
         for (int s = 0; s < 14; ++s) {
             if (e.toolR[s] > img.width() - 2)
                 continue; // past the widget's edge
@@ -1277,7 +1277,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     EXPECT_EQ(chart->drawings().drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
     const QImage panned = chart->surface().pixels().copy();
-    const QList<ChartCanvasV3::Drawings::LevelHit> pannedHits = chart->drawings().levelHits();
+    const QList<ChartDrawingTools::LevelHit> pannedHits = chart->drawings().levelHits();
 
     // Let go without a fling (the last move is older than a fling's 70 ms), then the view at rest
     // paints the drawings again where they now lie.
@@ -1299,10 +1299,10 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     EXPECT_LE(mismatch(panned, rest, shown), shown / 50) << "the shifted layer is what the view at rest paints";
 
     // The hit records of the shifted frame lie where the view at rest puts them.
-    const QList<ChartCanvasV3::Drawings::LevelHit> restHits = chart->drawings().levelHits();
+    const QList<ChartDrawingTools::LevelHit> restHits = chart->drawings().levelHits();
     ASSERT_EQ(pannedHits.size(), restHits.size());
-    for (const ChartCanvasV3::Drawings::LevelHit& h : restHits) {
-        const auto same = std::find_if(pannedHits.begin(), pannedHits.end(), [&](const ChartCanvasV3::Drawings::LevelHit& p) {
+    for (const ChartDrawingTools::LevelHit& h : restHits) {
+        const auto same = std::find_if(pannedHits.begin(), pannedHits.end(), [&](const ChartDrawingTools::LevelHit& p) {
             return p.id == h.id && p.part == h.part && p.segment == h.segment && std::abs(p.x - h.x) <= 1 &&
                    std::abs(p.y - h.y) <= 1 && std::abs(p.x1 - h.x1) <= 1 && std::abs(p.y1 - h.y1) <= 1 &&
                    std::abs(p.x2 - h.x2) <= 1 && std::abs(p.y2 - h.y2) <= 1;

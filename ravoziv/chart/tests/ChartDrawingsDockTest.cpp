@@ -4,7 +4,7 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartDrawings.h"
 #include "core/Logging.h"
@@ -51,7 +51,7 @@ protected:
         ASSERT_NE(chart, nullptr);
     }
     void TearDown() override {
-        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
+        ChartDrawingTools::setPromptSeamForTest(nullptr);
         window.reset();
         LevelsStore::instance().clearForTest();
         SnapshotStore::instance().clear();
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(ChartDrawingsDockTest, CreateEditAndDeleteGoThroughTheStoreAndBackToTheChart) {
     ASSERT_TRUE(chart->levelsEnabled);
-    emit chart->levelCreateRequested(dockLevel("ES", 5000));
+    emit chart->events().levelCreateRequested(dockLevel("ES", 5000));
     ASSERT_EQ(chart->drawings().levels().size(), 1);
     const LevelObject stored = chart->drawings().levels().front();
     EXPECT_GE(stored.id, 1);
@@ -81,29 +81,29 @@ TEST_F(ChartDrawingsDockTest, CreateEditAndDeleteGoThroughTheStoreAndBackToTheCh
 
     LevelObject moved = stored;
     moved.price1 = 5010;
-    emit chart->levelEditRequested(moved);
+    emit chart->events().levelEditRequested(moved);
     EXPECT_EQ(chartPrices(), (QList<double>{5010}));
-    emit chart->levelDeleteRequested(stored.id);
+    emit chart->events().levelDeleteRequested(stored.id);
     EXPECT_TRUE(chart->drawings().levels().isEmpty());
-    emit chart->levelDeleteRequested(stored.id); // no longer stored: nothing recorded
+    emit chart->events().levelDeleteRequested(stored.id); // no longer stored: nothing recorded
     EXPECT_EQ(drawingHistoryOf(*window).undoList().size(), 3);
 
     // Undo the delete, then the edit: whole steps through the window's history.
-    emit chart->undoRequested();
+    emit chart->events().undoRequested();
     EXPECT_EQ(chartPrices(), (QList<double>{5010}));
-    emit chart->undoRequested();
+    emit chart->events().undoRequested();
     EXPECT_EQ(chartPrices(), (QList<double>{5000}));
-    emit chart->redoRequested();
+    emit chart->events().redoRequested();
     EXPECT_EQ(chartPrices(), (QList<double>{5010}));
     // A drawing of another symbol is stored but not shown on this chart.
-    emit chart->levelCreateRequested(dockLevel("NQ", 20000));
+    emit chart->events().levelCreateRequested(dockLevel("NQ", 20000));
     EXPECT_EQ(chart->drawings().levels().size(), 1);
     EXPECT_EQ(LevelsStore::instance().forSymbol("NQ").size(), 1);
 }
 
 TEST_F(ChartDrawingsDockTest, DeletingThreeWithOneGoneIsOneStepOfTwo) {
     for (double p : {5000.0, 5001.0, 5002.0})
-        emit chart->levelCreateRequested(dockLevel("ES", p));
+        emit chart->events().levelCreateRequested(dockLevel("ES", p));
     ASSERT_EQ(chart->drawings().levels().size(), 3);
     QList<qint64> ids;
     for (const LevelObject& o : chart->drawings().levels())
@@ -112,49 +112,49 @@ TEST_F(ChartDrawingsDockTest, DeletingThreeWithOneGoneIsOneStepOfTwo) {
     ASSERT_TRUE(LevelsStore::instance().remove(ids[1]));
     DrawingHistory& history = drawingHistoryOf(*window);
     const int before = int(history.undoList().size());
-    emit chart->levelDeleteBatchRequested(ids);
+    emit chart->events().levelDeleteBatchRequested(ids);
     EXPECT_TRUE(chart->drawings().levels().isEmpty());
     ASSERT_EQ(int(history.undoList().size()), before + 2);
     EXPECT_NE(history.undoList().last().group, 0);
     EXPECT_EQ(history.undoList().last().group, history.undoList()[before].group);
-    emit chart->undoRequested();
+    emit chart->events().undoRequested();
     EXPECT_EQ(chartPrices(), (QList<double>{5000, 5002}));
-    emit chart->redoRequested();
+    emit chart->events().redoRequested();
     EXPECT_TRUE(chart->drawings().levels().isEmpty());
 }
 
 TEST_F(ChartDrawingsDockTest, BatchEditIsOneStepAndOneAnnouncement) {
     for (double p : {5000.0, 5001.0, 5002.0})
-        emit chart->levelCreateRequested(dockLevel("ES", p));
+        emit chart->events().levelCreateRequested(dockLevel("ES", p));
     const QList<LevelObject> before = chart->drawings().levels();
     QList<LevelObject> after = before;
     for (LevelObject& o : after)
         o.price1 += 10;
     after.removeLast(); // lists of 3 and 2: two pairs
     QSignalSpy changed(&LevelsStore::instance(), &LevelsStore::levelsChanged);
-    emit chart->levelEditBatchRequested(before, after);
+    emit chart->events().levelEditBatchRequested(before, after);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(chartPrices(), (QList<double>{5010, 5011, 5002}));
-    emit chart->undoRequested();
+    emit chart->events().undoRequested();
     EXPECT_EQ(chartPrices(), (QList<double>{5000, 5001, 5002}));
 }
 
 TEST_F(ChartDrawingsDockTest, AStepOfAnotherSymbolIsRefusedAndLoggedCaseIgnored) {
     initLogging();
     chart->setSymbol("NQ");
-    emit chart->levelCreateRequested(dockLevel("nq", 20000));
+    emit chart->events().levelCreateRequested(dockLevel("nq", 20000));
     ASSERT_TRUE(chart->drawings().levels().isEmpty()); // stored under "nq", the chart shows "NQ"
-    emit chart->undoRequested();            // recorded for nq: applies, case ignored
+    emit chart->events().undoRequested();              // recorded for nq: applies, case ignored
     EXPECT_TRUE(LevelsStore::instance().forSymbol("nq").isEmpty());
-    emit chart->redoRequested();
+    emit chart->events().redoRequested();
     EXPECT_EQ(LevelsStore::instance().forSymbol("nq").size(), 1);
 
-    emit chart->levelCreateRequested(dockLevel("NQ", 20010));
+    emit chart->events().levelCreateRequested(dockLevel("NQ", 20010));
     chart->setSymbol("ES");
     DrawingHistory& history = drawingHistoryOf(*window);
     const auto undoDepth = history.undoList().size();
-    emit chart->undoRequested();
-    emit chart->undoRequested();
+    emit chart->events().undoRequested();
+    emit chart->events().undoRequested();
     EXPECT_EQ(history.undoList().size(), undoDepth); // both refused, the stack intact
     EXPECT_EQ(LevelsStore::instance().forSymbol("NQ").size(), 1);
     shutdownLogging();
@@ -168,7 +168,7 @@ TEST_F(ChartDrawingsDockTest, TextNotesAskForTheirTextAndACancelStoresNothing) {
     QString answer;
     bool accept = false;
     int asked = 0;
-    ChartCanvasV3::Drawings::PromptSeam seam;
+    ChartDrawingTools::PromptSeam seam;
     seam.getText = [&](const QString& title, const QString& label, const QString&, bool* ok) {
         ++asked;
         EXPECT_EQ(title, "Chart Note");
@@ -176,36 +176,36 @@ TEST_F(ChartDrawingsDockTest, TextNotesAskForTheirTextAndACancelStoresNothing) {
         *ok = accept;
         return answer;
     };
-    ChartCanvasV3::Drawings::setPromptSeamForTest(&seam);
+    ChartDrawingTools::setPromptSeamForTest(&seam);
     LevelObject note = dockLevel("ES", 5000, LevelKind::Text);
     note.t1Ms = 1749650400000;
-    emit chart->levelCreateRequested(note);
+    emit chart->events().levelCreateRequested(note);
     accept = true;
     answer = "   ";
-    emit chart->levelCreateRequested(note);
+    emit chart->events().levelCreateRequested(note);
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(LevelsStore::instance().forSymbol("ES").isEmpty());
     EXPECT_TRUE(drawingHistoryOf(*window).undoList().isEmpty());
     answer = "overnight high ";
-    emit chart->levelCreateRequested(note);
+    emit chart->events().levelCreateRequested(note);
     ASSERT_EQ(chart->drawings().levels().size(), 1);
     EXPECT_EQ(chart->drawings().levels().front().note, "overnight high ");
     // A stamped price label arrives filled and is stored without a question.
     note.note = "5000.00";
-    emit chart->levelCreateRequested(note);
+    emit chart->events().levelCreateRequested(note);
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(chart->drawings().levels().size(), 2);
 }
 
 TEST_F(ChartDrawingsDockTest, ArmingWithoutAnAlertsModelSaysSoOnceAndMuteRoundTrips) {
     initLogging();
-    emit chart->levelCreateRequested(dockLevel("ES", 5000));
-    emit chart->levelCreateRequested(dockLevel("ES", 5001));
+    emit chart->events().levelCreateRequested(dockLevel("ES", 5000));
+    emit chart->events().levelCreateRequested(dockLevel("ES", 5001));
     const qint64 id = chart->drawings().levels().front().id;
-    emit chart->levelMuteToggleRequested(id, true);
+    emit chart->events().levelMuteToggleRequested(id, true);
     EXPECT_TRUE(chart->drawings().levels().front().muted);
     EXPECT_FALSE(LevelsStore::instance().byId(id).alertArmed);
-    emit chart->levelMuteToggleRequested(id, false);
+    emit chart->events().levelMuteToggleRequested(id, false);
     EXPECT_FALSE(chart->drawings().levels().front().muted);
     EXPECT_TRUE(LevelsStore::instance().byId(id).alertArmed);
     shutdownLogging();
@@ -231,7 +231,7 @@ TEST_F(ChartDrawingsDockTest, ToolCommandsAndTheGroupSymbolRelay) {
 
     // A symbol arriving through the chart's link group starts the history again and shows that
     // symbol's drawings.
-    emit chart->levelCreateRequested(dockLevel("ES", 5000));
+    emit chart->events().levelCreateRequested(dockLevel("ES", 5000));
     LevelsStore::instance().upsert(dockLevel("NQ", 20000));
     ASSERT_FALSE(drawingHistoryOf(*window).undoList().isEmpty());
     LinkGroupManager* groups = window->linkGroups();

@@ -8,10 +8,10 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "chart/grid/ChartGridDock.h"
@@ -135,7 +135,7 @@ TEST_F(ChartGridPanelTest, TemplateSwitchesKeepPanesAddDefaultsAndDropTheSurplus
     flushDeferredDeletes();
     EXPECT_EQ(grid.paneCount(), 6);
     QPointer<ChartCanvasV3> third = grid.pane(3);
-    emit third->activated();
+    emit third->events().activated();
     EXPECT_EQ(grid.activePane(), third.data());
     QList<QPointer<ChartCanvasV3>> surplus;
     for (int i = 1; i < 6; ++i)
@@ -171,10 +171,10 @@ TEST_F(ChartGridPanelTest, LinkGroupsCarrySymbolAndCrosshairOnlyWithinTheGroup) 
     ASSERT_EQ(active.count(), 1) << "only the active pane's change is announced";
     EXPECT_EQ(active.at(0).at(0).toString(), QStringLiteral("CL"));
 
-    emit a->crosshairFractionChanged(0.4);
+    emit a->events().crosshairFractionChanged(0.4);
     EXPECT_DOUBLE_EQ(b->view().crosshairFraction(), 0.4);
     EXPECT_NE(loose->view().crosshairFraction(), 0.4);
-    emit a->crosshairTimeChanged(1765000000000);
+    emit a->events().crosshairTimeChanged(1765000000000);
     EXPECT_EQ(b->view().externalCrosshairMs(), 1765000000000);
     EXPECT_NE(loose->view().externalCrosshairMs(), 1765000000000);
 
@@ -236,7 +236,7 @@ TEST_F(ChartGridPanelTest, ATimeframeForAllAsksOnceForEachPane) {
 
     // The active pane alone follows the timeframe bus.
     asked.clear();
-    emit grid.pane(2)->activated();
+    emit grid.pane(2)->events().activated();
     grid.setActiveTimeframe(QStringLiteral("15m"));
     EXPECT_EQ(grid.pane(2)->timeframe(), QStringLiteral("15m"));
     EXPECT_EQ(grid.pane(0)->timeframe(), QStringLiteral("5m"));

@@ -3,12 +3,12 @@
 // chart's own rows offer the menu entries for what they draw, and a layer added from outside the
 // chart draws, hit-tests and offers its menu entries without the chart knowing it.
 #include "ChartStudyFixture.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/CompareLayer.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartView.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartOverlays.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTheme.h"

@@ -4,10 +4,10 @@
 // members, and a closing bar resumes them instead of starting over.
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartStudies.h"
 
 #include "market/SessionTemplate.h"
 #include "studies/StudyCompare.h"

@@ -4,7 +4,7 @@
 // and one picture of everything together in dark and light.
 #include "ChartCanvasV3TestAccess.h"
 #include "engine_bridge/ChartV2Workspace.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/TradeMarkLayer.h"
@@ -12,11 +12,11 @@
 #include "chart/EconFlagsLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartNavigation.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/PaperTradingLayer.h"
@@ -179,8 +179,8 @@ TEST_F(MarketOverlays, AnOrderRowCancelsOnAClickAndMovesOnADragOfFourPixels) {
     frame(*c);
     ASSERT_EQ(c->layers().get<PaperTradingLayer>().orderRowHits().size(), 1);
     const QPoint at = c->layers().get<PaperTradingLayer>().orderRowHits()[0].first.center().toPoint();
-    QSignalSpy cancels(c.get(), &ChartCanvasV3::cancelOrderRequested);
-    QSignalSpy moves(c.get(), &ChartCanvasV3::modifyOrderRequested);
+    QSignalSpy cancels(&c->events(), &ChartEvents::cancelOrderRequested);
+    QSignalSpy moves(&c->events(), &ChartEvents::modifyOrderRequested);
 
     sendMouse(*c, QEvent::MouseButtonPress, at);
     sendMouse(*c, QEvent::MouseMove, at + QPoint(0, 3));

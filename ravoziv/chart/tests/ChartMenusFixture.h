@@ -7,9 +7,9 @@
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartDrawingTools.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
 
@@ -109,7 +109,7 @@ class ChartMenusTestBase : public ::testing::Test {
 protected:
     void SetUp() override { SnapshotStore::instance().clear(); }
     void TearDown() override {
-        ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
+        ChartDrawingTools::setPromptSeamForTest(nullptr);
         SnapshotStore::instance().clear();
     }
     // A 900 x 520 chart of `n` one-minute bars (or `stepSec`) around `base`, painted once.

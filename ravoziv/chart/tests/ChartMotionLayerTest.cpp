@@ -4,11 +4,11 @@
 // again only when the view leaves it, and the view at rest draws the layer afresh.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "ChartStudyFixture.h"
-#include "chart/ChartCanvasV3Navigation.h"
+#include "chart/ChartNavigation.h"
 
 #include <QMouseEvent>
 #include <QThread>

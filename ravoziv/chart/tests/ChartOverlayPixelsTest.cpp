@@ -3,16 +3,16 @@
 // drag, the sub-pane image at device scale 2 and its picture fallback, the legend rows at the
 // crosshair, and a picture of everything together saved in dark and light.
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartView.h"
 #include "chart/ChartGexData.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartScene.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartOverlays.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "engine_bridge/ChartV2Workspace.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
@@ -518,7 +518,7 @@ TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     ASSERT_EQ(chart->studies().legendHits().size(), 1u);
     const auto hit = chart->studies().legendHits()[0];
     EXPECT_EQ(hit.id, ema);
-    QSignalSpy removed(chart.get(), &ChartCanvasV3::studyRemoved);
+    QSignalSpy removed(&chart->events(), &ChartEvents::studyRemoved);
     press((hit.closeL + hit.closeR) / 2, hit.top + 8);
     EXPECT_EQ(removed.size(), 1);
     EXPECT_EQ(chart->studies().studyManager()->find(ema), nullptr);

@@ -5,11 +5,11 @@
 #include "engine_bridge/ChartV2Workspace.h"
 #include "ChartStudyFixture.h"
 
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/FilingEventsLayer.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartOverlays.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -261,7 +261,7 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
     EXPECT_TRUE(CompareLayer::parseCloses("not json").isEmpty());
 
     auto c = loadedChart(120, QSize(900, 600));
-    QSignalSpy requests(c.get(), &ChartCanvasV3::historyRequested);
+    QSignalSpy requests(&c->events(), &ChartEvents::historyRequested);
     c->layers().get<CompareLayer>().compareWith(" nq ");
     EXPECT_EQ(c->layers().get<CompareLayer>().symbol(), QStringLiteral("NQ"));
     c->layers().get<CompareLayer>().compareWith("NQ");

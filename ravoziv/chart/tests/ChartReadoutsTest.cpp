@@ -1,9 +1,9 @@
 // The bar and price readouts on real bars: the autopsy's values, fingerprint, prints sorted by
 // their trade times and the reconciliation; the dossier's band, levels and the sessions it
 // profiles (at most twelve). Also the pictures of both, saved for a look.
-#include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartDrawingTools.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 #include "ChartMenusFixture.h"
 #include "chart/menus/ChartContextMenu.h"
 #include "chart/readouts/CandleAutopsy.h"

@@ -2,7 +2,7 @@
 // on the clipboard, and a screen frame composed afresh after the export.
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartScene.h"
 #include "ChartMenusFixture.h"
 #include "app/ActionTargetsRegistration.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -121,7 +121,7 @@ TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsA
 
 TEST_F(ChartSnapshotTest, CopyPutsTheStampedPictureOnTheClipboard) {
     auto chart = chartOn();
-    QSignalSpy copied(chart.get(), &ChartCanvasV3::snapshotCopied);
+    QSignalSpy copied(&chart->events(), &ChartEvents::snapshotCopied);
     chart->copySnapshotToClipboard();
     ASSERT_EQ(copied.count(), 1);
     EXPECT_EQ(copied.at(0).at(0).toString(), QStringLiteral("ES"));
@@ -139,7 +139,7 @@ TEST_F(ChartSnapshotTest, CopyPutsTheStampedPictureOnTheClipboard) {
 TEST_F(ChartSnapshotTest, ANeverPaintedChartFallsBackToTheWidgetGrab) {
     ChartCanvasV3 chart(&engine);
     chart.resize(320, 200);
-    QSignalSpy copied(&chart, &ChartCanvasV3::snapshotCopied);
+    QSignalSpy copied(&chart.events(), &ChartEvents::snapshotCopied);
     EXPECT_TRUE(chart.scene().renderSceneAtScale(2.0f).isNull());
     chart.copySnapshotToClipboard();
     ASSERT_EQ(copied.count(), 1);
@@ -157,7 +157,7 @@ TEST_F(ChartSnapshotTest, TheCopyCommandsHookCopiesTheChart) {
     const ActionTargets& targets = ActionTargets::of(core);
     ASSERT_TRUE(bool(targets.chartCopySnapshot));
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
-    QSignalSpy copied(chart.get(), &ChartCanvasV3::snapshotCopied);
+    QSignalSpy copied(&chart->events(), &ChartEvents::snapshotCopied);
     targets.chartCopySnapshot(chart.get());
     EXPECT_EQ(copied.count(), 1);
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());

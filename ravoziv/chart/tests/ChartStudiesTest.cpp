@@ -1,11 +1,11 @@
 // The chart's study list and its computation: which job's result is applied and which is
 // dropped, the sub-pane order and layout, the divider hit test, ids, and the chain poll's life.
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartStudies.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartOptionsChain.h"
@@ -331,7 +331,7 @@ TEST_F(ChartStudyTest, DividerDragsReweighThePanesAndADoubleClickEvensThem) {
 
 TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
     ChartCanvasV3 chart(&engine);
-    QSignalSpy removed(&chart, &ChartCanvasV3::studyRemoved);
+    QSignalSpy removed(&chart.events(), &ChartEvents::studyRemoved);
     const uint64_t rsi = chart.studies().addStudy("rsi");
     chart.studies().setStudyInput(rsi, "period", studies::InputValue::ofInt(21));
     chart.studies().moveSubpane(rsi, 0);

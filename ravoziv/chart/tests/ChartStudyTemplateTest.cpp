@@ -2,7 +2,7 @@
 // resolves every type before touching the chart, restoring with renumbered references, pane
 // weights kept in range, and every input kind written and read back as itself.
 #include "ChartStudyFixture.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 
 #include "chart/StudyListFormat.h"
 

@@ -6,10 +6,10 @@
 #include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartView.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartScene.h"
 #include "chart/CompareLayer.h"
 #include "chart/Viewport.h"
 #include "quorvane_engine.h"

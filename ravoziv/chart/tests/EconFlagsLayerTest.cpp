@@ -4,10 +4,10 @@
 #include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartScene.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartOverlays.h"
 #include "chart/EconFlagsLayer.h"
 #include "selftest/FixedClock.h"
 

@@ -6,7 +6,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "chart/ExtraCharts.h"
@@ -179,7 +179,7 @@ TEST_F(ExtraChartsTest, DepthFollowsTheSymbolAtTheGatewayAndIsGivenBackOnClose) 
     // The same symbol again sends nothing.
     const int frames = int(gateway.frames().size());
     chart->setSymbol(QStringLiteral("NQ"));
-    emit chart->symbolChanged(QStringLiteral("NQ"));
+    emit chart->events().symbolChanged(QStringLiteral("NQ"));
     QCoreApplication::processEvents();
     WsGateway::waitFor([] { return false; }, 200);
     EXPECT_EQ(int(gateway.frames().size()), frames);
@@ -262,7 +262,7 @@ std::pair<ChartCanvasV3*, ChartCanvasV3*> followerAndCrtChart(ShellHost& window)
     auto* follower = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
     auto* own = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
     if (own)
-        emit own->themeOverrideSelected(QStringLiteral("crt"));
+        emit own->events().themeOverrideSelected(QStringLiteral("crt"));
     return {follower, own};
 }
 
@@ -319,7 +319,7 @@ TEST_F(ExtraChartsTest, TheWindowsChartThemeReachesEveryFollowerAndSparesOverrid
     EXPECT_FALSE(QSettings().contains(QStringLiteral("chartV3/theme")));
 
     // A primary chart with its own theme keeps it too.
-    emit primary->themeOverrideSelected(QStringLiteral("monochrome"));
+    emit primary->events().themeOverrideSelected(QStringLiteral("monochrome"));
     const uint64_t mono = primary->themeSignature();
     window.applyGlobalChartTheme(ChartTheme::quorvane());
     EXPECT_EQ(primary->themeSignature(), mono);

@@ -4,10 +4,10 @@
 #include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 
-#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartScene.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartView.h"
 #include "chart/ChartTheme.h"
 #include "chart/PaperTradingLayer.h"
 #include "chart/Viewport.h"

@@ -3,10 +3,10 @@
 // version of the notice that still ends inside the pane.
 #include "ChartStudyFixture.h"
 
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartView.h"
 #include "chart/PriceLimitsLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartScene.h"
 
 #include <QImage>
 

@@ -6,11 +6,11 @@
 // pane draws.
 #include "ChartCanvasV3TestAccess.h"
 #include "ChartStudyFixture.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartOverlays.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/StudyPaneLayer.h"

@@ -3,11 +3,11 @@
 // y on the plot's right edge in the accent colour, with its caption above it.
 #include "ChartStudyFixture.h"
 
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartView.h"
 #include "chart/Viewport.h"
 
 #include <QImage>

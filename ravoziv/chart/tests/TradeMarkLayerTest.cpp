@@ -2,11 +2,11 @@
 // spans its open to its close, each line at its price in its colour, a triangle per fill at the
 // middle of its bar, the result over the entry, and a cleared mark leaves the chart as it was.
 #include "ChartPixelKit.h"
-#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartScene.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartView.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/Viewport.h"

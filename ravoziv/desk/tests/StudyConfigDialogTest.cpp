@@ -5,7 +5,7 @@
 
 #include "DeskTestKit.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "engine_bridge/EngineHandle.h"
 #include "studies/StudyManager.h"
 

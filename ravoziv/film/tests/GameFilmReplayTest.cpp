@@ -5,8 +5,8 @@
 #include "film/tests/FilmTestKit.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 #include "data/SnapshotStore.h"
 #include "film/FilmKit.h"
 #include "film/GameFilmWindow.h"

@@ -6,7 +6,7 @@
 
 #include "StandinServer.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
 #include "film/GameFilmWindow.h"

@@ -7,7 +7,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "core/LiveSettings.h"
@@ -301,7 +301,7 @@ void GexWindowWiring::followChartSymbol(ChartCanvasV3* chart, bool canonical) {
     if (!chart)
         return;
     QPointer<ChartCanvasV3> guard(chart);
-    connect(chart, &ChartCanvasV3::symbolChanged, chart, [guard, canonical](const QString& raw) {
+    connect(&chart->events(), &ChartEvents::symbolChanged, chart, [guard, canonical](const QString& raw) {
         if (const QString symbol = canonical ? canonicalUserSymbol(raw) : raw; guard && !symbol.isEmpty())
             fetchChartFeedsFor(guard, symbol);
     });

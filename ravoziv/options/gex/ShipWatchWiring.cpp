@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
@@ -168,7 +168,7 @@ void ShipWatchWiring::wireFetchers() {
 void ShipWatchWiring::followPrimaryChart(ChartCanvasV3* chart) {
     if (!chart)
         return;
-    connect(chart, &ChartCanvasV3::symbolChanged, this, [this](const QString& symbol) {
+    connect(&chart->events(), &ChartEvents::symbolChanged, this, [this](const QString& symbol) {
         if (!symbol.trimmed().isEmpty())
             pushShipWatchLevels(m_window.onScreenFocusSymbol());
     });

@@ -43,7 +43,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
 #include "studies/StudyManager.h"
@@ -645,8 +645,8 @@ TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
         if (tree->drawingsRoot()->child(i)->data(0, ObjectTreeWindow::kIdRole).toLongLong() == id)
             row = tree->drawingsRoot()->child(i);
     ASSERT_NE(row, nullptr);
-    QSignalSpy mutes(chart, &ChartCanvasV3::levelMuteToggleRequested);
-    QSignalSpy deletes(chart, &ChartCanvasV3::levelDeleteRequested);
+    QSignalSpy mutes(&chart->events(), &ChartEvents::levelMuteToggleRequested);
+    QSignalSpy deletes(&chart->events(), &ChartEvents::levelDeleteRequested);
     tree->onItemClicked(row, 1);
     ASSERT_EQ(mutes.count(), 1);
     EXPECT_EQ(mutes.first().at(0).toLongLong(), id);
@@ -665,7 +665,7 @@ TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
     ChartCanvasV3 rebuilt(&engine);
     emit PrimaryChartRegistry::of(w)->chartBuilt(&rebuilt);
     EXPECT_EQ(tree->canvas(), &rebuilt);
-    QSignalSpy newDeletes(&rebuilt, &ChartCanvasV3::levelDeleteRequested);
+    QSignalSpy newDeletes(&rebuilt.events(), &ChartEvents::levelDeleteRequested);
     emit tree->levelDeleteRequested(77);
     EXPECT_EQ(newDeletes.count(), 1);
     EXPECT_EQ(deletes.count(), 1) << "the first chart is unbound";

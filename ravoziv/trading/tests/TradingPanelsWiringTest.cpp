@@ -352,7 +352,7 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
         {false, 4975.75, true, "STP"},
     };
     for (const auto& e : entries)
-        emit chart->chartOrderRequested(QStringLiteral("ES"), e.buy, e.price, e.stop);
+        emit chart->events().chartOrderRequested(QStringLiteral("ES"), e.buy, e.price, e.stop);
     const QList<PaperOrder> resting = book->ordersFor(QStringLiteral("ES"));
     ASSERT_EQ(resting.size(), int(std::size(entries)));
     for (const auto& e : entries) {
@@ -370,7 +370,7 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     fixtest::FixWorld fix;
     desk->setupFixSession(fix.config, true);
     ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
-    emit chart->chartOrderRequested(QStringLiteral("ES"), true, 5010.0, true);
+    emit chart->events().chartOrderRequested(QStringLiteral("ES"), true, 5010.0, true);
     ASSERT_TRUE(fix.waitFor([&] { return fix.receivedCount("D") == 1; }));
     const testkit::FixReceived d = fix.acceptor.receivedOfType("D").front();
     EXPECT_EQ(d.value(40), QByteArray("3"));

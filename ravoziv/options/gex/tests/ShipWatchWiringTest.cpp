@@ -5,7 +5,7 @@
 #include "options/gex/ShipWatchWiring.h"
 
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexFetchCycle.h"
@@ -258,7 +258,7 @@ TEST_F(ShipWatchWiringTest, ScoreALevelSelectsThePrimaryChartsLevelTool) {
     ChartCanvasV3* chart = buildPrimaryChart(window, dock);
     ASSERT_NE(chart, nullptr);
     chart->drawings().setDrawTool(ChartCanvasV3::DrawTool::Zone);
-    QSignalSpy changed(chart, &ChartCanvasV3::drawToolChanged);
+    QSignalSpy changed(&chart->events(), &ChartEvents::drawToolChanged);
     score->trigger();
     EXPECT_EQ(chart->drawings().drawTool(), ChartCanvasV3::DrawTool::Horizontal);
     score->trigger();

@@ -4,7 +4,6 @@
 // `chart.layers()` and talk to it; only the chart's own sources include this.
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
 
 #include <QPoint>
 
@@ -16,6 +15,7 @@ class SkCanvas;
 
 namespace quorvane {
 
+class ChartCanvasV3;
 class ChartGexData;
 class ChartGridLayer;
 class ChartPictureLayer;
@@ -46,13 +46,13 @@ struct ChartLayerView;
 enum class ChartPass : uint8_t;
 enum class ChartLayerChange : uint8_t;
 
-class ChartCanvasV3::Overlays {
+class ChartOverlays {
 public:
     // Builds the layer list with the chart's own rows in pass order.
-    explicit Overlays(ChartCanvasV3& chart);
-    ~Overlays();
-    Overlays(const Overlays&) = delete;
-    Overlays& operator=(const Overlays&) = delete;
+    explicit ChartOverlays(ChartCanvasV3& chart);
+    ~ChartOverlays();
+    ChartOverlays(const ChartOverlays&) = delete;
+    ChartOverlays& operator=(const ChartOverlays&) = delete;
 
     // --- the layer list
     // The frame's layers in pass order; a layer added here paints at its pass from the next frame.

@@ -1,13 +1,14 @@
 // The chart's series: the history pipeline (request, off-thread build, application), the
 // market rules of the symbol, the live trades that move the forming bar, the live poll and the
 // paging of older history.
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartView.h"
+#include "chart/ChartOverlays.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartStudies.h"
 #include "chart/VolumeProfileLayer.h"
 
 #include "core/Logging.h"
@@ -34,7 +35,7 @@ constexpr uint64_t kChartFnvPrime = 0x100000001b3ull;
 
 } // namespace
 
-ChartCanvasV3::Series::Series(ChartCanvasV3& chart) : m_chart(chart) {
+ChartSeries::ChartSeries(ChartCanvasV3& chart) : m_chart(chart) {
     adoptMarket(m_chart.symbol());
     m_livePollTimer = new QTimer(&m_chart);
     m_livePollTimer->setInterval(1000);
@@ -42,21 +43,21 @@ ChartCanvasV3::Series::Series(ChartCanvasV3& chart) : m_chart(chart) {
     m_livePollTimer->start();
 }
 
-ChartCanvasV3::Series::~Series() = default;
+ChartSeries::~ChartSeries() = default;
 
 // ---------------------------------------------------------------- the bars
 
-const QuorvaneChartV2HaBar* ChartCanvasV3::Series::rows() const {
+const QuorvaneChartV2HaBar* ChartSeries::rows() const {
     return m_workspace && !m_workspace->bars().empty() ? m_workspace->bars().data() : nullptr;
 }
 
-uint64_t ChartCanvasV3::Series::rowCount() const { return m_workspace ? m_workspace->bars().size() : 0; }
+uint64_t ChartSeries::rowCount() const { return m_workspace ? m_workspace->bars().size() : 0; }
 
-int64_t ChartCanvasV3::Series::barIndexAt(int64_t timeMs) const { return barsInView(0, 0).barAt(timeMs); }
+int64_t ChartSeries::barIndexAt(int64_t timeMs) const { return barsInView(0, 0).barAt(timeMs); }
 
-bool ChartCanvasV3::Series::realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
+bool ChartSeries::realFamily() const { return m_candleStyle == ChartCandleStyle::Candles || m_candleStyle == ChartCandleStyle::CandlesHaColor; }
 
-uint64_t ChartCanvasV3::Series::barsPrependedSinceLaidOut() const {
+uint64_t ChartSeries::barsPrependedSinceLaidOut() const {
     const auto* r = rows();
     const uint64_t count = rowCount();
     if (!r || count == 0)
@@ -75,30 +76,30 @@ uint64_t ChartCanvasV3::Series::barsPrependedSinceLaidOut() const {
     return lo;
 }
 
-uint64_t ChartCanvasV3::Series::barsAppendedSinceLaidOut() const {
+uint64_t ChartSeries::barsAppendedSinceLaidOut() const {
     const uint64_t count = rowCount();
     return m_paging.knownBarCount != 0 && m_paging.knownBarCount < count ? count - m_paging.knownBarCount : 0;
 }
 
-void ChartCanvasV3::Series::notePrependLaidOut(uint64_t added) {
+void ChartSeries::notePrependLaidOut(uint64_t added) {
     if (m_paging.knownBarCount != 0)
         m_paging.knownBarCount += added;
     m_paging.olderPending = false;
 }
 
-void ChartCanvasV3::Series::noteBarsLaidOut() {
+void ChartSeries::noteBarsLaidOut() {
     const auto* r = rows();
     m_paging.knownBarCount = rowCount();
     m_paging.knownFirstBarMs = r && m_paging.knownBarCount > 0 ? rowTimeMs(r[0].time) : 0;
 }
 
-void ChartCanvasV3::Series::noteOldestFramed() {
+void ChartSeries::noteOldestFramed() {
     const auto* r = rows();
     if (r && rowCount() > 0)
         m_paging.knownFirstBarMs = rowTimeMs(r[0].time);
 }
 
-ChartBarsView ChartCanvasV3::Series::barsInView(uint64_t first, uint64_t visible) const {
+ChartBarsView ChartSeries::barsInView(uint64_t first, uint64_t visible) const {
     ChartBarsView b;
     b.rows = rows();
     b.count = b.rows ? rowCount() : 0;
@@ -111,10 +112,10 @@ ChartBarsView ChartCanvasV3::Series::barsInView(uint64_t first, uint64_t visible
 
 // ---------------------------------------------------------------- the style
 
-void ChartCanvasV3::Series::setCandleStyle(CandleStyle style) {
+void ChartSeries::setCandleStyle(ChartCandleStyle style) {
     if (style == m_candleStyle)
         return;
-    const auto family = [](CandleStyle s) { return s == Candles || s == CandlesHaColor; };
+    const auto family = [](ChartCandleStyle s) { return s == ChartCandleStyle::Candles || s == ChartCandleStyle::CandlesHaColor; };
     const bool sameFamily = family(style) == family(m_candleStyle);
     m_candleStyle = style;
     if (sameFamily)
@@ -123,14 +124,14 @@ void ChartCanvasV3::Series::setCandleStyle(CandleStyle style) {
         invalidateData();
 }
 
-void ChartCanvasV3::Series::setChartType(ChartType type) {
+void ChartSeries::setChartType(ChartType type) {
     if (type == m_chartType)
         return;
     m_chartType = type;
     m_chart.invalidateLayer();
 }
 
-uint64_t ChartCanvasV3::Series::completedBarsSignature() const {
+uint64_t ChartSeries::completedBarsSignature() const {
     if (!m_workspace)
         return 0;
     const auto bars = m_workspace->bars();
@@ -153,7 +154,7 @@ uint64_t ChartCanvasV3::Series::completedBarsSignature() const {
     return h;
 }
 
-int64_t ChartCanvasV3::Series::newestBarStartMs() const {
+int64_t ChartSeries::newestBarStartMs() const {
     const uint64_t n = rowCount();
     if (n == 0)
         return 0;
@@ -161,7 +162,7 @@ int64_t ChartCanvasV3::Series::newestBarStartMs() const {
     return (t >= 1 && t <= 999999999999LL) ? t * 1000 : t;
 }
 
-int64_t ChartCanvasV3::Series::effectiveBarLengthMs(int64_t startMs) const {
+int64_t ChartSeries::effectiveBarLengthMs(int64_t startMs) const {
     int64_t len = m_tfDurationMs;
     const QString tf = m_chart.timeframe().toLower();
     if (tf == QLatin1String("1d") || tf == QLatin1String("1w")) {
@@ -172,7 +173,7 @@ int64_t ChartCanvasV3::Series::effectiveBarLengthMs(int64_t startMs) const {
     return len;
 }
 
-int64_t ChartCanvasV3::Series::lastBarTimeSec() const {
+int64_t ChartSeries::lastBarTimeSec() const {
     const uint64_t n = rowCount();
     if (n == 0)
         return 0;
@@ -180,14 +181,14 @@ int64_t ChartCanvasV3::Series::lastBarTimeSec() const {
     return t >= 1000000000000LL ? t / 1000 : t;
 }
 
-int64_t ChartCanvasV3::Series::loadedFirstBarMs() const {
+int64_t ChartSeries::loadedFirstBarMs() const {
     if (rowCount() == 0)
         return 0;
     const int64_t t = rows()[0].time;
     return t <= 1000000000000LL ? t * 1000 : t;
 }
 
-int64_t ChartCanvasV3::Series::lastBarEndMs() const {
+int64_t ChartSeries::lastBarEndMs() const {
     if (m_tfDurationMs <= 0 || rowCount() == 0)
         return 0;
     const int64_t start = newestBarStartMs();
@@ -196,7 +197,7 @@ int64_t ChartCanvasV3::Series::lastBarEndMs() const {
 
 // ---------------------------------------------------------------- the market and the clock
 
-int64_t ChartCanvasV3::Series::computeTfDurationMs() const {
+int64_t ChartSeries::computeTfDurationMs() const {
     struct TfRow {
         const char* tf;
         int64_t ms;
@@ -214,23 +215,23 @@ int64_t ChartCanvasV3::Series::computeTfDurationMs() const {
     return minutes >= 1 ? int64_t(minutes) * 60000 : 0;
 }
 
-QString ChartCanvasV3::Series::historyKey() const {
+QString ChartSeries::historyKey() const {
     return m_chart.timeframe() == QLatin1String("VOL") ? QStringLiteral("tpo") : m_chart.timeframe();
 }
 
-void ChartCanvasV3::Series::adoptMarket(const QString& market) {
+void ChartSeries::adoptMarket(const QString& market) {
     m_tfDurationMs = computeTfDurationMs();
     m_tickSize = tickSizeForSymbol(market);
     m_sessionTemplate = sessionTemplateForSymbol(market);
 }
 
-int64_t ChartCanvasV3::Series::nowMs() const {
+int64_t ChartSeries::nowMs() const {
     return m_nowForTest > 0 ? m_nowForTest : QDateTime::currentMSecsSinceEpoch();
 }
 
 // ---------------------------------------------------------------- the build pipeline
 
-void ChartCanvasV3::Series::restart(bool newSymbol) {
+void ChartSeries::restart(bool newSymbol) {
     m_pendingSnapshot.reset();
     m_workspaceRebuildPending = false;
     m_paging = Paging{};
@@ -245,7 +246,7 @@ void ChartCanvasV3::Series::restart(bool newSymbol) {
     ++m_dataGeneration;
 }
 
-void ChartCanvasV3::Series::onHistoryIngested(const QString& symbol) {
+void ChartSeries::onHistoryIngested(const QString& symbol) {
     if (symbol.toUpper() != m_chart.symbol().toUpper())
         return;
     if (m_filmMode) {
@@ -258,7 +259,7 @@ void ChartCanvasV3::Series::onHistoryIngested(const QString& symbol) {
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::Series::rebuildWorkspace(bool force) {
+void ChartSeries::rebuildWorkspace(bool force) {
     if (!force && m_workspaceJobId != 0) {
         m_workspaceRebuildPending = true;
         return;
@@ -297,7 +298,7 @@ void ChartCanvasV3::Series::rebuildWorkspace(bool force) {
     }
 }
 
-void ChartCanvasV3::Series::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) {
+void ChartSeries::onWorkspaceBuilt(quint64 token, std::shared_ptr<void> result) {
     if (token == 0 || token != m_workspaceJobId)
         return;
     m_workspaceJobId = 0;
@@ -321,12 +322,12 @@ void ChartCanvasV3::Series::onWorkspaceBuilt(quint64 token, std::shared_ptr<void
     finishAppliedWorkspace();
 }
 
-void ChartCanvasV3::Series::applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot) {
+void ChartSeries::applyComputedSnapshot(std::shared_ptr<ChartComputedSnapshot> snapshot) {
     m_workspace = std::move(snapshot->workspace);
     ++m_workspaceGeneration;
 }
 
-void ChartCanvasV3::Series::finishAppliedWorkspace() {
+void ChartSeries::finishAppliedWorkspace() {
     seedFormingBar();
     refreshLiveFoldGate();
     if (completedBarsSignature() != m_barsSignature) {
@@ -345,7 +346,7 @@ void ChartCanvasV3::Series::finishAppliedWorkspace() {
     }
 }
 
-void ChartCanvasV3::Series::applyPendingWorkspace() {
+void ChartSeries::applyPendingWorkspace() {
     if (!m_pendingSnapshot)
         return;
     applyComputedSnapshot(std::move(m_pendingSnapshot));
@@ -353,7 +354,7 @@ void ChartCanvasV3::Series::applyPendingWorkspace() {
     finishAppliedWorkspace();
 }
 
-void ChartCanvasV3::Series::noteFirstCandlePainted() {
+void ChartSeries::noteFirstCandlePainted() {
     if (m_firstCandleLogged)
         return;
     m_firstCandleLogged = true;
@@ -362,7 +363,7 @@ void ChartCanvasV3::Series::noteFirstCandlePainted() {
                      nowMs() - m_loadStartMs);
 }
 
-void ChartCanvasV3::Series::invalidateData() {
+void ChartSeries::invalidateData() {
     ++m_dataGeneration;
     m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
@@ -370,7 +371,7 @@ void ChartCanvasV3::Series::invalidateData() {
 
 // ---------------------------------------------------------------- live trades
 
-bool ChartCanvasV3::Series::bucketIsCurrentAt(int64_t atMs) const {
+bool ChartSeries::bucketIsCurrentAt(int64_t atMs) const {
     if (m_filmMode)
         return rowCount() > 0;
     if (m_tfDurationMs < 1)
@@ -381,22 +382,22 @@ bool ChartCanvasV3::Series::bucketIsCurrentAt(int64_t atMs) const {
     return atMs + 90000 >= start && atMs < start + effectiveBarLengthMs(start) + 90000;
 }
 
-bool ChartCanvasV3::Series::lastBarBucketIsCurrent() const { return bucketIsCurrentAt(nowMs()); }
+bool ChartSeries::lastBarBucketIsCurrent() const { return bucketIsCurrentAt(nowMs()); }
 
-void ChartCanvasV3::Series::setFilmMode(bool on) {
+void ChartSeries::setFilmMode(bool on) {
     m_filmMode = on;
     refreshLiveFoldGate();
 }
 
-void ChartCanvasV3::Series::onLivePoll() {
+void ChartSeries::onLivePoll() {
     if (m_chart.symbol().isEmpty() || !m_chart.isVisible())
         return;
     if (!m_poll.takeDue(nowMs(), m_tfDurationMs))
         return;
-    emit m_chart.historyRequested(m_chart.symbol(), m_chart.timeframe());
+    emit m_chart.events().historyRequested(m_chart.symbol(), m_chart.timeframe());
 }
 
-void ChartCanvasV3::Series::seedFormingBar() {
+void ChartSeries::seedFormingBar() {
     const uint64_t n = rowCount();
     // A replay's bars, built from the payload it handed over last, are the whole of its forming
     // bar up to then: it starts from them alone, and the prints held since grow it.
@@ -412,7 +413,7 @@ void ChartCanvasV3::Series::seedFormingBar() {
         foldLastTrade(p.price, p.size, p.buy);
 }
 
-void ChartCanvasV3::Series::refreshLiveFoldGate() {
+void ChartSeries::refreshLiveFoldGate() {
     const bool g = lastBarBucketIsCurrent();
     if (g == m_live.foldGate())
         return;
@@ -422,14 +423,14 @@ void ChartCanvasV3::Series::refreshLiveFoldGate() {
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::Series::foldLastTrade(double price, double size, bool isBuy) {
+void ChartSeries::foldLastTrade(double price, double size, bool isBuy) {
     const ChartLiveBar::Fold fold = m_live.fold(price, size, isBuy, m_tickSize);
     // Studies read the volume too, so a print at the same price still moves them.
     if (fold.priceMoved || (fold.volumeAdded && m_chart.studies().any()))
         m_chart.markDirty();
 }
 
-void ChartCanvasV3::Series::rewindLastTrade(double price) {
+void ChartSeries::rewindLastTrade(double price) {
     m_live.rewind(price);
     m_filmHeldPrints.clear();
     // A replay's seek that hands over the bars the chart already holds changes nothing in the
@@ -442,10 +443,10 @@ void ChartCanvasV3::Series::rewindLastTrade(double price) {
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::Series::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
+void ChartSeries::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
     if (price <= 0 || !tradeSymbolMatches(m_chart.symbol(), symbol))
         return;
-    const FramePacing::FoldingPrints folding(m_chart.framePacing());
+    const ChartCanvasV3::FramePacing::FoldingPrints folding(m_chart.framePacing());
     m_poll.notePrint();
     refreshLiveFoldGate();
     if (m_filmMode && m_filmAwaitingBars) {
@@ -463,13 +464,13 @@ void ChartCanvasV3::Series::setLastTrade(const QString& symbol, double price, do
 // Each print keeps its own time (the arrival time when it carries none): a backlog delivered
 // after a reconnect lands on the tape at its trade times, and prints from a bucket that has
 // already closed only move the last price instead of stretching the newest bar.
-void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
+void ChartSeries::setLastTrades(const TradeTickList& batch) {
     if (batch.isEmpty())
         return;
     const int64_t arrival = nowMs();
     const QString& chartSymbol = m_chart.symbol();
     bool first = true;
-    const FramePacing::FoldingPrints folding(m_chart.framePacing());
+    const ChartCanvasV3::FramePacing::FoldingPrints folding(m_chart.framePacing());
     for (const TradeTick& t : batch) {
         if (t.price <= 0 || !tradeSymbolMatches(chartSymbol, t.symbol))
             continue;
@@ -494,13 +495,13 @@ void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
 
 // ---------------------------------------------------------------- older history
 
-void ChartCanvasV3::Series::requestOlderHistory(int64_t beforeSec) {
+void ChartSeries::requestOlderHistory(int64_t beforeSec) {
     m_paging.olderPending = true;
     m_paging.olderRequestSec = beforeSec;
-    emit m_chart.olderHistoryRequested(m_chart.symbol(), m_chart.timeframe(), beforeSec);
+    emit m_chart.events().olderHistoryRequested(m_chart.symbol(), m_chart.timeframe(), beforeSec);
 }
 
-void ChartCanvasV3::Series::noteOlderHistoryResult(int added) {
+void ChartSeries::noteOlderHistoryResult(int added) {
     if (added == 0)
         m_paging.exhausted = true;
     else if (added < 0)
@@ -513,7 +514,7 @@ void ChartCanvasV3::Series::noteOlderHistoryResult(int added) {
     m_chart.update();
 }
 
-double ChartCanvasV3::Series::referencePrice() const {
+double ChartSeries::referencePrice() const {
     const double last = lastTradePrice();
     const QuorvaneChartV2HaBar* r = rows();
     const uint64_t n = rowCount();

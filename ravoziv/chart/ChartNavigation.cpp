@@ -1,11 +1,12 @@
 // The chart's navigation gestures: the drags of the chart and its axes, the fling and the wheel's
 // zoom animation, and framing a time window or a calendar day. They only change view state and
 // ask for frames; the fling and the zoom animation are stepped by the frame preparation.
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3View.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartView.h"
+#include "chart/ChartSeries.h"
 
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 
 #include "core/DisplayClock.h"
@@ -62,27 +63,27 @@ long gestureDisplayOffsetSec(long utcSeconds) {
 
 } // namespace
 
-ChartCanvasV3::Navigation::Navigation(ChartCanvasV3& chart) : m_chart(chart) {}
+ChartNavigation::ChartNavigation(ChartCanvasV3& chart) : m_chart(chart) {}
 
 // ---------------------------------------------------------------- state
 
-bool ChartCanvasV3::Navigation::motionGesture() const {
+bool ChartNavigation::motionGesture() const {
     return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
 }
 
-bool ChartCanvasV3::Navigation::zoomSettling() const { return m_zoomedLast && m_chart.framePacing().isInteracting(); }
+bool ChartNavigation::zoomSettling() const { return m_zoomedLast && m_chart.framePacing().isInteracting(); }
 
-QPoint ChartCanvasV3::Navigation::hoverPoint() const { return m_chart.view().pointer(); }
+QPoint ChartNavigation::hoverPoint() const { return m_chart.view().pointer(); }
 
-float ChartCanvasV3::Navigation::priceZoom() const { return m_chart.view().priceZoomFactor(); }
+float ChartNavigation::priceZoom() const { return m_chart.view().priceZoomFactor(); }
 
-double ChartCanvasV3::Navigation::priceRangeLo() const { return m_chart.view().scaleState().lo; }
+double ChartNavigation::priceRangeLo() const { return m_chart.view().scaleState().lo; }
 
-double ChartCanvasV3::Navigation::priceRangeHi() const { return m_chart.view().scaleState().hi; }
+double ChartNavigation::priceRangeHi() const { return m_chart.view().scaleState().hi; }
 
 // ---------------------------------------------------------------- helpers
 
-void ChartCanvasV3::Navigation::stopKinetic() {
+void ChartNavigation::stopKinetic() {
     m_kineticActive = false;
     m_kineticVelocity = 0;
     m_kineticSampleValid = false;
@@ -91,7 +92,7 @@ void ChartCanvasV3::Navigation::stopKinetic() {
 
 // A fitted view becomes an explicit one with the slot width it had, so a drag or a key scrolls
 // from what is on screen.
-void ChartCanvasV3::Navigation::freezeFit() {
+void ChartNavigation::freezeFit() {
     const uint64_t count = m_chart.series().rowCount();
     Viewport& vp = m_chart.view().viewportToMove();
     if (count == 0 || vp.barWidth > 0)
@@ -103,12 +104,12 @@ void ChartCanvasV3::Navigation::freezeFit() {
     vp.barWidth = float(m_chart.width() - 72) / float(vp.visibleBars);
 }
 
-void ChartCanvasV3::Navigation::startChartDrag(const QPoint& at) {
+void ChartNavigation::startChartDrag(const QPoint& at) {
     ChartCanvasV3& c = m_chart;
     m_panActive = true;
     m_pressPos = at;
     m_verticalPanActive = false;
-    const View::ScaleState scale = c.view().scaleState();
+    const ChartView::ScaleState scale = c.view().scaleState();
     m_panScaleSnapshot = {scale.locked, scale.valid, scale.lo, scale.hi};
     freezeFit();
     m_panStartFirst = c.view().layout().viewport.first;
@@ -116,31 +117,31 @@ void ChartCanvasV3::Navigation::startChartDrag(const QPoint& at) {
     c.setCursor(Qt::ClosedHandCursor);
 }
 
-void ChartCanvasV3::Navigation::hideCrosshairForGesture() {
+void ChartNavigation::hideCrosshairForGesture() {
     ChartCanvasV3& c = m_chart;
     c.view().setPointer(QPoint(-1, -1));
     c.drawings().clearHover();
     if (c.view().forgetPublishedCrosshair()) {
-        emit c.crosshairFractionChanged(-1);
-        emit c.crosshairTimeChanged(std::numeric_limits<int64_t>::min());
+        emit c.events().crosshairFractionChanged(-1);
+        emit c.events().crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     }
     c.framePacing().askCursorFrame();
 }
 
-void ChartCanvasV3::Navigation::endGestureFlags() {
+void ChartNavigation::endGestureFlags() {
     m_panActive = false;
     m_verticalPanActive = false;
     m_priceAxisDragActive = false;
     m_timeAxisDragActive = false;
 }
 
-void ChartCanvasV3::Navigation::cancelDrags() {
+void ChartNavigation::cancelDrags() {
     m_panActive = false;
     m_verticalPanActive = false;
     m_priceAxisDragActive = false;
 }
 
-void ChartCanvasV3::Navigation::settle() {
+void ChartNavigation::settle() {
     m_panActive = false;
     m_verticalPanActive = false;
     m_gestureMoved = false;
@@ -148,7 +149,7 @@ void ChartCanvasV3::Navigation::settle() {
 
 // ---------------------------------------------------------------- fling and zoom animation
 
-bool ChartCanvasV3::Navigation::stepPanKinetic(double dt) {
+bool ChartNavigation::stepPanKinetic(double dt) {
     if (!m_kineticActive)
         return false;
     const uint64_t count = m_chart.series().rowCount();
@@ -169,7 +170,7 @@ bool ChartCanvasV3::Navigation::stepPanKinetic(double dt) {
     return false;
 }
 
-bool ChartCanvasV3::Navigation::stepZoomX(double dt) {
+bool ChartNavigation::stepZoomX(double dt) {
     if (!m_zoomAnimActive)
         return false;
     const uint64_t count = m_chart.series().rowCount();
@@ -199,7 +200,7 @@ bool ChartCanvasV3::Navigation::stepZoomX(double dt) {
 
 // ---------------------------------------------------------------- presses and drags
 
-void ChartCanvasV3::Navigation::press(const QPoint& at) {
+void ChartNavigation::press(const QPoint& at) {
     ChartCanvasV3& c = m_chart;
     const int W = c.width(), H = c.height();
     if (at.x() >= W - kGestureGutter) {
@@ -221,13 +222,13 @@ void ChartCanvasV3::Navigation::press(const QPoint& at) {
     }
 }
 
-bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
+bool ChartNavigation::dragTo(const QPoint& at) {
     ChartCanvasV3& c = m_chart;
     const uint64_t count = c.series().rowCount();
     const int W = c.width();
     if (m_priceAxisDragActive) {
         const double factor = std::clamp(double(m_priceAxisPressY - at.y()) / 200.0 + 1.0, 0.2, 8.0);
-        const View::ScaleState scale = c.view().scaleState();
+        const ChartView::ScaleState scale = c.view().scaleState();
         if (scale.locked && scale.valid && m_priceRangeAtPressHi > m_priceRangeAtPressLo) {
             double lo = m_priceRangeAtPressLo, hi = m_priceRangeAtPressHi;
             gestureScaleRange(lo, hi, factor, c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic);
@@ -251,7 +252,7 @@ bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
             c.view().viewportToMove().setFirstClamped(m_pressPosition - shift, count);
         const int dy = at.y() - m_pressPos.y();
         if (!m_verticalPanActive) {
-            const View::ScaleState scale = c.view().scaleState();
+            const ChartView::ScaleState scale = c.view().scaleState();
             if (std::abs(dy) >= 9 && std::abs(dy) > std::abs(dx) && scale.hi > scale.lo) {
                 m_verticalPanActive = true;
                 m_verticalPanAnchorY = at.y();
@@ -296,7 +297,7 @@ bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
     return true;
 }
 
-bool ChartCanvasV3::Navigation::release(const QPoint& at) {
+bool ChartNavigation::release(const QPoint& at) {
     ChartCanvasV3& c = m_chart;
     if (m_timeAxisDragActive) {
         m_timeAxisDragActive = false;
@@ -342,7 +343,7 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
     return true;
 }
 
-void ChartCanvasV3::Navigation::resetTimeAxis() {
+void ChartNavigation::resetTimeAxis() {
     stopKinetic();
     Viewport& vp = m_chart.view().viewportToMove();
     vp.first = 0;
@@ -354,7 +355,7 @@ void ChartCanvasV3::Navigation::resetTimeAxis() {
 
 // ---------------------------------------------------------------- wheel
 
-bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
+bool ChartNavigation::wheel(const QWheelEvent& event) {
     ChartCanvasV3& c = m_chart;
     const int dy = event.angleDelta().y();
     if (dy == 0)
@@ -367,7 +368,7 @@ bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
     m_kineticSampleValid = false;
     if (event.modifiers() & Qt::ControlModifier) {
         const double factor = double(dy) / 400.0 + 1.0;
-        const View::ScaleState scale = c.view().scaleState();
+        const ChartView::ScaleState scale = c.view().scaleState();
         if (scale.locked && scale.valid && scale.hi > scale.lo) {
             double lo = scale.lo, hi = scale.hi;
             gestureScaleRange(lo, hi, std::max(factor, 0.1),
@@ -399,7 +400,7 @@ bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
 
 // ---------------------------------------------------------------- time windows and dates
 
-bool ChartCanvasV3::Navigation::frameTimeWindow(qint64 fromMs, qint64 toMs) {
+bool ChartNavigation::frameTimeWindow(qint64 fromMs, qint64 toMs) {
     ChartCanvasV3& c = m_chart;
     const auto* r = c.series().rows();
     const uint64_t count = c.series().rowCount();
@@ -407,13 +408,13 @@ bool ChartCanvasV3::Navigation::frameTimeWindow(qint64 fromMs, qint64 toMs) {
     if (!r || count == 0 || plotW <= 1)
         return false;
     const int64_t early = std::min(fromMs, toMs), late = std::max(fromMs, toMs);
-    if (early < Series::rowTimeMs(r[0].time) || late > Series::rowTimeMs(r[count - 1].time))
+    if (early < ChartSeries::rowTimeMs(r[0].time) || late > ChartSeries::rowTimeMs(r[count - 1].time))
         return false;
     const auto lowerBound = [&](int64_t t) {
         uint64_t lo = 0, hi = count;
         while (lo < hi) {
             const uint64_t mid = (lo + hi) / 2;
-            if (Series::rowTimeMs(r[mid].time) < t)
+            if (ChartSeries::rowTimeMs(r[mid].time) < t)
                 lo = mid + 1;
             else
                 hi = mid;
@@ -440,7 +441,7 @@ bool ChartCanvasV3::Navigation::frameTimeWindow(qint64 fromMs, qint64 toMs) {
     return true;
 }
 
-void ChartCanvasV3::Navigation::beginJumpToDate(const QDate& date) {
+void ChartNavigation::beginJumpToDate(const QDate& date) {
     if (!date.isValid())
         return;
     // Midnight of the day in the display zone; the offset is read again at the result, so a day
@@ -454,14 +455,14 @@ void ChartCanvasV3::Navigation::beginJumpToDate(const QDate& date) {
     setPendingJump(int64_t(start) * 1000, int64_t(start) * 1000 + 86399999);
 }
 
-void ChartCanvasV3::Navigation::setPendingJump(int64_t fromMs, int64_t toMs) {
+void ChartNavigation::setPendingJump(int64_t fromMs, int64_t toMs) {
     m_jumpFromMs = fromMs;
     m_jumpToMs = toMs;
     m_jumpAttemptsLeft = 8;
     tryPendingJump();
 }
 
-void ChartCanvasV3::Navigation::tryPendingJump() {
+void ChartNavigation::tryPendingJump() {
     if (m_jumpFromMs <= 0)
         return;
     ChartCanvasV3& c = m_chart;
@@ -469,7 +470,7 @@ void ChartCanvasV3::Navigation::tryPendingJump() {
     const uint64_t count = c.series().rowCount();
     if (!r || count == 0)
         return; // retried when a workspace lands
-    const int64_t newest = Series::rowTimeMs(r[count - 1].time);
+    const int64_t newest = ChartSeries::rowTimeMs(r[count - 1].time);
     const int64_t to = newest >= 1 && newest < m_jumpToMs ? newest : m_jumpToMs;
     if (frameTimeWindow(m_jumpFromMs, to)) {
         m_jumpFromMs = 0;
@@ -480,13 +481,13 @@ void ChartCanvasV3::Navigation::tryPendingJump() {
     }
     const auto fail = [this, &c](const QString& reason) {
         m_jumpFromMs = 0;
-        emit c.jumpToDateFailed(reason);
+        emit c.events().jumpToDateFailed(reason);
     };
     if (newest > 0 && newest < m_jumpFromMs) {
         fail(QStringLiteral(QT_TR_NOOP("That date is newer than the loaded series.")));
         return;
     }
-    const Series::Paging& paging = c.series().paging();
+    const ChartSeries::Paging& paging = c.series().paging();
     if (paging.exhausted || m_jumpAttemptsLeft <= 0 || timeframeBucketSeconds(c.timeframe()) < 1) {
         fail(QStringLiteral(
             QT_TR_NOOP("That date is past the history this timeframe reaches \u2014 try a higher timeframe.")));
@@ -494,7 +495,7 @@ void ChartCanvasV3::Navigation::tryPendingJump() {
     }
     if (paging.olderPending)
         return;
-    const int64_t s = Series::rowTimeMs(r[0].time) / 1000;
+    const int64_t s = ChartSeries::rowTimeMs(r[0].time) / 1000;
     if (s == paging.olderRequestSec)
         return;
     --m_jumpAttemptsLeft;

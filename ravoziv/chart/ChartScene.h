@@ -5,8 +5,7 @@
 // hit-test.
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartView.h"
 #include "chart/Viewport.h"
 
 #include <QImage>
@@ -23,11 +22,13 @@ struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
-class ChartCanvasV3::Scene {
+class ChartCanvasV3;
+struct ChartTheme;
+class ChartScene {
 public:
-    explicit Scene(ChartCanvasV3& chart);
-    Scene(const Scene&) = delete;
-    Scene& operator=(const Scene&) = delete;
+    explicit ChartScene(ChartCanvasV3& chart);
+    ChartScene(const ChartScene&) = delete;
+    ChartScene& operator=(const ChartScene&) = delete;
 
     // --- the frame
     // Steps the motion, lays out the view and eases the price range; returns the frame's hash.
@@ -67,7 +68,7 @@ public:
     // out with its price mapper, the bars, the market and the chart's own marks (link group, focus).
     struct ChromeFrame {
         float width = 0, height = 0;
-        View::Layout layout;
+        ChartView::Layout layout;
         CoordinateMapper mapper;
         const ChartTheme* theme = nullptr;
         int linkGroup = 0;

@@ -3,7 +3,6 @@
 // once, or after a burst of resizes has settled while the old pixels are stretched).
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
 #include "chart/Viewport.h"
 #include "render/canvas/SkRefCnt.h"
 
@@ -19,12 +18,13 @@ class SkSurface;
 
 namespace quorvane {
 
-class ChartCanvasV3::Surface {
+class ChartCanvasV3;
+class ChartSurface {
 public:
-    explicit Surface(ChartCanvasV3& chart);
-    ~Surface();
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
+    explicit ChartSurface(ChartCanvasV3& chart);
+    ~ChartSurface();
+    ChartSurface(const ChartSurface&) = delete;
+    ChartSurface& operator=(const ChartSurface&) = delete;
 
     // Device pixels per logical pixel of a widget's raster (1 when the logical raster is forced).
     static float rasterScaleFor(const QWidget* w);

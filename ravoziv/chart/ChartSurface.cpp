@@ -1,11 +1,12 @@
 // The chart's raster surface: composing a frame on it (whole or its tail over the kept base)
 // and making it anew when the widget's size or density changes.
-#include "chart/ChartCanvasV3Surface.h"
-#include "chart/ChartCanvasV3Scene.h"
-#include "chart/ChartCanvasV3Drawings.h"
+#include "chart/ChartSurface.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartScene.h"
+#include "chart/ChartDrawingTools.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartView.h"
 
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -20,22 +21,22 @@
 
 namespace quorvane {
 
-ChartCanvasV3::Surface::Surface(ChartCanvasV3& chart) : m_chart(chart) {}
+ChartSurface::ChartSurface(ChartCanvasV3& chart) : m_chart(chart) {}
 
-ChartCanvasV3::Surface::~Surface() = default;
+ChartSurface::~ChartSurface() = default;
 
-float ChartCanvasV3::Surface::rasterScaleFor(const QWidget* w) {
+float ChartSurface::rasterScaleFor(const QWidget* w) {
     return qEnvironmentVariableIsSet("QUORVANE_LOGICAL_RASTER") ? 1.0f : float(w->devicePixelRatioF());
 }
 
-bool ChartCanvasV3::Surface::resizeHeldBack() const { return m_deferredResize && m_deferredResize->isActive(); }
+bool ChartSurface::resizeHeldBack() const { return m_deferredResize && m_deferredResize->isActive(); }
 
-bool ChartCanvasV3::Surface::canComposeAhead() const {
+bool ChartSurface::canComposeAhead() const {
     return m_rasterSurface && m_canvasWidth == m_chart.width() && m_canvasHeight == m_chart.height() &&
            m_presentedFromSurface;
 }
 
-void ChartCanvasV3::Surface::composeAhead(const Viewport& view) {
+void ChartSurface::composeAhead(const Viewport& view) {
     composeOnSurface();
     m_composedAhead = true;
     m_composedAheadView = view;
@@ -43,12 +44,12 @@ void ChartCanvasV3::Surface::composeAhead(const Viewport& view) {
         m_chart.update(m_unpresented);
 }
 
-bool ChartCanvasV3::Surface::composedAheadStands() const {
+bool ChartSurface::composedAheadStands() const {
     const Viewport& now = m_chart.view().viewportToMove();
     const Viewport& was = m_composedAheadView;
     const bool sameView = was.first == now.first && was.frac == now.frac && was.visibleBars == now.visibleBars &&
                           was.barWidth == now.barWidth;
-    const FramePacing& pacing = m_chart.framePacing();
+    const ChartCanvasV3::FramePacing& pacing = m_chart.framePacing();
     if (!m_composedAhead || !sameView || pacing.cursorDirty || pacing.repaintAgain)
         return false;
     // Drawing the prints again here would compose a second frame within the interval, and show
@@ -59,26 +60,26 @@ bool ChartCanvasV3::Surface::composedAheadStands() const {
            m_chart.scene().computeFrameHash() == m_chart.frameCaches().frameHash;
 }
 
-void ChartCanvasV3::Surface::takeScale(float scale) {
+void ChartSurface::takeScale(float scale) {
     m_rasterScale = scale;
     m_rasterSurface.reset();
     m_rasterPixels = QImage();
 }
 
-void ChartCanvasV3::Surface::composeOnSurface() {
-    FrameCaches& caches = m_chart.frameCaches();
+void ChartSurface::composeOnSurface() {
+    ChartCanvasV3::FrameCaches& caches = m_chart.frameCaches();
     const uint64_t h = m_chart.scene().prepareFrame();
     caches.notePrepared(true);
     const uint64_t b = m_chart.scene().computeBaseKey();
     SkCanvas* c = m_rasterSurface->getCanvas();
     switch (caches.planCompose(b, h)) {
-    case FrameCaches::Compose::Nothing:
+    case ChartCanvasV3::FrameCaches::Compose::Nothing:
         break;
-    case FrameCaches::Compose::Whole:
+    case ChartCanvasV3::FrameCaches::Compose::Whole:
         caches.composeWhole([&] { m_chart.renderScene(c); });
         m_unpresented = m_chart.rect();
         break;
-    case FrameCaches::Compose::Tail: {
+    case ChartCanvasV3::FrameCaches::Compose::Tail: {
         // Over an unchanged drawn-level pass only what follows it is painted again.
         const sk_sp<SkImage>& levels = m_chart.drawings().levelsSnapshot();
         const uint64_t levelsKey = levels ? m_chart.scene().computeLevelsKey() : 0;
@@ -110,7 +111,7 @@ void ChartCanvasV3::Surface::composeOnSurface() {
     caches.notePrepared(false);
 }
 
-void ChartCanvasV3::Surface::noteResize() {
+void ChartSurface::noteResize() {
     if (m_chart.width() == m_canvasWidth && m_chart.height() == m_canvasHeight && m_rasterSurface) {
         if (m_deferredResize)
             m_deferredResize->stop();
@@ -135,7 +136,7 @@ void ChartCanvasV3::Surface::noteResize() {
     m_chart.update();
 }
 
-void ChartCanvasV3::Surface::applyDeferredResize() {
+void ChartSurface::applyDeferredResize() {
     const float scale = rasterScaleFor(&m_chart);
     if (m_chart.width() == m_canvasWidth && m_chart.height() == m_canvasHeight && m_rasterSurface &&
         scale == m_rasterScale) {

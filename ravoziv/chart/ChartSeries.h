@@ -6,7 +6,7 @@
 #pragma once
 
 #include "chart/ChartBarsView.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartModes.h"
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartLivePoll.h"
 #include "chart/ChartTape.h"
@@ -26,6 +26,7 @@ struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
+class ChartCanvasV3;
 class ChartV2Workspace;
 struct SessionTemplate;
 
@@ -46,12 +47,12 @@ struct ChartComputedSnapshot {
     bool studyLastClosed = false;
 };
 
-class ChartCanvasV3::Series {
+class ChartSeries {
 public:
-    explicit Series(ChartCanvasV3& chart);
-    ~Series();
-    Series(const Series&) = delete;
-    Series& operator=(const Series&) = delete;
+    explicit ChartSeries(ChartCanvasV3& chart);
+    ~ChartSeries();
+    ChartSeries(const ChartSeries&) = delete;
+    ChartSeries& operator=(const ChartSeries&) = delete;
 
     // --- the bars
     const QuorvaneChartV2HaBar* rows() const;
@@ -74,9 +75,9 @@ public:
 
     // --- the style: how the price pass draws the series. A candle style of the other family
     // draws other bars, so the chart layer and the studies take them anew.
-    CandleStyle candleStyle() const { return m_candleStyle; }
+    ChartCandleStyle candleStyle() const { return m_candleStyle; }
     ChartType chartType() const { return m_chartType; }
-    void setCandleStyle(CandleStyle style);
+    void setCandleStyle(ChartCandleStyle style);
     void setChartType(ChartType type);
 
     // --- the market: the rules of the symbol shown and the timeframe
@@ -186,7 +187,7 @@ private:
 
     // The style
     ChartType m_chartType = ChartType::Candles;
-    CandleStyle m_candleStyle = Candles;
+    ChartCandleStyle m_candleStyle = ChartCandleStyle::Candles;
 
     // The market and the clock
     int64_t m_tfDurationMs = 0;

@@ -4,7 +4,7 @@
 // navigation and the owners' menus change it through it.
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartModes.h"
 #include "chart/Viewport.h"
 
 #include <QPoint>
@@ -15,11 +15,12 @@
 
 namespace quorvane {
 
-class ChartCanvasV3::View {
+class ChartCanvasV3;
+class ChartView {
 public:
-    explicit View(ChartCanvasV3& chart);
-    View(const View&) = delete;
-    View& operator=(const View&) = delete;
+    explicit ChartView(ChartCanvasV3& chart);
+    ChartView(const ChartView&) = delete;
+    ChartView& operator=(const ChartView&) = delete;
 
     // --- geometry
     // Lays out the plot for the frame and fits the price range to the bars in view; false when

@@ -5,7 +5,6 @@
 // the fling and the zoom.
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
 
 #include <QDate>
 #include <QPoint>
@@ -16,11 +15,12 @@ class QWheelEvent;
 
 namespace quorvane {
 
-class ChartCanvasV3::Navigation {
+class ChartCanvasV3;
+class ChartNavigation {
 public:
-    explicit Navigation(ChartCanvasV3& chart);
-    Navigation(const Navigation&) = delete;
-    Navigation& operator=(const Navigation&) = delete;
+    explicit ChartNavigation(ChartCanvasV3& chart);
+    ChartNavigation(const ChartNavigation&) = delete;
+    ChartNavigation& operator=(const ChartNavigation&) = delete;
 
     // --- presses, drags and releases
     // A press on the price axis, the time axis or the plot starts the matching drag.

@@ -6,8 +6,9 @@
 // show what the owner pushes back with `setLevels`.
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartModes.h"
 #include "chart/Viewport.h"
+#include "market/LevelObject.h"
 #include "render/canvas/SparseImage.h"
 
 #include <QHash>
@@ -31,9 +32,10 @@ class SkSurface;
 
 namespace quorvane {
 
-class ChartCanvasV3::Drawings {
+class ChartCanvasV3;
+class ChartDrawingTools {
 public:
-    explicit Drawings(ChartCanvasV3& chart);
+    explicit ChartDrawingTools(ChartCanvasV3& chart);
 
     using AlertLine = QPair<QString, double>; // (alert id, price)
     // One painted part of a drawing: part 0 the body; for a zone 1 and 2 its edges, for other
@@ -101,9 +103,9 @@ public:
     bool clearHover();
 
     // --- tools, placement and the magnet
-    DrawTool drawTool() const { return m_drawTool; }
+    ChartDrawTool drawTool() const { return m_drawTool; }
     // Sets the tool the way the toolbar does (announcing a change).
-    void setDrawTool(DrawTool tool);
+    void setDrawTool(ChartDrawTool tool);
     double levelPriceAtY(float y) const;
     int64_t levelTimeAtX(float x) const;
     float levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const;
@@ -207,7 +209,7 @@ private:
     uint64_t m_hoverGeneration = 0;
 
     // The tool, the gestures and the placement.
-    DrawTool m_drawTool = DrawTool::None;
+    ChartDrawTool m_drawTool = ChartDrawTool::None;
     int m_levelDragMode = 0;
     QPoint m_dragPressPoint;
     double m_dragAnchorPrice = 0;

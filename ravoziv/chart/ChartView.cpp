@@ -1,13 +1,14 @@
 // The chart's view: the geometry pass that lays out the plot and fits the price range, the
 // mapping every pass draws with, the price scale's switches, linked crosshairs and the pointer.
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartView.h"
+#include "chart/ChartCanvasV3.h"
 
 #include "chart/ChartCornerBox.h"
-#include "chart/ChartCanvasV3Layers.h"
+#include "chart/ChartOverlays.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Navigation.h"
-#include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartSeries.h"
+#include "chart/ChartStudies.h"
 
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/Timeframe.h"
@@ -24,13 +25,13 @@ void chartResetViewport(Viewport& vp) { vp = Viewport{}; }
 
 } // namespace
 
-ChartCanvasV3::View::View(ChartCanvasV3& chart) : m_chart(chart) {}
+ChartView::ChartView(ChartCanvasV3& chart) : m_chart(chart) {}
 
-float ChartCanvasV3::View::topBand() const { return (m_chart.width() < 420 || m_chart.height() < 300) ? 28.0f : 50.0f; }
+float ChartView::topBand() const { return (m_chart.width() < 420 || m_chart.height() < 300) ? 28.0f : 50.0f; }
 
 // ---------------------------------------------------------------- geometry
 
-bool ChartCanvasV3::View::computeGeometry() {
+bool ChartView::computeGeometry() {
     m_layout.visibleCount = 0;
     m_layout.plotLeft = 8;
     m_layout.plotTop = topBand();
@@ -43,9 +44,9 @@ bool ChartCanvasV3::View::computeGeometry() {
     if (count == 0)
         return false;
     const auto* r = m_chart.series().rows();
-    const int64_t t0 = Series::rowTimeMs(r[0].time);
+    const int64_t t0 = ChartSeries::rowTimeMs(r[0].time);
     Viewport& vp = m_layout.viewport;
-    Series& series = m_chart.series();
+    ChartSeries& series = m_chart.series();
     if (vp.barWidth <= 0) {
         vp.visibleBars = std::min<uint64_t>(count, 120);
         vp.first = count - vp.visibleBars;
@@ -75,7 +76,7 @@ bool ChartCanvasV3::View::computeGeometry() {
     m_layout.visibleCount = std::min<uint64_t>(count - m_layout.visibleFirst, vp.visibleBars);
 
     // Older history when the oldest loaded bar comes into view.
-    const Series::Paging& paging = series.paging();
+    const ChartSeries::Paging& paging = series.paging();
     if (m_layout.visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted &&
         !m_chart.isChromeLocked() && !series.isFilmMode() && vp.first == 0) {
         const int64_t s = t0 / 1000;
@@ -166,7 +167,7 @@ bool ChartCanvasV3::View::computeGeometry() {
     return m_layout.plotWidth > 1 && m_layout.plotHeight > 1;
 }
 
-CoordinateMapper ChartCanvasV3::View::mapperFor(const Viewport& vp, double lo, double hi) const {
+CoordinateMapper ChartView::mapperFor(const Viewport& vp, double lo, double hi) const {
     const float flo = float(lo), fhi = float(hi);
     CoordinateMapper m;
     m.plotLeft = m_layout.plotLeft;
@@ -185,7 +186,7 @@ CoordinateMapper ChartCanvasV3::View::mapperFor(const Viewport& vp, double lo, d
     return m;
 }
 
-void ChartCanvasV3::View::paintOver(float left, float top, float width, float height, uint64_t first, uint64_t count,
+void ChartView::paintOver(float left, float top, float width, float height, uint64_t first, uint64_t count,
                                     double lo, double hi, const std::function<void()>& paint) {
     const Layout saved = layout();
     m_layout.visibleFirst = first;
@@ -207,7 +208,7 @@ void ChartCanvasV3::View::paintOver(float left, float top, float width, float he
     m_layout.shownPriceHi = saved.shownPriceHi;
 }
 
-ChartTimeMapper ChartCanvasV3::View::timeMapper() const {
+ChartTimeMapper ChartView::timeMapper() const {
     ChartTimeMapper t;
     t.plotLeft = m_layout.plotLeft;
     t.firstPos = m_layout.viewport.position();
@@ -216,27 +217,27 @@ ChartTimeMapper ChartCanvasV3::View::timeMapper() const {
     return t;
 }
 
-float ChartCanvasV3::View::newestBarsLeft() const {
+float ChartView::newestBarsLeft() const {
     return chartNewestBarsLeft(m_layout.plotLeft, m_layout.plotWidth, m_layout.viewport.position(),
                                m_layout.viewport.slotWidth(m_layout.plotWidth), m_chart.series().rowCount());
 }
 
-bool ChartCanvasV3::View::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const {
+bool ChartView::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const {
     const auto* r = m_chart.series().rows();
     if (!r || m_layout.visibleCount == 0)
         return false;
     const uint64_t end = m_layout.visibleFirst + m_layout.visibleCount;
-    if (ms < Series::rowTimeMs(r[m_layout.visibleFirst].time) || ms > Series::rowTimeMs(r[end - 1].time))
+    if (ms < ChartSeries::rowTimeMs(r[m_layout.visibleFirst].time) || ms > ChartSeries::rowTimeMs(r[end - 1].time))
         return false;
     uint64_t lo = m_layout.visibleFirst, hi = end;
     while (lo < hi) {
         const uint64_t mid = (lo + hi) / 2;
-        if (Series::rowTimeMs(r[mid].time) < ms)
+        if (ChartSeries::rowTimeMs(r[mid].time) < ms)
             lo = mid + 1;
         else
             hi = mid;
     }
-    if (lo > m_layout.visibleFirst && ms - Series::rowTimeMs(r[lo - 1].time) <= Series::rowTimeMs(r[lo].time) - ms)
+    if (lo > m_layout.visibleFirst && ms - ChartSeries::rowTimeMs(r[lo - 1].time) <= ChartSeries::rowTimeMs(r[lo].time) - ms)
         --lo;
     x = float(m.plotLeft + (double(lo) - m.firstPos + 0.5) * m.barWidth);
     return true;
@@ -244,7 +245,7 @@ bool ChartCanvasV3::View::externalTimeToX(qint64 ms, const CoordinateMapper& m, 
 
 // ---------------------------------------------------------------- the price scale and resets
 
-void ChartCanvasV3::View::resetView(bool stopMotion) {
+void ChartView::resetView(bool stopMotion) {
     m_chart.navigation().settle();
     if (stopMotion)
         m_chart.navigation().stopKinetic();
@@ -258,7 +259,7 @@ void ChartCanvasV3::View::resetView(bool stopMotion) {
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::View::resetViewState() {
+void ChartView::resetViewState() {
     chartResetViewport(m_layout.viewport);
     lastPlotWidth = -1;
     priceZoom = 1.0f;
@@ -269,14 +270,14 @@ void ChartCanvasV3::View::resetViewState() {
     m_chart.navigation().clearPendingJump();
 }
 
-void ChartCanvasV3::View::setScaleLocked(bool on) {
+void ChartView::setScaleLocked(bool on) {
     if (on == m_scaleLocked)
         return;
     m_scaleLocked = on;
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::View::setPriceScaleMode(PriceScaleMode mode) {
+void ChartView::setPriceScaleMode(PriceScaleMode mode) {
     if (mode == m_layout.priceScaleMode)
         return;
     m_layout.priceScaleMode = mode;
@@ -288,7 +289,7 @@ void ChartCanvasV3::View::setPriceScaleMode(PriceScaleMode mode) {
     m_chart.update();
 }
 
-void ChartCanvasV3::View::setPriceScaleInverted(bool on) {
+void ChartView::setPriceScaleInverted(bool on) {
     if (on == m_layout.priceScaleInverted)
         return;
     m_layout.priceScaleInverted = on;
@@ -297,20 +298,20 @@ void ChartCanvasV3::View::setPriceScaleInverted(bool on) {
     m_chart.update();
 }
 
-void ChartCanvasV3::View::restoreScale(const ScaleState& s) {
+void ChartView::restoreScale(const ScaleState& s) {
     m_scaleLocked = s.locked;
     m_priceRangeValid = s.valid;
     m_priceRangeLo = s.lo;
     m_priceRangeHi = s.hi;
 }
 
-void ChartCanvasV3::View::showRange(double lo, double hi) {
+void ChartView::showRange(double lo, double hi) {
     m_priceRangeLo = m_layout.shownPriceLo = lo;
     m_priceRangeHi = m_layout.shownPriceHi = hi;
     m_priceRangeValid = true;
 }
 
-bool ChartCanvasV3::View::easeShownRange(double dt, bool dragging) {
+bool ChartView::easeShownRange(double dt, bool dragging) {
     if (m_layout.visibleCount == 0)
         return false;
     if (!m_priceRangeValid || dragging) {
@@ -333,7 +334,7 @@ bool ChartCanvasV3::View::easeShownRange(double dt, bool dragging) {
     return true;
 }
 
-bool ChartCanvasV3::View::forgetPublishedCrosshair() {
+bool ChartView::forgetPublishedCrosshair() {
     if (lastPublishedCrosshair == std::numeric_limits<int64_t>::min())
         return false;
     lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
@@ -342,30 +343,30 @@ bool ChartCanvasV3::View::forgetPublishedCrosshair() {
 
 // ---------------------------------------------------------------- linked crosshairs and the pointer
 
-void ChartCanvasV3::View::setCrosshairFraction(double frac) {
+void ChartView::setCrosshairFraction(double frac) {
     if (frac == m_crosshairFraction)
         return;
     m_crosshairFraction = frac;
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::View::setExternalCrosshairTime(qint64 ms) {
+void ChartView::setExternalCrosshairTime(qint64 ms) {
     if (ms == m_externalCrosshairMs)
         return;
     m_externalCrosshairMs = ms;
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::View::clearExternalCrosshair() { setExternalCrosshairTime(std::numeric_limits<int64_t>::min()); }
+void ChartView::clearExternalCrosshair() { setExternalCrosshairTime(std::numeric_limits<int64_t>::min()); }
 
-bool ChartCanvasV3::View::pointerInPlot() const {
+bool ChartView::pointerInPlot() const {
     const int x = m_mouse.x(), y = m_mouse.y();
     return x >= 0 && y >= 0 && x < m_chart.width() && y < m_chart.height() && x >= m_layout.plotLeft &&
            x <= m_layout.plotLeft + m_layout.plotWidth && y >= m_layout.plotTop &&
            y <= m_layout.plotTop + m_layout.plotHeight;
 }
 
-void ChartCanvasV3::View::publishCrosshairAt(int x) {
+void ChartView::publishCrosshairAt(int x) {
     const uint64_t count = m_chart.series().rowCount();
     if (count == 0 || m_layout.visibleCount == 0)
         return;
@@ -373,13 +374,13 @@ void ChartCanvasV3::View::publishCrosshairAt(int x) {
     const double f = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t idx = std::min<uint64_t>(uint64_t(std::floor(std::max(f, 0.0))),
                                             std::min(count - 1, m_layout.visibleFirst + m_layout.visibleCount - 1));
-    const int64_t ms = Series::rowTimeMs(m_chart.series().rows()[idx].time);
+    const int64_t ms = ChartSeries::rowTimeMs(m_chart.series().rows()[idx].time);
     if (ms != lastPublishedCrosshair) {
         lastPublishedCrosshair = ms;
-        emit m_chart.crosshairTimeChanged(ms);
+        emit m_chart.events().crosshairTimeChanged(ms);
     }
     if (m_layout.plotWidth > 0)
-        emit m_chart.crosshairFractionChanged(
+        emit m_chart.events().crosshairFractionChanged(
             std::clamp(double(x - m_layout.plotLeft) / double(m_layout.plotWidth), 0.0, 1.0));
 }
 

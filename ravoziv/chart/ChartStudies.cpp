@@ -4,11 +4,12 @@
 // the newest job and neither the bars nor the configuration changed since it was submitted. The
 // frame-time pass computes on the GUI thread only when nothing is in flight and the outputs are
 // out of date.
-#include "chart/ChartCanvasV3Layers.h"
-#include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartOverlays.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartStudies.h"
+#include "chart/ChartView.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartSeries.h"
 
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartOptionsChain.h"
@@ -105,8 +106,8 @@ std::shared_ptr<void> studyRunJob(StudyJobInput in) {
 
 // The options chain answers for the chart's symbol, fetches only while a study it serves is shown
 // and prices at the last print (the newest close before any).
-ChartCanvasV3::Studies::Studies(ChartCanvasV3& chart) : m_chart(chart) {
-    m_optionsChain = new ChartOptionsChain({[&chart] { return chart.m_symbol; },
+ChartStudies::ChartStudies(ChartCanvasV3& chart) : m_chart(chart) {
+    m_optionsChain = new ChartOptionsChain({[&chart] { return chart.symbol(); },
                                             [this] {
                                                 if (m_studyManager)
                                                     for (const studies::StudyInstance& inst : m_studyManager->instances)
@@ -127,23 +128,23 @@ ChartCanvasV3::Studies::Studies(ChartCanvasV3& chart) : m_chart(chart) {
     m_volCones = std::make_unique<VolConesPainter>();
 }
 
-ChartCanvasV3::Studies::~Studies() = default;
+ChartStudies::~ChartStudies() = default;
 
-bool ChartCanvasV3::Studies::any() const { return m_studyManager && !m_studyManager->instances.empty(); }
+bool ChartStudies::any() const { return m_studyManager && !m_studyManager->instances.empty(); }
 
-void ChartCanvasV3::Studies::ensureStudyManager() {
+void ChartStudies::ensureStudyManager() {
     if (!m_studyManager)
         m_studyManager = std::make_unique<studies::StudyManager>();
 }
 
-void ChartCanvasV3::Studies::noteStudiesChanged() {
+void ChartStudies::noteStudiesChanged() {
     m_chart.series().noteDataChanged();
     ++m_studyConfigGeneration;
     m_chart.invalidateLayer();
     rebuildStudiesAsync();
 }
 
-uint64_t ChartCanvasV3::Studies::addStudy(const QString& typeId) {
+uint64_t ChartStudies::addStudy(const QString& typeId) {
     ensureStudyManager();
     const uint64_t id = m_studyManager->add(typeId.toStdString());
     if (id == 0)
@@ -159,7 +160,7 @@ uint64_t ChartCanvasV3::Studies::addStudy(const QString& typeId) {
     return id;
 }
 
-void ChartCanvasV3::Studies::removeStudy(uint64_t id) {
+void ChartStudies::removeStudy(uint64_t id) {
     if (!m_studyManager)
         return;
     QString type;
@@ -169,10 +170,10 @@ void ChartCanvasV3::Studies::removeStudy(uint64_t id) {
     m_optionsChain->consumerRemoved();
     noteStudiesChanged();
     if (!type.isEmpty())
-        emit m_chart.studyRemoved(type);
+        emit m_chart.events().studyRemoved(type);
 }
 
-bool ChartCanvasV3::Studies::hasStudyType(const QString& typeId) const {
+bool ChartStudies::hasStudyType(const QString& typeId) const {
     if (!m_studyManager)
         return false;
     const std::string t = typeId.toStdString();
@@ -182,7 +183,7 @@ bool ChartCanvasV3::Studies::hasStudyType(const QString& typeId) const {
     return false;
 }
 
-uint64_t ChartCanvasV3::Studies::reloadStudyType(const QString& typeId) {
+uint64_t ChartStudies::reloadStudyType(const QString& typeId) {
     if (!m_studyManager || !hasStudyType(typeId))
         return addStudy(typeId);
     const std::string t = typeId.toStdString();
@@ -221,7 +222,7 @@ uint64_t ChartCanvasV3::Studies::reloadStudyType(const QString& typeId) {
     return last;
 }
 
-void ChartCanvasV3::Studies::moveSubpane(uint64_t id, int delta) {
+void ChartStudies::moveSubpane(uint64_t id, int delta) {
     if (delta == 0 || !m_studyManager)
         return;
     std::vector<studies::StudyInstance*> panes;
@@ -260,7 +261,7 @@ void ChartCanvasV3::Studies::moveSubpane(uint64_t id, int delta) {
     m_chart.update();
 }
 
-int ChartCanvasV3::Studies::subpaneDividerAt(float x, float y) const {
+int ChartStudies::subpaneDividerAt(float x, float y) const {
     if (m_studyPanes.empty() || x < m_chart.view().layout().plotLeft ||
         x > m_chart.view().layout().plotLeft + m_chart.view().layout().plotWidth)
         return -1;
@@ -272,7 +273,7 @@ int ChartCanvasV3::Studies::subpaneDividerAt(float x, float y) const {
     return -1;
 }
 
-void ChartCanvasV3::Studies::clearStudies() {
+void ChartStudies::clearStudies() {
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     m_studyManager->clear();
@@ -282,7 +283,7 @@ void ChartCanvasV3::Studies::clearStudies() {
     m_chart.invalidateLayer();
 }
 
-void ChartCanvasV3::Studies::setStudyVisible(uint64_t id, bool visible) {
+void ChartStudies::setStudyVisible(uint64_t id, bool visible) {
     if (!m_studyManager)
         return;
     studies::StudyInstance* inst = m_studyManager->find(id);
@@ -292,9 +293,9 @@ void ChartCanvasV3::Studies::setStudyVisible(uint64_t id, bool visible) {
     noteStudiesChanged();
 }
 
-int ChartCanvasV3::Studies::studyCount() const { return m_studyManager ? int(m_studyManager->instances.size()) : 0; }
+int ChartStudies::studyCount() const { return m_studyManager ? int(m_studyManager->instances.size()) : 0; }
 
-QList<QPair<QString, quint64>> ChartCanvasV3::Studies::activeStudies() const {
+QList<QPair<QString, quint64>> ChartStudies::activeStudies() const {
     QList<QPair<QString, quint64>> out;
     if (m_studyManager)
         for (const studies::StudyInstance& inst : m_studyManager->instances)
@@ -302,18 +303,18 @@ QList<QPair<QString, quint64>> ChartCanvasV3::Studies::activeStudies() const {
     return out;
 }
 
-std::vector<studies::InputRow> ChartCanvasV3::Studies::studyInputs(uint64_t id) const {
+std::vector<studies::InputRow> ChartStudies::studyInputs(uint64_t id) const {
     return m_studyManager ? m_studyManager->inputRows(id) : std::vector<studies::InputRow>{};
 }
 
-void ChartCanvasV3::Studies::setStudyInput(uint64_t id, const std::string& name, const studies::InputValue& value) {
+void ChartStudies::setStudyInput(uint64_t id, const std::string& name, const studies::InputValue& value) {
     if (!m_studyManager)
         return;
     m_studyManager->setInput(id, name, value);
     noteStudiesChanged();
 }
 
-studies::StudyBench ChartCanvasV3::Studies::studyBench() const {
+studies::StudyBench ChartStudies::studyBench() const {
     studies::StudyBench bench;
     if (m_studyManager)
         bench.config = m_studyManager->snapshotConfig();
@@ -342,9 +343,9 @@ studies::StudyBench ChartCanvasV3::Studies::studyBench() const {
 
 // ---------------------------------------------------------------- computation
 
-uint64_t ChartCanvasV3::Studies::studyOutputsGeneration() const { return m_chart.series().studyOutputsGeneration(); }
+uint64_t ChartStudies::studyOutputsGeneration() const { return m_chart.series().studyOutputsGeneration(); }
 
-void ChartCanvasV3::Studies::noteWorkspaceApplied() {
+void ChartStudies::noteWorkspaceApplied() {
     const bool studiesPending = m_studiesJobId != 0;
     m_studiesJobId = 0;
     if ((studiesPending || m_chart.series().dataGeneration() != m_studiesValidGeneration) &&
@@ -352,9 +353,9 @@ void ChartCanvasV3::Studies::noteWorkspaceApplied() {
         rebuildStudiesAsync();
 }
 
-uint64_t ChartCanvasV3::Studies::computeStudyConfigHash() const {
+uint64_t ChartStudies::computeStudyConfigHash() const {
     const uint64_t f =
-        (m_chart.series().candleStyle() == HeikinAshi || m_chart.series().candleStyle() == ClimaxBodies) ? 1 : 0;
+        (m_chart.series().candleStyle() == ChartCandleStyle::HeikinAshi || m_chart.series().candleStyle() == ChartCandleStyle::ClimaxBodies) ? 1 : 0;
     uint64_t h = (f ^ kStudyHashSeed) * kStudyHashPrime;
     if (m_studyManager)
         for (const studies::StudyInstance& inst : m_studyManager->instances) {
@@ -408,7 +409,7 @@ studies::Bar studyBarAt(const QuorvaneChartV2HaBar* rows, uint64_t n, uint64_t i
 
 } // namespace
 
-void ChartCanvasV3::Studies::fillStudyBars(std::vector<studies::Bar>& out) const {
+void ChartStudies::fillStudyBars(std::vector<studies::Bar>& out) const {
     out.clear();
     const auto* r = m_chart.series().rows();
     const uint64_t n = m_chart.series().rowCount();
@@ -421,7 +422,7 @@ void ChartCanvasV3::Studies::fillStudyBars(std::vector<studies::Bar>& out) const
         out[i] = studyBarAt(r, n, i, ha, forming);
 }
 
-uint64_t ChartCanvasV3::Studies::studyBarsKey() const {
+uint64_t ChartStudies::studyBarsKey() const {
     uint64_t h = kStudyHashSeed;
     const auto mix = [&h](uint64_t v) { h = (h ^ v) * kStudyHashPrime; };
     mix(m_chart.series().workspaceGeneration());
@@ -437,7 +438,7 @@ uint64_t ChartCanvasV3::Studies::studyBarsKey() const {
     return h;
 }
 
-studies::BarSeries ChartCanvasV3::Studies::studySeriesOf(const std::vector<studies::Bar>& bars) const {
+studies::BarSeries ChartStudies::studySeriesOf(const std::vector<studies::Bar>& bars) const {
     studies::BarSeries series;
     series.bars = bars.data();
     series.count = bars.size();
@@ -451,7 +452,7 @@ studies::BarSeries ChartCanvasV3::Studies::studySeriesOf(const std::vector<studi
 }
 
 // Whether the studies already hold the chart's bars or a live pass resumes over them.
-bool ChartCanvasV3::Studies::studiesResumeOverCurrentBars() {
+bool ChartStudies::studiesResumeOverCurrentBars() {
     if (!m_studyManager || !m_studyBars.known())
         return false;
     fillStudyBars(m_studyBarBuffer);
@@ -460,7 +461,7 @@ bool ChartCanvasV3::Studies::studiesResumeOverCurrentBars() {
     return m_studyManager->canResume(series, d == ChartStudyBars::kUnchanged ? series.count : d);
 }
 
-void ChartCanvasV3::Studies::rebuildStudiesAsync() {
+void ChartStudies::rebuildStudiesAsync() {
     if (!m_studyManager || m_studyManager->instances.empty()) {
         m_studiesValidGeneration = m_chart.series().dataGeneration();
         return;
@@ -486,7 +487,7 @@ void ChartCanvasV3::Studies::rebuildStudiesAsync() {
     m_studiesJobConfigHash = hash;
 }
 
-void ChartCanvasV3::Studies::onStudiesBuilt(quint64 job, std::shared_ptr<void> result) {
+void ChartStudies::onStudiesBuilt(quint64 job, std::shared_ptr<void> result) {
     if (result && m_studyManager) {
         const uint64_t hash = computeStudyConfigHash();
         if (job != 0 && job == m_studiesJobId) {
@@ -513,7 +514,7 @@ void ChartCanvasV3::Studies::onStudiesBuilt(quint64 job, std::shared_ptr<void> r
 // chart's bars moved since the studies last computed (a print folded into the forming bar, a
 // payload that revised it or closed it), the studies resume from the first changed bar; only
 // what cannot resume (an edited list, older history in front) computes in full here.
-void ChartCanvasV3::Studies::rebuildStudies() {
+void ChartStudies::rebuildStudies() {
     if (!m_studyManager || m_studyManager->instances.empty())
         return;
     if (m_studiesJobId != 0)
@@ -583,7 +584,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
 
 // ---------------------------------------------------------------- sub-pane layout
 
-void ChartCanvasV3::Studies::layoutStudyPanes(float& remaining) {
+void ChartStudies::layoutStudyPanes(float& remaining) {
     m_studyPanes.clear();
     m_studyPaneHeight = 0;
     m_studyPanesTotal = 0;
@@ -648,13 +649,13 @@ void ChartCanvasV3::Studies::layoutStudyPanes(float& remaining) {
 }
 
 namespace {
-QString foldingBoxKey(ChartCanvasV3::Studies::FoldingBox box) {
-    return box == ChartCanvasV3::Studies::FoldingBox::TrendTable ? QStringLiteral("chart/trend_panel_collapsed")
+QString foldingBoxKey(ChartStudies::FoldingBox box) {
+    return box == ChartStudies::FoldingBox::TrendTable ? QStringLiteral("chart/trend_panel_collapsed")
                                                                  : QStringLiteral("chart/session_stats_collapsed");
 }
 } // namespace
 
-bool ChartCanvasV3::Studies::isBoxFolded(FoldingBox box) const {
+bool ChartStudies::isBoxFolded(FoldingBox box) const {
     const int i = int(box);
     if (!m_boxFoldedLoaded[i]) {
         m_boxFolded[i] = livesettings::value(foldingBoxKey(box), false).toBool();
@@ -663,7 +664,7 @@ bool ChartCanvasV3::Studies::isBoxFolded(FoldingBox box) const {
     return m_boxFolded[i];
 }
 
-void ChartCanvasV3::Studies::setBoxFolded(FoldingBox box, bool folded) {
+void ChartStudies::setBoxFolded(FoldingBox box, bool folded) {
     const int i = int(box);
     m_boxFolded[i] = folded;
     m_boxFoldedLoaded[i] = true;
@@ -672,7 +673,7 @@ void ChartCanvasV3::Studies::setBoxFolded(FoldingBox box, bool folded) {
     m_chart.update();
 }
 
-bool ChartCanvasV3::Studies::isTrendPanelHidden() const {
+bool ChartStudies::isTrendPanelHidden() const {
     if (!m_trendPanelHiddenLoaded) {
         m_trendPanelHidden = livesettings::value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();
         m_trendPanelHiddenLoaded = true;
@@ -680,29 +681,29 @@ bool ChartCanvasV3::Studies::isTrendPanelHidden() const {
     return m_trendPanelHidden;
 }
 
-void ChartCanvasV3::Studies::setTrendPanelHidden(bool hidden) {
+void ChartStudies::setTrendPanelHidden(bool hidden) {
     m_trendPanelHidden = hidden;
     m_trendPanelHiddenLoaded = true;
     livesettings::write(QStringLiteral("chart/trend_panel_hidden"), hidden);
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::Studies::toggleTrendPanel() {
+void ChartStudies::toggleTrendPanel() {
     m_trendPanelHidden = !m_trendPanelHidden;
     m_trendPanelHiddenLoaded = true;
     livesettings::write(QStringLiteral("chart/trend_panel_hidden"), m_trendPanelHidden);
 }
 
-void ChartCanvasV3::Studies::setTrendPanelRect(const QRectF& rect, const QRectF& title) {
+void ChartStudies::setTrendPanelRect(const QRectF& rect, const QRectF& title) {
     m_trendPanelRect = rect;
     m_boxTitle[int(FoldingBox::TrendTable)] = title;
 }
 
-QRectF ChartCanvasV3::Studies::boxTitleRect(FoldingBox box) const {
+QRectF ChartStudies::boxTitleRect(FoldingBox box) const {
     return box == FoldingBox::SessionStats ? m_chart.overlays().sessionStatsLayer().titleRect() : m_boxTitle[int(box)];
 }
 
-bool ChartCanvasV3::Studies::trendArchitectActive() {
+bool ChartStudies::trendArchitectActive() {
     if (isTrendPanelHidden() || !m_studyManager)
         return false;
     for (const studies::StudyInstance& inst : m_studyManager->instances)
@@ -713,11 +714,11 @@ bool ChartCanvasV3::Studies::trendArchitectActive() {
 
 // ---------------------------------------------------------------- saved forms
 
-QByteArray ChartCanvasV3::Studies::serializeStudies() const {
+QByteArray ChartStudies::serializeStudies() const {
     return m_studyManager ? serializeStudyList(*m_studyManager) : QByteArrayLiteral("[]");
 }
 
-QByteArray ChartCanvasV3::Studies::exportStudyTemplate() const {
+QByteArray ChartStudies::exportStudyTemplate() const {
     const QJsonArray list = QJsonDocument::fromJson(serializeStudies()).array();
     if (list.isEmpty())
         return {};
@@ -730,7 +731,7 @@ QByteArray ChartCanvasV3::Studies::exportStudyTemplate() const {
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-bool ChartCanvasV3::Studies::importStudyTemplate(const QByteArray& bytes, QString& error) {
+bool ChartStudies::importStudyTemplate(const QByteArray& bytes, QString& error) {
     QJsonArray list;
     if (!readStudyTemplate(bytes, list, error))
         return false;
@@ -753,7 +754,7 @@ bool ChartCanvasV3::Studies::importStudyTemplate(const QByteArray& bytes, QStrin
     return true;
 }
 
-void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
+void ChartStudies::restoreStudies(const QByteArray& bytes) {
     if (bytes.isEmpty() || !QJsonDocument::fromJson(bytes).isArray())
         return;
     ensureStudyManager();
@@ -768,17 +769,17 @@ void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
 
 // ---------------------------------------------------------------- legends and dividers
 
-const std::vector<StudyLegendHit>& ChartCanvasV3::Studies::legendHits() const {
+const std::vector<StudyLegendHit>& ChartStudies::legendHits() const {
     return m_chart.overlays().studyLegendLayer().legendHits();
 }
 
-const std::vector<StudyPaneCtrlHit>& ChartCanvasV3::Studies::paneCtrlHits() const {
+const std::vector<StudyPaneCtrlHit>& ChartStudies::paneCtrlHits() const {
     return m_chart.overlays().studyLegendLayer().paneCtrlHits();
 }
 
 // A press on a divider saves every pane's weight; each move re-weighs from those, so a drag that
 // comes back to where it started gives the weights back exactly.
-bool ChartCanvasV3::Studies::dividerPress(const QPoint& at) {
+bool ChartStudies::dividerPress(const QPoint& at) {
     if (!m_studyManager)
         return false;
     const int index = subpaneDividerAt(float(at.x()), float(at.y()));
@@ -800,7 +801,7 @@ bool ChartCanvasV3::Studies::dividerPress(const QPoint& at) {
     return true;
 }
 
-bool ChartCanvasV3::Studies::dividerMove(Qt::MouseButtons buttons, const QPoint& at) {
+bool ChartStudies::dividerMove(Qt::MouseButtons buttons, const QPoint& at) {
     if (m_dividerDragIndex < 0)
         return false;
     if (!(buttons & Qt::LeftButton)) {
@@ -842,7 +843,7 @@ bool ChartCanvasV3::Studies::dividerMove(Qt::MouseButtons buttons, const QPoint&
     return true;
 }
 
-void ChartCanvasV3::Studies::endDividerDrag() {
+void ChartStudies::endDividerDrag() {
     m_dividerDragIndex = -1;
     m_dividerPaneIds.clear();
     m_dividerPaneWeights.clear();
@@ -850,7 +851,7 @@ void ChartCanvasV3::Studies::endDividerDrag() {
 }
 
 // A double click on a divider gives every pane its even share again.
-bool ChartCanvasV3::Studies::dividerDoubleClick(const QPoint& at) {
+bool ChartStudies::dividerDoubleClick(const QPoint& at) {
     if (!m_studyManager || subpaneDividerAt(float(at.x()), float(at.y())) < 0)
         return false;
     bool changed = false;
@@ -867,14 +868,14 @@ bool ChartCanvasV3::Studies::dividerDoubleClick(const QPoint& at) {
     return true;
 }
 
-void ChartCanvasV3::Studies::clearDividerHover() {
+void ChartStudies::clearDividerHover() {
     if (m_dividerHover) {
         m_dividerHover = false;
         m_chart.unsetCursor();
     }
 }
 
-void ChartCanvasV3::Studies::dividerHoverAt(const QPoint& at) {
+void ChartStudies::dividerHoverAt(const QPoint& at) {
     const bool on = subpaneDividerAt(float(at.x()), float(at.y())) >= 0;
     if (on == m_dividerHover)
         return;

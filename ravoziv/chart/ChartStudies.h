@@ -4,7 +4,6 @@
 // The chart holds one and hands its owners this object.
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
 #include "chart/ChartStudyBars.h"
 #include "chart/StudyPane.h"
 #include "studies/StudyTypes.h"
@@ -27,6 +26,7 @@ struct SkRect;
 
 namespace quorvane {
 
+class ChartCanvasV3;
 namespace studies {
 class StudyManager;
 struct InputRow;
@@ -39,12 +39,12 @@ class OptionOverlaysPainter;
 class VolConesPainter;
 struct StudyOverlayFrame;
 
-class ChartCanvasV3::Studies {
+class ChartStudies {
 public:
-    explicit Studies(ChartCanvasV3& chart);
-    ~Studies();
-    Studies(const Studies&) = delete;
-    Studies& operator=(const Studies&) = delete;
+    explicit ChartStudies(ChartCanvasV3& chart);
+    ~ChartStudies();
+    ChartStudies(const ChartStudies&) = delete;
+    ChartStudies& operator=(const ChartStudies&) = delete;
 
     // --- the list
     uint64_t addStudy(const QString& typeId);

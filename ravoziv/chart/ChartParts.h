@@ -1,0 +1,74 @@
+// A chart as the code that works on its parts reaches it: its components (the series, the view,
+// the scene, the navigation, the studies, the drawings, its own rows of the layer list), its
+// theme, and the readouts its menus open. The chart implements it; a menu, dialog or readout
+// includes this header and the headers of the components it uses, not the chart's.
+#pragma once
+
+#include "chart/Chart.h"
+
+#include <QList>
+#include <QString>
+
+namespace quorvane {
+
+class ChartCanvasV3;
+class ChartDrawingTools;
+class ChartNavigation;
+class ChartOverlays;
+class ChartScene;
+class ChartSeries;
+class ChartStudies;
+class ChartSurface;
+class ChartView;
+struct ChartBarsView;
+struct ChartTheme;
+
+class ChartParts : public Chart {
+public:
+    virtual ChartSeries& series() const = 0;
+    virtual ChartView& view() const = 0;
+    virtual ChartScene& scene() const = 0;
+    virtual ChartSurface& surface() const = 0;
+    virtual ChartNavigation& navigation() const = 0;
+    virtual ChartStudies& studies() const = 0;
+    virtual ChartDrawingTools& drawings() = 0;
+    virtual const ChartDrawingTools& drawings() const = 0;
+    virtual ChartOverlays& overlays() const = 0;
+    // The bars in view as of the last laid-out frame.
+    virtual ChartBarsView barsInView() const = 0;
+    // Asks for a frame at the next tick.
+    virtual void markDirty() = 0;
+    // The owner's switches the menus read: orders from the chart's chrome (the primary chart's
+    // dock turns them on), and the link group (0 none, 1..5).
+    virtual bool tradesFromChart() const = 0;
+    virtual int chartLinkGroup() const = 0;
+    virtual void setChartLinkGroup(int group) = 0;
+
+    // --- the theme every pass paints in, and the preset the trader chose for this chart
+    virtual const ChartTheme& chartTheme() const = 0;
+    virtual void setChartTheme(const ChartTheme& theme) = 0;
+    virtual QString themeOverrideName() const = 0;
+    virtual void setThemeOverrideName(const QString& name) = 0;
+
+    // --- what the right-click menus open: the symbol picker, a bar's and a price's readouts,
+    // the picture of the chart on the clipboard
+    virtual void openSymbolPicker() = 0;
+    virtual void showCandleAutopsy(unsigned long index) = 0;
+    virtual void showPriceDossier(double price) = 0;
+    // FNV-1a (the chart's own offset) over symbol, timeframe, the stored bar time and `parts`.
+    virtual quint64 barFingerprint(unsigned long index, const QList<QString>& parts) const = 0;
+    virtual void copySnapshotToClipboard() = 0;
+    // The decimals a price of the tick is written with: the fewest (0..8) that show the tick
+    // exactly, at least 2 for ticks from 0.01 below 1, 2 when none fits.
+    static int decimalsForTick(double tick);
+
+protected:
+    ~ChartParts() = default;
+};
+
+// The parts of a chart held by its plain interface (null for null, or for a chart without them),
+// or by the canvas's name (a window's member, a registry's pointer).
+inline ChartParts* partsOf(Chart* chart) { return dynamic_cast<ChartParts*>(chart); }
+ChartParts* partsOf(ChartCanvasV3* canvas);
+
+} // namespace quorvane
