@@ -625,6 +625,10 @@ void DomV2Window::frameTick() {
         return;
     if (t - m_d->lastFrameTickMs < interval)
         return;
+    // The table caps how often the ladder may paint; a tick that finds nothing new, before
+    // anything the last frame drew from the clock turns over, has nothing to paint.
+    if (!m_d->needsRepaint && t < m_d->clockDueMs)
+        return;
 
     m_d->lastFrameTickMs = t;
     m_d->needsRepaint = false;
@@ -639,7 +643,8 @@ void DomV2Window::frameTick() {
         ++m_d->layoutInvalidations;
     }
     domshotPumpFollowInvariant();
-    update();
+    // The canvas only: the order strip's buttons below it have not changed.
+    update(0, 0, width(), m_d->canvasHeight());
 }
 
 void DomV2Window::domshotPumpFollowInvariant() {

@@ -79,6 +79,9 @@ struct DomV2Window::State {
     // Settings, session seeding, column preferences and the row grid over this record.
     int64_t frameIntervalAt(int64_t t, bool& neither) const;
     int64_t columnsAnimateUntilMs() const; // the latest frame an animating column asks for
+    // The first moment after frame `f` at which something it drew from the clock alone (an
+    // age, a fade, a window of recent prints) reads differently.
+    int64_t clockDueAfter(const Frame& f) const;
     void readSettings();
     void applySymbolConstants();
     // One earlier print of the session, from the seed.
@@ -164,6 +167,7 @@ struct DomV2Window::State {
     QTimer* resizeTimer = nullptr;
     int64_t lastResizeElapsedMs = -1000000000;
     int64_t lastFrameTickMs = 0;
+    int64_t clockDueMs = 0; // from the last frame: a tick with nothing new paints from then on
     int64_t lastLayoutInvalidateMs = 0;
     uint64_t layoutInvalidations = 0;
     uint64_t recenterCount = 0;

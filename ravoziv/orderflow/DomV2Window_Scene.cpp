@@ -82,6 +82,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     if (!m_d->market.hasBook) {
         m_d->feedBanner.paint(canvas, f.W, f.H);
         m_d->rowsPaintedLastFrame = 0;
+        m_d->clockDueMs = m_d->clockDueAfter(f);
         return;
     }
     canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
@@ -136,6 +137,28 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         if (m_d->ticket.uiEnabled())
             m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowWin.rowsTop, m_d->symbol, orderCellsLeft(m_d->columns, f));
     }
+    m_d->clockDueMs = m_d->clockDueAfter(f);
+}
+
+int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
+    // What fades or animates asks for the next paced frame.
+    if (columnsAnimateUntilMs() > f.now || orders.animateUntilMs() > f.now)
+        return f.now + 1;
+    int64_t next = std::min({LadderHeaderStrip::nextChangeMs(f.now, market.hasBook, market.lastBookChangeMs),
+                             armingBanner.goneAtMs(f.now), session.latchDueAtMs()});
+    if (!market.hasBook)
+        return next;
+    next = std::min(next, LadderGridOverlay::nextChangeMs(f, market.hasBook));
+    if (valueAreaPanel.enabled())
+        next = std::min(next, valueAreaPanel.nextChangeMs());
+    // The recent-volume window lets its oldest print go 5 s after it printed.
+    const std::deque<TsTrade>& tsTrades = prints.timeAndSales();
+    int64_t oldest = INT64_MAX;
+    for (auto it = tsTrades.crbegin(); it != tsTrades.crend() && f.now - it->atMs <= 5000; ++it)
+        oldest = it->atMs;
+    if (oldest != INT64_MAX)
+        next = std::min(next, oldest + 5001);
+    return next;
 }
 
 // ---------------------------------------------------------------------------------------
