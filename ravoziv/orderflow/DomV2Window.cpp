@@ -555,38 +555,20 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
 // The least time between frames the pacing table gives for the ladder's state at `t`, or -1
 // when no frame is due at all; `neither` tells that the last row of the table applied.
 int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
-    const bool live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) ||
-                      (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600);
-    const bool nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
-    const bool atRest =
+    LadderFramePacing::Inputs in;
+    const bool flash = orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600;
+    in.live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) || flash;
+    in.recentActivity = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 2000) || flash;
+    in.nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
+    in.atRest =
         rowWin.scrollTicks == 0 && rowWin.rowHeight > 0 && std::fabs(rowWin.scrollFrac) * rowWin.rowHeight <= 0.01;
-    const bool gpu = !gpuCanvas.isNull();
-
-    int64_t interval = -1;
-    neither = false;
-    if (live) {
-        if (needsRepaint)
-            interval = gpu ? 16 : 33;
-        else if ((lastTrade.atMs >= 1 && t - lastTrade.atMs < 2000) ||
-                 (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600))
-            interval = 33;
-        else
-            interval = nudged ? 33 : 100;
-    } else if (nudged) {
-        interval = needsRepaint ? (gpu ? 16 : 33) : 33;
-    } else {
-        neither = true;
-        if (needsRepaint) {
-            interval = (gpu || atRest) ? 16 : 33;
-        } else if (const int64_t until = columnsAnimateUntilMs(); until >= 1 && t < until) {
-            interval = 33;
-        } else if (session.latchDue(t)) {
-            interval = 100;
-        } else if (market.hasBook && market.lastBookChangeMs >= 1 && t - market.lastBookChangeMs >= 5001) {
-            interval = (t - market.lastBookChangeMs < 32000) ? 500 : 1000;
-        }
-    }
-    return interval;
+    in.gpu = !gpuCanvas.isNull();
+    in.needsRepaint = needsRepaint;
+    const int64_t until = columnsAnimateUntilMs();
+    in.animating = until >= 1 && t < until;
+    in.latchDue = session.latchDue(t);
+    in.bookAgeMs = market.hasBook && market.lastBookChangeMs >= 1 ? t - market.lastBookChangeMs : -1;
+    return LadderFramePacing::intervalFor(in, neither);
 }
 
 // Prints are what the trader watches: a batch runs the tick at once when the table lets a
@@ -600,7 +582,7 @@ void DomV2Window::tickForPrints() {
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    const int64_t wait = m_d->lastFrameTickMs + interval - t;
+    const int64_t wait = m_d->pacing.lastTickMs + interval - t;
     if (wait <= 0) {
         frameTick();
         return;
@@ -623,24 +605,24 @@ void DomV2Window::frameTick() {
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    if (t - m_d->lastFrameTickMs < interval)
+    if (t - m_d->pacing.lastTickMs < interval)
         return;
     // The table caps how often the ladder may paint; a tick that finds nothing new, before
     // anything the last frame drew from the clock turns over, has nothing to paint.
-    if (!m_d->needsRepaint && t < m_d->clockDueMs)
+    if (!m_d->needsRepaint && t < m_d->pacing.clockDueMs)
         return;
 
-    m_d->lastFrameTickMs = t;
+    m_d->pacing.lastTickMs = t;
     m_d->needsRepaint = false;
 
     int64_t cadence = atRest ? 200 : 50;
     if (m_d->pointer.scrolling(t))
         cadence = 80;
     cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
-    if (!(neither && atRest) && t - m_d->lastLayoutInvalidateMs >= cadence) {
+    if (!(neither && atRest) && t - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
         m_d->rowWin.layoutValid = false;
-        m_d->lastLayoutInvalidateMs = t;
-        ++m_d->layoutInvalidations;
+        m_d->pacing.lastLayoutInvalidateMs = t;
+        ++m_d->pacing.layoutInvalidations;
     }
     domshotPumpFollowInvariant();
     // The canvas only: the order strip's buttons below it have not changed.

@@ -36,6 +36,7 @@
 #include "orderflow/LadderColumnPrefs.h"
 #include "orderflow/LadderDepthGate.h"
 #include "orderflow/LadderFeedBanner.h"
+#include "orderflow/LadderFramePacing.h"
 #include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/LadderInsideMarket.h"
 #include "orderflow/LadderLastTrade.h"
@@ -166,10 +167,7 @@ struct DomV2Window::State {
     QTimer* printTickTimer = nullptr;
     QTimer* resizeTimer = nullptr;
     int64_t lastResizeElapsedMs = -1000000000;
-    int64_t lastFrameTickMs = 0;
-    int64_t clockDueMs = 0; // from the last frame: a tick with nothing new paints from then on
-    int64_t lastLayoutInvalidateMs = 0;
-    uint64_t layoutInvalidations = 0;
+    LadderFramePacing pacing; // how often frames may run, the last one, the clock's next change
     uint64_t recenterCount = 0;
     uint64_t frameCount = 0;
     LadderOrderButtons buttons; // the order strip along the bottom edge

@@ -170,11 +170,11 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         return;
     }
     m_d->needsRepaint = true;
-    if (m_d->rowWin.scrollFrac == 0.0 && !m_d->pointer.scrolling(now) && now - m_d->lastLayoutInvalidateMs > 49 &&
-        m_d->rowWin.scrollTicks != 0) {
+    if (m_d->rowWin.scrollFrac == 0.0 && !m_d->pointer.scrolling(now) &&
+        now - m_d->pacing.lastLayoutInvalidateMs > 49 && m_d->rowWin.scrollTicks != 0) {
         m_d->rowWin.layoutValid = false;
-        m_d->lastLayoutInvalidateMs = now;
-        ++m_d->layoutInvalidations;
+        m_d->pacing.lastLayoutInvalidateMs = now;
+        ++m_d->pacing.layoutInvalidations;
     }
 }
 

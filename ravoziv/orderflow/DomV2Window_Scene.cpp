@@ -82,7 +82,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     if (!m_d->market.hasBook) {
         m_d->feedBanner.paint(canvas, f.W, f.H);
         m_d->rowsPaintedLastFrame = 0;
-        m_d->clockDueMs = m_d->clockDueAfter(f);
+        m_d->pacing.clockDueMs = m_d->clockDueAfter(f);
         return;
     }
     canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
@@ -137,7 +137,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         if (m_d->ticket.uiEnabled())
             m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowWin.rowsTop, m_d->symbol, orderCellsLeft(m_d->columns, f));
     }
-    m_d->clockDueMs = m_d->clockDueAfter(f);
+    m_d->pacing.clockDueMs = m_d->clockDueAfter(f);
 }
 
 int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
@@ -483,10 +483,10 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
                 column->markDirtyRows(f, grid.dirtyRows(), dirty);
             dirtyMode = dirty > 0;
         } else if (const int64_t steady = domSteadyMs();
-                   f.now - lastLayoutInvalidateMs >= 50 || grid.scaleRebuildDue(steady)) {
+                   f.now - pacing.lastLayoutInvalidateMs >= 50 || grid.scaleRebuildDue(steady)) {
             // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
             // painting time: a clock that stands still (pinned, a paused replay) still lets it.
-            lastLayoutInvalidateMs = f.now;
+            pacing.lastLayoutInvalidateMs = f.now;
             grid.noteScaleRebuild(steady);
             rebuild = true;
         }
