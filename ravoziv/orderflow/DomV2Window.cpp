@@ -645,7 +645,7 @@ void DomV2Window::domshotPumpFollowInvariant() {
     m_d->rowWin.centerPrice = p;
     m_d->rowWin.scrollTicks = 0;
     m_d->rowWin.layoutValid = false;
-    ++m_d->recenterCount;
+    ++m_d->pacing.recenterCount;
     if (m_d->market.hasBook)
         rebuildLadderWindow();
 }

@@ -167,9 +167,7 @@ struct DomV2Window::State {
     QTimer* printTickTimer = nullptr;
     QTimer* resizeTimer = nullptr;
     int64_t lastResizeElapsedMs = -1000000000;
-    LadderFramePacing pacing; // how often frames may run, the last one, the clock's next change
-    uint64_t recenterCount = 0;
-    uint64_t frameCount = 0;
+    LadderFramePacing pacing;   // how often frames may run, the last one, the clock's next change
     LadderOrderButtons buttons; // the order strip along the bottom edge
 
     // Grid layer.

@@ -217,7 +217,7 @@ void DomV2Window::centreOnMarketForRowCount() {
         return;
     m_d->rowWin.centerPrice = centre;
     m_d->rowWin.layoutValid = false;
-    ++m_d->recenterCount;
+    ++m_d->pacing.recenterCount;
 }
 
 void DomV2Window::rebuildLadderWindow() {

@@ -79,8 +79,8 @@ auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t {
 }
 auto DomV2Window::layoutInvalidations() const -> uint64_t { return m_d->pacing.layoutInvalidations; }
 auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->rowsPaintedLastFrame; }
-auto DomV2Window::frameCount() const -> uint64_t { return m_d->frameCount; }
-auto DomV2Window::recenterCount() const -> uint64_t { return m_d->recenterCount; }
+auto DomV2Window::frameCount() const -> uint64_t { return m_d->pacing.frameCount; }
+auto DomV2Window::recenterCount() const -> uint64_t { return m_d->pacing.recenterCount; }
 auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->pacing.lastTickMs; }
 auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTrade.price; }
 auto DomV2Window::lastTradeBuy() const -> bool { return m_d->lastTrade.buy; }

@@ -73,7 +73,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     f.H = m_d->surface.height();
     if (!canvas || f.W < 1 || f.H < 1)
         return;
-    ++m_d->frameCount;
+    ++m_d->pacing.frameCount;
     f.now = domNowMs();
     refreshAggregateLatch(f.now);
 

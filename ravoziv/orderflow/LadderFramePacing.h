@@ -1,7 +1,7 @@
 // The ladder's frame pacing: the table that says how often the frame timer lets a frame through
 // for what the ladder is doing, when the last frame ran, when the clock next changes what a frame
-// shows, and the layout's invalidations. The host's scheduler; what the table reads of the
-// ladder is handed in by value.
+// shows, and its counters (layout invalidations, recentres, frames). The host's scheduler; what
+// the table reads of the ladder is handed in by value.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,8 @@ struct LadderFramePacing {
     int64_t clockDueMs = 0; // from the last frame: a tick with nothing new paints from then on
     int64_t lastLayoutInvalidateMs = 0;
     uint64_t layoutInvalidations = 0;
+    uint64_t recenterCount = 0; // the follow's jumps back onto the market
+    uint64_t frameCount = 0;    // frames painted
 };
 
 } // namespace quorvane
