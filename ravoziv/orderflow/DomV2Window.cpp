@@ -138,8 +138,6 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
 
     m_d->rowWin.rows.assign(static_cast<size_t>(m_d->rowWin.rowCount), LadderRow{});
     m_d->rowWin.layoutValid = false;
-    m_d->scratchA.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
-    m_d->scratchB.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
     m_d->session.markDirty();
 
     buildActionButtons();

@@ -176,9 +176,6 @@ struct DomV2Window::State {
     LadderColumnList sideColumns = LadderColumnList::sideColumns(); // right of the core
     LadderColumnList strips = LadderColumnList::gutterStrips();
     LadderBandList bands = LadderBandList::standard(); // the gamma levels, the strip along the bottom
-    int rowsPaintedLastFrame = 0;
-    std::vector<double> scratchA; // per-row scratch of the scene (size lists)
-    std::vector<double> scratchB;
 
     // The core's column of that id and kind, or null.
     template <class T>

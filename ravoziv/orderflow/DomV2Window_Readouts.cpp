@@ -78,7 +78,7 @@ auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t {
     return repaints;
 }
 auto DomV2Window::layoutInvalidations() const -> uint64_t { return m_d->pacing.layoutInvalidations; }
-auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->rowsPaintedLastFrame; }
+auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->grid.rowsPainted(); }
 auto DomV2Window::frameCount() const -> uint64_t { return m_d->pacing.frameCount; }
 auto DomV2Window::recenterCount() const -> uint64_t { return m_d->pacing.recenterCount; }
 auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->pacing.lastTickMs; }

@@ -81,7 +81,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     m_d->paintHeaderStrip(canvas, f);
     if (!m_d->market.hasBook) {
         m_d->feedBanner.paint(canvas, f.W, f.H);
-        m_d->rowsPaintedLastFrame = 0;
+        m_d->grid.setRowsPainted(0);
         m_d->pacing.clockDueMs = m_d->clockDueAfter(f);
         return;
     }
@@ -241,8 +241,6 @@ void DomV2Window::State::computeLayout(Frame& f) {
     if (rc != rowWin.rowCount) {
         rowWin.rowCount = rc;
         rowWin.rows.resize(size_t(rc));
-        scratchA.assign(size_t(rc), 0.0);
-        scratchB.assign(size_t(rc), 0.0);
         // A new height brings a new row count: a following ladder puts the inside market back
         // in the middle of the rows it now has, so a shorter dock still shows bid, ask and last.
         owner->centreOnMarketForRowCount();
@@ -368,8 +366,8 @@ void DomV2Window::State::computeLayout(Frame& f) {
 
 void DomV2Window::State::computeScales(Frame& f) {
     const LadderSessionProfile::Profile& latched = session.latched();
-    std::vector<double>& bids = scratchA;
-    std::vector<double>& asks = scratchB;
+    std::vector<double>& bids = f.sizesA;
+    std::vector<double>& asks = f.sizesB;
     bids.clear();
     asks.clear();
     f.peakSizeMax = 1;
@@ -470,7 +468,7 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
     bool rebuild = !compatible || !rowWin.layoutValid || (!centred && grid.scrolledPast(rowWin.scrollTicks)) ||
                    SkDrawnTextWatched();
     bool dirtyMode = false;
-    rowsPaintedLastFrame = 0;
+    grid.setRowsPainted(0);
 
     if (centred && !rebuild && grid.hasSurface()) {
         bool same = grid.sameShape(rowWin.rows, f.peakSizeMax);
@@ -561,7 +559,7 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
             if (column->place().w > 0)
                 column->paintCell(c, f, cell);
     }
-    rowsPaintedLastFrame = painted;
+    grid.setRowsPainted(painted);
 }
 
 // ---------------------------------------------------------------------------------------

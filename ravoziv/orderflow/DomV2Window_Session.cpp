@@ -38,9 +38,6 @@ void DomV2Window::State::applySymbolConstants() {
 }
 
 void DomV2Window::resetSessionState() {
-    m_d->scratchA.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
-    m_d->scratchB.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
-
     m_d->market.hasBook = false;
     m_d->depthGate.reset();
     m_d->market.lastDepthMs = 0;
