@@ -131,7 +131,7 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     m_d->header.setStreamMasked(hideTradeModeLabels());
     m_d->readSettings();
     m_d->applySymbolConstants();
-    m_d->liveStartMs = domNowMs();
+    m_d->seed.setLiveStartMs(domNowMs());
     // A stored renko brick starts its refresh once the ladder is up (and, usually, shown).
     if (m_d->footprintPanel.brick() > 0)
         QTimer::singleShot(0, this, [this] { restartRenko(); });

@@ -129,11 +129,9 @@ struct DomV2Window::State {
     // Trade ingest.
     LadderPrints prints;         // per-second delta, recent prints, time and sales, fading cells
     LadderVolumeBars volumeBars; // the four rolling 15 s bars of volume by price
-    int64_t liveStartMs = 0;
     DomFlowDetector flowDetector;
 
     // Session seed from historical ticks.
-    bool liveBackfillEnabled = true;
     LadderSessionSeed seed; // the session's earlier prints, a chunk at a time
     LadderFootprintBars footprint; // the one-minute footprint candles and their backfill
     LadderStatsBox statsBox;       // the session results and the measured edge

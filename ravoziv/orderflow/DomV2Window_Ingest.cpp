@@ -183,7 +183,7 @@ void DomV2Window::refreshAggregateLatch(int64_t nowMs) {
         return;
     const int64_t coveredFromMs = m_d->seed.coveredFromMs();
     m_d->sessionLines.latch(m_d->seed.state(),
-                            coveredFromMs > 0 ? std::max<int64_t>(0, m_d->liveStartMs - coveredFromMs) : 0);
+                            coveredFromMs > 0 ? std::max<int64_t>(0, m_d->seed.liveStartMs() - coveredFromMs) : 0);
 }
 
 } // namespace quorvane

@@ -135,7 +135,7 @@ auto DomV2Window::liveOpenBucket() const -> const VolumeBucket& {
     const auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets");
     return buckets ? buckets->openBucket() : none;
 }
-auto DomV2Window::liveStartMs() const -> int64_t { return m_d->liveStartMs; }
+auto DomV2Window::liveStartMs() const -> int64_t { return m_d->seed.liveStartMs(); }
 void DomV2Window::setTapePacedFadeForTest(bool on) { m_d->prints.setPacedFade(on); }
 auto DomV2Window::sizePercentile() const -> int { return m_d->sizePercentile; }
 auto DomV2Window::reconTapeStyle() const -> int {

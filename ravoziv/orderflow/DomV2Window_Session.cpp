@@ -59,7 +59,7 @@ void DomV2Window::resetSessionState() {
     m_d->session.reset();
     m_d->footprint.clear();
     m_d->footprint.abort(); // what it asked for the last symbol
-    m_d->liveStartMs = domNowMs();
+    m_d->seed.setLiveStartMs(domNowMs());
     m_d->seed.idle();
 
     m_d->flowDetector.clear();
@@ -96,7 +96,7 @@ void DomV2Window::resetSessionState() {
 
 void DomV2Window::rollDailySessionStats() {
     m_d->session.roll();
-    m_d->liveStartMs = domNowMs();
+    m_d->seed.setLiveStartMs(domNowMs());
     m_d->seed.idle();
     armSessionSeed();
     m_d->book.clearPeaks();
