@@ -142,10 +142,11 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
 
     buildActionButtons();
 
-    m_d->frameTimer = new QTimer(this);
-    m_d->frameTimer->setInterval(16);
-    connect(m_d->frameTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
-    m_d->frameTimer->start();
+    // The pacing's 16 ms beat; the widget owns it.
+    auto* frameTimer = new QTimer(this);
+    frameTimer->setInterval(16);
+    connect(frameTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
+    frameTimer->start();
 
     maybeStartGpuRender();
     connect(GpuProbe::notifier(), &GpuProbeNotifier::verdictReady, this, [this](bool usable) {
@@ -585,14 +586,14 @@ void DomV2Window::tickForPrints() {
         frameTick();
         return;
     }
-    if (!m_d->printTickTimer) {
-        m_d->printTickTimer = new QTimer(this);
-        m_d->printTickTimer->setSingleShot(true);
-        m_d->printTickTimer->setTimerType(Qt::PreciseTimer);
-        connect(m_d->printTickTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
+    if (!m_d->pacing.printTick) {
+        m_d->pacing.printTick = new QTimer(this);
+        m_d->pacing.printTick->setSingleShot(true);
+        m_d->pacing.printTick->setTimerType(Qt::PreciseTimer);
+        connect(m_d->pacing.printTick, &QTimer::timeout, this, &DomV2Window::frameTick);
     }
-    if (!m_d->printTickTimer->isActive())
-        m_d->printTickTimer->start(int(wait));
+    if (!m_d->pacing.printTick->isActive())
+        m_d->pacing.printTick->start(int(wait));
 }
 
 void DomV2Window::frameTick() {

@@ -161,8 +161,6 @@ struct DomV2Window::State {
     LadderRasterSurface surface; // every CPU frame is composed into it
     QPointer<SkiaGlCanvas> gpuCanvas;
     bool gpuActive = false;
-    QTimer* frameTimer = nullptr;
-    QTimer* printTickTimer = nullptr;
     QTimer* resizeTimer = nullptr;
     int64_t lastResizeElapsedMs = -1000000000;
     LadderFramePacing pacing;   // how often frames may run, the last one, the clock's next change

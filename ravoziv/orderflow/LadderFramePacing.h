@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class QTimer;
+
 namespace quorvane {
 
 struct LadderFramePacing {
@@ -31,6 +33,7 @@ struct LadderFramePacing {
     uint64_t layoutInvalidations = 0;
     uint64_t recenterCount = 0; // the follow's jumps back onto the market
     uint64_t frameCount = 0;    // frames painted
+    QTimer* printTick = nullptr; // a print batch's tick at the moment the table lets it through
 };
 
 } // namespace quorvane
