@@ -8,10 +8,12 @@
 namespace quorvane {
 
 void DomV2Window::setSessionStats(const SymbolSessionStats& stats) {
-    m_d->statsBox.setStats(stats);
+    const bool changed = m_d->statsBox.setStats(stats);
     maybeRefreshMeasuredEdge();
+    if (!changed)
+        return;
     m_d->needsRepaint = true;
-    update();
+    update(0, 0, width(), m_d->canvasHeight());
 }
 
 void DomV2Window::maybeRefreshMeasuredEdge() {

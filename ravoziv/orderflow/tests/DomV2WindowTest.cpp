@@ -19,6 +19,7 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include "PaintCount.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
 #include "core/DisplayClock.h"
@@ -692,19 +693,6 @@ TEST_F(DomLadderTest, FramePacingRepaintsLiveLaddersAndRestsIdleOnes) {
     EXPECT_EQ(ladder->centerPrice(), target);
 }
 
-// Counts the paint events a widget receives.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
-    int n = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        n += e->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 TEST_F(DomLadderTest, APacedTickPaintsOnlyWhatChangedAndOnlyTheCanvas) {
     showSized(800, 710);
     ladder->ingestDepthSnapshot("ES", esBook());
@@ -712,18 +700,18 @@ TEST_F(DomLadderTest, APacedTickPaintsOnlyWhatChangedAndOnlyTheCanvas) {
     ladder->ingestTrade("ES", 5000.25, 1, true); // a live market: the table paces every 33 ms
     ladder->frameTick();
     QCoreApplication::processEvents();
-    PaintCount canvas(ladder.get());
-    std::vector<std::unique_ptr<PaintCount>> buttons;
+    testkit::PaintCount canvas(ladder.get());
+    std::vector<std::unique_ptr<testkit::PaintCount>> buttons;
     for (QPushButton* b : ladder->findChildren<QPushButton*>())
         if (b->isVisible())
-            buttons.push_back(std::make_unique<PaintCount>(b));
+            buttons.push_back(std::make_unique<testkit::PaintCount>(b));
     ASSERT_FALSE(buttons.empty()) << "the order strip is shown";
     const auto tickAt = [&](int64_t ms) {
-        const int before = canvas.n;
+        const int before = canvas.count();
         fixedNowMsRef() = kT0 + ms;
         ladder->frameTick();
         QCoreApplication::processEvents();
-        return canvas.n - before;
+        return canvas.count() - before;
     };
     // The book and the print came at kT0: its age chip reads 0.0 s until 51 ms, the print stays
     // in the recent-volume window for 5 s, nothing fades or animates.
@@ -734,7 +722,7 @@ TEST_F(DomLadderTest, APacedTickPaintsOnlyWhatChangedAndOnlyTheCanvas) {
     EXPECT_EQ(tickAt(120), 1) << "the chip turned to 0.1 s";
     EXPECT_EQ(tickAt(160), 0);
     for (const auto& b : buttons)
-        EXPECT_EQ(b->n, 0) << "the order strip's buttons did not change";
+        EXPECT_EQ(b->count(), 0) << "the order strip's buttons did not change";
 }
 
 TEST(LadderHeaderAgeChip, TurnsOverWhereItsTextOrColourChanges) {
