@@ -179,8 +179,7 @@ void DomV2Window::State::readSettings() {
     footprintPanel.setMinutes((tf == 1 || tf == 3 || tf == 5) ? tf : 1);
     const double brick = s.value(QStringLiteral("dom/fp_brick/") + sym, 0.0).toDouble();
     footprintPanel.setBrick((brick == 1.0 || brick == 2.0 || brick == 4.0) ? brick : 0.0);
-    const int pct = s.value(QStringLiteral("dom/size_pct"), 90).toInt();
-    sizePercentile = (pct == 80 || pct == 85 || pct == 90 || pct == 95) ? pct : 90;
+    book.setSizePercentile(s.value(QStringLiteral("dom/size_pct"), 90).toInt());
     prints.setPacedFade(s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool());
     if (auto* recon = column<LadderReconTapeColumn>("recon"))
         recon->setStyle(std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2));
@@ -378,12 +377,12 @@ void DomV2Window::setTickGroup(int ticks) {
 }
 
 void DomV2Window::setSizePercentile(int pct) {
-    if (pct != 80 && pct != 85 && pct != 90 && pct != 95)
-        pct = 90;
-    if (pct == m_d->sizePercentile)
+    if (!m_d->book.setSizePercentile(pct))
         return;
-    m_d->sizePercentile = pct;
-    QSettings().setValue(QStringLiteral("dom/size_pct"), pct);
+    QSettings().setValue(QStringLiteral("dom/size_pct"), m_d->book.sizePercentile());
+    // The emphasis is drawn into the cached rows: they are laid out and painted again.
+    m_d->rowWin.layoutValid = false;
+    m_d->needsRepaint = true;
     update();
 }
 

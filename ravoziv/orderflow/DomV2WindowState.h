@@ -148,7 +148,6 @@ struct DomV2Window::State {
 
     // Display switches.
     bool minimalMode = false;
-    int sizePercentile = 90;
     LadderColumnPrefs columnPrefs; // which columns show, in which order
 
     // The side panels.

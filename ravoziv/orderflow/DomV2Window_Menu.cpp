@@ -134,7 +134,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* size = menu->addMenu(tr_("Size emphasis"));
     for (const DomSizePctRow& row : kDomMenuSizePct) {
         const int pct = row.pct;
-        connect(domCheck(size, tr_(row.text), m_d->sizePercentile == pct), &QAction::triggered, this,
+        connect(domCheck(size, tr_(row.text), m_d->book.sizePercentile() == pct), &QAction::triggered, this,
                 [this, pct] { setSizePercentile(pct); });
     }
 

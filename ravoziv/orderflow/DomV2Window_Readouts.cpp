@@ -137,7 +137,7 @@ auto DomV2Window::liveOpenBucket() const -> const VolumeBucket& {
 }
 auto DomV2Window::liveStartMs() const -> int64_t { return m_d->seed.liveStartMs(); }
 void DomV2Window::setTapePacedFadeForTest(bool on) { m_d->prints.setPacedFade(on); }
-auto DomV2Window::sizePercentile() const -> int { return m_d->sizePercentile; }
+auto DomV2Window::sizePercentile() const -> int { return m_d->book.sizePercentile(); }
 auto DomV2Window::reconTapeStyle() const -> int {
     const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
     return recon ? recon->style() : 1;

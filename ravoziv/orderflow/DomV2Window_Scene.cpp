@@ -384,7 +384,7 @@ void DomV2Window::State::computeScales(Frame& f) {
                 f.visibleVolumeMax = std::max(f.visibleVolumeMax, it->buy + it->sell);
         }
     }
-    const double p = sizePercentile / 100.0;
+    const double p = book.sizePercentile() / 100.0;
     f.bidSizeScale = domPercentile(bids, p);
     f.askSizeScale = domPercentile(asks, p);
     f.priceDecimals = domPriceDecimals(rowWin.baseTick);

@@ -596,6 +596,17 @@ TEST_F(DomLadderTest, OnlyChangedRowsAreRepaintedIntoTheGridLayer) {
     EXPECT_EQ(ladder->gridRebuilds(), rebuilds);
 }
 
+TEST_F(DomLadderTest, ANewSizeEmphasisRedrawsTheCachedRows) {
+    showSized();
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    const uint64_t rebuilds = ladder->gridRebuilds();
+    ladder->setSizePercentile(80);
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    EXPECT_GT(ladder->gridRebuilds(), rebuilds) << "the rows drawn under the old emphasis are drawn again";
+}
+
 TEST_F(DomLadderTest, ABookAfterAnEmptyGridIsDrawnWhileThePinnedClockStandsStill) {
     // A replay's ladder gets an empty price grid first and the recorded book later, on a clock
     // that does not move (a paused replay, a self-test's pinned "now"): its sizes must show.
