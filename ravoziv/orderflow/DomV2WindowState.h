@@ -161,7 +161,6 @@ struct DomV2Window::State {
     QPointer<SkiaGlCanvas> gpuCanvas;
     bool gpuActive = false;
     QTimer* resizeTimer = nullptr;
-    int64_t lastResizeElapsedMs = -1000000000;
     LadderFramePacing pacing;   // how often frames may run, the last one, the clock's next change
     LadderOrderButtons buttons; // the order strip along the bottom edge
 

@@ -48,9 +48,7 @@ void DomV2Window::resizeEvent(QResizeEvent* e) {
             m_d->resizeTimer->stop();
         return;
     }
-    const int64_t nowMono = domResizeClockMs();
-    const int64_t gap = nowMono - m_d->lastResizeElapsedMs;
-    m_d->lastResizeElapsedMs = nowMono;
+    const int64_t gap = m_d->surface.noteResize(domResizeClockMs());
     if (gap > 199 || !m_d->surface.has() || !m_d->surface.painted() || (m_d->gpuCanvas && m_d->gpuActive)) {
         if (m_d->resizeTimer)
             m_d->resizeTimer->stop();
