@@ -623,8 +623,7 @@ void DomV2Window::frameTick() {
         ++m_d->pacing.layoutInvalidations;
     }
     domshotPumpFollowInvariant();
-    // The canvas only: the order strip's buttons below it have not changed.
-    update(0, 0, width(), m_d->canvasHeight());
+    m_d->repaintCanvas();
 }
 
 void DomV2Window::domshotPumpFollowInvariant() {

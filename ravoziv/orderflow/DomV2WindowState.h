@@ -92,6 +92,8 @@ struct DomV2Window::State {
     void applyColumnVisibility();
     void toggleColumn(const QString& id);
     int canvasHeight() const;
+    // Asks for a paint of the canvas alone: the order strip's buttons below it keep theirs.
+    void repaintCanvas() const;
     int clampQty(int qty) const;
     double effectiveTick() const;
     double rowStep() const;

@@ -26,6 +26,8 @@ SkiaGlCanvas* DomV2Window::gpuCanvas() const { return m_d->gpuCanvas.data(); }
 
 int DomV2Window::State::canvasHeight() const { return ticket.uiEnabled() ? owner->height() - 24 : owner->height(); }
 
+void DomV2Window::State::repaintCanvas() const { owner->update(0, 0, owner->width(), canvasHeight()); }
+
 void DomV2Window::buildActionButtons() {
     m_d->buttons.build(this, {[this](bool buy) { onBuySellButton(buy); }, [this] { onCancelButton(); },
                               [this] { onFlattenButton(); }, [this] { onReverseButton(); },

@@ -13,7 +13,7 @@ void DomV2Window::setSessionStats(const SymbolSessionStats& stats) {
     if (!changed)
         return;
     m_d->needsRepaint = true;
-    update(0, 0, width(), m_d->canvasHeight());
+    m_d->repaintCanvas();
 }
 
 void DomV2Window::maybeRefreshMeasuredEdge() {
