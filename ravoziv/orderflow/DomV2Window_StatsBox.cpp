@@ -27,7 +27,7 @@ void DomV2Window::maybeRefreshMeasuredEdge() {
     query.symbol = m_d->symbol;
     m_d->statsBox.noteEdgeMeasured(measureEdge(query, journal), version);
     m_d->needsRepaint = true;
-    update();
+    m_d->repaintCanvas();
 }
 
 void DomV2Window::setMeasuredEdgeForTest(const MeasuredEdgeSet& edge) {

@@ -26,6 +26,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "data/SessionStats.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderHeaderStrip.h"
@@ -732,6 +733,15 @@ TEST_F(DomLadderTest, APacedTickPaintsOnlyWhatChangedAndOnlyTheCanvas) {
     EXPECT_EQ(tickAt(80), 0) << "its age chip still reads 0.0 s";
     EXPECT_EQ(tickAt(120), 1) << "the chip turned to 0.1 s";
     EXPECT_EQ(tickAt(160), 0);
+    // A feed that repaints at once leaves the strip alone too.
+    SymbolSessionStats stats;
+    stats.valid = true;
+    stats.symbol = QStringLiteral("ES");
+    stats.trades = 1;
+    const int beforeStats = canvas.count();
+    ladder->setSessionStats(stats);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas.count(), beforeStats + 1) << "a new session record";
     for (const auto& b : buttons)
         EXPECT_EQ(b->count(), 0) << "the order strip's buttons did not change";
 }
