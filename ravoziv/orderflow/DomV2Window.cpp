@@ -100,20 +100,20 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     : LadderWidget(parent), m_d(std::make_unique<State>(this)) {
     m_d->engine = engine;
     connect(&m_d->renko, &LadderRenkoFeed::changed, this, [this] {
-        m_d->needsRepaint = true;
+        m_d->pacing.needsRepaint = true;
         update();
     });
     connect(&m_d->footprint, &LadderFootprintBars::historyArrived, this,
             [this](const QString& symbol, const QList<HistoricalTick>& ticks) { m_d->foldFootprintHistory(symbol, ticks); });
     connect(&m_d->footprint, &LadderFootprintBars::changed, this, [this] {
         m_d->session.markDirty();
-        m_d->needsRepaint = true;
+        m_d->pacing.needsRepaint = true;
         update();
     });
     connect(&m_d->seed, &LadderSessionSeed::folded, this, [this] { m_d->session.updateVwap(); });
     connect(&m_d->seed, &LadderSessionSeed::changed, this, [this] {
         m_d->session.markDirty();
-        m_d->needsRepaint = true;
+        m_d->pacing.needsRepaint = true;
         update();
     });
     const bool light = currentThemeRef() == Theme::Light;
@@ -157,7 +157,7 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     m_d->loadColumnPrefs();
     loadFlowConfig();
     // Nothing is on screen yet: the first show paints, the frame timer has nothing to do.
-    m_d->needsRepaint = false;
+    m_d->pacing.needsRepaint = false;
 }
 
 LadderWidget* makeLadder(EngineHandle* engine, QWidget* parent) { return new DomV2Window(engine, parent); }
@@ -382,7 +382,7 @@ void DomV2Window::setSizePercentile(int pct) {
     QSettings().setValue(QStringLiteral("dom/size_pct"), m_d->book.sizePercentile());
     // The emphasis is drawn into the cached rows: they are laid out and painted again.
     m_d->rowWin.layoutValid = false;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -392,7 +392,7 @@ void DomV2Window::refreshPalette() {
         if (auto* side = dynamic_cast<LadderSideColumn*>(column.get()))
             side->invalidateLayers();
     m_d->rowWin.layoutValid = false;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -498,7 +498,7 @@ void DomV2Window::setClusterBubblesEnabled(bool on) {
     if (on == m_d->footprintPanel.bubbles())
         return;
     m_d->footprintPanel.setBubbles(on);
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -528,13 +528,13 @@ void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
     m_d->lastTrade.price = price;
     m_d->lastTrade.atMs = atMs;
     m_d->lastTrade.buy = buy;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
 }
 
 void DomV2Window::showReplayedLastTrade(double price, bool buy) {
     m_d->lastTrade.price = price > 0 ? price : 0.0;
     m_d->lastTrade.buy = buy;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -561,7 +561,7 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
     in.atRest =
         rowWin.scrollTicks == 0 && rowWin.rowHeight > 0 && std::fabs(rowWin.scrollFrac) * rowWin.rowHeight <= 0.01;
     in.gpu = !gpuCanvas.isNull();
-    in.needsRepaint = needsRepaint;
+    in.needsRepaint = pacing.needsRepaint;
     const int64_t until = columnsAnimateUntilMs();
     in.animating = until >= 1 && t < until;
     in.latchDue = session.latchDue(t);
@@ -573,7 +573,7 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
 // frame through now, and otherwise exactly when it will, instead of at the 16 ms timeout after
 // that. Either way the table alone decides how often the ladder paints.
 void DomV2Window::tickForPrints() {
-    if (!m_d->needsRepaint)
+    if (!m_d->pacing.needsRepaint)
         return;
     const int64_t t = domNowMs();
     bool neither = false;
@@ -607,11 +607,11 @@ void DomV2Window::frameTick() {
         return;
     // The table caps how often the ladder may paint; a tick that finds nothing new, before
     // anything the last frame drew from the clock turns over, has nothing to paint.
-    if (!m_d->needsRepaint && t < m_d->pacing.clockDueMs)
+    if (!m_d->pacing.needsRepaint && t < m_d->pacing.clockDueMs)
         return;
 
     m_d->pacing.lastTickMs = t;
-    m_d->needsRepaint = false;
+    m_d->pacing.needsRepaint = false;
 
     int64_t cadence = atRest ? 200 : 50;
     if (m_d->pointer.scrolling(t))

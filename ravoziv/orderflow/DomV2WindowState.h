@@ -114,7 +114,6 @@ struct DomV2Window::State {
     // Identity and view geometry.
     QString symbol = QStringLiteral("ES");
     LadderRowWindow rowWin; // the rows shown and how they map to prices
-    bool needsRepaint = false;
 
     // Book and prices.
     LadderInsideMarket market;   // the inside market of the last book

@@ -169,7 +169,7 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         update();
         return;
     }
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     if (m_d->rowWin.scrollFrac == 0.0 && !m_d->pointer.scrolling(now) &&
         now - m_d->pacing.lastLayoutInvalidateMs > 49 && m_d->rowWin.scrollTicks != 0) {
         m_d->rowWin.layoutValid = false;

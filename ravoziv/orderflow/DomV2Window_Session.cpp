@@ -90,7 +90,7 @@ void DomV2Window::resetSessionState() {
     m_d->rowWin.rows.assign(static_cast<size_t>(m_d->rowWin.rowCount), LadderRow{});
     m_d->rowWin.layoutValid = false;
     m_d->market.bookMid = 0.0;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -104,7 +104,7 @@ void DomV2Window::rollDailySessionStats() {
         rebuildLadderWindow();
     m_d->session.markDirty();
     m_d->rowWin.layoutValid = false;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 

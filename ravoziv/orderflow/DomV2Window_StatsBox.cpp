@@ -12,7 +12,7 @@ void DomV2Window::setSessionStats(const SymbolSessionStats& stats) {
     maybeRefreshMeasuredEdge();
     if (!changed)
         return;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     m_d->repaintCanvas();
 }
 
@@ -26,13 +26,13 @@ void DomV2Window::maybeRefreshMeasuredEdge() {
     MeasuredEdgeQuery query;
     query.symbol = m_d->symbol;
     m_d->statsBox.noteEdgeMeasured(measureEdge(query, journal), version);
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     m_d->repaintCanvas();
 }
 
 void DomV2Window::setMeasuredEdgeForTest(const MeasuredEdgeSet& edge) {
     m_d->statsBox.setEdge(edge);
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
 }
 
 } // namespace quorvane

@@ -27,7 +27,8 @@ struct LadderFramePacing {
     // last row of the table applied (no recent print, no order activity, no banner).
     static int64_t intervalFor(const Inputs& in, bool& neither);
 
-    int64_t lastTickMs = 0; // when the last frame ran
+    bool needsRepaint = false; // the ladder's state changed since the last frame
+    int64_t lastTickMs = 0;    // when the last frame ran
     int64_t clockDueMs = 0; // from the last frame: a tick with nothing new paints from then on
     int64_t lastLayoutInvalidateMs = 0;
     uint64_t layoutInvalidations = 0;
