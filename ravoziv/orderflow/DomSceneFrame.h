@@ -31,6 +31,7 @@ namespace quorvane {
 struct DomSceneFrame : LadderFrameView {
     DomCol footprint, va, side, volBuckets, tapeStrip;
     int midRow = -1, lastPriceRow = -1, anchorRow = -1;
+    std::vector<double> sizesA, sizesB; // the scale pass's per-row size lists, kept between frames
 };
 
 } // namespace quorvane

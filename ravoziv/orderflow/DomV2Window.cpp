@@ -100,20 +100,20 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     : LadderWidget(parent), m_d(std::make_unique<State>(this)) {
     m_d->engine = engine;
     connect(&m_d->renko, &LadderRenkoFeed::changed, this, [this] {
-        m_d->needsRepaint = true;
+        m_d->pacing.needsRepaint = true;
         update();
     });
     connect(&m_d->footprint, &LadderFootprintBars::historyArrived, this,
             [this](const QString& symbol, const QList<HistoricalTick>& ticks) { m_d->foldFootprintHistory(symbol, ticks); });
     connect(&m_d->footprint, &LadderFootprintBars::changed, this, [this] {
         m_d->session.markDirty();
-        m_d->needsRepaint = true;
+        m_d->pacing.needsRepaint = true;
         update();
     });
     connect(&m_d->seed, &LadderSessionSeed::folded, this, [this] { m_d->session.updateVwap(); });
     connect(&m_d->seed, &LadderSessionSeed::changed, this, [this] {
         m_d->session.markDirty();
-        m_d->needsRepaint = true;
+        m_d->pacing.needsRepaint = true;
         update();
     });
     const bool light = currentThemeRef() == Theme::Light;
@@ -131,23 +131,22 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     m_d->header.setStreamMasked(hideTradeModeLabels());
     m_d->readSettings();
     m_d->applySymbolConstants();
-    m_d->liveStartMs = domNowMs();
+    m_d->seed.setLiveStartMs(domNowMs());
     // A stored renko brick starts its refresh once the ladder is up (and, usually, shown).
     if (m_d->footprintPanel.brick() > 0)
         QTimer::singleShot(0, this, [this] { restartRenko(); });
 
     m_d->rowWin.rows.assign(static_cast<size_t>(m_d->rowWin.rowCount), LadderRow{});
     m_d->rowWin.layoutValid = false;
-    m_d->scratchA.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
-    m_d->scratchB.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
     m_d->session.markDirty();
 
     buildActionButtons();
 
-    m_d->frameTimer = new QTimer(this);
-    m_d->frameTimer->setInterval(16);
-    connect(m_d->frameTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
-    m_d->frameTimer->start();
+    // The pacing's 16 ms beat; the widget owns it.
+    auto* frameTimer = new QTimer(this);
+    frameTimer->setInterval(16);
+    connect(frameTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
+    frameTimer->start();
 
     maybeStartGpuRender();
     connect(GpuProbe::notifier(), &GpuProbeNotifier::verdictReady, this, [this](bool usable) {
@@ -158,7 +157,7 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     m_d->loadColumnPrefs();
     loadFlowConfig();
     // Nothing is on screen yet: the first show paints, the frame timer has nothing to do.
-    m_d->needsRepaint = false;
+    m_d->pacing.needsRepaint = false;
 }
 
 LadderWidget* makeLadder(EngineHandle* engine, QWidget* parent) { return new DomV2Window(engine, parent); }
@@ -180,8 +179,7 @@ void DomV2Window::State::readSettings() {
     footprintPanel.setMinutes((tf == 1 || tf == 3 || tf == 5) ? tf : 1);
     const double brick = s.value(QStringLiteral("dom/fp_brick/") + sym, 0.0).toDouble();
     footprintPanel.setBrick((brick == 1.0 || brick == 2.0 || brick == 4.0) ? brick : 0.0);
-    const int pct = s.value(QStringLiteral("dom/size_pct"), 90).toInt();
-    sizePercentile = (pct == 80 || pct == 85 || pct == 90 || pct == 95) ? pct : 90;
+    book.setSizePercentile(s.value(QStringLiteral("dom/size_pct"), 90).toInt());
     prints.setPacedFade(s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool());
     if (auto* recon = column<LadderReconTapeColumn>("recon"))
         recon->setStyle(std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2));
@@ -379,12 +377,12 @@ void DomV2Window::setTickGroup(int ticks) {
 }
 
 void DomV2Window::setSizePercentile(int pct) {
-    if (pct != 80 && pct != 85 && pct != 90 && pct != 95)
-        pct = 90;
-    if (pct == m_d->sizePercentile)
+    if (!m_d->book.setSizePercentile(pct))
         return;
-    m_d->sizePercentile = pct;
-    QSettings().setValue(QStringLiteral("dom/size_pct"), pct);
+    QSettings().setValue(QStringLiteral("dom/size_pct"), m_d->book.sizePercentile());
+    // The emphasis is drawn into the cached rows: they are laid out and painted again.
+    m_d->rowWin.layoutValid = false;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -394,7 +392,7 @@ void DomV2Window::refreshPalette() {
         if (auto* side = dynamic_cast<LadderSideColumn*>(column.get()))
             side->invalidateLayers();
     m_d->rowWin.layoutValid = false;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -500,7 +498,7 @@ void DomV2Window::setClusterBubblesEnabled(bool on) {
     if (on == m_d->footprintPanel.bubbles())
         return;
     m_d->footprintPanel.setBubbles(on);
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -530,13 +528,13 @@ void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
     m_d->lastTrade.price = price;
     m_d->lastTrade.atMs = atMs;
     m_d->lastTrade.buy = buy;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
 }
 
 void DomV2Window::showReplayedLastTrade(double price, bool buy) {
     m_d->lastTrade.price = price > 0 ? price : 0.0;
     m_d->lastTrade.buy = buy;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -555,64 +553,46 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
 // The least time between frames the pacing table gives for the ladder's state at `t`, or -1
 // when no frame is due at all; `neither` tells that the last row of the table applied.
 int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
-    const bool live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) ||
-                      (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600);
-    const bool nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
-    const bool atRest =
+    LadderFramePacing::Inputs in;
+    const bool flash = orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600;
+    in.live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) || flash;
+    in.recentActivity = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 2000) || flash;
+    in.nudged = armingBanner.stampMs() >= 1 && t - armingBanner.stampMs() < LadderArmingBanner::kShowMs;
+    in.atRest =
         rowWin.scrollTicks == 0 && rowWin.rowHeight > 0 && std::fabs(rowWin.scrollFrac) * rowWin.rowHeight <= 0.01;
-    const bool gpu = !gpuCanvas.isNull();
-
-    int64_t interval = -1;
-    neither = false;
-    if (live) {
-        if (needsRepaint)
-            interval = gpu ? 16 : 33;
-        else if ((lastTrade.atMs >= 1 && t - lastTrade.atMs < 2000) ||
-                 (orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600))
-            interval = 33;
-        else
-            interval = nudged ? 33 : 100;
-    } else if (nudged) {
-        interval = needsRepaint ? (gpu ? 16 : 33) : 33;
-    } else {
-        neither = true;
-        if (needsRepaint) {
-            interval = (gpu || atRest) ? 16 : 33;
-        } else if (const int64_t until = columnsAnimateUntilMs(); until >= 1 && t < until) {
-            interval = 33;
-        } else if (session.latchDue(t)) {
-            interval = 100;
-        } else if (market.hasBook && market.lastBookChangeMs >= 1 && t - market.lastBookChangeMs >= 5001) {
-            interval = (t - market.lastBookChangeMs < 32000) ? 500 : 1000;
-        }
-    }
-    return interval;
+    in.gpu = !gpuCanvas.isNull();
+    in.needsRepaint = pacing.needsRepaint;
+    const int64_t until = columnsAnimateUntilMs();
+    in.animating = until >= 1 && t < until;
+    in.latchDue = session.latchDue(t);
+    in.bookAgeMs = market.hasBook && market.lastBookChangeMs >= 1 ? t - market.lastBookChangeMs : -1;
+    return LadderFramePacing::intervalFor(in, neither);
 }
 
 // Prints are what the trader watches: a batch runs the tick at once when the table lets a
 // frame through now, and otherwise exactly when it will, instead of at the 16 ms timeout after
 // that. Either way the table alone decides how often the ladder paints.
 void DomV2Window::tickForPrints() {
-    if (!m_d->needsRepaint)
+    if (!m_d->pacing.needsRepaint)
         return;
     const int64_t t = domNowMs();
     bool neither = false;
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    const int64_t wait = m_d->lastFrameTickMs + interval - t;
+    const int64_t wait = m_d->pacing.lastTickMs + interval - t;
     if (wait <= 0) {
         frameTick();
         return;
     }
-    if (!m_d->printTickTimer) {
-        m_d->printTickTimer = new QTimer(this);
-        m_d->printTickTimer->setSingleShot(true);
-        m_d->printTickTimer->setTimerType(Qt::PreciseTimer);
-        connect(m_d->printTickTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
+    if (!m_d->pacing.printTick) {
+        m_d->pacing.printTick = new QTimer(this);
+        m_d->pacing.printTick->setSingleShot(true);
+        m_d->pacing.printTick->setTimerType(Qt::PreciseTimer);
+        connect(m_d->pacing.printTick, &QTimer::timeout, this, &DomV2Window::frameTick);
     }
-    if (!m_d->printTickTimer->isActive())
-        m_d->printTickTimer->start(int(wait));
+    if (!m_d->pacing.printTick->isActive())
+        m_d->pacing.printTick->start(int(wait));
 }
 
 void DomV2Window::frameTick() {
@@ -623,23 +603,27 @@ void DomV2Window::frameTick() {
     const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
-    if (t - m_d->lastFrameTickMs < interval)
+    if (t - m_d->pacing.lastTickMs < interval)
+        return;
+    // The table caps how often the ladder may paint; a tick that finds nothing new, before
+    // anything the last frame drew from the clock turns over, has nothing to paint.
+    if (!m_d->pacing.needsRepaint && t < m_d->pacing.clockDueMs)
         return;
 
-    m_d->lastFrameTickMs = t;
-    m_d->needsRepaint = false;
+    m_d->pacing.lastTickMs = t;
+    m_d->pacing.needsRepaint = false;
 
     int64_t cadence = atRest ? 200 : 50;
     if (m_d->pointer.scrolling(t))
         cadence = 80;
     cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
-    if (!(neither && atRest) && t - m_d->lastLayoutInvalidateMs >= cadence) {
+    if (!(neither && atRest) && t - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
         m_d->rowWin.layoutValid = false;
-        m_d->lastLayoutInvalidateMs = t;
-        ++m_d->layoutInvalidations;
+        m_d->pacing.lastLayoutInvalidateMs = t;
+        ++m_d->pacing.layoutInvalidations;
     }
     domshotPumpFollowInvariant();
-    update();
+    m_d->repaintCanvas();
 }
 
 void DomV2Window::domshotPumpFollowInvariant() {
@@ -658,7 +642,7 @@ void DomV2Window::domshotPumpFollowInvariant() {
     m_d->rowWin.centerPrice = p;
     m_d->rowWin.scrollTicks = 0;
     m_d->rowWin.layoutValid = false;
-    ++m_d->recenterCount;
+    ++m_d->pacing.recenterCount;
     if (m_d->market.hasBook)
         rebuildLadderWindow();
 }

@@ -36,6 +36,7 @@
 #include "orderflow/LadderColumnPrefs.h"
 #include "orderflow/LadderDepthGate.h"
 #include "orderflow/LadderFeedBanner.h"
+#include "orderflow/LadderFramePacing.h"
 #include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/LadderInsideMarket.h"
 #include "orderflow/LadderLastTrade.h"
@@ -79,6 +80,9 @@ struct DomV2Window::State {
     // Settings, session seeding, column preferences and the row grid over this record.
     int64_t frameIntervalAt(int64_t t, bool& neither) const;
     int64_t columnsAnimateUntilMs() const; // the latest frame an animating column asks for
+    // The first moment after frame `f` at which something it drew from the clock alone (an
+    // age, a fade, a window of recent prints) reads differently.
+    int64_t clockDueAfter(const Frame& f) const;
     void readSettings();
     void applySymbolConstants();
     // One earlier print of the session, from the seed.
@@ -88,6 +92,8 @@ struct DomV2Window::State {
     void applyColumnVisibility();
     void toggleColumn(const QString& id);
     int canvasHeight() const;
+    // Asks for a paint of the canvas alone: the order strip's buttons below it keep theirs.
+    void repaintCanvas() const;
     int clampQty(int qty) const;
     double effectiveTick() const;
     double rowStep() const;
@@ -108,7 +114,6 @@ struct DomV2Window::State {
     // Identity and view geometry.
     QString symbol = QStringLiteral("ES");
     LadderRowWindow rowWin; // the rows shown and how they map to prices
-    bool needsRepaint = false;
 
     // Book and prices.
     LadderInsideMarket market;   // the inside market of the last book
@@ -125,11 +130,9 @@ struct DomV2Window::State {
     // Trade ingest.
     LadderPrints prints;         // per-second delta, recent prints, time and sales, fading cells
     LadderVolumeBars volumeBars; // the four rolling 15 s bars of volume by price
-    int64_t liveStartMs = 0;
     DomFlowDetector flowDetector;
 
     // Session seed from historical ticks.
-    bool liveBackfillEnabled = true;
     LadderSessionSeed seed; // the session's earlier prints, a chunk at a time
     LadderFootprintBars footprint; // the one-minute footprint candles and their backfill
     LadderStatsBox statsBox;       // the session results and the measured edge
@@ -146,7 +149,6 @@ struct DomV2Window::State {
 
     // Display switches.
     bool minimalMode = false;
-    int sizePercentile = 90;
     LadderColumnPrefs columnPrefs; // which columns show, in which order
 
     // The side panels.
@@ -159,15 +161,8 @@ struct DomV2Window::State {
     LadderRasterSurface surface; // every CPU frame is composed into it
     QPointer<SkiaGlCanvas> gpuCanvas;
     bool gpuActive = false;
-    QTimer* frameTimer = nullptr;
-    QTimer* printTickTimer = nullptr;
     QTimer* resizeTimer = nullptr;
-    int64_t lastResizeElapsedMs = -1000000000;
-    int64_t lastFrameTickMs = 0;
-    int64_t lastLayoutInvalidateMs = 0;
-    uint64_t layoutInvalidations = 0;
-    uint64_t recenterCount = 0;
-    uint64_t frameCount = 0;
+    LadderFramePacing pacing;   // how often frames may run, the last one, the clock's next change
     LadderOrderButtons buttons; // the order strip along the bottom edge
 
     // Grid layer.
@@ -176,9 +171,6 @@ struct DomV2Window::State {
     LadderColumnList sideColumns = LadderColumnList::sideColumns(); // right of the core
     LadderColumnList strips = LadderColumnList::gutterStrips();
     LadderBandList bands = LadderBandList::standard(); // the gamma levels, the strip along the bottom
-    int rowsPaintedLastFrame = 0;
-    std::vector<double> scratchA; // per-row scratch of the scene (size lists)
-    std::vector<double> scratchB;
 
     // The core's column of that id and kind, or null.
     template <class T>

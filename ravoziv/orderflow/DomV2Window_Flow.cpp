@@ -24,7 +24,7 @@ namespace quorvane {
 void DomV2Window::loadFlowConfig() {
     m_d->flowDetector.config = DomFlowConfig::load();
     m_d->flowDetector.clear();
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -149,7 +149,7 @@ void DomV2Window::openFlowDetectorEditor() {
     m_d->flowDetector.config = cfg;
     m_d->flowDetector.clear();
     saveFlowConfig();
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 

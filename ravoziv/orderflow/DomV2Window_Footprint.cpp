@@ -63,7 +63,7 @@ QList<DomV2Window::FpBarSummary> DomV2Window::footprintBarsForTest(int minutes) 
 }
 
 void DomV2Window::backfillFootprintHistory() {
-    if (!m_d->liveBackfillEnabled || m_d->symbol.isEmpty() || currentAuthToken().isEmpty())
+    if (!m_d->seed.backfillEnabled() || m_d->symbol.isEmpty() || currentAuthToken().isEmpty())
         return;
     m_d->footprint.backfill(m_d->symbol, domNowMs());
 }

@@ -24,16 +24,16 @@ namespace quorvane {
 void DomV2Window::setGexLevels(const QList<RavozivGexLevel>& levels) {
     if (auto* band = dynamic_cast<LadderGexBand*>(m_d->bands.find("gexLevels")))
         band->setLevels(levels);
-    m_d->needsRepaint = true;
-    update();
+    m_d->pacing.needsRepaint = true;
+    m_d->repaintCanvas();
 }
 
 void DomV2Window::setGexStatus(const QString& status) {
     auto* band = dynamic_cast<LadderGexBand*>(m_d->bands.find("gexLevels"));
     if (!band || !band->setStatus(status))
         return;
-    m_d->needsRepaint = true;
-    update();
+    m_d->pacing.needsRepaint = true;
+    m_d->repaintCanvas();
 }
 
 void DomV2Window::setMag7State(const QList<Mag7Leg>& legs, double legNorm, const QList<Mag7Candle>& candles,
@@ -47,8 +47,8 @@ void DomV2Window::setMag7State(const QList<Mag7Leg>& legs, double legNorm, const
     const bool legsChanged = pressure && pressure->setLegs(legs, legNorm);
     const bool basketChanged = side && side->setBasket(m_d->minimalMode ? QList<Mag7Candle>{} : candles, basketTick);
     if ((legsChanged || basketChanged) && pressure && pressure->basketShown()) {
-        m_d->needsRepaint = true;
-        update();
+        m_d->pacing.needsRepaint = true;
+        m_d->repaintCanvas();
     }
 }
 

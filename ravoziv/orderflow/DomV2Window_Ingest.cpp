@@ -169,12 +169,12 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         update();
         return;
     }
-    m_d->needsRepaint = true;
-    if (m_d->rowWin.scrollFrac == 0.0 && !m_d->pointer.scrolling(now) && now - m_d->lastLayoutInvalidateMs > 49 &&
-        m_d->rowWin.scrollTicks != 0) {
+    m_d->pacing.needsRepaint = true;
+    if (m_d->rowWin.scrollFrac == 0.0 && !m_d->pointer.scrolling(now) &&
+        now - m_d->pacing.lastLayoutInvalidateMs > 49 && m_d->rowWin.scrollTicks != 0) {
         m_d->rowWin.layoutValid = false;
-        m_d->lastLayoutInvalidateMs = now;
-        ++m_d->layoutInvalidations;
+        m_d->pacing.lastLayoutInvalidateMs = now;
+        ++m_d->pacing.layoutInvalidations;
     }
 }
 
@@ -183,7 +183,7 @@ void DomV2Window::refreshAggregateLatch(int64_t nowMs) {
         return;
     const int64_t coveredFromMs = m_d->seed.coveredFromMs();
     m_d->sessionLines.latch(m_d->seed.state(),
-                            coveredFromMs > 0 ? std::max<int64_t>(0, m_d->liveStartMs - coveredFromMs) : 0);
+                            coveredFromMs > 0 ? std::max<int64_t>(0, m_d->seed.liveStartMs() - coveredFromMs) : 0);
 }
 
 } // namespace quorvane

@@ -26,6 +26,8 @@ SkiaGlCanvas* DomV2Window::gpuCanvas() const { return m_d->gpuCanvas.data(); }
 
 int DomV2Window::State::canvasHeight() const { return ticket.uiEnabled() ? owner->height() - 24 : owner->height(); }
 
+void DomV2Window::State::repaintCanvas() const { owner->update(0, 0, owner->width(), canvasHeight()); }
+
 void DomV2Window::buildActionButtons() {
     m_d->buttons.build(this, {[this](bool buy) { onBuySellButton(buy); }, [this] { onCancelButton(); },
                               [this] { onFlattenButton(); }, [this] { onReverseButton(); },
@@ -48,9 +50,7 @@ void DomV2Window::resizeEvent(QResizeEvent* e) {
             m_d->resizeTimer->stop();
         return;
     }
-    const int64_t nowMono = domResizeClockMs();
-    const int64_t gap = nowMono - m_d->lastResizeElapsedMs;
-    m_d->lastResizeElapsedMs = nowMono;
+    const int64_t gap = m_d->surface.noteResize(domResizeClockMs());
     if (gap > 199 || !m_d->surface.has() || !m_d->surface.painted() || (m_d->gpuCanvas && m_d->gpuActive)) {
         if (m_d->resizeTimer)
             m_d->resizeTimer->stop();
@@ -217,7 +217,7 @@ void DomV2Window::centreOnMarketForRowCount() {
         return;
     m_d->rowWin.centerPrice = centre;
     m_d->rowWin.layoutValid = false;
-    ++m_d->recenterCount;
+    ++m_d->pacing.recenterCount;
 }
 
 void DomV2Window::rebuildLadderWindow() {

@@ -134,7 +134,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* size = menu->addMenu(tr_("Size emphasis"));
     for (const DomSizePctRow& row : kDomMenuSizePct) {
         const int pct = row.pct;
-        connect(domCheck(size, tr_(row.text), m_d->sizePercentile == pct), &QAction::triggered, this,
+        connect(domCheck(size, tr_(row.text), m_d->book.sizePercentile() == pct), &QAction::triggered, this,
                 [this, pct] { setSizePercentile(pct); });
     }
 
@@ -143,7 +143,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
             this, [this](bool on) {
                 m_d->prints.setPacedFade(on);
                 QSettings().setValue(QStringLiteral("dom/feel/tape_paced_fade"), on);
-                m_d->needsRepaint = true;
+                m_d->pacing.needsRepaint = true;
                 update();
             });
     QMenu* style = feel->addMenu(tr_("Reconstructed-tape style"));
@@ -162,7 +162,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
                 this, [this, i] {
                     m_d->statsBox.setPlacement(i);
                     QSettings().setValue(QStringLiteral("dom/stats_box/placement"), i);
-                    m_d->needsRepaint = true;
+                    m_d->pacing.needsRepaint = true;
                     update();
                 });
 

@@ -20,14 +20,14 @@ namespace quorvane {
 
 void DomV2Window::nudge(bool repaintNow) {
     m_d->armingBanner.stamp(domNowMs());
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     if (repaintNow)
         update();
 }
 
 void DomV2Window::flash(double price, bool buy) {
     m_d->orders.flashSent(price, buy, m_d->clampQty(m_d->ticket.qty()), domNowMs());
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
 }
 
 // The cap is read again at every emission: a lowered cap binds the next order, not only the
@@ -66,7 +66,7 @@ void DomV2Window::setRiskLockout(bool on) {
         SoundEngine::instance().playClip(QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
         emit armedChanged(false);
     }
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -213,7 +213,7 @@ void DomV2Window::noteOrderFilled(double price, bool buy) {
     if (!(price > 0))
         return;
     m_d->orders.noteEnded(price, buy, true, domNowMs());
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
@@ -221,19 +221,19 @@ void DomV2Window::noteOrderCancelled(double price, bool buy) {
     if (!(price > 0))
         return;
     m_d->orders.noteEnded(price, buy, false, domNowMs());
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
 void DomV2Window::setWorkingOrders(const QList<PaperOrder>& orders) {
     m_d->orders.setOrders(orders, domNowMs());
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
 void DomV2Window::setPaperPosition(const PaperPosition& pos) {
     m_d->orders.setPosition(pos);
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
 }
 
 void DomV2Window::recenterOnBestBid() {
@@ -359,7 +359,7 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
             return;
         }
         if (changed) {
-            m_d->needsRepaint = true;
+            m_d->pacing.needsRepaint = true;
             update();
         }
         e->accept();
@@ -405,7 +405,7 @@ void DomV2Window::mouseReleaseEvent(QMouseEvent* e) {
             emit cancelOrderRequested(let.id);
         else if (let.modify)
             emit modifyOrderRequested(let.id, let.price);
-        m_d->needsRepaint = true;
+        m_d->pacing.needsRepaint = true;
         update();
         e->accept();
         return;
@@ -496,7 +496,7 @@ void DomV2Window::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Escape:
         if (m_d->orders.holding()) {
             m_d->orders.drop();
-            m_d->needsRepaint = true;
+            m_d->pacing.needsRepaint = true;
             update();
             break;
         }

@@ -77,11 +77,11 @@ auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t {
             repaints += side->layerRepaints();
     return repaints;
 }
-auto DomV2Window::layoutInvalidations() const -> uint64_t { return m_d->layoutInvalidations; }
-auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->rowsPaintedLastFrame; }
-auto DomV2Window::frameCount() const -> uint64_t { return m_d->frameCount; }
-auto DomV2Window::recenterCount() const -> uint64_t { return m_d->recenterCount; }
-auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->lastFrameTickMs; }
+auto DomV2Window::layoutInvalidations() const -> uint64_t { return m_d->pacing.layoutInvalidations; }
+auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->grid.rowsPainted(); }
+auto DomV2Window::frameCount() const -> uint64_t { return m_d->pacing.frameCount; }
+auto DomV2Window::recenterCount() const -> uint64_t { return m_d->pacing.recenterCount; }
+auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->pacing.lastTickMs; }
 auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTrade.price; }
 auto DomV2Window::lastTradeBuy() const -> bool { return m_d->lastTrade.buy; }
 auto DomV2Window::deltaColumns() const -> const std::deque<DeltaCol>& { return m_d->prints.deltaColumns(); }
@@ -135,9 +135,9 @@ auto DomV2Window::liveOpenBucket() const -> const VolumeBucket& {
     const auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets");
     return buckets ? buckets->openBucket() : none;
 }
-auto DomV2Window::liveStartMs() const -> int64_t { return m_d->liveStartMs; }
+auto DomV2Window::liveStartMs() const -> int64_t { return m_d->seed.liveStartMs(); }
 void DomV2Window::setTapePacedFadeForTest(bool on) { m_d->prints.setPacedFade(on); }
-auto DomV2Window::sizePercentile() const -> int { return m_d->sizePercentile; }
+auto DomV2Window::sizePercentile() const -> int { return m_d->book.sizePercentile(); }
 auto DomV2Window::reconTapeStyle() const -> int {
     const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
     return recon ? recon->style() : 1;

@@ -47,7 +47,7 @@ void DomV2Window::setFootprintBrick(double brick) {
     QSettings().setValue(QStringLiteral("dom/fp_brick/") + m_d->symbol, brick);
     restartRenko();
     m_d->rowWin.layoutValid = false;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 

@@ -73,7 +73,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     f.H = m_d->surface.height();
     if (!canvas || f.W < 1 || f.H < 1)
         return;
-    ++m_d->frameCount;
+    ++m_d->pacing.frameCount;
     f.now = domNowMs();
     refreshAggregateLatch(f.now);
 
@@ -81,7 +81,8 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     m_d->paintHeaderStrip(canvas, f);
     if (!m_d->market.hasBook) {
         m_d->feedBanner.paint(canvas, f.W, f.H);
-        m_d->rowsPaintedLastFrame = 0;
+        m_d->grid.setRowsPainted(0);
+        m_d->pacing.clockDueMs = m_d->clockDueAfter(f);
         return;
     }
     canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
@@ -136,6 +137,28 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         if (m_d->ticket.uiEnabled())
             m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowWin.rowsTop, m_d->symbol, orderCellsLeft(m_d->columns, f));
     }
+    m_d->pacing.clockDueMs = m_d->clockDueAfter(f);
+}
+
+int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
+    // What fades or animates asks for the next paced frame.
+    if (columnsAnimateUntilMs() > f.now || orders.animateUntilMs() > f.now)
+        return f.now + 1;
+    int64_t next = std::min({LadderHeaderStrip::nextChangeMs(f.now, market.hasBook, market.lastBookChangeMs),
+                             armingBanner.goneAtMs(f.now), session.latchDueAtMs()});
+    if (!market.hasBook)
+        return next;
+    next = std::min(next, LadderGridOverlay::nextChangeMs(f, market.hasBook));
+    if (valueAreaPanel.enabled())
+        next = std::min(next, valueAreaPanel.nextChangeMs());
+    // The recent-volume window lets its oldest print go 5 s after it printed.
+    const std::deque<TsTrade>& tsTrades = prints.timeAndSales();
+    int64_t oldest = INT64_MAX;
+    for (auto it = tsTrades.crbegin(); it != tsTrades.crend() && f.now - it->atMs <= 5000; ++it)
+        oldest = it->atMs;
+    if (oldest != INT64_MAX)
+        next = std::min(next, oldest + 5001);
+    return next;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -218,8 +241,6 @@ void DomV2Window::State::computeLayout(Frame& f) {
     if (rc != rowWin.rowCount) {
         rowWin.rowCount = rc;
         rowWin.rows.resize(size_t(rc));
-        scratchA.assign(size_t(rc), 0.0);
-        scratchB.assign(size_t(rc), 0.0);
         // A new height brings a new row count: a following ladder puts the inside market back
         // in the middle of the rows it now has, so a shorter dock still shows bid, ask and last.
         owner->centreOnMarketForRowCount();
@@ -345,8 +366,8 @@ void DomV2Window::State::computeLayout(Frame& f) {
 
 void DomV2Window::State::computeScales(Frame& f) {
     const LadderSessionProfile::Profile& latched = session.latched();
-    std::vector<double>& bids = scratchA;
-    std::vector<double>& asks = scratchB;
+    std::vector<double>& bids = f.sizesA;
+    std::vector<double>& asks = f.sizesB;
     bids.clear();
     asks.clear();
     f.peakSizeMax = 1;
@@ -363,7 +384,7 @@ void DomV2Window::State::computeScales(Frame& f) {
                 f.visibleVolumeMax = std::max(f.visibleVolumeMax, it->buy + it->sell);
         }
     }
-    const double p = sizePercentile / 100.0;
+    const double p = book.sizePercentile() / 100.0;
     f.bidSizeScale = domPercentile(bids, p);
     f.askSizeScale = domPercentile(asks, p);
     f.priceDecimals = domPriceDecimals(rowWin.baseTick);
@@ -447,7 +468,7 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
     bool rebuild = !compatible || !rowWin.layoutValid || (!centred && grid.scrolledPast(rowWin.scrollTicks)) ||
                    SkDrawnTextWatched();
     bool dirtyMode = false;
-    rowsPaintedLastFrame = 0;
+    grid.setRowsPainted(0);
 
     if (centred && !rebuild && grid.hasSurface()) {
         bool same = grid.sameShape(rowWin.rows, f.peakSizeMax);
@@ -460,10 +481,10 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
                 column->markDirtyRows(f, grid.dirtyRows(), dirty);
             dirtyMode = dirty > 0;
         } else if (const int64_t steady = domSteadyMs();
-                   f.now - lastLayoutInvalidateMs >= 50 || grid.scaleRebuildDue(steady)) {
+                   f.now - pacing.lastLayoutInvalidateMs >= 50 || grid.scaleRebuildDue(steady)) {
             // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
             // painting time: a clock that stands still (pinned, a paused replay) still lets it.
-            lastLayoutInvalidateMs = f.now;
+            pacing.lastLayoutInvalidateMs = f.now;
             grid.noteScaleRebuild(steady);
             rebuild = true;
         }
@@ -538,7 +559,7 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
             if (column->place().w > 0)
                 column->paintCell(c, f, cell);
     }
-    rowsPaintedLastFrame = painted;
+    grid.setRowsPainted(painted);
 }
 
 // ---------------------------------------------------------------------------------------

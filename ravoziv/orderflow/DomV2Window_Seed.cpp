@@ -11,9 +11,9 @@ namespace quorvane {
 DomV2Window* DomV2Window::seedSlotHolder() { return qobject_cast<DomV2Window*>(LadderSessionSeed::slotHolder()); }
 
 void DomV2Window::setLiveBackfillEnabled(bool on) {
-    if (on == m_d->liveBackfillEnabled)
+    if (on == m_d->seed.backfillEnabled())
         return;
-    m_d->liveBackfillEnabled = on;
+    m_d->seed.setBackfillEnabled(on);
     if (!on) {
         m_d->seed.stop();
         m_d->footprint.abort();
@@ -22,11 +22,11 @@ void DomV2Window::setLiveBackfillEnabled(bool on) {
 }
 
 void DomV2Window::armSessionSeed() {
-    if (!m_d->liveBackfillEnabled || fixedNowMsRef() != 0 || m_d->symbol.isEmpty())
+    if (!m_d->seed.backfillEnabled() || fixedNowMsRef() != 0 || m_d->symbol.isEmpty())
         return;
     if (currentAuthToken().isEmpty())
         return;
-    if (m_d->seed.arm(m_d->symbol, m_d->liveStartMs))
+    if (m_d->seed.arm(m_d->symbol))
         m_d->session.markDirty();
 }
 

@@ -38,9 +38,6 @@ void DomV2Window::State::applySymbolConstants() {
 }
 
 void DomV2Window::resetSessionState() {
-    m_d->scratchA.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
-    m_d->scratchB.assign(static_cast<size_t>(m_d->rowWin.rowCount), 0.0);
-
     m_d->market.hasBook = false;
     m_d->depthGate.reset();
     m_d->market.lastDepthMs = 0;
@@ -62,7 +59,7 @@ void DomV2Window::resetSessionState() {
     m_d->session.reset();
     m_d->footprint.clear();
     m_d->footprint.abort(); // what it asked for the last symbol
-    m_d->liveStartMs = domNowMs();
+    m_d->seed.setLiveStartMs(domNowMs());
     m_d->seed.idle();
 
     m_d->flowDetector.clear();
@@ -93,13 +90,13 @@ void DomV2Window::resetSessionState() {
     m_d->rowWin.rows.assign(static_cast<size_t>(m_d->rowWin.rowCount), LadderRow{});
     m_d->rowWin.layoutValid = false;
     m_d->market.bookMid = 0.0;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 
 void DomV2Window::rollDailySessionStats() {
     m_d->session.roll();
-    m_d->liveStartMs = domNowMs();
+    m_d->seed.setLiveStartMs(domNowMs());
     m_d->seed.idle();
     armSessionSeed();
     m_d->book.clearPeaks();
@@ -107,7 +104,7 @@ void DomV2Window::rollDailySessionStats() {
         rebuildLadderWindow();
     m_d->session.markDirty();
     m_d->rowWin.layoutValid = false;
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 

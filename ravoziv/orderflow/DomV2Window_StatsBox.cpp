@@ -8,10 +8,12 @@
 namespace quorvane {
 
 void DomV2Window::setSessionStats(const SymbolSessionStats& stats) {
-    m_d->statsBox.setStats(stats);
+    const bool changed = m_d->statsBox.setStats(stats);
     maybeRefreshMeasuredEdge();
-    m_d->needsRepaint = true;
-    update();
+    if (!changed)
+        return;
+    m_d->pacing.needsRepaint = true;
+    m_d->repaintCanvas();
 }
 
 void DomV2Window::maybeRefreshMeasuredEdge() {
@@ -24,13 +26,13 @@ void DomV2Window::maybeRefreshMeasuredEdge() {
     MeasuredEdgeQuery query;
     query.symbol = m_d->symbol;
     m_d->statsBox.noteEdgeMeasured(measureEdge(query, journal), version);
-    m_d->needsRepaint = true;
-    update();
+    m_d->pacing.needsRepaint = true;
+    m_d->repaintCanvas();
 }
 
 void DomV2Window::setMeasuredEdgeForTest(const MeasuredEdgeSet& edge) {
     m_d->statsBox.setEdge(edge);
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
 }
 
 } // namespace quorvane

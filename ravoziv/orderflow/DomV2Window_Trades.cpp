@@ -92,7 +92,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     if (auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets"); buckets && buckets->shown())
         buckets->addPrint(key, signedSize, whole, volumeBucketPerBar());
 
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
 }
 
 void DomV2Window::applyDeltaReset(DeltaReset which) {
@@ -111,7 +111,7 @@ void DomV2Window::setFootprintTimeframe(int minutes) {
     m_d->footprintPanel.setMinutes(minutes);
     QSettings().setValue(QStringLiteral("dom/fp_tf/") + m_d->symbol, minutes);
     setFootprintBrick(0.0);
-    m_d->needsRepaint = true;
+    m_d->pacing.needsRepaint = true;
     update();
 }
 

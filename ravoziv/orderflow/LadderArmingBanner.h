@@ -22,6 +22,8 @@ public:
     void stamp(int64_t nowMs) { m_stampMs = nowMs; }
     int64_t stampMs() const { return m_stampMs; }
     bool showing(int64_t nowMs) const { return m_stampMs > 0 && nowMs - m_stampMs < kShowMs; }
+    // When a banner shown at `nowMs` goes; INT64_MAX while none is shown.
+    int64_t goneAtMs(int64_t nowMs) const { return showing(nowMs) ? m_stampMs + kShowMs : INT64_MAX; }
 
     // The banner's text, translated.
     static QByteArray message(bool lockedOut);

@@ -51,6 +51,17 @@ public:
     // Whether the books build the depth profile (on by default); off clears it.
     bool depthProfileEnabled() const { return m_depthProfileEnabled; }
     void setDepthProfileEnabled(bool on);
+    // The percentile of the shown sizes above which a resting size stands out: 80, 85, 90 (the
+    // default, and what anything else becomes) or 95; true when it changed.
+    int sizePercentile() const { return m_sizePercentile; }
+    bool setSizePercentile(int pct) {
+        if (pct != 80 && pct != 85 && pct != 90 && pct != 95)
+            pct = 90;
+        if (pct == m_sizePercentile)
+            return false;
+        m_sizePercentile = pct;
+        return true;
+    }
 
     const Sizes& bidSizes() const { return m_bidSizes; }
     const Sizes& askSizes() const { return m_askSizes; }
@@ -75,6 +86,7 @@ private:
     Peaks m_depthProfileAsks;
     uint64_t m_depthProfileVersion = 0;
     bool m_depthProfileEnabled = true;
+    int m_sizePercentile = 90;
     double m_flowNear = 0.0;
     double m_flowMid = 0.0;
     double m_flowWide = 0.0;

@@ -63,6 +63,9 @@ public:
               double scrollFrac) const;
 
     uint64_t rebuilds() const { return m_rebuilds; }
+    // How many rows the last frame painted into the layer (0 when it was reused whole).
+    int rowsPainted() const { return m_rowsPainted; }
+    void setRowsPainted(int rows) { m_rowsPainted = rows; }
     // A new scale redraws the layer at most every 50 ms of painting time (steadyMs).
     bool scaleRebuildDue(int64_t steadyMs) const { return steadyMs - m_lastScaleRebuildMs >= 50; }
     void noteScaleRebuild(int64_t steadyMs) { m_lastScaleRebuildMs = steadyMs; }
@@ -72,6 +75,7 @@ public:
 
 private:
     QImage m_pixels;
+    int m_rowsPainted = 0;
     sk_sp<SkSurface> m_surface;
     sk_sp<SkImage> m_image;
     std::vector<LadderRow> m_rows;

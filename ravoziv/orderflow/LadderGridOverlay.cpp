@@ -72,6 +72,32 @@ void LadderGridOverlay::paint(SkCanvas* c, const LadderFrameView& f, const Ladde
     }
 }
 
+int64_t LadderGridOverlay::nextChangeMs(const LadderFrameView& f, bool hasBook) {
+    int64_t next = INT64_MAX;
+    const auto due = [&](int64_t at) {
+        if (at > f.now)
+            next = std::min(next, at);
+    };
+    if (!hasBook || f.lastBookChangeMs <= 0)
+        return next;
+    const int64_t age = f.now - f.lastBookChangeMs;
+    if (age <= 5000) {
+        due(f.lastBookChangeMs + 5001);
+    } else {
+        // The veil's alpha steps every 25 000 / 140 ms up to its cap.
+        const int alpha = int(std::min(double(age - 5000) / 25000, 1.0) * 140);
+        if (alpha < 140)
+            due(f.lastBookChangeMs + 5000 + int64_t(std::ceil(double(alpha + 1) * 25000 / 140)) + 1);
+    }
+    if (f.flowMarks && !f.flowMarks->empty() && f.flowMarksMs > 0) {
+        due(f.flowMarksMs + 5001);
+        for (const DomFlowMark& m : *f.flowMarks)
+            if (m.stage == 2 && m.fadeFromMs > 0)
+                due(m.fadeFromMs + f.flowFadeMs);
+    }
+    return next;
+}
+
 void LadderGridOverlay::paintMarket(SkCanvas* c, const LadderFrameView& f, float bidX, float askRight,
                                     const LadderColumnList& columns) {
     const float rowsTop = f.rowsTop;

@@ -15,6 +15,9 @@ class LadderGridOverlay {
 public:
     // `columns` laid out for the frame; `hasBook` is false before the first book.
     static void paint(SkCanvas* canvas, const LadderFrameView& view, const LadderColumnList& columns, bool hasBook);
+    // The first moment after the view's time at which the stale veil deepens or a depth-flow
+    // mark (here or in the side column) comes or goes by age alone; INT64_MAX when none does.
+    static int64_t nextChangeMs(const LadderFrameView& view, bool hasBook);
 
 private:
     // The inside market's two lines and the depth-flow marks between the order areas' edges.

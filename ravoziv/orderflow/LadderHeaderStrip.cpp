@@ -18,6 +18,24 @@ namespace quorvane {
 
 using dom_cells::pal;
 
+int64_t LadderHeaderStrip::nextChangeMs(int64_t now, bool hasBook, int64_t lastBookChangeMs) {
+    if (!hasBook || lastBookChangeMs <= 0)
+        return INT64_MAX;
+    const int64_t age = std::max<int64_t>(now - lastBookChangeMs, 0);
+    int64_t next = 0;
+    if (age < 10000) {
+        // Tenths, rounded: the text turns over half-way through each tenth (a millisecond
+        // later, clear of the rounding's tie); the colour at 2.5 s and 5 s; whole seconds at 10 s.
+        next = (age + 49) / 100 * 100 + 51;
+        for (const int64_t edge : {int64_t(2501), int64_t(5001), int64_t(10000)})
+            if (age < edge)
+                next = std::min(next, edge);
+    } else {
+        next = (age / 1000 + 1) * 1000;
+    }
+    return lastBookChangeMs + next;
+}
+
 void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const LadderHeaderInputs& in) {
     hdr::HeaderItem items[12];
     int n = 0;

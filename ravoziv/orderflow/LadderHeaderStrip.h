@@ -41,6 +41,9 @@ public:
     enum Item { Follow = 1, TickGroup = 2, DeltaReset = 3, Basket = 4, Arm = 5, Sl = 7, Tp = 8, Bracket = 9, Qty = 10 };
 
     void paint(SkCanvas* canvas, float width, int64_t nowMs, const LadderHeaderInputs& in);
+    // The first moment after `nowMs` at which the book's age chip reads differently (its text
+    // or its colour), or INT64_MAX when the strip shows nothing the clock changes.
+    static int64_t nextChangeMs(int64_t nowMs, bool hasBook, int64_t lastBookChangeMs);
     // Where the last paint put the symbol chip and an item (empty: not shown).
     QRectF symbolRect() const { return m_symbolRect; }
     QRectF itemRect(Item item) const { return m_itemRects[size_t(item)]; }

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <cstdint>
+
 #include "render/canvas/SkRefCnt.h"
 
 class SkCanvas;
@@ -36,6 +38,13 @@ public:
     bool painted() const { return m_painted; }
     void markUnpainted() { m_painted = false; }
     const QImage& image() const { return m_image; }
+    // A resize of the widget at `nowMs` (a monotonic clock): the time since the one before, so
+    // a drag's stream of them can be followed at a lower rate.
+    int64_t noteResize(int64_t nowMs) {
+        const int64_t gap = nowMs - m_lastResizeMs;
+        m_lastResizeMs = nowMs;
+        return gap;
+    }
 
 private:
     QImage m_image;
@@ -43,6 +52,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_painted = false;
+    int64_t m_lastResizeMs = -1000000000;
 };
 
 } // namespace quorvane

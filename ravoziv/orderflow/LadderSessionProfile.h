@@ -43,6 +43,8 @@ public:
     bool latch(int64_t nowMs, bool fixedClock);
     // Prints came in since the last copy and its second is over: a frame is due for them.
     bool latchDue(int64_t nowMs) const { return m_printsSinceLatch && nowMs / 1000 != m_latchSecond; }
+    // When prints waiting for the latch are next taken in; INT64_MAX while none wait.
+    int64_t latchDueAtMs() const { return m_printsSinceLatch ? (m_latchSecond + 1) * 1000 : INT64_MAX; }
     // The point of control: the row with the most latched volume, topmost on a tie.
     void findPoc(const std::vector<LadderRow>& rows);
 

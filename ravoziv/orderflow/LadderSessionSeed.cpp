@@ -42,11 +42,10 @@ LadderSessionSeed::~LadderSessionSeed() {
 
 QObject* LadderSessionSeed::slotHolder() { return seedSlot() ? seedSlot()->m_owner : nullptr; }
 
-bool LadderSessionSeed::arm(const QString& symbol, int64_t liveStartMs) {
+bool LadderSessionSeed::arm(const QString& symbol) {
     if (m_symbol == symbol && m_state != State::Idle)
         return false;
     m_symbol = symbol;
-    m_liveStartMs = liveStartMs;
     m_state = State::Seeding;
     m_gotTicks = false;
     m_emptyChunks = 0;

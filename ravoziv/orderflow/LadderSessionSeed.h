@@ -28,9 +28,16 @@ public:
     LadderSessionSeed(std::function<void(const HistoricalTick&)> fold, QObject* owner);
     ~LadderSessionSeed() override;
 
-    // Starts seeding `symbol` for a ladder listening since liveStartMs, or queues for the slot;
-    // false (and nothing) while that symbol's seed already runs or ended.
-    bool arm(const QString& symbol, int64_t liveStartMs);
+    // Since when the ladder counts live prints itself: the seed stops short of it. Set when the
+    // ladder starts and at each new session or symbol.
+    void setLiveStartMs(int64_t ms) { m_liveStartMs = ms; }
+    int64_t liveStartMs() const { return m_liveStartMs; }
+    // Whether the session's earlier prints (and the footprint's) are fetched at all.
+    void setBackfillEnabled(bool on) { m_backfillEnabled = on; }
+    bool backfillEnabled() const { return m_backfillEnabled; }
+    // Starts seeding `symbol` up to the live start, or queues for the slot; false (and nothing)
+    // while that symbol's seed already runs or ended.
+    bool arm(const QString& symbol);
     // Stops what is in flight and gives the slot up, keeping what was folded.
     void stop();
     // As stop, and forgets how far the last seed got (a new symbol or session).
@@ -67,6 +74,7 @@ private:
     QString m_symbol;
     HistoricalTickFetcher* m_fetcher = nullptr;
     int64_t m_liveStartMs = 0;
+    bool m_backfillEnabled = true;
     int64_t m_sessionStartMs = 0;
     int64_t m_coveredFromMs = 0;
     int64_t m_cursorMs = 0;

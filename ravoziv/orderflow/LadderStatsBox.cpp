@@ -142,6 +142,21 @@ DomEdgeRowsText domMeasuredEdgeRows(const MeasuredEdgeSet& edge) {
     return out;
 }
 
+bool LadderStatsBox::setStats(const SymbolSessionStats& s) {
+    const SymbolSessionStats& o = m_stats;
+    // Doubles by plain equality: a NaN figure never counts as unchanged.
+    const bool same =
+        s.valid == o.valid && s.symbol == o.symbol && s.trades == o.trades && s.contracts == o.contracts &&
+        s.grossPnl == o.grossPnl && s.fees == o.fees && s.netPnl == o.netPnl && s.winners == o.winners &&
+        s.losers == o.losers && s.scratches == o.scratches && s.profitFactorState == o.profitFactorState &&
+        s.profitFactor == o.profitFactor && s.drawdownValid == o.drawdownValid && s.maxDrawdown == o.maxDrawdown &&
+        s.maxRunUp == o.maxRunUp && s.feesAllReported == o.feesAllReported && s.feeLabel == o.feeLabel &&
+        s.hasOpenPosition == o.hasOpenPosition && s.hasOpenPnl == o.hasOpenPnl && s.openPnl == o.openPnl;
+    const bool changed = !same || s.openQty != o.openQty;
+    m_stats = s;
+    return changed;
+}
+
 bool LadderStatsBox::edgeDue(const QString& symbol, quint64 bookVersion) const {
     return !m_edgeMeasured || m_edge.symbol != symbol || m_edgeVersion != bookVersion ||
            (m_stats.valid && m_stats.trades != m_edgeTradeCount);

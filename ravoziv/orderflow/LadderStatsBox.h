@@ -21,7 +21,9 @@ public:
     void setPlacement(int placement) { m_placement = placement; }
 
     const SymbolSessionStats& stats() const { return m_stats; }
-    void setStats(const SymbolSessionStats& stats) { m_stats = stats; }
+    // Stores the record; true when the box reads differently for it (a figure it shows, or the
+    // open quantity, changed), so the record sent again each second repaints nothing.
+    bool setStats(const SymbolSessionStats& stats);
     const MeasuredEdgeSet& edge() const { return m_edge; }
     void setEdge(const MeasuredEdgeSet& edge) { m_edge = edge; }
     // The edge is measured over the symbol's whole history: again only when the symbol, the

@@ -27,8 +27,14 @@ constexpr int64_t kMtfWindowMs = 1800001;
 constexpr size_t kMtfTradeCap = 250000;
 } // namespace
 
+int64_t LadderValueAreaPanel::nextChangeMs() const {
+    const int64_t next = m_printsSinceBuilt ? m_builtMs + 301 : m_nextAgeOutMs;
+    return next == INT64_MAX ? next : std::max(next, m_builtMs + 301);
+}
+
 void LadderValueAreaPanel::addTrade(double price, double size, int64_t atMs, int64_t nowMs) {
     m_trades.push_back({price, size, atMs});
+    m_printsSinceBuilt = true;
     while (!m_trades.empty() && nowMs - m_trades.front().atMs >= kMtfWindowMs)
         m_trades.pop_front();
     while (m_trades.size() > kMtfTradeCap)
@@ -49,14 +55,18 @@ void LadderValueAreaPanel::paint(SkCanvas* c, const LadderFrameView& f, float x0
         for (auto& window : m_windowVolume)
             window.clear();
         static constexpr int64_t kAges[4] = {120000, 300000, 900000, 1800000};
+        m_nextAgeOutMs = INT64_MAX;
         for (const DomLadderTypes::MtfTrade& t : mtfTrades) {
             const qint64 key = std::llround(t.price / s);
             const int64_t age = f.now - t.atMs;
             for (int w = 0; w < 4; ++w)
-                if (age <= kAges[w])
+                if (age <= kAges[w]) {
                     m_windowVolume[size_t(w)][key] += t.size;
+                    m_nextAgeOutMs = std::min(m_nextAgeOutMs, t.atMs + kAges[w] + 1);
+                }
         }
         m_builtMs = f.now;
+        m_printsSinceBuilt = false;
         m_builtStep = s;
     }
     const int m = rowCount / 2;

@@ -28,18 +28,25 @@ public:
     void reset() {
         m_windowVolume = {};
         m_builtMs = 0;
+        m_nextAgeOutMs = INT64_MAX;
     }
     // A new symbol: its prints start afresh.
     void clearTrades() { m_trades.clear(); }
     // Shown (and gathering prints) or not; off by default.
     bool enabled() const { return m_enabled; }
     void setEnabled(bool on) { m_enabled = on; }
+    // The first moment after its last paint at which the panel reads differently: a print
+    // taken in or aged out of a window (they are rebuilt at most every 301 ms); INT64_MAX when
+    // none will.
+    int64_t nextChangeMs() const;
 
 private:
     bool m_enabled = false;
     std::deque<DomLadderTypes::MtfTrade> m_trades;
     std::array<QHash<qint64, double>, 4> m_windowVolume; // by row key
     int64_t m_builtMs = 0;
+    int64_t m_nextAgeOutMs = INT64_MAX;
+    bool m_printsSinceBuilt = false;
     double m_builtStep = 0.0;
     std::vector<double> m_composite;
 };

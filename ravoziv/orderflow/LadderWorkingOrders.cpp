@@ -57,6 +57,15 @@ void LadderWorkingOrders::setOrders(const QList<PaperOrder>& orders, int64_t now
     }
 }
 
+int64_t LadderWorkingOrders::animateUntilMs() const {
+    int64_t until = m_flashMs >= 1 && m_sentPrice > 0 ? m_flashMs + 1500 : 0;
+    if (!m_moveFlashes.empty())
+        until = std::max(until, m_moveFlashes.back().atMs + 651);
+    if (!m_endMarks.empty())
+        until = std::max(until, m_endMarks.back().atMs + 651);
+    return until;
+}
+
 void LadderWorkingOrders::noteEnded(double price, bool buy, bool filled, int64_t now) {
     m_endMarks.push_back({price, buy, filled, now});
     while (m_endMarks.size() > kKeptMarks)

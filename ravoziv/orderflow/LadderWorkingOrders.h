@@ -37,6 +37,8 @@ public:
     void flashSent(double price, bool buy, int qty, int64_t nowMs);
     // The last time anything here started to animate (0: never).
     int64_t lastFlashMs() const { return m_flashMs; }
+    // Until when the sent order's flash or a move, fill or cancel mark is still fading.
+    int64_t animateUntilMs() const;
     // A new session: no orders, no flash.
     void reset();
 

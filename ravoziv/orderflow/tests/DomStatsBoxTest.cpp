@@ -8,8 +8,10 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
+#include "PaintCount.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -251,6 +253,43 @@ public:
     quint64 version = 1;
     mutable int reads = 0;
 };
+
+// The record comes again every second from the status bar's tick: only one the box reads
+// differently for repaints the ladder (a NaN figure never counts as unchanged).
+TEST_F(DomStatsBoxTest, OnlyARecordTheBoxReadsDifferentlyRepaints) {
+    SymbolSessionStats s;
+    s.valid = true;
+    s.symbol = QStringLiteral("ES");
+    s.trades = 3;
+    s.winners = 2;
+    s.losers = 1;
+    s.netPnl = 125.0;
+    s.profitFactorState = 2;
+    s.profitFactor = 1.5;
+    dom->setSessionStats(s);
+    dom->frameTick(); // takes the change; the pinned clock lets no later tick through
+    QCoreApplication::processEvents();
+    testkit::PaintCount paints(dom.get());
+    const auto paintsFor = [&](const SymbolSessionStats& record) {
+        const int before = paints.count();
+        dom->setSessionStats(record);
+        QCoreApplication::processEvents();
+        return paints.count() - before;
+    };
+    EXPECT_EQ(paintsFor(s), 0) << "the same record again";
+    SymbolSessionStats fill = s;
+    fill.openQty = 2;
+    EXPECT_EQ(paintsFor(fill), 1) << "a new open quantity";
+    EXPECT_EQ(paintsFor(fill), 0);
+    SymbolSessionStats closed = fill;
+    closed.netPnl = 150.0;
+    EXPECT_EQ(paintsFor(closed), 1) << "a figure the box shows";
+    SymbolSessionStats noLosses = closed;
+    noLosses.profitFactorState = 1;
+    noLosses.profitFactor = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(paintsFor(noLosses), 1);
+    EXPECT_EQ(paintsFor(noLosses), 1) << "a NaN figure never counts as unchanged";
+}
 
 TEST_F(DomStatsBoxTest, EdgeIsMeasuredAgainWhenTheBookMovesNeverOnTheClock) {
     MovingBook book;

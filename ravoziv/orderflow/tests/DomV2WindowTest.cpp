@@ -19,14 +19,17 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include "PaintCount.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "data/SessionStats.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkSurface.h"
@@ -594,6 +597,17 @@ TEST_F(DomLadderTest, OnlyChangedRowsAreRepaintedIntoTheGridLayer) {
     EXPECT_EQ(ladder->gridRebuilds(), rebuilds);
 }
 
+TEST_F(DomLadderTest, ANewSizeEmphasisRedrawsTheCachedRows) {
+    showSized();
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    const uint64_t rebuilds = ladder->gridRebuilds();
+    ladder->setSizePercentile(80);
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    EXPECT_GT(ladder->gridRebuilds(), rebuilds) << "the rows drawn under the old emphasis are drawn again";
+}
+
 TEST_F(DomLadderTest, ABookAfterAnEmptyGridIsDrawnWhileThePinnedClockStandsStill) {
     // A replay's ladder gets an empty price grid first and the recorded book later, on a clock
     // that does not move (a paused replay, a self-test's pinned "now"): its sizes must show.
@@ -689,6 +703,60 @@ TEST_F(DomLadderTest, FramePacingRepaintsLiveLaddersAndRestsIdleOnes) {
     ladder->domshotPumpFollowInvariant();
     EXPECT_EQ(ladder->recenterCount(), 1u);
     EXPECT_EQ(ladder->centerPrice(), target);
+}
+
+TEST_F(DomLadderTest, APacedTickPaintsOnlyWhatChangedAndOnlyTheCanvas) {
+    showSized(800, 710);
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ladder->ingestTrade("ES", 5000.25, 1, true); // a live market: the table paces every 33 ms
+    ladder->frameTick();
+    QCoreApplication::processEvents();
+    testkit::PaintCount canvas(ladder.get());
+    std::vector<std::unique_ptr<testkit::PaintCount>> buttons;
+    for (QPushButton* b : ladder->findChildren<QPushButton*>())
+        if (b->isVisible())
+            buttons.push_back(std::make_unique<testkit::PaintCount>(b));
+    ASSERT_FALSE(buttons.empty()) << "the order strip is shown";
+    const auto tickAt = [&](int64_t ms) {
+        const int before = canvas.count();
+        fixedNowMsRef() = kT0 + ms;
+        ladder->frameTick();
+        QCoreApplication::processEvents();
+        return canvas.count() - before;
+    };
+    // The book and the print came at kT0: its age chip reads 0.0 s until 51 ms, the print stays
+    // in the recent-volume window for 5 s, nothing fades or animates.
+    EXPECT_EQ(tickAt(40), 0) << "a tick with nothing new and nothing turned over by the clock";
+    ladder->ingestDepthSnapshot("ES", esBook(-1, 21));
+    EXPECT_EQ(tickAt(40), 1) << "a new book level paints";
+    EXPECT_EQ(tickAt(80), 0) << "its age chip still reads 0.0 s";
+    EXPECT_EQ(tickAt(120), 1) << "the chip turned to 0.1 s";
+    EXPECT_EQ(tickAt(160), 0);
+    // A feed that repaints at once leaves the strip alone too.
+    SymbolSessionStats stats;
+    stats.valid = true;
+    stats.symbol = QStringLiteral("ES");
+    stats.trades = 1;
+    const int beforeStats = canvas.count();
+    ladder->setSessionStats(stats);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas.count(), beforeStats + 1) << "a new session record";
+    for (const auto& b : buttons)
+        EXPECT_EQ(b->count(), 0) << "the order strip's buttons did not change";
+}
+
+TEST(LadderHeaderAgeChip, TurnsOverWhereItsTextOrColourChanges) {
+    // Tenths under 10 s (rounded, so each turns half-way through), the colour at 2.5 s and 5 s,
+    // whole seconds from 10 s on.
+    struct Case {
+        int64_t age, next;
+    } const cases[] = {{0, 51},      {50, 51},      {51, 151},      {2400, 2451},   {2460, 2501}, {4960, 5001},
+                       {5001, 5051}, {9960, 10000}, {10000, 11000}, {10999, 11000}, {-300, 51}};
+    constexpr int64_t kBook = 1765000000000;
+    for (const Case& c : cases)
+        EXPECT_EQ(LadderHeaderStrip::nextChangeMs(kBook + c.age, true, kBook) - kBook, c.next) << c.age;
+    EXPECT_EQ(LadderHeaderStrip::nextChangeMs(kBook, false, kBook), INT64_MAX) << "no book, no chip";
 }
 
 TEST(DomPanelHeader, ItemsFillRightToLeftAndStopWhenOneDoesNotFit) {

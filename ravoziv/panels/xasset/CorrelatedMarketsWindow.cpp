@@ -60,7 +60,6 @@ CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus
     // the flashes there.
     connect(m_flashTimer, &QTimer::timeout, this, [this] {
         markContentDirty();
-        update();
         if (!anyRowFlashing(fixedOrWallNowMs()))
             m_flashTimer->stop();
     });
@@ -310,6 +309,9 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
     if (rows.isEmpty())
         return;
     const int64_t now = fixedOrWallNowMs();
+    // While a flash runs, its timer is the panel's frame clock: its next frame draws the new
+    // price too, so a busy tape costs one paint a frame rather than one a batch.
+    const bool frameComing = m_flashTimer->isActive();
     bool flashed = false;
     // Most prints repeat the last price: they add to the minutes but change nothing painted.
     bool changed = false;
@@ -338,7 +340,7 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
     }
     if (flashed && isVisible() && !m_flashTimer->isActive())
         m_flashTimer->start();
-    if (changed)
+    if (changed && !frameComing)
         markContentDirty();
 }
 

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -277,6 +278,37 @@ TEST_F(CorrelatedTest, OnlyAPaintedRowsMoveStartsFlashFrames) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return panel.regenCount() > drawn + 1; }, 20000))
                 << c.what << ": its flash is animated";
     }
+}
+
+// While a flash runs, its frames draw the prints that come between them: a busy tape costs one
+// paint a frame, not one a print, and the last price is drawn by the next frame.
+TEST_F(CorrelatedTest, PricesDuringAFlashWaitForItsNextFrame) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    const QString row = panel.complexRows().first().symbol;
+    panel.setLastTrade(row, 5000.0);
+    panel.ensureContentCache(1.0);
+    panel.setLastTrade(row, 5000.25);
+    ASSERT_TRUE(panel.flashTimerActive());
+    QTimer* frameClock = nullptr;
+    for (QTimer* t : panel.findChildren<QTimer*>())
+        if (t->isActive() && t->interval() == 33)
+            frameClock = t;
+    ASSERT_NE(frameClock, nullptr);
+    int frames = 0;
+    QObject::connect(frameClock, &QTimer::timeout, &panel, [&] { ++frames; });
+    QCoreApplication::processEvents();
+    const int drawn = panel.regenCount();
+    for (int i = 1; i <= 10; ++i) {
+        panel.setLastTrade(row, 5000.25 + 0.25 * i);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LE(panel.regenCount() - drawn, frames) << "no paint between the flash's frames";
+    const int afterPrints = panel.regenCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.regenCount() > afterPrints; }, 20000))
+        << "the next frame draws the last price";
+    EXPECT_EQ(panel.complexRows().first().last, 5002.75);
 }
 
 // Most prints repeat the last price: they change nothing painted, so the panel's picture is not

@@ -1,0 +1,25 @@
+// The ladder's frame pacing table.
+#include "orderflow/LadderFramePacing.h"
+
+namespace quorvane {
+
+int64_t LadderFramePacing::intervalFor(const Inputs& in, bool& neither) {
+    const int64_t busy = in.gpu ? 16 : 33;
+    neither = false;
+    if (in.live)
+        return in.needsRepaint ? busy : (in.recentActivity || in.nudged) ? 33 : 100;
+    if (in.nudged)
+        return in.needsRepaint ? busy : 33;
+    neither = true;
+    if (in.needsRepaint)
+        return (in.gpu || in.atRest) ? 16 : 33;
+    if (in.animating)
+        return 33;
+    if (in.latchDue)
+        return 100;
+    if (in.bookAgeMs >= 5001)
+        return in.bookAgeMs < 32000 ? 500 : 1000;
+    return -1;
+}
+
+} // namespace quorvane
