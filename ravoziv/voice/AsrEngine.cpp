@@ -85,16 +85,25 @@ bool AsrEngine::runtimeAvailable(QString* reason) {
     return probe.checkRuntime(reason);
 }
 
+void AsrEngine::setHotwords(const QStringList& phrases) {
+    m_hotwordsText = phrases.isEmpty() ? QByteArray() : (phrases.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+QStringList AsrEngine::hotwords() const {
+    QStringList phrases = QString::fromUtf8(m_hotwordsText).split(QLatin1Char('\n'));
+    phrases.removeLast();
+    return phrases;
+}
+
 QString AsrEngine::writeHotwordsFile() const {
-    if (m_hotwords.isEmpty())
+    if (m_hotwordsText.isEmpty())
         return QString();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return QString();
     const QString path = folder + QStringLiteral("/asr-hotwords.txt");
-    const QByteArray text = (m_hotwords.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_hotwordsText) != m_hotwordsText.size() || !file.commit())
         return QString();
     return path;
 }

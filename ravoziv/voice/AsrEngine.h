@@ -47,8 +47,9 @@ public:
 
     bool warmUp() { return ensureHelper(nullptr); }
     // Takes effect at the next helper start.
-    void setHotwords(const QStringList& phrases) { m_hotwords = phrases; }
-    QStringList hotwords() const { return m_hotwords; }
+    void setHotwords(const QStringList& phrases);
+    QStringList hotwords() const;
+    bool hasHotwords() const { return !m_hotwordsText.isEmpty(); }
     // "asr-hotwords.txt" in the per-user local data folder, one phrase a line; empty when there
     // is nothing to write or it cannot be written.
     QString writeHotwordsFile() const;
@@ -77,7 +78,10 @@ private:
 
     bool m_inUtterance = false;
     quint32 m_utteranceId = 0;
-    QStringList m_hotwords;
+    // The phrases as the helper's file holds them, one a line in UTF-8: every start of the
+    // helper writes the file from it, and the terminal's table of some 24,000 phrases takes a
+    // quarter of the memory this way that it takes as a list of strings.
+    QByteArray m_hotwordsText;
 };
 
 } // namespace quorvane

@@ -121,7 +121,7 @@ void VoiceDesk::warmUpAssistant() {
 }
 
 void VoiceDesk::handPhrasesToRecogniser(bool evenIfHeld) {
-    if (m_asr && m_engine && (evenIfHeld || m_asr->hotwords().isEmpty()))
+    if (m_asr && m_engine && (evenIfHeld || !m_asr->hasHotwords()))
         m_asr->setHotwords(m_engine->recognitionPhrases());
 }
 
