@@ -29,6 +29,7 @@
 #include "voice/VoiceCapture.h"
 #include "voice/VoiceCommands.h"
 #include "voice/VoiceEngine.h"
+#include "voice/WakeWord.h"
 
 using namespace quorvane;
 using speechkit::Noise;
@@ -37,11 +38,16 @@ namespace {
 
 struct Options {
     QString helper, model, table, cache, out, log, hotwordsOut, trace;
+    // Transcripts, one a line, only routed: each line's routing goes to standard output, to read
+    // again what a recorded run's utterances would have reached under another rule.
+    QString routeLines;
     QList<Noise> noises{Noise::Clean, Noise::Pink, Noise::Babble};
     int commandsPerNoise = 259; // 777 command utterances over the three conditions
     int sentencesPerNoise = 64;
     bool realTime = false;
     bool tuningVoices = false;
+    // Only the wake phrase and its near misses, each in every voice and speed: how often each wakes.
+    bool wake = false;
     // Hands each command and sentence to another voice and speed than the default pairing: a set
     // of utterances a setting was not chosen on, from the same corpus.
     int rotate = 0;
@@ -130,6 +136,25 @@ QString describe(const TranscriptRouteResult& r) {
     return d;
 }
 
+// What a command is reached as, in one comparable line: its id, action, symbol, timeframe and
+// whether detached.
+QString reachedAs(const QString& id, const QString& action, const QString& symbol, const QString& timeframe,
+                  bool detached) {
+    return QStringList{id, action, symbol, timeframe, detached ? QStringLiteral("1") : QStringLiteral("0")}.join(
+        QLatin1Char('|'));
+}
+QString reachedAs(const TranscriptRouteResult& r) {
+    if (!r.matched)
+        return QString();
+    const QVariantMap& a = r.args;
+    return reachedAs(r.commandId, a.value("action").toString(), a.value("symbol").toString(),
+                     a.value("timeframe").toString(), a.value("detached").toBool());
+}
+QString reachedAs(const speechkit::SpokenCommand& c) {
+    return reachedAs(QLatin1String(c.command), QLatin1String(c.action), QLatin1String(c.symbol),
+                     QLatin1String(c.timeframe), c.detached);
+}
+
 qint64 percentile(std::vector<qint64> v, double p) {
     if (v.empty())
         return -1;
@@ -180,6 +205,8 @@ int main(int argc, char** argv) {
             o.hotwordsOut = next, ++i;
         else if (a == "--trace")
             o.trace = next, ++i;
+        else if (a == "--route-lines")
+            o.routeLines = next, ++i;
         else if (a == "--commands")
             o.commandsPerNoise = next.toInt(), ++i;
         else if (a == "--sentences")
@@ -190,6 +217,8 @@ int main(int argc, char** argv) {
             o.rotate = std::max(0, next.toInt()), ++i;
         else if (a == "--tuning-voices")
             o.tuningVoices = true;
+        else if (a == "--wake")
+            o.wake = true;
         else if (a == "--noise") {
             o.noises.clear();
             for (const QString& n : next.split(QLatin1Char(',')))
@@ -213,6 +242,24 @@ int main(int argc, char** argv) {
     phrases.setSymbolUniverse(table.universe);
     phrases.setTradeVerbsEnabled(table.tradeVerbs);
     TranscriptRouter router(&phrases);
+    if (!o.routeLines.isEmpty()) {
+        QFile in(o.routeLines);
+        if (!in.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qUtf8Printable(o.routeLines));
+            return 2;
+        }
+        QTextStream routed(stdout);
+        for (const QByteArray& line : in.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            const TranscriptRouteResult r = router.resolve(text);
+            routed << text << '\t' << reachedAs(r) << '\t' << (r.waitsForYes() ? 1 : 0) << '\t'
+                   << (r.matched && voicecommands::isDestructiveCommand(r.commandId, r.args.value("action").toString())
+                           ? 1
+                           : 0)
+                   << '\n';
+        }
+        return 0;
+    }
     AsrEngine asr;
     asr.setHelperForTest(o.helper, {}, o.model);
     const QStringList hot = phrases.recognitionPhrases();
@@ -228,6 +275,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the helper did not start\n");
         return 1;
     }
+    const auto keepLog = [&o] {
+        if (o.log.isEmpty())
+            return;
+        shutdownLogging();
+        QFile::remove(o.log);
+        QFile::copy(QString::fromStdString(logFilePath()), o.log);
+    };
     QTextStream out(stdout);
     out << "helper ready " << loading.elapsed() << " ms after its start; " << phrases.phraseTable().size()
         << " phrases in the table, " << hot.size() << " hot words\n";
@@ -239,6 +293,25 @@ int main(int argc, char** argv) {
             << "\")\n";
     }
     const QList<speechkit::Voice> voices = conditions(o);
+    if (o.wake) {
+        for (const char* said : {"Hey Quorvane", "hey core vane", "hey corn vein", "hey corvette", "hey carbon"}) {
+            int woke = 0;
+            QStringList heard;
+            for (const speechkit::Voice& v : voices) {
+                const Heard h = hear(asr, speaker.say(QString::fromUtf8(said), v), o.realTime);
+                const bool wakes = WakeWord::matchesWakePhrase(h.text);
+                woke += wakes;
+                if (wakes != (qstrcmp(said, "Hey Quorvane") == 0))
+                    heard << QStringLiteral("%1@%2 \"%3\"").arg(v.name).arg(v.wpm).arg(h.text);
+            }
+            out << "\"" << said << "\" woke " << woke << " of " << voices.size()
+                << (heard.isEmpty() ? QString() : QStringLiteral("; otherwise: ") + heard.join(QStringLiteral(", ")))
+                << "\n";
+            out.flush();
+        }
+        keepLog();
+        return 0;
+    }
     const QList<speechkit::SpokenCommand>& commands = speechkit::spokenCommands();
     const QStringList& sentences = speechkit::ordinarySentences();
     QStringList misses;
@@ -246,7 +319,8 @@ int main(int argc, char** argv) {
     // it was and how it was routed.
     QStringList trace;
     const auto traced = [&trace](Noise noise, const char* kind, const QString& said, const speechkit::Voice& v,
-                                 const Heard& h, const TranscriptRouteResult& r, const char* outcome) {
+                                 const Heard& h, const TranscriptRouteResult& r, const char* outcome,
+                                 const QString& expected = QString()) {
         trace << QStringList{QString::number(h.utterance),
                              QLatin1String(speechkit::noiseName(noise)),
                              QLatin1String(kind),
@@ -255,7 +329,8 @@ int main(int argc, char** argv) {
                              h.text,
                              describe(r),
                              QLatin1String(outcome),
-                             QString::number(h.msAfterSpeech)}
+                             QString::number(h.msAfterSpeech),
+                             expected}
                      .join(QLatin1Char('\t'));
     };
     struct Totals {
@@ -281,10 +356,10 @@ int main(int argc, char** argv) {
                 (r.matched ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
             if (routedRight(r, c)) {
                 ++t.right;
-                traced(noise, "command", QString::fromUtf8(c.said), v, h, r, "right");
+                traced(noise, "command", QString::fromUtf8(c.said), v, h, r, "right", reachedAs(c));
                 continue;
             }
-            traced(noise, "command", QString::fromUtf8(c.said), v, h, r, r.matched ? "wrong" : "none");
+            traced(noise, "command", QString::fromUtf8(c.said), v, h, r, r.matched ? "wrong" : "none", reachedAs(c));
             const QString line = QStringLiteral("%1 | %2@%3 | \"%4\" heard as \"%5\" -> %6 %7")
                                      .arg(QLatin1String(speechkit::noiseName(noise)), v.name)
                                      .arg(v.wpm)
@@ -372,11 +447,7 @@ int main(int argc, char** argv) {
     if (o.realTime)
         out << latencies(all.ms, all.freeMs);
     out << "\n";
-    if (!o.log.isEmpty()) {
-        shutdownLogging();
-        QFile::remove(o.log);
-        QFile::copy(QString::fromStdString(logFilePath()), o.log);
-    }
+    keepLog();
     if (!o.trace.isEmpty()) {
         QFile f(o.trace);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))

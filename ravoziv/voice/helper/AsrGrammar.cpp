@@ -14,7 +14,7 @@ namespace {
 // The names of this terminal that no dictionary spells, with the ways a speaker says them.
 const std::map<std::string, std::vector<std::string>>& ownNames() {
     static const std::map<std::string, std::vector<std::string>> names{
-        {"quorvane", {"K W AO R V EY N", "K W AO V EY N", "K AO R V EY N", "K W OW R V EY N"}},
+        {"quorvane", {"K W AO R V EY N", "K W AO V EY N", "K W OW R V EY N"}},
         {"veylor", {"V EY L ER", "V EY L AO R"}},
         {"spooz", {"S P UW Z"}},
         {"spoo", {"S P UW"}},

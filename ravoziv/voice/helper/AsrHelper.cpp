@@ -215,6 +215,11 @@ int main(int argc, char** argv) {
                     const asrgrammar::Utterance::Result r = utterance.finish(ready(true));
                     text = r.text;
                     const std::string evidence = heardEvidence(r);
+                    if (r.readAgainInTheRoom)
+                        std::fprintf(stderr,
+                                     "utterance %u: read again in the room's cepstral mean (energy %.1f, the "
+                                     "model's %.1f)\n",
+                                     unsigned(current), r.roomMean0, r.modelMean0);
                     if (r.command)
                         std::fprintf(stderr, "utterance %u: command \"%s\", %s\n", unsigned(current),
                                      r.heardCommand.c_str(), evidence.c_str());
@@ -237,10 +242,13 @@ int main(int argc, char** argv) {
                 // An utterance with no audio still gets its (empty) final, so the terminal can settle it.
                 send(12, f.id, QByteArray::fromStdString(text));
                 const auto settling = std::chrono::steady_clock::now();
-                if (utterance.settle())
+                std::string freeSpeech;
+                if (utterance.settle(&freeSpeech))
                     std::fprintf(
-                        stderr, "utterance %u: the general model's end after the final took %.0f ms\n", unsigned(f.id),
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - settling).count());
+                        stderr, "utterance %u: the general model's end after the final took %.0f ms (it heard \"%s\")\n",
+                        unsigned(f.id),
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - settling).count(),
+                        freeSpeech.c_str());
             }
         }
         if (desync) {

@@ -7,14 +7,14 @@ namespace quorvane::asrgrammar {
 
 // How far below free speech a phrase may score, a frame, and still be a command. Speech the
 // search forced onto a phrase under a room's noise scores below what the general model makes of
-// the same sound ("my phone is almost dead" in babble as "market monitor", -3.1; "that was a great
-// trade" in pink noise as "chart ym weekly", -1.6); a command said in that noise often does too,
-// and never in clean speech (no command heard right below 0). With the general model's pass
-// bounded a frame, its scores sit higher under noise and the margins lower: at -3.5 two pink
-// sentences in 64 ran something; at -1.5 none of 192, and one pink command in twenty and one
-// babble command in five that reached their own are asked again. Chosen on one pairing of voices
-// and speeds, checked on another.
-inline constexpr double kCommandFloor = -1.5;
+// the same sound ("my phone is almost dead" in babble as "market monitor", -10.1; "that order
+// never filled" in pink noise as "open overview", -3.7, and -3.3 as a new helper's first
+// utterance); a command said in that noise often does too, and seldom in clean speech. Both
+// searches read an utterance in one pass, whose scores sit lower under noise than a flat second
+// pass made them: at -3.5 no sentence of 64 ran in any noise, at -4 one in pink noise; -3 keeps
+// the new helper's case free speech too, and costs one babble command in ten that reached its own
+// at -3.5 (asked again). Chosen on one pairing of voices and speeds, checked on another.
+inline constexpr double kCommandFloor = -3.0;
 
 struct CommandEvidence {
     bool heardWhole = false; // the search's answer is one of its phrases, whole

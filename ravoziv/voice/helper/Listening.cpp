@@ -89,6 +89,47 @@ int voicedFrames(const std::vector<short>& pcm) {
     return int(std::count_if(energy.begin(), energy.end(), [quiet](double e) { return e > quiet + 9; }));
 }
 
+// The cepstral mean of `pcm` as `ps`'s front end computes it, over the frames its live mean counts
+// (those with energy); empty when there are none.
+std::vector<mfcc_t> cepstralMean(ps_decoder_t* ps, const std::vector<short>& pcm) {
+    fe_t* fe = fe_init_auto_r(cmd_ln_retain(ps_get_config(ps)));
+    if (!fe)
+        return {};
+    const int width = fe_get_output_size(fe);
+    std::vector<mfcc_t> sum(size_t(width), 0), block(size_t(width) * 64);
+    std::vector<mfcc_t*> rows(64);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = block.data() + i * size_t(width);
+    int counted = 0;
+    const auto add = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            if (rows[size_t(f)][0] < 0)
+                continue;
+            for (int j = 0; j < width; ++j)
+                sum[size_t(j)] += rows[size_t(f)][j];
+            ++counted;
+        }
+    };
+    fe_start_utt(fe);
+    const int16* at = pcm.data();
+    size_t left = pcm.size();
+    while (left > 0) {
+        int32 frames = int32(rows.size());
+        if (fe_process_frames(fe, &at, &left, rows.data(), &frames, nullptr) < 0 || frames == 0)
+            break;
+        add(frames);
+    }
+    int32 last = 0;
+    fe_end_utt(fe, rows[0], &last);
+    add(last);
+    fe_free(fe);
+    if (counted == 0)
+        return {};
+    for (mfcc_t& v : sum)
+        v /= mfcc_t(counted);
+    return sum;
+}
+
 } // namespace
 
 ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
@@ -97,8 +138,8 @@ ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
             ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-lm", m.lm.c_str(), "-dict", m.dict.c_str(),
                           "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35", "-pbeam", "1e-35",
                           "-wbeam", "1e-25", "-logfn", "/dev/null", nullptr)
-            : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(), "-bestpath", "no",
-                          "-logfn", "/dev/null", nullptr);
+            : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(), "-fwdflat", "no",
+                          "-bestpath", "no", "-logfn", "/dev/null", nullptr);
     if (!config)
         return nullptr;
     ps_decoder_t* ps = ps_init(config);
@@ -165,10 +206,13 @@ void release(CommandDecoder& d) {
     d.search = CommandSearch();
 }
 
-bool Utterance::settle() {
+bool Utterance::settle(std::string* heard) {
     const bool open = m_generalOpen;
-    if (open)
+    if (open) {
         ps_end_utt(m_general);
+        if (heard)
+            *heard = hypothesis(m_general);
+    }
     m_generalOpen = false;
     return open;
 }
@@ -186,6 +230,25 @@ void Utterance::begin() {
     m_heard.clear();
     m_dither = Dither();
     m_generalMs = m_commandsMs = 0;
+}
+
+bool Utterance::readAgainInTheRoom(Result& r) {
+    m_roomKnown = true;
+    const std::vector<mfcc_t> mean = cepstralMean(m_general, m_heard);
+    feat_t* feat = ps_get_feat(m_general);
+    if (mean.empty() || !feat || !feat->cmn_struct || feat->cmn_struct->veclen != int32(mean.size()))
+        return false;
+    r.modelMean0 = feat->cmn_struct->cmn_mean[0];
+    r.roomMean0 = mean[0];
+    for (ps_decoder_t* ps : {m_general, m_commands}) {
+        if (!ps)
+            continue;
+        ps_end_utt(ps);
+        cmn_live_set(ps_get_feat(ps)->cmn_struct, mean.data());
+        ps_start_utt(ps);
+        ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, FALSE);
+    }
+    return true;
 }
 
 void Utterance::catchUp(const CommandDecoder& commands) {
@@ -235,6 +298,8 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
     m_open = false;
     if (commands && !m_heard.empty())
         catchUp(*commands);
+    if (!m_roomKnown && !m_heard.empty())
+        r.readAgainInTheRoom = readAgainInTheRoom(r);
     if (m_commands) {
         ps_end_utt(m_commands);
         r.frames = ps_get_n_frames(m_commands);

@@ -26,12 +26,12 @@ struct ModelFiles {
 };
 
 // A decoder on the acoustic model and the dictionary, with the general language model as its
-// "_default" search or with no search at all; null when pocketsphinx cannot load them. The command
-// search's decoder leaves out the lattice pass, which would run at the end of speech over the
-// whole utterance. Its flat second pass, also at the end, is most of what a command waits for once
-// the general model keeps up (a median of 120 ms in clean speech and 270 ms in babble on a machine
-// loaded over twice its cores), but its scores are the ones the floor is set on. The general model
-// leaves out its flat pass: it ran over the whole utterance at every end, also after a command's
+// "_default" search or with no search at all; null when pocketsphinx cannot load them. Both read an
+// utterance once, as it arrives. The command search's decoder leaves out the lattice pass and the
+// flat second pass, which would run at the end of speech over the whole utterance: once the
+// general model kept up, the flat pass was most of what a command waited for (a median of 190 ms
+// and a 90th percentile of 330 ms in babble on a loaded machine); the floor is set on the first
+// pass's scores (CommandFloor.h). The general model leaves out its flat pass too: it ran over the whole utterance at every end, also after a command's
 // final (190 ms in clean speech, 625 ms in babble, a median on a loaded machine), where the next
 // utterance waited behind it, and made free speech wait as long again. Its one pass is bounded a
 // frame (at most 2000 HMMs and 10 word exits, narrower beams): unbounded, a room's babble kept it
@@ -98,21 +98,34 @@ public:
         int voicedFrames = 0;      // frames well above the utterance's quietest
         // Where the time went: each decoder's reading of the audio as it arrived, and the end.
         double generalMs = 0, commandsMs = 0, endMs = 0;
+        // The helper's first utterance, read again once the room's cepstral mean was known: the
+        // mean's energy term the model came with and the room's.
+        bool readAgainInTheRoom = false;
+        double modelMean0 = 0, roomMean0 = 0;
     };
     // The utterance's end; `commands` null when there is no command search. A command or a wake
     // is known before the general model has finished its passes: its reading is left to settle().
     Result finish(const CommandDecoder* commands);
     // Ends the general model's reading of a finished utterance that was a command or a wake, once
-    // the answer is out (begin() does it too); false when there was none to end.
-    bool settle();
+    // the answer is out (begin() does it too), and gives what it heard to `heard`; false when there
+    // was none to end.
+    bool settle(std::string* heard = nullptr);
 
 private:
     void catchUp(const CommandDecoder& commands);
+    // The decoders normalise each frame by a running cepstral mean that starts at the acoustic
+    // model's own and takes many seconds of audio to become the room's: until then the helper's
+    // first utterances were read as if in the model's recording booth, and noise made commands of
+    // sentences ("that was a great trade" under pink noise as "what if") that a helper which had
+    // heard the room before kept as free speech. The first utterance sets both decoders' mean to
+    // its own and is read again with it; the means then run on from the room's.
+    bool readAgainInTheRoom(Result& r);
 
     ps_decoder_t* m_general;
     ps_decoder_t* m_commands = nullptr; // reading along
     bool m_open = false;
     bool m_generalOpen = false; // the general model's reading of a finished utterance, left to settle()
+    bool m_roomKnown = false;   // the decoders' cepstral means have been set from what the room sounds like
     std::vector<short> m_heard; // the utterance so far, for a decoder that joins late and the wake grammar
     std::vector<short> m_pcm;
     Dither m_dither;

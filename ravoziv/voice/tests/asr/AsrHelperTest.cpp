@@ -2,7 +2,8 @@
 // recording fed as the microphone's float chunks comes back as its words; every word of the
 // whole terminal's phrases is pronounced; the ready frame does not wait for the command search,
 // and a command that ends before it is built waits for it; a folder of another layout gets an
-// error frame that names what it holds.
+// error frame that names what it holds. The command floor holds against the scores real
+// utterances gave.
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 #include "AsrKit.h"
 #include "voice/AsrEngine.h"
 #include "voice/HelperFrames.h"
+#include "voice/helper/CommandFloor.h"
 #if defined(QUORVANE_ASR_SPEECH)
 #include "../VoiceCommandFixture.h"
 #include "SpeechKit.h"
@@ -117,12 +119,12 @@ TEST(AsrHelper, EveryWordOfTheTableIsPronounced) {
     EXPECT_TRUE(log.said.contains("12 phrases in the command search, 0 left out")) << log.said.toStdString();
 }
 
-// The general model reads an utterance once, as it arrives, and bounds that reading a frame: a flat
-// second pass ran over the whole utterance at every end of speech, also after a command's final,
-// where the next utterance waited behind it, and an unbounded first pass fell behind the speech
-// under a room's babble. The helper says the passes its decoders make, from their own
-// configuration.
-TEST(AsrHelper, TheGeneralModelReadsOncePrunedAFrame) {
+// Both searches read an utterance once, as it arrives, and the general model bounds that reading
+// a frame: a flat second pass ran over the whole utterance at every end of speech (the command
+// search's before a command's final, the general model's after it, where the next utterance
+// waited behind it), and an unbounded first pass fell behind the speech under a room's babble.
+// The helper says the passes its decoders make, from their own configuration.
+TEST(AsrHelper, BothSearchesReadOnceTheGeneralModelPrunedAFrame) {
     const HelperLog log =
         helperLogUntil("open watchlist\nclose watchlist\nyes\nno\n", "the command search makes its", 60000);
     ASSERT_TRUE(log.started);
@@ -144,6 +146,7 @@ TEST(AsrHelper, TheGeneralModelReadsOncePrunedAFrame) {
     EXPECT_LT(m.captured(1).toInt(), 30000) << "fewer than the library's own bound";
     const QString commands = lineOf("hot words: the command search makes its ");
     EXPECT_TRUE(commands.startsWith("tree pass")) << said.toStdString();
+    EXPECT_FALSE(commands.contains("flat pass")) << commands.toStdString();
     EXPECT_FALSE(commands.contains("best path")) << commands.toStdString();
 }
 
@@ -236,3 +239,40 @@ TEST(AsrHelper, AnotherLayoutGetsAnErrorFrameNamingIt) {
 }
 
 #endif
+
+// The scores the helper reported for utterances of the full measurement (held-out voices and
+// speeds, each search read in one pass), as its log line gives them: the phrase the command search
+// heard whole and its score over free speech a frame. Commands said under noise that reached their
+// own stay commands; sentences forced onto a phrase stay free speech, also as a new helper's first
+// utterance.
+TEST(AsrCommandFloor, RealScoresUnderNoiseKeepCommandsAndRefuseSentences) {
+    const struct {
+        const char* said;
+        const char* voice;
+        const char* noise;
+        const char* heard;
+        double margin;
+        bool command;
+    } cases[] = {
+        {"close watchlist", "en-us-nyc@145", "babble", "close watchlist", -2.9, true},
+        {"open gold dom", "en-us+f5@200", "babble", "open gold dom", -2.7, true},
+        {"chart G C hourly", "en-gb-x-gbclan+m1@160", "babble", "chart gc hourly", -2.7, true},
+        {"open order entry", "en-us+m5@200", "babble", "open order entry", -2.3, true},
+        {"Y M dom", "en-gb-x-gbclan+m1@160", "pink", "y m dom", -2.8, true},
+        {"close watchlist", "en-gb-scotland@160", "pink", "close watchlist", -2.9, true},
+        {"open N Q dom", "en-gb-x-rp+m7@160", "pink", "open nq dom", -2.8, true},
+        {"that order never filled", "en-us-nyc@200", "pink", "open overview", -3.7, false},
+        {"that order never filled", "en-us-nyc@200 (a new helper)", "pink", "open overview", -3.3, false},
+        {"the elevator is out of order", "en-029+f4@200", "babble", "close market monitor", -3.2, false},
+        {"my phone is almost dead", "en-gb-x-rp+m7@200", "babble", "market monitor", -10.1, false},
+    };
+    for (const auto& c : cases) {
+        asrgrammar::CommandEvidence e;
+        e.heardWhole = true;
+        e.frames = 150;
+        e.margin = c.margin;
+        EXPECT_EQ(asrgrammar::takenAsCommand(e), c.command)
+            << "\"" << c.said << "\" in " << c.voice << " under " << c.noise << ", heard as \"" << c.heard << "\" at "
+            << c.margin << " a frame";
+    }
+}

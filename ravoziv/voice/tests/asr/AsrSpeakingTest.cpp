@@ -194,21 +194,20 @@ TEST_F(AsrSpeaking, BritishDomReachesTheLadderNotTheDollar) {
 }
 
 // The near pairs heard for one another. espeak-ng's second British woman's voice says "dom" so that
-// the recogniser hears "dollar" at every speed: "open nq dollar" names the dollar panel only by
-// scoring, while the ladder's request is the table's own phrase, so it is the ladder the yes is
-// asked about. A British man's voice, quick, says "pound" so that "bonds" comes back: both are
-// symbols, so the request heard waits for its yes and the router keeps the pound's reading beside
-// it. Each is said to a helper that has heard nothing before, so the decoders' adaptation is the
-// same on every run.
+// the recogniser hears "dollar": "open es dollar" names the dollar panel only by scoring, while the
+// ladder's request is the table's own phrase, so it is the ladder the yes is asked about; "close
+// dollar" and "close dom" are both the table's, so the request heard waits for its yes and the
+// router keeps the ladder's reading beside it. Each is said to a helper that has heard nothing
+// before, so the decoders' adaptation is the same on every run.
 TEST(AsrNearPairSpeaking, AWordHeardForItsNearPairWaitsForAYesAboutTheTablesReading) {
     const struct {
         speechkit::SpokenCommand said;
         speechkit::Voice voice;
         const char* keptBeside; // the reading kept beside the one asked about, when both are the table's
     } cases[] = {
-        {{"open N Q dom", "view.panel.domV2", "open", "NQ", "", false}, {"en+f2", 175}, nullptr},
+        {{"open E S dom", "view.panel.domV2", "open", "ES", "", false}, {"en+f2", 175}, nullptr},
         {{"open E S dom", "view.panel.domV2", "open", "ES", "", false}, {"en+f2", 145}, nullptr},
-        {{"pound dom", "view.panel.domV2", "open", "6B", "", false}, {"en-gb-x-rp+m7", 200}, "pound dom"},
+        {{"close dom", "view.panel.domV2", "close", "", "", false}, {"en+f2", 160}, "close dom"},
     };
     for (const auto& c : cases) {
         Listener fresh;
@@ -340,6 +339,10 @@ TEST(AsrFloorSpeaking, SentencesForcedOntoAPhraseUnderNoiseStayFreeSpeech) {
         Noise noise;
     } cases[] = {
         {"what did you have for lunch", {"en-us-nyc", 160}, Noise::Babble},
+        // A fresh helper's first utterance was read in the model's own cepstral mean, not the
+        // room's: both ran a command ("what if", "open es").
+        {"that was a great trade", {"en-029+f4", 200}, Noise::Pink},
+        {"that order never filled", {"en-us-nyc", 200}, Noise::Pink},
     };
     for (const auto& c : cases) {
         Listener fresh;
@@ -347,6 +350,37 @@ TEST(AsrFloorSpeaking, SentencesForcedOntoAPhraseUnderNoiseStayFreeSpeech) {
         const Heard h = fresh.say(QString::fromUtf8(c.said), c.voice, c.noise);
         EXPECT_FALSE(h.route.matched) << "\"" << c.said << "\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm
                                       << " under " << speechkit::noiseName(c.noise) << " " << describe(h).toStdString();
+    }
+}
+
+// A new helper's first utterance: its decoders normalise each frame by a running cepstral mean that
+// starts at the acoustic model's own and takes many seconds of audio to become the room's. Read in
+// the model's mean, none of these reached its command ("chart G C hourly" under pink noise ran the
+// crude chart instead); read again in the utterance's own, each does. Each is said to a helper that
+// has heard nothing before.
+TEST(AsrFirstUtterance, ANewHelpersFirstCommandIsReadInTheRoomsOwnMean) {
+    const struct {
+        speechkit::SpokenCommand said;
+        speechkit::Voice voice;
+        Noise noise;
+    } cases[] = {
+        {{"Y M dom", "view.panel.domV2", "open", "YM", "", false}, {"en-029+f4", 145}, Noise::Pink},
+        {{"chart G C hourly", "view.panel.chartCanvas", "open", "GC", "1h", false},
+         {"en-gb-x-gbclan+m1", 160},
+         Noise::Pink},
+        {{"open economic calendar", "view.panel.econCalendar", "open", "", "", false},
+         {"en-gb-x-gbcwmd+f1", 145},
+         Noise::Pink},
+        {{"workspace save", "workspace.save", "exec", "", "", false}, {"en-gb-scotland", 145}, Noise::Clean},
+        {{"open donchian channels", "view.panel.donchian", "open", "", "", false}, {"en-us-nyc", 200}, Noise::Clean},
+    };
+    for (const auto& c : cases) {
+        Listener fresh;
+        ASSERT_TRUE(fresh.start()) << "the model loads";
+        const Heard h = fresh.say(QString::fromUtf8(c.said.said), c.voice, c.noise);
+        EXPECT_TRUE(routedTo(h.route, c.said))
+            << "\"" << c.said.said << "\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm << " under "
+            << speechkit::noiseName(c.noise) << " " << describe(h).toStdString();
     }
 }
 
