@@ -60,6 +60,8 @@
 #include "panels/scanners/tests/ScannerTestKit.h"
 #include "panels/xasset/CryptoFundingWindow.h"
 #include "panels/xasset/CryptoOiWindow.h"
+#include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/FxMatrixWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/OutsideSources.h"
 #include "panels/xasset/StablecoinPegWindow.h"
@@ -536,6 +538,21 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"currencyStrength", "CCY", "SCORE",
+     [](testkit::HttpService&) {
+         return fedTable(new CurrencyStrengthWindow(nullptr), "/api/panels/fx-matrix",
+                         &CurrencyStrengthWindow::Row::currency);
+     }},
+    {"fxMatrix", "USD", "NZD",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FxMatrixWindow(nullptr));
+         panel->onFetched(standin::fxMatrixJson(kClock));
+         const FxMatrixWindow* p = panel.get();
+         // The bases down the grid's first column.
+         return Opened{std::move(panel), [p] { return p->currencies(); }};
+     },
+     // The strength chips below rank the currencies again.
+     300},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
