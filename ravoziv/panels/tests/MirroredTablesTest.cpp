@@ -59,11 +59,13 @@
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/tests/ScannerTestKit.h"
 #include "panels/xasset/CryptoFundingWindow.h"
+#include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CryptoOiWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
 #include "panels/xasset/FxMatrixWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/OutsideSources.h"
+#include "panels/xasset/SectorRotationWindow.h"
 #include "panels/xasset/StablecoinPegWindow.h"
 #include "selftest/FixedClock.h"
 #include "studies/WindTunnel.h"
@@ -553,6 +555,25 @@ const TableRow kTables[] = {
      },
      // The strength chips below rank the currencies again.
      300},
+    {"creditSpreads", "Subindex", "5Y %ile",
+     [](testkit::HttpService&) {
+         return fedTable(new CreditSpreadsWindow(nullptr), "/api/panels/credit-spreads",
+                         &CreditSpreadsWindow::Row::series);
+     }},
+    {"sectorRotation", "Sector", "RS 1M",
+     [](testkit::HttpService&) {
+         Opened opened = fedTable(new SectorRotationWindow(nullptr), "/api/panels/sector-rotation",
+                                  [](const SectorRotationWindow::Row& r) {
+                                      return QStringLiteral("%1  %2").arg(r.ticker, trServiceSentence(r.name));
+                                  });
+         // The rows sweep in on the first reply; the trader reads them once they stand, the
+         // pinned clock moved past the sweep.
+         const auto* p = static_cast<const SectorRotationWindow*>(opened.panel.get());
+         fixedNowMsRef() += int64_t(p->traceDurationMs()) + 1;
+         EXPECT_TRUE(QTest::qWaitFor([p] { return p->tracePhase() >= 1.0; }, testkit::kMustHappenMs));
+         fixedNowMsRef() = researchtest::kNowMs;
+         return opened;
+     }},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
