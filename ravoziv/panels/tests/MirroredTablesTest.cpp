@@ -36,7 +36,11 @@
 #include "panels/economy/EconSurpriseWindow.h"
 #include "panels/economy/LoanDelinquencyWindow.h"
 #include "panels/economy/OecdCliWindow.h"
+#include "panels/filings/ActivistStakesWindow.h"
+#include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
+#include "panels/filings/EdgarTapeWindow.h"
+#include "panels/filings/FilingRows.h"
 #include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/rates/RatesFormats.h"
@@ -87,12 +91,17 @@ const standin::DocumentClock kClock{3, researchtest::kNowMs};
 struct Opened {
     std::unique_ptr<QWidget> panel;
     std::function<QStringList()> firstCells;
+    // A table without heads: its first row's first and last cells as painted, which stand for
+    // the heads (the row's own are left empty).
+    QString firstHead = {};
+    QString lastHead = {};
 };
 
 struct TableRow {
     const char* name;
     // English, as the panel hands it to the header painter; in a grid of tiles, the first tile's
-    // and the last's of the first line. A table whose first column has no head names its second.
+    // and the last's of the first line. A table whose first column has no head names its second;
+    // one without heads leaves them empty and its opening names its first row's cells.
     const char* firstHead;
     const char* lastHead;
     std::function<Opened(testkit::HttpService&)> open;
@@ -170,6 +179,28 @@ std::unique_ptr<PatternMemoryWindow> patternAnswer(testkit::HttpService& service
     EXPECT_TRUE(QTest::qWaitFor([p] { return p->phase() != PatternMemoryWindow::Reading; }, testkit::kMustHappenMs));
     EXPECT_EQ(panel->phase(), PatternMemoryWindow::Ready) << panel->message().toStdString();
     return panel;
+}
+
+// A hero tape fed the stand-in's document: its rows (`rows`) have no heads, so their first and
+// last cells (`cells`) stand for them.
+template <class Panel, class Rows, class Cells>
+Opened heroTape(Panel* raw, const QByteArray& document, Rows rows, Cells cells) {
+    auto panel = sized(raw);
+    panel->onFetched(document);
+    const Panel* p = panel.get();
+    const auto& list = std::invoke(rows, *p);
+    EXPECT_FALSE(list.isEmpty());
+    if (list.isEmpty())
+        return Opened{std::move(panel), [] { return QStringList(); }};
+    const auto [first, last] = cells(list.front());
+    return Opened{std::move(panel),
+                  [p, rows, cells] {
+                      QStringList out;
+                      for (const auto& r : std::invoke(rows, *p))
+                          out << cells(r).first;
+                      return out;
+                  },
+                  first, last};
 }
 
 const TableRow kTables[] = {
@@ -524,6 +555,27 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"awardTape", "", "",
+     [](testkit::HttpService&) {
+         const char* path = "/api/panels/nasa-contracts";
+         return heroTape(new AwardTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("NASA")),
+                         standin::awardTapeJson(path, kClock), &AwardTapeWindow::awards,
+                         [](const AwardTapeWindow::Award& a) { return std::pair{a.recipient, a.amountText}; });
+     }},
+    {"edgarTape", "", "",
+     [](testkit::HttpService&) {
+         const char* path = "/api/panels/buyback-filings";
+         return heroTape(new EdgarTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("BUYBACKS")),
+                         standin::filingTapeJson(path, kClock), &EdgarTapeWindow::filings,
+                         [](const EdgarTapeWindow::Filing& f) { return std::pair{f.ticker, filings::dateTail(f.date)}; });
+     }},
+    {"activistStakes", "", "",
+     [](testkit::HttpService&) {
+         return heroTape(new ActivistStakesWindow(nullptr), standin::activistStakesJson(kClock),
+                         &ActivistStakesWindow::filings, [](const ActivistStakesWindow::Filing& f) {
+                             return std::pair{f.ticker, filings::dateTail(f.date)};
+                         });
+     }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
          auto panel = sized(new HedgeTapeWindow);
@@ -584,16 +636,16 @@ bool paintsHead(const RecordedText& t, const QString& shown) {
     return t.text.startsWith(shown) || (t.text.size() >= 2 && shown.startsWith(t.text));
 }
 
-// The first and last heads of one head row: the first painted pair on one baseline, so a title
-// or a banner holding the first head's word is not taken for the table's.
-std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts& texts, const QString& firstEnglish,
-                                                            const QString& lastEnglish) {
-    const QString first = tr_(firstEnglish), last = tr_(lastEnglish);
+// The first and last heads of one head row, as shown: the first painted pair on one baseline
+// (within `slack`: the cells of a row without heads may differ in size), so a title or a banner
+// holding the first head's word is not taken for the table's.
+std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts& texts, const QString& first,
+                                                            const QString& last, double slack) {
     for (const RecordedText& f : texts.texts()) {
         if (!paintsHead(f, first))
             continue;
         for (const RecordedText& l : texts.texts())
-            if (&l != &f && l.pos.y() == f.pos.y() && paintsHead(l, last))
+            if (&l != &f && std::abs(l.pos.y() - f.pos.y()) <= slack && paintsHead(l, last))
                 return {&f, &l};
     }
     return {nullptr, nullptr};
@@ -637,8 +689,12 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
         if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
             picture(panel).save(QDir(dir).filePath(
                 QStringLiteral("table-%1-%2.png").arg(QLatin1String(arabic ? "ar" : "en"), QLatin1String(row.name))));
-        const auto [first, last] = headRow(texts, QString::fromUtf8(row.firstHead), QString::fromUtf8(row.lastHead));
-        ASSERT_NE(first, nullptr) << row.firstHead << " and " << row.lastHead << " among " << all.toStdString();
+        const bool headless = !opened.firstHead.isEmpty();
+        const QString firstHead = headless ? opened.firstHead : tr_(QString::fromUtf8(row.firstHead));
+        const QString lastHead = headless ? opened.lastHead : tr_(QString::fromUtf8(row.lastHead));
+        const auto [first, last] = headRow(texts, firstHead, lastHead, headless ? 3.0 : 0.0);
+        ASSERT_NE(first, nullptr) << firstHead.toStdString() << " and " << lastHead.toStdString() << " among "
+                                  << all.toStdString();
         const double middle = panel->width() / 2.0;
         EXPECT_EQ(centre(*first) > centre(*last), arabic)
             << "first head at " << centre(*first) << ", last at " << centre(*last);
