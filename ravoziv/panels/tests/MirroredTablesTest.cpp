@@ -27,6 +27,7 @@
 #include "TraderLook.h"
 #include "StandinOutsideSources.h"
 #include "core/DisplayClock.h"
+#include "core/numtext.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "panels/economy/BankCreditWindow.h"
@@ -42,6 +43,8 @@
 #include "panels/filings/EdgarTapeWindow.h"
 #include "panels/filings/FilingRows.h"
 #include "panels/rates/BankFinancialsWindow.h"
+#include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/rates/RatesFormats.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
@@ -626,6 +629,27 @@ const TableRow kTables[] = {
          fixedNowMsRef() = researchtest::kNowMs;
          return opened;
      }},
+    {"fedFunding", "Rate", "Volume",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FedFundingWindow(nullptr));
+         panel->onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/fed-funding"))->make(kClock));
+         const FedFundingWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rates())
+                               out << (trProbe(r.label).isEmpty() ? r.label : trProbe(r.label));
+                           return out;
+                       }};
+     }},
+    {"financialStress", "", "",
+     [](testkit::HttpService&) {
+         return heroTape(new FinancialStressWindow(nullptr),
+                         standin::generatedDocumentFor(QStringLiteral("/api/panels/ofr-fsi"))->make(kClock),
+                         &FinancialStressWindow::subs, [](const FinancialStressWindow::Sub& s) {
+                             return std::pair{tr_(s.label), numtext::asprintf("%+.2f", s.value)};
+                         });
+     },
+     0, "Sub-indices"},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
