@@ -46,6 +46,7 @@
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/RatesFormats.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
@@ -650,6 +651,21 @@ const TableRow kTables[] = {
                          });
      },
      0, "Sub-indices"},
+    {"netLiquidity", "", "",
+     [](testkit::HttpService&) {
+         auto panel = sized(new NetLiquidityWindow(nullptr));
+         panel->onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(NetLiquidityWindow::kPath))->make(kClock));
+         EXPECT_TRUE(panel->isLive());
+         // The components have no heads: the first one's name and its weekly change stand for them.
+         const QString change = numtext::asprintf("%+.1fB", panel->balanceSheet().wow);
+         return Opened{std::move(panel),
+                       [] {
+                           return QStringList{tr_("FED BALANCE SHEET"), tr_("TREASURY ACCOUNT (TGA)"),
+                                              tr_("REVERSE REPO (RRP)")};
+                       },
+                       tr_("FED BALANCE SHEET"), change};
+     }},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
