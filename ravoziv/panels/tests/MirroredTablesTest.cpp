@@ -35,8 +35,10 @@
 #include "panels/economy/ChokepointMonitorWindow.h"
 #include "panels/economy/ConfidenceHeatmapWindow.h"
 #include "panels/economy/EconSurpriseWindow.h"
+#include "panels/economy/JoltsWindow.h"
 #include "panels/economy/LoanDelinquencyWindow.h"
 #include "panels/economy/OecdCliWindow.h"
+#include "panels/economy/ProductSuppliedWindow.h"
 #include "panels/filings/ActivistStakesWindow.h"
 #include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
@@ -205,6 +207,13 @@ Opened heroTape(Panel* raw, const QByteArray& document, Rows rows, Cells cells) 
                       return out;
                   },
                   first, last};
+}
+
+// A member of the object `key` of a service document, at its top or in its "data".
+double documentNumber(const QByteArray& document, const char* key, const char* member) {
+    const QJsonObject root = QJsonDocument::fromJson(document).object();
+    const QJsonObject holder = root.contains(QLatin1String(key)) ? root : root.value(QLatin1String("data")).toObject();
+    return holder.value(QLatin1String(key)).toObject().value(QLatin1String(member)).toDouble(std::nan(""));
 }
 
 const TableRow kTables[] = {
@@ -665,6 +674,27 @@ const TableRow kTables[] = {
                                               tr_("REVERSE REPO (RRP)")};
                        },
                        tr_("FED BALANCE SHEET"), change};
+     }},
+    {"jolts", "", "",
+     [](testkit::HttpService&) {
+         const QByteArray document = standin::generatedDocumentFor(QStringLiteral("/api/panels/jolts"))->make(kClock);
+         auto panel = sized(new JoltsWindow(nullptr));
+         panel->onFetched(document);
+         // The flows have no heads: the openings' name and monthly change stand for them.
+         const double change = documentNumber(document, "openings", "mom");
+         EXPECT_FALSE(std::isnan(change));
+         return Opened{std::move(panel),
+                       [] { return QStringList{tr_("OPENINGS"), tr_("HIRES"), tr_("QUITS"), tr_("LAYOFFS")}; },
+                       tr_("OPENINGS"), numtext::asprintf("%+.0fK", change)};
+     }},
+    {"productSupplied", "", "",
+     [](testkit::HttpService&) {
+         return heroTape(new ProductSuppliedWindow(nullptr),
+                         standin::generatedDocumentFor(QStringLiteral("/api/panels/product-supplied"))->make(kClock),
+                         &ProductSuppliedWindow::products, [](const ProductSuppliedWindow::Product& r) {
+                             return std::pair{trServiceSentence(r.label),
+                                              numtext::asprintf("%+.2f", r.weekChange * 0.001)};
+                         });
      }},
 };
 
