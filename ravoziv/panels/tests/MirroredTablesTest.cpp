@@ -66,6 +66,7 @@
 #include "panels/scanners/FdaCatalystWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
+#include "panels/scanners/SectorTreemapWindow.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/tests/ScannerTestKit.h"
 #include "panels/xasset/CryptoFundingWindow.h"
@@ -207,6 +208,15 @@ Opened heroTape(Panel* raw, const QByteArray& document, Rows rows, Cells cells) 
                       return out;
                   },
                   first, last};
+}
+
+// A panel whose rows trace in on the first reply, read once they stand: the pinned clock moved
+// past the trace while the panel's timer sees it.
+template <class Panel>
+void pastTheTrace(const Panel* p) {
+    fixedNowMsRef() += int64_t(p->traceDurationMs()) + 1;
+    EXPECT_TRUE(QTest::qWaitFor([p] { return p->tracePhase() >= 1.0; }, testkit::kMustHappenMs));
+    fixedNowMsRef() = researchtest::kNowMs;
 }
 
 // A member of the object `key` of a service document, at its top or in its "data".
@@ -631,12 +641,7 @@ const TableRow kTables[] = {
                                   [](const SectorRotationWindow::Row& r) {
                                       return QStringLiteral("%1  %2").arg(r.ticker, trServiceSentence(r.name));
                                   });
-         // The rows sweep in on the first reply; the trader reads them once they stand, the
-         // pinned clock moved past the sweep.
-         const auto* p = static_cast<const SectorRotationWindow*>(opened.panel.get());
-         fixedNowMsRef() += int64_t(p->traceDurationMs()) + 1;
-         EXPECT_TRUE(QTest::qWaitFor([p] { return p->tracePhase() >= 1.0; }, testkit::kMustHappenMs));
-         fixedNowMsRef() = researchtest::kNowMs;
+         pastTheTrace(static_cast<const SectorRotationWindow*>(opened.panel.get()));
          return opened;
      }},
     {"fedFunding", "Rate", "Volume",
@@ -695,6 +700,19 @@ const TableRow kTables[] = {
                              return std::pair{trServiceSentence(r.label),
                                               numtext::asprintf("%+.2f", r.weekChange * 0.001)};
                          });
+     }},
+    {"sectorTreemap", "SECTOR", "RS3M",
+     [](testkit::HttpService&) {
+         auto panel = sized(new SectorTreemapWindow(nullptr));
+         panel->onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/sector-rotation"))->make(kClock));
+         pastTheTrace(panel.get());
+         const SectorTreemapWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& s : p->sectors())
+                               out << s.etf;
+                           return out;
+                       }};
      }},
 };
 
