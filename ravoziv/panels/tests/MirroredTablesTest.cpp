@@ -30,6 +30,7 @@
 #include "core/numtext.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "market/NewYorkClock.h"
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/BrazilFocusWindow.h"
 #include "panels/economy/ChokepointMonitorWindow.h"
@@ -74,6 +75,7 @@
 #include "panels/xasset/CryptoOiWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
 #include "panels/xasset/FxMatrixWindow.h"
+#include "panels/xasset/GridLmpWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/OutsideSources.h"
 #include "panels/xasset/SectorRotationWindow.h"
@@ -711,6 +713,26 @@ const TableRow kTables[] = {
                            QStringList out;
                            for (const auto& s : p->sectors())
                                out << s.etf;
+                           return out;
+                       }};
+     }},
+    {"gridLmp", "Zone", "Loss",
+     [](testkit::HttpService& service) {
+         // The trader's NYISO and CAISO hosts are the loopback service, answering as the stand-in does.
+         for (const outside::Source source : {outside::Source::Nyiso, outside::Source::Caiso})
+             QSettings().setValue(QLatin1String(outside::settingOf(source).settingKey), service.baseUrl());
+         service.setReply(GridLmpWindow::nyisoUrl(researchtest::kNowMs).path(),
+                          testkit::HttpReply::json(standin::nyisoZoneCsv(kClock, newYorkDate(researchtest::kNowMs))));
+         service.setReply(QStringLiteral("/oasisapi/SingleZip"),
+                          testkit::HttpReply::json(standin::caisoIntervalZip(kClock)));
+         auto panel = sized(new GridLmpWindow(nullptr));
+         const GridLmpWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return !p->nyisoZones().isEmpty() && !p->rows().isEmpty(); },
+                                     testkit::kMustHappenMs));
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& z : p->rows())
+                               out << z.name;
                            return out;
                        }};
      }},
