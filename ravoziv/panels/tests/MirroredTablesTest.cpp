@@ -80,6 +80,7 @@
 #include "panels/xasset/OutsideSources.h"
 #include "panels/xasset/SectorRotationWindow.h"
 #include "panels/xasset/StablecoinPegWindow.h"
+#include "panels/xasset/VolTermWindow.h"
 #include "selftest/FixedClock.h"
 #include "studies/WindTunnel.h"
 #include "taperesearch/HedgeTapeWindow.h"
@@ -736,6 +737,23 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"volTermTiles", "VVIX", "DSPX",
+     [](testkit::HttpService& service) {
+         // The trader's Cboe host is the loopback service, answering each index's history.
+         QSettings().setValue(QLatin1String(outside::settingOf(outside::Source::Cboe).settingKey), service.baseUrl());
+         for (int i = 0; i < VolTermWindow::kSourceCount; ++i) {
+             const QString id = QLatin1String(VolTermWindow::sources()[i].id);
+             service.setReply(VolTermWindow::cboeCsvUrl(id).path(),
+                              testkit::HttpReply::json(standin::cboeHistoryCsv(kClock, id)));
+         }
+         auto panel = sized(new VolTermWindow(nullptr));
+         const VolTermWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return p->points().size() == 5 && p->vvixOk(); }, testkit::kMustHappenMs));
+         pastTheTrace(p);
+         // The tiles: the first one's figure under its name.
+         return Opened{std::move(panel), [p] { return QStringList{numtext::asprintf("%.1f", p->vvix())}; }};
+     },
+     0, "VOLATILITY TERM STRUCTURE"},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
