@@ -49,6 +49,7 @@
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/RatesFormats.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
@@ -754,6 +755,35 @@ const TableRow kTables[] = {
          return Opened{std::move(panel), [p] { return QStringList{numtext::asprintf("%.1f", p->vvix())}; }};
      },
      0, "VOLATILITY TERM STRUCTURE"},
+    {"inflationMonitor", "", "",
+     [](testkit::HttpService&) {
+         auto panel = sized(new InflationMonitorWindow(nullptr));
+         // A day of the stand-in's on which no other measure prints the first one's level.
+         panel->onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/inflation-monitor"))
+                              ->make(standin::DocumentClock{5, researchtest::kNowMs}));
+         const InflationMonitorWindow* p = panel.get();
+         fixedNowMsRef() += int64_t(p->traceRun().durationMs()) + 1;
+         EXPECT_TRUE(QTest::qWaitFor([p] { return p->traceRun().progress() >= 1.0; }, testkit::kMustHappenMs));
+         fixedNowMsRef() = researchtest::kNowMs;
+         // The measures have no heads: the first one's name and the last one's stand for them,
+         // the first one's level under its name.
+         EXPECT_GE(p->measures().size(), 2);
+         if (p->measures().size() < 2)
+             return Opened{std::move(panel), [] { return QStringList(); }};
+         const auto shown = [](const QString& label) { return trProbe(label).isEmpty() ? label : trProbe(label); };
+         const QString first = shown(p->measures().first().label), last = shown(p->measures().last().label);
+         const auto level = [](const InflationMonitorWindow::Series& m) {
+             return numtext::asprintf("%.1f%%", m.values.last());
+         };
+         EXPECT_EQ(std::count_if(p->measures().cbegin(), p->measures().cend(),
+                                 [&](const auto& m) { return level(m) == level(p->measures().first()); }),
+                   1);
+         return Opened{std::move(panel),
+                       [p] { return QStringList{numtext::asprintf("%.1f%%", p->measures().first().values.last())}; },
+                       first, last};
+     },
+     // The chart below ends in a chip per measure.
+     45},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
