@@ -43,6 +43,7 @@
 #include "panels/filings/ActivistStakesWindow.h"
 #include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
+#include "panels/macro/FredIndicatorWindow.h"
 #include "panels/filings/EdgarTapeWindow.h"
 #include "panels/filings/FilingRows.h"
 #include "panels/rates/BankFinancialsWindow.h"
@@ -75,6 +76,7 @@
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CryptoOiWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/DeribitOptionsWindow.h"
 #include "panels/xasset/FxMatrixWindow.h"
 #include "panels/xasset/GridLmpWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
@@ -106,6 +108,8 @@ struct Opened {
     // the heads (the row's own are left empty).
     QString firstHead = {};
     QString lastHead = {};
+    // A table beside a chart reads from its own middle: the span it is placed in (empty: the panel).
+    std::function<QRect()> span = {};
 };
 
 struct TableRow {
@@ -784,6 +788,45 @@ const TableRow kTables[] = {
      },
      // The chart below ends in a chip per measure.
      45},
+    {"deribitGamma", "Strike", "OI",
+     [](testkit::HttpService& service) {
+         // The trader's Deribit host is the loopback service, answering each currency's book.
+         QSettings().setValue(QLatin1String(outside::settingOf(outside::Source::Deribit).settingKey),
+                              service.baseUrl());
+         service.setHandler(QStringLiteral("/api/v2/public/get_book_summary_by_currency"),
+                            [](const testkit::HttpRequestRecord& r) {
+                                const QString ccy = QUrlQuery(QUrl(r.target).query()).queryItemValue(
+                                    QStringLiteral("currency"));
+                                return testkit::HttpReply::json(standin::deribitBookJson(
+                                    ccy, ccy == QLatin1String("ETH") ? 3400 : 97000, researchtest::kNowMs));
+                            });
+         auto panel = sized(new DeribitOptionsWindow(nullptr));
+         const DeribitOptionsWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return !p->btc().ladder.rows.isEmpty(); }, testkit::kMustHappenMs));
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->btc().ladder.rows)
+                               out << numtext::number(r.strike, 'f', 0);
+                           return out;
+                       }};
+     }},
+    {"fredIndicatorPrints", "PERIOD", "STEP",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FredIndicatorWindow(nullptr, QStringLiteral("/api/panels/unemployment-rate"),
+                                                    QStringLiteral("UNEMPLOYMENT RATE")));
+         panel->onFetched(standin::indicatorJson(QStringLiteral("unemployment-rate"), kClock));
+         const FredIndicatorWindow* p = panel.get();
+         EXPECT_GE(p->shortLabels().size(), 6);
+         Opened opened{std::move(panel), [p] { return p->shortLabels(); }};
+         // The table of prints stands beside the chart: after it, at the left, on an Arabic desk.
+         opened.span = [p] {
+             const QRect chart = p->chartRect();
+             return chart.center().x() > p->width() / 2
+                        ? QRect(QPoint(0, 0), QPoint(chart.left() - 1, 0))
+                        : QRect(QPoint(chart.right() + 1, 0), QPoint(p->width() - 1, 0));
+         };
+         return opened;
+     }},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
@@ -853,7 +896,7 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
         const auto [first, last] = headRow(texts, firstHead, lastHead, headless ? 3.0 : 0.0);
         ASSERT_NE(first, nullptr) << firstHead.toStdString() << " and " << lastHead.toStdString() << " among "
                                   << all.toStdString();
-        const double middle = panel->width() / 2.0;
+        const double middle = opened.span ? opened.span().center().x() + 0.5 : panel->width() / 2.0;
         EXPECT_EQ(centre(*first) > centre(*last), arabic)
             << "first head at " << centre(*first) << ", last at " << centre(*last);
         EXPECT_EQ(centre(*first) > middle, arabic) << "first head at " << centre(*first);
