@@ -43,6 +43,8 @@
 #include "panels/filings/ActivistStakesWindow.h"
 #include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
+#include "panels/indicators/PivotPointsWindow.h"
+#include "panels/indicators/SRDetectorWindow.h"
 #include "panels/macro/FredIndicatorWindow.h"
 #include "panels/filings/EdgarTapeWindow.h"
 #include "panels/filings/FilingRows.h"
@@ -225,6 +227,40 @@ void pastTheTrace(const Panel* p) {
     fixedNowMsRef() += int64_t(p->traceDurationMs()) + 1;
     EXPECT_TRUE(QTest::qWaitFor([p] { return p->tracePhase() >= 1.0; }, testkit::kMustHappenMs));
     fixedNowMsRef() = researchtest::kNowMs;
+}
+
+// Daily bars of a slow wave with a faster ripple, for the indicator windows' ledgers.
+std::vector<QuorvaneBar> rippleBars(int count, uint64_t) {
+    std::vector<QuorvaneBar> out;
+    double close = 100;
+    for (int i = 0; i < count; ++i) {
+        QuorvaneBar b{};
+        b.time = 1'700'000'000 + int64_t(i) * 86400;
+        b.open = close;
+        close += std::sin(i * 0.37) * 1.3 + std::cos(i * 0.11) * 0.6;
+        b.close = close;
+        b.high = std::max(b.open, b.close) + 0.8;
+        b.low = std::min(b.open, b.close) - 0.8;
+        b.volume = 1000 + 10 * (i % 7);
+        out.push_back(b);
+    }
+    return out;
+}
+
+// An indicator window computed over the ripple, its ledger's first column the rows' `field`.
+template <class Panel, class Field>
+Opened ledger(Panel* raw, Field field) {
+    auto panel = sized(raw);
+    panel->setBarSourceForTest([](int, uint64_t id) { return rippleBars(120, id); });
+    panel->onParamsChanged();
+    EXPECT_TRUE(panel->hasData());
+    const Panel* p = panel.get();
+    return Opened{std::move(panel), [p, field] {
+                      QStringList out;
+                      for (const auto& l : p->result().levels)
+                          out << field(l);
+                      return out;
+                  }};
 }
 
 // A member of the object `key` of a service document, at its top or in its "data".
@@ -827,6 +863,19 @@ const TableRow kTables[] = {
          };
          return opened;
      }},
+    {"pivotLedger", "LEVEL", "DIST %",
+     [](testkit::HttpService&) {
+         return ledger(new PivotPointsWindow(nullptr, nullptr),
+                       [](const indicators::PivotLevel& l) { return QString::fromStdString(l.label); });
+     },
+     // The rails below name the levels again.
+     150},
+    {"supportResistanceLedger", "TYPE", "BARS AGO",
+     [](testkit::HttpService&) {
+         return ledger(new SRDetectorWindow(nullptr, nullptr),
+                       [](const indicators::SrLevel& l) { return l.support ? tr_("SUPPORT") : tr_("RESIST"); });
+     },
+     150},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
