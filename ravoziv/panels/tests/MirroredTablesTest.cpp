@@ -56,6 +56,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/RatesFormats.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
+#include "panels/rates/YieldCurveWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
 #include "panels/research/FundBrowserWindow.h"
@@ -876,6 +877,19 @@ const TableRow kTables[] = {
                        [](const indicators::SrLevel& l) { return l.support ? tr_("SUPPORT") : tr_("RESIST"); });
      },
      150},
+    {"yieldCurveSpreads", "3M10Y", "IMPLIED FORWARD",
+     [](testkit::HttpService&) {
+         auto panel = sized(new YieldCurveWindow(nullptr));
+         panel->onFetched(standin::generatedDocumentFor(QString::fromLatin1(YieldCurveWindow::kPath))->make(kClock));
+         const YieldCurveWindow* p = panel.get();
+         fixedNowMsRef() += int64_t(p->traceRun().durationMs()) + 1;
+         EXPECT_TRUE(QTest::qWaitFor([p] { return p->traceRun().progress() >= 1.0; }, testkit::kMustHappenMs));
+         fixedNowMsRef() = researchtest::kNowMs;
+         // The spreads strip: the first spread's figure under its caption.
+         return Opened{std::move(panel), [p] { return QStringList{numtext::asprintf("%+.0f bps", p->threeMonthTen())}; }};
+     },
+     // The curve below.
+     40},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
