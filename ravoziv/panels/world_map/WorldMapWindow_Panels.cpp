@@ -5,6 +5,7 @@
 #include "panels/world_map/WorldMapWindow.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -110,8 +111,25 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
     const SkRect panel = SkRect::MakeXYWH(8, top, 216, height);
     canvas->drawRect(panel, fillPaint(withAlpha(kBgCard, 0xF2)));
     canvas->drawRect(panel, strokePaint(rgba(kBorderStrong), 0));
-    drawText(canvas, tr_("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
-    drawTextRight(canvas, trCount("%1/%2 OPEN", "%1/%2 OPEN", m_sessionsOpen).arg(m_sessionsOpen).arg(m_sessionsTotal), 214, top + 16, 9, rgba(kAccent));
+    // An Arabic desk reads the panel from its right edge: the title and each city there, the count
+    // and each state at the left. The panel keeps its place on the map and its rows their heights.
+    const bool fromRight = QGuiApplication::isRightToLeft();
+    const auto turned = [fromRight](float x) { return fromRight ? 232 - x : x; };
+    const auto leading = [&](const QString& text, float x, float y, float size, uint32_t colour) {
+        if (fromRight)
+            drawTextRight(canvas, text, turned(x), y, size, colour);
+        else
+            drawText(canvas, text, x, y, size, colour);
+    };
+    const auto trailing = [&](const QString& text, float x, float y, float size, uint32_t colour) {
+        if (fromRight)
+            drawText(canvas, text, turned(x), y, size, colour);
+        else
+            drawTextRight(canvas, text, x, y, size, colour);
+    };
+    leading(tr_("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
+    trailing(trCount("%1/%2 OPEN", "%1/%2 OPEN", m_sessionsOpen).arg(m_sessionsOpen).arg(m_sessionsTotal), 214,
+             top + 16, 9, rgba(kAccent));
     canvas->drawLine(18, top + 23, 214, top + 23, strokePaint(rgba(kBorderStrong), 0));
     const float right = maxScroll > 0 ? 210 : 214;
     for (int j = 0; j < shown; ++j) {
@@ -119,7 +137,7 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
         const market::ExchangeDef& e = table[r.row];
         const float base = top + 39 + 19.0f * j;
         const uint32_t color = sessionStatusColor(r.status);
-        canvas->drawCircle(22, base - 3, 3, fillPaint(color));
+        canvas->drawCircle(turned(22), base - 3, 3, fillPaint(color));
         // In its hours on a day the terminal cannot tell from a holiday, an exchange is not
         // called open; a countdown over such a day is the regular hours' guess and says so.
         QString state;
@@ -138,9 +156,9 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
                 city.chop(1);
             city = city.trimmed() + QStringLiteral("\u2026");
         }
-        drawText(canvas, city, 30, base, 10.5f, r.status.openForCertain() ? rgba(kTextPrimary) : rgba(kTextDimmed));
+        leading(city, 30, base, 10.5f, r.status.openForCertain() ? rgba(kTextPrimary) : rgba(kTextDimmed));
         if (!state.isEmpty())
-            drawTextRight(canvas, state, right, base, 9, color);
+            trailing(state, right, base, 9, color);
         m_sessionHits.push_back({base - 15, base + 5, e.lon, e.lat});
     }
     if (maxScroll > 0) {

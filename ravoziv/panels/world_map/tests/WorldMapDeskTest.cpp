@@ -9,10 +9,17 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <memory>
 
+#include "LocaleScope.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/skia_text.h"
 #include "panels/world_map/tests/MapInputKit.h"
 #include "panels/world_map/tests/MapServiceKit.h"
 #include "shell/SymbolBus.h"
@@ -343,4 +350,52 @@ TEST(WorldMapDesk, FullMapWithEveryPassInBothThemes) {
         EXPECT_NE(flat.pixel(960, 540), globe.pixel(960, 540));
     }
     applyTheme(Theme::Dark);
+}
+
+namespace {
+
+struct SessionRun {
+    QString text;
+    QRectF box;
+};
+std::vector<SessionRun>& sessionRuns() {
+    static std::vector<SessionRun> runs;
+    return runs;
+}
+void keepSessionRun(const SkDrawnText& drawn) {
+    sessionRuns().push_back({QString::fromUtf8(drawn.text.data(), qsizetype(drawn.text.size())), drawn.box});
+}
+
+} // namespace
+
+// An Arabic desk reads the sessions panel from its right edge: the title and each city there,
+// the open count at the left; an English desk from its left edge. The panel keeps its place.
+TEST(WorldMapDesk, AnArabicDeskReadsTheSessionsPanelFromItsRightEdge) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    MapService net;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        auto map = bareFlatMap(nullptr, 1440, 1700);
+        map->pinClockForTest(1749736800000); // 2025-06-12 14:00 UTC
+        map->setOverlayForTest("sessions", true);
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map->renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        const float* panel = map->sessionPanel();
+        ASSERT_GT(panel[2], 0.0f);
+        const double left = panel[0], right = panel[0] + panel[2];
+        const auto run = [](const QString& shown) {
+            const std::string visual = skiaVisual(shown.toUtf8().constData());
+            return std::find_if(sessionRuns().begin(), sessionRuns().end(),
+                                [&](const SessionRun& r) { return r.text.toStdString() == visual; });
+        };
+        for (const char* english : {"MARKET SESSIONS", "London"}) {
+            const auto it = run(tr_(english));
+            ASSERT_NE(it, sessionRuns().end()) << english;
+            EXPECT_EQ(right - it->box.right() < it->box.left() - left, arabic)
+                << english << " from " << it->box.left() << " to " << it->box.right();
+        }
+    }
 }
