@@ -43,6 +43,7 @@
 #include "panels/filings/ActivistStakesWindow.h"
 #include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
+#include "panels/indicators/PatternRecognitionWindow.h"
 #include "panels/indicators/PivotPointsWindow.h"
 #include "panels/indicators/SRDetectorWindow.h"
 #include "panels/macro/FredIndicatorWindow.h"
@@ -890,6 +891,22 @@ const TableRow kTables[] = {
      },
      // The curve below.
      40},
+    {"swingPivots", "TAG", "RANGE POSITION",
+     [](testkit::HttpService&) {
+         auto panel = sized(new PatternRecognitionWindow(nullptr, nullptr));
+         panel->setBarSourceForTest([](int, uint64_t id) { return rippleBars(120, id); });
+         panel->recompute();
+         EXPECT_TRUE(panel->hasData());
+         const PatternRecognitionWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& pv : p->pivots())
+                               out << QLatin1String(indicators::swingLabelText(pv.label));
+                           return out;
+                       }};
+     },
+     // The swing map below tags the pivots again.
+     150},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
