@@ -45,6 +45,29 @@ float drawWrapped(SkCanvas* canvas, const QString& text, float x, float y, float
     return y;
 }
 
+// A card on the map laid out left to right over [left, right]: an Arabic desk reads it from its
+// right edge, each text anchored at its mirrored place, the card itself where it is.
+struct CardSide {
+    SkCanvas* canvas;
+    float left, right;
+    bool fromRight = QGuiApplication::isRightToLeft();
+    float x(float at) const { return fromRight ? left + right - at : at; }
+    // A text that starts at `at` as laid out.
+    void leading(const QString& text, float at, float y, float size, uint32_t colour) const {
+        if (fromRight)
+            drawTextRight(canvas, text, x(at), y, size, colour);
+        else
+            drawText(canvas, text, at, y, size, colour);
+    }
+    // A text that ends at `at` as laid out.
+    void trailing(const QString& text, float at, float y, float size, uint32_t colour) const {
+        if (fromRight)
+            drawText(canvas, text, x(at), y, size, colour);
+        else
+            drawTextRight(canvas, text, at, y, size, colour);
+    }
+};
+
 } // namespace
 
 // --- exchange sessions ---
@@ -113,22 +136,9 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
     canvas->drawRect(panel, strokePaint(rgba(kBorderStrong), 0));
     // An Arabic desk reads the panel from its right edge: the title and each city there, the count
     // and each state at the left. The panel keeps its place on the map and its rows their heights.
-    const bool fromRight = QGuiApplication::isRightToLeft();
-    const auto turned = [fromRight](float x) { return fromRight ? 232 - x : x; };
-    const auto leading = [&](const QString& text, float x, float y, float size, uint32_t colour) {
-        if (fromRight)
-            drawTextRight(canvas, text, turned(x), y, size, colour);
-        else
-            drawText(canvas, text, x, y, size, colour);
-    };
-    const auto trailing = [&](const QString& text, float x, float y, float size, uint32_t colour) {
-        if (fromRight)
-            drawText(canvas, text, turned(x), y, size, colour);
-        else
-            drawTextRight(canvas, text, x, y, size, colour);
-    };
-    leading(tr_("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
-    trailing(trCount("%1/%2 OPEN", "%1/%2 OPEN", m_sessionsOpen).arg(m_sessionsOpen).arg(m_sessionsTotal), 214,
+    const CardSide side{canvas, 8, 224};
+    side.leading(tr_("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
+    side.trailing(trCount("%1/%2 OPEN", "%1/%2 OPEN", m_sessionsOpen).arg(m_sessionsOpen).arg(m_sessionsTotal), 214,
              top + 16, 9, rgba(kAccent));
     canvas->drawLine(18, top + 23, 214, top + 23, strokePaint(rgba(kBorderStrong), 0));
     const float right = maxScroll > 0 ? 210 : 214;
@@ -137,7 +147,7 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
         const market::ExchangeDef& e = table[r.row];
         const float base = top + 39 + 19.0f * j;
         const uint32_t color = sessionStatusColor(r.status);
-        canvas->drawCircle(turned(22), base - 3, 3, fillPaint(color));
+        canvas->drawCircle(side.x(22), base - 3, 3, fillPaint(color));
         // In its hours on a day the terminal cannot tell from a holiday, an exchange is not
         // called open; a countdown over such a day is the regular hours' guess and says so.
         QString state;
@@ -156,9 +166,9 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
                 city.chop(1);
             city = city.trimmed() + QStringLiteral("\u2026");
         }
-        leading(city, 30, base, 10.5f, r.status.openForCertain() ? rgba(kTextPrimary) : rgba(kTextDimmed));
+        side.leading(city, 30, base, 10.5f, r.status.openForCertain() ? rgba(kTextPrimary) : rgba(kTextDimmed));
         if (!state.isEmpty())
-            trailing(state, right, base, 9, color);
+            side.trailing(state, right, base, 9, color);
         m_sessionHits.push_back({base - 15, base + 5, e.lon, e.lat});
     }
     if (maxScroll > 0) {
@@ -203,12 +213,14 @@ void WorldMapWindow::drawMacroBrief(SkCanvas* canvas) {
     const SkRect card = SkRect::MakeLTRB(10, 50, 382, 50 + H);
     canvas->drawRect(card, fillPaint(withAlpha(kBgCard, 232)));
     canvas->drawRect(card, strokePaint(rgba(kBorderStrong), 0));
-    drawText(canvas, tr_("GLOBAL MACRO BRIEF"), 20, 68, 12, rgba(kAccent));
+    // An Arabic desk reads the brief from the card's right edge, each figure after its label.
+    const CardSide side{canvas, 10, 382};
+    side.leading(tr_("GLOBAL MACRO BRIEF"), 20, 68, 12, rgba(kAccent));
     float y = 92;
     for (const BriefImplication& imp : brief.implications) {
-        drawText(canvas, QStringLiteral("! %1").arg(imp.text), 20, y, 10.5f, imp.color);
+        side.leading(QStringLiteral("! %1").arg(imp.text), 20, y, 10.5f, imp.color);
         if (!imp.ticker.isEmpty()) {
-            drawTextRight(canvas, QStringLiteral("\u2192 %1").arg(imp.ticker), 370, y, 10.5f, rgba(kAccent));
+            side.trailing(QStringLiteral("\u2192 %1").arg(imp.ticker), 370, y, 10.5f, rgba(kAccent));
             m_briefHits.push_back({y - 12, y + 4, imp.ticker});
         }
         y += 16;
@@ -222,8 +234,8 @@ void WorldMapWindow::drawMacroBrief(SkCanvas* canvas) {
         for (const BriefRow& row : brief.rows)
             column = std::max(column, textWidth(tr_(row.label), 10.5f) + 18);
     for (const BriefRow& row : brief.rows) {
-        drawText(canvas, tr_(row.label), 20, y, 10.5f, 0xFF80868E);
-        drawText(canvas, row.value, column + 10, y, 10.5f, row.color);
+        side.leading(tr_(row.label), 20, y, 10.5f, 0xFF80868E);
+        side.leading(row.value, column + 10, y, 10.5f, row.color);
         y += 16;
     }
 }

@@ -368,9 +368,10 @@ void keepSessionRun(const SkDrawnText& drawn) {
 
 } // namespace
 
-// An Arabic desk reads the sessions panel from its right edge: the title and each city there,
-// the open count at the left; an English desk from its left edge. The panel keeps its place.
-TEST(WorldMapDesk, AnArabicDeskReadsTheSessionsPanelFromItsRightEdge) {
+// An Arabic desk reads the sessions panel and the macro brief from their right edges: the titles
+// and each city there, the open count at the left; an English desk from their left edges. The
+// cards keep their places.
+TEST(WorldMapDesk, AnArabicDeskReadsTheSessionsAndTheBriefFromTheirRightEdges) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     MapService net;
     for (const bool arabic : {true, false}) {
@@ -379,6 +380,7 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheSessionsPanelFromItsRightEdge) {
         auto map = bareFlatMap(nullptr, 1440, 1700);
         map->pinClockForTest(1749736800000); // 2025-06-12 14:00 UTC
         map->setOverlayForTest("sessions", true);
+        map->setOverlayForTest("brief", true);
         sessionRuns().clear();
         SkSetDrawnTextWatch(&keepSessionRun);
         map->renderToImage();
@@ -391,11 +393,16 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheSessionsPanelFromItsRightEdge) {
             return std::find_if(sessionRuns().begin(), sessionRuns().end(),
                                 [&](const SessionRun& r) { return r.text.toStdString() == visual; });
         };
-        for (const char* english : {"MARKET SESSIONS", "London"}) {
-            const auto it = run(tr_(english));
-            ASSERT_NE(it, sessionRuns().end()) << english;
-            EXPECT_EQ(right - it->box.right() < it->box.left() - left, arabic)
-                << english << " from " << it->box.left() << " to " << it->box.right();
+        // The sessions panel's title and a city, and the macro brief's title on its card.
+        const struct {
+            const char* english;
+            double left, right;
+        } cases[] = {{"MARKET SESSIONS", left, right}, {"London", left, right}, {"GLOBAL MACRO BRIEF", 10, 382}};
+        for (const auto& k : cases) {
+            const auto it = run(tr_(k.english));
+            ASSERT_NE(it, sessionRuns().end()) << k.english;
+            EXPECT_EQ(k.right - it->box.right() < it->box.left() - k.left, arabic)
+                << k.english << " from " << it->box.left() << " to " << it->box.right();
         }
     }
 }
