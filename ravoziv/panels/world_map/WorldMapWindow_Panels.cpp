@@ -34,17 +34,6 @@ constexpr qint64 kPanelDayMs = 86400000;
 
 QString priceText(double v) { return numtext::number(v, 'f', v >= 1000 ? 0 : v >= 1 ? 2 : 4); }
 
-// Draws `text` wrapped to `width` px in at most `lines` lines from (x, y), 13 px a line;
-// returns the y after the last line drawn.
-float drawWrapped(SkCanvas* canvas, const QString& text, float x, float y, float width, int lines, float size,
-                  uint32_t color) {
-    for (const QString& line : wrapText(text, width, lines, size)) {
-        drawText(canvas, line, x, y, size, color);
-        y += 13;
-    }
-    return y;
-}
-
 // A card on the map laid out left to right over [left, right]: an Arabic desk reads it from its
 // right edge, each text anchored at its mirrored place, the card itself where it is.
 struct CardSide {
@@ -67,6 +56,17 @@ struct CardSide {
             drawTextRight(canvas, text, at, y, size, colour);
     }
 };
+
+// Draws `text` wrapped to `width` px in at most `lines` lines from x on the card, 13 px a line
+// from y; returns the y after the last line drawn.
+float drawWrapped(const CardSide& side, const QString& text, float x, float y, float width, int lines, float size,
+                  uint32_t color) {
+    for (const QString& line : wrapText(text, width, lines, size)) {
+        side.leading(line, x, y, size, color);
+        y += 13;
+    }
+    return y;
+}
 
 } // namespace
 
@@ -250,27 +250,29 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     const QString iso = country.iso2.toUpper();
     const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
     const float x0 = W - 300 + 14, x1 = W - 14;
+    // An Arabic desk reads the drawer from its right edge, each figure after its label.
+    const CardSide side{canvas, x0, x1};
     canvas->drawRect(SkRect::MakeLTRB(W - 300, 26, W, H), fillPaint(withAlpha(kBgCard, 0xF2)));
     canvas->drawLine(W - 300, 26, W - 300, H, strokePaint(rgba(kBorderStrong), 0));
     float y = 52;
-    drawText(canvas, trCountry(country.name), x0, y, 16, rgba(kAccent));
+    side.leading(trCountry(country.name), x0, y, 16, rgba(kAccent));
     y += 18;
     QString identity = QStringLiteral("ISO %1").arg(iso);
     const QString etf = m_data.countryEtf.value(iso);
     if (!etf.isEmpty())
         identity += QStringLiteral("    ") + tr_("ETF %1 (loaded)").arg(etf);
-    drawText(canvas, identity, x0, y, 9.5f, 0xFF8A9098);
+    side.leading(identity, x0, y, 9.5f, 0xFF8A9098);
     y += 14;
     const auto section = [&](const char* title) {
         y += 8;
-        drawText(canvas, tr_(title), x0, y, 9.5f, rgba(kAccent));
+        side.leading(tr_(title), x0, y, 9.5f, rgba(kAccent));
         y += 4;
         canvas->drawLine(x0, y, x1, y, strokePaint(withAlpha(kBorder, 0x60), 0));
         y += 16;
     };
     const auto row = [&](const QString& label, const QString& value, uint32_t color) {
-        drawText(canvas, label, x0, y, 11, 0xFF8A9098);
-        drawTextRight(canvas, value, x1, y, 11, color);
+        side.leading(label, x0, y, 11, 0xFF8A9098);
+        side.trailing(value, x1, y, 11, color);
         y += 17;
     };
     std::vector<const IndexQuote*> quotes;
@@ -283,18 +285,18 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     if (!quotes.empty()) {
         section(QT_TR_NOOP("INSTRUMENTS (LIVE)"));
         for (const IndexQuote* q : quotes) {
-            drawText(canvas, q->symbol, x0, y, 11, rgba(kAccent));
+            side.leading(q->symbol, x0, y, 11, rgba(kAccent));
             const QString change = numtext::orMissing(q->changePct * 100, [&] {
                 return (q->changePct >= 0 ? QStringLiteral("+") : QString()) +
                        numtext::number(q->changePct * 100, 'f', 2) + QLatin1Char('%');
             });
             const float cw = textWidth(change, 11);
-            drawText(canvas, change, x1 - cw, y, 11, q->changePct >= 0 ? rgba(kLong) : rgba(kShort));
-            drawTextRight(canvas, priceText(q->last), x1 - cw - 10, y, 11, rgba(kTextPrimary));
+            side.leading(change, x1 - cw, y, 11, q->changePct >= 0 ? rgba(kLong) : rgba(kShort));
+            side.trailing(priceText(q->last), x1 - cw - 10, y, 11, rgba(kTextPrimary));
             m_drawerHits.push_back({y - 12, y + 5, q->symbol});
             y += 17;
         }
-        drawText(canvas, tr_(QStringLiteral("click a row \u2192 load")), x0, y, 9.5f, 0xFF666A72);
+        side.leading(tr_(QStringLiteral("click a row \u2192 load")), x0, y, 9.5f, 0xFF666A72);
         y += 6;
     }
     section(QT_TR_NOOP("GEOPOLITICAL RISK"));
@@ -304,7 +306,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
         severity > 0.55 ? rgba(kShort) : rgba(kTextPrimary));
     const QString headline = m_data.eventHeadline.value(iso);
     if (!headline.isEmpty())
-        y = drawWrapped(canvas, headline, x0, y, 272, 3, 9.5f, 0xFFB4B8C0) + 4;
+        y = drawWrapped(side, headline, x0, y, 272, 3, 9.5f, 0xFFB4B8C0) + 4;
     section(QT_TR_NOOP("MACRO"));
     const auto macro = m_data.macroByCountry.constFind(iso);
     if (macro != m_data.macroByCountry.constEnd() && macro->valid) {
@@ -333,9 +335,9 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
                                                                                    : rgba(kTextPrimary));
         if (!sanction->jurisdictions.isEmpty())
             row(tr_("Authorities"), sanction->jurisdictions, rgba(kTextPrimary));
-        drawWrapped(canvas, sanction->summary, x0, y, 272, 4, 9.5f, 0xFFB4B8C0);
+        drawWrapped(side, sanction->summary, x0, y, 272, 4, 9.5f, 0xFFB4B8C0);
     }
-    drawText(canvas, tr_("Esc or click ocean to close"), x0, H - 12, 9.5f, 0xFF666A72);
+    side.leading(tr_("Esc or click ocean to close"), x0, H - 12, 9.5f, 0xFF666A72);
 }
 
 // --- signals ---

@@ -368,10 +368,10 @@ void keepSessionRun(const SkDrawnText& drawn) {
 
 } // namespace
 
-// An Arabic desk reads the sessions panel and the macro brief from their right edges: the titles
-// and each city there, the open count at the left; an English desk from their left edges. The
-// cards keep their places.
-TEST(WorldMapDesk, AnArabicDeskReadsTheSessionsAndTheBriefFromTheirRightEdges) {
+// An Arabic desk reads the sessions panel, the macro brief and a country's drawer from their right
+// edges: the titles, each city and the country's name there, the open count at the left; an
+// English desk from their left edges. The cards keep their places.
+TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     MapService net;
     for (const bool arabic : {true, false}) {
@@ -398,11 +398,24 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheSessionsAndTheBriefFromTheirRightEdges) {
             const char* english;
             double left, right;
         } cases[] = {{"MARKET SESSIONS", left, right}, {"London", left, right}, {"GLOBAL MACRO BRIEF", 10, 382}};
-        for (const auto& k : cases) {
-            const auto it = run(tr_(k.english));
-            ASSERT_NE(it, sessionRuns().end()) << k.english;
-            EXPECT_EQ(k.right - it->box.right() < it->box.left() - k.left, arabic)
-                << k.english << " from " << it->box.left() << " to " << it->box.right();
-        }
+        const auto readsFrom = [&](const QString& shown, double cardLeft, double cardRight) {
+            const auto it = run(shown);
+            ASSERT_NE(it, sessionRuns().end()) << shown.toStdString();
+            EXPECT_EQ(cardRight - it->box.right() < it->box.left() - cardLeft, arabic)
+                << shown.toStdString() << " from " << it->box.left() << " to " << it->box.right();
+        };
+        for (const auto& k : cases)
+            readsFrom(tr_(k.english), k.left, k.right);
+        // A click on Brazil opens its drawer at the map's right edge, the name at the edge the
+        // drawer is read from.
+        float bx = 0, by = 0;
+        ASSERT_TRUE(map->project(-50, -10, bx, by));
+        clickAt(*map, bx, by);
+        ASSERT_GE(map->selectedCountry(), 0);
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map->renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        readsFrom(trCountry(QStringLiteral("Brazil")), map->width() - 286, map->width() - 14);
     }
 }
