@@ -41,6 +41,9 @@ struct CardSide {
     float left, right;
     bool fromRight = QGuiApplication::isRightToLeft();
     float x(float at) const { return fromRight ? left + right - at : at; }
+    SkRect box(const SkRect& r) const {
+        return fromRight ? SkRect::MakeLTRB(x(r.fRight), r.fTop, x(r.fLeft), r.fBottom) : r;
+    }
     // A text that starts at `at` as laid out.
     void leading(const QString& text, float at, float y, float size, uint32_t colour) const {
         if (fromRight)
@@ -349,16 +352,18 @@ void WorldMapWindow::drawSignalsPanel(SkCanvas* canvas) {
     const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
     const float bottom = m_timeMachineOn ? H - 42 : H - 8;
     const float x0 = W - 268 + 12, x1 = W - 12;
+    // An Arabic desk reads the signals from the panel's right edge: each score there, its title
+    // and detail after it, the instrument's chip at the left.
+    const CardSide side{canvas, x0, x1};
     canvas->drawRect(SkRect::MakeLTRB(W - 268, 26, W, bottom), fillPaint(withAlpha(kBgCard, 0xF7)));
     canvas->drawLine(W - 268, 26, W - 268, bottom, strokePaint(rgba(kBorderStrong), 0));
-    drawText(canvas, tr_("SIGNALS"), x0, 44, 12, rgba(kAccent));
-    drawText(canvas, tr_("RANKED \u00B7 LIVE"), x0 + 64, 44, 8.5f, rgba(kTextDimmed));
+    side.leading(tr_("SIGNALS"), x0, 44, 12, rgba(kAccent));
+    side.leading(tr_("RANKED \u00B7 LIVE"), x0 + 64, 44, 8.5f, rgba(kTextDimmed));
     canvas->drawLine(x0, 50, x1, 50, strokePaint(rgba(kBorderStrong), 0));
     const std::vector<Signal> list = rankedSignals(m_data);
     if (list.empty()) {
-        drawText(canvas, tr_("No actionable signals."), x0, 74, 11, rgba(kTextMuted));
-        drawText(canvas, tr_(QStringLiteral("Markets quiet \u2014 watching the feeds.")), x0, 88, 8.5f,
-                 rgba(kTextMuted));
+        side.leading(tr_("No actionable signals."), x0, 74, 11, rgba(kTextMuted));
+        side.leading(tr_(QStringLiteral("Markets quiet \u2014 watching the feeds.")), x0, 88, 8.5f, rgba(kTextMuted));
         return;
     }
     float y = 64;
@@ -366,30 +371,30 @@ void WorldMapWindow::drawSignalsPanel(SkCanvas* canvas) {
         if (y + 40 > bottom - 14)
             break;
         const uint32_t color = s.direction > 0 ? rgba(kLong) : s.direction < 0 ? rgba(kShort) : rgba(kAccent);
-        canvas->drawRect(SkRect::MakeLTRB(x0, y - 3, x0 + 26, y + 15), fillPaint(withAlpha(color, 0x2E)));
-        canvas->drawRect(SkRect::MakeLTRB(x0, y - 3, x0 + 2.5f, y + 15), fillPaint(color));
+        canvas->drawRect(side.box(SkRect::MakeLTRB(x0, y - 3, x0 + 26, y + 15)), fillPaint(withAlpha(color, 0x2E)));
+        canvas->drawRect(side.box(SkRect::MakeLTRB(x0, y - 3, x0 + 2.5f, y + 15)), fillPaint(color));
         const QString score = QString::number(s.score);
-        drawText(canvas, score, x0 + 14 - textWidth(score, 11) / 2, y + 10, 11, color);
+        drawText(canvas, score, side.x(x0 + 14) - textWidth(score, 11) / 2, y + 10, 11, color);
         canvas->save();
-        canvas->clipRect(SkRect::MakeLTRB(x0 + 34, y - 8, x1, y + 10));
-        drawText(canvas, s.title, x0 + 34, y + 6, 11, rgba(kTextPrimary));
+        canvas->clipRect(side.box(SkRect::MakeLTRB(x0 + 34, y - 8, x1, y + 10)));
+        side.leading(s.title, x0 + 34, y + 6, 11, rgba(kTextPrimary));
         canvas->restore();
         canvas->save();
-        canvas->clipRect(SkRect::MakeLTRB(x0 + 34, y + 10, x0 + 204, y + 24));
-        drawText(canvas, s.detail, x0 + 34, y + 20, 8.5f, rgba(kTextMuted));
+        canvas->clipRect(side.box(SkRect::MakeLTRB(x0 + 34, y + 10, x0 + 204, y + 24)));
+        side.leading(s.detail, x0 + 34, y + 20, 8.5f, rgba(kTextMuted));
         canvas->restore();
         if (!s.symbol.isEmpty()) {
             const QString chip = QStringLiteral("\u2192 ") + s.symbol;
             const float cw = textWidth(chip, 8.5f);
-            canvas->drawRect(SkRect::MakeLTRB(x1 - cw - 8, y + 11, x1, y + 24),
+            canvas->drawRect(side.box(SkRect::MakeLTRB(x1 - cw - 8, y + 11, x1, y + 24)),
                              strokePaint(withAlpha(kAccent, 0xB0), 0));
-            drawText(canvas, chip, x1 - cw - 4, y + 20, 8.5f, rgba(kAccent));
+            side.leading(chip, x1 - cw - 4, y + 20, 8.5f, rgba(kAccent));
             m_signalHits.push_back({y - 6, y + 32, s.symbol});
         }
         canvas->drawLine(x0, y + 34, x1, y + 34, strokePaint(rgba(kBorder), 0));
         y += 40;
     }
-    drawText(canvas, tr_("Click a signal to load its instrument"), x0, bottom - 10, 8.5f, 0xFF666A72);
+    side.leading(tr_("Click a signal to load its instrument"), x0, bottom - 10, 8.5f, 0xFF666A72);
 }
 
 // --- time machine ---

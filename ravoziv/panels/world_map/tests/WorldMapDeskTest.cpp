@@ -368,8 +368,8 @@ void keepSessionRun(const SkDrawnText& drawn) {
 
 } // namespace
 
-// An Arabic desk reads the sessions panel, the macro brief and a country's drawer from their right
-// edges: the titles, each city and the country's name there, the open count at the left; an
+// An Arabic desk reads the sessions panel, the macro brief, the signals and a country's drawer from
+// their right edges: the titles, each city and the country's name there, the open count at the left; an
 // English desk from their left edges. The cards keep their places.
 TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
     const i18n_testing::EnglishAfterScope backToEnglish;
@@ -381,6 +381,7 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
         map->pinClockForTest(1749736800000); // 2025-06-12 14:00 UTC
         map->setOverlayForTest("sessions", true);
         map->setOverlayForTest("brief", true);
+        map->setOverlayForTest("signals", true);
         sessionRuns().clear();
         SkSetDrawnTextWatch(&keepSessionRun);
         map->renderToImage();
@@ -393,11 +394,14 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
             return std::find_if(sessionRuns().begin(), sessionRuns().end(),
                                 [&](const SessionRun& r) { return r.text.toStdString() == visual; });
         };
-        // The sessions panel's title and a city, and the macro brief's title on its card.
+        // The sessions panel's title and a city, the macro brief's and the signals' titles.
         const struct {
             const char* english;
             double left, right;
-        } cases[] = {{"MARKET SESSIONS", left, right}, {"London", left, right}, {"GLOBAL MACRO BRIEF", 10, 382}};
+        } cases[] = {{"MARKET SESSIONS", left, right},
+                     {"London", left, right},
+                     {"GLOBAL MACRO BRIEF", 10, 382},
+                     {"SIGNALS", map->width() - 256.0, map->width() - 12.0}};
         const auto readsFrom = [&](const QString& shown, double cardLeft, double cardRight) {
             const auto it = run(shown);
             ASSERT_NE(it, sessionRuns().end()) << shown.toStdString();
