@@ -16,6 +16,7 @@
 #include "selftest/FixedClock.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,8 @@ void paintCard(SkCanvas* c, const ChartLayerView& view, const ChartEconEvent& ev
     displaySuffix(sec, suffix, sizeof suffix);
     char when[48];
     std::snprintf(when, sizeof when, "%02d:%02d %s", tm.tm_hour, tm.tm_min, suffix);
-    const QByteArray header = event.title.toUtf8() + " \xc2\xb7 " + when;
+    // The feed names a release in English; the terminal's own row for the name where it has one.
+    const QByteArray header = trShown(event.title).toUtf8() + " \xc2\xb7 " + when;
     const QByteArray dash("\xe2\x80\x94");
     const QByteArray labels[3] = {tr_("EXP").toUtf8(), tr_("PRIOR").toUtf8(), tr_("ACT").toUtf8()};
     const QString* figures[3] = {&event.expected, &event.prior, &event.actual};
@@ -79,6 +81,10 @@ void paintCard(SkCanvas* c, const ChartLayerView& view, const ChartEconEvent& ev
     if (!(view.plotWidth >= W + 6))
         return;
     const float left = std::clamp(flagX - W / 2, L + 2, R - W - 2);
+    // A right-to-left desk reads the card from its right edge: the name and the figures' labels
+    // there, the figures at the left.
+    const bool mirrored = QGuiApplication::isRightToLeft();
+    const auto from = [&](float inset, float width) { return mirrored ? left + W - inset - width : left + inset; };
     const float top = std::max(T + 2, b - 78);
     const SkRect card = SkRect::MakeXYWH(left, top, W, H);
     SkPaint fill(SkColorSetA(theme.bgPanel, 0xe6));
@@ -89,16 +95,17 @@ void paintCard(SkCanvas* c, const ChartLayerView& view, const ChartEconEvent& ev
     c->drawRect(card, rim);
     SkPaint head(event.highImpact() ? theme.down : theme.fgSecondary);
     head.setAntiAlias(true);
-    drawCachedText(c, header.constData(), left + 7, top + 14.5f, font, head);
+    drawCachedText(c, header.constData(), from(7, hw), top + 14.5f, font, head);
     SkPaint labelInk(SkColorSetA(theme.fgMuted, 0xe6));
     labelInk.setAntiAlias(true);
     SkPaint valueInk(theme.fgSecondary);
     valueInk.setAntiAlias(true);
     for (int i = 0; i < 3; ++i) {
         const float y = top + 27.5f + 13.0f * float(i);
-        drawCachedText(c, labels[i].constData(), left + 7, y, font, labelInk);
+        const float lw = measureAscii(font, labels[i].constData(), size_t(labels[i].size()));
+        drawCachedText(c, labels[i].constData(), from(7, lw), y, font, labelInk);
         const float vw = measureAscii(font, values[i].constData(), size_t(values[i].size()));
-        drawCachedText(c, values[i].constData(), left + W - 7 - vw, y, font, valueInk);
+        drawCachedText(c, values[i].constData(), from(W - 7 - vw, vw), y, font, valueInk);
     }
 }
 
@@ -124,7 +131,8 @@ QByteArray EconFlagsLayer::chipTag(const QString& title) {
     for (const EconTagRow& row : kEconTags)
         if (title.contains(QLatin1String(row.contains), Qt::CaseSensitive))
             return QByteArray(row.tag);
-    const QString first = title.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    // No short tag of its own: the first word of the name as the trader's language shows it.
+    const QString first = trShown(title).trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
     return first.toUpper().left(10).toUtf8();
 }
 

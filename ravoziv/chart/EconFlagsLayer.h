@@ -32,7 +32,8 @@ public:
     // the gamma status line); the plot's right edge less 6 when never set.
     void setCountdownRight(float x) { m_countdownRight = x; }
 
-    // The short tag of an event title on the chip ("CPI", "FOMC", else its first word).
+    // The short tag of an event title on the chip ("CPI", "FOMC", else the first word of the name
+    // as the trader's language shows it).
     static QByteArray chipTag(const QString& title);
     int64_t nextHighImpactMs() const;
     // The chip's text in the last half hour before the next high-impact event, else empty.

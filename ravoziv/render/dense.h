@@ -86,6 +86,7 @@ bool flashRow(QPainter& p, const QRect& row, int index, int64_t flashEndMs, doub
 // Leaves its pen set to the colour.
 void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int intWidth, int fracWidth,
                         const QColor& colour);
+// A right-to-left desk reads the key from the row's right edge, the value at its left.
 void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour,
            bool keyIsFinal = false);
 // A label that is data (a ticker) or already translated is painted as it is with labelIsFinal.

@@ -447,15 +447,18 @@ void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& val
         std::min(valueRoom, static_cast<int>(std::ceil(QFontMetricsF(valueFont).horizontalAdvance(value))) + 1);
     const int keyW = std::max(available - valueW - 6, 0);
 
+    // A right-to-left desk reads the key at the row's right edge and the value at its left.
+    const TableSpan span = tableSpan(p, row.left(), row.width());
     p.setFont(keyFont);
     p.setPen(kTextMuted);
-    drawCaption(p, QRect(row.left() + 8, row.top(), keyW, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    drawCaption(p, span.box(QRect(row.left() + 8, row.top(), keyW, row.height())),
+                span.align(Qt::AlignLeft | Qt::AlignVCenter),
                 kfm.elidedText(keyIsFinal ? key : tr_(key), Qt::ElideRight, keyW));
     p.setFont(valueFont);
     p.setPen(valueColour);
     const int right = row.left() + row.width() - 8;
-    drawCaption(p, QRect(right - valueW, row.top(), valueW, row.height()), Qt::AlignRight | Qt::AlignVCenter,
-                vfm.elidedText(value, Qt::ElideRight, valueW));
+    drawCaption(p, span.box(QRect(right - valueW, row.top(), valueW, row.height())),
+                span.align(Qt::AlignRight | Qt::AlignVCenter), vfm.elidedText(value, Qt::ElideRight, valueW));
     p.restore();
 }
 

@@ -1,6 +1,7 @@
 // The economic-calendar flags as a layer of the chart: each event's pennant stands at its time's
 // x in its tier's colour, the pointer on a pennant opens the event's card and hits the layer,
-// and the countdown chip shows only in the last half hour before a high-impact release.
+// and the countdown chip shows only in the last half hour before a high-impact release; card and
+// chip name the release in the trader's language.
 #include "ChartPixelKit.h"
 #include "ChartStudyFixture.h"
 
@@ -9,12 +10,21 @@
 #include "chart/ChartLayerList.h"
 #include "chart/ChartOverlays.h"
 #include "chart/EconFlagsLayer.h"
+#include "core/Translation.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/skia_text.h"
 #include "selftest/FixedClock.h"
+#include "LocaleScope.h"
 
 #include <QColor>
 #include <QImage>
 
+#include <QRectF>
+
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::studytest;
@@ -141,4 +151,86 @@ TEST_F(EconFlags, TheCountdownChipShowsInTheLastHalfHourOnly) {
             red += qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60 ? 1 : 0;
         }
     EXPECT_GT(red, 10) << "its text is in the high-impact colour";
+}
+
+namespace {
+
+struct CardRun {
+    std::string text;
+    QRectF box;
+};
+std::vector<CardRun>& cardRuns() {
+    static std::vector<CardRun> runs;
+    return runs;
+}
+void keepCardRun(const SkDrawnText& drawn) { cardRuns().push_back({std::string(drawn.text), drawn.box}); }
+
+} // namespace
+
+// The feed names a release in English: its card and its chip say the terminal's own name for it
+// where the terminal has a row, the feed's name where it has none.
+TEST_F(EconFlags, AReleaseFlagNamesTheReleaseInTheTradersLanguage) {
+    auto c = loadedChart(kBars, QSize(900, 600));
+    const int bar = int(c->view().layout().visibleFirst + c->view().layout().visibleCount / 2);
+    ChartEconEvent named, unnamed, next;
+    named.timeMs = barMs(bar);
+    named.title = QStringLiteral("Industrial Production");
+    named.expected = QStringLiteral("0.2%");
+    unnamed = named;
+    unnamed.timeMs = barMs(bar - 20);
+    unnamed.title = QStringLiteral("Fed Chair Testimony");
+    next.timeMs = kStudyNowMs + 600000;
+    next.title = QStringLiteral("Nonfarm Payrolls");
+    next.importance = ChartEconEvent::kHighImpact;
+    c->layers().get<EconFlagsLayer>().setEvents({named, unnamed, next});
+    const auto* flags = static_cast<const EconFlagsLayer*>(c->layers().find(ChartPass::EconFlags));
+    ASSERT_NE(flags, nullptr);
+    struct Restore {
+        ~Restore() {
+            SkSetDrawnTextWatch(nullptr);
+            fixedNowMsRef() = 0;
+        }
+    } restore;
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    fixedNowMsRef() = kStudyNowMs;
+    for (const char* locale : {"de", "ja", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        const QString own = tr_("Industrial Production");
+        ASSERT_NE(own, QStringLiteral("Industrial Production")) << "the name's row";
+        // The chip's tag is the first word of the name the trader reads.
+        const QString nextOwn = tr_("Nonfarm Payrolls");
+        ASSERT_NE(nextOwn, QStringLiteral("Nonfarm Payrolls"));
+        EXPECT_EQ(flags->countdownText(),
+                  nextOwn.section(QLatin1Char(' '), 0, 0).toUpper().left(10).toUtf8() + " T-10:00");
+        EXPECT_EQ(EconFlagsLayer::chipTag(QStringLiteral("Fed Chair Testimony")), QByteArray("FED"))
+            << "a name without a row stays the feed's";
+        EXPECT_EQ(EconFlagsLayer::chipTag(QStringLiteral("Consumer Price Index (MoM)")), QByteArray("CPI"));
+
+        for (const ChartEconEvent* hovered : {&named, &unnamed}) {
+            const int x = int(std::round(barX(*c, hovered == &named ? bar : bar - 20)));
+            const int bottom = int(c->view().layout().plotTop + c->view().layout().plotHeight);
+            c->view().setPointerForTest(x + 2, bottom - 8);
+            cardRuns().clear();
+            SkSetDrawnTextWatch(&keepCardRun);
+            c->scene().prepareFrame();
+            c->scene().renderSceneToImage();
+            SkSetDrawnTextWatch(nullptr);
+            const std::string name = skiaVisual(
+                (hovered == &named ? own : QStringLiteral("Fed Chair Testimony")).toUtf8().constData());
+            const auto run = [&](const std::string& text) {
+                return std::find_if(cardRuns().begin(), cardRuns().end(),
+                                    [&](const CardRun& r) { return r.text.find(text) != std::string::npos; });
+            };
+            const auto header = run(name);
+            ASSERT_NE(header, cardRuns().end()) << name << " not on the card";
+            EXPECT_EQ(run("Industrial Production"), cardRuns().end()) << "the feed's English name on the card";
+            // An Arabic reader finds the name and the labels at the card's right, the figures at its left.
+            const auto figure = run("0.2%");
+            ASSERT_NE(figure, cardRuns().end());
+            EXPECT_EQ(header->box.right() > figure->box.right() + 2, QLatin1String(locale) == QLatin1String("ar"))
+                << "name ends at " << header->box.right() << ", the figure at " << figure->box.right();
+        }
+    }
+    c->view().setPointerForTest(-1, -1);
 }

@@ -71,27 +71,33 @@ int JoltsWindow::paintMiddle(QPainter& p, int W, int, int y0) {
                         {QT_TR_NOOP("QUITS"), &m_quits, false},
                         {QT_TR_NOOP("LAYOFFS"), &m_layoffs, true}};
     const QFont base = p.font();
+    // An Arabic desk reads each flow's name from the right, its level and change at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     for (int i = 0; i < 4; ++i) {
         const Row& row = rows[i];
         const int t = b + 2 + 18 * i;
         dense::zebraRow(p, QRect(10, t, W - 20, 18), i, 0, 0);
         p.setFont(pulse::fontOf(base, 400, 7.5));
         p.setPen(kTextMuted);
-        p.drawText(QRect(16, t, 90, 18), Qt::AlignLeft | Qt::AlignVCenter, tr_(row.label));
+        p.drawText(side.box(QRect(16, t, 90, 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(row.label));
         p.setFont(pulse::fontOf(base, 700, 9));
         p.setPen(kTextPrimary);
-        p.drawText(QRect(10, t, W - 106, 18), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(10, t, W - 106, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    row.metric->valuePresent ? numtext::asprintf("%.2fM", row.metric->value / 1000.0) : pulse::dash());
         p.setFont(pulse::fontOf(base, 700, 8));
         if (row.metric->momPresent) {
             const double c = row.metric->mom;
             p.setPen(row.fallIsGood ? (c <= 0 ? kLong : kShort) : pulse::signColour(c));
-            p.drawText(QRect(10, t, W - 24, 18), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%+.0fK", c));
+            p.drawText(side.box(QRect(10, t, W - 24, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                       numtext::asprintf("%+.0fK", c));
         } else {
             p.setPen(kTextDimmed);
-            p.drawText(QRect(10, t, W - 24, 18), Qt::AlignRight | Qt::AlignVCenter, pulse::dash());
+            p.drawText(side.box(QRect(10, t, W - 24, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter), pulse::dash());
         }
     }
+    p.setLayoutDirection(direction);
     p.setFont(base);
     return b + 2 + 4 * 18;
 }

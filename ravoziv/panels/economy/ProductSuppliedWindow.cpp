@@ -77,6 +77,11 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
     for (const Product& product : m_products)
         largest = std::max(largest, product.volume);
     const QFont base = p.font();
+    // An Arabic desk reads each product's name from the right, its bar growing from that side, its
+    // volume and change at the left; each text's own letters set its direction.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     int t = b + 1;
     for (int i = 0; i < m_products.size(); ++i, t += 18) {
         if (t > H - 1 - 34)
@@ -88,23 +93,26 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
         const QFont labelFont = pulse::fontOf(base, 700, 8.5);
         p.setFont(labelFont);
         p.setPen(kTextPrimary);
-        p.drawText(QRect(16, t, 88, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(16, t, 88, 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(labelFont).elidedText(trServiceSentence(product.label), Qt::ElideRight, 88));
         if (largest > 0)
-            dense::dataBar(p, QRect(106, t + 3, W - 196, 12), product.volume / largest, kAccentDim);
+            side.paintTurned(p, QRect(106, t + 3, W - 196, 12),
+                             [&](const QRect& bar) { dense::dataBar(p, bar, product.volume / largest, kAccentDim); });
         p.setPen(kTextPrimary);
-        p.drawText(QRect(106, t, W - 200, 18), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(106, t, W - 200, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%.1f", product.volume * kToMillions));
         p.setFont(pulse::fontOf(base, 700, 8));
         if (product.weekChangePresent) {
             p.setPen(pulse::signColour(product.weekChange));
-            p.drawText(QRect(W - 86, t, 76, 18), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(side.box(QRect(W - 86, t, 76, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        numtext::asprintf("%+.2f", product.weekChange * kToMillions));
         } else {
             p.setPen(kTextMuted);
-            p.drawText(QRect(W - 86, t, 76, 18), Qt::AlignRight | Qt::AlignVCenter, pulse::dash());
+            p.drawText(side.box(QRect(W - 86, t, 76, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                       pulse::dash());
         }
     }
+    p.setLayoutDirection(direction);
     p.setFont(base);
     return t;
 }

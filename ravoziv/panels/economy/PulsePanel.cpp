@@ -74,14 +74,21 @@ void PulsePanel::paintStrip(QPainter& p, int W, int y) {
     const int c = (W - 20) / 3;
     const QFont base = p.font();
     const std::array<Tile, 3> strip = tiles();
+    // An Arabic desk reads the tiles from the right, each label before its figure.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     for (int i = 0; i < 3; ++i) {
         p.setFont(pulse::fontOf(base, 400, tileLabelPt()));
         p.setPen(kTextMuted);
-        p.drawText(QRect(i * c + 16, y, c - 8, 18), Qt::AlignLeft | Qt::AlignVCenter, strip[i].label);
+        p.drawText(side.box(QRect(i * c + 16, y, c - 8, 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   strip[i].label);
         p.setFont(pulse::fontOf(base, 700, 8.5));
         p.setPen(strip[i].colour);
-        p.drawText(QRect(i * c + 10, y, c - 8, 18), Qt::AlignRight | Qt::AlignVCenter, strip[i].value);
+        p.drawText(side.box(QRect(i * c + 10, y, c - 8, 18)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   strip[i].value);
     }
+    p.setLayoutDirection(direction);
     p.setFont(base);
 }
 
@@ -115,24 +122,30 @@ void PulsePanel::paintContent(QPainter& p, const QRect& rect) {
     const Headline head = headline();
     const QFont base = p.font();
     const QFont valueFont = pulse::fontOf(base, 700, 12);
+    // An Arabic desk reads the figure and its unit from the right, the change at the left. Each
+    // text's own letters set its direction, so a change keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     p.setFont(valueFont);
     p.setPen(head.colour);
-    p.drawText(QRect(10, y0, W - 20, 32), Qt::AlignLeft | Qt::AlignVCenter, head.value);
+    p.drawText(side.box(QRect(10, y0, W - 20, 32)), side.align(Qt::AlignLeft | Qt::AlignVCenter), head.value);
     if (!head.unit.isEmpty()) {
         const int a = QFontMetrics(valueFont).horizontalAdvance(head.value);
         p.setFont(pulse::fontOf(base, 400, 11));
         p.setPen(kTextDimmed);
-        p.drawText(QRect(a + 16, y0 + 12, 60, 18), Qt::AlignLeft | Qt::AlignVCenter, head.unit);
+        p.drawText(side.box(QRect(a + 16, y0 + 12, 60, 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter), head.unit);
     }
     if (!head.side.isEmpty()) {
         p.setFont(pulse::fontOf(base, 700, head.sidePt));
         p.setPen(head.sideColour);
-        p.drawText(QRect(10, y0 + 2, W - 20, 22), Qt::AlignRight | Qt::AlignTop, head.side);
+        p.drawText(side.box(QRect(10, y0 + 2, W - 20, 22)), side.align(Qt::AlignRight | Qt::AlignTop), head.side);
     }
     p.setFont(pulse::fontOf(base, 400, 8));
     p.setPen(kTextDimmed);
-    p.drawText(QRect(10, y0 + 32, W - 20, 12), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(QRect(10, y0 + 32, W - 20, 12)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_(head.caption) + head.captionTail);
+    p.setLayoutDirection(direction);
     p.setFont(base);
 
     int y = paintMiddle(p, W, H, y0);

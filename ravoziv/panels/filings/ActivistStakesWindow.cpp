@@ -46,9 +46,9 @@ QString ActivistStakesWindow::bannerText() const { return QStringLiteral("RECENT
 
 int ActivistStakesWindow::rowCount() const { return int(m_filings.size()); }
 
-void ActivistStakesWindow::paintRow(QPainter& p, int index, int top, int W) const {
+void ActivistStakesWindow::paintRow(QPainter& p, const dense::TableSpan& side, int index, int top) const {
     const Filing& f = m_filings.at(index);
-    paintFilingRow(p, top, W, f.ticker, f.activist, f.isNew, f.date);
+    paintFilingRow(p, side, top, f.ticker, f.activist, f.isNew, f.date);
 }
 
 void ActivistStakesWindow::paintFooter(QPainter& p, const QRect& rect) const {

@@ -45,8 +45,10 @@ QString AwardTapeWindow::bannerText() const { return QStringLiteral("LARGEST AWA
 
 int AwardTapeWindow::rowCount() const { return int(m_awards.size()); }
 
-void AwardTapeWindow::paintRow(QPainter& p, int index, int top, int W) const {
-    using filings::span;
+void AwardTapeWindow::paintRow(QPainter& p, const dense::TableSpan& side, int index, int top) const {
+    const int W = side.width;
+    const auto span = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     const Award& a = m_awards.at(index);
     const int bottom = top + 16;
     const QFont base = p.font();
@@ -55,18 +57,18 @@ void AwardTapeWindow::paintRow(QPainter& p, int index, int top, int W) const {
     f.setPointSizeF(8);
     p.setFont(f);
     p.setPen(kTextPrimary);
-    p.drawText(span(14, top, W - 147, bottom), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(span(14, top, W - 147, bottom), left,
                QFontMetrics(f).elidedText(a.recipient, Qt::ElideRight, std::max(W - 162, 0)));
     f.setPointSizeF(7.5);
     p.setFont(f);
     p.setPen(kTextMuted);
-    p.drawText(span(W - 144, top, W - 71, bottom), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(span(W - 144, top, W - 71, bottom), left,
                QFontMetrics(f).elidedText(a.agency, Qt::ElideRight, 72));
     f.setWeight(QFont::Bold);
     f.setPointSizeF(8);
     p.setFont(f);
     p.setPen(kLong);
-    p.drawText(span(W - 66, top, W - 11, bottom), Qt::AlignRight | Qt::AlignVCenter, a.amountText);
+    p.drawText(span(W - 66, top, W - 11, bottom), side.align(Qt::AlignRight | Qt::AlignVCenter), a.amountText);
     p.setFont(base);
 }
 

@@ -37,9 +37,9 @@ QString EdgarTapeWindow::bannerText() const { return QStringLiteral("RECENT FILI
 
 int EdgarTapeWindow::rowCount() const { return int(m_filings.size()); }
 
-void EdgarTapeWindow::paintRow(QPainter& p, int index, int top, int W) const {
+void EdgarTapeWindow::paintRow(QPainter& p, const dense::TableSpan& side, int index, int top) const {
     const Filing& f = m_filings.at(index);
-    paintFilingRow(p, top, W, f.ticker, f.detail, f.isNew, f.date);
+    paintFilingRow(p, side, top, f.ticker, f.detail, f.isNew, f.date);
 }
 
 void EdgarTapeWindow::paintFooter(QPainter& p, const QRect& rect) const {

@@ -33,7 +33,7 @@ protected:
     Hero hero() const override;
     QString bannerText() const override;
     int rowCount() const override;
-    void paintRow(QPainter& p, int index, int top, int W) const override;
+    void paintRow(QPainter& p, const dense::TableSpan& side, int index, int top) const override;
     void paintFooter(QPainter& p, const QRect& rect) const override;
 
 private:

@@ -25,27 +25,28 @@ QString HeroTapePanel::serviceText(const QString& sent) {
     return shown != sent ? shown : tr_(sent);
 }
 
-void HeroTapePanel::paintFilingRow(QPainter& p, int top, int W, const QString& ticker, const QString& text, bool isNew,
-                                   const QString& date) {
-    using filings::span;
+void HeroTapePanel::paintFilingRow(QPainter& p, const dense::TableSpan& side, int top, const QString& ticker,
+                                   const QString& text, bool isNew, const QString& date) {
+    const int W = side.width;
     const int bottom = top + 16;
+    const auto span = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont base = p.font();
     p.setFont(wire::font(base, 8.5, QFont::Bold));
     p.setPen(kTextPrimary);
-    p.drawText(span(14, top, 63, bottom), Qt::AlignLeft | Qt::AlignVCenter,
-               ticker.isEmpty() ? QStringLiteral("\u2014") : ticker);
+    p.drawText(span(14, top, 63, bottom), left, ticker.isEmpty() ? QStringLiteral("\u2014") : ticker);
     const QFont textFont = wire::font(base, 8, QFont::Normal);
     p.setFont(textFont);
     p.setPen(kTextMuted);
-    p.drawText(span(64, top, W - 91, bottom), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(span(64, top, W - 91, bottom), left,
                QFontMetrics(textFont).elidedText(text, Qt::ElideRight, std::max(W - 156, 0)));
     p.setFont(wire::font(base, 7, QFont::Bold));
     p.setPen(isNew ? kLong : kTextDimmed);
-    dense::fittedCaption(p, span(W - 86, top, W - 53, bottom), Qt::AlignLeft | Qt::AlignVCenter,
-                         filings::filingKindShown(isNew));
+    dense::fittedCaption(p, span(W - 86, top, W - 53, bottom), left, filings::filingKindShown(isNew));
     p.setFont(wire::font(base, 7.5, QFont::Normal));
     p.setPen(kTextDimmed);
-    p.drawText(span(W - 52, top, W - 11, bottom), Qt::AlignRight | Qt::AlignVCenter, filings::dateTail(date));
+    p.drawText(span(W - 52, top, W - 11, bottom), side.align(Qt::AlignRight | Qt::AlignVCenter),
+               filings::dateTail(date));
     p.setFont(base);
 }
 
@@ -67,11 +68,16 @@ void HeroTapePanel::paintContent(QPainter& p, const QRect& rect) {
     }
 
     const QFont base = p.font();
+    // The hero, its label and the rows are placed left to right once; an Arabic desk reads them
+    // from the right (the figure at the right edge, its label to its left).
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto placed = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     const Hero h = hero();
     const QFont figureFont = wire::font(base, 12, QFont::Bold);
     p.setFont(figureFont);
     p.setPen(h.figureColour);
-    p.drawText(span(10, 30, W - 11, 61), Qt::AlignLeft | Qt::AlignVCenter, h.figure);
+    p.drawText(placed(10, 30, W - 11, 61), leading, h.figure);
     const int advance = h.figure.isEmpty() ? 0 : QFontMetrics(figureFont).horizontalAdvance(h.figure);
     const int labelLeft = advance + 18;
     const int labelRight = h.labelWidth < 0 ? W - 11 : labelLeft + h.labelWidth - 1;
@@ -79,10 +85,10 @@ void HeroTapePanel::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextMuted);
     // The service's label and sub line run longer in most languages than in English: set
     // smaller, then elided, rather than cut at the margin.
-    dense::fittedCaption(p, span(labelLeft, 41, labelRight, 58), Qt::AlignLeft | Qt::AlignVCenter, h.label);
+    dense::fittedCaption(p, placed(labelLeft, 41, labelRight, 58), leading, h.label);
     p.setFont(wire::font(base, 8, QFont::Normal));
     p.setPen(kTextDimmed);
-    dense::fittedCaption(p, span(10, 62, W - 11, 73), Qt::AlignLeft | Qt::AlignVCenter, h.sub);
+    dense::fittedCaption(p, placed(10, 62, W - 11, 73), leading, h.sub);
     p.setFont(base);
 
     dense::sectionBanner(p, 10, 80, W - 20, bannerText(), 15);
@@ -91,8 +97,8 @@ void HeroTapePanel::paintContent(QPainter& p, const QRect& rect) {
         const int top = kRowsTop + kRowPitch * i;
         if (top > H - 34)
             break;
-        dense::zebraRow(p, span(10, top, W - 11, top + 16), i);
-        paintRow(p, i, top, W);
+        dense::zebraRow(p, placed(10, top, W - 11, top + 16), i);
+        paintRow(p, side, i, top);
     }
     paintFooter(p, rect);
 }

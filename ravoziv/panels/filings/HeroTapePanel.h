@@ -12,6 +12,10 @@
 
 #include "panels/rates/FreshnessPanel.h"
 
+namespace quorvane::dense {
+struct TableSpan;
+}
+
 namespace quorvane {
 
 class HeroTapePanel : public FreshnessPanel {
@@ -39,8 +43,10 @@ protected:
     virtual Hero hero() const = 0;
     virtual QString bannerText() const = 0;
     virtual int rowCount() const = 0;
-    // One entry in its 17-pixel row, its zebra already painted; W is the panel's width.
-    virtual void paintRow(QPainter& p, int index, int top, int W) const = 0;
+    // One entry in its 17-pixel row, its zebra already painted: its cells placed left to right
+    // over the panel's width (`side.width`) through `side`, which reads them from the right on
+    // an Arabic desk.
+    virtual void paintRow(QPainter& p, const dense::TableSpan& side, int index, int top) const = 0;
     virtual void paintFooter(QPainter& p, const QRect& rect) const = 0;
 
     // A text the service sends whole (a hero label, a sub line, a footer) in the trader's
@@ -49,8 +55,8 @@ protected:
     static QString serviceText(const QString& sent);
 
     // The filing row of the filings and activist tapes: ticker, text, NEW or AMD, the date's tail.
-    static void paintFilingRow(QPainter& p, int top, int W, const QString& ticker, const QString& text, bool isNew,
-                               const QString& date);
+    static void paintFilingRow(QPainter& p, const dense::TableSpan& side, int top, const QString& ticker,
+                               const QString& text, bool isNew, const QString& date);
 
     void paintContent(QPainter& p, const QRect& rect) override;
 

@@ -292,7 +292,12 @@ void IndicatorWindow::drawLegend(QPainter& p, const graph::Plot& plot, const QSt
     p.save();
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    p.drawText(QPointF(std::trunc(plot.x) + offset.x(), std::trunc(plot.y) + offset.y()), tr_(text));
+    // An Arabic desk reads the key at the plot's right edge; the plot keeps time running left to right.
+    const QString shown = tr_(text);
+    const double x = dense::readsRightToLeft(p)
+                         ? std::trunc(plot.x + plot.w) - offset.x() - p.fontMetrics().horizontalAdvance(shown)
+                         : std::trunc(plot.x) + offset.x();
+    p.drawText(QPointF(x, std::trunc(plot.y) + offset.y()), shown);
     p.restore();
 }
 

@@ -37,12 +37,16 @@ void paintCloseAndRails(QPainter& p, const QRect& rect, int ledgerBottom, const 
         const auto yOf = [&](double v) { return bottom - int(std::trunc((v - lo) / (hi - lo) * boxHeight)); };
         p.save();
         p.setFont(monoFont(7.5, true));
+        // An Arabic desk reads a rail's name at the box's right edge; the closes keep time running
+        // left to right, as charts on an Arabic desk draw it.
+        const bool fromRight = dense::readsRightToLeft(p);
         for (const LevelRail& r : rails) {
             const int y = yOf(r.price);
             p.setPen(QPen(r.colour, 1, Qt::DashLine));
             p.drawLine(left, y, right, y);
             p.setPen(r.colour);
-            p.drawText(QPoint(left + 4, y - 2), r.label);
+            const int x = fromRight ? right - 4 - p.fontMetrics().horizontalAdvance(r.label) : left + 4;
+            p.drawText(QPoint(x, y - 2), r.label);
         }
         p.setPen(QPen(kTextMuted, 1));
         const int n = int(closes.size());
@@ -59,9 +63,11 @@ void paintLedgerCaptions(QPainter& p, int width, int y, const QList<LedgerColumn
     p.setFont(monoFont(7.5, true));
     p.setPen(kAccent);
     // A caption longer in the trader's language than its column is elided, never cut at its start.
+    // An Arabic desk reads the columns from the right, as the ledger's rows place their cells.
+    const dense::TableSpan side = dense::tableSpan(p, 0, width);
     for (const LedgerColumn& c : columns) {
-        const QRect box(QPoint(c.left, y), QPoint(c.right, y + 13));
-        p.drawText(box, int(c.align | Qt::AlignVCenter),
+        const QRect box = side.box(QRect(QPoint(c.left, y), QPoint(c.right, y + 13)));
+        p.drawText(box, int(side.align(c.align | Qt::AlignVCenter)),
                    p.fontMetrics().elidedText(c.caption, Qt::ElideRight, box.width()));
     }
     p.setPen(QPen(kBorder, 1));

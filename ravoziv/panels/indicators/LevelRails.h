@@ -32,6 +32,8 @@ struct LedgerColumn {
     int left = 0, right = 0;
     Qt::Alignment align = Qt::AlignLeft;
 };
+// The columns as laid out left to right; a right-to-left desk reads them from the right, and a
+// ledger's rows place their cells through the same `dense::tableSpan(p, 0, width)`.
 void paintLedgerCaptions(QPainter& painter, int width, int y, const QList<LedgerColumn>& columns);
 
 } // namespace quorvane

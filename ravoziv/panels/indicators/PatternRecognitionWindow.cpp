@@ -240,11 +240,14 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
     if (hi - lo < 0.000001)
         hi = lo + 1;
     const int t = dense::sectionBanner(p, 10, 77, w - 20, QStringLiteral("RECENT SWING PIVOTS"), 15);
+    // An Arabic desk reads the pivots from the right, the tag at the right edge and each range bar
+    // running from that side.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
     p.save();
     p.setFont(monoFont(7.5, true));
     p.setPen(kAccent);
     const auto head = [&](int l, int r, Qt::Alignment a, const char* text) {
-        p.drawText(QRect(QPoint(l, t), QPoint(r, t + 12)), int(a | Qt::AlignVCenter), tr_(text));
+        p.drawText(side.box(QRect(QPoint(l, t), QPoint(r, t + 12))), int(side.align(a | Qt::AlignVCenter)), tr_(text));
     };
     head(14, 65, Qt::AlignLeft, "TAG");
     head(70, 121, Qt::AlignLeft, "SIDE");
@@ -261,7 +264,7 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
         p.save();
         p.setFont(monoFont(8.5, false));
         p.setPen(kTextMuted);
-        p.drawText(QRect(QPoint(10, t + 16), QPoint(w - 11, t + 31)), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(QPoint(10, t + 16), QPoint(w - 11, t + 31)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    tr_("No pivots in the lookback window."));
         p.restore();
     } else {
@@ -274,20 +277,21 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
             p.save();
             p.setFont(monoFont(8, true));
             p.setPen(tag);
-            p.drawText(QRect(QPoint(14, y), QPoint(65, y + 15)), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(side.box(QRect(QPoint(14, y), QPoint(65, y + 15))), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                        QLatin1String(indicators::swingLabelText(pv.label)));
             p.setFont(monoFont(8, false));
             p.setPen(pv.isHigh ? kLong : kShort);
-            p.drawText(QRect(QPoint(70, y), QPoint(121, y + 15)), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(side.box(QRect(QPoint(70, y), QPoint(121, y + 15))), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                        pv.isHigh ? tr_("HIGH") : tr_("LOW"));
             p.setPen(kTextMuted);
-            p.drawText(QRect(QPoint(126, y), QPoint(177, y + 15)), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(side.box(QRect(QPoint(126, y), QPoint(177, y + 15))), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        QString::number(pv.bar));
             p.setPen(kTextPrimary);
-            p.drawText(QRect(QPoint(182, y), QPoint(257, y + 15)), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(side.box(QRect(QPoint(182, y), QPoint(257, y + 15))), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        numtext::asprintf("%.2f", pv.price));
             p.restore();
-            dense::rangeBar(p, QRect(QPoint(262, y + 2), QPoint(w - 19, y + 13)), lo, hi, pv.price, 0, tag);
+            side.paintTurned(p, QRect(QPoint(262, y + 2), QPoint(w - 19, y + 13)),
+                             [&](const QRect& bar) { dense::rangeBar(p, bar, lo, hi, pv.price, 0, tag); });
         }
         below = y;
     }

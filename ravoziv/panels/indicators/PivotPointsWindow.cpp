@@ -79,6 +79,9 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
                         {{tr_("LEVEL"), 12, 79, Qt::AlignLeft},
                          {tr_("PRICE"), 84, w - 109, Qt::AlignRight},
                          {tr_("DIST %"), w - 100, w - 13, Qt::AlignRight}});
+    // The rows read from the right on an Arabic desk, under their captions; each text's own
+    // letters set its direction, so a distance keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
     const double spot = m_result.close;
     QList<LevelRail> rails;
     for (int r = 0; r < count; ++r) {
@@ -90,17 +93,18 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
             continue;
         const int top = yb + 15 + 16 * r, bottom = yb + 30 + 16 * r;
         dense::zebraRow(p, QRect(QPoint(8, top), QPoint(w - 9, bottom)), r);
-        const auto cell = [&](int left, int right) { return QRect(QPoint(left, top), QPoint(right, bottom)); };
+        const auto cell = [&](int left, int right) { return side.box(QRect(QPoint(left, top), QPoint(right, bottom))); };
         const double d = spot > 1e-6 ? (l.price - spot) / spot * 100.0 : 0.0;
         p.save();
+        p.setLayoutDirection(Qt::LayoutDirectionAuto);
         p.setFont(monoFont(8, true));
         p.setPen(colour);
-        p.drawText(cell(12, 79), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.drawText(cell(12, 79), side.align(Qt::AlignLeft | Qt::AlignVCenter), label);
         p.setFont(monoFont(8, false));
         p.setPen(kTextPrimary);
-        p.drawText(cell(84, w - 109), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.2f", l.price));
+        p.drawText(cell(84, w - 109), side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::asprintf("%.2f", l.price));
         p.setPen(d >= 0 ? kShort : kLong);
-        p.drawText(cell(w - 100, w - 13), Qt::AlignRight | Qt::AlignVCenter, numtext::orMissing(d, [&] {
+        p.drawText(cell(w - 100, w - 13), side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::orMissing(d, [&] {
                        return QStringLiteral("%1%2%").arg(d >= 0 ? QStringLiteral("+") : QString(),
                                                           numtext::number(d, 'f', 2));
                    }));

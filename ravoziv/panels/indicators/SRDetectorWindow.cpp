@@ -109,25 +109,29 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
                          {tr_("PRICE"), kTypeRight + 5, w - 201, Qt::AlignRight},
                          {tr_("TOUCHES"), w - 192, w - 109, Qt::AlignRight},
                          {tr_("BARS AGO"), w - 100, w - 13, Qt::AlignRight}});
+    // The rows read from the right on an Arabic desk, under their captions; each text's own
+    // letters set its direction, so a distance keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
     const int n = int(closes().size());
     for (int r = 0; r < count && yb + 31 + 16 * r <= y0 + budget; ++r) {
         const indicators::SrLevel& l = m_result.levels[std::size_t(r)];
         const int top = yb + 15 + 16 * r, bottom = yb + 30 + 16 * r;
         dense::zebraRow(p, QRect(QPoint(8, top), QPoint(w - 9, bottom)), r);
-        const auto cell = [&](int left, int right) { return QRect(QPoint(left, top), QPoint(right, bottom)); };
+        const auto cell = [&](int left, int right) { return side.box(QRect(QPoint(left, top), QPoint(right, bottom))); };
         p.save();
+        p.setLayoutDirection(Qt::LayoutDirectionAuto);
         p.setFont(monoFont(8, true));
         p.setPen(l.support ? kLong : kShort);
         const QRect type = cell(12, kTypeRight);
-        p.drawText(type, Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(type, side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    p.fontMetrics().elidedText(l.support ? tr_("SUPPORT") : tr_("RESIST"), Qt::ElideRight, type.width()));
         p.setFont(monoFont(8, false));
         p.setPen(kTextPrimary);
-        p.drawText(cell(kTypeRight + 5, w - 201), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.2f", l.price));
+        p.drawText(cell(kTypeRight + 5, w - 201), side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::asprintf("%.2f", l.price));
         p.setPen(kTextMuted);
-        p.drawText(cell(w - 192, w - 109), Qt::AlignRight | Qt::AlignVCenter, QString::number(l.touches));
+        p.drawText(cell(w - 192, w - 109), side.align(Qt::AlignRight | Qt::AlignVCenter), QString::number(l.touches));
         p.setPen(kTextDimmed);
-        p.drawText(cell(w - 100, w - 13), Qt::AlignRight | Qt::AlignVCenter, QString::number(n - 1 - l.lastTouch));
+        p.drawText(cell(w - 100, w - 13), side.align(Qt::AlignRight | Qt::AlignVCenter), QString::number(n - 1 - l.lastTouch));
         p.restore();
     }
     QList<LevelRail> rails;

@@ -118,7 +118,11 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
     const ShownWindow shown = shownWindow();
     const QList<double> values = m_spark.mid(shown.first, shown.count);
     const bool charted = values.size() >= 2 && band >= 16;
-    m_chartRect = charted ? QRect(QPoint(10, T), QPoint(chartRight, B)) : QRect(QPoint(0, 0), QPoint(-1, -1));
+    // An Arabic desk reads the panel from the right: the figure there and the table of prints at the
+    // left, beside the chart, whose time still runs left to right as charts on an Arabic desk draw
+    // it. The hover reads the chart where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    m_chartRect = charted ? side.box(QRect(QPoint(10, T), QPoint(chartRight, B))) : QRect(QPoint(0, 0), QPoint(-1, -1));
     const QRectF chartArea(m_chartRect.left(), m_chartRect.top(), m_chartRect.width(), m_chartRect.height());
     dense::ProChartOpts o;
     if (charted) {
@@ -166,18 +170,19 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
         const QRect headline(10, S + 6, W - 20, 24);
         p.setFont(macro::sized(base, 700, 12));
         p.setPen(kTextPrimary);
-        p.drawText(headline, Qt::AlignLeft | Qt::AlignVCenter, fmt(m_value));
+        p.drawText(headline, side.align(Qt::AlignLeft | Qt::AlignVCenter), fmt(m_value));
         if (m_hasChange) {
             p.setFont(macro::sized(base, 700, 10));
             p.setPen(m_upIsGood == (m_change >= 0) ? kLong : kShort);
-            p.drawText(headline, Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(headline, side.align(Qt::AlignRight | Qt::AlignVCenter),
                        !m_changeText.isEmpty() ? macro::shownChange(m_changeText)
                                                : numtext::asprintf("%+.*f", std::max(m_decimals, 0), m_change));
         }
         if (subShown) {
             p.setFont(macro::sized(base, 400, 8));
             p.setPen(kTextDimmed);
-            p.drawText(QRect(10, S + 32, W - 20, 12), Qt::AlignLeft | Qt::AlignVCenter, trServiceSentence(m_sub));
+            p.drawText(QRect(10, S + 32, W - 20, 12), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                       trServiceSentence(m_sub));
         }
         if (statsShown) {
             QStringList parts;
@@ -192,11 +197,11 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(statFont);
             p.setPen(kTextMuted);
             p.drawText(
-                QRect(10, statsY, W - 20, 15), Qt::AlignLeft | Qt::AlignVCenter,
+                QRect(10, statsY, W - 20, 15), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                 QFontMetrics(statFont).elidedText(parts.join(QStringLiteral("   \u00b7   ")), Qt::ElideRight, W - 20));
         }
         if (tableShown)
-            drawObservations(p, QRect(W - m_tableWidth - 10, T, m_tableWidth, band), 15);
+            drawObservations(p, side.box(QRect(W - m_tableWidth - 10, T, m_tableWidth, band)), 15);
         bool shaded = false;
         if (charted) {
             // The chart's labels and readout are cut from the panel's own font, whatever the
@@ -258,13 +263,16 @@ void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int 
         periodWidth = std::clamp(widest + 6, periodWidth, std::max(periodWidth, wt - 67 - 40));
     }
 
+    // An Arabic desk reads the columns from the right, the period at the table's right edge.
+    const dense::TableSpan side = dense::tableSpan(p, left, wt);
     p.setFont(macro::sized(base, 700, 7.5, 108));
     p.setPen(kAccentDim);
-    p.drawText(QRect(left, top, periodWidth, 13), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(QRect(left, top, periodWidth, 13)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                dated ? tr_("PERIOD") : tr_("PRINT"));
-    p.drawText(QRect(QPoint(left + periodWidth, top), QPoint(left + wt - 67, top + 12)),
-               Qt::AlignRight | Qt::AlignVCenter, tr_("VALUE"));
-    p.drawText(QRect(left + wt - 66, top, 54, 13), Qt::AlignRight | Qt::AlignVCenter, tr_("STEP"));
+    p.drawText(side.box(QRect(QPoint(left + periodWidth, top), QPoint(left + wt - 67, top + 12))),
+               side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("VALUE"));
+    p.drawText(side.box(QRect(left + wt - 66, top, 54, 13)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+               tr_("STEP"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(QPoint(left, top + 12), QPoint(table.right(), top + 12));
 
@@ -286,7 +294,7 @@ void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int 
         if (rowTop + h > bottom) {
             p.setFont(macro::sized(base, 400, 7.5));
             p.setPen(kTextDimmed);
-            p.drawText(QRect(left, rowTop, wt, 12), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(QRect(left, rowTop, wt, 12), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                        trCount("showing %1 of %2 print", "showing %1 of %2 prints", n)
                            .arg(QString::number(k), QString::number(n)));
             break;
@@ -298,14 +306,17 @@ void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int 
         const QString period = dated    ? m_shortLabels[index]
                                : newest ? tr_("latest")
                                         : QString(QChar(0x2212)) + QString::number(k);
-        p.drawText(QRect(left, rowTop, periodWidth, h), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(left, rowTop, periodWidth, h)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    fm.elidedText(period, Qt::ElideRight, periodWidth - 4));
-        dense::drawDecimalAligned(p, QRect(QPoint(left + periodWidth, rowTop), QPoint(left + wt - 73, rowTop + h - 1)),
+        dense::drawDecimalAligned(p,
+                                  side.box(QRect(QPoint(left + periodWidth, rowTop),
+                                                 QPoint(left + wt - 73, rowTop + h - 1))),
                                   numtext::number(m_spark[index], 'f', m_decimals), widths.integer, widths.fraction,
                                   newest ? kTextPrimary : kTextSecondary);
         if (index > 0) {
             const double step = m_spark[index] - m_spark[index - 1];
-            dense::drawDecimalAligned(p, QRect(left + wt - 66, rowTop, 54, h), signedFixedMinus(step, m_decimals),
+            dense::drawDecimalAligned(p, side.box(QRect(left + wt - 66, rowTop, 54, h)),
+                                      signedFixedMinus(step, m_decimals),
                                       widths.integer, widths.fraction,
                                       step > 0   ? kLong
                                       : step < 0 ? kShort

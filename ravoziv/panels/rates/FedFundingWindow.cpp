@@ -143,15 +143,22 @@ void FedFundingWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     const int b = dense::sectionBanner(p, 10, h + 4, w - 20, QStringLiteral("OVERNIGHT RATES"), 15);
+    // The columns are placed left to right once; an Arabic desk reads them from the right, the
+    // rate's name at the right edge and its band from the 1st percentile on that side. Placed, each
+    // cell's own text sets its direction: a figure left to right, a name or a note from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(rates::span(x1, y1, x2, y2)); };
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     QFont headFont = p.font();
     headFont.setWeight(QFont::Bold);
     headFont.setPointSizeF(7.5);
     p.setFont(headFont);
     p.setPen(kAccentDim);
-    p.drawText(rates::span(14, b, 197, b + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("Rate"));
-    p.drawText(rates::span(198, b, 269, b + 14), Qt::AlignRight | Qt::AlignVCenter, tr_("Latest"));
-    p.drawText(rates::span(276, b, w - 93, b + 14), Qt::AlignRight | Qt::AlignVCenter, tr_("1st - 99th band"));
-    p.drawText(rates::span(w - 86, b, w - 17, b + 14), Qt::AlignRight | Qt::AlignVCenter, tr_("Volume"));
+    p.drawText(cell(14, b, 197, b + 14), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Rate"));
+    p.drawText(cell(198, b, 269, b + 14), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("Latest"));
+    p.drawText(cell(276, b, w - 93, b + 14), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("1st - 99th band"));
+    p.drawText(cell(w - 86, b, w - 17, b + 14), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("Volume"));
 
     QFont body = p.font();
     body.setWeight(QFont::Normal);
@@ -171,38 +178,38 @@ void FedFundingWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         const Rate& r = m_rates.at(i);
         const int top = rowBottom - 21;
-        dense::zebraRow(p, rates::span(10, top, w - 11, rowBottom), i);
+        dense::zebraRow(p, cell(10, top, w - 11, rowBottom), i);
         p.setFont(body);
         p.setPen(kTextPrimary);
         const QString translated = trProbe(r.label);
-        p.drawText(rates::span(14, top, 193, rowBottom), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(14, top, 193, rowBottom), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    translated.isEmpty() ? r.label : translated);
         p.setFont(bold);
-        p.drawText(rates::span(198, top, 269, rowBottom), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(198, top, 269, rowBottom), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    r.hasRate ? percentText(r.rate) : QStringLiteral("-"));
         if (r.hasBand && r.p99 > r.p1) {
             p.setFont(small);
             p.setPen(kTextDimmed);
-            p.drawText(rates::span(280, top, 323, rowBottom), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(cell(280, top, 323, rowBottom), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                        numtext::asprintf("%.2f", r.p1));
-            p.drawText(rates::span(w - 163, top, w - 124, rowBottom), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(cell(w - 163, top, w - 124, rowBottom), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        numtext::asprintf("%.2f", r.p99));
             const BandPosition pos = bandPosition(r);
             if (pos.shown) {
                 p.setFont(smallBold);
                 p.setPen(pos.upperHalf ? kLong : kShort);
-                p.drawText(rates::span(w - 119, top, w - 92, rowBottom), Qt::AlignRight | Qt::AlignVCenter,
+                p.drawText(cell(w - 119, top, w - 92, rowBottom), side.align(Qt::AlignRight | Qt::AlignVCenter),
                            QString::number(pos.percent));
             }
         } else {
             p.setFont(body);
             p.setPen(kTextMuted);
-            p.drawText(rates::span(276, top, w - 93, rowBottom), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(cell(276, top, w - 93, rowBottom), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        QStringLiteral("-"));
         }
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(rates::span(w - 86, top, w - 17, rowBottom), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(w - 86, top, w - 17, rowBottom), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    r.hasVolume ? rates::plainBT(r.volumeBillions) : QStringLiteral("-"));
         running = rowBottom;
         ++painted;
@@ -210,21 +217,23 @@ void FedFundingWindow::paintContent(QPainter& p, const QRect& rect) {
 
     if (m_hasRepoTriRate && running + 22 <= bottom) {
         const int top = running + 4;
-        dense::zebraRow(p, rates::span(10, top, w - 11, top + 21), painted);
+        dense::zebraRow(p, cell(10, top, w - 11, top + 21), painted);
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(rates::span(14, top, 193, top + 21), Qt::AlignLeft | Qt::AlignVCenter, tr_("Tri-party GC repo"));
+        p.drawText(cell(14, top, 193, top + 21), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Tri-party GC repo"));
         p.setFont(bold);
         p.setPen(kTextPrimary);
-        p.drawText(rates::span(198, top, 269, top + 21), Qt::AlignRight | Qt::AlignVCenter, percentText(m_repoTriRate));
+        p.drawText(cell(198, top, 269, top + 21), side.align(Qt::AlignRight | Qt::AlignVCenter), percentText(m_repoTriRate));
         if (!m_repoTriDate.isEmpty() && m_repoTriDate != m_latestDate) {
             p.setFont(body);
             p.setPen(kTextDimmed);
-            p.drawText(rates::span(276, top, w - 17, top + 21), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(cell(276, top, w - 17, top + 21), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        tr_("as of %1").arg(m_repoTriDate));
         }
         running += 26;
     }
+
+    p.setLayoutDirection(direction);
 
     if (m_hasSoma && running + 39 < bottom) {
         struct KV {

@@ -13,6 +13,7 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
+#include "render/dense.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -96,16 +97,22 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
                           9.5);
         return;
     }
+    // Placed left to right once; an Arabic desk reads the figure, the captions and the sub-indices
+    // from the right, each bar growing the way its row reads. The history keeps time running left
+    // to right, as charts on an Arabic desk draw it. Each caption's own text sets its direction.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(wire::box(x1, y1, x2, y2)); };
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     const QFont base = wire::baseFont();
     const QColor colour = valueColour(m_current);
     p.setFont(wire::font(base, 12, 700));
     p.setPen(colour);
-    p.drawText(wire::box(12, 34, 161, 71), Qt::AlignLeft | Qt::AlignVCenter, numtext::asprintf("%+.2f", m_current));
+    p.drawText(cell(12, 34, 161, 71), side.align(Qt::AlignLeft | Qt::AlignVCenter), numtext::asprintf("%+.2f", m_current));
     p.setFont(wire::font(base, 11, 700));
-    p.drawText(wire::box(164, 34, W - 11, 71), Qt::AlignLeft | Qt::AlignVCenter, tr_(regimeWord(m_current)));
+    p.drawText(cell(164, 34, W - 11, 71), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(regimeWord(m_current)));
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextMuted);
-    p.drawText(wire::box(12, 70, W - 13, 81), Qt::AlignLeft | Qt::AlignTop,
+    p.drawText(cell(12, 70, W - 13, 81), side.align(Qt::AlignLeft | Qt::AlignTop),
                tr_("composite z-score \u00b7 + = stress, \u2212 = calm"));
 
     int a = 88;
@@ -131,13 +138,13 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawPolyline(line);
         p.setFont(wire::font(base, 8, 400));
         p.setPen(kTextMuted);
-        p.drawText(area.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop, tr_("30-day history"));
+        p.drawText(area.adjusted(4, 2, -4, -2), side.align(Qt::AlignLeft | Qt::AlignTop), tr_("30-day history"));
         a = 140;
     }
 
     p.setFont(wire::font(base, 8, 700));
     p.setPen(kColHeaderAmber);
-    p.drawText(wire::box(12, a, W - 13, a + 12), Qt::AlignLeft | Qt::AlignTop, tr_("Sub-indices"));
+    p.drawText(cell(12, a, W - 13, a + 12), side.align(Qt::AlignLeft | Qt::AlignTop), tr_("Sub-indices"));
     double m = 1.0;
     for (const Sub& s : m_subs)
         m = std::max(m, std::fabs(s.value));
@@ -152,21 +159,21 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
         const QColor c = valueColour(s.value);
         p.setFont(label);
         p.setPen(kTextPrimary);
-        p.drawText(wire::box(12, top, 101, top + 15), Qt::AlignLeft | Qt::AlignVCenter, tr_(s.label));
-        p.fillRect(wire::box(cx, top + 2, cx, top + 14), QColor(0x33, 0x37, 0x3D));
+        p.drawText(cell(12, top, 101, top + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(s.label));
+        p.fillRect(cell(cx, top + 2, cx, top + 14), QColor(0x33, 0x37, 0x3D));
         const double f = std::clamp(s.value / m, -1.0, 1.0);
         const int length = int(std::fabs(f) * (half - 4));
         if (length > 0)
-            p.fillRect(f >= 0 ? wire::box(cx, top + 3, cx + length - 1, top + 12)
-                              : wire::box(cx - length, top + 3, cx - 1, top + 12),
+            p.fillRect(f >= 0 ? cell(cx, top + 3, cx + length - 1, top + 12)
+                              : cell(cx - length, top + 3, cx - 1, top + 12),
                        c);
         p.setPen(c);
-        p.drawText(wire::box(108, top, W - 15, top + 15), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(108, top, W - 15, top + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%+.2f", s.value));
     }
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextMuted);
-    p.drawText(wire::box(12, H - 14, W - 13, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(cell(12, H - 14, W - 13, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("composite financial-stress indices \u00b7 %1").arg(m_asOf.isEmpty() ? wire::dash() : m_asOf));
 }
 

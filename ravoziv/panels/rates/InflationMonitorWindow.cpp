@@ -169,6 +169,12 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     const QRect band(10, S + 17, W - 20, 38);
     dense::zebraRow(p, band, 0, 0, 0);
     const int C = (W - 20) / int(std::max<qsizetype>(n, 1));
+    // An Arabic desk reads the measures from the right, each figure with its gap to the target
+    // after it; the chart below keeps time running left to right, as charts on an Arabic desk draw
+    // it. Each text's own letters set its direction, so a gap keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     for (qsizetype i = 0; i < n; ++i) {
         const Series& m = m_measures[i];
         const double r = tr.reveal(60.0 * double(i), 220);
@@ -178,17 +184,19 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         const double latest = m.values.last();
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(kTextMuted);
-        p.drawText(QRect(xi + 8, S + 20, C - 10, 12), Qt::AlignLeft | Qt::AlignVCenter, labelText(m.label));
+        p.drawText(side.box(QRect(xi + 8, S + 20, C - 10, 12)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   labelText(m.label));
         p.setFont(uiFont(12, QFont::Bold));
         p.setPen(trace::revealTint(kTextPrimary, r));
-        p.drawText(QRect(xi + 8, S + 32, C - 10, 19), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(xi + 8, S + 32, C - 10, 19)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    numtext::asprintf("%.1f%%", latest));
         const double gap = latest - m_target;
         p.setFont(uiFont(9, QFont::Bold));
         p.setPen(gap > 0 ? kShort : kLong);
-        p.drawText(QRect(xi + 54, S + 32, C - 57, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(xi + 54, S + 32, C - 57, 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    numtext::asprintf("%+.1f", gap));
     }
+    p.setLayoutDirection(direction);
 
     if (W < 208 || H - S - 59 < 96)
         return;

@@ -157,24 +157,33 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
 
+    // Placed left to right once; an Arabic desk reads the figure, its components and their
+    // changes from the right. Each text's own letters set its direction, so a change keeps its
+    // sign in front. The trend keeps time running left to right, as charts on an Arabic desk
+    // draw it.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(rates::span(x1, y1, x2, y2)); };
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     const int y0 = h + 8;
     QFont big = p.font();
     big.setWeight(QFont::Bold);
     big.setPointSizeF(12);
     p.setFont(big);
     p.setPen(kTextPrimary);
-    p.drawText(rates::span(10, y0, w - 11, y0 + 31), Qt::AlignLeft | Qt::AlignVCenter, amountText(m_net.value));
+    p.drawText(cell(10, y0, w - 11, y0 + 31), side.align(Qt::AlignLeft | Qt::AlignVCenter), amountText(m_net.value));
     p.setPen(m_net.wow >= 0 ? kLong : kShort);
-    p.drawText(rates::span(10, y0 + 2, w - 11, y0 + 23), Qt::AlignRight | Qt::AlignTop,
+    p.drawText(cell(10, y0 + 2, w - 11, y0 + 23), side.align(Qt::AlignRight | Qt::AlignTop),
                tr_("%1 / wk").arg(numtext::asprintf("%+.1fB", m_net.wow)));
     QFont note = p.font();
     note.setWeight(QFont::Normal);
     note.setPointSizeF(8);
     p.setFont(note);
     p.setPen(kTextDimmed);
-    p.drawText(rates::span(10, y0 + 32, w - 11, y0 + 43), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(cell(10, y0 + 32, w - 11, y0 + 43), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("Fed balance sheet \u2212 Treasury account \u2212 reverse repo"));
 
+    p.setLayoutDirection(direction);
     int y =
         dense::sectionBanner(p, 10, y0 + 50, w - 20, QStringLiteral("COMPONENTS \u00b7 weekly liquidity impact"), 15) +
         2;
@@ -186,6 +195,7 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
     const Line lines[] = {{QT_TR_NOOP("FED BALANCE SHEET"), &m_balanceSheet, Component::BalanceSheet},
                           {QT_TR_NOOP("TREASURY ACCOUNT (TGA)"), &m_tga, Component::TreasuryAccount},
                           {QT_TR_NOOP("REVERSE REPO (RRP)"), &m_rrp, Component::ReverseRepo}};
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     QFont label = note;
     label.setPointSizeF(8.5);
     QFont value = note;
@@ -193,27 +203,28 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
     value.setWeight(QFont::Bold);
     for (int i = 0; i < 3; ++i) {
         const Line& line = lines[i];
-        dense::zebraRow(p, rates::span(10, y, w - 11, y + 17), i);
+        dense::zebraRow(p, cell(10, y, w - 11, y + 17), i);
         p.setFont(label);
         p.setPen(kTextMuted);
-        p.drawText(rates::span(18, y, w - 11, y + 17), Qt::AlignLeft | Qt::AlignVCenter, tr_(line.label));
+        p.drawText(cell(18, y, w - 11, y + 17), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(line.label));
         if (line.comp->valid) {
             p.setFont(value);
             p.setPen(kTextPrimary);
-            p.drawText(rates::span(10, y, w - 111, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(cell(10, y, w - 111, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        amountText(line.comp->value));
             p.setFont(note);
             p.setPen(componentChangeColour(line.kind, line.comp->wow));
-            p.drawText(rates::span(w - 103, y, w - 18, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(cell(w - 103, y, w - 18, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        numtext::asprintf("%+.1fB", line.comp->wow));
         } else {
             p.setFont(label);
             p.setPen(kTextDimmed);
-            p.drawText(rates::span(10, y, w - 19, y + 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));
+            p.drawText(cell(10, y, w - 19, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter), QStringLiteral("\u2014"));
         }
         y += 18;
     }
 
+    p.setLayoutDirection(direction);
     y += 8;
     if (m_spark.size() >= 2 && y < H - 57) {
         const int b = dense::sectionBanner(

@@ -276,10 +276,13 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         const QString titleText = m_country.isEmpty()
                                       ? tr_("TREASURY YIELD CURVE")
                                       : tr_("%1 YIELD CURVE").replace(QLatin1String("%1"), trCountry(m_country).toUpper());
-        p.drawText(QRect(10, 0, W - 20, 36), Qt::AlignLeft | Qt::AlignVCenter, titleText);
+        // An Arabic desk reads the band from the right: the title there, the status at the left.
+        const dense::TableSpan band = dense::tableSpan(p, 0, W);
+        p.drawText(QRect(10, 0, W - 20, 36), band.align(Qt::AlignLeft | Qt::AlignVCenter), titleText);
         p.setFont(uiFont(9));
         p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-        p.drawText(QRect(0, 0, W - 12, 36), Qt::AlignRight | Qt::AlignVCenter, trStatus(m_statusText));
+        p.drawText(band.box(QRect(0, 0, W - 12, 36)), band.align(Qt::AlignRight | Qt::AlignVCenter),
+                   trStatus(m_statusText));
     };
     if (m_points.isEmpty()) {
         paintHeader(p);
@@ -342,6 +345,12 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         const double fractions[4] = {0.21, 0.34, 0.21, 0.24};
         const double spreads[3] = {m_threeMonthTen, m_twoTen, m_fiveThirty};
         const char* captions[3] = {"3M10Y", "2s10s", "5s30s"};
+        // An Arabic desk reads the spreads from the right, each figure under its caption there and
+        // its mark after it; the 2s10s history keeps time running left to right. Each text's own
+        // letters set its direction, so a spread keeps its sign in front.
+        const dense::TableSpan side = dense::tableSpan(p, 0, W);
+        p.save();
+        p.setLayoutDirection(Qt::LayoutDirectionAuto);
         int tx = 10;
         for (int j = 0; j < 4; ++j) {
             const int w = int(fractions[j] * (W - 20));
@@ -352,7 +361,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 continue;
             p.setFont(uiFont(8, QFont::Bold));
             p.setPen(kTextMuted);
-            p.drawText(QRect(x + 10, 42, w - 12, 12), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(side.box(QRect(x + 10, 42, w - 12, 12)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                        j < 3 ? QString::fromLatin1(captions[j]) : tr_("IMPLIED FORWARD"));
             const QColor valueColour = trace::revealTint(j < 3 ? spreadColour(spreads[j]) : kTextPrimary, r);
             p.setFont(uiFont(12, QFont::Bold));
@@ -360,28 +369,29 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
             const QString value =
                 j < 3 ? spreadText(spreads[j])
                       : (std::isnan(m_fiveFive) ? QStringLiteral("--") : numtext::asprintf("%.2f%%", m_fiveFive));
-            p.drawText(QRect(x + 10, 55, w - 12, 22), Qt::AlignLeft | Qt::AlignVCenter, value);
+            p.drawText(side.box(QRect(x + 10, 55, w - 12, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter), value);
             if (j < 3 && spreads[j] < 0) {
                 p.setFont(uiFont(8, QFont::Bold));
                 p.setPen(kShort);
-                p.drawText(QRect(x + 88, 55, w - 90, 22), Qt::AlignLeft | Qt::AlignVCenter, tr_("INVERTED"));
+                p.drawText(side.box(QRect(x + 88, 55, w - 90, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                           tr_("INVERTED"));
             }
             if (j == 1 && !(m_twoTen < 0) && !std::isnan(m_twoTenChange1d)) {
                 p.setFont(uiFont(8, QFont::Bold));
                 p.setPen(m_twoTenChange1d < 0 ? kShort : kLong);
-                p.drawText(QRect(x + 88, 55, 42, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                p.drawText(side.box(QRect(x + 88, 55, 42, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                            numtext::asprintf("%+.0f 1d", m_twoTenChange1d));
             }
             if (j == 3) {
                 p.setFont(uiFont(8));
                 p.setPen(kTextMuted);
-                p.drawText(QRect(x + 72, 55, w - 74, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                p.drawText(side.box(QRect(x + 72, 55, w - 74, 22)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                            std::isnan(m_oneOne) ? QStringLiteral("5y5y")
                                                 : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
             }
             if (j == 1 && m_spreadHistory.size() >= 4 && w >= 179) {
-                const double left = x + 128;
                 const double aw = w - 138;
+                const double left = side.mirrored ? W - (x + 128) - aw : x + 128;
                 const qsizetype n = m_spreadHistory.size();
                 const auto [mnIt, mxIt] = std::minmax_element(m_spreadHistory.begin(), m_spreadHistory.end());
                 double lo = std::min(*mnIt, 0.0), hi = std::max(*mxIt, 0.0);
@@ -420,6 +430,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.drawText(QRectF(left, 43, aw, 10), Qt::AlignRight | Qt::AlignTop, QStringLiteral("18M"));
             }
         }
+        p.restore();
         if (!charted)
             return;
         p.fillRect(QRectF(plot.x, plot.y, plot.w, plot.h), kBgChart);
@@ -768,12 +779,18 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         {QStringLiteral("   \u00b7   "), kTextDimmed},
         {tr_(moveWord(d2, d10)), kAccent},
     };
+    // An Arabic desk reads the move line from the right, each part's own letters setting its direction.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    p.save();
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     int mx0 = 10;
     for (const Part& part : parts) {
         p.setPen(part.colour);
-        p.drawText(QRect(mx0, H - 21, std::max(0, W - 11 - mx0), 17), Qt::AlignLeft | Qt::AlignVCenter, part.text);
+        const int room = side.mirrored ? fm.horizontalAdvance(part.text) + 1 : std::max(0, W - 11 - mx0);
+        p.drawText(side.box(QRect(mx0, H - 21, room, 17)), side.align(Qt::AlignLeft | Qt::AlignVCenter), part.text);
         mx0 += fm.horizontalAdvance(part.text);
     }
+    p.restore();
 }
 
 } // namespace quorvane

@@ -180,19 +180,24 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
     }
     const double mean = sum / n;
     const int b = dense::sectionBanner(p, 8, h + 4, W - 16, QStringLiteral("MARKET BREADTH"), 15);
+    // Placed left to right once; an Arabic desk reads the breadth line and the tiles from the
+    // right, the largest move in the top right tile, and a click finds the tile where it is drawn.
+    // Each text's own letters set its direction, so a change keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     QFont small = font();
     small.setPointSizeF(8.5);
     small.setBold(false);
     p.setFont(small);
     p.setPen(kTextMuted);
-    p.drawText(QRect(16, b, W - 33, 16), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(16, b, W - 33, 16), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                trCountArg("Avg %1 sector", "Avg %1 sectors", n));
     QFont bold = font();
     bold.setPointSizeF(9);
     bold.setBold(true);
     p.setFont(bold);
     p.setPen(mean >= 0 ? kLong : kShort);
-    p.drawText(QRect(16, b, W - 33, 16), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRect(16, b, W - 33, 16), side.align(Qt::AlignRight | Qt::AlignVCenter),
                tr_("%1   %2 up / %3 down").arg(numtext::asprintf("%+.2f%%", mean)).arg(up).arg(down));
 
     const int stored = m_lastSize.width();
@@ -203,7 +208,7 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
     m_tileRects.assign(std::size_t(count), QRect());
     for (int j = 0; j < count && j < cells.size(); ++j) {
         const SectorAgg& a = m_aggregates[std::size_t(j)];
-        const QRect cell = cells.at(j);
+        const QRect cell = side.box(cells.at(j));
         m_tileRects[std::size_t(j)] = cell;
         if (a.available)
             dense::heatCellSigned(p, cell, a.change, range);
@@ -230,7 +235,7 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
         p.setFont(name);
         p.setPen(kAccent);
         // "Vol" is the volatility sector (its proxy is the VIX), not traded volume.
-        p.drawText(cell.adjusted(8, 4, -8, 0), Qt::AlignLeft | Qt::AlignTop,
+        p.drawText(cell.adjusted(8, 4, -8, 0), side.align(Qt::AlignLeft | Qt::AlignTop),
                    a.sector == QLatin1String("Vol") ? trSense(a.sector, QStringLiteral("Volatility sector"))
                                                     : tr_(a.sector));
         QFont value = font();
@@ -244,8 +249,9 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
         proxy.setBold(false);
         p.setFont(proxy);
         p.setPen(kTextMuted);
-        p.drawText(cell.adjusted(8, 0, -8, -4), Qt::AlignLeft | Qt::AlignBottom, a.symbol);
+        p.drawText(cell.adjusted(8, 0, -8, -4), side.align(Qt::AlignLeft | Qt::AlignBottom), a.symbol);
     }
+    p.setLayoutDirection(layoutDirection());
     dense::legendFooter(p, rect(),
                         tr_("daily change% heat (per-day spread +-%1%) - click a tile to chart it")
                             .arg(numtext::asprintf("%.1f", range)),

@@ -263,9 +263,16 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
     const QFont regular = uiFont(9, QFont::Normal);
     const QFont medium = uiFont(9, QFont::DemiBold);
     const QFont strong = uiFont(9, QFont::Bold);
+    // The columns are placed left to right once over the table's width; an Arabic desk reads them
+    // from the right, the fund and the sector at the right edge, the day's bar growing the way the
+    // row reads. A table wider than the panel is cut where the row ends, on the left there. Each
+    // text's own letters set its direction, so a change keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, w - W, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(rotationCorners(x1, y1, x2, y2)); };
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     p.setFont(strong);
     p.setPen(indexColour);
-    p.drawText(rotationCorners(8, 26, w - 17, 40), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(rotationCorners(8, 26, w - 17, 40), side.align(Qt::AlignRight | Qt::AlignVCenter),
                tr_("INDEX %1").arg(numtext::asprintf("%+.2f%%", index)));
     struct Column {
         const char* label;
@@ -276,9 +283,9 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
                               {"6M", W - 158, 50},  {"RS1M", W - 108, 50}, {"RS3M", W - 58, 50}};
     p.setFont(medium);
     p.setPen(kTextMuted);
-    p.drawText(rotationCorners(10, 43, W - 477, 56), Qt::AlignLeft | Qt::AlignVCenter, tr_("SECTOR"));
+    p.drawText(cell(10, 43, W - 477, 56), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("SECTOR"));
     for (const Column& c : columns)
-        dense::fittedCaption(p, rotationCorners(c.x, 43, c.x + c.width - 5, 56), Qt::AlignRight | Qt::AlignVCenter,
+        dense::fittedCaption(p, cell(c.x, 43, c.x + c.width - 5, 56), side.align(Qt::AlignRight | Qt::AlignVCenter),
                              tr_(QString::fromLatin1(c.label)));
     p.setPen(QPen(kBorderStrong, 1));
     p.drawLine(8, 57, w - 8, 57);
@@ -332,37 +339,38 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
             dense::flashRow(p, row, i, m_flashUntil.value(s.etf, 0), m_flashDir.value(s.etf, 0), now);
             p.setFont(medium);
             p.setPen(kAccent);
-            p.drawText(rotationCorners(10, y, 49, y + 16), Qt::AlignLeft | Qt::AlignVCenter, s.etf);
+            p.drawText(cell(10, y, 49, y + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), s.etf);
             p.setFont(regular);
             p.setPen(kTextMuted);
-            p.drawText(rotationCorners(54, y, W - 477, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(cell(54, y, W - 477, y + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                        p.fontMetrics().elidedText(tr_(s.name), Qt::ElideRight, W - 530));
-            p.drawText(rotationCorners(W - 474, y, W - 459, y + 16), Qt::AlignCenter,
+            p.drawText(cell(W - 474, y, W - 459, y + 16), Qt::AlignCenter,
                        !s.hasData ? QStringLiteral("-") : s.cyclical ? QStringLiteral("C") : QStringLiteral("D"));
-            dense::fittedFigure(p, rotationCorners(W - 458, y, W - 429, y + 16), Qt::AlignRight | Qt::AlignVCenter,
+            dense::fittedFigure(p, cell(W - 458, y, W - 429, y + 16), side.align(Qt::AlignRight | Qt::AlignVCenter),
                                 numtext::number(s.weight * 100, 'f', 1));
             const auto valueCell = [&](int x, int cw, const char* format, const QColor& colour, double v) {
                 const bool finite = std::isfinite(v);
                 p.setPen(finite ? colour : kTextMuted);
-                dense::fittedFigure(p, rotationCorners(x, y, x + cw - 5, y + 16), Qt::AlignRight | Qt::AlignVCenter,
+                dense::fittedFigure(p, cell(x, y, x + cw - 5, y + 16), side.align(Qt::AlignRight | Qt::AlignVCenter),
                                     finite ? numtext::asprintf(format, v) : QStringLiteral("--"));
             };
             valueCell(W - 424, 54, "%.2f", kTextPrimary, s.price);
             if (std::isfinite(s.change1d))
-                dense::divergingBar(p, rotationCorners(W - 368, y + 2, W - 313, y + 14),
-                                    std::clamp(s.change1d / scale[0], -1.0, 1.0));
+                side.paintTurned(p, rotationCorners(W - 368, y + 2, W - 313, y + 14), [&](const QRect& bar) {
+                    dense::divergingBar(p, bar, std::clamp(s.change1d / scale[0], -1.0, 1.0));
+                });
             valueCell(W - 370, 62, "%+.2f%%", s.change1d >= 0 ? kLong : kShort, s.change1d);
             const double heat[6] = {s.change5d, s.change1mo, s.change3mo, s.change6mo, s.rs1mo, s.rs3mo};
             for (int k = 0; k < 6; ++k) {
                 const int x = columns[3 + k].x;
                 const double v = heat[k];
                 if (std::isfinite(v)) {
-                    dense::heatCellSigned(p, QRect(x, y, 50, kRotationRowHeight), v, scale[1 + k]);
+                    dense::heatCellSigned(p, side.box(QRect(x, y, 50, kRotationRowHeight)), v, scale[1 + k]);
                     p.setPen(kTextPrimary);
                 } else {
                     p.setPen(kTextMuted);
                 }
-                dense::fittedFigure(p, rotationCorners(x, y, x + 45, y + 16), Qt::AlignRight | Qt::AlignVCenter,
+                dense::fittedFigure(p, cell(x, y, x + 45, y + 16), side.align(Qt::AlignRight | Qt::AlignVCenter),
                                     std::isfinite(v) ? numtext::asprintf("%+.1f%%", v) : QStringLiteral("--"));
             }
             p.restore();

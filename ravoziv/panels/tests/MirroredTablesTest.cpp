@@ -27,20 +27,37 @@
 #include "TraderLook.h"
 #include "StandinOutsideSources.h"
 #include "core/DisplayClock.h"
+#include "core/numtext.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "market/NewYorkClock.h"
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/BrazilFocusWindow.h"
 #include "panels/economy/ChokepointMonitorWindow.h"
 #include "panels/economy/ConfidenceHeatmapWindow.h"
 #include "panels/economy/EconSurpriseWindow.h"
+#include "panels/economy/JoltsWindow.h"
 #include "panels/economy/LoanDelinquencyWindow.h"
 #include "panels/economy/OecdCliWindow.h"
+#include "panels/economy/ProductSuppliedWindow.h"
+#include "panels/filings/ActivistStakesWindow.h"
+#include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
+#include "panels/indicators/PatternRecognitionWindow.h"
+#include "panels/indicators/PivotPointsWindow.h"
+#include "panels/indicators/SRDetectorWindow.h"
+#include "panels/macro/FredIndicatorWindow.h"
+#include "panels/filings/EdgarTapeWindow.h"
+#include "panels/filings/FilingRows.h"
 #include "panels/rates/BankFinancialsWindow.h"
+#include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/InflationMonitorWindow.h"
+#include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/RatesFormats.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
+#include "panels/rates/YieldCurveWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
 #include "panels/research/FundBrowserWindow.h"
@@ -56,13 +73,21 @@
 #include "panels/scanners/FdaCatalystWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
+#include "panels/scanners/SectorTreemapWindow.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/tests/ScannerTestKit.h"
 #include "panels/xasset/CryptoFundingWindow.h"
+#include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CryptoOiWindow.h"
+#include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/DeribitOptionsWindow.h"
+#include "panels/xasset/FxMatrixWindow.h"
+#include "panels/xasset/GridLmpWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/OutsideSources.h"
+#include "panels/xasset/SectorRotationWindow.h"
 #include "panels/xasset/StablecoinPegWindow.h"
+#include "panels/xasset/VolTermWindow.h"
 #include "selftest/FixedClock.h"
 #include "studies/WindTunnel.h"
 #include "taperesearch/HedgeTapeWindow.h"
@@ -83,12 +108,19 @@ const standin::DocumentClock kClock{3, researchtest::kNowMs};
 struct Opened {
     std::unique_ptr<QWidget> panel;
     std::function<QStringList()> firstCells;
+    // A table without heads: its first row's first and last cells as painted, which stand for
+    // the heads (the row's own are left empty).
+    QString firstHead = {};
+    QString lastHead = {};
+    // A table beside a chart reads from its own middle: the span it is placed in (empty: the panel).
+    std::function<QRect()> span = {};
 };
 
 struct TableRow {
     const char* name;
     // English, as the panel hands it to the header painter; in a grid of tiles, the first tile's
-    // and the last's of the first line. A table whose first column has no head names its second.
+    // and the last's of the first line. A table whose first column has no head names its second;
+    // one without heads leaves them empty and its opening names its first row's cells.
     const char* firstHead;
     const char* lastHead;
     std::function<Opened(testkit::HttpService&)> open;
@@ -166,6 +198,78 @@ std::unique_ptr<PatternMemoryWindow> patternAnswer(testkit::HttpService& service
     EXPECT_TRUE(QTest::qWaitFor([p] { return p->phase() != PatternMemoryWindow::Reading; }, testkit::kMustHappenMs));
     EXPECT_EQ(panel->phase(), PatternMemoryWindow::Ready) << panel->message().toStdString();
     return panel;
+}
+
+// A hero tape fed the stand-in's document: its rows (`rows`) have no heads, so their first and
+// last cells (`cells`) stand for them.
+template <class Panel, class Rows, class Cells>
+Opened heroTape(Panel* raw, const QByteArray& document, Rows rows, Cells cells) {
+    auto panel = sized(raw);
+    panel->onFetched(document);
+    const Panel* p = panel.get();
+    const auto& list = std::invoke(rows, *p);
+    EXPECT_FALSE(list.isEmpty());
+    if (list.isEmpty())
+        return Opened{std::move(panel), [] { return QStringList(); }};
+    const auto [first, last] = cells(list.front());
+    return Opened{std::move(panel),
+                  [p, rows, cells] {
+                      QStringList out;
+                      for (const auto& r : std::invoke(rows, *p))
+                          out << cells(r).first;
+                      return out;
+                  },
+                  first, last};
+}
+
+// A panel whose rows trace in on the first reply, read once they stand: the pinned clock moved
+// past the trace while the panel's timer sees it.
+template <class Panel>
+void pastTheTrace(const Panel* p) {
+    fixedNowMsRef() += int64_t(p->traceDurationMs()) + 1;
+    EXPECT_TRUE(QTest::qWaitFor([p] { return p->tracePhase() >= 1.0; }, testkit::kMustHappenMs));
+    fixedNowMsRef() = researchtest::kNowMs;
+}
+
+// Daily bars of a slow wave with a faster ripple, for the indicator windows' ledgers.
+std::vector<QuorvaneBar> rippleBars(int count, uint64_t) {
+    std::vector<QuorvaneBar> out;
+    double close = 100;
+    for (int i = 0; i < count; ++i) {
+        QuorvaneBar b{};
+        b.time = 1'700'000'000 + int64_t(i) * 86400;
+        b.open = close;
+        close += std::sin(i * 0.37) * 1.3 + std::cos(i * 0.11) * 0.6;
+        b.close = close;
+        b.high = std::max(b.open, b.close) + 0.8;
+        b.low = std::min(b.open, b.close) - 0.8;
+        b.volume = 1000 + 10 * (i % 7);
+        out.push_back(b);
+    }
+    return out;
+}
+
+// An indicator window computed over the ripple, its ledger's first column the rows' `field`.
+template <class Panel, class Field>
+Opened ledger(Panel* raw, Field field) {
+    auto panel = sized(raw);
+    panel->setBarSourceForTest([](int, uint64_t id) { return rippleBars(120, id); });
+    panel->onParamsChanged();
+    EXPECT_TRUE(panel->hasData());
+    const Panel* p = panel.get();
+    return Opened{std::move(panel), [p, field] {
+                      QStringList out;
+                      for (const auto& l : p->result().levels)
+                          out << field(l);
+                      return out;
+                  }};
+}
+
+// A member of the object `key` of a service document, at its top or in its "data".
+double documentNumber(const QByteArray& document, const char* key, const char* member) {
+    const QJsonObject root = QJsonDocument::fromJson(document).object();
+    const QJsonObject holder = root.contains(QLatin1String(key)) ? root : root.value(QLatin1String("data")).toObject();
+    return holder.value(QLatin1String(key)).toObject().value(QLatin1String(member)).toDouble(std::nan(""));
 }
 
 const TableRow kTables[] = {
@@ -520,6 +624,27 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"awardTape", "", "",
+     [](testkit::HttpService&) {
+         const char* path = "/api/panels/nasa-contracts";
+         return heroTape(new AwardTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("NASA")),
+                         standin::awardTapeJson(path, kClock), &AwardTapeWindow::awards,
+                         [](const AwardTapeWindow::Award& a) { return std::pair{a.recipient, a.amountText}; });
+     }},
+    {"edgarTape", "", "",
+     [](testkit::HttpService&) {
+         const char* path = "/api/panels/buyback-filings";
+         return heroTape(new EdgarTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("BUYBACKS")),
+                         standin::filingTapeJson(path, kClock), &EdgarTapeWindow::filings,
+                         [](const EdgarTapeWindow::Filing& f) { return std::pair{f.ticker, filings::dateTail(f.date)}; });
+     }},
+    {"activistStakes", "", "",
+     [](testkit::HttpService&) {
+         return heroTape(new ActivistStakesWindow(nullptr), standin::activistStakesJson(kClock),
+                         &ActivistStakesWindow::filings, [](const ActivistStakesWindow::Filing& f) {
+                             return std::pair{f.ticker, filings::dateTail(f.date)};
+                         });
+     }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
          auto panel = sized(new HedgeTapeWindow);
@@ -536,6 +661,252 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"currencyStrength", "CCY", "SCORE",
+     [](testkit::HttpService&) {
+         return fedTable(new CurrencyStrengthWindow(nullptr), "/api/panels/fx-matrix",
+                         &CurrencyStrengthWindow::Row::currency);
+     }},
+    {"fxMatrix", "USD", "NZD",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FxMatrixWindow(nullptr));
+         panel->onFetched(standin::fxMatrixJson(kClock));
+         const FxMatrixWindow* p = panel.get();
+         // The bases down the grid's first column.
+         return Opened{std::move(panel), [p] { return p->currencies(); }};
+     },
+     // The strength chips below rank the currencies again.
+     300},
+    {"creditSpreads", "Subindex", "5Y %ile",
+     [](testkit::HttpService&) {
+         return fedTable(new CreditSpreadsWindow(nullptr), "/api/panels/credit-spreads",
+                         &CreditSpreadsWindow::Row::series);
+     }},
+    {"sectorRotation", "Sector", "RS 1M",
+     [](testkit::HttpService&) {
+         Opened opened = fedTable(new SectorRotationWindow(nullptr), "/api/panels/sector-rotation",
+                                  [](const SectorRotationWindow::Row& r) {
+                                      return QStringLiteral("%1  %2").arg(r.ticker, trServiceSentence(r.name));
+                                  });
+         pastTheTrace(static_cast<const SectorRotationWindow*>(opened.panel.get()));
+         return opened;
+     }},
+    {"fedFunding", "Rate", "Volume",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FedFundingWindow(nullptr));
+         panel->onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/fed-funding"))->make(kClock));
+         const FedFundingWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rates())
+                               out << (trProbe(r.label).isEmpty() ? r.label : trProbe(r.label));
+                           return out;
+                       }};
+     }},
+    {"financialStress", "", "",
+     [](testkit::HttpService&) {
+         return heroTape(new FinancialStressWindow(nullptr),
+                         standin::generatedDocumentFor(QStringLiteral("/api/panels/ofr-fsi"))->make(kClock),
+                         &FinancialStressWindow::subs, [](const FinancialStressWindow::Sub& s) {
+                             return std::pair{tr_(s.label), numtext::asprintf("%+.2f", s.value)};
+                         });
+     },
+     0, "Sub-indices"},
+    {"netLiquidity", "", "",
+     [](testkit::HttpService&) {
+         auto panel = sized(new NetLiquidityWindow(nullptr));
+         panel->onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(NetLiquidityWindow::kPath))->make(kClock));
+         EXPECT_TRUE(panel->isLive());
+         // The components have no heads: the first one's name and its weekly change stand for them.
+         const QString change = numtext::asprintf("%+.1fB", panel->balanceSheet().wow);
+         return Opened{std::move(panel),
+                       [] {
+                           return QStringList{tr_("FED BALANCE SHEET"), tr_("TREASURY ACCOUNT (TGA)"),
+                                              tr_("REVERSE REPO (RRP)")};
+                       },
+                       tr_("FED BALANCE SHEET"), change};
+     }},
+    {"jolts", "", "",
+     [](testkit::HttpService&) {
+         const QByteArray document = standin::generatedDocumentFor(QStringLiteral("/api/panels/jolts"))->make(kClock);
+         auto panel = sized(new JoltsWindow(nullptr));
+         panel->onFetched(document);
+         // The flows have no heads: the openings' name and monthly change stand for them.
+         const double change = documentNumber(document, "openings", "mom");
+         EXPECT_FALSE(std::isnan(change));
+         return Opened{std::move(panel),
+                       [] { return QStringList{tr_("OPENINGS"), tr_("HIRES"), tr_("QUITS"), tr_("LAYOFFS")}; },
+                       tr_("OPENINGS"), numtext::asprintf("%+.0fK", change)};
+     }},
+    {"productSupplied", "", "",
+     [](testkit::HttpService&) {
+         return heroTape(new ProductSuppliedWindow(nullptr),
+                         standin::generatedDocumentFor(QStringLiteral("/api/panels/product-supplied"))->make(kClock),
+                         &ProductSuppliedWindow::products, [](const ProductSuppliedWindow::Product& r) {
+                             return std::pair{trServiceSentence(r.label),
+                                              numtext::asprintf("%+.2f", r.weekChange * 0.001)};
+                         });
+     }},
+    {"sectorTreemap", "SECTOR", "RS3M",
+     [](testkit::HttpService&) {
+         auto panel = sized(new SectorTreemapWindow(nullptr));
+         panel->onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/sector-rotation"))->make(kClock));
+         pastTheTrace(panel.get());
+         const SectorTreemapWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& s : p->sectors())
+                               out << s.etf;
+                           return out;
+                       }};
+     }},
+    {"gridLmp", "Zone", "Loss",
+     [](testkit::HttpService& service) {
+         // The trader's NYISO and CAISO hosts are the loopback service, answering as the stand-in does.
+         for (const outside::Source source : {outside::Source::Nyiso, outside::Source::Caiso})
+             QSettings().setValue(QLatin1String(outside::settingOf(source).settingKey), service.baseUrl());
+         service.setReply(GridLmpWindow::nyisoUrl(researchtest::kNowMs).path(),
+                          testkit::HttpReply::json(standin::nyisoZoneCsv(kClock, newYorkDate(researchtest::kNowMs))));
+         service.setReply(QStringLiteral("/oasisapi/SingleZip"),
+                          testkit::HttpReply::json(standin::caisoIntervalZip(kClock)));
+         auto panel = sized(new GridLmpWindow(nullptr));
+         const GridLmpWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return !p->nyisoZones().isEmpty() && !p->rows().isEmpty(); },
+                                     testkit::kMustHappenMs));
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& z : p->rows())
+                               out << z.name;
+                           return out;
+                       }};
+     }},
+    {"volTermTiles", "VVIX", "DSPX",
+     [](testkit::HttpService& service) {
+         // The trader's Cboe host is the loopback service, answering each index's history.
+         QSettings().setValue(QLatin1String(outside::settingOf(outside::Source::Cboe).settingKey), service.baseUrl());
+         for (int i = 0; i < VolTermWindow::kSourceCount; ++i) {
+             const QString id = QLatin1String(VolTermWindow::sources()[i].id);
+             service.setReply(VolTermWindow::cboeCsvUrl(id).path(),
+                              testkit::HttpReply::json(standin::cboeHistoryCsv(kClock, id)));
+         }
+         auto panel = sized(new VolTermWindow(nullptr));
+         const VolTermWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return p->points().size() == 5 && p->vvixOk(); }, testkit::kMustHappenMs));
+         pastTheTrace(p);
+         // The tiles: the first one's figure under its name.
+         return Opened{std::move(panel), [p] { return QStringList{numtext::asprintf("%.1f", p->vvix())}; }};
+     },
+     0, "VOLATILITY TERM STRUCTURE"},
+    {"inflationMonitor", "", "",
+     [](testkit::HttpService&) {
+         auto panel = sized(new InflationMonitorWindow(nullptr));
+         // A day of the stand-in's on which no other measure prints the first one's level.
+         panel->onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/inflation-monitor"))
+                              ->make(standin::DocumentClock{5, researchtest::kNowMs}));
+         const InflationMonitorWindow* p = panel.get();
+         fixedNowMsRef() += int64_t(p->traceRun().durationMs()) + 1;
+         EXPECT_TRUE(QTest::qWaitFor([p] { return p->traceRun().progress() >= 1.0; }, testkit::kMustHappenMs));
+         fixedNowMsRef() = researchtest::kNowMs;
+         // The measures have no heads: the first one's name and the last one's stand for them,
+         // the first one's level under its name.
+         EXPECT_GE(p->measures().size(), 2);
+         if (p->measures().size() < 2)
+             return Opened{std::move(panel), [] { return QStringList(); }};
+         const auto shown = [](const QString& label) { return trProbe(label).isEmpty() ? label : trProbe(label); };
+         const QString first = shown(p->measures().first().label), last = shown(p->measures().last().label);
+         const auto level = [](const InflationMonitorWindow::Series& m) {
+             return numtext::asprintf("%.1f%%", m.values.last());
+         };
+         EXPECT_EQ(std::count_if(p->measures().cbegin(), p->measures().cend(),
+                                 [&](const auto& m) { return level(m) == level(p->measures().first()); }),
+                   1);
+         return Opened{std::move(panel),
+                       [p] { return QStringList{numtext::asprintf("%.1f%%", p->measures().first().values.last())}; },
+                       first, last};
+     },
+     // The chart below ends in a chip per measure.
+     45},
+    {"deribitGamma", "Strike", "OI",
+     [](testkit::HttpService& service) {
+         // The trader's Deribit host is the loopback service, answering each currency's book.
+         QSettings().setValue(QLatin1String(outside::settingOf(outside::Source::Deribit).settingKey),
+                              service.baseUrl());
+         service.setHandler(QStringLiteral("/api/v2/public/get_book_summary_by_currency"),
+                            [](const testkit::HttpRequestRecord& r) {
+                                const QString ccy = QUrlQuery(QUrl(r.target).query()).queryItemValue(
+                                    QStringLiteral("currency"));
+                                return testkit::HttpReply::json(standin::deribitBookJson(
+                                    ccy, ccy == QLatin1String("ETH") ? 3400 : 97000, researchtest::kNowMs));
+                            });
+         auto panel = sized(new DeribitOptionsWindow(nullptr));
+         const DeribitOptionsWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return !p->btc().ladder.rows.isEmpty(); }, testkit::kMustHappenMs));
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->btc().ladder.rows)
+                               out << numtext::number(r.strike, 'f', 0);
+                           return out;
+                       }};
+     }},
+    {"fredIndicatorPrints", "PERIOD", "STEP",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FredIndicatorWindow(nullptr, QStringLiteral("/api/panels/unemployment-rate"),
+                                                    QStringLiteral("UNEMPLOYMENT RATE")));
+         panel->onFetched(standin::indicatorJson(QStringLiteral("unemployment-rate"), kClock));
+         const FredIndicatorWindow* p = panel.get();
+         EXPECT_GE(p->shortLabels().size(), 6);
+         Opened opened{std::move(panel), [p] { return p->shortLabels(); }};
+         // The table of prints stands beside the chart: after it, at the left, on an Arabic desk.
+         opened.span = [p] {
+             const QRect chart = p->chartRect();
+             return chart.center().x() > p->width() / 2
+                        ? QRect(QPoint(0, 0), QPoint(chart.left() - 1, 0))
+                        : QRect(QPoint(chart.right() + 1, 0), QPoint(p->width() - 1, 0));
+         };
+         return opened;
+     }},
+    {"pivotLedger", "LEVEL", "DIST %",
+     [](testkit::HttpService&) {
+         return ledger(new PivotPointsWindow(nullptr, nullptr),
+                       [](const indicators::PivotLevel& l) { return QString::fromStdString(l.label); });
+     },
+     // The rails below name the levels again.
+     150},
+    {"supportResistanceLedger", "TYPE", "BARS AGO",
+     [](testkit::HttpService&) {
+         return ledger(new SRDetectorWindow(nullptr, nullptr),
+                       [](const indicators::SrLevel& l) { return l.support ? tr_("SUPPORT") : tr_("RESIST"); });
+     },
+     150},
+    {"yieldCurveSpreads", "3M10Y", "IMPLIED FORWARD",
+     [](testkit::HttpService&) {
+         auto panel = sized(new YieldCurveWindow(nullptr));
+         panel->onFetched(standin::generatedDocumentFor(QString::fromLatin1(YieldCurveWindow::kPath))->make(kClock));
+         const YieldCurveWindow* p = panel.get();
+         fixedNowMsRef() += int64_t(p->traceRun().durationMs()) + 1;
+         EXPECT_TRUE(QTest::qWaitFor([p] { return p->traceRun().progress() >= 1.0; }, testkit::kMustHappenMs));
+         fixedNowMsRef() = researchtest::kNowMs;
+         // The spreads strip: the first spread's figure under its caption.
+         return Opened{std::move(panel), [p] { return QStringList{numtext::asprintf("%+.0f bps", p->threeMonthTen())}; }};
+     },
+     // The curve below.
+     40},
+    {"swingPivots", "TAG", "RANGE POSITION",
+     [](testkit::HttpService&) {
+         auto panel = sized(new PatternRecognitionWindow(nullptr, nullptr));
+         panel->setBarSourceForTest([](int, uint64_t id) { return rippleBars(120, id); });
+         panel->recompute();
+         EXPECT_TRUE(panel->hasData());
+         const PatternRecognitionWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& pv : p->pivots())
+                               out << QLatin1String(indicators::swingLabelText(pv.label));
+                           return out;
+                       }};
+     },
+     // The swing map below tags the pivots again.
+     150},
 };
 
 double centre(const RecordedText& t) { return t.pos.x() + t.width / 2; }
@@ -546,16 +917,16 @@ bool paintsHead(const RecordedText& t, const QString& shown) {
     return t.text.startsWith(shown) || (t.text.size() >= 2 && shown.startsWith(t.text));
 }
 
-// The first and last heads of one head row: the first painted pair on one baseline, so a title
-// or a banner holding the first head's word is not taken for the table's.
-std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts& texts, const QString& firstEnglish,
-                                                            const QString& lastEnglish) {
-    const QString first = tr_(firstEnglish), last = tr_(lastEnglish);
+// The first and last heads of one head row, as shown: the first painted pair on one baseline
+// (within `slack`: the cells of a row without heads may differ in size), so a title or a banner
+// holding the first head's word is not taken for the table's.
+std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts& texts, const QString& first,
+                                                            const QString& last, double slack) {
     for (const RecordedText& f : texts.texts()) {
         if (!paintsHead(f, first))
             continue;
         for (const RecordedText& l : texts.texts())
-            if (&l != &f && l.pos.y() == f.pos.y() && paintsHead(l, last))
+            if (&l != &f && std::abs(l.pos.y() - f.pos.y()) <= slack && paintsHead(l, last))
                 return {&f, &l};
     }
     return {nullptr, nullptr};
@@ -599,9 +970,13 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
         if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
             picture(panel).save(QDir(dir).filePath(
                 QStringLiteral("table-%1-%2.png").arg(QLatin1String(arabic ? "ar" : "en"), QLatin1String(row.name))));
-        const auto [first, last] = headRow(texts, QString::fromUtf8(row.firstHead), QString::fromUtf8(row.lastHead));
-        ASSERT_NE(first, nullptr) << row.firstHead << " and " << row.lastHead << " among " << all.toStdString();
-        const double middle = panel->width() / 2.0;
+        const bool headless = !opened.firstHead.isEmpty();
+        const QString firstHead = headless ? opened.firstHead : tr_(QString::fromUtf8(row.firstHead));
+        const QString lastHead = headless ? opened.lastHead : tr_(QString::fromUtf8(row.lastHead));
+        const auto [first, last] = headRow(texts, firstHead, lastHead, headless ? 3.0 : 0.0);
+        ASSERT_NE(first, nullptr) << firstHead.toStdString() << " and " << lastHead.toStdString() << " among "
+                                  << all.toStdString();
+        const double middle = opened.span ? opened.span().center().x() + 0.5 : panel->width() / 2.0;
         EXPECT_EQ(centre(*first) > centre(*last), arabic)
             << "first head at " << centre(*first) << ", last at " << centre(*last);
         EXPECT_EQ(centre(*first) > middle, arabic) << "first head at " << centre(*first);

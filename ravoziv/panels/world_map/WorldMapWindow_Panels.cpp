@@ -5,6 +5,7 @@
 #include "panels/world_map/WorldMapWindow.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -33,12 +34,38 @@ constexpr qint64 kPanelDayMs = 86400000;
 
 QString priceText(double v) { return numtext::number(v, 'f', v >= 1000 ? 0 : v >= 1 ? 2 : 4); }
 
-// Draws `text` wrapped to `width` px in at most `lines` lines from (x, y), 13 px a line;
-// returns the y after the last line drawn.
-float drawWrapped(SkCanvas* canvas, const QString& text, float x, float y, float width, int lines, float size,
+// A card on the map laid out left to right over [left, right]: an Arabic desk reads it from its
+// right edge, each text anchored at its mirrored place, the card itself where it is.
+struct CardSide {
+    SkCanvas* canvas;
+    float left, right;
+    bool fromRight = QGuiApplication::isRightToLeft();
+    float x(float at) const { return fromRight ? left + right - at : at; }
+    SkRect box(const SkRect& r) const {
+        return fromRight ? SkRect::MakeLTRB(x(r.fRight), r.fTop, x(r.fLeft), r.fBottom) : r;
+    }
+    // A text that starts at `at` as laid out.
+    void leading(const QString& text, float at, float y, float size, uint32_t colour) const {
+        if (fromRight)
+            drawTextRight(canvas, text, x(at), y, size, colour);
+        else
+            drawText(canvas, text, at, y, size, colour);
+    }
+    // A text that ends at `at` as laid out.
+    void trailing(const QString& text, float at, float y, float size, uint32_t colour) const {
+        if (fromRight)
+            drawText(canvas, text, x(at), y, size, colour);
+        else
+            drawTextRight(canvas, text, at, y, size, colour);
+    }
+};
+
+// Draws `text` wrapped to `width` px in at most `lines` lines from x on the card, 13 px a line
+// from y; returns the y after the last line drawn.
+float drawWrapped(const CardSide& side, const QString& text, float x, float y, float width, int lines, float size,
                   uint32_t color) {
     for (const QString& line : wrapText(text, width, lines, size)) {
-        drawText(canvas, line, x, y, size, color);
+        side.leading(line, x, y, size, color);
         y += 13;
     }
     return y;
@@ -110,8 +137,12 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
     const SkRect panel = SkRect::MakeXYWH(8, top, 216, height);
     canvas->drawRect(panel, fillPaint(withAlpha(kBgCard, 0xF2)));
     canvas->drawRect(panel, strokePaint(rgba(kBorderStrong), 0));
-    drawText(canvas, tr_("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
-    drawTextRight(canvas, trCount("%1/%2 OPEN", "%1/%2 OPEN", m_sessionsOpen).arg(m_sessionsOpen).arg(m_sessionsTotal), 214, top + 16, 9, rgba(kAccent));
+    // An Arabic desk reads the panel from its right edge: the title and each city there, the count
+    // and each state at the left. The panel keeps its place on the map and its rows their heights.
+    const CardSide side{canvas, 8, 224};
+    side.leading(tr_("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
+    side.trailing(trCount("%1/%2 OPEN", "%1/%2 OPEN", m_sessionsOpen).arg(m_sessionsOpen).arg(m_sessionsTotal), 214,
+             top + 16, 9, rgba(kAccent));
     canvas->drawLine(18, top + 23, 214, top + 23, strokePaint(rgba(kBorderStrong), 0));
     const float right = maxScroll > 0 ? 210 : 214;
     for (int j = 0; j < shown; ++j) {
@@ -119,7 +150,7 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
         const market::ExchangeDef& e = table[r.row];
         const float base = top + 39 + 19.0f * j;
         const uint32_t color = sessionStatusColor(r.status);
-        canvas->drawCircle(22, base - 3, 3, fillPaint(color));
+        canvas->drawCircle(side.x(22), base - 3, 3, fillPaint(color));
         // In its hours on a day the terminal cannot tell from a holiday, an exchange is not
         // called open; a countdown over such a day is the regular hours' guess and says so.
         QString state;
@@ -138,9 +169,9 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
                 city.chop(1);
             city = city.trimmed() + QStringLiteral("\u2026");
         }
-        drawText(canvas, city, 30, base, 10.5f, r.status.openForCertain() ? rgba(kTextPrimary) : rgba(kTextDimmed));
+        side.leading(city, 30, base, 10.5f, r.status.openForCertain() ? rgba(kTextPrimary) : rgba(kTextDimmed));
         if (!state.isEmpty())
-            drawTextRight(canvas, state, right, base, 9, color);
+            side.trailing(state, right, base, 9, color);
         m_sessionHits.push_back({base - 15, base + 5, e.lon, e.lat});
     }
     if (maxScroll > 0) {
@@ -185,12 +216,14 @@ void WorldMapWindow::drawMacroBrief(SkCanvas* canvas) {
     const SkRect card = SkRect::MakeLTRB(10, 50, 382, 50 + H);
     canvas->drawRect(card, fillPaint(withAlpha(kBgCard, 232)));
     canvas->drawRect(card, strokePaint(rgba(kBorderStrong), 0));
-    drawText(canvas, tr_("GLOBAL MACRO BRIEF"), 20, 68, 12, rgba(kAccent));
+    // An Arabic desk reads the brief from the card's right edge, each figure after its label.
+    const CardSide side{canvas, 10, 382};
+    side.leading(tr_("GLOBAL MACRO BRIEF"), 20, 68, 12, rgba(kAccent));
     float y = 92;
     for (const BriefImplication& imp : brief.implications) {
-        drawText(canvas, QStringLiteral("! %1").arg(imp.text), 20, y, 10.5f, imp.color);
+        side.leading(QStringLiteral("! %1").arg(imp.text), 20, y, 10.5f, imp.color);
         if (!imp.ticker.isEmpty()) {
-            drawTextRight(canvas, QStringLiteral("\u2192 %1").arg(imp.ticker), 370, y, 10.5f, rgba(kAccent));
+            side.trailing(QStringLiteral("\u2192 %1").arg(imp.ticker), 370, y, 10.5f, rgba(kAccent));
             m_briefHits.push_back({y - 12, y + 4, imp.ticker});
         }
         y += 16;
@@ -204,8 +237,8 @@ void WorldMapWindow::drawMacroBrief(SkCanvas* canvas) {
         for (const BriefRow& row : brief.rows)
             column = std::max(column, textWidth(tr_(row.label), 10.5f) + 18);
     for (const BriefRow& row : brief.rows) {
-        drawText(canvas, tr_(row.label), 20, y, 10.5f, 0xFF80868E);
-        drawText(canvas, row.value, column + 10, y, 10.5f, row.color);
+        side.leading(tr_(row.label), 20, y, 10.5f, 0xFF80868E);
+        side.leading(row.value, column + 10, y, 10.5f, row.color);
         y += 16;
     }
 }
@@ -220,27 +253,29 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     const QString iso = country.iso2.toUpper();
     const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
     const float x0 = W - 300 + 14, x1 = W - 14;
+    // An Arabic desk reads the drawer from its right edge, each figure after its label.
+    const CardSide side{canvas, x0, x1};
     canvas->drawRect(SkRect::MakeLTRB(W - 300, 26, W, H), fillPaint(withAlpha(kBgCard, 0xF2)));
     canvas->drawLine(W - 300, 26, W - 300, H, strokePaint(rgba(kBorderStrong), 0));
     float y = 52;
-    drawText(canvas, trCountry(country.name), x0, y, 16, rgba(kAccent));
+    side.leading(trCountry(country.name), x0, y, 16, rgba(kAccent));
     y += 18;
     QString identity = QStringLiteral("ISO %1").arg(iso);
     const QString etf = m_data.countryEtf.value(iso);
     if (!etf.isEmpty())
         identity += QStringLiteral("    ") + tr_("ETF %1 (loaded)").arg(etf);
-    drawText(canvas, identity, x0, y, 9.5f, 0xFF8A9098);
+    side.leading(identity, x0, y, 9.5f, 0xFF8A9098);
     y += 14;
     const auto section = [&](const char* title) {
         y += 8;
-        drawText(canvas, tr_(title), x0, y, 9.5f, rgba(kAccent));
+        side.leading(tr_(title), x0, y, 9.5f, rgba(kAccent));
         y += 4;
         canvas->drawLine(x0, y, x1, y, strokePaint(withAlpha(kBorder, 0x60), 0));
         y += 16;
     };
     const auto row = [&](const QString& label, const QString& value, uint32_t color) {
-        drawText(canvas, label, x0, y, 11, 0xFF8A9098);
-        drawTextRight(canvas, value, x1, y, 11, color);
+        side.leading(label, x0, y, 11, 0xFF8A9098);
+        side.trailing(value, x1, y, 11, color);
         y += 17;
     };
     std::vector<const IndexQuote*> quotes;
@@ -253,18 +288,18 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     if (!quotes.empty()) {
         section(QT_TR_NOOP("INSTRUMENTS (LIVE)"));
         for (const IndexQuote* q : quotes) {
-            drawText(canvas, q->symbol, x0, y, 11, rgba(kAccent));
+            side.leading(q->symbol, x0, y, 11, rgba(kAccent));
             const QString change = numtext::orMissing(q->changePct * 100, [&] {
                 return (q->changePct >= 0 ? QStringLiteral("+") : QString()) +
                        numtext::number(q->changePct * 100, 'f', 2) + QLatin1Char('%');
             });
             const float cw = textWidth(change, 11);
-            drawText(canvas, change, x1 - cw, y, 11, q->changePct >= 0 ? rgba(kLong) : rgba(kShort));
-            drawTextRight(canvas, priceText(q->last), x1 - cw - 10, y, 11, rgba(kTextPrimary));
+            side.leading(change, x1 - cw, y, 11, q->changePct >= 0 ? rgba(kLong) : rgba(kShort));
+            side.trailing(priceText(q->last), x1 - cw - 10, y, 11, rgba(kTextPrimary));
             m_drawerHits.push_back({y - 12, y + 5, q->symbol});
             y += 17;
         }
-        drawText(canvas, tr_(QStringLiteral("click a row \u2192 load")), x0, y, 9.5f, 0xFF666A72);
+        side.leading(tr_(QStringLiteral("click a row \u2192 load")), x0, y, 9.5f, 0xFF666A72);
         y += 6;
     }
     section(QT_TR_NOOP("GEOPOLITICAL RISK"));
@@ -274,7 +309,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
         severity > 0.55 ? rgba(kShort) : rgba(kTextPrimary));
     const QString headline = m_data.eventHeadline.value(iso);
     if (!headline.isEmpty())
-        y = drawWrapped(canvas, headline, x0, y, 272, 3, 9.5f, 0xFFB4B8C0) + 4;
+        y = drawWrapped(side, headline, x0, y, 272, 3, 9.5f, 0xFFB4B8C0) + 4;
     section(QT_TR_NOOP("MACRO"));
     const auto macro = m_data.macroByCountry.constFind(iso);
     if (macro != m_data.macroByCountry.constEnd() && macro->valid) {
@@ -303,9 +338,9 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
                                                                                    : rgba(kTextPrimary));
         if (!sanction->jurisdictions.isEmpty())
             row(tr_("Authorities"), sanction->jurisdictions, rgba(kTextPrimary));
-        drawWrapped(canvas, sanction->summary, x0, y, 272, 4, 9.5f, 0xFFB4B8C0);
+        drawWrapped(side, sanction->summary, x0, y, 272, 4, 9.5f, 0xFFB4B8C0);
     }
-    drawText(canvas, tr_("Esc or click ocean to close"), x0, H - 12, 9.5f, 0xFF666A72);
+    side.leading(tr_("Esc or click ocean to close"), x0, H - 12, 9.5f, 0xFF666A72);
 }
 
 // --- signals ---
@@ -317,16 +352,18 @@ void WorldMapWindow::drawSignalsPanel(SkCanvas* canvas) {
     const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
     const float bottom = m_timeMachineOn ? H - 42 : H - 8;
     const float x0 = W - 268 + 12, x1 = W - 12;
+    // An Arabic desk reads the signals from the panel's right edge: each score there, its title
+    // and detail after it, the instrument's chip at the left.
+    const CardSide side{canvas, x0, x1};
     canvas->drawRect(SkRect::MakeLTRB(W - 268, 26, W, bottom), fillPaint(withAlpha(kBgCard, 0xF7)));
     canvas->drawLine(W - 268, 26, W - 268, bottom, strokePaint(rgba(kBorderStrong), 0));
-    drawText(canvas, tr_("SIGNALS"), x0, 44, 12, rgba(kAccent));
-    drawText(canvas, tr_("RANKED \u00B7 LIVE"), x0 + 64, 44, 8.5f, rgba(kTextDimmed));
+    side.leading(tr_("SIGNALS"), x0, 44, 12, rgba(kAccent));
+    side.leading(tr_("RANKED \u00B7 LIVE"), x0 + 64, 44, 8.5f, rgba(kTextDimmed));
     canvas->drawLine(x0, 50, x1, 50, strokePaint(rgba(kBorderStrong), 0));
     const std::vector<Signal> list = rankedSignals(m_data);
     if (list.empty()) {
-        drawText(canvas, tr_("No actionable signals."), x0, 74, 11, rgba(kTextMuted));
-        drawText(canvas, tr_(QStringLiteral("Markets quiet \u2014 watching the feeds.")), x0, 88, 8.5f,
-                 rgba(kTextMuted));
+        side.leading(tr_("No actionable signals."), x0, 74, 11, rgba(kTextMuted));
+        side.leading(tr_(QStringLiteral("Markets quiet \u2014 watching the feeds.")), x0, 88, 8.5f, rgba(kTextMuted));
         return;
     }
     float y = 64;
@@ -334,30 +371,30 @@ void WorldMapWindow::drawSignalsPanel(SkCanvas* canvas) {
         if (y + 40 > bottom - 14)
             break;
         const uint32_t color = s.direction > 0 ? rgba(kLong) : s.direction < 0 ? rgba(kShort) : rgba(kAccent);
-        canvas->drawRect(SkRect::MakeLTRB(x0, y - 3, x0 + 26, y + 15), fillPaint(withAlpha(color, 0x2E)));
-        canvas->drawRect(SkRect::MakeLTRB(x0, y - 3, x0 + 2.5f, y + 15), fillPaint(color));
+        canvas->drawRect(side.box(SkRect::MakeLTRB(x0, y - 3, x0 + 26, y + 15)), fillPaint(withAlpha(color, 0x2E)));
+        canvas->drawRect(side.box(SkRect::MakeLTRB(x0, y - 3, x0 + 2.5f, y + 15)), fillPaint(color));
         const QString score = QString::number(s.score);
-        drawText(canvas, score, x0 + 14 - textWidth(score, 11) / 2, y + 10, 11, color);
+        drawText(canvas, score, side.x(x0 + 14) - textWidth(score, 11) / 2, y + 10, 11, color);
         canvas->save();
-        canvas->clipRect(SkRect::MakeLTRB(x0 + 34, y - 8, x1, y + 10));
-        drawText(canvas, s.title, x0 + 34, y + 6, 11, rgba(kTextPrimary));
+        canvas->clipRect(side.box(SkRect::MakeLTRB(x0 + 34, y - 8, x1, y + 10)));
+        side.leading(s.title, x0 + 34, y + 6, 11, rgba(kTextPrimary));
         canvas->restore();
         canvas->save();
-        canvas->clipRect(SkRect::MakeLTRB(x0 + 34, y + 10, x0 + 204, y + 24));
-        drawText(canvas, s.detail, x0 + 34, y + 20, 8.5f, rgba(kTextMuted));
+        canvas->clipRect(side.box(SkRect::MakeLTRB(x0 + 34, y + 10, x0 + 204, y + 24)));
+        side.leading(s.detail, x0 + 34, y + 20, 8.5f, rgba(kTextMuted));
         canvas->restore();
         if (!s.symbol.isEmpty()) {
             const QString chip = QStringLiteral("\u2192 ") + s.symbol;
             const float cw = textWidth(chip, 8.5f);
-            canvas->drawRect(SkRect::MakeLTRB(x1 - cw - 8, y + 11, x1, y + 24),
+            canvas->drawRect(side.box(SkRect::MakeLTRB(x1 - cw - 8, y + 11, x1, y + 24)),
                              strokePaint(withAlpha(kAccent, 0xB0), 0));
-            drawText(canvas, chip, x1 - cw - 4, y + 20, 8.5f, rgba(kAccent));
+            side.leading(chip, x1 - cw - 4, y + 20, 8.5f, rgba(kAccent));
             m_signalHits.push_back({y - 6, y + 32, s.symbol});
         }
         canvas->drawLine(x0, y + 34, x1, y + 34, strokePaint(rgba(kBorder), 0));
         y += 40;
     }
-    drawText(canvas, tr_("Click a signal to load its instrument"), x0, bottom - 10, 8.5f, 0xFF666A72);
+    side.leading(tr_("Click a signal to load its instrument"), x0, bottom - 10, 8.5f, 0xFF666A72);
 }
 
 // --- time machine ---

@@ -96,6 +96,13 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int b =
         dense::sectionBanner(p, 10, h + 4, W - 20, QStringLiteral("FINANCIAL CONDITIONS \u2014 SUBINDICES"), 15);
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right, the
+    // subindex at the right edge and each change's bar growing the way the row reads. Placed, the
+    // cells are drawn left to right, so a change keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
     QFont titleFont = p.font();
     titleFont.setWeight(QFont::Bold);
     titleFont.setPointSizeF(8);
@@ -115,7 +122,7 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
         {tr_("5Y %ile"), W - 97, W - 14, Qt::AlignRight},
     };
     for (const Title& t : titles)
-        p.drawText(span(t.x1, b + 4, t.x2, b + 21), int(t.align | Qt::AlignVCenter), t.text);
+        p.drawText(cell(t.x1, b + 4, t.x2, b + 21), side.align(t.align | Qt::AlignVCenter), t.text);
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, b + 22, W - 10, b + 22);
 
@@ -135,29 +142,32 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         dense::zebraRow(p, span(10, y, W - 11, y + 19), i, 0.0, 0.0);
         p.setPen(kTextPrimary);
-        p.drawText(span(10, y, W - 417, y + 19), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(10, y, W - 417, y + 19), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    fm.elidedText(r.series, Qt::ElideRight, W - 428));
-        p.drawText(span(W - 412, y, W - 332, y + 19), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(W - 412, y, W - 332, y + 19), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%+.2f", r.levelBps));
         const double changes[] = {r.change1dBps, r.change1wBps, r.change1mBps};
         for (int k = 0; k < 3; ++k) {
             const int x = W - 328 + 78 * k;
             const double v = changes[k];
-            dense::divergingBar(p, span(x + 2, y + 3, x + 75, y + 16), std::clamp(v / scale, -1.0, 1.0));
+            side.paintTurned(p, span(x + 2, y + 3, x + 75, y + 16),
+                             [&](const QRect& bar) { dense::divergingBar(p, bar, std::clamp(v / scale, -1.0, 1.0)); });
             // A rise in a spread is a tightening of conditions: the legend's red.
             p.setPen(v > 0.05 ? kShort : v < -0.05 ? kLong : kTextMuted);
-            p.drawText(span(x, y, x + 74, y + 19), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%+.2f", v));
+            p.drawText(cell(x, y, x + 74, y + 19), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                       numtext::asprintf("%+.2f", v));
         }
         const int x = W - 94;
         QString pctText = QStringLiteral("\u2014");
         if (r.pct5y > 0) {
-            dense::heatCell(p, span(x + 2, y + 2, x + 81, y + 17), 1.0 - r.pct5y / 100.0);
+            dense::heatCell(p, cell(x + 2, y + 2, x + 81, y + 17), 1.0 - r.pct5y / 100.0);
             pctText = numtext::asprintf("%.0f%%", r.pct5y);
         }
         p.setPen(kTextPrimary);
-        p.drawText(span(x, y, x + 80, y + 19), Qt::AlignRight | Qt::AlignVCenter, pctText);
+        p.drawText(cell(x, y, x + 80, y + 19), side.align(Qt::AlignRight | Qt::AlignVCenter), pctText);
     }
 
+    p.setLayoutDirection(direction);
     dense::legendFooter(
         p, rect, QStringLiteral("z-score \u00b7 \u0394 = level change \u00b7 5Y %ile heat: loose\u2192tight"),
         {{QStringLiteral("tightening / risk-off"), kShort}, {QStringLiteral("loosening / risk-on"), kLong}});

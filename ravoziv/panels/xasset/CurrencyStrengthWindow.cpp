@@ -117,11 +117,17 @@ void CurrencyStrengthWindow::paintEvent(QPaintEvent*) {
     QFont headFont = p.font();
     headFont.setWeight(QFont::Bold);
     headFont.setPointSizeF(8);
+    // The columns are placed left to right once; an Arabic desk reads them from the right, the
+    // currency at the right edge and each bar growing towards strong the way the row reads.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    // Placed, the cells are drawn left to right, so a score keeps its sign in front.
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setFont(headFont);
     p.setPen(kAccentDim);
-    p.drawText(QRect(10, y0, 52, 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("CCY"));
-    p.drawText(QRect(66, y0, W - 136, 14), Qt::AlignCenter, tr_("WEAK  <  >  STRONG"));
-    p.drawText(QRect(W - 66, y0, 52, 14), Qt::AlignRight | Qt::AlignVCenter, tr_("SCORE"));
+    p.drawText(side.box(QRect(10, y0, 52, 14)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("CCY"));
+    p.drawText(side.box(QRect(66, y0, W - 136, 14)), side.align(Qt::AlignCenter), tr_("WEAK  <  >  STRONG"));
+    p.drawText(side.box(QRect(W - 66, y0, 52, 14)), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("SCORE"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, y0 + 14, W - 10, y0 + 14);
 
@@ -141,14 +147,17 @@ void CurrencyStrengthWindow::paintEvent(QPaintEvent*) {
         font.setPointSizeF(9);
         p.setFont(font);
         p.setPen(emphasised ? kTextPrimary : kTextMuted);
-        p.drawText(QRect(14, t, 48, rowH), Qt::AlignLeft | Qt::AlignVCenter, row.currency);
-        dense::divergingBar(p, QRect(66, t, W - 132, rowH), std::clamp(row.score / 100.0, -1.0, 1.0));
+        p.drawText(side.box(QRect(14, t, 48, rowH)), side.align(Qt::AlignLeft | Qt::AlignVCenter), row.currency);
+        side.paintTurned(p, QRect(66, t, W - 132, rowH), [&](const QRect& bar) {
+            dense::divergingBar(p, bar, std::clamp(row.score / 100.0, -1.0, 1.0));
+        });
         font.setWeight(QFont::Bold);
         p.setFont(font);
         p.setPen(row.score > 0 ? kLong : row.score < 0 ? kShort : kTextMuted);
-        p.drawText(QRect(W - 66, t, 52, rowH), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(W - 66, t, 52, rowH)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%+.0f", row.score));
     }
+    p.setLayoutDirection(direction);
     if (stillFlashing)
         m_flashes.startTimer();
 

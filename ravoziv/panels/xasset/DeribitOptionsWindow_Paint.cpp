@@ -108,6 +108,10 @@ int DeribitOptionsWindow::paintSelector(QPainter& p, const QRect& rect, int t) {
     m_ethRect = cell(m_btcRect.right() + 1, labels[1]);
     m_gammaRect = cell(m_ethRect.right() + 1 + 12, labels[2]);
     m_termRect = cell(m_gammaRect.right() + 1, labels[3]);
+    // An Arabic desk reads the selector from the right; a click finds the chip where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    for (QRect* placed : {&m_btcRect, &m_ethRect, &m_gammaRect, &m_termRect})
+        *placed = side.box(*placed);
     const QRect cells[4] = {m_btcRect, m_ethRect, m_gammaRect, m_termRect};
     const bool active[4] = {m_selectedCcy == 0, m_selectedCcy == 1, !m_termView, m_termView};
     for (int i = 0; i < 4; ++i) {
@@ -141,6 +145,11 @@ void DeribitOptionsWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
+    // Placed left to right once; an Arabic desk reads the lines, chips and tables from the right.
+    // Each text's own letters set its direction, so a figure keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, rect.width());
+    const auto cell = [&side](int x0, int x1, int y0, int y1) { return side.box(deribitBox(x0, x1, y0, y1)); };
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     const int W = rect.width();
     const int H = rect.height();
     const Ccy& ccy = selected();
@@ -154,14 +163,14 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     const auto footer = [&] {
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(deribitBox(12, W - 13, H - 28, H - 16), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(12, W - 13, H - 28, H - 16), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    tr_("I read this weaker than the index ladder."));
         QStringList notes{tr_("one venue's OI"), tr_("no-OI strikes absent")};
         if (shownCount < shownCountMax && shownCount >= 1)
             notes.append(tr_("top strikes by |\u03b3|"));
         notes.append(tr_("relative units"));
         p.setPen(kTextDimmed);
-        p.drawText(deribitBox(12, W - 13, H - 14, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(12, W - 13, H - 14, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    deribitJoined(notes, body, W - 24));
     };
 
@@ -198,10 +207,10 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     const int R = std::min(std::max(W, 154) - 94, QFontMetrics(headline).horizontalAdvance(head) + 8);
     p.setFont(headline);
     p.setPen(kTextPrimary);
-    p.drawText(deribitBox(12, R + 11, t + 2, t + 22), Qt::AlignLeft | Qt::AlignVCenter, head);
+    p.drawText(cell(12, R + 11, t + 2, t + 22), side.align(Qt::AlignLeft | Qt::AlignVCenter), head);
     p.setFont(bold);
     p.setPen(L.netTotal >= 0 ? kLong : kShort);
-    p.drawText(deribitBox(R + 14, W - 13, t + 2, t + 22), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(cell(R + 14, W - 13, t + 2, t + 22), side.align(Qt::AlignRight | Qt::AlignVCenter),
                tr_("net \u03b3 %1").arg(fmtGamma(L.netTotal)));
 
     // The level chips: long labels when they fit, else the short ones.
@@ -231,12 +240,12 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
         const QString label = useShort ? c.shortLabel : c.longLabel;
         const int lw = bm.horizontalAdvance(label) + 5;
         p.setPen(kColHeaderAmber);
-        p.drawText(deribitBox(x, x + lw - 1, t + 23, t + 36), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.drawText(cell(x, x + lw - 1, t + 23, t + 36), side.align(Qt::AlignLeft | Qt::AlignVCenter), label);
         x += lw;
         const QString value = valueText(c.value);
         const int vw = bm.horizontalAdvance(value);
         p.setPen(c.value > 0 ? c.colour : kTextDimmed);
-        p.drawText(deribitBox(x, x + vw, t + 23, t + 36), Qt::AlignLeft | Qt::AlignVCenter, value);
+        p.drawText(cell(x, x + vw, t + 23, t + 36), side.align(Qt::AlignLeft | Qt::AlignVCenter), value);
         x += vw + gap;
     }
 
@@ -251,7 +260,7 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
                      QStringLiteral("%1 OI").arg(dense::fmtCompactCount(L.totalOi))};
     p.setFont(body);
     p.setPen(kTextMuted);
-    p.drawText(deribitBox(12, W - 13, t + 39, t + 50), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(cell(12, W - 13, t + 39, t + 50), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                deribitJoined(info, body, W - 24));
     QStringList detail;
     if (!L.frontExpiry.isEmpty())
@@ -262,13 +271,13 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     if (L.clampedIvLegs > 0)
         detail.append(QStringLiteral("%1 IV-clamped to 5-200%").arg(L.clampedIvLegs));
     p.setPen(kTextDimmed);
-    p.drawText(deribitBox(12, W - 13, t + 53, t + 64), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(cell(12, W - 13, t + 53, t + 64), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                deribitJoined(detail, body, W - 24));
 
     if (n == 0) {
         if (H - 28 - (t + 67) > 12) {
             p.setPen(kTextDimmed);
-            p.drawText(deribitBox(12, W - 13, t + 67, t + 79), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(cell(12, W - 13, t + 67, t + 79), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                        tr_("Panel too short for the ladder \u2014 make it taller"));
         }
         footer();
@@ -276,13 +285,20 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     }
 
     const int A = std::max(W, 248);
+    // The ladder is laid out over at least 248 px; narrower, it is cut where its rows end.
+    const dense::TableSpan ladder = dense::tableSpan(p, W - A, A);
+    const auto rung = [&ladder](int x0, int x1, int y0, int y1) { return ladder.box(deribitBox(x0, x1, y0, y1)); };
     p.setFont(bold);
     p.setPen(kColHeaderAmber);
-    p.drawText(deribitBox(12, 69, t + 67, t + 79), Qt::AlignLeft | Qt::AlignVCenter, tr_("Strike"));
-    p.drawText(deribitBox(78, A - 131, t + 67, t + 79), Qt::AlignCenter,
-               QStringLiteral("\u2212\u03b3  \u00b7  +\u03b3"));
-    p.drawText(deribitBox(A - 126, A - 69, t + 67, t + 79), Qt::AlignRight | Qt::AlignVCenter, tr_("Net \u03b3"));
-    p.drawText(deribitBox(A - 64, A - 13, t + 67, t + 79), Qt::AlignRight | Qt::AlignVCenter, tr_("OI"));
+    p.drawText(cell(12, 69, t + 67, t + 79), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Strike"));
+    // The bars grow the way the row reads: the head names the side each sign takes, as drawn.
+    p.setLayoutDirection(Qt::LeftToRight);
+    p.drawText(rung(78, A - 131, t + 67, t + 79), Qt::AlignCenter,
+               ladder.mirrored ? QStringLiteral("+\u03b3  \u00b7  \u2212\u03b3")
+                               : QStringLiteral("\u2212\u03b3  \u00b7  +\u03b3"));
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
+    p.drawText(rung(A - 126, A - 69, t + 67, t + 79), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("Net \u03b3"));
+    p.drawText(rung(A - 64, A - 13, t + 67, t + 79), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("OI"));
     p.setPen(kBorder);
     p.drawLine(12, t + 81, W - 12, t + 81);
 
@@ -301,22 +317,28 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     for (int i = 0; i < chosen.size(); ++i) {
         const CryptoGammaRow& r = chosen[i];
         const int y0 = t + 84 + 15 * i, y1 = t + 98 + 15 * i;
-        dense::zebraRow(p, deribitBox(12, W - 13, y0, y1), i, 0.0, 0.0);
+        dense::zebraRow(p, cell(12, W - 13, y0, y1), i, 0.0, 0.0);
         p.setPen(i == atm ? kAccent : kTextPrimary);
         const QString strike = numtext::number(r.strike, 'f', 0);
-        p.drawText(deribitBox(12, 69, y0, y1), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(12, 69, y0, y1), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    i == atm ? QStringLiteral("\u25b8%1").arg(strike) : strike);
         if (L.maxAbsNet > 0)
-            dense::divergingBar(p, deribitBox(78, A - 131, y0, y1), r.net / L.maxAbsNet);
+            ladder.paintTurned(p, deribitBox(78, A - 131, y0, y1),
+                               [&](const QRect& bar) { dense::divergingBar(p, bar, r.net / L.maxAbsNet); });
         p.setPen(r.net >= 0 ? kLong : kShort);
-        p.drawText(deribitBox(A - 126, A - 69, y0, y1), Qt::AlignRight | Qt::AlignVCenter, fmtGamma(r.net));
+        p.drawText(rung(A - 126, A - 69, y0, y1), side.align(Qt::AlignRight | Qt::AlignVCenter), fmtGamma(r.net));
         p.setPen(kTextMuted);
-        p.drawText(deribitBox(A - 64, A - 13, y0, y1), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactCount(r.oi));
+        p.drawText(rung(A - 64, A - 13, y0, y1), side.align(Qt::AlignRight | Qt::AlignVCenter), dense::fmtCompactCount(r.oi));
     }
     footer();
 }
 
 void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
+    // Placed left to right once; an Arabic desk reads the lines, chips and tables from the right.
+    // Each text's own letters set its direction, so a figure keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, rect.width());
+    const auto cell = [&side](int x0, int x1, int y0, int y1) { return side.box(deribitBox(x0, x1, y0, y1)); };
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     const int W = rect.width();
     const int H = rect.height();
     const QFont base = p.font();
@@ -325,11 +347,11 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
     const auto forwardLine = [&](const Ccy& c, const QFont& font, const QColor& colour, int y0, int y1) {
         p.setFont(font);
         p.setPen(colour);
-        p.drawText(deribitBox(12, 181, y0, y1), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(12, 181, y0, y1), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    c.spot > 0 ? tr_("%1 FWD %2").arg(c.name, fmtUsd(c.spot)) : QStringLiteral("%1 \u2014").arg(c.name));
         if (c.hasTerm) {
             p.setPen(deribitIvColour(c.frontAtmIv));
-            p.drawText(deribitBox(184, W - 11, y0, y1), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(cell(184, W - 11, y0, y1), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                        numtext::asprintf("IV %.0f%%", c.frontAtmIv));
         }
     };
@@ -338,17 +360,17 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
     const Ccy& ccy = selected();
     p.setFont(body);
     p.setPen(kTextMuted);
-    p.drawText(deribitBox(12, W - 13, t + 46, t + 58), Qt::AlignLeft | Qt::AlignTop,
+    p.drawText(cell(12, W - 13, t + 46, t + 58), side.align(Qt::AlignLeft | Qt::AlignTop),
                tr_("%1 at-the-money IV term structure").arg(ccy.name));
 
     const int C1 = 103 + int(0.28 * (W - 120));
     const int C2 = C1 + int(0.36 * (W - 120));
     p.setFont(bold);
     p.setPen(kColHeaderAmber);
-    p.drawText(deribitBox(12, 103, t + 62, t + 74), Qt::AlignLeft | Qt::AlignVCenter, tr_("Expiry"));
-    p.drawText(deribitBox(108, C1, t + 62, t + 74), Qt::AlignRight | Qt::AlignVCenter, tr_("DTE"));
-    p.drawText(deribitBox(C1 + 5, C2, t + 62, t + 74), Qt::AlignRight | Qt::AlignVCenter, tr_("ATM IV"));
-    p.drawText(deribitBox(C2 + 5, W - 17, t + 62, t + 74), Qt::AlignRight | Qt::AlignVCenter, tr_("OI"));
+    p.drawText(cell(12, 103, t + 62, t + 74), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Expiry"));
+    p.drawText(cell(108, C1, t + 62, t + 74), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("DTE"));
+    p.drawText(cell(C1 + 5, C2, t + 62, t + 74), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("ATM IV"));
+    p.drawText(cell(C2 + 5, W - 17, t + 62, t + 74), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("OI"));
     p.setPen(kBorder);
     p.drawLine(12, t + 76, W - 12, t + 76);
 
@@ -359,16 +381,16 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
             break;
         const Expiry& e = ccy.expiries[i];
         if (i % 2 == 1)
-            p.fillRect(deribitBox(12, W - 13, y, y + 15), kZebra);
+            p.fillRect(cell(12, W - 13, y, y + 15), kZebra);
         p.setPen(kTextPrimary);
-        p.drawText(deribitBox(12, 103, y, y + 15), Qt::AlignLeft | Qt::AlignVCenter, e.code);
+        p.drawText(cell(12, 103, y, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), e.code);
         p.setPen(kTextMuted);
-        p.drawText(deribitBox(108, C1, y, y + 15), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1d").arg(e.dte));
+        p.drawText(cell(108, C1, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter), QStringLiteral("%1d").arg(e.dte));
         p.setPen(deribitIvColour(e.atmIv));
-        p.drawText(deribitBox(C1 + 5, C2, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(C1 + 5, C2, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%.1f%%", e.atmIv));
         p.setPen(e.oi > 0 ? kTextPrimary : kTextDimmed);
-        p.drawText(deribitBox(C2 + 5, W - 17, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(cell(C2 + 5, W - 17, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    e.oi > 0 ? numtext::number(e.oi, 'f', 0) : QStringLiteral("\u2014"));
     }
     QStringList notes{tr_("Deribit options \u00b7 ATM IV in %, on each expiry's own forward")};
@@ -377,7 +399,7 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
     const QFont foot = deribitFont(base, QFont::Normal, 8);
     p.setFont(foot);
     p.setPen(kTextMuted);
-    p.drawText(deribitBox(12, W - 13, H - 14, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(cell(12, W - 13, H - 14, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                deribitJoined(notes, foot, W - 24));
 }
 

@@ -146,18 +146,24 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
     cellFont.setWeight(QFont::Normal);
     cellFont.setPointSizeF(9);
 
+    // The grid is placed left to right once; an Arabic desk reads it from the right: the bases at
+    // the right edge, the first quote beside them, the strongest chip at the right. Placed, the
+    // cells are drawn left to right, so a change keeps its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
     p.setFont(headFont);
     p.setPen(kAccentDim);
     for (int c = 0; c < n; ++c)
-        p.drawText(QRect(60 + c * cellW, y0, cellW, 17), Qt::AlignCenter, m_currencies.at(c));
+        p.drawText(side.box(QRect(60 + c * cellW, y0, cellW, 17)), Qt::AlignCenter, m_currencies.at(c));
     for (int r = 0; r < n; ++r) {
         const int t = y0 + 17 + r * cellH;
         p.setFont(headFont);
         p.setPen(kAccentDim);
-        p.drawText(QRect(10, t, 50, cellH), Qt::AlignCenter, m_currencies.at(r));
+        p.drawText(side.box(QRect(10, t, 50, cellH)), Qt::AlignCenter, m_currencies.at(r));
         p.setFont(cellFont);
         for (int c = 0; c < n; ++c) {
-            const QRect cell(60 + c * cellW, t, cellW - 1, cellH - 1);
+            const QRect cell = side.box(QRect(60 + c * cellW, t, cellW - 1, cellH - 1));
             const int index = r * n + c;
             const double v = m_matrix.at(index);
             if (c == r) {
@@ -181,7 +187,8 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
                 p.fillRect(cell, wash);
             }
             p.setPen(kTextPrimary);
-            p.drawText(cell.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%+.2f", v));
+            p.drawText(side.mirrored ? cell.adjusted(3, 0, 0, 0) : cell.adjusted(0, 0, -3, 0),
+                       side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::asprintf("%+.2f", v));
         }
     }
 
@@ -190,11 +197,15 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(kBorder, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    const auto line = [&](int x1, int y1, int x2, int y2) {
+        const QRect placed = side.box(QRect(QPoint(x1, y1), QPoint(x2, y2)));
+        p.drawLine(placed.left(), y1, placed.right(), y2);
+    };
     for (int k = 0; k <= n; ++k) {
-        p.drawLine(60 + k * cellW, T, 60 + k * cellW, B);
-        p.drawLine(60, T + k * cellH, 60 + n * cellW, T + k * cellH);
+        line(60 + k * cellW, T, 60 + k * cellW, B);
+        line(60, T + k * cellH, 60 + n * cellW, T + k * cellH);
     }
-    p.drawLine(10, T, 60, T);
+    line(10, T, 60, T);
     p.restore();
 
     if (!m_strengths.isEmpty()) {
@@ -207,8 +218,10 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
         const int chipW = std::max(48, (W - 20) / int(chips.size()));
         for (int i = 0; i < chips.size(); ++i) {
             const Strength& s = chips.at(i);
-            const QRect chip(10 + i * chipW, y1, chipW - 2, 30);
-            dense::divergingBar(p, chip, std::clamp(s.strength / strengthScale, -1.0, 1.0));
+            const QRect chip = side.box(QRect(10 + i * chipW, y1, chipW - 2, 30));
+            side.paintTurned(p, QRect(10 + i * chipW, y1, chipW - 2, 30), [&](const QRect& bar) {
+                dense::divergingBar(p, bar, std::clamp(s.strength / strengthScale, -1.0, 1.0));
+            });
             p.setFont(headFont);
             p.setPen(kAccentDim);
             p.drawText(QRect(chip.x(), chip.y(), chip.width(), 15), Qt::AlignCenter,
@@ -219,6 +232,7 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
                        numtext::asprintf("%+.2f", s.strength));
         }
     }
+    p.setLayoutDirection(direction);
 
     dense::legendFooter(
         p, R,

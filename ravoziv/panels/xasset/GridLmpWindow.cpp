@@ -299,11 +299,17 @@ void GridLmpWindow::paintContent(QPainter& p, const QRect& rect) {
                                     : QStringLiteral("Awaiting NYISO + CAISO\u2026"));
         return;
     }
-    const auto box = [](int from, int to, int top, int bottom) { return QRect(QPoint(from, top), QPoint(to, bottom)); };
+    // The columns are placed left to right once; an Arabic desk reads them from the right, the zone
+    // at the right edge. Each text's own letters set its direction, so a figure keeps its sign.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto box = [&side](int from, int to, int top, int bottom) {
+        return side.box(QRect(QPoint(from, top), QPoint(to, bottom)));
+    };
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     p.setPen(kTextMuted);
-    p.drawText(box(12, W - 13, h + 6, h + 18), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(box(12, W - 13, h + 6, h + 18), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("real-time zonal LBMP \u00b7 $/MWh"));
-    p.drawText(box(12, W - 13, h + 6, h + 18), Qt::AlignRight | Qt::AlignVCenter, m_nyisoInterval);
+    p.drawText(box(12, W - 13, h + 6, h + 18), side.align(Qt::AlignRight | Qt::AlignVCenter), m_nyisoInterval);
 
     const int D = W - 120;
     const int a = int(0.36 * D), b = int(0.32 * D);
@@ -311,10 +317,10 @@ void GridLmpWindow::paintContent(QPainter& p, const QRect& rect) {
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kColHeaderAmber);
-    p.drawText(box(12, 103, h + 24, h + 36), Qt::AlignLeft | Qt::AlignVCenter, tr_("Zone"));
-    p.drawText(box(108, a + 103, h + 24, h + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("LBMP"));
-    p.drawText(box(a + 108, a + b + 103, h + 24, h + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("Cong"));
-    p.drawText(box(a + b + 108, W - 17, h + 24, h + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("Loss"));
+    p.drawText(box(12, 103, h + 24, h + 36), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Zone"));
+    p.drawText(box(108, a + 103, h + 24, h + 36), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("LBMP"));
+    p.drawText(box(a + 108, a + b + 103, h + 24, h + 36), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("Cong"));
+    p.drawText(box(a + b + 108, W - 17, h + 24, h + 36), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("Loss"));
     p.setPen(kBorder);
     p.drawLine(12, h + 38, W - 12, h + 38);
 
@@ -327,21 +333,21 @@ void GridLmpWindow::paintContent(QPainter& p, const QRect& rect) {
         if (i % 2 == 1)
             p.fillRect(box(12, W - 13, y, y + 15), kZebra);
         p.setPen(kTextPrimary);
-        p.drawText(box(12, 103, y, y + 15), Qt::AlignLeft | Qt::AlignVCenter, z.name);
+        p.drawText(box(12, 103, y, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), z.name);
         p.setPen(z.lmp > 60 ? kShort : z.lmp < 20 ? kLong : kTextPrimary);
-        p.drawText(box(108, a + 103, y, y + 15), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("$%.2f", z.lmp));
+        p.drawText(box(108, a + 103, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::asprintf("$%.2f", z.lmp));
         p.setPen(std::fabs(z.congestion) > 1 ? kWarning : kTextMuted);
-        p.drawText(box(a + 108, a + b + 103, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(box(a + 108, a + b + 103, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%+.2f", z.congestion));
         p.setPen(kTextMuted);
-        p.drawText(box(a + b + 108, W - 17, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(box(a + b + 108, W - 17, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%+.2f", z.losses));
     }
     QFont foot = body;
     foot.setPointSizeF(8);
     p.setFont(foot);
     p.setPen(kTextMuted);
-    p.drawText(box(12, W - 13, H - 14, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(box(12, W - 13, H - 14, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("Real-time zonal grid prices \u00b7 NYISO + CAISO"));
 }
 

@@ -193,6 +193,12 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFontMetrics bodyMetrics(bodyFont);
     const QColor revealText = dense::mixc(kTextPrimary, kAccent, 0.6);
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right, the
+    // sector at the right edge. Placed, the cells are drawn left to right, so a change keeps its
+    // sign in front; the reveal sweeps the way the row reads.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::LayoutDirection direction = p.layoutDirection();
+
     int y = headerBottom + 4;
     int rowIndex = 0; // reveal and zebra index, counting on across both blocks
     const auto block = [&](const QString& title, bool cyclical) {
@@ -202,12 +208,14 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
                 rows.append(&r);
         if (rows.isEmpty() || y + 36 > H - 17)
             return;
+        p.setLayoutDirection(direction);
         y = dense::sectionBanner(p, 10, y, W - 20, title, 15);
+        p.setLayoutDirection(Qt::LeftToRight);
         p.setFont(headFont);
         p.setPen(kAccentDim);
-        p.drawText(QRect(28, y, N, 15), Qt::AlignLeft | Qt::AlignVCenter, tr_("Sector"));
+        p.drawText(side.box(QRect(28, y, N, 15)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Sector"));
         for (int k = 0; k < 6; ++k)
-            p.drawText(cells[k].translated(0, y).adjusted(0, 0, 0, 15 - kSrRowHeight), Qt::AlignCenter,
+            p.drawText(side.box(cells[k].translated(0, y).adjusted(0, 0, 0, 15 - kSrRowHeight)), Qt::AlignCenter,
                        // "1D" alone is also the chart's day timeframe, which stays as written.
                        k == 0 ? trSense(QString::fromLatin1(headings[k]), QStringLiteral("1D change"))
                               : tr_(headings[k]));
@@ -234,12 +242,12 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
             dense::zebraRow(p, QRect(QPoint(10, y), QPoint(W - 11, y + 20)), i, 0.0, 0.0);
             p.setFont(dotFont);
             p.setPen(dotColour);
-            p.drawText(QRect(QPoint(12, y), QPoint(25, y + 20)), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(side.box(QRect(QPoint(12, y), QPoint(25, y + 20))), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                        QStringLiteral("\u25cf"));
             p.setFont(bodyFont);
             p.setPen(kTextPrimary);
             p.drawText(
-                QRect(QPoint(26, y), QPoint(N + 7, y + 20)), Qt::AlignLeft | Qt::AlignVCenter,
+                side.box(QRect(QPoint(26, y), QPoint(N + 7, y + 20))), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                 bodyMetrics.elidedText(QStringLiteral("%1  %2").arg(r->ticker, trServiceSentence(r->name)), Qt::ElideRight, N - 20));
             const double sweepX = 10.0 + double(W - 20) * sweep;
             const auto v = values(*r);
@@ -247,12 +255,14 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
                 const QRect cell = cells[k].translated(0, y);
                 if (sweep < 1.0 && sweepX < double(cell.left() + cell.right()) / 2.0)
                     continue;
-                dense::heatCellSigned(p, cell.adjusted(1, 1, -1, -1), v[size_t(k)], scales[k]);
+                dense::heatCellSigned(p, side.box(cell).adjusted(1, 1, -1, -1), v[size_t(k)], scales[k]);
                 p.setPen(revealing ? revealText : kTextPrimary);
-                p.drawText(cell, Qt::AlignCenter, numtext::asprintf("%+.1f%%", v[size_t(k)]));
+                p.drawText(side.box(cell), Qt::AlignCenter, numtext::asprintf("%+.1f%%", v[size_t(k)]));
             }
-            if (revealing && sweep < 1.0)
-                trace::pulseLine(p, QPointF(10, y + 19.5), QPointF(W - 10, y + 19.5), sweep, kAccentDim, kAccent, 1.0);
+            if (revealing && sweep < 1.0) {
+                const double from = side.mirrored ? W - 10 : 10, to = side.mirrored ? 10 : W - 10;
+                trace::pulseLine(p, QPointF(from, y + 19.5), QPointF(to, y + 19.5), sweep, kAccentDim, kAccent, 1.0);
+            }
             p.restore();
             y += kSrRowHeight;
         }
@@ -260,6 +270,7 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
     };
     block(QStringLiteral("CYCLICALS"), true);
     block(QStringLiteral("DEFENSIVES"), false);
+    p.setLayoutDirection(direction);
 
     const QString footer = tr_("SPY 1M %1 \u00b7 %2 \u00b7 RS = sector \u2212 SPY \u00b7 heat normalised per column")
                                .arg(numtext::asprintf("%+.1f%%", m_spyChange1mo),

@@ -227,9 +227,14 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
                                : m_regime == QLatin1String("backwardation") ? tr_("BACKWARDATION")
                                : m_regime == QLatin1String("flat")          ? tr_("FLAT")
                                                                             : m_regime.toUpper();
-    p.drawText(regimeBox, Qt::AlignLeft | Qt::AlignVCenter, regimeWord);
+    // An Arabic desk reads the regime, the tiles and the footnote from the right; the curve keeps
+    // its tenors running left to right, as charts on an Arabic desk draw time. Each text's own
+    // letters set its direction.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
+    p.drawText(regimeBox, side.align(Qt::AlignLeft | Qt::AlignVCenter), regimeWord);
     p.setPen(kTextPrimary);
-    p.drawText(regimeBox, Qt::AlignRight | Qt::AlignVCenter, readout());
+    p.drawText(regimeBox, side.align(Qt::AlignRight | Qt::AlignVCenter), readout());
 
     // When each dot lands (ms into the trace).
     const auto dotStart = [&](int i) -> double {
@@ -322,7 +327,7 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
     const int T = (W - 44) / 3;
     const int top = H - 64;
     for (int i = 0; i < 3; ++i) {
-        const int x = 14 + i * (T + 8);
+        const int x = side.left(14 + i * (T + 8), T);
         const double e =
             finished ? 1.0 : volEase(volProgress(elapsed, 580.0 + 150.0 * std::max(n - 2, 0) + 110.0 * i, 420));
         if (e <= 0)
@@ -343,20 +348,20 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
         name.setPointSizeF(8);
         p.setFont(name);
         p.setPen(kTextMuted);
-        p.drawText(QRect(QPoint(x + 6, top + 4), QPoint(x + T - 7, top + 17)), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(QPoint(x + 6, top + 4), QPoint(x + T - 7, top + 17)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QLatin1String(tiles[i].name));
         QFont value = body;
         value.setWeight(QFont::Bold);
         value.setPointSizeF(12);
         p.setFont(value);
         p.setPen(kTextPrimary);
-        p.drawText(QRect(QPoint(x + 6, top + 16), QPoint(x + T - 7, top + 37)), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(QPoint(x + 6, top + 16), QPoint(x + T - 7, top + 37)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    tiles[i].ok ? numtext::asprintf("%.1f", tiles[i].value) : QStringLiteral("\u2014"));
         QFont caption = body;
         caption.setPointSizeF(7.5);
         p.setFont(caption);
         p.setPen(kTextMuted);
-        p.drawText(QRect(QPoint(x + 6, top + 36), QPoint(x + T - 7, top + 47)), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(QPoint(x + 6, top + 36), QPoint(x + T - 7, top + 47)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    tiles[i].caption);
     }
 
@@ -365,7 +370,7 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(foot);
     p.setPen(kTextMuted);
     p.drawText(
-        QRect(QPoint(14, H - 13), QPoint(W - 15, H - 2)), Qt::AlignLeft | Qt::AlignVCenter,
+        QRect(QPoint(14, H - 13), QPoint(W - 15, H - 2)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
         tr_("CBOE volatility indices \u00b7 %1").arg(m_asOfDate.isEmpty() ? QStringLiteral("\u2014") : m_asOfDate));
 }
 

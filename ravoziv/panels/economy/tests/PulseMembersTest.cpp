@@ -388,8 +388,12 @@ TEST_F(PulseMembers, TheProductsReadInTheTradersLanguageAndKeepToTheirCell) {
         for (const char* english : {"Gasoline", "Jet fuel", "Resid fuel", "Other oils"})
             EXPECT_FALSE(texts.says(QString::fromLatin1(english))) << english << " in " << all;
         EXPECT_TRUE(texts.says(QStringLiteral("Naphtha"))) << "a name without a row stays as sent: " << all;
+        // The name's cell: 88 px from 16 in, at the right edge on an Arabic desk, which reads the
+        // row from there.
+        const double cell = QLatin1String(c.code) == QLatin1String("ar") ? panel.width() - 16 - 88 : 16;
         for (const RecordedText& t : texts.texts())
-            if (t.pos.x() >= 16 && t.pos.x() < 104 && t.font.bold() && std::abs(t.font.pointSizeF() - 8.5) < 0.01)
-                EXPECT_LE(t.pos.x() + t.width, 16 + 88 + 0.5) << t.text.toStdString() << " runs out of its cell";
+            if (t.pos.x() >= cell && t.pos.x() < cell + 88 && t.font.bold() &&
+                std::abs(t.font.pointSizeF() - 8.5) < 0.01)
+                EXPECT_LE(t.pos.x() + t.width, cell + 88 + 0.5) << t.text.toStdString() << " runs out of its cell";
     }
 }

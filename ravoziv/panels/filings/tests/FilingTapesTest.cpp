@@ -103,6 +103,27 @@ TEST_F(FilingTapes, TheFilingsTapeKeepsNamedRowsAndShowsTheCompanyForAnEmptyDeta
     EXPECT_EQ(zero->colour, kTextPrimary);
 }
 
+TEST_F(FilingTapes, AnArabicDeskReadsTheHeroFromTheRightItsLabelBeforeTheFigure) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    auto tape = make<AwardTapeWindow>(QStringLiteral("/api/panels/nasa-contracts"), QStringLiteral("NASA"));
+    tape->onFetched(json({{"rows", QJsonArray{QJsonObject{{"recipient", "SpaceX"}, {"agency", "NASA"},
+                                                          {"amount_str", "$1.2B"}}}},
+                          {"hero_str", "$3.1B"},
+                          {"hero_label", "SPACE AWARDS"},
+                          {"sub", "launch contracts"}}));
+    const auto texts = recordedTexts(tape.get());
+    const auto* figure = textOf(texts, QStringLiteral("$3.1B"));
+    const auto* label = textOf(texts, tr_("SPACE AWARDS"));
+    const auto* recipient = textOf(texts, QStringLiteral("SpaceX"));
+    const auto* amount = textOf(texts, QStringLiteral("$1.2B"));
+    ASSERT_TRUE(figure && label && recipient && amount) << texts.all().join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(figure->pos.x() + figure->width, kW - 10, 2.0) << "the figure at the right margin";
+    EXPECT_LT(label->pos.x() + label->width, figure->pos.x()) << "its label before it, to its left";
+    EXPECT_GT(recipient->pos.x(), kW / 2.0) << "the recipient's column at the right";
+    EXPECT_LT(amount->pos.x() + amount->width, kW / 2.0) << "the amount's at the left";
+}
+
 TEST_F(FilingTapes, AnEmptyOrMissingRowListIsNoDataAndABadBodyAFailure) {
     auto tape = make<EdgarTapeWindow>(QStringLiteral("/api/panels/late-filers"), QStringLiteral("LATE FILERS"));
     // Before any data a failure says the feed cannot be reached.

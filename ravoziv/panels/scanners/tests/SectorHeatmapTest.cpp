@@ -187,3 +187,36 @@ TEST_F(SectorHeatmapTest, InJapaneseTheVolTileSaysVolatilityAndTheBreadthLineIsT
     EXPECT_TRUE(texts.says(QStringLiteral("上昇 1 / 下落 1"))) << texts.all().join('|').toStdString();
     EXPECT_FALSE(texts.says(QStringLiteral("up /")));
 }
+
+// An Arabic desk reads the tiles from the right: the largest move in the top right tile with its
+// name at the tile's right edge, the next one to its left, and a click lands on the tile drawn
+// under the pointer. On an English desk the largest stands top left.
+TEST_F(SectorHeatmapTest, AnArabicDeskReadsTheTilesFromTheRightAndAClickFindsTheTileDrawn) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    feed("NQ", {bar(ny(15, 12), 100), bar(ny(16, 10), 103)});
+    feed("ES", {bar(ny(15, 12), 100), bar(ny(16, 10), 99)});
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        SymbolBus bus;
+        SectorHeatmapWindow w(&engine, &bus);
+        w.resize(900, 560);
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(w);
+        ASSERT_EQ(w.tileRects().size(), 11u);
+        const QRect first = w.tileRects()[0], second = w.tileRects()[1];
+        EXPECT_EQ(first.center().x() > w.width() / 2, arabic) << "the largest move's tile";
+        EXPECT_EQ(first.center().x() > second.center().x(), arabic) << "the next tile stands after it";
+        const testing_support::RecordedText* name = texts.find(tr_("Tech"));
+        ASSERT_NE(name, nullptr) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(first.contains(name->pos.toPoint())) << "the name is on its tile";
+        const double nameRight = name->pos.x() + name->width;
+        EXPECT_EQ(first.right() - nameRight < name->pos.x() - first.left(), arabic) << "at the edge the row starts from";
+        // Clicked where each name is drawn.
+        const testing_support::RecordedText* next = texts.find(tr_("Index"));
+        ASSERT_NE(next, nullptr);
+        for (const auto& [drawn, symbol] : {std::pair{name, "NQ"}, std::pair{next, "ES"}}) {
+            QTest::mouseClick(&w, Qt::LeftButton, {}, drawn->pos.toPoint() + QPoint(int(drawn->width / 2), -3));
+            EXPECT_EQ(bus.symbol(), symbol);
+        }
+    }
+}

@@ -9,10 +9,17 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <memory>
 
+#include "LocaleScope.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/skia_text.h"
 #include "panels/world_map/tests/MapInputKit.h"
 #include "panels/world_map/tests/MapServiceKit.h"
 #include "shell/SymbolBus.h"
@@ -343,4 +350,76 @@ TEST(WorldMapDesk, FullMapWithEveryPassInBothThemes) {
         EXPECT_NE(flat.pixel(960, 540), globe.pixel(960, 540));
     }
     applyTheme(Theme::Dark);
+}
+
+namespace {
+
+struct SessionRun {
+    QString text;
+    QRectF box;
+};
+std::vector<SessionRun>& sessionRuns() {
+    static std::vector<SessionRun> runs;
+    return runs;
+}
+void keepSessionRun(const SkDrawnText& drawn) {
+    sessionRuns().push_back({QString::fromUtf8(drawn.text.data(), qsizetype(drawn.text.size())), drawn.box});
+}
+
+} // namespace
+
+// An Arabic desk reads the sessions panel, the macro brief, the signals and a country's drawer from
+// their right edges: the titles, each city and the country's name there, the open count at the left; an
+// English desk from their left edges. The cards keep their places.
+TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    MapService net;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        auto map = bareFlatMap(nullptr, 1440, 1700);
+        map->pinClockForTest(1749736800000); // 2025-06-12 14:00 UTC
+        map->setOverlayForTest("sessions", true);
+        map->setOverlayForTest("brief", true);
+        map->setOverlayForTest("signals", true);
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map->renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        const float* panel = map->sessionPanel();
+        ASSERT_GT(panel[2], 0.0f);
+        const double left = panel[0], right = panel[0] + panel[2];
+        const auto run = [](const QString& shown) {
+            const std::string visual = skiaVisual(shown.toUtf8().constData());
+            return std::find_if(sessionRuns().begin(), sessionRuns().end(),
+                                [&](const SessionRun& r) { return r.text.toStdString() == visual; });
+        };
+        // The sessions panel's title and a city, the macro brief's and the signals' titles.
+        const struct {
+            const char* english;
+            double left, right;
+        } cases[] = {{"MARKET SESSIONS", left, right},
+                     {"London", left, right},
+                     {"GLOBAL MACRO BRIEF", 10, 382},
+                     {"SIGNALS", map->width() - 256.0, map->width() - 12.0}};
+        const auto readsFrom = [&](const QString& shown, double cardLeft, double cardRight) {
+            const auto it = run(shown);
+            ASSERT_NE(it, sessionRuns().end()) << shown.toStdString();
+            EXPECT_EQ(cardRight - it->box.right() < it->box.left() - cardLeft, arabic)
+                << shown.toStdString() << " from " << it->box.left() << " to " << it->box.right();
+        };
+        for (const auto& k : cases)
+            readsFrom(tr_(k.english), k.left, k.right);
+        // A click on Brazil opens its drawer at the map's right edge, the name at the edge the
+        // drawer is read from.
+        float bx = 0, by = 0;
+        ASSERT_TRUE(map->project(-50, -10, bx, by));
+        clickAt(*map, bx, by);
+        ASSERT_GE(map->selectedCountry(), 0);
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map->renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        readsFrom(trCountry(QStringLiteral("Brazil")), map->width() - 286, map->width() - 14);
+    }
 }
