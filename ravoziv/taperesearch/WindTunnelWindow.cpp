@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -188,8 +188,8 @@ void WindTunnelWindow::onTriggerChanged(int t) {
 studies::StudyBench WindTunnelWindow::takeBench() const {
     if (m_testBench)
         return *m_testBench;
-    if (m_chart)
-        return m_chart->studies().studyBench();
+    if (ChartParts* target = chart())
+        return target->studies().studyBench();
     studies::StudyBench empty;
     empty.tickSize = 0.25;
     empty.realBars = true;
@@ -221,8 +221,9 @@ void WindTunnelWindow::refreshLines(const studies::StudyBench& bench) {
         m_line2Chooser->setCurrentIndex(1);
 }
 
-void WindTunnelWindow::setTarget(ChartCanvasV3* chart, quint64 studyId) {
+void WindTunnelWindow::setTarget(ChartParts* chart, quint64 studyId) {
     m_chart = chart;
+    m_chartWidget = chart ? chart->widget() : nullptr;
     m_testBench.reset();
     m_studyId = studyId;
     if (chart) {
@@ -307,12 +308,13 @@ void WindTunnelWindow::run() {
     if (m_state == Reading || m_state == Computing)
         return;
     if (!m_testBench) {
-        if (!m_chart) {
+        ChartParts* target = chart();
+        if (!target) {
             fail(tr_("The chart this tunnel was opened on is gone. Open it again from a chart."));
             return;
         }
-        m_symbol = m_chart->symbol();
-        m_timeframe = m_chart->timeframe();
+        m_symbol = target->symbol();
+        m_timeframe = target->timeframe();
     }
     refreshLines(takeBench());
     if (m_lineChooser->count() == 0) {
@@ -499,6 +501,7 @@ bool WindTunnelWindow::replayFiring(int row) {
 void WindTunnelWindow::setBenchForTest(const studies::StudyBench& bench, quint64 studyId, const QString& symbol,
                                        const QString& timeframe) {
     m_chart = nullptr;
+    m_chartWidget = nullptr;
     m_testBench = bench;
     m_studyId = studyId;
     m_symbol = symbol;

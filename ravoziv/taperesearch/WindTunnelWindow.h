@@ -30,7 +30,7 @@ class QTimer;
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 class PanelDataFetcher;
 
 // The verdict banner's text colour on its background: the theme's primary text unless both
@@ -59,7 +59,7 @@ public:
     explicit WindTunnelWindow(QWidget* parent = nullptr);
     ~WindTunnelWindow() override;
 
-    void setTarget(ChartCanvasV3* chart, quint64 studyId);
+    void setTarget(ChartParts* chart, quint64 studyId);
     void run();
     bool replayFiring(int row);
     // A computation's result; one of a superseded run is dropped.
@@ -140,8 +140,10 @@ private:
     QComboBox* m_directionChooser = nullptr;
     QComboBox* m_lookbackChooser = nullptr;
     QPushButton* m_runButton = nullptr;
-    // The target.
-    QPointer<ChartCanvasV3> m_chart;
+    // The target: its parts while its widget stands.
+    ChartParts* chart() const { return m_chartWidget.isNull() ? nullptr : m_chart; }
+    QPointer<QWidget> m_chartWidget;
+    ChartParts* m_chart = nullptr;
     std::optional<studies::StudyBench> m_testBench;
     quint64 m_studyId = 0;
     QString m_studyName;

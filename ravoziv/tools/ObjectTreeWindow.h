@@ -18,7 +18,7 @@ class QTreeWidgetItem;
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 
 class ObjectTreeWindow : public QWidget {
     Q_OBJECT
@@ -31,8 +31,8 @@ public:
     static constexpr int kMutedRole = Qt::UserRole + 2;
 
     // Binds the window to a chart (or none); binding the bound chart again changes nothing.
-    void setCanvas(ChartCanvasV3* canvas);
-    ChartCanvasV3* canvas() const;
+    void setCanvas(ChartParts* canvas);
+    ChartParts* canvas() const;
 
     // The label and detail of a drawing row's object column ("ZONE  5286–5296").
     static QString drawingText(const LevelObject& level);
@@ -69,7 +69,9 @@ private:
     void addPlaceholderRow(QTreeWidgetItem* parent, const QString& text);
     void pollStudies();
 
-    QPointer<ChartCanvasV3> m_canvas;
+    // The bound chart while its widget stands.
+    QPointer<QWidget> m_canvasWidget;
+    ChartParts* m_canvas = nullptr;
     QTreeWidget* m_tree = nullptr;
     QTreeWidgetItem* m_drawingsRoot = nullptr;
     QTreeWidgetItem* m_studiesRoot = nullptr;
