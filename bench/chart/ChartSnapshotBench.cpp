@@ -2,12 +2,13 @@
 // every cache made at the export scale, with its caption band, against the same scene rendered
 // at that scale through the cache-keeping image path, and the band alone.
 #include <QApplication>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "ChartBenchKit.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartSnapshot.h"
@@ -22,19 +23,21 @@ constexpr int kSnapW = 1600, kSnapH = 900, kSnapBars = 2000;
 
 struct SnapshotBenchChart {
     EngineHandle engine;
-    std::unique_ptr<ChartCanvasV3> chart;
+    ChartParts* chart = nullptr;
+    std::unique_ptr<QWidget> widget;
     SnapshotBenchChart() {
         chartbench::ensureApp();
         qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
-        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart = partsOf(makeChart(&engine));
+        widget.reset(chart->widget());
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
-        chart->resize(kSnapW, kSnapH);
+        widget->resize(kSnapW, kSnapH);
         chart->setSymbol("ES");
         chart->setTimeframe("5m");
         SnapshotStore::instance().ingestChartJson("ES", "5m", chartbench::minuteBarsPayload(kSnapBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        chart->show();
+        widget->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->scene().renderSceneToImage();

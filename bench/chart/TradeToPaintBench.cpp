@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "ChartBenchKit.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
 #include "data/SnapshotStore.h"
 #include "data/TradeBus.h"
 #include "engine_bridge/EngineHandle.h"
@@ -170,16 +170,18 @@ void BM_TradeToPaint_Chart(benchmark::State& state) {
         return;
     }
     EngineHandle engine;
-    auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    Chart* chart = makeChart(&engine);
+    const std::unique_ptr<QWidget> widget(chart->widget());
     chart->setSymbol(QStringLiteral("ES"));
-    chart->resize(1440, 860);
-    chart->show();
+    widget->resize(1440, 860);
+    widget->show();
     pump(60);
     PrintDriver driver;
-    driver.watch.watch(chart.get());
-    driver.watchReceiver(chart.get());
-    QObject::connect(&driver.bus, &TradeBus::tradesReceived, chart.get(), &ChartCanvasV3::setLastTrades,
-                     Qt::QueuedConnection);
+    driver.watch.watch(widget.get());
+    driver.watchReceiver(widget.get());
+    QObject::connect(
+        &driver.bus, &TradeBus::tradesReceived, widget.get(),
+        [chart](const TradeTickList& batch) { chart->setLastTrades(batch); }, Qt::QueuedConnection);
     for (int i = 0; i < 40; ++i)
         driver.once(priceAt(last, i), false);
     for (auto _ : state)

@@ -12,8 +12,8 @@
 
 namespace quorvane {
 
-ChartAppearanceDialog::ChartAppearanceDialog(QWidget* parent, ChartCanvasV3* canvas, const QString& chartKey)
-    : QDialog(parent), m_chart(partsOf(canvas)), m_chartWidget(m_chart ? m_chart->widget() : nullptr),
+ChartAppearanceDialog::ChartAppearanceDialog(QWidget* parent, ChartParts* parts, const QString& chartKey)
+    : QDialog(parent), m_chart(parts), m_chartWidget(m_chart ? m_chart->widget() : nullptr),
       m_chartKey(chartKey) {
     if (m_chart) {
         m_startTheme = m_chart->chartTheme();
@@ -61,7 +61,7 @@ void ChartAppearanceDialog::settle(bool accepted) {
     chart->setChartTheme(result);
 }
 
-void customizeChartTheme(QWidget* parent, ChartCanvasV3* chart, const QString& chartKey) {
+void customizeChartTheme(QWidget* parent, ChartParts* chart, const QString& chartKey) {
     if (!chart)
         return;
     ChartAppearanceDialog dialog(parent, chart, chartKey);

@@ -11,14 +11,13 @@
 
 namespace quorvane {
 
-class ChartCanvasV3;
 class ChartParts;
 class ChartThemeEditor;
 
 class ChartAppearanceDialog : public QDialog {
     Q_OBJECT
 public:
-    ChartAppearanceDialog(QWidget* parent, ChartCanvasV3* chart, const QString& chartKey);
+    ChartAppearanceDialog(QWidget* parent, ChartParts* chart, const QString& chartKey);
 
     ChartThemeEditor* editor() const { return m_editor; }
     // Stores or undoes after the dialog closed with that result; nothing when the chart is gone.
@@ -37,6 +36,6 @@ private:
 };
 
 // Runs the dialog for that chart and settles it; the window's "Customize This Chart…".
-void customizeChartTheme(QWidget* parent, ChartCanvasV3* chart, const QString& chartKey);
+void customizeChartTheme(QWidget* parent, ChartParts* chart, const QString& chartKey);
 
 } // namespace quorvane

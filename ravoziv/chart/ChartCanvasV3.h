@@ -75,7 +75,7 @@ public:
     bool isActive() const { return m_active; }
     // What the trader sees: the bars in view (as of the last laid-out frame) and the price range
     // the plot shows.
-    ChartBarsView barsInView() const;
+    ChartBarsView barsInView() const final;
     struct PriceRange {
         double lo = 0, hi = 0;
     };
@@ -179,6 +179,9 @@ public:
     bool chartTradingEnabled = false;
     bool levelsEnabled = false;
     int linkGroup = 0; // 0 none, 1..5
+    bool tradesFromChart() const final { return chartTradingEnabled; }
+    int chartLinkGroup() const final { return linkGroup; }
+    void setChartLinkGroup(int group) final { linkGroup = group; }
 
     // --- the right-click menus (ChartCanvasV3_ContextMenu.cpp, menus/), the bar and price
     // readouts (readouts/) and the picture of the chart (ChartCanvasV3_Snapshot.cpp)

@@ -1,7 +1,8 @@
 // The primary chart's drawings on the window; see ChartDrawings.h.
 #include "chart/ChartDrawings.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartPartsPointer.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
@@ -28,7 +29,7 @@
 namespace quorvane {
 namespace {
 
-ChartCanvasV3* drawingsChartOf(ShellHost& window) { return PrimaryChartRegistry::of(window)->chart; }
+ChartParts* drawingsChartOf(ShellHost& window) { return partsOf(PrimaryChartRegistry::of(window)->primary()); }
 
 // Asks for a note's text the way the chart's own editors do (a stand-in answers in tests).
 QString drawingsAskNote(ShellHost& window, bool* ok) {
@@ -129,7 +130,7 @@ void drawingsOnMute(ShellHost& window, qint64 id, bool muted) {
     store.setArmed(id, !muted);
     if (muted) {
         teardownLevelAlert(window, id, true);
-    } else if (ChartCanvasV3* chart = drawingsChartOf(window)) {
+    } else if (ChartParts* chart = drawingsChartOf(window)) {
         for (const LevelObject& o : store.forSymbol(chart->symbol()))
             if (o.id == id) {
                 rearmLevelAlert(window, o);
@@ -142,22 +143,22 @@ void drawingsOnMute(ShellHost& window, qint64 id, bool muted) {
 struct DrawingToolCommand {
     const char* id;
     const char* title;
-    ChartCanvasV3::DrawTool tool;
+    ChartDrawTool tool;
 };
 
 const DrawingToolCommand kDrawingToolCommands[] = {
-    {"chart.levels.tool.select", "Levels: Select Tool", ChartCanvasV3::DrawTool::Select},
-    {"chart.levels.tool.horizontal", "Levels: Draw Horizontal", ChartCanvasV3::DrawTool::Horizontal},
-    {"chart.levels.tool.zone", "Levels: Draw Zone", ChartCanvasV3::DrawTool::Zone},
-    {"chart.levels.tool.trendline", "Levels: Draw Trendline", ChartCanvasV3::DrawTool::Trendline},
-    {"chart.levels.tool.fib", "Levels: Draw Fib Retracement", ChartCanvasV3::DrawTool::Fib},
-    {"chart.levels.tool.rect", "Levels: Draw Rectangle", ChartCanvasV3::DrawTool::Rect},
-    {"chart.levels.tool.vertical", "Levels: Draw Vertical Line", ChartCanvasV3::DrawTool::Vertical},
-    {"chart.levels.tool.arrow", "Levels: Draw Arrow", ChartCanvasV3::DrawTool::Arrow},
-    {"chart.levels.tool.pricelabel", "Levels: Stamp Price Label", ChartCanvasV3::DrawTool::PriceLabel},
-    {"chart.levels.tool.avwap", "Levels: Draw Anchored VWAP", ChartCanvasV3::DrawTool::Avwap},
-    {"chart.levels.tool.measure", "Levels: Measure / Ruler", ChartCanvasV3::DrawTool::Measure},
-    {"chart.levels.tool.text", "Draw: Text Note", ChartCanvasV3::DrawTool::Text},
+    {"chart.levels.tool.select", "Levels: Select Tool", ChartDrawTool::Select},
+    {"chart.levels.tool.horizontal", "Levels: Draw Horizontal", ChartDrawTool::Horizontal},
+    {"chart.levels.tool.zone", "Levels: Draw Zone", ChartDrawTool::Zone},
+    {"chart.levels.tool.trendline", "Levels: Draw Trendline", ChartDrawTool::Trendline},
+    {"chart.levels.tool.fib", "Levels: Draw Fib Retracement", ChartDrawTool::Fib},
+    {"chart.levels.tool.rect", "Levels: Draw Rectangle", ChartDrawTool::Rect},
+    {"chart.levels.tool.vertical", "Levels: Draw Vertical Line", ChartDrawTool::Vertical},
+    {"chart.levels.tool.arrow", "Levels: Draw Arrow", ChartDrawTool::Arrow},
+    {"chart.levels.tool.pricelabel", "Levels: Stamp Price Label", ChartDrawTool::PriceLabel},
+    {"chart.levels.tool.avwap", "Levels: Draw Anchored VWAP", ChartDrawTool::Avwap},
+    {"chart.levels.tool.measure", "Levels: Measure / Ruler", ChartDrawTool::Measure},
+    {"chart.levels.tool.text", "Draw: Text Note", ChartDrawTool::Text},
 };
 
 // The main window the trader is working in: the active one, else the first there is.
@@ -179,13 +180,13 @@ ShellHost* drawingsCommandWindow() {
 
 void registerDrawingToolCommands() {
     for (const DrawingToolCommand& row : kDrawingToolCommands) {
-        const ChartCanvasV3::DrawTool tool = row.tool;
+        const ChartDrawTool tool = row.tool;
         CommandRegistry::instance().registerCommand(Command{QString::fromLatin1(row.id), QString::fromLatin1(row.title),
                                                             QStringLiteral("Chart"), QString(), [tool] {
                                                                 ShellHost* window = drawingsCommandWindow();
                                                                 if (!window)
                                                                     return;
-                                                                if (ChartCanvasV3* chart = drawingsChartOf(*window))
+                                                                if (ChartParts* chart = drawingsChartOf(*window))
                                                                     chart->drawings().setDrawTool(tool);
                                                             }});
     }
@@ -194,17 +195,17 @@ void registerDrawingToolCommands() {
 DrawingHistory& drawingHistoryOf(ShellHost& window) { return PrimaryChartRegistry::of(window)->drawingHistory(); }
 
 void pushLevelsToChart(ShellHost& window) {
-    if (ChartCanvasV3* chart = drawingsChartOf(window))
+    if (ChartParts* chart = drawingsChartOf(window))
         chart->drawings().setLevels(LevelsStore::instance().forSymbol(chart->symbol()));
 }
 
 void pushLevelTouchSummariesToChart(ShellHost& window) {
-    if (ChartCanvasV3* chart = drawingsChartOf(window))
+    if (ChartParts* chart = drawingsChartOf(window))
         chart->drawings().setLevelTouchSummaries(LevelsStore::instance().summariesForSymbol(chart->symbol()));
 }
 
 void pushAlertLinesToChart(ShellHost& window) {
-    ChartCanvasV3* chart = drawingsChartOf(window);
+    ChartParts* chart = drawingsChartOf(window);
     AlertsModel* model = AlertsWiring::of(window)->model();
     if (chart && model)
         chart->drawings().setAlertLines(alertLinesForChart(*model, chart->symbol()));
@@ -246,7 +247,7 @@ void disarmChartAlert(ShellHost& window, const QString& alertId) {
 }
 
 void activateChartLevels(ShellHost& window, bool backfill) {
-    ChartCanvasV3* chart = drawingsChartOf(window);
+    ChartParts* chart = drawingsChartOf(window);
     if (!chart)
         return;
     const QList<LevelObject> levels = LevelsStore::instance().forSymbol(chart->symbol());
@@ -257,7 +258,7 @@ void activateChartLevels(ShellHost& window, bool backfill) {
 }
 
 void applyDrawingHistory(ShellHost& window, bool redo) {
-    ChartCanvasV3* chart = drawingsChartOf(window);
+    ChartParts* chart = drawingsChartOf(window);
     if (!chart)
         return;
     DrawingHistory& history = drawingHistoryOf(window);
@@ -291,7 +292,8 @@ void applyDrawingHistory(ShellHost& window, bool redo) {
     pushLevelsToChart(window);
 }
 
-void wirePrimaryChartDrawings(ShellHost& window, ChartCanvasV3* chart) {
+void wirePrimaryChartDrawings(ShellHost& window, ChartCanvasV3* canvas) {
+    ChartParts* const chart = partsOf(canvas);
     if (!chart)
         return;
     ShellHost* w = &window;
@@ -320,7 +322,7 @@ void wirePrimaryChartDrawings(ShellHost& window, ChartCanvasV3* chart) {
     // The object tree is linked by its own dock factory when it opens after the chart.
     pushLevelsToChart(window);
     activateChartLevels(window, false);
-    QPointer<ChartCanvasV3> guard(chart);
+    const ChartPartsPointer guard(*chart);
     QObject::connect(store, &LevelsStore::touchesChanged, w, [w, guard](const QString& symbol) {
         if (guard && symbol == guard->symbol())
             pushLevelTouchSummariesToChart(*w);

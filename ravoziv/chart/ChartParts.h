@@ -20,6 +20,7 @@ class ChartSeries;
 class ChartStudies;
 class ChartSurface;
 class ChartView;
+struct ChartBarsView;
 struct ChartTheme;
 
 class ChartParts : public Chart {
@@ -33,8 +34,15 @@ public:
     virtual ChartDrawingTools& drawings() = 0;
     virtual const ChartDrawingTools& drawings() const = 0;
     virtual ChartOverlays& overlays() const = 0;
+    // The bars in view as of the last laid-out frame.
+    virtual ChartBarsView barsInView() const = 0;
     // Asks for a frame at the next tick.
     virtual void markDirty() = 0;
+    // The owner's switches the menus read: orders from the chart's chrome (the primary chart's
+    // dock turns them on), and the link group (0 none, 1..5).
+    virtual bool tradesFromChart() const = 0;
+    virtual int chartLinkGroup() const = 0;
+    virtual void setChartLinkGroup(int group) = 0;
 
     // --- the theme every pass paints in, and the preset the trader chose for this chart
     virtual const ChartTheme& chartTheme() const = 0;

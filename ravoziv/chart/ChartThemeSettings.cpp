@@ -51,8 +51,7 @@ void writeChartThemeOverrides(const QJsonObject& overrides) {
         s.setValue(QLatin1String(kThemeOverridesKey), QJsonDocument(overrides).toJson(QJsonDocument::Compact));
 }
 
-void applyPersistedChartTheme(ChartCanvasV3* canvas, const QString& chartKey, const ChartTheme& windowTheme) {
-    ChartParts* const chart = partsOf(canvas);
+void applyPersistedChartTheme(ChartParts* chart, const QString& chartKey, const ChartTheme& windowTheme) {
     if (!chart)
         return;
     const QJsonValue v = readChartThemeOverrides().value(chartKey);
@@ -73,9 +72,8 @@ void applyPersistedChartTheme(ChartCanvasV3* canvas, const QString& chartKey, co
     chart->setChartTheme(windowTheme);
 }
 
-void applyChartThemeChoice(ChartCanvasV3* canvas, const QString& chartKey, const QString& presetId,
+void applyChartThemeChoice(ChartParts* chart, const QString& chartKey, const QString& presetId,
                            const ChartTheme& windowTheme) {
-    ChartParts* const chart = partsOf(canvas);
     QJsonObject overrides = readChartThemeOverrides();
     if (!presetId.isEmpty()) {
         const auto t = ChartTheme::preset(presetId);

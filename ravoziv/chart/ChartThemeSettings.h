@@ -9,7 +9,7 @@ class QJsonObject;
 namespace quorvane {
 
 struct ChartTheme;
-class ChartCanvasV3;
+class ChartParts;
 
 // The theme every chart without an override follows ("chartV3/theme", "chartV3/themeCustom");
 // on the light interface an unset or default choice gives the light preset.
@@ -19,9 +19,9 @@ ChartTheme globalChartTheme();
 QJsonObject readChartThemeOverrides();
 void writeChartThemeOverrides(const QJsonObject& overrides);
 // Gives a newly built chart its stored theme, or `windowTheme` when it has none usable.
-void applyPersistedChartTheme(ChartCanvasV3* chart, const QString& chartKey, const ChartTheme& windowTheme);
+void applyPersistedChartTheme(ChartParts* chart, const QString& chartKey, const ChartTheme& windowTheme);
 // A theme picked in the chart's own menu: a preset id is stored, an empty id follows the window.
-void applyChartThemeChoice(ChartCanvasV3* chart, const QString& chartKey, const QString& presetId,
+void applyChartThemeChoice(ChartParts* chart, const QString& chartKey, const QString& presetId,
                            const ChartTheme& windowTheme);
 // Forgets a closed chart's override (not while the window is closing).
 void forgetChartThemeOverride(const QString& chartKey);

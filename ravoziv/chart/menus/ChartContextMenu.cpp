@@ -3,7 +3,8 @@
 // the pointer's values, which are taken once when the menu is built.
 #include "chart/menus/ChartContextMenu.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartPartsPointer.h"
 #include "chart/ChartView.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartSeries.h"
@@ -42,27 +43,27 @@ std::function<QAction*(QMenu&)>& chartMenuExecHook() {
 }
 
 // The prompts go through the chart's prompt seam when a test set one.
-int menuPromptInt(ChartCanvasV3& chart, const QString& title, const QString& label, int value, int min, int max,
+int menuPromptInt(ChartParts& chart, const QString& title, const QString& label, int value, int min, int max,
                   bool* ok) {
     const ChartDrawingTools::PromptSeam* seam = ChartDrawingTools::promptSeam();
     if (seam && seam->getInt)
         return seam->getInt(title, label, value, min, max, ok);
-    return prompt::getInt(&chart, title, label, value, min, max, 1, ok);
+    return prompt::getInt(chart.widget(), title, label, value, min, max, 1, ok);
 }
 
-double menuPromptDouble(ChartCanvasV3& chart, const QString& title, const QString& label, double value, bool* ok) {
+double menuPromptDouble(ChartParts& chart, const QString& title, const QString& label, double value, bool* ok) {
     const ChartDrawingTools::PromptSeam* seam = ChartDrawingTools::promptSeam();
     if (seam && seam->getDouble)
         return seam->getDouble(title, label, value, 0.01, 1000, 2, ok);
-    return prompt::getDouble(&chart, title, label, value, 0.01, 1000, 2, ok, Qt::WindowFlags(), 1.0);
+    return prompt::getDouble(chart.widget(), title, label, value, 0.01, 1000, 2, ok, Qt::WindowFlags(), 1.0);
 }
 
-QString menuPromptText(ChartCanvasV3& chart, const QString& title, const QString& label, const QString& text,
+QString menuPromptText(ChartParts& chart, const QString& title, const QString& label, const QString& text,
                        bool* ok) {
     const ChartDrawingTools::PromptSeam* seam = ChartDrawingTools::promptSeam();
     if (seam && seam->getText)
         return seam->getText(title, label, text, ok);
-    return prompt::getText(&chart, title, label, QLineEdit::Normal, text, ok);
+    return prompt::getText(chart.widget(), title, label, QLineEdit::Normal, text, ok);
 }
 
 QAction* menuCheckable(QMenu* menu, const QString& text, bool checked) {
@@ -74,9 +75,9 @@ QAction* menuCheckable(QMenu* menu, const QString& text, bool checked) {
 
 // Adds the layers' entries of one place of the menu, each submenu made where its first entry goes.
 // An entry reads the chart when chosen, and does nothing once the chart is gone.
-void addLayerEntries(QMenu& menu, ChartCanvasV3& chart, std::vector<ChartLayerMenuEntry>& entries,
+void addLayerEntries(QMenu& menu, ChartParts& chart, std::vector<ChartLayerMenuEntry>& entries,
                      ChartMenuPlace place) {
-    QPointer<ChartCanvasV3> c(&chart);
+    ChartPartsPointer c(chart);
     QHash<QString, QMenu*> submenus;
     for (ChartLayerMenuEntry& e : entries) {
         if (e.place != place)
@@ -97,7 +98,7 @@ void addLayerEntries(QMenu& menu, ChartCanvasV3& chart, std::vector<ChartLayerMe
             bold.setWeight(QFont::Bold);
             a->setFont(bold);
         }
-        QObject::connect(a, &QAction::triggered, &chart, [c, action = std::move(e.action)] {
+        QObject::connect(a, &QAction::triggered, chart.widget(), [c, action = std::move(e.action)] {
             if (c && action)
                 action();
         });
@@ -108,14 +109,14 @@ void addLayerEntries(QMenu& menu, ChartCanvasV3& chart, std::vector<ChartLayerMe
 
 QString ChartContextMenu::shortestSize(double value) { return QString::number(value, 'g', 6); }
 
-ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, const QPoint& pos,
+ChartContextMenu::Click ChartContextMenu::measure(const ChartParts& chart, const QPoint& pos,
                                                   const QPoint& globalPos) {
     Click click;
     click.pos = pos;
     click.globalPos = globalPos;
     const float x = float(pos.x()), y = float(pos.y());
     const double last = chart.series().lastTradePrice();
-    if (chart.chartTradingEnabled && !chart.isChromeLocked() && last > 0)
+    if (chart.tradesFromChart() && !chart.isChromeLocked() && last > 0)
         click.orderPrice = chart.drawings().levelPriceAtY(y);
 
     const uint64_t n = chart.series().rowCount();
@@ -137,10 +138,10 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
     return click;
 }
 
-std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click& click) {
-    auto menu = std::make_unique<QMenu>(&chart);
+std::unique_ptr<QMenu> ChartContextMenu::build(ChartParts& chart, const Click& click) {
+    auto menu = std::make_unique<QMenu>(chart.widget());
     menu->setToolTipsVisible(true);
-    QPointer<ChartCanvasV3> c(&chart);
+    ChartPartsPointer c(chart);
     const QString symbol = chart.symbol();
     const QString tf = chart.timeframe();
     const bool locked = chart.isChromeLocked();
@@ -153,18 +154,18 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 1. Orders at the pointer's price, written as the symbol's prices are so the label is the
     // price that is sent.
-    if (orderReceiver && chart.chartTradingEnabled && !locked && last > 0 && click.orderPrice > 0 &&
+    if (orderReceiver && chart.tradesFromChart() && !locked && last > 0 && click.orderPrice > 0 &&
         std::abs(click.orderPrice - last) > 1e-9) {
         const double price = click.orderPrice;
         const bool below = price < last;
         const QString text = priceStrForSymbol(price, symbol);
         QAction* buy = menu->addAction((below ? tr_("Buy limit @ %1") : tr_("Buy stop @ %1")).arg(text));
-        QObject::connect(buy, &QAction::triggered, &chart, [c, symbol, price, below] {
+        QObject::connect(buy, &QAction::triggered, chart.widget(), [c, symbol, price, below] {
             if (c)
                 emit c->events().chartOrderRequested(symbol, true, price, !below);
         });
         QAction* sell = menu->addAction((below ? tr_("Sell stop @ %1") : tr_("Sell limit @ %1")).arg(text));
-        QObject::connect(sell, &QAction::triggered, &chart, [c, symbol, price, below] {
+        QObject::connect(sell, &QAction::triggered, chart.widget(), [c, symbol, price, below] {
             if (c)
                 emit c->events().chartOrderRequested(symbol, false, price, below);
         });
@@ -182,7 +183,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 2. Symbol and timeframe.
     if (!locked) {
-        QObject::connect(menu->addAction(QStringLiteral("Set Symbol\u2026")), &QAction::triggered, &chart, [c] {
+        QObject::connect(menu->addAction(QStringLiteral("Set Symbol\u2026")), &QAction::triggered, chart.widget(), [c] {
             if (c)
                 c->openSymbolPicker();
         });
@@ -194,12 +195,12 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         for (const char* token : {"VOL", "1m", "5m", "15m", "30m", "1h", "4h", "1D", "1W"}) {
             const QString t = QString::fromLatin1(token);
             QObject::connect(menuCheckable(tfMenu, t, tf.compare(t, Qt::CaseInsensitive) == 0), &QAction::triggered,
-                             &chart, [setTf, t] { setTf(t); });
+                             chart.widget(), [setTf, t] { setTf(t); });
         }
         const int custom = customTimeframeMinutes(tf);
         QAction* minutes = custom > 0 ? menuCheckable(tfMenu, tr_("Minutes\u2026 (%1)").arg(custom), true)
                                       : tfMenu->addAction(QStringLiteral("Minutes\u2026"));
-        QObject::connect(minutes, &QAction::triggered, &chart, [c] {
+        QObject::connect(minutes, &QAction::triggered, chart.widget(), [c] {
             if (!c)
                 return;
             const int stored = customTimeframeMinutes(c->timeframe());
@@ -216,13 +217,13 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         for (const char* n : {"1", "2", "4"}) {
             const QString token = QStringLiteral("R") + QLatin1String(n);
             QObject::connect(menuCheckable(tfMenu, tr_("%1 Range").arg(QString::fromLatin1(n)), tf == token),
-                             &QAction::triggered, &chart, [setTf, token] { setTf(token); });
+                             &QAction::triggered, chart.widget(), [setTf, token] { setTf(token); });
         }
         const bool customRange = tf.size() > 1 && tf.startsWith(QLatin1Char('R')) && tf.at(1).isDigit() &&
                                  tf != QLatin1String("R1") && tf != QLatin1String("R2") && tf != QLatin1String("R4");
         QAction* range = customRange ? menuCheckable(tfMenu, tr_("Range\u2026 (%1)").arg(tf.mid(1)), true)
                                      : tfMenu->addAction(QStringLiteral("Range\u2026"));
-        QObject::connect(range, &QAction::triggered, &chart, [c] {
+        QObject::connect(range, &QAction::triggered, chart.widget(), [c] {
             if (!c)
                 return;
             const QString now = c->timeframe();
@@ -271,12 +272,12 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                 const QString size = QString::fromLatin1(f.sizes[i]);
                 const QString token = QLatin1String(f.prefix) + size + QLatin1String(f.suffix);
                 const QString entry = f.translated ? tr_(f.entry).arg(size) : QString::fromLatin1(f.entry).arg(size);
-                QObject::connect(menuCheckable(sub, entry, tf == token), &QAction::triggered, &chart,
+                QObject::connect(menuCheckable(sub, entry, tf == token), &QAction::triggered, chart.widget(),
                                  [setTf, token] { setTf(token); });
             }
             const QString prefix = QString::fromLatin1(f.prefix);
             QObject::connect(
-                sub->addAction(QString::fromUtf8(f.promptEntry)), &QAction::triggered, &chart, [c, prefix] {
+                sub->addAction(QString::fromUtf8(f.promptEntry)), &QAction::triggered, chart.widget(), [c, prefix] {
                     if (!c)
                         return;
                     bool ok = false;
@@ -314,7 +315,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         tfMenu->addSeparator();
         QAction* jump = tfMenu->addAction(QStringLiteral("Jump to date\u2026"));
         jump->setEnabled(timeframeBucketSeconds(tf) > 0);
-        QObject::connect(jump, &QAction::triggered, &chart, [c] {
+        QObject::connect(jump, &QAction::triggered, chart.widget(), [c] {
             if (!c)
                 return;
             int64_t ms = c->series().nowMs();
@@ -343,10 +344,10 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     for (int i = 0; i < 4; ++i)
         QObject::connect(
             menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.series().chartType()) == i),
-            &QAction::triggered, &chart, [c, i] {
+            &QAction::triggered, chart.widget(), [c, i] {
                 if (!c)
                     return;
-                c->series().setChartType(ChartCanvasV3::ChartType(i));
+                c->series().setChartType(ChartType(i));
             });
     QMenu* styleMenu = menu->addMenu(tr_("Candle Style"));
     const char* styleNames[] = {QT_TR_NOOP("Heikin-Ashi"), QT_TR_NOOP("Candles"), QT_TR_NOOP("Candles (HA color)"),
@@ -354,9 +355,9 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     for (int i = 0; i < 4; ++i)
         QObject::connect(
             menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.series().candleStyle()) == i),
-            &QAction::triggered, &chart, [c, i] {
+            &QAction::triggered, chart.widget(), [c, i] {
                 if (c)
-                    c->series().setCandleStyle(ChartCanvasV3::CandleStyle(i));
+                    c->series().setCandleStyle(ChartCandleStyle(i));
             });
 
     // 4. Per-chart theme, only while the window answers the choice.
@@ -364,7 +365,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         QMenu* look = menu->addMenu(tr_("Appearance"));
         const QString preset = chart.themeOverrideName();
         QObject::connect(menuCheckable(look, tr_("Use Global Theme"), preset.isEmpty()), &QAction::triggered,
-                         &chart, [c] {
+                         chart.widget(), [c] {
                              if (c)
                                  emit c->events().themeOverrideSelected(QString());
                          });
@@ -375,7 +376,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                     {QT_TR_NOOP("CRT Phosphor"), "crt"}};
         for (const auto& p : presets) {
             const QString id = QString::fromLatin1(p[1]);
-            QObject::connect(menuCheckable(look, QString::fromLatin1(p[0]), preset == id), &QAction::triggered, &chart,
+            QObject::connect(menuCheckable(look, QString::fromLatin1(p[0]), preset == id), &QAction::triggered, chart.widget(),
                              [c, id] {
                                  if (c)
                                      emit c->events().themeOverrideSelected(id);
@@ -392,7 +393,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             customize->setEnabled(false);
             customize->setToolTip(tr_("The theme editor is not part of this build yet."));
         }
-        QObject::connect(customize, &QAction::triggered, &chart, [c] {
+        QObject::connect(customize, &QAction::triggered, chart.widget(), [c] {
             if (c)
                 emit c->events().themeCustomizeRequested();
         });
@@ -404,10 +405,10 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         const char* groups[] = {QT_TR_NOOP("None"), QT_TR_NOOP("Amber"), QT_TR_NOOP("Green"),
                                 QT_TR_NOOP("Red"),  QT_TR_NOOP("Blue"),  QT_TR_NOOP("Violet")};
         for (int g = 0; g < 6; ++g)
-            QObject::connect(menuCheckable(link, QString::fromLatin1(groups[g]), chart.linkGroup == g),
-                             &QAction::triggered, &chart, [c, g] {
-                                 if (c && c->linkGroup != g) {
-                                     c->linkGroup = g;
+            QObject::connect(menuCheckable(link, QString::fromLatin1(groups[g]), chart.chartLinkGroup() == g),
+                             &QAction::triggered, chart.widget(), [c, g] {
+                                 if (c && c->chartLinkGroup() != g) {
+                                     c->setChartLinkGroup(g);
                                      c->markDirty();
                                  }
                              });
@@ -426,31 +427,31 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     for (int i = 0; i < 4; ++i)
         QObject::connect(
             menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.view().layout().priceScaleMode) == i),
-            &QAction::triggered, &chart, [c, i] {
+            &QAction::triggered, chart.widget(), [c, i] {
                 if (c)
-                    c->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
+                    c->view().setPriceScaleMode(PriceScaleMode(i));
             });
     scale->addSeparator();
     QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.view().layout().priceScaleInverted),
-                     &QAction::triggered, &chart, [c] {
+                     &QAction::triggered, chart.widget(), [c] {
                          if (c)
                              c->view().setPriceScaleInverted(!c->view().layout().priceScaleInverted);
                      });
     QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.view().scaleLocked()),
-                     &QAction::triggered, &chart, [c] {
+                     &QAction::triggered, chart.widget(), [c] {
                          if (!c)
                              return;
                          c->view().setScaleLocked(!c->view().scaleLocked());
-                         c->update();
+                         c->widget()->update();
                      });
-    QObject::connect(menu->addAction(QStringLiteral("Reset View")), &QAction::triggered, &chart, [c] {
+    QObject::connect(menu->addAction(QStringLiteral("Reset View")), &QAction::triggered, chart.widget(), [c] {
         if (!c)
             return;
         // The view reset, but a kinetic pan or zoom animation already running is left to finish.
         c->view().resetView(false);
-        c->repaint();
+        c->widget()->repaint();
     });
-    QObject::connect(menu->addAction(QStringLiteral("Copy Snapshot\tF8")), &QAction::triggered, &chart, [c] {
+    QObject::connect(menu->addAction(QStringLiteral("Copy Snapshot\tF8")), &QAction::triggered, chart.widget(), [c] {
         if (c)
             c->copySnapshotToClipboard();
     });
@@ -463,7 +464,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     if (alertAdded) {
         menu->addSeparator();
         QAction* alert = menu->addAction(tr_("Alert at %1").arg(priceStrForSymbol(alertPrice, symbol)));
-        QObject::connect(alert, &QAction::triggered, &chart, [c, symbol, alertPrice, reference] {
+        QObject::connect(alert, &QAction::triggered, chart.widget(), [c, symbol, alertPrice, reference] {
             if (c)
                 emit c->events().alertAtPriceRequested(symbol, alertPrice, alertPrice >= reference);
         });
@@ -481,14 +482,14 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     if ((bar >= 0 || alertUsable) && !alertAdded)
         menu->addSeparator();
     if (bar >= 0)
-        QObject::connect(menu->addAction(QStringLiteral("Autopsy This Bar\u2026")), &QAction::triggered, &chart,
+        QObject::connect(menu->addAction(QStringLiteral("Autopsy This Bar\u2026")), &QAction::triggered, chart.widget(),
                          [c, bar] {
                              if (c)
                                  c->showCandleAutopsy((unsigned long)bar);
                          });
     if (alertUsable)
         QObject::connect(menu->addAction(tr_("Price Dossier at %1\u2026").arg(priceStrForSymbol(alertPrice, symbol))),
-                         &QAction::triggered, &chart, [c, alertPrice] {
+                         &QAction::triggered, chart.widget(), [c, alertPrice] {
                              if (c)
                                  c->showPriceDossier(alertPrice);
                          });
@@ -499,7 +500,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         const int64_t start = ChartSeries::rowTimeMs(rows[bar].time);
         if (chart.events().hasReceiver(QMetaMethod::fromSignal(&ChartEvents::filmRoomRequested)))
             QObject::connect(
-                menu->addAction(QStringLiteral("Replay From Here")), &QAction::triggered, &chart, [c, start] {
+                menu->addAction(QStringLiteral("Replay From Here")), &QAction::triggered, chart.widget(), [c, start] {
                     if (!c)
                         return;
                     const int64_t length = c->series().tfDurationMs() > 0 ? c->series().tfDurationMs() : 60000;
@@ -516,7 +517,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
         const int64_t length = chart.series().tfDurationMs();
         if (length >= 1 && length <= 14400000 && !patternMemoryRoot(symbol).isEmpty() &&
             chart.events().hasReceiver(QMetaMethod::fromSignal(&ChartEvents::patternMemoryRequested)))
-            QObject::connect(menu->addAction(tr_("What Happened Last Time?")), &QAction::triggered, &chart, [c, start] {
+            QObject::connect(menu->addAction(tr_("What Happened Last Time?")), &QAction::triggered, chart.widget(), [c, start] {
                 if (!c)
                     return;
                 const int64_t barLast = (start + c->series().tfDurationMs()) / 60000 * 60000 - 60000;

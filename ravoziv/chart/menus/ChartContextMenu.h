@@ -17,7 +17,7 @@ class QMenu;
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 
 class ChartContextMenu {
 public:
@@ -31,9 +31,9 @@ public:
         double referencePrice = 0; // what "above" is measured against
     };
 
-    static Click measure(const ChartCanvasV3& chart, const QPoint& pos, const QPoint& globalPos);
+    static Click measure(const ChartParts& chart, const QPoint& pos, const QPoint& globalPos);
     // The menu with every entry's effect connected; the caller owns it.
-    static std::unique_ptr<QMenu> build(ChartCanvasV3& chart, const Click& click);
+    static std::unique_ptr<QMenu> build(ChartParts& chart, const Click& click);
     // Shows the menu modally and returns the chosen entry (null when dismissed).
     static QAction* exec(QMenu& menu, const QPoint& globalPos);
     // Tests pick the entry instead of a pointer; the picked entry is triggered as a click would.

@@ -2,7 +2,8 @@
 // unchanged, so the owner's history records what the trader chose.
 #include "chart/menus/DrawingContextMenu.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartPartsPointer.h"
 #include "chart/ChartDrawingTools.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -46,36 +47,37 @@ QJsonObject drawingParams(const QString& json) {
 
 } // namespace
 
-std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const LevelObject& obj) {
-    auto menu = std::make_unique<QMenu>(&chart);
-    QPointer<ChartCanvasV3> c(&chart);
+std::unique_ptr<QMenu> DrawingContextMenu::build(ChartParts& chart, const LevelObject& obj) {
+    QWidget* const chartWidget = chart.widget();
+    auto menu = std::make_unique<QMenu>(chartWidget);
+    ChartPartsPointer c(chart);
     const bool group = chart.drawings().selectedIds().size() >= 2 && chart.drawings().selectedIds().contains(obj.id);
     const int n = int(chart.drawings().selectedIds().size());
 
     QObject::connect(menu->addAction(obj.muted ? QStringLiteral("Unmute Alert") : QStringLiteral("Mute Alert")),
-                     &QAction::triggered, &chart, [c, id = obj.id, muted = obj.muted] {
+                     &QAction::triggered, chartWidget, [c, id = obj.id, muted = obj.muted] {
                          if (c)
                              emit c->events().levelMuteToggleRequested(id, !muted);
                      });
-    QObject::connect(menu->addAction(QStringLiteral("Edit Price\u2026")), &QAction::triggered, &chart, [c, obj] {
+    QObject::connect(menu->addAction(QStringLiteral("Edit Price\u2026")), &QAction::triggered, chartWidget, [c, obj] {
         if (c)
             c->drawings().editLevelPrice(obj);
     });
     if (obj.kind == LevelKind::Fib)
-        QObject::connect(menu->addAction(QStringLiteral("Edit Fib Ratios\u2026")), &QAction::triggered, &chart,
+        QObject::connect(menu->addAction(QStringLiteral("Edit Fib Ratios\u2026")), &QAction::triggered, chartWidget,
                          [c, obj] {
                              if (c)
                                  c->drawings().editFibRatios(obj);
                          });
     if (obj.kind == LevelKind::Text)
-        QObject::connect(menu->addAction(QStringLiteral("Edit Text\u2026")), &QAction::triggered, &chart, [c, obj] {
+        QObject::connect(menu->addAction(QStringLiteral("Edit Text\u2026")), &QAction::triggered, chartWidget, [c, obj] {
             if (c)
                 c->drawings().editTextNote(obj);
         });
     if (obj.kind == LevelKind::Trendline || obj.kind == LevelKind::Arrow) {
         const bool extended = !obj.paramsJson.isEmpty() && drawingExtValue(drawingParams(obj.paramsJson)) != 0;
         QObject::connect(drawingCheckable(menu.get(), tr_("Extend Right (ray)"), extended),
-                         &QAction::triggered, &chart, [c, obj, extended] {
+                         &QAction::triggered, chartWidget, [c, obj, extended] {
                              if (!c)
                                  return;
                              QJsonObject params = drawingParams(obj.paramsJson);
@@ -116,17 +118,17 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
                             QT_TR_NOOP("4 px")};
     for (int w = 0; w < 5; ++w)
         QObject::connect(drawingCheckable(width, tr_(widths[w]), obj.lineWidth == w),
-                         &QAction::triggered, &chart,
+                         &QAction::triggered, chartWidget,
                          [restyle, w] { restyle([w](LevelObject& o) { o.lineWidth = w; }); });
     QMenu* dash = style->addMenu(group ? tr_("Line Style (%1)").arg(n) : QStringLiteral("Line Style"));
     const char* dashes[] = {QT_TR_NOOP("Solid"), QT_TR_NOOP("Dashed"), QT_TR_NOOP("Dotted")};
     for (int s = 0; s < 3; ++s)
         QObject::connect(drawingCheckable(dash, tr_(dashes[s]), obj.lineStyle == s),
-                         &QAction::triggered, &chart,
+                         &QAction::triggered, chartWidget,
                          [restyle, s] { restyle([s](LevelObject& o) { o.lineStyle = s; }); });
     style->addSeparator();
     QObject::connect(
-        style->addAction(QStringLiteral("Save Style as Preset\u2026")), &QAction::triggered, &chart, [c, obj] {
+        style->addAction(QStringLiteral("Save Style as Preset\u2026")), &QAction::triggered, chartWidget, [c, obj] {
             if (!c)
                 return;
             bool ok = false;
@@ -134,7 +136,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
             const ChartDrawingTools::PromptSeam* seam = ChartDrawingTools::promptSeam();
             const QString name = seam && seam->getText
                                      ? seam->getText(title, label, QString(), &ok)
-                                     : prompt::getText(c, title, label, QLineEdit::Normal, QString(), &ok);
+                                     : prompt::getText(c->widget(), title, label, QLineEdit::Normal, QString(), &ok);
             const QString trimmed = name.trimmed();
             if (!ok || trimmed.isEmpty())
                 return;
@@ -144,7 +146,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
     QMenu* apply = style->addMenu(group ? tr_("Apply Preset (%1)").arg(n) : QStringLiteral("Apply Preset"));
     apply->setEnabled(!presets.isEmpty());
     for (const DrawingStylePreset& p : presets)
-        QObject::connect(apply->addAction(p.name), &QAction::triggered, &chart, [restyle, p] {
+        QObject::connect(apply->addAction(p.name), &QAction::triggered, chartWidget, [restyle, p] {
             restyle([p](LevelObject& o) {
                 o.colorIndex = p.colorIndex;
                 o.lineWidth = p.lineWidth;
@@ -154,15 +156,15 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
     QMenu* defaults = style->addMenu(tr_("Default for New Drawings"));
     const QString active = DrawingStylePresets::activeName();
     QObject::connect(drawingCheckable(defaults, tr_("House Default"), active.isEmpty()), &QAction::triggered,
-                     &chart, [] { DrawingStylePresets::setActiveName(QString()); });
+                     chartWidget, [] { DrawingStylePresets::setActiveName(QString()); });
     for (const DrawingStylePreset& p : presets)
         QObject::connect(drawingCheckable(defaults, p.name, p.name.compare(active, Qt::CaseInsensitive) == 0),
-                         &QAction::triggered, &chart, [name = p.name] { DrawingStylePresets::setActiveName(name); });
+                         &QAction::triggered, chartWidget, [name = p.name] { DrawingStylePresets::setActiveName(name); });
     menu->addSeparator();
 
     QAction* remove = menu->addAction(group ? trCountArg("Delete %1 Drawing", "Delete %1 Drawings", n)
                                             : QStringLiteral("Delete Level"));
-    QObject::connect(remove, &QAction::triggered, &chart, [c, id = obj.id, group] {
+    QObject::connect(remove, &QAction::triggered, chartWidget, [c, id = obj.id, group] {
         if (!c)
             return;
         if (!group) {
@@ -173,7 +175,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
         }
         const QList<qint64> ids(c->drawings().selectedIds().begin(), c->drawings().selectedIds().end());
         c->drawings().clearSelection();
-        c->update();
+        c->widget()->update();
         emit c->events().levelDeleteBatchRequested(ids);
     });
     return menu;

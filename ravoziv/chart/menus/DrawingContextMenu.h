@@ -10,14 +10,14 @@ class QMenu;
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 struct LevelObject;
 
 class DrawingContextMenu {
 public:
     // The menu with every entry's effect connected; the caller owns it. Group mode and its
     // count are fixed here.
-    static std::unique_ptr<QMenu> build(ChartCanvasV3& chart, const LevelObject& obj);
+    static std::unique_ptr<QMenu> build(ChartParts& chart, const LevelObject& obj);
 };
 
 } // namespace quorvane

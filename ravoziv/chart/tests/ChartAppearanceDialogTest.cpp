@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "OwnedChart.h"
 #include "Sandbox.h"
 #include "chart/ChartAppearanceDialog.h"
-#include "chart/ChartCanvasV3.h"
 #include "chart/ChartThemeEditor.h"
 #include "chart/ChartThemeSettings.h"
 
@@ -49,7 +49,8 @@ struct RedChooser {
 TEST(ChartAppearanceDialog, EditsShowLiveAndOkStoresTheOverride) {
     testkit::Sandbox sandbox;
     RedChooser red;
-    ChartCanvasV3 chart(nullptr);
+    const charttest::OwnedChart owned(nullptr);
+    ChartParts& chart = *owned;
     chart.setSymbol(QStringLiteral("NQ"));
     uint32_t seenLive = 0;
     onDialog(
@@ -72,7 +73,8 @@ TEST(ChartAppearanceDialog, EditsShowLiveAndOkStoresTheOverride) {
 TEST(ChartAppearanceDialog, CancelPutsTheColoursAndTheOverrideBack) {
     testkit::Sandbox sandbox;
     RedChooser red;
-    ChartCanvasV3 chart(nullptr);
+    const charttest::OwnedChart owned(nullptr);
+    ChartParts& chart = *owned;
     chart.setChartTheme(*ChartTheme::preset(QStringLiteral("crt")));
     chart.setThemeOverrideName(QStringLiteral("crt"));
     const uint64_t before = chart.chartTheme().signature();
@@ -85,13 +87,15 @@ TEST(ChartAppearanceDialog, CancelPutsTheColoursAndTheOverrideBack) {
 
 TEST(ChartAppearanceDialog, AnUntouchedOkWritesNothingForAFollowerAndThePresetForAnOverride) {
     testkit::Sandbox sandbox;
-    ChartCanvasV3 follower(nullptr);
+    const charttest::OwnedChart followerChart(nullptr);
+    ChartParts& follower = *followerChart;
     onDialog({}, true);
     customizeChartTheme(nullptr, &follower, kKey);
     EXPECT_TRUE(follower.themeOverrideName().isEmpty());
     EXPECT_FALSE(QSettings().contains(QStringLiteral("chartV3/themeOverrides")));
 
-    ChartCanvasV3 classic(nullptr);
+    const charttest::OwnedChart classicChart(nullptr);
+    ChartParts& classic = *classicChart;
     classic.setChartTheme(*ChartTheme::preset(QStringLiteral("classic")));
     classic.setThemeOverrideName(QStringLiteral("classic"));
     onDialog({}, true);
@@ -103,10 +107,10 @@ TEST(ChartAppearanceDialog, AnUntouchedOkWritesNothingForAFollowerAndThePresetFo
 TEST(ChartAppearanceDialog, AChartClosedWhileTheDialogIsOpenIsLeftAlone) {
     testkit::Sandbox sandbox;
     RedChooser red;
-    auto* chart = new ChartCanvasV3(nullptr);
+    ChartParts* chart = partsOf(makeChart(nullptr));
     ChartAppearanceDialog dialog(nullptr, chart, kKey);
     dialog.editor()->onSwatchClicked(0);
-    delete chart;
+    delete chart->widget();
     dialog.settle(true);
     EXPECT_TRUE(readChartThemeOverrides().isEmpty());
 }

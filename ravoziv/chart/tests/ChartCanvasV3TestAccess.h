@@ -2,7 +2,7 @@
 // and the price at the right edge, through the chart's own interface.
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartSurface.h"
 #include "chart/ChartView.h"
 #include "chart/ChartDrawingTools.h"
@@ -28,7 +28,7 @@ namespace quorvane {
 namespace charttest {
 
 // A price range the trader locked, landed at once (no easing towards it).
-inline void lockRange(ChartCanvasV3& c, double lo, double hi) {
+inline void lockRange(ChartParts& c, double lo, double hi) {
     ChartView& v = c.view();
     v.showRange(lo, hi);
     v.restoreScale({true, true, lo, hi});
@@ -36,13 +36,13 @@ inline void lockRange(ChartCanvasV3& c, double lo, double hi) {
 }
 
 // The plot rectangle a frame of another size would lay out.
-inline void setPlot(ChartCanvasV3& c, float left, float top, float width, float height) {
+inline void setPlot(ChartParts& c, float left, float top, float width, float height) {
     c.view().setPlotForTest(left, top, width, height);
 }
 
 // The price the trader reads at the right edge: the last print, else the close of the newest bar
 // in view.
-inline double lastClose(const ChartCanvasV3& c) {
+inline double lastClose(const ChartParts& c) {
     const ChartBarsView bars = c.barsInView();
     return c.series().lastTradePrice() > 0 ? c.series().lastTradePrice() : bars.rows[bars.end() - 1].ha_close;
 }

@@ -3,8 +3,8 @@
 // It is written here with nothing but the layer interface and the chart's public calls, so it
 // fails to build or to show the moment an overlay needs the host to learn about it.
 #include "ChartTestBars.h"
+#include "OwnedChart.h"
 #include "Sandbox.h"
-#include "chart/ChartCanvasV3.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartLayer.h"
@@ -110,16 +110,17 @@ protected:
         SnapshotStore::instance().clear();
     }
 
-    std::unique_ptr<ChartCanvasV3> chartOfBars() {
-        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    std::unique_ptr<charttest::OwnedChart> chartOfBars() {
+        auto owned = std::make_unique<charttest::OwnedChart>(&engine);
+        ChartParts* chart = owned->chart;
         chart->series().setNowForTest(kLastStartSec * 1000 + 30000);
-        chart->resize(900, 520);
+        chart->widget()->resize(900, 520);
         chart->setSymbol(QStringLiteral("ES"));
         chart->setTimeframe(QStringLiteral("1m"));
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("1m"),
                                                               charttest::wavePayload(200, kLastStartSec)));
         EXPECT_TRUE(waitUntil([&] { return chart->series().barCountForTest() == 200; }));
-        return chart;
+        return owned;
     }
 
     testkit::Sandbox sandbox;
@@ -129,10 +130,12 @@ protected:
 } // namespace
 
 TEST_F(PreviousCloseLayerTest, AnOverlayAddedFromOutsideDrawsFromTheBarsAndOffersItsEntryUnderARightClick) {
-    auto chart = chartOfBars();
+    const auto owned = chartOfBars();
+    ChartParts* chart = owned->chart;
+    QWidget* widget = owned->widget.get();
     auto& layer = static_cast<PreviousCloseLayer&>(chart->layers().add(std::make_unique<PreviousCloseLayer>()));
-    chart->show();
-    ASSERT_TRUE(waitUntil([&] { return chart->isVisible(); }));
+    widget->show();
+    ASSERT_TRUE(waitUntil([&] { return widget->isVisible(); }));
 
     // Drawn where the chart's own price mapping puts the close of the last closed bar.
     const QImage shown = chart->scene().renderSceneToImage();
@@ -164,8 +167,8 @@ TEST_F(PreviousCloseLayerTest, AnOverlayAddedFromOutsideDrawsFromTheBarsAndOffer
             return nullptr;
         });
         const QPoint at(450, y + row.dy);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, chart->mapToGlobal(at));
-        QCoreApplication::sendEvent(chart.get(), &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QCoreApplication::sendEvent(widget, &event);
         ASSERT_FALSE(texts.isEmpty()) << "the chart's menu opened";
         EXPECT_EQ(texts.contains(expected), row.offered) << texts.join(QStringLiteral(" | ")).toStdString();
     }
@@ -178,8 +181,8 @@ TEST_F(PreviousCloseLayerTest, AnOverlayAddedFromOutsideDrawsFromTheBarsAndOffer
         return nullptr;
     });
     const QPoint at(450, y);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, chart->mapToGlobal(at));
-    QCoreApplication::sendEvent(chart.get(), &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &event);
     EXPECT_TRUE(layer.hidden());
     EXPECT_TRUE(lineRows(chart->scene().renderSceneToImage()).isEmpty());
 }
