@@ -188,8 +188,8 @@ void WindTunnelWindow::onTriggerChanged(int t) {
 studies::StudyBench WindTunnelWindow::takeBench() const {
     if (m_testBench)
         return *m_testBench;
-    if (ChartParts* target = chart())
-        return target->studies().studyBench();
+    if (m_chart)
+        return m_chart->studies().studyBench();
     studies::StudyBench empty;
     empty.tickSize = 0.25;
     empty.realBars = true;
@@ -222,8 +222,7 @@ void WindTunnelWindow::refreshLines(const studies::StudyBench& bench) {
 }
 
 void WindTunnelWindow::setTarget(ChartParts* chart, quint64 studyId) {
-    m_chart = chart;
-    m_chartWidget = chart ? chart->widget() : nullptr;
+    m_chart = chart ? ChartPartsPointer(*chart) : ChartPartsPointer();
     m_testBench.reset();
     m_studyId = studyId;
     if (chart) {
@@ -308,13 +307,12 @@ void WindTunnelWindow::run() {
     if (m_state == Reading || m_state == Computing)
         return;
     if (!m_testBench) {
-        ChartParts* target = chart();
-        if (!target) {
+        if (!m_chart) {
             fail(tr_("The chart this tunnel was opened on is gone. Open it again from a chart."));
             return;
         }
-        m_symbol = target->symbol();
-        m_timeframe = target->timeframe();
+        m_symbol = m_chart->symbol();
+        m_timeframe = m_chart->timeframe();
     }
     refreshLines(takeBench());
     if (m_lineChooser->count() == 0) {
@@ -500,8 +498,7 @@ bool WindTunnelWindow::replayFiring(int row) {
 
 void WindTunnelWindow::setBenchForTest(const studies::StudyBench& bench, quint64 studyId, const QString& symbol,
                                        const QString& timeframe) {
-    m_chart = nullptr;
-    m_chartWidget = nullptr;
+    m_chart = ChartPartsPointer();
     m_testBench = bench;
     m_studyId = studyId;
     m_symbol = symbol;

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QColor>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartPartsPointer.h"
 #include "render/PerfPanel.h"
 #include "taperesearch/WindTunnelTape.h"
 #include "studies/StudyBench.h"
@@ -30,7 +30,6 @@ class QTimer;
 
 namespace quorvane {
 
-class ChartParts;
 class PanelDataFetcher;
 
 // The verdict banner's text colour on its background: the theme's primary text unless both
@@ -140,10 +139,8 @@ private:
     QComboBox* m_directionChooser = nullptr;
     QComboBox* m_lookbackChooser = nullptr;
     QPushButton* m_runButton = nullptr;
-    // The target: its parts while its widget stands.
-    ChartParts* chart() const { return m_chartWidget.isNull() ? nullptr : m_chart; }
-    QPointer<QWidget> m_chartWidget;
-    ChartParts* m_chart = nullptr;
+    // The target.
+    ChartPartsPointer m_chart;
     std::optional<studies::StudyBench> m_testBench;
     quint64 m_studyId = 0;
     QString m_studyName;

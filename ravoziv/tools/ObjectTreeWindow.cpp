@@ -98,15 +98,14 @@ ObjectTreeWindow::ObjectTreeWindow(QWidget* parent) : QWidget(parent) {
     updateFooter();
 }
 
-ChartParts* ObjectTreeWindow::canvas() const { return m_canvasWidget.isNull() ? nullptr : m_canvas; }
+ChartParts* ObjectTreeWindow::canvas() const { return m_canvas.get(); }
 
 void ObjectTreeWindow::setCanvas(ChartParts* canvas) {
     if (canvas == this->canvas())
         return;
     if (ChartParts* bound = this->canvas())
         disconnect(&bound->events(), nullptr, this, nullptr);
-    m_canvas = canvas;
-    m_canvasWidget = canvas ? canvas->widget() : nullptr;
+    m_canvas = canvas ? ChartPartsPointer(*canvas) : ChartPartsPointer();
     if (canvas) {
         connect(&canvas->events(), &ChartEvents::symbolChanged, this, [this](const QString&) { refreshAll(); });
         connect(&canvas->events(), &ChartEvents::studyRemoved, this, [this](const QString&) {

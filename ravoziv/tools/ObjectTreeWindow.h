@@ -5,10 +5,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include "chart/ChartPartsPointer.h"
 #include "market/LevelObject.h"
 
 class QLabel;
@@ -17,8 +17,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace quorvane {
-
-class ChartParts;
 
 class ObjectTreeWindow : public QWidget {
     Q_OBJECT
@@ -69,9 +67,7 @@ private:
     void addPlaceholderRow(QTreeWidgetItem* parent, const QString& text);
     void pollStudies();
 
-    // The bound chart while its widget stands.
-    QPointer<QWidget> m_canvasWidget;
-    ChartParts* m_canvas = nullptr;
+    ChartPartsPointer m_canvas;
     QTreeWidget* m_tree = nullptr;
     QTreeWidgetItem* m_drawingsRoot = nullptr;
     QTreeWidgetItem* m_studiesRoot = nullptr;
