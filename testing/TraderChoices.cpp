@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartView.h"
@@ -90,16 +90,17 @@ void chooseRestoreLastLayout(QWidget* window) {
 
 namespace {
 
-void pointerEvent(ChartCanvasV3& chart, QEvent::Type type, QPointF at) {
+void pointerEvent(ChartParts& chart, QEvent::Type type, QPointF at) {
     const bool press = type == QEvent::MouseButtonPress;
-    QMouseEvent event(type, at, chart.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+    QWidget* widget = chart.widget();
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                       press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&chart, &event);
+    QCoreApplication::sendEvent(widget, &event);
 }
 
 } // namespace
 
-bool removeStudyWithItsLegendCross(ChartCanvasV3& chart, const QString& typeId) {
+bool removeStudyWithItsLegendCross(ChartParts& chart, const QString& typeId) {
     const studies::StudyManager* manager = chart.studies().studyManager();
     if (!manager)
         return false;
@@ -111,7 +112,7 @@ bool removeStudyWithItsLegendCross(ChartCanvasV3& chart, const QString& typeId) 
         return false;
     chart.scene().prepareFrame();
     chart.scene().renderSceneToImage();
-    const ChartCanvasV3::View& view = chart.view();
+    const ChartView& view = chart.view();
     // The rows stand right of the Trend Architect table where it leaves them room, else at the
     // plot's left edge; their buttons show only while the pointer is on the plot's left part.
     const QRectF table = chart.studies().trendPanelRect();

@@ -10,7 +10,7 @@
 class QWidget;
 
 namespace quorvane {
-class ChartCanvasV3;
+class ChartParts;
 }
 
 namespace quorvane::testkit {
@@ -34,6 +34,6 @@ void chooseRestoreLastLayout(QWidget* window);
 // The chart's study of this type taken off with the × of its legend row: the pointer goes down
 // the rows over the plot until that row shows its buttons, then clicks the cross. The chart needs
 // bars (the legend reads its values at the bar under the pointer). False when no row offered it.
-bool removeStudyWithItsLegendCross(ChartCanvasV3& chart, const QString& typeId);
+bool removeStudyWithItsLegendCross(ChartParts& chart, const QString& typeId);
 
 } // namespace quorvane::testkit

@@ -2,7 +2,7 @@
 // ActionTargetsRegistration.h.
 #include "app/ActionTargetsRegistration.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/FilingEventsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartView.h"
@@ -18,7 +18,7 @@ namespace quorvane {
 
 namespace {
 
-ChartCanvasV3* atrChart(QWidget* w) { return qobject_cast<ChartCanvasV3*>(w); }
+ChartParts* atrChart(QWidget* w) { return dynamic_cast<ChartParts*>(w); }
 
 // The TPO and footprint windows' commands, each on the focused window of its class.
 template <typename Panel>
@@ -73,23 +73,23 @@ void registerActionTargets(AppCore& core) {
     t.chartSymbol = [](QWidget* w) { return atrChart(w) ? atrChart(w)->symbol() : QString(); };
     t.chartTimeframe = [](QWidget* w) { return atrChart(w) ? atrChart(w)->timeframe() : QString(); };
     t.chartSetTimeframe = [](QWidget* w, const QString& tf) {
-        if (ChartCanvasV3* c = atrChart(w))
+        if (ChartParts* c = atrChart(w))
             c->setTimeframe(tf);
     };
     t.chartSetScaleLocked = [](QWidget* w, bool locked) {
-        if (ChartCanvasV3* c = atrChart(w))
+        if (ChartParts* c = atrChart(w))
             c->view().setScaleLocked(locked);
     };
     t.chartResetView = [](QWidget* w) {
-        if (ChartCanvasV3* c = atrChart(w))
+        if (ChartParts* c = atrChart(w))
             c->view().resetView();
     };
     t.chartCopySnapshot = [](QWidget* w) {
-        if (ChartCanvasV3* c = atrChart(w))
+        if (ChartParts* c = atrChart(w))
             c->copySnapshotToClipboard();
     };
     t.chartFilingEvents = [](QWidget* w, const QString& key, const QList<ActionTargets::FilingMark>& marks) {
-        ChartCanvasV3* c = atrChart(w);
+        ChartParts* c = atrChart(w);
         if (!c)
             return;
         QList<ChartFilingEvent> events;
@@ -102,7 +102,7 @@ void registerActionTargets(AppCore& core) {
         return atrChart(w) ? atrChart(w)->studies().exportStudyTemplate() : QByteArray();
     };
     t.chartImportStudyTemplate = [](QWidget* w, const QByteArray& bytes, QString* error) {
-        ChartCanvasV3* c = atrChart(w);
+        ChartParts* c = atrChart(w);
         QString why;
         const bool ok = c && c->studies().importStudyTemplate(bytes, why);
         if (error)
@@ -110,8 +110,8 @@ void registerActionTargets(AppCore& core) {
         return ok;
     };
     t.chartSetDrawTool = [](QWidget* w, int tool) {
-        if (ChartCanvasV3* c = atrChart(w))
-            c->drawings().setDrawTool(ChartCanvasV3::DrawTool(tool));
+        if (ChartParts* c = atrChart(w))
+            c->drawings().setDrawTool(ChartDrawTool(tool));
     };
     registerLadderActionTargets(t);
     for (const AtrFlowCommand& c : kAtrFlowCommands)

@@ -1,6 +1,6 @@
 #include "app/ShowTradeOnChart.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartNavigation.h"
 #include "chart/TradeMarkLayer.h"
@@ -54,7 +54,7 @@ bool showTradeOnChart(ShellHost& w, qint64 tradeId) {
         return false;
     const qint64 endMs = t.closeMs > 0 ? t.closeMs : t.openMs;
     PrimaryChartRegistry* charts = PrimaryChartRegistry::of(w);
-    ChartCanvasV3* chart = charts->chart;
+    ChartParts* chart = partsOf(charts->primary());
     SymbolBus* bus = w.symbolBus();
     const bool sameSymbol = chart && bus && bus->symbol().compare(t.symbol, Qt::CaseInsensitive) == 0;
     // Only the bars the chart already holds count: the chart keeps its symbol and timeframe.

@@ -16,7 +16,7 @@
 #include "app/StudyEditorWindow.h"
 #include "app/StudyPluginsDialog.h"
 #include "app/StudyPresets.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
@@ -117,7 +117,7 @@ QAction* pluginWiringEntry(QMenu* menu, const char* english) {
 
 } // namespace
 
-ChartCanvasV3* bringUpPrimaryChart(ShellHost& w) {
+ChartParts* bringUpPrimaryChart(ShellHost& w) {
     KeyedDocks* keyed = w.keyedDocks();
     if (!keyed)
         return nullptr;
@@ -129,15 +129,15 @@ ChartCanvasV3* bringUpPrimaryChart(ShellHost& w) {
     if (!dock)
         return nullptr;
     w.surfaceSingletonDock(dock, "chartV3");
-    if (ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart)
+    if (ChartParts* chart = partsOf(PrimaryChartRegistry::of(w)->primary()))
         return chart;
-    return qobject_cast<ChartCanvasV3*>(dock->widget());
+    return dynamic_cast<ChartParts*>(dock->widget());
 }
 
 uint64_t onStudyEditorLoaded(ShellHost& w, const QString& typeId) {
     // The new type joins the Add Study submenu, and the chart takes the new build at once.
     StudyPresetsMenu::ensure(w).rebuildStudiesMenu();
-    ChartCanvasV3* chart = bringUpPrimaryChart(w);
+    ChartParts* chart = bringUpPrimaryChart(w);
     if (!chart) {
         logFormatted(LogLevel::Info, "study editor: '{}' loaded, but no chart could be brought up",
                      typeId.toStdString());
@@ -147,7 +147,7 @@ uint64_t onStudyEditorLoaded(ShellHost& w, const QString& typeId) {
 }
 
 uint64_t onStudyEditorWindTunnel(ShellHost& w, const QString& typeId) {
-    ChartCanvasV3* chart = bringUpPrimaryChart(w);
+    ChartParts* chart = bringUpPrimaryChart(w);
     if (!chart)
         return 0;
     const std::string type = typeId.toStdString();
@@ -174,7 +174,7 @@ void pluginWiringMenu(ShellHost& w, QMenu* menu) {
     StudyPresetsMenu::ensure(w).attach(addStudy);
     QAction* configure = pluginWiringEntry(menu, "&Configure Study...");
     QObject::connect(configure, &QAction::triggered, &w,
-                     [&w] { configureStudyFromMenu(PrimaryChartRegistry::of(w)->chart, &w); });
+                     [&w] { configureStudyFromMenu(partsOf(PrimaryChartRegistry::of(w)->primary()), &w); });
     QAction* tunnel = pluginWiringEntry(menu, "&Wind Tunnel \u2014 Test a Study on Recorded Tape...");
     QObject::connect(tunnel, &QAction::triggered, &w, [&w] { w.onOpenWindTunnel(); });
     menu->addSeparator();

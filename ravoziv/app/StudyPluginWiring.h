@@ -10,7 +10,7 @@
 namespace quorvane {
 
 class AppCore;
-class ChartCanvasV3;
+class ChartParts;
 class ShellHost;
 
 void registerStudyPlugins(AppCore& core);
@@ -21,7 +21,7 @@ QStringList quarantinedStudyPlugins(const ShellHost& window);
 
 // The window's primary chart, its dock opened and surfaced first when needed; null when no
 // chart can be brought up.
-ChartCanvasV3* bringUpPrimaryChart(ShellHost& window);
+ChartParts* bringUpPrimaryChart(ShellHost& window);
 // The study editor's hand-offs. A loaded build re-creates that type's studies on the primary
 // chart (adding one when it has none) and returns the last instance id; a wind-tunnel request
 // picks the chart's first study of the type (adding one when there is none) and returns its

@@ -2,12 +2,13 @@
 #include "app/StudyPresets.h"
 
 #include "app/StudyPluginWiring.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartGexData.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ClusterBubblesLayer.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
@@ -124,8 +125,8 @@ void presetLaddersGex(ShellHost& w, bool on) {
 StudyPresetsMenu::StudyPresetsMenu(ShellHost& window) : QObject(&window), m_window(window) {
     setObjectName(QStringLiteral("studyPresetsMenu"));
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
-    connect(registry, &PrimaryChartRegistry::chartBuilt, this, [this](ChartCanvasV3* c) { takeChart(c, true); });
-    connect(registry, &PrimaryChartRegistry::extraChartBuilt, this, [this](ChartCanvasV3* c) { takeChart(c, false); });
+    connect(registry, &PrimaryChartRegistry::chartBuilt, this, [this](Chart* c) { takeChart(c, true); });
+    connect(registry, &PrimaryChartRegistry::extraChartBuilt, this, [this](Chart* c) { takeChart(c, false); });
     if (SignInService* service = SignInService::find(window.core())) {
         QPointer<SignInService> guard(service);
         connect(service, &SignInService::signedInChanged, this,
@@ -133,7 +134,7 @@ StudyPresetsMenu::StudyPresetsMenu(ShellHost& window) : QObject(&window), m_wind
     }
 }
 
-void StudyPresetsMenu::takeChart(ChartCanvasV3* chart, bool primary) {
+void StudyPresetsMenu::takeChart(Chart* chart, bool primary) {
     if (!chart)
         return;
     connect(&chart->events(), &ChartEvents::studyRemoved, this, &StudyPresetsMenu::onStudyRemoved,
@@ -146,17 +147,17 @@ void StudyPresetsMenu::takeChart(ChartCanvasV3* chart, bool primary) {
             if (top && top->menu())
                 top->menu()->popup(at);
         });
-    maybeSeedTrendArchitect(chart);
+    maybeSeedTrendArchitect(partsOf(chart));
 }
 
-void StudyPresetsMenu::maybeSeedTrendArchitect(ChartCanvasV3* chart) {
+void StudyPresetsMenu::maybeSeedTrendArchitect(ChartParts* chart) {
     if (!chart || livesettings::value(QLatin1String(kTrendArchitectDismissedKey), false).toBool())
         return;
     if (!chart->studies().hasStudyType(QStringLiteral("trendarchitect")))
         chart->studies().addStudy(QStringLiteral("trendarchitect"));
 }
 
-void StudyPresetsMenu::seedWelcomeStudies(ChartCanvasV3* chart) {
+void StudyPresetsMenu::seedWelcomeStudies(ChartParts* chart) {
     if (!chart || FirstVoyage::isHarnessSession())
         return;
     QSettings settings;
@@ -188,7 +189,8 @@ void StudyPresetsMenu::onSignInReport(bool signedIn) {
     if (!signedIn || settings.value(QLatin1String(kTrendArchitectSeededKey), false).toBool())
         return;
     // The primary chart first when it is open, then the extra charts.
-    for (ChartCanvasV3* chart : windowCharts(m_window)) {
+    for (ChartCanvasV3* canvas : windowCharts(m_window)) {
+        ChartParts* chart = partsOf(canvas);
         maybeSeedTrendArchitect(chart);
         seedWelcomeStudies(chart);
     }
@@ -214,8 +216,8 @@ void StudyPresetsMenu::loadUserStudyPresets() {
     m_userStudyPresets = livesettings::value(QLatin1String(kUserStudyPresetsKey)).toByteArray();
 }
 
-ChartCanvasV3* StudyPresetsMenu::ensurePrimaryChart() {
-    if (ChartCanvasV3* chart = PrimaryChartRegistry::of(m_window)->chart)
+ChartParts* StudyPresetsMenu::ensurePrimaryChart() {
+    if (ChartParts* chart = partsOf(PrimaryChartRegistry::of(m_window)->primary()))
         return chart;
     return bringUpPrimaryChart(m_window);
 }
@@ -266,7 +268,7 @@ void StudyPresetsMenu::rebuildStudiesMenu() {
                                     (plugin ? QStringLiteral("   [plugin]") : QString()));
         a->setData(typeId);
         connect(a, &QAction::triggered, this, [this, typeId] {
-            if (ChartCanvasV3* chart = ensurePrimaryChart())
+            if (ChartParts* chart = ensurePrimaryChart())
                 chart->studies().addStudy(typeId);
             if (typeId == QLatin1String("trendarchitect"))
                 QSettings().setValue(QLatin1String(kTrendArchitectDismissedKey), false);
@@ -280,7 +282,7 @@ void StudyPresetsMenu::flashStatus(const QString& english, const QString& name) 
 }
 
 void StudyPresetsMenu::applyStudyPreset(const StudyPreset& preset) {
-    ChartCanvasV3* chart = ensurePrimaryChart();
+    ChartParts* chart = ensurePrimaryChart();
     if (!chart)
         return;
     // The companion panel opens without the dock sounds.
@@ -304,8 +306,9 @@ void StudyPresetsMenu::applyStudyPreset(const StudyPreset& preset) {
         chart->layers().get<VolumeProfileLayer>().setVisibleEnabled(preset.volumeProfile != 0);
     if (preset.gex >= 0) {
         const bool on = preset.gex != 0;
-        for (ChartCanvasV3* any : m_window.findChildren<ChartCanvasV3*>())
-            any->layers().get<ChartGexData>().setLevelsEnabled(on);
+        for (QWidget* widget : m_window.findChildren<QWidget*>())
+            if (Chart* any = dynamic_cast<Chart*>(widget))
+                any->layers().get<ChartGexData>().setLevelsEnabled(on);
         presetLaddersGex(m_window, on);
         for (FootprintV2Window* footprint : m_window.findChildren<FootprintV2Window*>()) {
             footprint->setGexEnabled(on);
@@ -324,7 +327,7 @@ void StudyPresetsMenu::applyStudyPreset(const StudyPreset& preset) {
 }
 
 void StudyPresetsMenu::applyUserStudyPreset(const QJsonObject& preset) {
-    ChartCanvasV3* chart = ensurePrimaryChart();
+    ChartParts* chart = ensurePrimaryChart();
     if (!chart)
         return;
     const bool bulk = m_window.isBulkDockChange();
@@ -361,7 +364,7 @@ void StudyPresetsMenu::storeUserPresets(const QByteArray& json) {
 }
 
 void StudyPresetsMenu::onSaveChartPreset() {
-    ChartCanvasV3* chart = PrimaryChartRegistry::of(m_window)->chart;
+    ChartParts* chart = partsOf(PrimaryChartRegistry::of(m_window)->primary());
     if (!chart) {
         prompt::alert(&m_window, tr_("Chart Presets"), tr_("Open a chart first, then save it as a preset."));
         return;
@@ -414,7 +417,7 @@ void StudyPresetsMenu::onManageChartPresets() {
 }
 
 void StudyPresetsMenu::syncOverlayToggleActions() {
-    ChartCanvasV3* chart = PrimaryChartRegistry::of(m_window)->chart;
+    ChartParts* chart = partsOf(PrimaryChartRegistry::of(m_window)->primary());
     if (!chart)
         return;
     const struct {

@@ -14,7 +14,8 @@ class QMenu;
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class Chart;
+class ChartParts;
 class ShellHost;
 
 struct StudyPresetInput {
@@ -68,9 +69,9 @@ public:
     QByteArray userStudyPresets() const { return m_userStudyPresets; }
 
     // Trend Architect onto a chart that lacks it, unless the trader removed it once.
-    void maybeSeedTrendArchitect(ChartCanvasV3* chart);
+    void maybeSeedTrendArchitect(ChartParts* chart);
     // The studies the first-run chooser offered and the trader wanted (never in a harness run).
-    void seedWelcomeStudies(ChartCanvasV3* chart);
+    void seedWelcomeStudies(ChartParts* chart);
     // A study taken off any chart: removing Trend Architect stops its seeding.
     void onStudyRemoved(const QString& typeId);
     // Every sign-in report: the menu is rebuilt; the first report of a signed-in trader seeds
@@ -80,8 +81,8 @@ public:
 private:
     // What every chart of the window is hooked to when it is made: its removals, its studies
     // button (the primary chart's pops the Custom Studies menu) and the seeding.
-    void takeChart(ChartCanvasV3* chart, bool primary);
-    ChartCanvasV3* ensurePrimaryChart();
+    void takeChart(Chart* chart, bool primary);
+    ChartParts* ensurePrimaryChart();
     void storeUserPresets(const QByteArray& json);
     void flashStatus(const QString& english, const QString& name);
 

@@ -49,14 +49,15 @@ public:
     // Announces a primary chart once it is built and wired, so what follows the primary chart
     // hooks every one of them, not only the one there was at start-up (a closed dock comes
     // back with a new chart).
-    void announceBuilt(ChartCanvasV3* built) { emit chartBuilt(built); }
+    void announceBuilt(Chart* built) { emit chartBuilt(built); }
     // The same for a chart opened beside the primary one (made or restored), once it is wired:
     // the floors above join it as they join the primary chart.
-    void announceExtraBuilt(ChartCanvasV3* built) { emit extraChartBuilt(built); }
+    void announceExtraBuilt(Chart* built) { emit extraChartBuilt(built); }
 
 signals:
-    void chartBuilt(ChartCanvasV3* chart);
-    void extraChartBuilt(ChartCanvasV3* chart);
+    // The chart as its users reach it (Chart.h), so that a connection needs no chart header.
+    void chartBuilt(quorvane::Chart* chart);
+    void extraChartBuilt(quorvane::Chart* chart);
 
 private:
     std::unique_ptr<ChartTheme> m_theme;

@@ -11,6 +11,8 @@ namespace quorvane {
 
 class ChartPartsPointer {
 public:
+    // None: a holder that may be bound later (a tool window before its chart).
+    ChartPartsPointer() = default;
     explicit ChartPartsPointer(ChartParts& chart) : m_chart(&chart), m_widget(chart.widget()) {}
 
     ChartParts* get() const { return m_widget ? m_chart : nullptr; }
@@ -19,7 +21,7 @@ public:
     ChartParts& operator*() const { return *get(); }
 
 private:
-    ChartParts* m_chart;
+    ChartParts* m_chart = nullptr;
     QPointer<QWidget> m_widget;
 };
 

@@ -55,10 +55,10 @@ QString StudyConfigDialog::swatchStyle(std::uint32_t argb) {
         .arg(QColor::fromRgba(argb).name(QColor::HexArgb).toLower());
 }
 
-StudyConfigDialog::StudyConfigDialog(ChartCanvasV3* canvas, std::uint64_t studyId, QWidget* parent)
+StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, QWidget* parent)
     : QDialog(parent), m_canvas(canvas), m_studyId(studyId) {
     const std::vector<studies::InputRow> rows =
-        canvas ? partsOf(canvas)->studies().studyInputs(studyId) : std::vector<studies::InputRow>{};
+        canvas ? canvas->studies().studyInputs(studyId) : std::vector<studies::InputRow>{};
     setWindowTitle(tr_("Configure Study"));
     setMinimumWidth(360);
     auto* form = new QFormLayout;
@@ -182,16 +182,16 @@ void StudyConfigDialog::applyRow(const Row& row) {
         value.sourceValue = std::uint8_t(static_cast<QComboBox*>(row.editor)->currentData().toInt());
         break;
     }
-    partsOf(m_canvas)->studies().setStudyInput(m_studyId, row.name.toStdString(), value);
+    m_canvas->studies().setStudyInput(m_studyId, row.name.toStdString(), value);
 }
 
-std::uint64_t configureStudyFromMenu(ChartCanvasV3* chart, QWidget* parent) {
-    if (!chart || partsOf(chart)->studies().studyCount() == 0) {
+std::uint64_t configureStudyFromMenu(ChartParts* chart, QWidget* parent) {
+    if (!chart || chart->studies().studyCount() == 0) {
         prompt::alert(parent, tr_("Custom Studies"),
                       tr_("No active studies. Add one from Custom Studies \u203a Add Study."));
         return 0;
     }
-    const QList<QPair<QString, quint64>> studies = partsOf(chart)->studies().activeStudies();
+    const QList<QPair<QString, quint64>> studies = chart->studies().activeStudies();
     // The list shows the labels translated; the choice is found by its place in it.
     QStringList names;
     for (const auto& [name, id] : studies)

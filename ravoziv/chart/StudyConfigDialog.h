@@ -11,7 +11,7 @@
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 
 // The decimals a real input's editor shows for its step (0.5 → 1, 0.05 → 2, 1e-9 → 8).
 int studyInputDecimals(double step);
@@ -19,7 +19,7 @@ int studyInputDecimals(double step);
 // The menu's way in: the trader picks one of the chart's studies by name (the first of equal
 // names) and edits it in the dialog; with no chart or no studies an alert says how to add one.
 // The chosen study's id, 0 when nothing was configured.
-std::uint64_t configureStudyFromMenu(ChartCanvasV3* chart, QWidget* parent);
+std::uint64_t configureStudyFromMenu(ChartParts* chart, QWidget* parent);
 
 class StudyConfigDialog : public QDialog {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
         QString name;
     };
 
-    StudyConfigDialog(ChartCanvasV3* canvas, std::uint64_t studyId, QWidget* parent = nullptr);
+    StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, QWidget* parent = nullptr);
 
     void applyRow(const Row& row);
     // The colour picker's answer for a swatch (an invalid colour is a cancel); the picker itself
@@ -39,7 +39,7 @@ public:
     static QString swatchStyle(std::uint32_t argb);
 
 private:
-    ChartCanvasV3* m_canvas = nullptr;
+    ChartParts* m_canvas = nullptr;
     std::uint64_t m_studyId = 0;
     QHash<QString, std::uint32_t> m_colours;
 };

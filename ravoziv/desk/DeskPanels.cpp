@@ -16,7 +16,7 @@
 #include <QMenuBar>
 #include <QSettings>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
@@ -310,7 +310,7 @@ void registerDeskPanels(AppCore& core) {
                                                  });
                                 // A chart opened later, beside the primary one or as a new
                                 // primary, marks them from its first frame.
-                                const auto markNewChart = [calendar](ChartCanvasV3* chart) {
+                                const auto markNewChart = [calendar](Chart* chart) {
                                     if (chart)
                                         chart->layers().get<EconFlagsLayer>().setEvents(
                                             econChartMarks(*calendar->model()));

@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"
@@ -183,10 +183,10 @@ void GameFilmWindow::buildUi() {
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
-    m_chart = new ChartCanvasV3(m_engine, split);
+    m_chart = partsOf(makeChart(m_engine, split));
     // A film chart: its drawing chrome asks nothing and does nothing.
     m_chart->setChromeLocked(true);
-    m_chart->update();
+    m_chart->widget()->update();
     auto* ladderPane = new QWidget(split);
     auto* ladderColumn = new QVBoxLayout(ladderPane);
     ladderColumn->setContentsMargins(0, 0, 0, 0);
@@ -209,7 +209,7 @@ void GameFilmWindow::buildUi() {
     ladderColumn->addWidget(m_tapeReplayLabel);
     ladderColumn->addWidget(m_ladder, 1);
     ladderColumn->addWidget(m_noTapeOverlay, 1);
-    split->addWidget(m_chart);
+    split->addWidget(m_chart->widget());
     split->addWidget(ladderPane);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
@@ -475,7 +475,8 @@ void GameFilmWindow::onDisplayClockChanged() {
     rebuildContextLabel();
     if (m_scorecardFrame && !m_scorecardFrame->isHidden())
         refreshScorecard();
-    m_chart->onDisplayClockChanged();
+    // The chart answers the clock by name, as the window's other charts do.
+    QMetaObject::invokeMethod(m_chart->widget(), "onDisplayClockChanged", Qt::DirectConnection);
 }
 
 void GameFilmWindow::setScorecardVisible(bool visible) {
@@ -620,7 +621,7 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
     m_chart->setTimeframe(QStringLiteral("1m"));
     m_chart->series().setFilmMode(true);
     m_chart->series().refreshLiveFoldGate();
-    m_chart->update();
+    m_chart->widget()->update();
 
     m_revealedMinute = -1;
     m_lastPrice = 0;

@@ -44,7 +44,7 @@ class QVBoxLayout;
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 class LadderWidget;
 class EngineHandle;
 class EvalRun;
@@ -162,7 +162,7 @@ public:
     // What the window holds, for its owner and the self-tests.
     Mode mode() const { return m_mode; }
     ReplayFeed* feed() const { return m_feed; }
-    ChartCanvasV3* chart() const { return m_chart; }
+    ChartParts* chart() const { return m_chart; }
     LadderWidget* ladder() const { return m_ladder; }
     PaperTradingEngine* simEngine() const { return m_simEngine; }
     QString simOwner() const { return m_simOwner; }
@@ -336,7 +336,7 @@ private:
     EngineHandle* m_engine;
     TradeStore& m_store;
     ReplayFeed* m_feed = nullptr;
-    ChartCanvasV3* m_chart = nullptr;
+    ChartParts* m_chart = nullptr;
     LadderWidget* m_ladder = nullptr;
     PaperTradingEngine* m_simEngine = nullptr;
     QNetworkAccessManager* m_net = nullptr;

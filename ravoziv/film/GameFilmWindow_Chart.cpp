@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "chart/Chart.h"
+#include "chart/ChartParts.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/ChartLayerList.h"
 #include "core/SessionEventLog.h"
@@ -152,8 +152,8 @@ void GameFilmWindow::pushGhostsToChart() {
     QList<ChartGhostEvent> events;
     for (const SessionMove& m : std::as_const(m_sessionMoves))
         events.append({m.tMs, m.kind});
-    chartOf(m_chart)->layers().get<GhostMarks>().setMarks(fills, events);
-    chartOf(m_chart)->layers().get<GhostMarks>().setClock(ghostCursorMs());
+    m_chart->layers().get<GhostMarks>().setMarks(fills, events);
+    m_chart->layers().get<GhostMarks>().setClock(ghostCursorMs());
 }
 
 void GameFilmWindow::pushMovesToChart() { pushGhostsToChart(); }

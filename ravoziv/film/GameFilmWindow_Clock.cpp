@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"

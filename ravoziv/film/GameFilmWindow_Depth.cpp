@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "core/Translation.h"
-#include "chart/Chart.h"
+#include "chart/ChartParts.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartLayerList.h"
 #include "core/numtext.h"
@@ -127,7 +127,7 @@ void GameFilmWindow::seedChartHeat() {
     if (!m_depthFixture.isEmpty()) {
         const QJsonArray episodes = compactDepthBodyToEpisodes(m_depthFixture);
         if (!episodes.isEmpty()) {
-            chartOf(m_chart)->layers().get<DepthHeatLayer>().seedHeatHistory(episodes);
+            m_chart->layers().get<DepthHeatLayer>().seedHeatHistory(episodes);
             m_heatEpisodesSeeded += int(episodes.size());
         }
         return;
@@ -157,7 +157,7 @@ void GameFilmWindow::seedChartHeat() {
                                 if (gen != m_heatGen || !m_bookLoaded || !end.ok())
                                     return;
                                 if (m_chart && !overlapping.isEmpty()) {
-                                    chartOf(m_chart)->layers().get<DepthHeatLayer>().seedHeatHistory(overlapping);
+                                    m_chart->layers().get<DepthHeatLayer>().seedHeatHistory(overlapping);
                                     m_heatEpisodesSeeded += int(overlapping.size());
                                 }
                             });

@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartEvents.h"
 #include "chart/PaperTradingLayer.h"
 #include "chart/ChartLayerList.h"
 #include "core/Translation.h"

@@ -43,7 +43,7 @@ class PanelDocks;
 class KeyedDocks;
 struct ExtraPanel;
 struct PanelRow;
-class ChartCanvasV3;
+class ChartParts;
 class KeyboardBindings;
 class CrosshairBus;
 class EngineHandle;
@@ -176,7 +176,7 @@ public:
     // and re-aimed by every later call: the sessions most like a moment of a symbol, and a
     // study's signal measured over recorded bars.
     void openPatternMemory(const QString& symbol, qint64 timeMs, const QString& caption) override;
-    void openWindTunnel(ChartCanvasV3* chart, quint64 studyId) override;
+    void openWindTunnel(ChartParts* chart, quint64 studyId) override;
     // The symbol's change since the previous day's close, from the engine's recent bars.
     bool dayChangePct(const QString& symbol, double* pctOut) const override;
 

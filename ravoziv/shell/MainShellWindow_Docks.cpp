@@ -222,7 +222,7 @@ void MainShellWindow::openPatternMemory(const QString& symbol, qint64 timeMs, co
         targets->openPatternMemory(*this, symbol, timeMs, caption);
 }
 
-void MainShellWindow::openWindTunnel(ChartCanvasV3* chart, quint64 studyId) {
+void MainShellWindow::openWindTunnel(ChartParts* chart, quint64 studyId) {
     const ActionTargets* targets = ActionTargets::find(m_core);
     if (targets && targets->openWindTunnel)
         targets->openWindTunnel(*this, chart, studyId);

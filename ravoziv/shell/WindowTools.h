@@ -11,7 +11,7 @@ class QWidget;
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 
 class WindowTools {
 public:
@@ -28,7 +28,7 @@ public:
     virtual void openPreferencesDialog(const QString& tab = QString()) = 0;
     // The chart's research tools, each in one floating dock created on first use.
     virtual void openPatternMemory(const QString& symbol, qint64 timeMs, const QString& caption) = 0;
-    virtual void openWindTunnel(ChartCanvasV3* chart, quint64 studyId) = 0;
+    virtual void openWindTunnel(ChartParts* chart, quint64 studyId) = 0;
     // The wind tunnel for a study of the primary chart, asking which when it carries several.
     virtual void onOpenWindTunnel() = 0;
     virtual void openChatWindow() = 0;

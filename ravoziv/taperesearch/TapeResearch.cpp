@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
@@ -123,7 +123,7 @@ void openPatternMemoryIn(ShellHost& window, const QString& symbol, qint64 timeMs
     surfaceToolDock(docks.patternDock);
 }
 
-void openWindTunnelIn(ShellHost& window, ChartCanvasV3* chart, quint64 studyId) {
+void openWindTunnelIn(ShellHost& window, ChartParts* chart, quint64 studyId) {
     ResearchToolDocks& docks = ResearchToolDocks::of(window);
     if (!ensureToolDock(window, kWindTunnelDock, docks.tunnelDock, docks.tunnel))
         return;
@@ -133,7 +133,7 @@ void openWindTunnelIn(ShellHost& window, ChartCanvasV3* chart, quint64 studyId) 
 
 // The wind tunnel for a study of the primary chart: the only one at once, or the one picked.
 void openWindTunnelForPrimaryChart(ShellHost& window) {
-    ChartCanvasV3* chart = PrimaryChartRegistry::of(window)->chart;
+    ChartParts* chart = partsOf(PrimaryChartRegistry::of(window)->primary());
     const QList<QPair<QString, quint64>> studies =
         chart ? chart->studies().activeStudies() : QList<QPair<QString, quint64>>{};
     if (studies.isEmpty()) {
@@ -152,11 +152,12 @@ void openWindTunnelForPrimaryChart(ShellHost& window) {
     const QString choice = prompt::getItem(&window, tr_("Wind Tunnel"), tr_("Study to test:"), labels, 0, false, &ok);
     if (!ok || choice.isEmpty())
         return;
-    QPointer<ChartCanvasV3> still(chart);
+    // The chart may close while the choice is open.
+    QPointer<QWidget> still(chart->widget());
     for (const auto& study : studies)
         if (study.first == choice) {
             if (still)
-                window.openWindTunnel(still, study.second);
+                window.openWindTunnel(chart, study.second);
             return;
         }
 }

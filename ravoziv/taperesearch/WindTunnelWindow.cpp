@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -221,8 +221,8 @@ void WindTunnelWindow::refreshLines(const studies::StudyBench& bench) {
         m_line2Chooser->setCurrentIndex(1);
 }
 
-void WindTunnelWindow::setTarget(ChartCanvasV3* chart, quint64 studyId) {
-    m_chart = chart;
+void WindTunnelWindow::setTarget(ChartParts* chart, quint64 studyId) {
+    m_chart = chart ? ChartPartsPointer(*chart) : ChartPartsPointer();
     m_testBench.reset();
     m_studyId = studyId;
     if (chart) {
@@ -498,7 +498,7 @@ bool WindTunnelWindow::replayFiring(int row) {
 
 void WindTunnelWindow::setBenchForTest(const studies::StudyBench& bench, quint64 studyId, const QString& symbol,
                                        const QString& timeframe) {
-    m_chart = nullptr;
+    m_chart = ChartPartsPointer();
     m_testBench = bench;
     m_studyId = studyId;
     m_symbol = symbol;

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QColor>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartPartsPointer.h"
 #include "render/PerfPanel.h"
 #include "taperesearch/WindTunnelTape.h"
 #include "studies/StudyBench.h"
@@ -30,7 +30,6 @@ class QTimer;
 
 namespace quorvane {
 
-class ChartCanvasV3;
 class PanelDataFetcher;
 
 // The verdict banner's text colour on its background: the theme's primary text unless both
@@ -59,7 +58,7 @@ public:
     explicit WindTunnelWindow(QWidget* parent = nullptr);
     ~WindTunnelWindow() override;
 
-    void setTarget(ChartCanvasV3* chart, quint64 studyId);
+    void setTarget(ChartParts* chart, quint64 studyId);
     void run();
     bool replayFiring(int row);
     // A computation's result; one of a superseded run is dropped.
@@ -141,7 +140,7 @@ private:
     QComboBox* m_lookbackChooser = nullptr;
     QPushButton* m_runButton = nullptr;
     // The target.
-    QPointer<ChartCanvasV3> m_chart;
+    ChartPartsPointer m_chart;
     std::optional<studies::StudyBench> m_testBench;
     quint64 m_studyId = 0;
     QString m_studyName;

@@ -16,7 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "chart/StudyConfigDialog.h"
 #include "core/Theme.h"
@@ -97,14 +98,14 @@ ObjectTreeWindow::ObjectTreeWindow(QWidget* parent) : QWidget(parent) {
     updateFooter();
 }
 
-ChartCanvasV3* ObjectTreeWindow::canvas() const { return m_canvas.data(); }
+ChartParts* ObjectTreeWindow::canvas() const { return m_canvas.get(); }
 
-void ObjectTreeWindow::setCanvas(ChartCanvasV3* canvas) {
-    if (canvas == m_canvas.data())
+void ObjectTreeWindow::setCanvas(ChartParts* canvas) {
+    if (canvas == this->canvas())
         return;
-    if (m_canvas)
-        disconnect(&m_canvas->events(), nullptr, this, nullptr);
-    m_canvas = canvas;
+    if (ChartParts* bound = this->canvas())
+        disconnect(&bound->events(), nullptr, this, nullptr);
+    m_canvas = canvas ? ChartPartsPointer(*canvas) : ChartPartsPointer();
     if (canvas) {
         connect(&canvas->events(), &ChartEvents::symbolChanged, this, [this](const QString&) { refreshAll(); });
         connect(&canvas->events(), &ChartEvents::studyRemoved, this, [this](const QString&) {
@@ -189,13 +190,13 @@ QColor ObjectTreeWindow::drawingColour(int colorIndex) {
 void ObjectTreeWindow::refreshDrawings() {
     qDeleteAll(m_drawingsRoot->takeChildren());
     m_drawingCount = 0;
-    if (!m_canvas) {
+    if (!canvas()) {
         m_drawingsRoot->setText(0, tr_("DRAWINGS"));
         addPlaceholderRow(m_drawingsRoot, tr_("no chart pane — open the Chart panel and this fills in"));
         m_drawingsRoot->setExpanded(true);
         return;
     }
-    const QString symbol = m_canvas->symbol();
+    const QString symbol = canvas()->symbol();
     const QList<LevelObject> levels = LevelsStore::instance().forSymbol(symbol);
     m_drawingCount = int(levels.size());
     m_drawingsRoot->setText(0, tr_("DRAWINGS — %1%2%3").arg(m_drawingCount).arg(QStringLiteral(" · "), symbol));
@@ -224,17 +225,17 @@ void ObjectTreeWindow::refreshDrawings() {
 void ObjectTreeWindow::refreshStudies() {
     qDeleteAll(m_studiesRoot->takeChildren());
     m_studyCount = 0;
-    if (!m_canvas) {
+    if (!canvas()) {
         m_studiesRoot->setText(0, tr_("STUDIES"));
         addPlaceholderRow(m_studiesRoot, tr_("no chart pane"));
         m_studiesRoot->setExpanded(true);
         m_studiesJson.clear();
         return;
     }
-    const QList<QPair<QString, quint64>> studies = m_canvas->studies().activeStudies();
+    const QList<QPair<QString, quint64>> studies = canvas()->studies().activeStudies();
     m_studyCount = int(studies.size());
     m_studiesRoot->setText(0, tr_("STUDIES — %1").arg(m_studyCount));
-    m_studiesJson = m_canvas->studies().serializeStudies();
+    m_studiesJson = canvas()->studies().serializeStudies();
     // -1 unknown, 0 hidden, 1 shown.
     QList<int> visibility(studies.size(), -1);
     const QJsonDocument doc = QJsonDocument::fromJson(m_studiesJson);
@@ -267,13 +268,13 @@ void ObjectTreeWindow::refreshStudies() {
 }
 
 void ObjectTreeWindow::updateFooter() {
-    if (!m_canvas) {
+    if (!canvas()) {
         m_footer->setText(tr_("no chart pane bound"));
         return;
     }
     const QString sep = QStringLiteral(" · ");
     m_footer->setText(trCountArg("%1 drawing", "%1 drawings", m_drawingCount) + sep +
-                      trCountArg("%1 study", "%1 studies", m_studyCount) + sep + m_canvas->symbol() + sep +
+                      trCountArg("%1 study", "%1 studies", m_studyCount) + sep + canvas()->symbol() + sep +
                       tr_("dbl-click edits") + sep + tr_("× deletes"));
 }
 
@@ -287,8 +288,8 @@ void ObjectTreeWindow::onItemClicked(QTreeWidgetItem* item, int column) {
             emit levelDeleteRequested(id);
         else if (column == 1)
             emit levelMuteToggleRequested(id, !item->data(0, kMutedRole).toBool());
-    } else if (kind == StudyRow && column == 2 && m_canvas) {
-        m_canvas->studies().removeStudy(item->data(0, kIdRole).toULongLong());
+    } else if (kind == StudyRow && column == 2 && canvas()) {
+        canvas()->studies().removeStudy(item->data(0, kIdRole).toULongLong());
         refreshStudies();
         updateFooter();
     }
@@ -298,8 +299,8 @@ void ObjectTreeWindow::onItemDoubleClicked(QTreeWidgetItem* item, int column) {
     if (!item || column != 0)
         return;
     const int kind = item->data(0, Qt::UserRole).toInt();
-    if (kind == StudyRow && m_canvas) {
-        StudyConfigDialog dialog(m_canvas.data(), item->data(0, kIdRole).toULongLong(), this);
+    if (kind == StudyRow && canvas()) {
+        StudyConfigDialog dialog(canvas(), item->data(0, kIdRole).toULongLong(), this);
         dialog.exec();
         refreshStudies();
         updateFooter();
@@ -376,9 +377,9 @@ void ObjectTreeWindow::openDrawingStyleMenu(qint64 id) {
 }
 
 void ObjectTreeWindow::pollStudies() {
-    if (!m_canvas)
+    if (!canvas())
         return;
-    if (m_canvas->studies().serializeStudies() != m_studiesJson) {
+    if (canvas()->studies().serializeStudies() != m_studiesJson) {
         refreshStudies();
         updateFooter();
     }

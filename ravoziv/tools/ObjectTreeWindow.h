@@ -5,10 +5,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include "chart/ChartPartsPointer.h"
 #include "market/LevelObject.h"
 
 class QLabel;
@@ -17,8 +17,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace quorvane {
-
-class ChartCanvasV3;
 
 class ObjectTreeWindow : public QWidget {
     Q_OBJECT
@@ -31,8 +29,8 @@ public:
     static constexpr int kMutedRole = Qt::UserRole + 2;
 
     // Binds the window to a chart (or none); binding the bound chart again changes nothing.
-    void setCanvas(ChartCanvasV3* canvas);
-    ChartCanvasV3* canvas() const;
+    void setCanvas(ChartParts* canvas);
+    ChartParts* canvas() const;
 
     // The label and detail of a drawing row's object column ("ZONE  5286–5296").
     static QString drawingText(const LevelObject& level);
@@ -69,7 +67,7 @@ private:
     void addPlaceholderRow(QTreeWidgetItem* parent, const QString& text);
     void pollStudies();
 
-    QPointer<ChartCanvasV3> m_canvas;
+    ChartPartsPointer m_canvas;
     QTreeWidget* m_tree = nullptr;
     QTreeWidgetItem* m_drawingsRoot = nullptr;
     QTreeWidgetItem* m_studiesRoot = nullptr;

@@ -15,7 +15,8 @@
 
 #include <algorithm>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartDock.h"
 #include "engine_bridge/EventDispatcher.h"
 #include "shell/AppCore.h"
@@ -109,12 +110,12 @@ PerfOverlay* twOverlayOf(ShellHost& w) {
 void bindObjectTreeToPrimaryChart(ShellHost& window, ObjectTreeWindow* tree) {
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     QPointer<ObjectTreeWindow> guard(tree);
-    const auto bind = [guard](ChartCanvasV3* chart) {
-        if (!guard || guard->canvas() == chart)
+    const auto bind = [guard](Chart* chart) {
+        if (!guard || guard->canvas() == partsOf(chart))
             return;
-        if (ChartCanvasV3* old = guard->canvas())
+        if (ChartParts* old = guard->canvas())
             QObject::disconnect(guard, nullptr, &old->events(), nullptr);
-        guard->setCanvas(chart);
+        guard->setCanvas(partsOf(chart));
         if (!chart)
             return;
         // Signal to signal: the chart's own request path does the store work and the undo.
@@ -125,7 +126,7 @@ void bindObjectTreeToPrimaryChart(ShellHost& window, ObjectTreeWindow* tree) {
         QObject::connect(guard, &ObjectTreeWindow::levelMuteToggleRequested, &chart->events(),
                          &ChartEvents::levelMuteToggleRequested);
     };
-    bind(registry->chart.data());
+    bind(registry->primary());
     QObject::connect(registry, &PrimaryChartRegistry::chartBuilt, tree, bind);
 }
 

@@ -22,7 +22,7 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "app/switches/ShellHarness.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartGexData.h"
@@ -91,14 +91,14 @@ void dumpState(ChartOpenReport& r, const MainShellWindow& w, const char* label) 
 }
 
 // The chart panels of the window: the primary chart first, then the extra charts in order.
-ChartCanvasV3* primaryChart(MainShellWindow& w) { return qobject_cast<ChartCanvasV3*>(mainChartOf(w)); }
+ChartParts* primaryChart(MainShellWindow& w) { return dynamic_cast<ChartParts*>(mainChartOf(w)); }
 
-QList<ChartCanvasV3*> extraCharts(const MainShellWindow& w) {
-    QList<ChartCanvasV3*> charts;
+QList<ChartParts*> extraCharts(const MainShellWindow& w) {
+    QList<ChartParts*> charts;
     if (PanelDocks* docks = w.panelDocks()) {
         for (const ExtraPanel& record : docks->extraPanels().records()) {
             if (record.kind == QLatin1String("chartV3"))
-                charts.append(qobject_cast<ChartCanvasV3*>(record.widget));
+                charts.append(dynamic_cast<ChartParts*>(record.widget));
         }
     }
     return charts;
@@ -106,36 +106,46 @@ QList<ChartCanvasV3*> extraCharts(const MainShellWindow& w) {
 
 // The level count of the first chart (primary, then extras) whose symbol is `symbol`; -1 when
 // no chart shows it.
-ChartCanvasV3* chartShowing(MainShellWindow& w, const QString& symbol) {
-    QList<ChartCanvasV3*> charts{primaryChart(w)};
+ChartParts* chartShowing(MainShellWindow& w, const QString& symbol) {
+    QList<ChartParts*> charts{primaryChart(w)};
     charts += extraCharts(w);
-    for (ChartCanvasV3* chart : charts) {
+    for (ChartParts* chart : charts) {
         if (chart && chart->symbol().compare(symbol, Qt::CaseInsensitive) == 0)
             return chart;
     }
     return nullptr;
 }
 
+// The first chart under `parent` in the order findChild searches: its children, then theirs.
+ChartParts* firstChartIn(const QWidget* parent) {
+    const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        if (auto* chart = dynamic_cast<ChartParts*>(child))
+            return chart;
+    for (QWidget* child : children)
+        if (ChartParts* chart = firstChartIn(child))
+            return chart;
+    return nullptr;
+}
+
 // The chart of the dock or widget named `objectName` (a preset names its docks).
-ChartCanvasV3* chartNamed(const MainShellWindow& w, const QString& objectName) {
+ChartParts* chartNamed(const MainShellWindow& w, const QString& objectName) {
     if (ads::CDockManager* manager = w.dockManager()) {
         if (ads::CDockWidget* dock = manager->findDockWidget(objectName)) {
-            if (auto* chart = qobject_cast<ChartCanvasV3*>(dock->widget()))
+            if (auto* chart = dynamic_cast<ChartParts*>(dock->widget()))
                 return chart;
             if (dock->widget())
-                return dock->widget()->findChild<ChartCanvasV3*>();
+                return firstChartIn(dock->widget());
         }
     }
-    for (ChartCanvasV3* chart : w.findChildren<ChartCanvasV3*>()) {
-        if (chart->objectName() == objectName)
+    for (QWidget* child : w.findChildren<QWidget*>()) {
+        if (auto* chart = dynamic_cast<ChartParts*>(child); chart && child->objectName() == objectName)
             return chart;
     }
     return nullptr;
 }
 
-int gexCount(const ChartCanvasV3* chart) {
-    return chart ? int(chart->layers().get<ChartGexData>().levels().size()) : -1;
-}
+int gexCount(const ChartParts* chart) { return chart ? int(chart->layers().get<ChartGexData>().levels().size()) : -1; }
 
 QString shortest(double value) { return QString::number(value, 'g', 15); }
 
@@ -398,7 +408,7 @@ int runChartOpenTest(const SelfTestRun& run) {
         const QString e1Before = w.extraChartSymbolForTest(1);
         w.setExtraChartSymbolForTest(0, QStringLiteral("NQ"));
         pump(10);
-        const QList<ChartCanvasV3*> extras = extraCharts(w);
+        const QList<ChartParts*> extras = extraCharts(w);
         const QString e0 = extras.size() > 0 && extras[0] ? extras[0]->symbol() : w.extraChartSymbolForTest(0);
         const QString e1 = extras.size() > 1 && extras[1] ? extras[1]->symbol() : w.extraChartSymbolForTest(1);
         const QString primarySymbol = w.chartSymbolForTest();
@@ -425,12 +435,12 @@ int runChartOpenTest(const SelfTestRun& run) {
         shell.injectGex(QStringLiteral("NQ"), kNqLevels);
         pump(8);
         const int primaryWalls = gexCount(primaryChart(w));
-        ChartCanvasV3* esExtra = nullptr;
-        for (ChartCanvasV3* chart : extraCharts(w)) {
+        ChartParts* esExtra = nullptr;
+        for (ChartParts* chart : extraCharts(w)) {
             if (chart && chart->symbol() == QLatin1String("ES") && !esExtra)
                 esExtra = chart;
         }
-        ChartCanvasV3* nqChart = chartShowing(w, QStringLiteral("NQ"));
+        ChartParts* nqChart = chartShowing(w, QStringLiteral("NQ"));
         r.info(QStringLiteral(
                    "chartopentest: GEX fan-out: primaryChart=%1 esExtra=%2 nqExtra=%3 (want 2 / 2 / 3 — OLD code feeds "
                    "extras 0)")

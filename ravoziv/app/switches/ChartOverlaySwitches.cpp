@@ -1,7 +1,7 @@
 // The chart market overlays' self-test switches; see ChartOverlaySwitches.h.
 #include "app/switches/ChartOverlaySwitches.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartNavigation.h"
@@ -94,7 +94,7 @@ int runHeatPodTest(const SelfTestRun&) {
             std::fprintf(stderr, "HEATPODTEST FAIL: %s\n", label);
         }
     };
-    const auto feed = [&](ChartCanvasV3& json, ChartCanvasV3& parsed, const QList<int>& frames, double mid) {
+    const auto feed = [&](ChartParts& json, ChartParts& parsed, const QList<int>& frames, double mid) {
         for (int k : frames)
             json.layers().get<DepthHeatLayer>().ingestDepthSnapshot(QStringLiteral("ES"), heatPodFrame(k, mid));
         for (int k : frames)
@@ -102,22 +102,22 @@ int runHeatPodTest(const SelfTestRun&) {
                 QStringLiteral("ES"), std::make_shared<const DepthBook>(parseDepthBookFromJson(heatPodFrame(k, mid))));
     };
     {
-        ChartCanvasV3 a(&engine), b(&engine);
-        a.setSymbol(QStringLiteral("ES"));
-        b.setSymbol(QStringLiteral("ES"));
-        feed(a, b, {0, 1, 2, 3}, 5000);
-        const QByteArray fa = a.layers().get<DepthHeatLayer>().fingerprint(),
-                         fb = b.layers().get<DepthHeatLayer>().fingerprint();
+        const OwnedChart a(&engine), b(&engine);
+        a->setSymbol(QStringLiteral("ES"));
+        b->setSymbol(QStringLiteral("ES"));
+        feed(*a, *b, {0, 1, 2, 3}, 5000);
+        const QByteArray fa = a->layers().get<DepthHeatLayer>().fingerprint(),
+                         fb = b->layers().get<DepthHeatLayer>().fingerprint();
         check(!fa.isEmpty(), "multi-frame heat state is non-empty (levels landed)");
         check(fa == fb, "multi-frame JSON-path == POD-path fingerprint");
     }
     {
-        ChartCanvasV3 c(&engine), d(&engine);
-        c.setSymbol(QStringLiteral("ES"));
-        d.setSymbol(QStringLiteral("ES"));
-        feed(c, d, {2}, 4988.25);
-        const QByteArray fc = c.layers().get<DepthHeatLayer>().fingerprint(),
-                         fd = d.layers().get<DepthHeatLayer>().fingerprint();
+        const OwnedChart c(&engine), d(&engine);
+        c->setSymbol(QStringLiteral("ES"));
+        d->setSymbol(QStringLiteral("ES"));
+        feed(*c, *d, {2}, 4988.25);
+        const QByteArray fc = c->layers().get<DepthHeatLayer>().fingerprint(),
+                         fd = d->layers().get<DepthHeatLayer>().fingerprint();
         check(!fc.isEmpty(), "single-frame fingerprint non-empty");
         check(fc == fd, "single-frame JSON-path == POD-path fingerprint");
     }
@@ -157,12 +157,13 @@ int runTradeMarkTest(const SelfTestRun& run) {
     check(!TradeMarkLayer::excursionToPrices(100, 200, -100, 0, 10, 1, &best, &worst), "zero-qty: false");
 
     EngineHandle engine;
-    ChartCanvasV3 cold(&engine);
-    cold.resize(1200, 700);
-    check(cold.series().loadedFirstBarMs() == 0, "cold chart: no bars");
-    check(!cold.navigation().frameTimeWindow(1780689000000, 1780689600000),
+    const OwnedChart cold(&engine);
+    cold.widget()->resize(1200, 700);
+    check(cold->series().loadedFirstBarMs() == 0, "cold chart: no bars");
+    check(!cold->navigation().frameTimeWindow(1780689000000, 1780689600000),
           "cold chart: frameTimeWindow refuses (defers to Film Room)");
-    check(!cold.layers().get<TradeMarkLayer>().mark().active, "cold chart: no trade overlay by default (goldens safe)");
+    check(!cold->layers().get<TradeMarkLayer>().mark().active,
+          "cold chart: no trade overlay by default (goldens safe)");
 
     const QByteArray summary = QByteArray("trademark: ") + (fails == 0 ? "ALL PASS" : "FAILED") + " (" +
                                QByteArray::number(fails) + " failure(s))\n";

@@ -1,7 +1,7 @@
 // The chart's self-test switches; see ChartSwitches.h.
 #include "app/switches/ChartSwitches.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
 #include "chart/ChartLivePoll.h"
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
@@ -11,6 +11,7 @@
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/SkiaGlCanvas.h"
+#include "render/gpu/SkiaGlCanvasOwner.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 
@@ -22,11 +23,13 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace quorvane::switches {
@@ -99,10 +102,12 @@ int runGpuTool(bool parity, const QString& prefix) {
             SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("tpo"), f.readAll());
     }
     EngineHandle engine;
-    ChartCanvasV3 chart(&engine);
-    chart.setAttribute(Qt::WA_DontShowOnScreen);
-    chart.resize(kGpuToolW, kGpuToolH);
-    chart.show();
+    const std::unique_ptr<QWidget> chart(makeChart(&engine)->widget());
+    // The chart paints its scene through the owner side of its GL canvas.
+    auto* scene = dynamic_cast<SkiaGlCanvasOwner*>(chart.get());
+    chart->setAttribute(Qt::WA_DontShowOnScreen);
+    chart->resize(kGpuToolW, kGpuToolH);
+    chart->show();
     for (int i = 0; i < 12; ++i)
         QCoreApplication::processEvents();
 
@@ -111,7 +116,7 @@ int runGpuTool(bool parity, const QString& prefix) {
         for (int i = 0; i < kGpuToolFrames; ++i) {
             QElapsedTimer t;
             t.start();
-            chart.renderScene(surface->getCanvas());
+            scene->renderScene(surface->getCanvas());
             if (after)
                 after();
             ms.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -4,7 +4,7 @@
 #include "app/switches/FilmSwitches.h"
 
 #include "app/switches/SelfTestSwitch.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"

@@ -2,7 +2,7 @@
 // shot keeps its settings in a temporary folder.
 #include "app/switches/GammaSwitches.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"
@@ -75,27 +75,27 @@ int runGexShot(const SelfTestRun& run) {
     const QString path = run.value;
     SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("tpo"), fixedEsBarsJson(false));
     EngineHandle engine;
-    ChartCanvasV3 chart(&engine);
-    chart.setAttribute(Qt::WA_DontShowOnScreen);
-    chart.resize(1440, 860);
-    chart.show();
+    const OwnedChart chart(&engine);
+    chart.widget()->setAttribute(Qt::WA_DontShowOnScreen);
+    chart.widget()->resize(1440, 860);
+    chart.widget()->show();
     for (int i = 0; i < 12; ++i)
         QApplication::processEvents();
     if (qEnvironmentVariableIsSet("QUORVANE_GEXSHOT_STATUS")) {
-        chart.layers().get<ChartGexData>().setLevels({});
-        chart.layers().get<ChartGexData>().setStatus(qEnvironmentVariable("QUORVANE_GEXSHOT_STATUS"));
+        chart->layers().get<ChartGexData>().setLevels({});
+        chart->layers().get<ChartGexData>().setStatus(qEnvironmentVariable("QUORVANE_GEXSHOT_STATUS"));
     } else {
-        chart.layers().get<ChartGexData>().setLevels({{5324, QStringLiteral("CALL WALL"), 0},
-                                                      {5314, QStringLiteral("VOL TRG"), 4},
-                                                      {5303, QStringLiteral("GEX FLIP"), 2},
-                                                      {5293, QStringLiteral("MAX PAIN"), 3},
-                                                      {5281, QStringLiteral("PUT WALL"), 1},
-                                                      {5460, QStringLiteral("CALL WALL"), 0},
-                                                      {5150, QStringLiteral("PUT WALL"), 1}});
+        chart->layers().get<ChartGexData>().setLevels({{5324, QStringLiteral("CALL WALL"), 0},
+                                                       {5314, QStringLiteral("VOL TRG"), 4},
+                                                       {5303, QStringLiteral("GEX FLIP"), 2},
+                                                       {5293, QStringLiteral("MAX PAIN"), 3},
+                                                       {5281, QStringLiteral("PUT WALL"), 1},
+                                                       {5460, QStringLiteral("CALL WALL"), 0},
+                                                       {5150, QStringLiteral("PUT WALL"), 1}});
     }
     for (int i = 0; i < 8; ++i)
         QApplication::processEvents();
-    const bool saved = !path.isEmpty() && chart.grab().toImage().save(path);
+    const bool saved = !path.isEmpty() && chart.widget()->grab().toImage().save(path);
     std::fprintf(stderr, "gexshot: %s -> %s (5 GEX levels)\n", saved ? "saved" : "FAILED", qPrintable(path));
     return saved ? 0 : 1;
 }
@@ -174,17 +174,17 @@ int runChartV3Shot(const SelfTestRun& run) {
     if (!chain.isEmpty())
         SnapshotStore::instance().ingestOptionsChainJson(QStringLiteral("SPY"), chain);
 
-    ChartCanvasV3 chart(&engine);
-    chart.setAttribute(Qt::WA_DontShowOnScreen);
+    const OwnedChart chart(&engine);
+    chart.widget()->setAttribute(Qt::WA_DontShowOnScreen);
     QSize size(1440, 860);
     const QStringList dims = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_SIZE").split(QLatin1Char('x'));
     if (dims.size() == 2 && dims[0].toInt() > 0 && dims[1].toInt() > 0)
         size = QSize(dims[0].toInt(), dims[1].toInt());
-    chart.resize(size);
+    chart.widget()->resize(size);
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_CANDLESTYLE")) {
         const int style = chartShotInt("QUORVANE_CHARTV3SHOT_CANDLESTYLE");
         if (style >= 0 && style <= 3)
-            chart.series().setCandleStyle(ChartCanvasV3::CandleStyle(style));
+            chart->series().setCandleStyle(ChartCandleStyle(style));
     }
     if (const QString theme = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_THEME"); !theme.isEmpty()) {
         std::optional<ChartTheme> t = ChartTheme::preset(theme);
@@ -197,48 +197,49 @@ int runChartV3Shot(const SelfTestRun& run) {
             }
         }
         if (t)
-            chart.setChartTheme(*t);
+            chart->setChartTheme(*t);
         else
             std::fprintf(stderr, "chartv3shot: unknown theme '%s' (preset id or .quorvtheme path)\n",
                          qPrintable(theme));
     }
     const bool studyList = qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_STUDY");
     if (!chain.isEmpty() && !qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_PAYOFF") && !studyList)
-        chart.studies().addStudy(QStringLiteral("greeks"));
+        chart->studies().addStudy(QStringLiteral("greeks"));
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_SIGMA"))
-        chart.studies().addStudy(QStringLiteral("sigma"));
+        chart->studies().addStudy(QStringLiteral("sigma"));
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_PAYOFF")) {
         const int v = chartShotInt("QUORVANE_CHARTV3SHOT_PAYOFF");
-        chart.studies().setStudyInput(chart.studies().addStudy(QStringLiteral("payoff")), "structure",
-                                      studies::InputValue::ofInt(v < 2 ? 0 : v - 1));
+        chart->studies().setStudyInput(chart->studies().addStudy(QStringLiteral("payoff")), "structure",
+                                       studies::InputValue::ofInt(v < 2 ? 0 : v - 1));
     }
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_CONE"))
-        chart.studies().addStudy(QStringLiteral("cone"));
+        chart->studies().addStudy(QStringLiteral("cone"));
     if (studyList) {
         for (const QString& raw : qEnvironmentVariable("QUORVANE_CHARTV3SHOT_STUDY").split(QLatin1Char(','))) {
             const QString id = raw.trimmed();
             if (id.isEmpty())
                 continue;
-            const uint64_t handle = chart.studies().addStudy(id);
+            const uint64_t handle = chart->studies().addStudy(id);
             if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_STRUCT")) {
                 const auto value = studies::InputValue::ofInt(chartShotInt("QUORVANE_CHARTV3SHOT_STRUCT"));
                 if (id == QLatin1String("algocone"))
-                    chart.studies().setStudyInput(handle, "model", value);
+                    chart->studies().setStudyInput(handle, "model", value);
                 else if (id == QLatin1String("payoff") || id == QLatin1String("vegacone") ||
                          id == QLatin1String("deltacone"))
-                    chart.studies().setStudyInput(handle, "structure", value);
+                    chart->studies().setStudyInput(handle, "structure", value);
             }
         }
     }
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_RR"))
-        chart.studies().setStudyInput(chart.studies().addStudy(QStringLiteral("rr")), "dir",
-                                      studies::InputValue::ofInt(chartShotInt("QUORVANE_CHARTV3SHOT_RR") == 2 ? 1 : 0));
+        chart->studies().setStudyInput(
+            chart->studies().addStudy(QStringLiteral("rr")), "dir",
+            studies::InputValue::ofInt(chartShotInt("QUORVANE_CHARTV3SHOT_RR") == 2 ? 1 : 0));
     if (!tf.isEmpty())
-        chart.setTimeframe(tf);
+        chart->setTimeframe(tf);
     const double tick = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_TICK").toDouble();
     if (tick > 0)
-        chart.setLastTrade(QStringLiteral("ES"), tick, 2, true);
-    chart.show();
+        chart->setLastTrade(QStringLiteral("ES"), tick, 2, true);
+    chart.widget()->show();
     chartShotPump(12);
 
     QList<RavozivGexLevel> levels;
@@ -247,7 +248,7 @@ int runChartV3Shot(const SelfTestRun& run) {
         levels.append({o.value("price").toDouble(), o.value("label").toString(), o.value("kind").toInt()});
     }
     if (!levels.isEmpty()) {
-        chart.layers().get<ChartGexData>().setLevels(levels);
+        chart->layers().get<ChartGexData>().setLevels(levels);
         chartShotPump(6);
     }
     QList<GexStrike> strikes;
@@ -264,9 +265,9 @@ int runChartV3Shot(const SelfTestRun& run) {
             strikes.append(s);
     }
     if (!strikes.isEmpty()) {
-        chart.layers().get<ChartGexData>().setStrikes(strikes);
+        chart->layers().get<ChartGexData>().setStrikes(strikes);
         if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_GEXPOS"))
-            chart.layers().get<ChartGexData>().setLadderPos(chartShotInt("QUORVANE_CHARTV3SHOT_GEXPOS"));
+            chart->layers().get<ChartGexData>().setLadderPos(chartShotInt("QUORVANE_CHARTV3SHOT_GEXPOS"));
         chartShotPump(6);
     }
     QList<QPointF> tops;
@@ -276,13 +277,13 @@ int runChartV3Shot(const SelfTestRun& run) {
             tops.append(QPointF(o.value("strike").toDouble(), o.value("gamma").toDouble()));
     }
     if (!tops.isEmpty()) {
-        chart.layers().get<ChartGexData>().setTopStrikes(tops);
+        chart->layers().get<ChartGexData>().setTopStrikes(tops);
         chartShotPump(6);
     }
     if (qEnvironmentVariableIsSet("QUORVANE_CHARTV3SHOT_GEXREGIME")) {
         GexSummary summary;
         summary.regime = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_GEXREGIME");
-        chart.layers().get<ChartGexData>().setSummary(summary);
+        chart->layers().get<ChartGexData>().setSummary(summary);
         chartShotPump(6);
     }
     QList<GexPriorWindow> priors;
@@ -299,7 +300,7 @@ int runChartV3Shot(const SelfTestRun& run) {
             priors.append(w);
     }
     if (!priors.isEmpty()) {
-        chart.layers().get<ChartGexData>().setPriors(priors);
+        chart->layers().get<ChartGexData>().setPriors(priors);
         chartShotPump(6);
     }
     const QStringList hover = qEnvironmentVariable("QUORVANE_CHARTV3SHOT_HOVER").split(QLatin1Char(','));
@@ -307,7 +308,7 @@ int runChartV3Shot(const SelfTestRun& run) {
         const QPointF at(hover[0].toDouble(), hover[1].toDouble());
         QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier,
                          QPointingDevice::primaryPointingDevice());
-        QApplication::sendEvent(&chart, &move);
+        QApplication::sendEvent(chart.widget(), &move);
         chartShotPump(2);
     }
     // The interaction gates need machinery this build does not have yet: asking for one is a
@@ -322,7 +323,7 @@ int runChartV3Shot(const SelfTestRun& run) {
         std::fprintf(stderr, "chartv3shot: gate %s FAIL not built\n", gate);
         ++gateFailures;
     }
-    const bool saved = !out.isEmpty() && chart.grab().toImage().save(out);
+    const bool saved = !out.isEmpty() && chart.widget()->grab().toImage().save(out);
     std::fprintf(stderr, "chartv3shot: %s -> %s\n", saved ? "saved" : "FAILED", qPrintable(out));
     fixedNowMsRef() = 0;
     return gateFailures > 0 || !saved ? 1 : 0;

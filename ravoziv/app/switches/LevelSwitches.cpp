@@ -5,7 +5,7 @@
 #include "app/switches/LevelSwitches.h"
 
 #include "app/switches/GammaSwitches.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartDrawingTools.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
@@ -791,10 +791,10 @@ int runLevelsShot(const SelfTestRun& run) {
         payload = fixedEsBarsJson(false);
     SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("tpo"), payload);
     EngineHandle engine;
-    ChartCanvasV3 chart(&engine);
-    chart.setAttribute(Qt::WA_DontShowOnScreen);
-    chart.resize(1440, 860);
-    chart.show();
+    const OwnedChart chart(&engine);
+    chart.widget()->setAttribute(Qt::WA_DontShowOnScreen);
+    chart.widget()->resize(1440, 860);
+    chart.widget()->show();
     for (int i = 0; i < 12; ++i)
         QApplication::processEvents();
 
@@ -837,7 +837,7 @@ int runLevelsShot(const SelfTestRun& run) {
         o.alertArmed = f.armed;
         levels.append(o);
     }
-    chart.drawings().setLevels(levels);
+    chart->drawings().setLevels(levels);
     const auto row = [](int64_t t, TouchKind kind, double reaction, double mfe) {
         LevelTouchRow r;
         r.tsMs = t;
@@ -861,23 +861,23 @@ int runLevelsShot(const SelfTestRun& run) {
                               row(t0 + 1920000, TouchKind::Respected, 4, 6)}});
     summaries.insert(2, LevelTouchSummary{2, 2, 0, 0, 0, t0 + 300000, {}});
     summaries.insert(3, LevelTouchSummary{3, 1, 2, 0, 0, t0 + 300000, {}});
-    chart.drawings().setLevelTouchSummaries(summaries);
-    chart.update();
+    chart->drawings().setLevelTouchSummaries(summaries);
+    chart.widget()->update();
 
-    chart.drawings().setDrawTool(ChartCanvasV3::DrawTool::Select);
+    chart->drawings().setDrawTool(ChartDrawTool::Select);
     const QPointF at(1200, 430);
-    QMouseEvent press(QEvent::MouseButtonPress, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, at, chart.widget()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier, QPointingDevice::primaryPointingDevice());
-    QApplication::sendEvent(&chart, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+    QApplication::sendEvent(chart.widget(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, chart.widget()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier, QPointingDevice::primaryPointingDevice());
-    QApplication::sendEvent(&chart, &release);
+    QApplication::sendEvent(chart.widget(), &release);
     for (int i = 0; i < 8; ++i)
         QApplication::processEvents();
-    chart.drawings().setHoveredLevelForShot(1);
+    chart->drawings().setHoveredLevelForShot(1);
     for (int i = 0; i < 8; ++i)
         QApplication::processEvents();
-    const bool saved = !path.isEmpty() && chart.grab().toImage().save(path);
+    const bool saved = !path.isEmpty() && chart.widget()->grab().toImage().save(path);
     std::fprintf(stderr, "levelsshot: %s -> %s (H+Zone+Trend+mutedH+new+badges+card)\n", saved ? "saved" : "FAILED",
                  qPrintable(path));
     fixedNowMsRef() = 0;

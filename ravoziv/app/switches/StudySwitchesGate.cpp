@@ -5,7 +5,7 @@
 #include "app/switches/StudySwitches.h"
 
 #include "app/switches/SelfTestSwitch.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartStudies.h"
@@ -63,21 +63,22 @@ bool gateWait(const std::function<bool()>& done, int timeoutMs = 5000) {
 
 void gateNote(int index, const char* what) { std::printf("STUDYVER   case %d: %s\n", index + 1, what); }
 
-std::unique_ptr<ChartCanvasV3> gateChart(EngineHandle& engine) {
-    auto chart = std::make_unique<ChartCanvasV3>(&engine);
-    chart->series().setNowForTest((kGateLastStartSec + 86400) * 1000);
-    chart->resize(900, 600);
-    chart->setSymbol(QStringLiteral("ES"));
-    chart->setTimeframe(QStringLiteral("1m"));
-    if (!gateWait([&] { return chart->series().barCountForTest() == 300; }))
+std::unique_ptr<OwnedChart> gateChart(EngineHandle& engine) {
+    auto owned = std::make_unique<OwnedChart>(&engine);
+    ChartParts& chart = **owned;
+    chart.series().setNowForTest((kGateLastStartSec + 86400) * 1000);
+    owned->widget()->resize(900, 600);
+    chart.setSymbol(QStringLiteral("ES"));
+    chart.setTimeframe(QStringLiteral("1m"));
+    if (!gateWait([&] { return chart.series().barCountForTest() == 300; }))
         return nullptr;
-    chart->scene().prepareFrame();
-    return chart;
+    chart.scene().prepareFrame();
+    return owned;
 }
 
 // True when the chart's outputs of every study equal a computation from scratch on the bars
 // and inputs the chart holds now.
-bool gateOutputsCurrent(const ChartCanvasV3& chart) {
+bool gateOutputsCurrent(const ChartParts& chart) {
     const studies::StudyManager* manager = chart.studies().studyManager();
     if (!manager || manager->instances.empty())
         return false;
@@ -104,13 +105,13 @@ bool gateOutputsCurrent(const ChartCanvasV3& chart) {
     return expected.size() == manager->instances.size();
 }
 
-bool gateSettled(ChartCanvasV3& chart) {
+bool gateSettled(ChartParts& chart) {
     return gateWait([&] { return chart.studies().studiesJobId() == 0; });
 }
 
 // A chart with one RSI computed on the pool, its result installed.
 struct GateStart {
-    std::unique_ptr<ChartCanvasV3> chart;
+    std::unique_ptr<OwnedChart> chart;
     uint64_t rsi = 0;
 };
 
@@ -119,8 +120,8 @@ GateStart gateStart(EngineHandle& engine) {
     s.chart = gateChart(engine);
     if (!s.chart)
         return s;
-    s.rsi = s.chart->studies().addStudy(QStringLiteral("rsi"));
-    if (s.rsi == 0 || !gateSettled(*s.chart))
+    s.rsi = (*s.chart)->studies().addStudy(QStringLiteral("rsi"));
+    if (s.rsi == 0 || !gateSettled(**s.chart))
         s.chart.reset();
     return s;
 }
@@ -133,7 +134,7 @@ bool gateCase(EngineHandle& engine, int index) {
         gateNote(index, "the chart never finished its first build");
         return false;
     }
-    ChartCanvasV3& c = *s.chart;
+    ChartParts& c = **s.chart;
     switch (index) {
     case 0: { // a result installs and the frame after it does not compute again
         if (!c.studies().studiesCurrent() || c.studies().studyOutputsGeneration() == 0 || !gateOutputsCurrent(c))
@@ -147,7 +148,7 @@ bool gateCase(EngineHandle& engine, int index) {
     case 1: { // an edit whose result lands on swapped bars is dropped, and the edit still shows
         const uint64_t outputs = c.studies().studyOutputsGeneration();
         c.studies().setStudyInput(s.rsi, "period", gatePeriod(5));
-        c.series().setCandleStyle(ChartCanvasV3::HeikinAshi);
+        c.series().setCandleStyle(ChartCandleStyle::HeikinAshi);
         if (!gateSettled(c))
             return gateNote(index, "the job never came back"), false;
         if (c.studies().studyOutputsGeneration() != outputs)

@@ -5,7 +5,7 @@
 #include "app/switches/StudySwitches.h"
 
 #include "app/switches/SelfTestSwitch.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartGexData.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
@@ -186,13 +186,13 @@ int runMacdShot(const SelfTestRun& run) {
         QStringLiteral("AAPL"), QStringLiteral("1m"),
         studyShotPayload(studyShotTape(250, 60000, 1700000000000LL, 180, false), false));
     EngineHandle engine;
-    auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    const OwnedChart chart(&engine);
     chart->layers().get<DepthHeatLayer>().setEnabled(false);
     chart->setSymbol(QStringLiteral("AAPL"));
     chart->setTimeframe(QStringLiteral("1m"));
     chart->studies().addStudy(QStringLiteral("macd"));
-    chart->resize(studyShotSize("QUORVANE_MACDSHOT_SIZE", QSize(820, 620)));
-    chart->show();
+    chart.widget()->resize(studyShotSize("QUORVANE_MACDSHOT_SIZE", QSize(820, 620)));
+    chart.widget()->show();
     // The chart is ready once its bars arrived and the study has been computed on them.
     for (int i = 0; i < 400; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -201,7 +201,7 @@ int runMacdShot(const SelfTestRun& run) {
         QThread::msleep(5);
     }
     studyShotPasses(5);
-    const bool saved = studyShotSave(chart->grab().toImage(), path);
+    const bool saved = studyShotSave(chart.widget()->grab().toImage(), path);
     std::fprintf(stderr, "macdshot: %s -> %s\n", studyShotOutcome(saved), path.toUtf8().constData());
     return studyShotExit(saved);
 }
@@ -255,10 +255,10 @@ int runPresetShot(const SelfTestRun& run) {
     SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("1m"),
                                               studyShotPayload(presetShotTape(), true));
     EngineHandle engine;
-    auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    const OwnedChart chart(&engine);
     chart->setSymbol(QStringLiteral("ES"));
-    chart->resize(1440, 860);
-    chart->show();
+    chart.widget()->resize(1440, 860);
+    chart.widget()->show();
     chart->setTimeframe(QStringLiteral("1m"));
     chart->studies().addStudy(QStringLiteral("vwap"));
     chart->layers().get<VolumeProfileLayer>().setVisibleEnabled(true);
@@ -267,7 +267,7 @@ int runPresetShot(const SelfTestRun& run) {
     chart->layers().get<ChartGexData>().setLevels(
         {RavozivGexLevel{5320, QStringLiteral("CALL WALL"), 0}, RavozivGexLevel{5285, QStringLiteral("PUT WALL"), 1}});
     studyShotPasses(10);
-    const QImage image = chart->grab().toImage();
+    const QImage image = chart.widget()->grab().toImage();
     const bool saved = studyShotSave(image, path);
     const StudyShotHistogram h = studyShotHistogram(image);
     const bool pass = saved && h.topColorFrac <= 0.92;

@@ -21,7 +21,7 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
@@ -126,9 +126,9 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
 
-    auto* chart = qobject_cast<ChartCanvasV3*>(build(core, window, "chartV3", "chartCanvasV3"));
+    auto* chart = dynamic_cast<ChartParts*>(build(core, window, "chartV3", "chartCanvasV3"));
     ASSERT_NE(chart, nullptr);
-    chart->resize(900, 520);
+    chart->widget()->resize(900, 520);
     chart->setSymbol(QStringLiteral("ES"));
     chart->setTimeframe(QStringLiteral("1m"));
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;

@@ -5,7 +5,8 @@
 // session chip flips the window between the US and the Eurex session; the studies button opens
 // the Custom Studies menu).
 #include "app/Subsystems.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartDock.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/LadderWidget.h"
@@ -48,10 +49,10 @@ protected:
         window.reset();
         core.reset();
     }
-    ChartCanvasV3* chart() {
-        if (!PrimaryChartRegistry::of(*window)->chart)
+    Chart* chart() {
+        if (!PrimaryChartRegistry::of(*window)->primary())
             window->openPanel(QStringLiteral("chartV3"));
-        return PrimaryChartRegistry::of(*window)->chart;
+        return PrimaryChartRegistry::of(*window)->primary();
     }
     LadderWidget* ladder() {
         DomLadderList* list = domLadders(*core);
@@ -80,7 +81,7 @@ QStringList untakenRequests(const QObject* object) {
 }
 
 TEST_F(ChartLadderTakersTest, EveryRequestOfThePrimaryChartAndLadderHasATaker) {
-    ChartCanvasV3* c = chart();
+    Chart* c = chart();
     LadderWidget* dom = ladder();
     ASSERT_NE(c, nullptr);
     ASSERT_NE(dom, nullptr);
@@ -96,7 +97,7 @@ TEST_F(ChartLadderTakersTest, EveryRequestOfThePrimaryChartAndLadderHasATaker) {
 }
 
 TEST_F(ChartLadderTakersTest, APaperOrderMovedOrClickedOnTheChartReachesTheBookAndTheVitals) {
-    ChartCanvasV3* c = chart();
+    Chart* c = chart();
     ASSERT_NE(c, nullptr);
     c->setSymbol(QStringLiteral("ES"));
     PaperTradingEngine& book = PaperDesk::ensure(*window).ensurePaperEngine();
@@ -131,7 +132,7 @@ TEST_F(ChartLadderTakersTest, APaperOrderMovedOrClickedOnTheChartReachesTheBookA
 
 // The chart header's studies button pops the Custom Studies menu up where it was pressed.
 TEST_F(ChartLadderTakersTest, TheStudiesButtonPopsTheCustomStudiesMenuUp) {
-    ChartCanvasV3* c = chart();
+    Chart* c = chart();
     ASSERT_NE(c, nullptr);
     QAction* top = menus::findEntry(window->menuBar(), QStringLiteral("Custom &Studies"));
     ASSERT_TRUE(top && top->menu());

@@ -3,7 +3,7 @@
 // edits that study, and a cancelled pick opens nothing.
 #include "app/StudyPresets.h"
 #include "app/StudyPluginWiring.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
@@ -64,7 +64,7 @@ protected:
         core.reset();
     }
     QAction* entry() const { return menus::findEntry(window->menuBar(), QStringLiteral("&Configure Study...")); }
-    static int64_t period(ChartCanvasV3& chart, uint64_t id) {
+    static int64_t period(ChartParts& chart, uint64_t id) {
         for (const studies::InputRow& row : chart.studies().studyInputs(id))
             if (row.spec.key == "period")
                 return row.value.intValue;
@@ -92,7 +92,7 @@ TEST_F(ConfigureStudyMenu, WithoutStudiesItSaysHowToAddOne) {
 }
 
 TEST_F(ConfigureStudyMenu, ThePickedStudyIsEditedOnThePrimaryChart) {
-    ChartCanvasV3* chart = bringUpPrimaryChart(*window);
+    ChartParts* chart = bringUpPrimaryChart(*window);
     ASSERT_NE(chart, nullptr);
     const uint64_t sma = chart->studies().addStudy(QStringLiteral("sma"));
     const uint64_t ema = chart->studies().addStudy(QStringLiteral("ema"));

@@ -8,7 +8,8 @@
 #include "ModalAnswers.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
+#include "chart/ChartEvents.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
@@ -77,9 +78,9 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
     window.resize(1400, 900);
     window.show();
     window.symbolBus()->setSymbol(QStringLiteral("NQ"));
-    if (!PrimaryChartRegistry::of(window)->chart)
+    if (!PrimaryChartRegistry::of(window)->primary())
         window.keyedDocks()->openByStem("ChartCanvasV3");
-    ASSERT_NE(PrimaryChartRegistry::of(window)->chart, nullptr);
+    ASSERT_NE(PrimaryChartRegistry::of(window)->primary(), nullptr);
 
     // The calendar first, so the chart opened after it must be handed the events it already has.
     ads::CDockWidget* calendarDock = window.openPanel(QStringLiteral("econCalendar"));
@@ -90,9 +91,9 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
 
     ads::CDockWidget* dock = addExtraChartV3(window);
     ASSERT_NE(dock, nullptr);
-    auto* chart = qobject_cast<ChartCanvasV3*>(dock->widget());
+    Chart* chart = dynamic_cast<Chart*>(dock->widget());
     ASSERT_NE(chart, nullptr);
-    ASSERT_NE(chart, PrimaryChartRegistry::of(window)->chart.data());
+    ASSERT_NE(chart, PrimaryChartRegistry::of(window)->primary());
     EXPECT_EQ(chart->symbol(), QStringLiteral("NQ"));
 
     // Economic events: marked from its first frame.
@@ -101,22 +102,23 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
     EXPECT_TRUE(chart->layers().get<EconFlagsLayer>().events()[0].highImpact());
 
     // Heat history and period levels, for its own symbol.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->property("_heatSeedSym").toString() == "NQ@ok"; }, 5000))
-        << chart->property("_heatSeedSym").toString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->widget()->property("_heatSeedSym").toString() == "NQ@ok"; }, 5000))
+        << chart->widget()->property("_heatSeedSym").toString().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart->periodLevels().size() == 4; }, 5000));
     EXPECT_EQ(chart->periodLevels()[0].label, QByteArray("PW POC"));
     EXPECT_EQ(chart->periodLevels()[3].label, QByteArray("wk-Op"));
 
     // Moving the chart fetches both again for the new symbol.
     chart->setSymbol(QStringLiteral("cl"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->property("_heatSeedSym").toString() == "CL@ok"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->widget()->property("_heatSeedSym").toString() == "CL@ok"; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return askedSymbols("/api/chart/levels").contains("CL"); }, 5000));
     EXPECT_TRUE(askedSymbols("/replay/depth/episodes").contains("CL"));
 
     // The primary chart follows its symbol the same way.
-    ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
+    Chart* primary = PrimaryChartRegistry::of(window)->primary();
     primary->setSymbol(QStringLiteral("GC"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return primary->property("_heatSeedSym").toString() == "GC@ok"; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return primary->widget()->property("_heatSeedSym").toString() == "GC@ok"; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return askedSymbols("/api/chart/levels").contains("GC"); }, 5000));
 
     // The film room and the pattern memory open from the extra chart's menu.

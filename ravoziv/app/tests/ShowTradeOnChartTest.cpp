@@ -4,7 +4,7 @@
 // last trade's arrows under a chart that no longer shows it.
 #include "app/ShowTradeOnChart.h"
 #include "app/StudyPluginWiring.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"
@@ -67,9 +67,9 @@ protected:
 TEST_F(ShowTradeOnChartTest, TheChartedSymbolsTradeIsFramedAndAnyOtherTakesTheMarkOff) {
     SnapshotStore::instance().clear();
     auto w = window();
-    ChartCanvasV3* chart = bringUpPrimaryChart(*w);
+    ChartParts* chart = bringUpPrimaryChart(*w);
     ASSERT_NE(chart, nullptr);
-    chart->resize(900, 520);
+    chart->widget()->resize(900, 520);
     chart->setTimeframe(QStringLiteral("1m"));
     ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", charttest::wavePayload(200, kLastStartSec)));
     QElapsedTimer t;

@@ -5,7 +5,7 @@
 #include "app/StudyPresets.h"
 #include "app/StudyEditorWindow.h"
 #include "app/StudyPluginWiring.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "core/Translation.h"
@@ -51,7 +51,7 @@ protected:
         registerStudyPlugins(*core);
         return testkit::makeShellWindow(core.get(), nullptr, true);
     }
-    static int64_t period(ChartCanvasV3& chart, uint64_t id) {
+    static int64_t period(ChartParts& chart, uint64_t id) {
         for (const studies::InputRow& row : chart.studies().studyInputs(id))
             if (row.spec.key == "period")
                 return row.value.intValue;
@@ -70,11 +70,11 @@ protected:
 
 TEST_F(StudyEditorHandoffTest, ALoadedBuildReplacesItsStudiesOnTheChartKeepingTheirInputs) {
     auto w = window();
-    ASSERT_EQ(PrimaryChartRegistry::of(*w)->chart, nullptr) << "no chart before the hand-off";
+    ASSERT_EQ(partsOf(PrimaryChartRegistry::of(*w)->primary()), nullptr) << "no chart before the hand-off";
 
     // No chart yet: it is brought up and one study of the type is added.
     const uint64_t first = onStudyEditorLoaded(*w, QStringLiteral("sma"));
-    ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart;
+    ChartParts* chart = partsOf(PrimaryChartRegistry::of(*w)->primary());
     ASSERT_NE(chart, nullptr);
     ASSERT_NE(first, 0u);
     EXPECT_EQ(chart->studies().studyCount(), 1);
@@ -97,7 +97,7 @@ TEST_F(StudyEditorHandoffTest, ALoadedBuildReplacesItsStudiesOnTheChartKeepingTh
 TEST_F(StudyEditorHandoffTest, AWindTunnelRequestAimsAtTheFirstStudyOfItsTypeOrAddsOne) {
     auto w = window();
     const uint64_t sma = onStudyEditorLoaded(*w, QStringLiteral("sma"));
-    ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart;
+    ChartParts* chart = partsOf(PrimaryChartRegistry::of(*w)->primary());
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(onStudyEditorWindTunnel(*w, QStringLiteral("sma")), sma);
     EXPECT_EQ(chart->studies().studyCount(), 1);
@@ -115,7 +115,7 @@ TEST_F(StudyEditorHandoffTest, TheEditorFromTheMenuHandsItsLoadedStudyToTheChart
     auto* editor = w->findChild<StudyEditorWindow*>();
     ASSERT_NE(editor, nullptr);
     emit editor->studyLoaded(QStringLiteral("sma"));
-    ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart;
+    ChartParts* chart = partsOf(PrimaryChartRegistry::of(*w)->primary());
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->studies().hasStudyType(QStringLiteral("sma")));
     // Reopening finds the same editor: closing only hid it.

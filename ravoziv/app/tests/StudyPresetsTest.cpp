@@ -5,7 +5,7 @@
 // saved with the desk.
 #include "app/StudyPluginWiring.h"
 #include "app/StudyPresets.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartGexData.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
@@ -102,7 +102,7 @@ protected:
         signedIn = in;
         emit SignInService::of(*core).signedInChanged();
     }
-    static uint64_t studyIdOf(ChartCanvasV3& c, const char* typeId) {
+    static uint64_t studyIdOf(ChartParts& c, const char* typeId) {
         for (const studies::StudyConfigItem& item : c.studies().studyBench().config)
             if (item.typeId == typeId)
                 return item.id;
@@ -141,8 +141,8 @@ protected:
                 return a;
         return nullptr;
     }
-    ChartCanvasV3* chart() const { return PrimaryChartRegistry::of(*window)->chart; }
-    static QStringList typesOf(ChartCanvasV3& c) {
+    ChartParts* chart() const { return partsOf(PrimaryChartRegistry::of(*window)->primary()); }
+    static QStringList typesOf(ChartParts& c) {
         QStringList types;
         for (const studies::StudyConfigItem& item : c.studies().studyBench().config)
             types << QString::fromStdString(item.typeId);
@@ -196,7 +196,7 @@ TEST_F(StudyPresetsTest, TheSubmenuOffersTheBuiltInPresetsThenTheCatalogByCatego
 }
 
 TEST_F(StudyPresetsTest, BuiltInPresetsSetTheChartsStudiesTimeframeAndOverlays) {
-    ChartCanvasV3* c = bringUpPrimaryChart(*window);
+    ChartParts* c = bringUpPrimaryChart(*window);
     ASSERT_NE(c, nullptr);
     c->studies().addStudy(QStringLiteral("bb"));
     c->setTimeframe(QStringLiteral("5m"));
@@ -243,7 +243,7 @@ TEST_F(StudyPresetsTest, BuiltInPresetsSetTheChartsStudiesTimeframeAndOverlays) 
 }
 
 TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
-    ChartCanvasV3* c = bringUpPrimaryChart(*window);
+    ChartParts* c = bringUpPrimaryChart(*window);
     ASSERT_NE(c, nullptr);
     c->setTimeframe(QStringLiteral("15m"));
     const uint64_t ema = c->studies().addStudy(QStringLiteral("ema"));
@@ -279,7 +279,7 @@ TEST_F(StudyPresetsTest, AUserPresetIsSavedTrimmedAndAppliedBackAfterARestart) {
     open();
     EXPECT_EQ(presetTexts(),
               (kBuiltIn + QStringList{"--", "Swing A", "--", "&Save Current Chart as Preset…", "&Manage Presets…"}));
-    ChartCanvasV3* fresh = bringUpPrimaryChart(*window);
+    ChartParts* fresh = bringUpPrimaryChart(*window);
     ASSERT_NE(fresh, nullptr);
     fresh->studies().addStudy(QStringLiteral("bb"));
     fresh->setTimeframe(QStringLiteral("1m"));
@@ -385,12 +385,12 @@ void registerWelcomeTpoStandIn() {
 TEST_F(StudyPresetsTest, TrendArchitectIsSeededUntilTheTraderRemovesIt) {
     QSettings().clear(); // a new trader's profile
     restart();
-    ChartCanvasV3* c = bringUpPrimaryChart(*window);
+    ChartParts* c = bringUpPrimaryChart(*window);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(typesOf(*c), QStringList{"trendarchitect"});
     ads::CDockWidget* extra = makeChartV3Instance(*window, QStringLiteral("NQ"), QString());
     ASSERT_NE(extra, nullptr);
-    auto* second = qobject_cast<ChartCanvasV3*>(extra->widget());
+    auto* second = dynamic_cast<ChartParts*>(extra->widget());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(typesOf(*second), QStringList{"trendarchitect"});
 
@@ -401,7 +401,7 @@ TEST_F(StudyPresetsTest, TrendArchitectIsSeededUntilTheTraderRemovesIt) {
     EXPECT_TRUE(QSettings().value(QLatin1String(kTrendArchitectDismissedKey), false).toBool());
 
     restart();
-    ChartCanvasV3* after = bringUpPrimaryChart(*window);
+    ChartParts* after = bringUpPrimaryChart(*window);
     ASSERT_NE(after, nullptr);
     EXPECT_FALSE(after->studies().hasStudyType(QStringLiteral("trendarchitect"))) << "dismissed through the restart";
 
@@ -412,7 +412,7 @@ TEST_F(StudyPresetsTest, TrendArchitectIsSeededUntilTheTraderRemovesIt) {
     EXPECT_TRUE(after->studies().hasStudyType(QStringLiteral("trendarchitect")));
     EXPECT_FALSE(QSettings().value(QLatin1String(kTrendArchitectDismissedKey), true).toBool());
     restart();
-    ChartCanvasV3* again = bringUpPrimaryChart(*window);
+    ChartParts* again = bringUpPrimaryChart(*window);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->studies().studyCount(), 1) << "one Trend Architect, never two";
     EXPECT_TRUE(again->studies().hasStudyType(QStringLiteral("trendarchitect")));
@@ -431,7 +431,7 @@ TEST_F(StudyPresetsTest, TheFirstSignInSeedsTheChartsOnce) {
     settings.setValue(QStringLiteral("prefs/want_gamma"), false);
     signIn = true;
     restart();
-    ChartCanvasV3* c = bringUpPrimaryChart(*window);
+    ChartParts* c = bringUpPrimaryChart(*window);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(typesOf(*c), QStringList{}) << "dismissed: the chart factory added nothing";
 
@@ -448,7 +448,7 @@ TEST_F(StudyPresetsTest, TheFirstSignInSeedsTheChartsOnce) {
     EXPECT_FALSE(c->studies().hasStudyType(QStringLiteral("tpo"))) << "once per settings store";
 
     restart();
-    ChartCanvasV3* next = bringUpPrimaryChart(*window);
+    ChartParts* next = bringUpPrimaryChart(*window);
     ASSERT_NE(next, nullptr);
     reportSignIn(true);
     EXPECT_FALSE(next->studies().hasStudyType(QStringLiteral("tpo"))) << "nor after a restart";
@@ -459,7 +459,7 @@ TEST_F(StudyPresetsTest, WelcomeStudiesNeedTheChooserToHaveAskedAndNoHarness) {
     FirstVoyage::setHarnessSessionForTesting(false);
     registerWelcomeTpoStandIn();
     QSettings().setValue(QStringLiteral("prefs/want_tpo"), true);
-    ChartCanvasV3* c = bringUpPrimaryChart(*window);
+    ChartParts* c = bringUpPrimaryChart(*window);
     ASSERT_NE(c, nullptr);
     StudyPresetsMenu::ensure(*window).seedWelcomeStudies(c);
     EXPECT_FALSE(c->studies().hasStudyType(QStringLiteral("tpo")));

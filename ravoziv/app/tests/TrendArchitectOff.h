@@ -4,7 +4,7 @@
 
 #include "TraderChoices.h"
 #include "app/StudyPluginWiring.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartStudies.h"
 #include "chart/tests/ChartTestBars.h"
@@ -24,7 +24,7 @@ namespace quorvane::apptest {
 // has landed, the × of the study's legend row takes it off, which the terminal remembers for
 // every chart after. The history is dropped again, so the cases start from what they had.
 inline void takeTrendArchitectOff(ShellHost& window) {
-    ChartCanvasV3* chart = bringUpPrimaryChart(window);
+    ChartParts* chart = bringUpPrimaryChart(window);
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(chart->studies().hasStudyType(QStringLiteral("trendarchitect"))) << "a new trader's chart has it";
     const int step = int(std::max<int64_t>(chart->series().tfDurationMs() / 1000, 60));

@@ -4,7 +4,8 @@
 #include "chart/StudyConfigDialog.h"
 
 #include "DeskTestKit.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
 #include "engine_bridge/EngineHandle.h"
 #include "studies/StudyManager.h"
@@ -21,7 +22,7 @@ using namespace quorvane::desktest;
 
 namespace {
 
-studies::InputValue inputOf(const ChartCanvasV3& chart, std::uint64_t id, const char* key) {
+studies::InputValue inputOf(const ChartParts& chart, std::uint64_t id, const char* key) {
     for (const studies::InputRow& row : chart.studies().studyInputs(id))
         if (row.spec.key == key)
             return row.value;
@@ -32,7 +33,8 @@ studies::InputValue inputOf(const ChartCanvasV3& chart, std::uint64_t id, const 
 class StudyDialog : public DeskTest {
 protected:
     EngineHandle engine;
-    ChartCanvasV3 chart{&engine};
+    const OwnedChart owned{&engine};
+    ChartParts& chart = *owned;
 };
 
 } // namespace

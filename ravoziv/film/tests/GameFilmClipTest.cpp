@@ -5,7 +5,7 @@
 // file, a retake keeps both clips, the window holds while it films, and C opens the clip dialog.
 #include "film/tests/FilmTestKit.h"
 
-#include "chart/Chart.h"
+#include "chart/ChartParts.h"
 #include "core/SessionEventLog.h"
 #include "film/GameFilmWindow.h"
 #include "film/clip/tests/ClipTestKit.h"
@@ -323,7 +323,7 @@ TEST(GameFilmClip, COpensTheClipDialogWhichFilmsIntoTheMoviesFolder) {
     auto w = filmRoom(world);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    chartOf(w->chart())->widget()->setFocus();
+    w->chart()->widget()->setFocus();
     const int64_t clock = clockOf(*w);
     QStringList lengths, speeds;
     QString checkText, note, okText, saved;
@@ -363,7 +363,7 @@ TEST(GameFilmClip, COpensTheClipDialogWhichFilmsIntoTheMoviesFolder) {
         dialog->accept();
     });
     driver.start(30);
-    QTest::keyClick(chartOf(w->chart())->widget(), Qt::Key_C);
+    QTest::keyClick(w->chart()->widget(), Qt::Key_C);
     ASSERT_TRUE(pumpUntil([&] { return !saved.isEmpty(); }, 30000)) << "the dialog, the film and its message";
     driver.stop();
     EXPECT_EQ(lengths, (QStringList{"15 seconds", "30 seconds", "1 min", "2 min", "30 seconds"}));

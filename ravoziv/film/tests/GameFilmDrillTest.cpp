@@ -7,7 +7,7 @@
 
 #include "analytics/SlippageAnalyzerWindow.h"
 #include "analytics/TodHeatmapWindow.h"
-#include "chart/Chart.h"
+#include "chart/ChartParts.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/ChartLayerList.h"
 #include "core/Translation.h"
@@ -168,7 +168,7 @@ TEST(GameFilmDrill, RunItAgainOnAPausedOrQuietTapeLeavesTheBookAndTheJournalFlat
     EXPECT_TRUE(world.simTrades(true).size() == world.simTrades(false).size()) << "no SIM trip left open";
     EXPECT_EQ(drill->attempt(), 2);
     EXPECT_EQ(drill->ghostFills().size(), 2) << "the first attempt's fills are the ghosts";
-    EXPECT_EQ(chartOf(drill->chart())->layers().get<GhostMarks>().fillCount(), 2);
+    EXPECT_EQ(drill->chart()->layers().get<GhostMarks>().fillCount(), 2);
     EXPECT_TRUE(drill->attemptFills().isEmpty());
     EXPECT_LE(drill->feed()->cursorUs() / 1000, drill->feed()->fromMs() + 500) << "rewound";
     ASSERT_EQ(drill->attemptTagIds().size(), 2);

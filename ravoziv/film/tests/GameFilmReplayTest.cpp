@@ -4,7 +4,7 @@
 // clock, and the header of a film and of a blind drill.
 #include "film/tests/FilmTestKit.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
 #include "data/SnapshotStore.h"

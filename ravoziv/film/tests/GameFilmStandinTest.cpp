@@ -5,7 +5,7 @@
 #include "film/tests/FilmTestKit.h"
 
 #include "StandinServer.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
@@ -125,7 +125,7 @@ TEST(GameFilmStandin, FilmAndDrillPicturesInBothThemes) {
             }
             pumpUntil([] { return false; }, 300);
             const QImage image = w.grab().toImage();
-            const QRect chart(w.chart()->mapTo(&w, QPoint(0, 0)), w.chart()->size());
+            const QRect chart(w.chart()->widget()->mapTo(&w, QPoint(0, 0)), w.chart()->widget()->size());
             const QRect ladder(w.ladder()->mapTo(&w, QPoint(0, 0)), w.ladder()->size());
             EXPECT_GT(inkShare(image, chart.adjusted(10, 10, -10, -10)), 0.02) << "the chart draws its bars";
             EXPECT_GT(inkShare(image, ladder.adjusted(4, 4, -4, -4)), 0.02) << "the ladder draws its book";

@@ -1,7 +1,7 @@
 // The gamma fan-out; see GexFanOut.h.
 #include "options/gex/GexFanOut.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
 #include "chart/ChartGexData.h"
 #include "chart/ChartLayerList.h"
 #include "core/Translation.h"
@@ -14,6 +14,7 @@
 #include "studies/StudyMarketFeed.h"
 
 #include <QDateTime>
+#include <QWidget>
 
 namespace quorvane {
 namespace {
@@ -25,7 +26,7 @@ QString gexFanStatus(const GexFanOutHooks& hooks, const QString& g) {
     return s.isEmpty() ? s : tr_(s);
 }
 
-void gexFanChart(const GexCache& c, ChartCanvasV3* chart, const GexFanOutHooks& hooks, bool withStatus) {
+void gexFanChart(const GexCache& c, Chart* chart, const GexFanOutHooks& hooks, bool withStatus) {
     const QString symbol = chart->symbol();
     const QString g = gexSymbolFor(symbol);
     const QList<RavozivGexLevel> levels = c.gexLevelCache.value(g);
@@ -82,7 +83,7 @@ void applyGexToSurfaces(const GexCache& c, const GexSurfaceSet& s, const GexFanO
             if (auto* dom = dynamic_cast<LadderGammaTarget*>(e.widget))
                 dom->setGexLevels(c.gexLevelCache.value(gexSymbolFor(dom->symbol())));
         } else if (e.kind == QLatin1String("chartV3")) {
-            if (auto* chart = qobject_cast<ChartCanvasV3*>(e.widget))
+            if (auto* chart = dynamic_cast<Chart*>(e.widget))
                 gexFanChart(c, chart, hooks, false);
         }
     }
@@ -90,8 +91,8 @@ void applyGexToSurfaces(const GexCache& c, const GexSurfaceSet& s, const GexFanO
         gexFanPanel(c, s.primaryPanel, hooks);
 }
 
-QString gexNarratorSymbol(const ChartCanvasV3* chart, const QString& busSymbol) {
-    if (chart && chart->isVisible() && !chart->symbol().isEmpty())
+QString gexNarratorSymbol(Chart* chart, const QString& busSymbol) {
+    if (chart && chart->widget()->isVisible() && !chart->symbol().isEmpty())
         return chart->symbol();
     return busSymbol;
 }

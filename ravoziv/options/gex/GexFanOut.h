@@ -14,7 +14,7 @@ class QWidget;
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class Chart;
 class FootprintV2Window;
 class GexProfileWindow;
 class LadderGammaTarget;
@@ -23,7 +23,7 @@ struct GexCache;
 
 // Every surface of one window, gathered when the fan-out runs.
 struct GexSurfaceSet {
-    ChartCanvasV3* primaryChart = nullptr;
+    Chart* primaryChart = nullptr;
     LadderGammaTarget* primaryDom = nullptr;
     QList<FootprintV2Window*> footprints;
     QList<TpoV2Window*> tpos;
@@ -48,6 +48,6 @@ void applyGexToSurfaces(const GexCache& cache, const GexSurfaceSet& surfaces, co
 
 // The symbol the narrator watches: the primary chart's when it exists, is visible and has one,
 // else the symbol bus's.
-QString gexNarratorSymbol(const ChartCanvasV3* primaryChart, const QString& busSymbol);
+QString gexNarratorSymbol(Chart* primaryChart, const QString& busSymbol);
 
 } // namespace quorvane

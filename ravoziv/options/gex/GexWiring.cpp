@@ -4,8 +4,9 @@
 
 #include "shell/windows/SignInGateWiring.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/DepthHeatLayer.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartDock.h"
@@ -96,10 +97,9 @@ GexWindowWiring::GexWindowWiring(ShellHost& window) : QObject(&window), m_window
     if (PrimaryChartRegistry* charts = PrimaryChartRegistry::of(m_window)) {
         connect(charts, &PrimaryChartRegistry::extraChartBuilt, this, &GexWindowWiring::joinExtraChart);
         // The primary chart fetches its feeds for every symbol it moves to, as extra charts do.
-        connect(charts, &PrimaryChartRegistry::chartBuilt, this,
-                [](ChartCanvasV3* chart) { followChartSymbol(chart, false); });
-        if (charts->chart)
-            followChartSymbol(charts->chart, false);
+        connect(charts, &PrimaryChartRegistry::chartBuilt, this, [](Chart* chart) { followChartSymbol(chart, false); });
+        if (Chart* primary = charts->primary())
+            followChartSymbol(primary, false);
     }
     if (SignInService* s = SignInService::find(m_window.core()))
         connect(s, &SignInService::tokenChanged, this, [this] {
@@ -135,7 +135,7 @@ GexWindowWiring* GexWindowWiring::of(ShellHost& window) {
 GexSurfaceSet GexWindowWiring::surfaces() const {
     GexSurfaceSet s;
     if (PrimaryChartRegistry* reg = PrimaryChartRegistry::of(m_window))
-        s.primaryChart = reg->chart;
+        s.primaryChart = reg->primary();
     AppCore* core = m_window.core();
     if (core) {
         if (DomLadderList* ladders = domLadders(*core))
@@ -181,7 +181,7 @@ QStringList GexWindowWiring::sourceSymbols() {
     for (const GexSurfaceSet::Extra& e : s.extras) {
         if (auto* p = qobject_cast<GexProfileWindow*>(e.widget))
             out.append(p->symbol());
-        else if (auto* c = qobject_cast<ChartCanvasV3*>(e.widget))
+        else if (auto* c = dynamic_cast<Chart*>(e.widget))
             out.append(c->symbol());
         else if (auto* d = dynamic_cast<LadderGammaTarget*>(e.widget))
             out.append(d->symbol());
@@ -208,24 +208,25 @@ void GexWindowWiring::applyGexToSurfaces() {
 
 void GexWindowWiring::fetchGex() { m_cycle->fetchGex(); }
 
-void GexWindowWiring::fetchPeriodLevels(ChartCanvasV3* chart, const QString& symbol) {
+void GexWindowWiring::fetchPeriodLevels(Chart* chart, const QString& symbol) {
     if (!chart)
         return;
+    QWidget* widget = chart->widget();
     const std::optional<QString> marker =
-        periodLevelsMarker(chart->property("_periodLvlSym").toString(), symbol, QDateTime::currentMSecsSinceEpoch());
+        periodLevelsMarker(widget->property("_periodLvlSym").toString(), symbol, QDateTime::currentMSecsSinceEpoch());
     if (!marker)
         return;
-    chart->setProperty("_periodLvlSym", *marker);
-    auto* fetcher = new PanelDataFetcher(chart);
-    QPointer<ChartCanvasV3> guard(chart);
-    QObject::connect(fetcher, &PanelDataFetcher::fetched, chart, [fetcher, guard](const QByteArray& body) {
+    widget->setProperty("_periodLvlSym", *marker);
+    auto* fetcher = new PanelDataFetcher(widget);
+    QPointer<QWidget> guard(widget);
+    QObject::connect(fetcher, &PanelDataFetcher::fetched, widget, [fetcher, guard, chart](const QByteArray& body) {
         fetcher->deleteLater();
         if (!guard)
             return;
         if (const std::optional<QList<ChartPeriodLevel>> levels = parsePeriodLevels(body))
-            guard->setPeriodLevels(*levels);
+            chart->setPeriodLevels(*levels);
     });
-    QObject::connect(fetcher, &PanelDataFetcher::failed, chart, [fetcher, guard, symbol](const QString& reason) {
+    QObject::connect(fetcher, &PanelDataFetcher::failed, widget, [fetcher, guard, symbol](const QString& reason) {
         qDebug() << "period-levels fetch failed" << symbol << fetcher->lastHttpStatus() << reason;
         if (guard)
             guard->setProperty("_periodLvlSym", QString());
@@ -234,33 +235,36 @@ void GexWindowWiring::fetchPeriodLevels(ChartCanvasV3* chart, const QString& sym
     fetcher->fetch(QStringLiteral("/api/chart/levels?symbol=%1").arg(symbol), 15000);
 }
 
-void GexWindowWiring::fetchHeatHistory(ChartCanvasV3* chart, const QString& symbol) {
-    if (!chart)
+void GexWindowWiring::fetchHeatHistory(Chart* chart, const QString& symbol) {
+    ChartParts* parts = partsOf(chart);
+    if (!parts)
         return;
+    QWidget* widget = chart->widget();
     const std::optional<HeatHistoryRequest> request =
-        heatHistoryRequest(chart->layers().get<DepthHeatLayer>().enabled(), chart->property("_heatSeedSym").toString(),
-                           symbol, QDateTime::currentMSecsSinceEpoch(), chart->series().loadedFirstBarMs());
+        heatHistoryRequest(chart->layers().get<DepthHeatLayer>().enabled(), widget->property("_heatSeedSym").toString(),
+                           symbol, QDateTime::currentMSecsSinceEpoch(), parts->series().loadedFirstBarMs());
     if (!request)
         return;
-    chart->setProperty("_heatSeedSym", request->marker);
-    auto* fetcher = new PanelDataFetcher(chart);
-    QPointer<ChartCanvasV3> guard(chart);
-    QObject::connect(fetcher, &PanelDataFetcher::fetched, chart, [fetcher, guard, symbol](const QByteArray& body) {
-        fetcher->deleteLater();
-        if (!guard)
-            return;
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-        if (error.error != QJsonParseError::NoError || !doc.isObject())
-            return;
-        const QJsonArray episodes = doc.object().value(QStringLiteral("episodes")).toArray();
-        // An empty answer keeps the attempt's marker, so the next try waits for the next bucket.
-        if (episodes.isEmpty())
-            return;
-        guard->layers().get<DepthHeatLayer>().seedHeatHistory(episodes);
-        guard->setProperty("_heatSeedSym", symbol + QStringLiteral("@ok"));
-    });
-    QObject::connect(fetcher, &PanelDataFetcher::failed, chart, [fetcher, guard, symbol](const QString& reason) {
+    widget->setProperty("_heatSeedSym", request->marker);
+    auto* fetcher = new PanelDataFetcher(widget);
+    QPointer<QWidget> guard(widget);
+    QObject::connect(fetcher, &PanelDataFetcher::fetched, widget,
+                     [fetcher, guard, chart, symbol](const QByteArray& body) {
+                         fetcher->deleteLater();
+                         if (!guard)
+                             return;
+                         QJsonParseError error;
+                         const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+                         if (error.error != QJsonParseError::NoError || !doc.isObject())
+                             return;
+                         const QJsonArray episodes = doc.object().value(QStringLiteral("episodes")).toArray();
+                         // An empty answer keeps the attempt's marker, so the next try waits for the next bucket.
+                         if (episodes.isEmpty())
+                             return;
+                         chart->layers().get<DepthHeatLayer>().seedHeatHistory(episodes);
+                         guard->setProperty("_heatSeedSym", symbol + QStringLiteral("@ok"));
+                     });
+    QObject::connect(fetcher, &PanelDataFetcher::failed, widget, [fetcher, guard, symbol](const QString& reason) {
         qDebug() << "heat-history fetch failed" << symbol << fetcher->lastHttpStatus() << reason;
         if (guard && !symbol.isEmpty())
             guard->setProperty("_heatSeedSym", QString());
@@ -269,7 +273,7 @@ void GexWindowWiring::fetchHeatHistory(ChartCanvasV3* chart, const QString& symb
     fetcher->fetch(request->path, request->timeoutMs);
 }
 
-void GexWindowWiring::fetchChartFeedsFor(ChartCanvasV3* chart, const QString& symbol) {
+void GexWindowWiring::fetchChartFeedsFor(Chart* chart, const QString& symbol) {
     fetchHeatHistory(chart, symbol);
     fetchPeriodLevels(chart, symbol);
 }
@@ -279,32 +283,33 @@ void GexWindowWiring::fetchChartFeeds() {
     if (s.primaryChart && !s.primaryChart->symbol().isEmpty())
         fetchChartFeedsFor(s.primaryChart, s.primaryChart->symbol());
     for (const GexSurfaceSet::Extra& e : s.extras)
-        if (auto* chart = e.kind == QLatin1String("chartV3") ? qobject_cast<ChartCanvasV3*>(e.widget) : nullptr)
+        if (auto* chart = e.kind == QLatin1String("chartV3") ? dynamic_cast<Chart*>(e.widget) : nullptr)
             if (const QString symbol = canonicalUserSymbol(chart->symbol()); !symbol.isEmpty())
                 fetchChartFeedsFor(chart, symbol);
 }
 
-void GexWindowWiring::joinExtraChart(ChartCanvasV3* chart) {
+void GexWindowWiring::joinExtraChart(Chart* chart) {
     if (!chart)
         return;
     // Once the chart stands (its restore has handed it its symbol), then on every new symbol.
-    QPointer<ChartCanvasV3> guard(chart);
-    QTimer::singleShot(0, chart, [guard] {
+    QPointer<QWidget> guard(chart->widget());
+    QTimer::singleShot(0, chart->widget(), [guard, chart] {
         if (guard)
-            if (const QString symbol = canonicalUserSymbol(guard->symbol()); !symbol.isEmpty())
-                fetchChartFeedsFor(guard, symbol);
+            if (const QString symbol = canonicalUserSymbol(chart->symbol()); !symbol.isEmpty())
+                fetchChartFeedsFor(chart, symbol);
     });
     followChartSymbol(chart, true);
 }
 
-void GexWindowWiring::followChartSymbol(ChartCanvasV3* chart, bool canonical) {
+void GexWindowWiring::followChartSymbol(Chart* chart, bool canonical) {
     if (!chart)
         return;
-    QPointer<ChartCanvasV3> guard(chart);
-    connect(&chart->events(), &ChartEvents::symbolChanged, chart, [guard, canonical](const QString& raw) {
-        if (const QString symbol = canonical ? canonicalUserSymbol(raw) : raw; guard && !symbol.isEmpty())
-            fetchChartFeedsFor(guard, symbol);
-    });
+    QPointer<QWidget> guard(chart->widget());
+    connect(&chart->events(), &ChartEvents::symbolChanged, chart->widget(),
+            [guard, chart, canonical](const QString& raw) {
+                if (const QString symbol = canonical ? canonicalUserSymbol(raw) : raw; guard && !symbol.isEmpty())
+                    fetchChartFeedsFor(chart, symbol);
+            });
 }
 
 void GexWindowWiring::ensureArmedLoaded() {

@@ -23,7 +23,7 @@ namespace quorvane {
 
 class AppCore;
 class DockHost;
-class ChartCanvasV3;
+class Chart;
 class GexFetchCycle;
 class GexProfileWindow;
 class ShellHost;
@@ -56,19 +56,19 @@ public:
     const QSet<QString>& armedSymbols();
 
     // A chart's period levels, at most once per chart, symbol and ten minutes.
-    static void fetchPeriodLevels(ChartCanvasV3* chart, const QString& symbol);
+    static void fetchPeriodLevels(Chart* chart, const QString& symbol);
     // A chart's recorded depth-heat episodes, seeding its heat map once per symbol; at most one
     // attempt per chart, symbol and five minutes while nothing came back.
-    static void fetchHeatHistory(ChartCanvasV3* chart, const QString& symbol);
+    static void fetchHeatHistory(Chart* chart, const QString& symbol);
     // Both of a chart's feeds for its symbol.
-    static void fetchChartFeedsFor(ChartCanvasV3* chart, const QString& symbol);
+    static void fetchChartFeedsFor(Chart* chart, const QString& symbol);
     // The primary chart's and every extra chart's feeds.
     void fetchChartFeeds();
     // A chart opened beside the primary one fetches its feeds once it stands and on every
     // symbol it moves to.
-    void joinExtraChart(ChartCanvasV3* chart);
+    void joinExtraChart(Chart* chart);
     // A chart's feeds follow its symbol (an extra chart's made canonical first).
-    static void followChartSymbol(ChartCanvasV3* chart, bool canonical);
+    static void followChartSymbol(Chart* chart, bool canonical);
 
 public slots:
     void fetchGex();

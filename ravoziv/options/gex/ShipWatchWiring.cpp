@@ -7,7 +7,8 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "core/LiveSettings.h"
@@ -145,7 +146,7 @@ void ShipWatchWiring::wire() {
     // The main chart's own symbol decides the focus while it shows one: the chart there is now
     // and every one built later (a closed chart dock comes back with a new chart).
     PrimaryChartRegistry* charts = PrimaryChartRegistry::of(m_window);
-    if (ChartCanvasV3* chart = charts->chart)
+    if (Chart* chart = charts->primary())
         followPrimaryChart(chart);
     connect(charts, &PrimaryChartRegistry::chartBuilt, this, &ShipWatchWiring::followPrimaryChart);
 }
@@ -165,7 +166,7 @@ void ShipWatchWiring::wireFetchers() {
     m_poll->start();
 }
 
-void ShipWatchWiring::followPrimaryChart(ChartCanvasV3* chart) {
+void ShipWatchWiring::followPrimaryChart(Chart* chart) {
     if (!chart)
         return;
     connect(&chart->events(), &ChartEvents::symbolChanged, this, [this](const QString& symbol) {
@@ -320,8 +321,8 @@ void fillToolsMenu(ShellHost& window, QMenu* menu) {
     // chart there is nothing to score on.
     QAction* score = menus::addEnglishEntry(menu, "Score a &Level");
     QObject::connect(score, &QAction::triggered, &window, [w = &window] {
-        if (ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart)
-            chart->drawings().setDrawTool(ChartCanvasV3::DrawTool::Horizontal);
+        if (ChartParts* chart = partsOf(PrimaryChartRegistry::of(*w)->primary()))
+            chart->drawings().setDrawTool(ChartDrawTool::Horizontal);
     });
     const QSettings& s = livesettings::store();
     QMenu* sonar = menu->addMenu(QStringLiteral("DOM &Sonar"));

@@ -18,7 +18,7 @@ class QTimer;
 namespace quorvane {
 
 class AppCore;
-class ChartCanvasV3;
+class Chart;
 class CrossMarketModel;
 class ShellHost;
 class PanelDataFetcher;
@@ -61,7 +61,7 @@ private:
     explicit ShipWatchWiring(ShellHost& window);
     qint64 nowMs() const;
     // A primary chart's symbol changes hand the focus over again.
-    void followPrimaryChart(ChartCanvasV3* chart);
+    void followPrimaryChart(Chart* chart);
 
     ShellHost& m_window;
     ShipWatch* m_watch = nullptr;

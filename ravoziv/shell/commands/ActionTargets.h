@@ -18,7 +18,7 @@ class QWidget;
 namespace quorvane {
 
 class AppCore;
-class ChartCanvasV3;
+class ChartParts;
 class ShellHost;
 struct ChartTheme;
 
@@ -111,7 +111,7 @@ public:
     // wind tunnel aimed at one study (its instance id) of a chart.
     std::function<void(ShellHost& window, const QString& symbol, qint64 timeMs, const QString& caption)>
         openPatternMemory;
-    std::function<void(ShellHost& window, ChartCanvasV3* chart, quint64 studyId)> openWindTunnel;
+    std::function<void(ShellHost& window, ChartParts* chart, quint64 studyId)> openWindTunnel;
 
     // Window operations of later subsystems, by command id ("journal.simGym", ...).
     QHash<QString, std::function<void(ShellHost&)>> windowActions;

@@ -34,6 +34,7 @@
 
 #include "LocaleScope.h"
 #include "HttpService.h"
+#include "chart/OwnedChart.h"
 #include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 #include "ShellWindows.h"
@@ -42,7 +43,8 @@
 #include "app/Subsystems.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
@@ -625,7 +627,7 @@ TEST_F(ToolsWindowTest, SpotlightPassesClicksAndGoesAway) {
 
 TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
     ShellHost& w = launch();
-    ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart.data();
+    ChartParts* chart = partsOf(PrimaryChartRegistry::of(w)->primary());
     ASSERT_NE(chart, nullptr);
     ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));
     ASSERT_NE(dock, nullptr);
@@ -662,10 +664,10 @@ TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
     EXPECT_EQ(LevelsStore::instance().byId(id).id, 0) << "deleted through the chart";
 
     // A rebuilt primary chart takes the tree along; the old one hears nothing more.
-    ChartCanvasV3 rebuilt(&engine);
-    emit PrimaryChartRegistry::of(w)->chartBuilt(&rebuilt);
-    EXPECT_EQ(tree->canvas(), &rebuilt);
-    QSignalSpy newDeletes(&rebuilt.events(), &ChartEvents::levelDeleteRequested);
+    const OwnedChart rebuilt(&engine);
+    emit PrimaryChartRegistry::of(w)->chartBuilt(rebuilt.get());
+    EXPECT_EQ(tree->canvas(), rebuilt.get());
+    QSignalSpy newDeletes(&rebuilt->events(), &ChartEvents::levelDeleteRequested);
     emit tree->levelDeleteRequested(77);
     EXPECT_EQ(newDeletes.count(), 1);
     EXPECT_EQ(deletes.count(), 1) << "the first chart is unbound";
@@ -675,7 +677,7 @@ TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
 // click opens that instance's settings over the tree and an edit there reaches the chart live.
 TEST_F(ToolsWindowTest, ObjectTreeRemovesAndConfiguresStudiesOnTheChart) {
     ShellHost& w = launch();
-    ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart.data();
+    ChartParts* chart = partsOf(PrimaryChartRegistry::of(w)->primary());
     ASSERT_NE(chart, nullptr);
     ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));
     ASSERT_NE(dock, nullptr);

@@ -29,7 +29,8 @@
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "WsGateway.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartDock.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
@@ -333,7 +334,7 @@ TEST_F(TradingPanelsWiring, ChartOrderEntriesPlacePaperOrdersAtTheMenuPrice) {
     ticket->qtyBox()->setValue(3);
 
     // The primary chart's order entries reach the trading side.
-    auto* chart = qobject_cast<ChartCanvasV3*>(
+    auto* chart = dynamic_cast<Chart*>(
         buildPrimaryChartDock(window, window.panelDocks()->newDock(QStringLiteral("chartCanvasV3"))));
     ASSERT_NE(chart, nullptr);
 

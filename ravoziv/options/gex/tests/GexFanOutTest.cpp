@@ -3,7 +3,7 @@
 // own symbol's status; a ladder's gamma line is checked by pixels.
 #include "options/gex/GexFanOut.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/Chart.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartGexData.h"
 #include "core/Theme.h"
@@ -12,6 +12,7 @@
 #include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderWidget.h"
+#include "chart/OwnedChart.h"
 #include "OwnedLadder.h"
 #include "orderflow/PanelHeader.h"
 #include "orderflow/footprint/FootprintV2Window.h"
@@ -86,8 +87,8 @@ protected:
 } // namespace
 
 TEST_F(GexFanOutTest, OneReplyReachesEverySurfaceUnderItsOwnGammaSymbol) {
-    ChartCanvasV3 chart(nullptr);
-    chart.setSymbol("ESZ5");
+    const OwnedChart chart;
+    chart->setSymbol("ESZ5");
     const auto domEsOwned = testkit::ownedLadder();
     LadderWidget& domEs = *domEsOwned;
     domEs.setSymbol("ES");
@@ -99,8 +100,8 @@ TEST_F(GexFanOutTest, OneReplyReachesEverySurfaceUnderItsOwnGammaSymbol) {
     FootprintV2Window footprint(nullptr);
     footprint.setSymbol("CL");
     GexProfileWindow panel(nullptr, nullptr);
-    ChartCanvasV3 extraChart(nullptr);
-    extraChart.setSymbol("NQ");
+    const OwnedChart extraChart;
+    extraChart->setSymbol("NQ");
     GexProfileWindow extraPanel(nullptr, nullptr);
     extraPanel.setPinnedSymbol("nq");
     QWidget notAPanel;
@@ -109,12 +110,12 @@ TEST_F(GexFanOutTest, OneReplyReachesEverySurfaceUnderItsOwnGammaSymbol) {
     footprint.setGexLevels({{70, "CALL WALL", 0}});
 
     GexSurfaceSet set;
-    set.primaryChart = &chart;
+    set.primaryChart = chart.get();
     set.primaryDom = &domEs;
     set.tpos = {&tpo};
     set.footprints = {&footprint};
     set.extras = {{"domV2", &domContract},
-                  {"chartV3", &extraChart},
+                  {"chartV3", extraChart.widget()},
                   {"gexProfile", &extraPanel},
                   {"gexProfile", &notAPanel},
                   {"gameFilm", &notAPanel}};
@@ -126,18 +127,18 @@ TEST_F(GexFanOutTest, OneReplyReachesEverySurfaceUnderItsOwnGammaSymbol) {
     hooks.nowMs = 1765000000000;
     applyGexToSurfaces(cache, set, hooks);
 
-    EXPECT_EQ(chart.layers().get<ChartGexData>().levels().size(), 2);
-    EXPECT_EQ(chart.layers().get<ChartGexData>().strikes().size(), 3);
-    EXPECT_EQ(chart.layers().get<ChartGexData>().summary().spot, 5000);
-    EXPECT_EQ(chart.layers().get<ChartGexData>().status(), "");
+    EXPECT_EQ(chart->layers().get<ChartGexData>().levels().size(), 2);
+    EXPECT_EQ(chart->layers().get<ChartGexData>().strikes().size(), 3);
+    EXPECT_EQ(chart->layers().get<ChartGexData>().summary().spot, 5000);
+    EXPECT_EQ(chart->layers().get<ChartGexData>().status(), "");
     EXPECT_EQ(domEs.gexLevels().size(), 2);
     EXPECT_EQ(domContract.gexLevels().size(), 2) << "a contract ladder reads its root's gamma";
     EXPECT_EQ(tpo.gexLevelCount(), 2) << "the micro reads ES";
     EXPECT_EQ(footprint.gexLevelCount(), 0) << "CL has no gamma: cleared";
     EXPECT_EQ(panel.strikes().size(), 3);
     EXPECT_EQ(panel.summary().regime, "positive");
-    EXPECT_EQ(extraChart.layers().get<ChartGexData>().levels().size(), 1);
-    EXPECT_EQ(extraChart.layers().get<ChartGexData>().status(), "") << "extra charts get no status";
+    EXPECT_EQ(extraChart->layers().get<ChartGexData>().levels().size(), 1);
+    EXPECT_EQ(extraChart->layers().get<ChartGexData>().status(), "") << "extra charts get no status";
     EXPECT_EQ(extraPanel.levels().size(), 1);
     EXPECT_EQ(extraPanel.feedNote(), "GEX offline") << "the panel's note is its own symbol's status";
     EXPECT_EQ(panel.feedNote(), "") << "NQ's failure does not mark the ES surfaces";
@@ -153,7 +154,7 @@ TEST_F(GexFanOutTest, OneReplyReachesEverySurfaceUnderItsOwnGammaSymbol) {
     // The status of the primary surfaces follows their own gamma symbol.
     hooks.statusFor = [](const QString& g) { return g == "ES" ? QStringLiteral("Sign in for GEX") : QString(); };
     applyGexToSurfaces(cache, set, hooks);
-    EXPECT_EQ(chart.layers().get<ChartGexData>().status(), "Sign in for GEX");
+    EXPECT_EQ(chart->layers().get<ChartGexData>().status(), "Sign in for GEX");
     EXPECT_EQ(panel.feedNote(), "Sign in for GEX");
     EXPECT_EQ(extraPanel.feedNote(), "");
 }
@@ -188,10 +189,10 @@ TEST_F(GexFanOutTest, LadderDrawsTheCallWallLineAfterTheFanOut) {
 }
 
 TEST_F(GexFanOutTest, NarratorFollowsAVisibleChartElseTheBus) {
-    ChartCanvasV3 chart(nullptr);
-    chart.setSymbol("NQ");
-    EXPECT_EQ(gexNarratorSymbol(&chart, "ES"), "ES") << "a hidden chart does not decide";
-    chart.show();
-    EXPECT_EQ(gexNarratorSymbol(&chart, "ES"), "NQ");
+    const OwnedChart chart;
+    chart->setSymbol("NQ");
+    EXPECT_EQ(gexNarratorSymbol(chart.get(), "ES"), "ES") << "a hidden chart does not decide";
+    chart.widget()->show();
+    EXPECT_EQ(gexNarratorSymbol(chart.get(), "ES"), "NQ");
     EXPECT_EQ(gexNarratorSymbol(nullptr, "ES"), "ES");
 }

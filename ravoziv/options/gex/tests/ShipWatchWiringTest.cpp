@@ -4,7 +4,8 @@
 // the Tools menu's sonar and call-out switches writing their settings.
 #include "options/gex/ShipWatchWiring.h"
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "data/gamma/GexPayload.h"
@@ -52,9 +53,9 @@ QStringList linesSince(int from, const char* kind) {
 
 // A primary chart built into a dock of its own through the window's chart builder, as the
 // chart's slot does when the dock is opened (again).
-ChartCanvasV3* buildPrimaryChart(DockHost& window, ads::CDockWidget* dock) {
+ChartParts* buildPrimaryChart(DockHost& window, ads::CDockWidget* dock) {
     const DockBuilder* builder = window.core()->dockBuilders().find(QStringLiteral("chartV3"));
-    return builder ? qobject_cast<ChartCanvasV3*>((*builder)(window, dock)) : nullptr;
+    return builder ? dynamic_cast<ChartParts*>((*builder)(window, dock)) : nullptr;
 }
 
 ads::CDockWidget* chartDock() {
@@ -215,19 +216,19 @@ TEST_F(ShipWatchWiringTest, EveryPrimaryChartHandsItsSymbolToTheNarrator) {
     ASSERT_NE(w, nullptr);
 
     ads::CDockWidget* first = chartDock();
-    ChartCanvasV3* chart = buildPrimaryChart(window, first);
+    ChartParts* chart = buildPrimaryChart(window, first);
     ASSERT_NE(chart, nullptr);
     first->show();
     chart->setSymbol(QStringLiteral("NQ"));
     EXPECT_EQ(w->focus(), QLatin1String("NQ")) << "a chart built after start-up";
 
     delete first; // the dock closed with its chart
-    ASSERT_EQ(PrimaryChartRegistry::of(window)->chart, nullptr);
+    ASSERT_EQ(partsOf(PrimaryChartRegistry::of(window)->primary()), nullptr);
     core.symbolBus()->setSymbol(QStringLiteral("YM"));
     EXPECT_EQ(w->focus(), QLatin1String("YM"));
 
     ads::CDockWidget* again = chartDock();
-    ChartCanvasV3* rebuilt = buildPrimaryChart(window, again);
+    ChartParts* rebuilt = buildPrimaryChart(window, again);
     ASSERT_NE(rebuilt, nullptr);
     again->show();
     rebuilt->setSymbol(QStringLiteral("RTY"));
@@ -255,14 +256,14 @@ TEST_F(ShipWatchWiringTest, ScoreALevelSelectsThePrimaryChartsLevelTool) {
     ASSERT_NE(score, nullptr);
 
     ads::CDockWidget* dock = chartDock();
-    ChartCanvasV3* chart = buildPrimaryChart(window, dock);
+    ChartParts* chart = buildPrimaryChart(window, dock);
     ASSERT_NE(chart, nullptr);
-    chart->drawings().setDrawTool(ChartCanvasV3::DrawTool::Zone);
+    chart->drawings().setDrawTool(ChartDrawTool::Zone);
     QSignalSpy changed(&chart->events(), &ChartEvents::drawToolChanged);
     score->trigger();
-    EXPECT_EQ(chart->drawings().drawTool(), ChartCanvasV3::DrawTool::Horizontal);
+    EXPECT_EQ(chart->drawings().drawTool(), ChartDrawTool::Horizontal);
     score->trigger();
-    EXPECT_EQ(chart->drawings().drawTool(), ChartCanvasV3::DrawTool::Horizontal);
+    EXPECT_EQ(chart->drawings().drawTool(), ChartDrawTool::Horizontal);
     EXPECT_EQ(changed.size(), 1) << "the active tool chosen again changes nothing";
     delete dock;
     score->trigger(); // the chart is gone: nothing happens

@@ -7,7 +7,7 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/ActionTargetsRegistration.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartView.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartDrawingTools.h"
@@ -298,16 +298,16 @@ TEST_F(ActionCommandsTest, CtrlQQuitsWithAModalDialogOpen) {
 
 TEST_F(ActionCommandsTest, ChartCommandsActOnTheMainChartAndRenkoRemembersTheTimeframeItLeft) {
     ShellHost& w = launch();
-    auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(w));
+    auto* chart = dynamic_cast<ChartParts*>(mainChartOf(w));
     ASSERT_NE(chart, nullptr) << "the primary chart is the main chart";
     struct Tool {
         const char* id;
-        ChartCanvasV3::DrawTool tool;
+        ChartDrawTool tool;
     };
-    for (const Tool& t : {Tool{"chart.levels.tool.fib", ChartCanvasV3::DrawTool::Fib},
-                          Tool{"chart.levels.tool.text", ChartCanvasV3::DrawTool::Text},
-                          Tool{"chart.levels.tool.pricelabel", ChartCanvasV3::DrawTool::PriceLabel},
-                          Tool{"chart.levels.tool.select", ChartCanvasV3::DrawTool::Select}}) {
+    for (const Tool& t :
+         {Tool{"chart.levels.tool.fib", ChartDrawTool::Fib}, Tool{"chart.levels.tool.text", ChartDrawTool::Text},
+          Tool{"chart.levels.tool.pricelabel", ChartDrawTool::PriceLabel},
+          Tool{"chart.levels.tool.select", ChartDrawTool::Select}}) {
         CommandRegistry::instance().exec(QLatin1String(t.id));
         EXPECT_EQ(chart->drawings().drawTool(), t.tool) << t.id;
     }
@@ -330,7 +330,7 @@ TEST_F(ActionCommandsTest, ChartCommandsActOnTheMainChartAndRenkoRemembersTheTim
 
 TEST_F(ActionCommandsTest, StudyTemplateImportRefusesDevicesPipesAndOversizeFilesBeforeReadingThem) {
     ShellHost& w = launch();
-    auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(w));
+    auto* chart = dynamic_cast<ChartParts*>(mainChartOf(w));
     ASSERT_NE(chart, nullptr);
     QString openPath;
     QStringList alerts, confirms;
@@ -402,7 +402,7 @@ TEST_F(ActionCommandsTest, ChartMenuLocksTheScaleAndResetsTheViewOfTheMainChart)
     for (const bool targets : {true, false}) {
         SCOPED_TRACE(targets ? "with targets" : "without targets");
         ShellHost& w = launch(targets, true);
-        auto* chart = qobject_cast<ChartCanvasV3*>(mainChartOf(w));
+        auto* chart = dynamic_cast<ChartParts*>(mainChartOf(w));
         ASSERT_NE(chart, nullptr);
         QAction* lock = acChartMenuEntry(w, QStringLiteral("&Lock Price Scale"));
         QAction* reset = acChartMenuEntry(w, QStringLiteral("&Reset View"));
