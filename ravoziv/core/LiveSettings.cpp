@@ -2,6 +2,8 @@
 #include "core/LiveSettings.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
@@ -54,6 +56,28 @@ bool holds(const QVariant& stored, const QVariant& value) {
 bool onLoopThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
+}
+
+// Keeps the writer's own request to write itself (a posted event, delivered by any loop that
+// turns) while writes are held, and asks again once they are not.
+class WriteHold : public QObject {
+public:
+    int holds = 0;
+    bool kept = false;
+    QPointer<QSettings> on;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (holds > 0 && watched == on && event->type() == QEvent::UpdateRequest) {
+            kept = true;
+            return true;
+        }
+        return false;
+    }
+};
+
+WriteHold& writeHold() {
+    static WriteHold hold;
+    return hold;
 }
 
 } // namespace
@@ -124,6 +148,32 @@ bool flushNow() {
 QVariant value(const QString& key, const QVariant& fallback) { return store().value(key, fallback); }
 
 bool flag(const QString& key, bool fallback) { return store().value(key, fallback).toBool(); }
+
+NestedTurnsHoldWrites::NestedTurnsHoldWrites() {
+    if (!QCoreApplication::instance() || !onLoopThread())
+        return;
+    WriteHold& hold = writeHold();
+    QSettings* w = &writer();
+    if (hold.on != w) {
+        if (hold.on)
+            hold.on->removeEventFilter(&hold);
+        hold.on = w;
+        w->installEventFilter(&hold);
+    }
+    ++hold.holds;
+    m_holding = true;
+}
+
+NestedTurnsHoldWrites::~NestedTurnsHoldWrites() {
+    if (!m_holding)
+        return;
+    WriteHold& hold = writeHold();
+    if (--hold.holds > 0 || !hold.kept)
+        return;
+    hold.kept = false;
+    if (hold.on)
+        QCoreApplication::postEvent(hold.on, new QEvent(QEvent::UpdateRequest));
+}
 
 void pointUserStoreAt(const QString& iniFolder, const QString& nativeFolder) {
     if (onLoopThread() && t_writer.settings)

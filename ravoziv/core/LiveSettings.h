@@ -32,6 +32,21 @@ void remove(const QString& key);
 // it; false when the store could not be written.
 bool flushNow();
 
+// While one lives on the event loop's thread, the turns of a loop nested in the current one (a
+// wait for the keychain) leave what the writer holds unwritten: it goes to the disk at the next
+// turn after the last one goes, with the rest of its burst, instead of as a rewrite of its own
+// in the middle of the window's construction. Off that thread it holds nothing.
+class NestedTurnsHoldWrites {
+public:
+    NestedTurnsHoldWrites();
+    ~NestedTurnsHoldWrites();
+    NestedTurnsHoldWrites(const NestedTurnsHoldWrites&) = delete;
+    NestedTurnsHoldWrites& operator=(const NestedTurnsHoldWrites&) = delete;
+
+private:
+    bool m_holding = false;
+};
+
 // Moves the user-scope store of both formats to `folder` (QSettings::setPath). The long-lived
 // handles would keep reading the store they opened, so every way of moving it goes through here.
 void pointUserStoreAt(const QString& folder);

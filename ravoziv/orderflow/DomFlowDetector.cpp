@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LiveSettings.h"
+
 namespace quorvane {
 
 namespace {
@@ -41,7 +43,7 @@ void DomFlowConfig::clamp() {
 }
 
 DomFlowConfig DomFlowConfig::load() {
-    QSettings s;
+    const QSettings& s = livesettings::store();
     DomFlowConfig c;
     const auto i = [&](const char* key, int32_t def) { return s.value(QLatin1String(key), def).toInt(); };
     const auto d = [&](const char* key, double def) { return s.value(QLatin1String(key), def).toDouble(); };

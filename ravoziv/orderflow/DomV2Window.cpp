@@ -25,6 +25,7 @@
 
 #include <cmath>
 
+#include "core/LiveSettings.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -172,7 +173,7 @@ DomV2Window::~DomV2Window() {
 }
 
 void DomV2Window::State::readSettings() {
-    QSettings s;
+    const QSettings& s = livesettings::store();
     const QString sym = symbol;
     rowWin.tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
     const int tf = s.value(QStringLiteral("dom/fp_tf/") + sym, 1).toInt();

@@ -3,12 +3,13 @@
 
 #include <QSettings>
 
+#include "core/LiveSettings.h"
 #include "orderflow/DomLadderRules.h"
 
 namespace quorvane {
 
 void LadderColumnPrefs::load() {
-    m_prefs = DomLadderRules::parseColumns(QSettings().value(QStringLiteral("dom/columns")).toString());
+    m_prefs = DomLadderRules::parseColumns(livesettings::value(QStringLiteral("dom/columns")).toString());
 }
 
 void LadderColumnPrefs::save() const {

@@ -16,6 +16,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 
 namespace quorvane::keychain {
@@ -166,6 +167,8 @@ JobResult runJob(JobKind kind, const QString& key, const QString& secret = {}) {
         r.errorString = QStringLiteral("no application object for the keychain");
         return r;
     }
+    // The waits below turn nested loops while the window may still be being built.
+    const livesettings::NestedTurnsHoldWrites held;
     JobGate& gate = kcGate();
     while (gate.busy) {
         QEventLoop wait;
@@ -248,8 +251,9 @@ std::optional<QString> legacyRead(const QString& key) {
         if (auto v = legacyDecode(file.value(entry), key))
             return v;
     }
-    QSettings settings;
-    return legacyDecode(settings.value(entry), key);
+    // Read on the window's construction path: a settings handle of its own would write out
+    // whatever else was set in the same turn.
+    return legacyDecode(livesettings::value(entry), key);
 }
 
 void legacyRemove(const QString& key) {
@@ -269,8 +273,9 @@ void legacyRemove(const QString& key) {
         if (empty)
             QFile::remove(ini);
     }
-    QSettings settings;
-    if (settings.contains(entry)) {
+    // A secret found in the settings leaves the file at once.
+    if (livesettings::store().contains(entry)) {
+        QSettings settings;
         settings.remove(entry);
         settings.sync();
     }

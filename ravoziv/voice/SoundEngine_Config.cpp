@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LiveSettings.h"
 #include "voice/SoundCueTable.h"
 #include "voice/SoundEngine.h"
 #include "voice/SoundEngineImpl.h"
@@ -73,7 +74,9 @@ void SoundEngine::ensureFactoryCues() {
 }
 
 void SoundEngine::reloadConfig() {
-    QSettings s;
+    // Read on the window's construction path: a settings handle of its own would write out
+    // whatever else was set in the same turn.
+    const QSettings& s = livesettings::store();
     soundMuted = !s.value(QStringLiteral("audio/enabled"), true).toBool();
     outputDevice = s.value(QStringLiteral("audio/output_device")).toString();
     masterVolume = seClampedFloat(s, QStringLiteral("audio/master_volume"), 0.8, 0.0, 1.0);
@@ -89,7 +92,7 @@ void SoundEngine::reloadConfig() {
         const QString fileKey = prefix + QStringLiteral("file");
         const QString stored = s.value(fileKey).toString();
         if (!stored.isEmpty() && hasRetiredNames(spec->key) && isRetiredFileName(spec->key, stored))
-            s.remove(fileKey);
+            livesettings::remove(fileKey);
         eventFile.insert(i, s.value(fileKey).toString());
         eventGain.insert(i, seClampedFloat(s, prefix + QStringLiteral("gain"), 1.0, 0.25, 4.0));
     }

@@ -111,9 +111,11 @@ bool waitForMarkOnDisk(const char* key) {
 }
 
 // A fresh start here rewrote the file 24 times until it came to rest, its quit 7 more times
-// (the desk committed twice) and a second start 10 times; now 10, 4 and 7. The bounds leave
-// room for a turn of the event loop or two that falls between two writes on a loaded machine.
-constexpr int kMostRewritesOfAStart = 13;
+// (the desk committed twice) and a second start 10 times; then 10, 4 and 7; now 6 and 4 (the
+// settings reads of the construction no longer open a handle of their own, which writes out the
+// turn's burst, nor does the keychain's wait). The bounds leave room for a turn of the event loop
+// or two that falls between two writes on a loaded machine.
+constexpr int kMostRewritesOfAStart = 8;
 constexpr int kMostRewritesOfAQuit = 5;
 
 TEST(SettingsFileWrites, AStartRewritesTheFileOncePerBurstAndAQuitAndRestartKeepEveryMark) {

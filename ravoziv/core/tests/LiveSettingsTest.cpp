@@ -7,10 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,43 @@ TEST(LiveSettings, WhatTheWriterHoldsWhenTheStoreMovesGoesToTheStoreItWasWritten
         EXPECT_TRUE(fileBytes(firstFile).contains("shipwatch_imbalance_enabled=first"));
         EXPECT_EQ(livesettings::value(kKey, QStringLiteral("unset")), QStringLiteral("unset"));
     }
+}
+
+// A wait for the keychain turns a loop nested in the window's construction: what was written
+// before it stays off the disk until the next turn of the outer loop, and is not lost.
+TEST(LiveSettings, ANestedLoopTurnedWhileWritesAreHeldLeavesThemForTheNextTurn) {
+    testkit::Sandbox sandbox;
+    livesettings::write(kKey, 1);
+    ASSERT_TRUE(livesettings::flushNow());
+    const QString file = livesettings::writer().fileName();
+    const ino_t before = fileIdentity(file);
+
+    const auto turnNestedLoop = [] {
+        QEventLoop nested;
+        QTimer::singleShot(0, &nested, &QEventLoop::quit);
+        nested.exec();
+    };
+    {
+        const livesettings::NestedTurnsHoldWrites outer;
+        livesettings::write(kKey, 2);
+        turnNestedLoop();
+        {
+            const livesettings::NestedTurnsHoldWrites inner;
+            turnNestedLoop();
+        }
+        turnNestedLoop();
+        EXPECT_EQ(fileIdentity(file), before) << "a nested turn wrote the file while writes were held";
+        EXPECT_EQ(livesettings::value(kKey).toInt(), 2) << "a held write does not read back";
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_NE(fileIdentity(file), before) << "the turn after the hold did not write";
+    EXPECT_TRUE(fileBytes(file).contains("shipwatch_imbalance_enabled=2"));
+
+    // Without a hold the nested turn writes, as any turn does.
+    livesettings::write(kKey, 3);
+    const ino_t held = fileIdentity(file);
+    turnNestedLoop();
+    EXPECT_NE(fileIdentity(file), held);
 }
 
 } // namespace
