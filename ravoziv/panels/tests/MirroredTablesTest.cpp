@@ -26,6 +26,7 @@
 #include "StandinDocuments.h"
 #include "TraderLook.h"
 #include "StandinOutsideSources.h"
+#include "StandinWires.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -54,13 +55,16 @@
 #include "panels/positioning/CotReportWindow.h"
 #include "panels/positioning/FtdWindow.h"
 #include "panels/positioning/PutCallRatioWindow.h"
+#include "panels/positioning/RegShoWindow.h"
 #include "panels/positioning/ShortInterestWindow.h"
 #include "panels/positioning/ShortVolumeWindow.h"
 #include "panels/research/tests/ResearchTestKit.h"
 #include "panels/scanners/FdaCatalystWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
+#include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
 #include "panels/scanners/ServiceFeed.h"
+#include "panels/scanners/TrialSetbacksWindow.h"
 #include "panels/scanners/tests/ScannerTestKit.h"
 #include "panels/xasset/CryptoFundingWindow.h"
 #include "panels/xasset/CryptoOiWindow.h"
@@ -103,7 +107,8 @@ struct TableRow {
     std::function<Opened(testkit::HttpService&)> open;
     // How far below its heads the table's rows reach, where another table follows (0: the panel's end).
     int bodyHeight = 0;
-    // A title the panel paints in a band of its own, read from the right with the table.
+    // A title the panel paints in a band of its own (or a banner over the rows), read from the
+    // right with the table.
     const char* title = nullptr;
 };
 
@@ -111,6 +116,25 @@ template <class Panel>
 std::unique_ptr<Panel> sized(Panel* panel) {
     panel->resize(900, 560);
     return std::unique_ptr<Panel>(panel);
+}
+
+// The six penny lists, each its own symbols so that a card's first column is told from another's.
+QByteArray pennyLists() {
+    QJsonObject root{{"as_of_ms", double(researchtest::kNowMs)}};
+    int list = 0;
+    for (const char* key : PennyScannerWindow::listKeys()) {
+        QJsonArray rows;
+        for (int i = 0; i < 4; ++i)
+            rows.append(QJsonObject{{"symbol", QStringLiteral("P%1%2").arg(QChar(u'A' + list)).arg(i)},
+                                    {"price", 2.5 + i},
+                                    {"chg_pct", 14.0 - 3 * i},
+                                    {"gap_pct", 6.0},
+                                    {"float", 12e6},
+                                    {"rvol", 4.0}});
+        root.insert(QLatin1String(key), rows);
+        ++list;
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 QByteArray marketBoard() {
@@ -177,10 +201,10 @@ std::unique_ptr<PatternMemoryWindow> patternAnswer(testkit::HttpService& service
     return panel;
 }
 
-// A hero tape fed the stand-in's document: its rows (`rows`) have no heads, so their first and
-// last cells (`cells`) stand for them.
+// A table without heads (a hero tape's, a list's) fed the stand-in's document: the first and last
+// cells (`cells`) of its first row (`rows`) stand for the heads.
 template <class Panel, class Rows, class Cells>
-Opened heroTape(Panel* raw, const QByteArray& document, Rows rows, Cells cells) {
+Opened headless(Panel* raw, const QByteArray& document, Rows rows, Cells cells) {
     auto panel = sized(raw);
     panel->onFetched(document);
     const Panel* p = panel.get();
@@ -554,23 +578,52 @@ const TableRow kTables[] = {
     {"awardTape", "", "",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/nasa-contracts";
-         return heroTape(new AwardTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("NASA")),
+         return headless(new AwardTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("NASA")),
                          standin::awardTapeJson(path, kClock), &AwardTapeWindow::awards,
                          [](const AwardTapeWindow::Award& a) { return std::pair{a.recipient, a.amountText}; });
-     }},
+     },
+     0, "LARGEST AWARDS"},
     {"edgarTape", "", "",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
-         return heroTape(new EdgarTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("BUYBACKS")),
+         return headless(new EdgarTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("BUYBACKS")),
                          standin::filingTapeJson(path, kClock), &EdgarTapeWindow::filings,
                          [](const EdgarTapeWindow::Filing& f) { return std::pair{f.ticker, filings::dateTail(f.date)}; });
      }},
     {"activistStakes", "", "",
      [](testkit::HttpService&) {
-         return heroTape(new ActivistStakesWindow(nullptr), standin::activistStakesJson(kClock),
+         return headless(new ActivistStakesWindow(nullptr), standin::activistStakesJson(kClock),
                          &ActivistStakesWindow::filings, [](const ActivistStakesWindow::Filing& f) {
                              return std::pair{f.ticker, filings::dateTail(f.date)};
                          });
+     }},
+    {"regSho", "", "",
+     [](testkit::HttpService&) {
+         return headless(new RegShoWindow(nullptr),
+                         standin::generatedDocumentFor(QString::fromLatin1(RegShoWindow::kPath))->make(kClock),
+                         &RegShoWindow::thresholdItems,
+                         [](const RegShoWindow::Item& i) { return std::pair{i.symbol, i.name}; });
+     }},
+    {"trialSetbacks", "", "",
+     [](testkit::HttpService&) {
+         return headless(new TrialSetbacksWindow(nullptr), standin::trialSetbacksJson(researchtest::kNowMs),
+                         &TrialSetbacksWindow::trials, [](const TrialSetbacksWindow::Trial& t) {
+                             return std::pair{TrialSetbacksWindow::shortDate(t.date), t.sponsor};
+                         });
+     },
+     0, "RECENT SETBACKS"},
+    {"pennyScanner", "Sym", "RVOL",
+     [](testkit::HttpService&) {
+         auto panel = sized(new PennyScannerWindow(nullptr));
+         panel->onFetched(pennyLists());
+         const PennyScannerWindow* p = panel.get();
+         // The first card's symbols, under its own heads.
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->payload().lists.front())
+                               out << r.symbol;
+                           return out;
+                       }};
      }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
