@@ -42,9 +42,13 @@
 #include "panels/filings/EdgarSheetWindow.h"
 #include "panels/filings/EdgarTapeWindow.h"
 #include "panels/filings/FilingRows.h"
+#include "panels/macro/HousingWindow.h"
+#include "panels/macro/MetricsPanelWindow.h"
 #include "panels/rates/BankFinancialsWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/rates/RatesFormats.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
@@ -625,6 +629,36 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"treasuryAuctions", "", "",
+     [](testkit::HttpService&) {
+         return headless(new TreasuryAuctionsWindow(nullptr), standin::treasuryAuctionsJson(kClock),
+                         &TreasuryAuctionsWindow::auctions, [](const TreasuryAuctionsWindow::Auction& a) {
+                             return std::pair{a.auctionDate.mid(5), QString::number(a.indirectPct, 'f', 0) + u'%'};
+                         });
+     },
+     0, "RECENT AUCTIONS (most recent first)"},
+    {"debtComposition", "", "",
+     [](testkit::HttpService&) {
+         return headless(new DebtCompositionWindow(nullptr), standin::debtCompositionJson(kClock),
+                         &DebtCompositionWindow::classes, [](const DebtCompositionWindow::Cls& c) {
+                             return std::pair{DebtCompositionWindow::shownClass(c.label),
+                                              QString::number(c.share, 'f', 1) + u'%'};
+                         });
+     },
+     0, "BY INSTRUMENT"},
+    {"metricsList", "", "",
+     [](testkit::HttpService&) {
+         return headless(new MetricsPanelWindow(nullptr, QString(), QStringLiteral("ENERGY INVENTORIES"), 3600000),
+                         standin::energyMetricsJson(kClock), &MetricsPanelWindow::metrics,
+                         [](const MetricsPanelWindow::Metric& m) { return std::pair{m.label, m.change}; });
+     },
+     0, "INDICATORS"},
+    {"housing", "", "",
+     [](testkit::HttpService&) {
+         return headless(new HousingWindow(nullptr), standin::housingJson(kClock), &HousingWindow::metrics,
+                         [](const HousingWindow::Metric& m) { return std::pair{m.label, m.value}; });
+     },
+     0, "FINANCING"},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
          auto panel = sized(new HedgeTapeWindow);
