@@ -35,6 +35,8 @@
 #include "panels/economy/ChokepointMonitorWindow.h"
 #include "panels/economy/ConfidenceHeatmapWindow.h"
 #include "panels/economy/EconSurpriseWindow.h"
+#include "panels/economy/EuMacroWindow.h"
+#include "panels/economy/IntlMacroWindow.h"
 #include "panels/economy/LoanDelinquencyWindow.h"
 #include "panels/economy/OecdCliWindow.h"
 #include "panels/filings/ActivistStakesWindow.h"
@@ -659,6 +661,18 @@ const TableRow kTables[] = {
                          [](const HousingWindow::Metric& m) { return std::pair{m.label, m.value}; });
      },
      0, "FINANCING"},
+    {"intlMacro", "Country", "C/A%",
+     [](testkit::HttpService&) {
+         return fedTable(new IntlMacroWindow(nullptr), IntlMacroWindow::kPath,
+                         [](const IntlMacroWindow::Row& r) { return trCountry(r.country); });
+     },
+     0, "MAJOR ECONOMIES - LATEST ANNUAL"},
+    {"euMacro", "Country", "Unemp",
+     [](testkit::HttpService&) {
+         return fedTable(new EuMacroWindow(nullptr), EuMacroWindow::kPath,
+                         [](const EuMacroWindow::Row& r) { return trCountry(r.name); });
+     },
+     0, "INFLATION vs UNEMPLOYMENT  ANNUAL %"},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
          auto panel = sized(new HedgeTapeWindow);
