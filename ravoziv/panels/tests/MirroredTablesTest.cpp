@@ -44,6 +44,9 @@
 #include "panels/filings/EdgarSheetWindow.h"
 #include "panels/filings/EdgarTapeWindow.h"
 #include "panels/filings/FilingRows.h"
+#include "panels/filings/FinancialsSheetWindow.h"
+#include "panels/filings/StockScreenerWindow.h"
+#include "panels/filings/tests/FilingsTestKit.h"
 #include "panels/macro/HousingWindow.h"
 #include "panels/macro/MetricsPanelWindow.h"
 #include "panels/rates/BankFinancialsWindow.h"
@@ -212,7 +215,10 @@ std::unique_ptr<PatternMemoryWindow> patternAnswer(testkit::HttpService& service
 template <class Panel, class Rows, class Cells>
 Opened headless(Panel* raw, const QByteArray& document, Rows rows, Cells cells) {
     auto panel = sized(raw);
-    panel->onFetched(document);
+    // A panel fed its answer already is handed an empty document.
+    if constexpr (requires { raw->onFetched(document); })
+        if (!document.isEmpty())
+            panel->onFetched(document);
     const Panel* p = panel.get();
     const auto& list = std::invoke(rows, *p);
     EXPECT_FALSE(list.isEmpty());
@@ -673,6 +679,36 @@ const TableRow kTables[] = {
                          [](const EuMacroWindow::Row& r) { return trCountry(r.name); });
      },
      0, "INFLATION vs UNEMPLOYMENT  ANNUAL %"},
+    {"stockScreener", "SYM", "Z",
+     [](testkit::HttpService&) {
+         auto panel = sized(new StockScreenerWindow(nullptr, nullptr));
+         panel->onRows(standin::filingScreenerJson(kClock));
+         const StockScreenerWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << r.ticker;
+                           return out;
+                       }};
+     }},
+    {"financialsSheet", "", "",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FinancialsSheetWindow(nullptr, nullptr));
+         panel->onSheet(
+             QJsonDocument(filingstest::documentFor(&standin::financialsJson, QStringLiteral("NVDA"))).toJson());
+         const FinancialsSheetWindow* p = panel.get();
+         const int shown = FinancialsSheetWindow::columnsFor(900, int(p->periods().size())).count;
+         EXPECT_GT(shown, 0);
+         // The statement lines have no head: the oldest quarter shown stands for the first.
+         return Opened{std::move(panel),
+                       [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << (r.computed ? tr_(r.label) : trServiceSentence(r.label));
+                           return out;
+                       },
+                       shown > 0 ? uiQuarterShown(p->periods().at(shown - 1)) : QString(), tr_("trend")};
+     }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
          auto panel = sized(new HedgeTapeWindow);
