@@ -12,6 +12,10 @@
 
 class QTimer;
 
+namespace quorvane::dense {
+struct TableSpan;
+}
+
 namespace quorvane {
 
 class PanelDataFetcher;
@@ -81,7 +85,7 @@ protected:
 
 private:
     void onTick();
-    void paintList(class QPainter& p, int x, int top, int width, const std::vector<Stock>& list, const QColor& colour,
+    void paintList(class QPainter& p, const dense::TableSpan& side, int x, int top, int width, const std::vector<Stock>& list, const QColor& colour,
                    const char* title);
 
     SymbolBus* m_bus = nullptr;

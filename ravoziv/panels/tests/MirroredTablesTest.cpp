@@ -68,7 +68,9 @@
 #include "panels/positioning/ShortInterestWindow.h"
 #include "panels/positioning/ShortVolumeWindow.h"
 #include "panels/research/tests/ResearchTestKit.h"
+#include "panels/scanners/BreadthScannerWindow.h"
 #include "panels/scanners/FdaCatalystWindow.h"
+#include "panels/scanners/MacroDashboardWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
@@ -144,6 +146,37 @@ QByteArray pennyLists() {
         ++list;
     }
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// A quote for every instrument of the macro monitor, each a little up on the day.
+QByteArray macroQuotes() {
+    QJsonArray quotes;
+    double last = 100;
+    for (const auto& ins : MacroDashboardWindow::instruments()) {
+        quotes.append(QJsonObject{{"symbol", ins.symbol},
+                                  {"last", last},
+                                  {"prev_close", last - 1},
+                                  {"change", 1.0},
+                                  {"change_pct", 100.0 / (last - 1)},
+                                  {"open", last - 1},
+                                  {"high", last + 2},
+                                  {"low", last - 2}});
+        last += 10;
+    }
+    return QJsonDocument(QJsonObject{{"quotes", quotes}}).toJson(QJsonDocument::Compact);
+}
+
+// Four names within a few percent of their 52-week lows, none near a high.
+QByteArray breadthLows() {
+    QJsonArray stocks;
+    for (int i = 0; i < 4; ++i)
+        stocks.append(QJsonObject{{"symbol", QStringLiteral("LOW%1").arg(i)},
+                                  {"sector", "Energy"},
+                                  {"price", 51.0 + i},
+                                  {"fiftyTwoWeekHigh", 100.0},
+                                  {"fiftyTwoWeekLow", 50.0},
+                                  {"changePercent", -1.5}});
+    return QJsonDocument(QJsonObject{{"stocks", stocks}}).toJson(QJsonDocument::Compact);
 }
 
 QByteArray marketBoard() {
@@ -708,6 +741,30 @@ const TableRow kTables[] = {
                            return out;
                        },
                        shown > 0 ? uiQuarterShown(p->periods().at(shown - 1)) : QString(), tr_("trend")};
+     }},
+    // Its last head is a sensed word; the one before it stands for the far side.
+    {"macroDashboard", "LAST", "DAY HI",
+     [](testkit::HttpService&) {
+         auto panel = sized(new MacroDashboardWindow(nullptr, nullptr));
+         panel->onQuotes(macroQuotes());
+         return Opened{std::move(panel), [] {
+                           QStringList out;
+                           for (const auto& ins : MacroDashboardWindow::instruments())
+                               out << QString::fromLatin1(ins.symbol);
+                           return out;
+                       }};
+     }},
+    {"breadthLows", "SYMBOL", "%CHG",
+     [](testkit::HttpService&) {
+         auto panel = sized(new BreadthScannerWindow(nullptr));
+         panel->recompute(breadthLows());
+         const BreadthScannerWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& s : p->nearLows())
+                               out << s.symbol;
+                           return out;
+                       }};
      }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
