@@ -16377,7 +16377,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>SZ</source>
-        <translation>الكمية</translation>
+        <translation>حجم</translation>
     </message>
     <message>
         <source>STALE — RETRYING</source>

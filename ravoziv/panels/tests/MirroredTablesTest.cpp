@@ -71,6 +71,7 @@
 #include "panels/scanners/BreadthScannerWindow.h"
 #include "panels/scanners/FdaCatalystWindow.h"
 #include "panels/scanners/MacroDashboardWindow.h"
+#include "panels/scanners/MarketMonitorWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
@@ -177,6 +178,28 @@ QByteArray breadthLows() {
                                   {"fiftyTwoWeekLow", 50.0},
                                   {"changePercent", -1.5}});
     return QJsonDocument(QJsonObject{{"stocks", stocks}}).toJson(QJsonDocument::Compact);
+}
+
+// The replay service of one session of eight names, each window one print a name.
+void monitorService(testkit::HttpService& service) {
+    service.setHandler(QStringLiteral("/api/panels/market-monitor"), [](const testkit::HttpRequestRecord& r) {
+        const auto json = [](const QJsonObject& o) {
+            return testkit::HttpReply::json(QJsonDocument(o).toJson(QJsonDocument::Compact));
+        };
+        if (!r.queryItem(QStringLiteral("list")).isEmpty())
+            return json({{"sessions", QJsonArray{"20260305"}}});
+        if (r.queryItem(QStringLiteral("from")).isEmpty()) {
+            QJsonArray symbols;
+            for (int i = 0; i < 8; ++i)
+                symbols.append(QJsonObject{{"s", QStringLiteral("MM%1").arg(i)}, {"open", 10}});
+            return json({{"sessionStartNs", "1772721000000000000"}, {"durationMs", 1000000}, {"symbols", symbols}});
+        }
+        const int from = r.queryItem(QStringLiteral("from")).toInt();
+        QJsonArray prints;
+        for (int i = 0; i < 8; ++i)
+            prints.append(QJsonArray{from, i, 10.5 - 0.25 * i, 100 * (i + 1)});
+        return json({{"prints", prints}, {"to", r.queryItem(QStringLiteral("to")).toInt()}});
+    });
 }
 
 QByteArray marketBoard() {
@@ -763,6 +786,23 @@ const TableRow kTables[] = {
                            QStringList out;
                            for (const auto& s : p->nearLows())
                                out << s.symbol;
+                           return out;
+                       }};
+     }},
+    {"marketMonitor", "SYM", "SZ",
+     [](testkit::HttpService& service) {
+         monitorService(service);
+         auto panel = sized(new MarketMonitorWindow(nullptr));
+         MarketMonitorWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return p->loaded() && !p->busy(); }, testkit::kMustHappenMs));
+         p->replayTimer()->stop();
+         // The names of the grid's first column.
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           const int rows = MarketMonitorWindow::gridRowsPerColumn(p->height(), 37);
+                           for (const auto& r : p->rows())
+                               if (out.size() < rows)
+                                   out << r.symbol;
                            return out;
                        }};
      }},
