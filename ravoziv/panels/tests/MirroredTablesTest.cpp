@@ -58,6 +58,7 @@
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
 #include "panels/research/FundBrowserWindow.h"
+#include "panels/research/FundamentalsWindow.h"
 #include "panels/research/InsiderActivityWindow.h"
 #include "panels/research/InstitutionalOwnershipWindow.h"
 #include "panels/research/PeerComparisonWindow.h"
@@ -803,6 +804,19 @@ const TableRow kTables[] = {
                            for (const auto& r : p->rows())
                                if (out.size() < rows)
                                    out << r.symbol;
+                           return out;
+                       }};
+     }},
+    {"fundamentals", "VALUATION", "ANALYST CONSENSUS",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FundamentalsWindow(nullptr));
+         panel->onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(FundamentalsWindow::kPath))->make(kClock));
+         // The valuation block's lines, under its title.
+         return Opened{std::move(panel), [] {
+                           QStringList out;
+                           for (const char* label : {"PEG", "EV/EBITDA", "Div Yield", "Payout"})
+                               out << tr_(label);
                            return out;
                        }};
      }},
