@@ -48,6 +48,7 @@
 #include "panels/filings/StockScreenerWindow.h"
 #include "panels/filings/tests/FilingsTestKit.h"
 #include "panels/macro/HousingWindow.h"
+#include "panels/macro/MacroSheetWindow.h"
 #include "panels/macro/MetricsPanelWindow.h"
 #include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/DebtCompositionWindow.h"
@@ -817,6 +818,26 @@ const TableRow kTables[] = {
                            QStringList out;
                            for (const char* label : {"PEG", "EV/EBITDA", "Div Yield", "Payout"})
                                out << tr_(label);
+                           return out;
+                       }};
+     }},
+    {"macroSheet", "SERIES", "AS OF",
+     [](testkit::HttpService&) {
+         const QString path = QStringLiteral("/api/panels/bls-labor-table");
+         auto panel = sized(new MacroSheetWindow(nullptr, QStringLiteral("US LABOR MARKET"),
+                                                 QStringLiteral("BLS \u00b7 Employment Situation / JOLTS"), path));
+         const std::optional<QByteArray> document = standin::macroDocumentFor(path, kClock);
+         EXPECT_TRUE(document.has_value());
+         if (document)
+             panel->onFetched(*document);
+         const MacroSheetWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           // A row's label by its sense on a sheet, else its own row.
+                           QStringList out;
+                           for (const auto& r : p->rows()) {
+                               const QString sensed = trProbe(r.label + QStringLiteral(" (a macro sheet's row)"));
+                               out << (sensed.isEmpty() ? trShown(r.label) : sensed);
+                           }
                            return out;
                        }};
      }},
