@@ -448,8 +448,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         }
     } else {
         p.setPen(kAccent);
-        p.drawText(line1, leading,
-                   fmNode.elidedText(blueprint::splitLegalForm(m_focus).first, Qt::ElideRight, w - 90));
+        p.drawText(line1, leading, fmNode.elidedText(blueprint::splitLegalForm(m_focus).first, Qt::ElideRight, w - 90));
         p.setFont(small);
         p.setPen(kTextDimmed);
         p.drawText(line1, trailing, tr_(QStringLiteral("ESC \u21a9")));

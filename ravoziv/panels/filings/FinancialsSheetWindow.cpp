@@ -258,8 +258,8 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     // A quarter written out in the trader's language ("2025年第3四半期") is set smaller to keep
     // to its column rather than run into the next quarter's head.
     for (int k = 0; k < N; ++k)
-        dense::fittedCaption(p, side.box(periodCell(k, H + 2, H + 16)), right,
-                             uiQuarterShown(m_periods.at(N - 1 - k)), 0.6);
+        dense::fittedCaption(p, side.box(periodCell(k, H + 2, H + 16)), right, uiQuarterShown(m_periods.at(N - 1 - k)),
+                             0.6);
     p.drawText(side.box(yoyCell(H + 2, H + 16)), right, tr_("YoY"));
     p.drawText(side.box(span(210 + N * colW, H + 2, 279 + N * colW, H + 16)), right, tr_("trend"));
 
@@ -331,8 +331,8 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 if (std::isfinite(*it))
                     trend << *it;
             if (trend.size() >= 3)
-                dense::sparkline(p, QRectF(side.box(span(210 + N * colW, y + 3, 277 + N * colW, y + 13))), trend, kTextMuted,
-                                 kNaN, false, trend.last() >= trend.first() ? kLong : kShort);
+                dense::sparkline(p, QRectF(side.box(span(210 + N * colW, y + 3, 277 + N * colW, y + 13))), trend,
+                                 kTextMuted, kNaN, false, trend.last() >= trend.first() ? kLong : kShort);
             ++zebra;
             y += 17;
         }

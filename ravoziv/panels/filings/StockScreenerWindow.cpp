@@ -182,12 +182,13 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextMuted);
     p.drawText(place(tw + 34, H + 2, w - 11, H + 16), left, m_screenRule);
     p.setPen(kTextDimmed);
-    p.drawText(place(10, H + 19, w - 11, H + 31), left,
-               // The verb agrees with the filers that match, the noun with all of them.
-               trCount("%1 %2 matches \u00b7 %3 \u00b7 click a row to walk the desk to it",
-                       "%1 %2 match \u00b7 %3 \u00b7 click a row to walk the desk to it", m_matched)
-                   .arg(QString::number(m_matched), trCountArg("of %1 filer", "of %1 filers", m_universe),
-                        tr_("%1 vs %2 \u00b7 balance sheet %3").arg(m_period.durations, m_period.prior, m_period.instants)));
+    p.drawText(
+        place(10, H + 19, w - 11, H + 31), left,
+        // The verb agrees with the filers that match, the noun with all of them.
+        trCount("%1 %2 matches \u00b7 %3 \u00b7 click a row to walk the desk to it",
+                "%1 %2 match \u00b7 %3 \u00b7 click a row to walk the desk to it", m_matched)
+            .arg(QString::number(m_matched), trCountArg("of %1 filer", "of %1 filers", m_universe),
+                 tr_("%1 vs %2 \u00b7 balance sheet %3").arg(m_period.durations, m_period.prior, m_period.instants)));
     QColor rule = kTextDimmed;
     rule.setAlpha(70);
     p.fillRect(place(10, H + 34, w - 11, H + 34), rule);

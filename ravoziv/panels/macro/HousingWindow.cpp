@@ -157,7 +157,9 @@ void HousingWindow::paintEvent(QPaintEvent*) {
     // change bar turned with the row. The boxes are placed already, so a figure keeps its sign
     // before it ("+0.3%").
     const dense::TableSpan side = dense::tableSpan(p, 0, W);
-    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(QRect(QPoint(x1, y1), QPoint(x2, y2))); };
+    const auto cell = [&side](int x1, int y1, int x2, int y2) {
+        return side.box(QRect(QPoint(x1, y1), QPoint(x2, y2)));
+    };
     const Qt::LayoutDirection desk = p.layoutDirection();
     int y = J + 4;
     int painted = 0;

@@ -583,8 +583,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                     break;
                 case Col::AsOf: {
                     p.setPen(t.asOf.isEmpty() ? kTextDimmed : r.overdue ? kLedReconnecting : kTextDimmed);
-                    p.drawText(cell, trailing | Qt::AlignVCenter,
-                               t.asOf.isEmpty() ? QStringLiteral("\u2014") : t.asOf);
+                    p.drawText(cell, trailing | Qt::AlignVCenter, t.asOf.isEmpty() ? QStringLiteral("\u2014") : t.asOf);
                     break;
                 }
                 }

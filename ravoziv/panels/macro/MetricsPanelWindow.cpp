@@ -94,7 +94,9 @@ void MetricsPanelWindow::paintEvent(QPaintEvent*) {
     // The columns are placed left to right once; an Arabic desk reads them from the right. The
     // boxes are placed already, so a reading keeps its sign before it ("+0.3%").
     const dense::TableSpan side = dense::tableSpan(p, 0, W);
-    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(QRect(QPoint(x1, y1), QPoint(x2, y2))); };
+    const auto cell = [&side](int x1, int y1, int x2, int y2) {
+        return side.box(QRect(QPoint(x1, y1), QPoint(x2, y2)));
+    };
     const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     const Qt::LayoutDirection desk = p.layoutDirection();
@@ -103,8 +105,8 @@ void MetricsPanelWindow::paintEvent(QPaintEvent*) {
         if (y + 17 > H - 17)
             break;
         const Metric& m = m_metrics[i];
-        dense::flashRow(p, cell(10, y, R - 10, y + 16), int(i), m_flashes.endMs(m.label),
-                        m_flashes.direction(m.label), now);
+        dense::flashRow(p, cell(10, y, R - 10, y + 16), int(i), m_flashes.endMs(m.label), m_flashes.direction(m.label),
+                        now);
         p.setFont(font);
         p.setPen(kAccent);
         p.drawText(cell(14, y, R - 222, y + 16), left, m.label);

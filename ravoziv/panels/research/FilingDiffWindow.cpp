@@ -190,8 +190,7 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFont bold10 = filing_diff_panel::styled(base, 10, true);
     p.setFont(bold10);
     p.setPen(kTextMuted);
-    p.drawText(place(12, 38, W - 13, 55), leading,
-               filing_diff_panel::fiscalYears(m_priorPeriod, m_currentPeriod));
+    p.drawText(place(12, 38, W - 13, 55), leading, filing_diff_panel::fiscalYears(m_priorPeriod, m_currentPeriod));
     const struct {
         QString text;
         QColor colour;
@@ -232,8 +231,7 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
         const Row& r = m_rows.at(i);
         const bool added = r.kind == Kind::Added;
         p.setPen(added ? kLong : kShort);
-        p.drawText(place(12, y, 25, y + 14), leading,
-                   added ? QStringLiteral("+") : QStringLiteral("\u2212"));
+        p.drawText(place(12, y, 25, y + 14), leading, added ? QStringLiteral("+") : QStringLiteral("\u2212"));
         p.setPen(added ? kTextPrimary : kTextMuted);
         p.drawText(place(26, y, W - 13, y + 14), leading,
                    QFontMetrics(rowFont).elidedText(r.lede, Qt::ElideRight, W - 38));
@@ -241,8 +239,7 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     if (shown < m_rows.size()) {
         const int y = Y + 15 * shown;
         p.setPen(kTextMuted);
-        p.drawText(place(26, y, W - 13, y + 14), leading,
-                   trCountArg("+%1 more", "+%1 more", m_rows.size() - shown));
+        p.drawText(place(26, y, W - 13, y + 14), leading, trCountArg("+%1 more", "+%1 more", m_rows.size() - shown));
     }
 }
 

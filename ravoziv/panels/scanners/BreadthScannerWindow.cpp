@@ -331,8 +331,8 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
         p.drawText(place(12, 80 + 18 * i, mid - 39 - Lw, 97 + 18 * i), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    QString::number(lowCount));
         p.setPen(kLong);
-        p.drawText(place(mid + 40 + Hw, 80 + 18 * i, mid + 89 + Hw, 97 + 18 * i), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   QString::number(highCount));
+        p.drawText(place(mid + 40 + Hw, 80 + 18 * i, mid + 89 + Hw, 97 + 18 * i),
+                   side.align(Qt::AlignLeft | Qt::AlignVCenter), QString::number(highCount));
     }
 
     // Sector cells.
@@ -351,7 +351,8 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
             const SectorBreadth& s = m_sectors[std::size_t(k)];
             const int sx = 12 + k * (cw + 3);
             const int sn = s.highs - s.lows;
-            p.fillRect(side.box(QRect(sx, 180, cw, 34)), breadthAlpha(sn < 0 ? kShort : kLong, int(double(std::abs(sn)) / Z * 138) + 22));
+            p.fillRect(side.box(QRect(sx, 180, cw, 34)),
+                       breadthAlpha(sn < 0 ? kShort : kLong, int(double(std::abs(sn)) / Z * 138) + 22));
             p.setPen(kBorder);
             p.setBrush(Qt::NoBrush);
             p.drawRect(side.box(QRect(sx, 180, cw - 1, 33)));
@@ -389,8 +390,8 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
                    .arg(m_universe));
 }
 
-void BreadthScannerWindow::paintList(QPainter& p, const dense::TableSpan& side, int x, int top, int cw2, const std::vector<Stock>& list,
-                                     const QColor& c, const char* title) {
+void BreadthScannerWindow::paintList(QPainter& p, const dense::TableSpan& side, int x, int top, int cw2,
+                                     const std::vector<Stock>& list, const QColor& c, const char* title) {
     const auto place = [&side](int l, int t, int r, int b) { return side.box(breadthCorners(l, t, r, b)); };
     p.setFont(breadthFont(this, 700, 10, 106));
     p.setPen(c);
@@ -409,7 +410,8 @@ void BreadthScannerWindow::paintList(QPainter& p, const dense::TableSpan& side, 
     p.drawText(place(c2, top + 22, c3 - 1, top + 37), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("PRICE"));
     p.drawText(place(c3, top + 22, c4 - 1, top + 37), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("%CHG"));
     p.setPen(kBorder);
-    p.drawLine(side.box(QRect(c0, top + 38, c4 - c0 + 1, 1)).topLeft(), side.box(QRect(c0, top + 38, c4 - c0 + 1, 1)).topRight());
+    p.drawLine(side.box(QRect(c0, top + 38, c4 - c0 + 1, 1)).topLeft(),
+               side.box(QRect(c0, top + 38, c4 - c0 + 1, 1)).topRight());
     p.setFont(breadthFont(this, 400, 9.5, 100));
     const int space = height() - top - 62;
     if (list.empty()) {

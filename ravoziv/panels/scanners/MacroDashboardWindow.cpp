@@ -277,8 +277,7 @@ void MacroDashboardWindow::paintContent(QPainter& p, const QRect& area) {
             const bool placed = std::isfinite(ratio);
             const int percent = placed ? int(std::lround(std::clamp(ratio, 0.0, 1.0) * 100)) : 50;
             p.setPen(placed && (percent <= 10 || percent >= 90) ? kTextPrimary : kTextDimmed);
-            p.drawText(cell(P5, W - 9), trailing,
-                       placed ? QString::number(percent) : numtext::missing());
+            p.drawText(cell(P5, W - 9), trailing, placed ? QString::number(percent) : numtext::missing());
         }
         p.setLayoutDirection(desk);
         y += h;

@@ -186,8 +186,7 @@ void MarketMonitorWindow::paintGrid(QPainter& p, int W, int PH, int H) {
             dense::zebraRow(p, place(x0 + 8, y, x0 + 211, y + 15), index, flash, row.tick);
             p.setFont(headFont);
             p.setPen(kTextDimmed);
-            p.drawText(place(x0 + 9, y, x0 + 26, y + 15), right,
-                       QString::number(index + 1));
+            p.drawText(place(x0 + 9, y, x0 + 26, y + 15), right, QString::number(index + 1));
             p.setFont(symbolFont);
             p.setPen(kAccent);
             p.drawText(place(x0 + 30, y, x0 + 81, y + 15), left,
@@ -200,16 +199,13 @@ void MarketMonitorWindow::paintGrid(QPainter& p, int W, int PH, int H) {
             if (row.last > 0 && row.open > 0) {
                 const double change = (row.last / row.open - 1.0) * 100.0;
                 p.setPen(change > 0 ? kLong : change < 0 ? kShort : kTextMuted);
-                p.drawText(place(x0 + 140, y, x0 + 179, y + 15), right,
-                           numtext::asprintf("%+.2f", change));
+                p.drawText(place(x0 + 140, y, x0 + 179, y + 15), right, numtext::asprintf("%+.2f", change));
             } else {
                 p.setPen(kTextDimmed);
-                p.drawText(place(x0 + 140, y, x0 + 179, y + 15), right,
-                           QStringLiteral("\u2014"));
+                p.drawText(place(x0 + 140, y, x0 + 179, y + 15), right, QStringLiteral("\u2014"));
             }
             p.setPen(kTextMuted);
-            p.drawText(place(x0 + 182, y, x0 + 211, y + 15), right,
-                       sizeText(row.size));
+            p.drawText(place(x0 + 182, y, x0 + 211, y + 15), right, sizeText(row.size));
         }
         p.setLayoutDirection(desk);
     }

@@ -650,7 +650,9 @@ const TableRow kTables[] = {
          const char* path = "/api/panels/nasa-contracts";
          return headless(new AwardTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("NASA")),
                          standin::awardTapeJson(path, kClock), &AwardTapeWindow::awards,
-                         [](const AwardTapeWindow::Award& a) { return std::pair{a.recipient, a.amountText}; });
+                         [](const AwardTapeWindow::Award& a) {
+                             return std::pair{a.recipient, a.amountText};
+                         });
      },
      0, "LARGEST AWARDS"},
     {"edgarTape", "", "",
@@ -658,7 +660,9 @@ const TableRow kTables[] = {
          const char* path = "/api/panels/buyback-filings";
          return headless(new EdgarTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("BUYBACKS")),
                          standin::filingTapeJson(path, kClock), &EdgarTapeWindow::filings,
-                         [](const EdgarTapeWindow::Filing& f) { return std::pair{f.ticker, filings::dateTail(f.date)}; });
+                         [](const EdgarTapeWindow::Filing& f) {
+                             return std::pair{f.ticker, filings::dateTail(f.date)};
+                         });
      }},
     {"activistStakes", "", "",
      [](testkit::HttpService&) {
@@ -671,8 +675,9 @@ const TableRow kTables[] = {
      [](testkit::HttpService&) {
          return headless(new RegShoWindow(nullptr),
                          standin::generatedDocumentFor(QString::fromLatin1(RegShoWindow::kPath))->make(kClock),
-                         &RegShoWindow::thresholdItems,
-                         [](const RegShoWindow::Item& i) { return std::pair{i.symbol, i.name}; });
+                         &RegShoWindow::thresholdItems, [](const RegShoWindow::Item& i) {
+                             return std::pair{i.symbol, i.name};
+                         });
      }},
     {"trialSetbacks", "", "",
      [](testkit::HttpService&) {
@@ -705,24 +710,28 @@ const TableRow kTables[] = {
      0, "RECENT AUCTIONS (most recent first)"},
     {"debtComposition", "", "",
      [](testkit::HttpService&) {
-         return headless(new DebtCompositionWindow(nullptr), standin::debtCompositionJson(kClock),
-                         &DebtCompositionWindow::classes, [](const DebtCompositionWindow::Cls& c) {
-                             return std::pair{DebtCompositionWindow::shownClass(c.label),
-                                              QString::number(c.share, 'f', 1) + u'%'};
-                         });
+         return headless(
+             new DebtCompositionWindow(nullptr), standin::debtCompositionJson(kClock), &DebtCompositionWindow::classes,
+             [](const DebtCompositionWindow::Cls& c) {
+                 return std::pair{DebtCompositionWindow::shownClass(c.label), QString::number(c.share, 'f', 1) + u'%'};
+             });
      },
      0, "BY INSTRUMENT"},
     {"metricsList", "", "",
      [](testkit::HttpService&) {
          return headless(new MetricsPanelWindow(nullptr, QString(), QStringLiteral("ENERGY INVENTORIES"), 3600000),
                          standin::energyMetricsJson(kClock), &MetricsPanelWindow::metrics,
-                         [](const MetricsPanelWindow::Metric& m) { return std::pair{m.label, m.change}; });
+                         [](const MetricsPanelWindow::Metric& m) {
+                             return std::pair{m.label, m.change};
+                         });
      },
      0, "INDICATORS"},
     {"housing", "", "",
      [](testkit::HttpService&) {
          return headless(new HousingWindow(nullptr), standin::housingJson(kClock), &HousingWindow::metrics,
-                         [](const HousingWindow::Metric& m) { return std::pair{m.label, m.value}; });
+                         [](const HousingWindow::Metric& m) {
+                             return std::pair{m.label, m.value};
+                         });
      },
      0, "FINANCING"},
     {"intlMacro", "Country", "C/A%",
@@ -811,8 +820,7 @@ const TableRow kTables[] = {
     {"fundamentals", "VALUATION", "ANALYST CONSENSUS",
      [](testkit::HttpService&) {
          auto panel = sized(new FundamentalsWindow(nullptr));
-         panel->onFetched(
-             standin::generatedDocumentFor(QString::fromLatin1(FundamentalsWindow::kPath))->make(kClock));
+         panel->onFetched(standin::generatedDocumentFor(QString::fromLatin1(FundamentalsWindow::kPath))->make(kClock));
          // The valuation block's lines, under its title.
          return Opened{std::move(panel), [] {
                            QStringList out;
