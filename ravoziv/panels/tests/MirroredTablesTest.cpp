@@ -71,7 +71,11 @@
 #include "panels/positioning/ShortVolumeWindow.h"
 #include "panels/research/tests/ResearchTestKit.h"
 #include "panels/scanners/BreadthScannerWindow.h"
+#include "panels/scanners/CatalystFeedWindow.h"
+#include "panels/scanners/CorpActionsFeedWindow.h"
 #include "panels/scanners/FdaCatalystWindow.h"
+#include "panels/scanners/HaltsWindow.h"
+#include "panels/scanners/IpoPipelineWindow.h"
 #include "panels/scanners/MacroDashboardWindow.h"
 #include "panels/scanners/MarketMonitorWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
@@ -225,6 +229,21 @@ Opened fedTable(Panel* raw, const char* path, Field field) {
     if (document)
         panel->onFetched(document->make(kClock));
     const Panel* p = panel.get();
+    return Opened{std::move(panel), [p, field] {
+                      QStringList out;
+                      for (const auto& r : p->rows())
+                          out << QString(std::invoke(field, r));
+                      return out;
+                  }};
+}
+
+// A table fed the stand-in's answer as a wire's feed sends it, its first column the rows' `field`.
+template <class Panel, class Field>
+Opened wireFed(Panel* raw, const QByteArray& answer, Field field) {
+    auto panel = sized(raw);
+    panel->onFetched(answer);
+    const Panel* p = panel.get();
+    EXPECT_FALSE(p->rows().isEmpty());
     return Opened{std::move(panel), [p, field] {
                       QStringList out;
                       for (const auto& r : p->rows())
@@ -848,6 +867,26 @@ const TableRow kTables[] = {
                            }
                            return out;
                        }};
+     }},
+    // The wires' feeds; each table is read by its symbol column, the one a click walks to.
+    {"halts", "Symbol", "Resume",
+     [](testkit::HttpService&) {
+         return wireFed(new HaltsWindow(nullptr), standin::haltsJson(researchtest::kNowMs), &HaltsWindow::Row::symbol);
+     }},
+    {"catalystFeed", "Ticker", "Filing",
+     [](testkit::HttpService&) {
+         return wireFed(new CatalystFeedWindow(nullptr), standin::catalystsJson(researchtest::kNowMs),
+                        &CatalystFeedWindow::Row::ticker);
+     }},
+    {"corpActionsFeed", "Symbol", "Company",
+     [](testkit::HttpService&) {
+         return wireFed(new CorpActionsFeedWindow(nullptr), standin::corpActionsFeedJson(researchtest::kNowMs),
+                        &CorpActionsFeedWindow::Row::symbol);
+     }},
+    {"ipoPipeline", "Ticker", "Company",
+     [](testkit::HttpService&) {
+         return wireFed(new IpoPipelineWindow(nullptr), standin::ipoPipelineJson(researchtest::kNowMs),
+                        &IpoPipelineWindow::Row::ticker);
      }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
