@@ -51,9 +51,12 @@
 #include "panels/macro/MacroSheetWindow.h"
 #include "panels/macro/MetricsPanelWindow.h"
 #include "panels/rates/BankFinancialsWindow.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
 #include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/rates/RatesFormats.h"
+#include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
@@ -887,6 +890,18 @@ const TableRow kTables[] = {
      [](testkit::HttpService&) {
          return wireFed(new IpoPipelineWindow(nullptr), standin::ipoPipelineJson(researchtest::kNowMs),
                         &IpoPipelineWindow::Row::ticker);
+     }},
+    {"regulatoryWire", "Date", "Document",
+     [](testkit::HttpService&) {
+         return fedTable(new RegulatoryWindow(nullptr), "/api/panels/regulatory", &RegulatoryWindow::Row::date);
+     }},
+    {"bankStress", "Failed", "DIF Cost",
+     [](testkit::HttpService&) {
+         return fedTable(new BankStressWindow(nullptr), "/api/panels/bank-stress", &BankStressWindow::Row::date);
+     }},
+    {"cds", "Time", "Action",
+     [](testkit::HttpService&) {
+         return fedTable(new CdsWindow(nullptr), "/api/panels/cds", &CdsWindow::Trade::time);
      }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
