@@ -83,6 +83,7 @@
 #include "panels/scanners/MarketMonitorWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
+#include "panels/scanners/PredictionMarketsWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/TrialSetbacksWindow.h"
@@ -92,6 +93,7 @@
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/OutsideSources.h"
 #include "panels/xasset/StablecoinPegWindow.h"
+#include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "studies/WindTunnel.h"
 #include "taperesearch/HedgeTapeWindow.h"
@@ -902,6 +904,13 @@ const TableRow kTables[] = {
     {"cds", "Time", "Action",
      [](testkit::HttpService&) {
          return fedTable(new CdsWindow(nullptr), "/api/panels/cds", &CdsWindow::Trade::time);
+     }},
+    {"predictionMarkets", "", "",
+     [](testkit::HttpService&) {
+         return headless(new PredictionMarketsWindow(nullptr), standin::predictionMarketsJson(researchtest::kNowMs),
+                         &PredictionMarketsWindow::rows, [](const PredictionMarketsWindow::Row& r) {
+                             return std::pair{r.title, dense::fmtCompactDollars(r.liquidity)};
+                         });
      }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
