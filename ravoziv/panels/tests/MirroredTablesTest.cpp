@@ -76,11 +76,14 @@
 #include "panels/scanners/BreadthScannerWindow.h"
 #include "panels/scanners/CatalystFeedWindow.h"
 #include "panels/scanners/CorpActionsFeedWindow.h"
+#include "panels/scanners/EarningsCalendarWindow.h"
 #include "panels/scanners/FdaCatalystWindow.h"
 #include "panels/scanners/HaltsWindow.h"
+#include "panels/scanners/IntelScreenWindow.h"
 #include "panels/scanners/IpoPipelineWindow.h"
 #include "panels/scanners/MacroDashboardWindow.h"
 #include "panels/scanners/MarketMonitorWindow.h"
+#include "panels/scanners/OpexWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/PredictionMarketsWindow.h"
@@ -912,6 +915,23 @@ const TableRow kTables[] = {
                              return std::pair{r.title, dense::fmtCompactDollars(r.liquidity)};
                          });
      }},
+    {"earningsCalendar", "SYM", "MKT CAP",
+     [](testkit::HttpService&) {
+         return wireFed(new EarningsCalendarWindow(), standin::earningsCalendarJson(researchtest::kNowMs),
+                        &EarningsCalendarWindow::Earnings::symbol);
+     }},
+    {"intelScreen", "Ticker", "Why \u2014 every component, printed",
+     [](testkit::HttpService&) {
+         return wireFed(new IntelScreenWindow(nullptr), standin::intelScreenJson(researchtest::kNowMs, {}),
+                        &IntelScreenWindow::Row::symbol);
+     }},
+    {"opex", "", "",
+     [](testkit::HttpService&) {
+         return headless(new OpexWindow(nullptr), standin::opexJson(researchtest::kNowMs), &OpexWindow::events,
+                         [](const OpexWindow::Ev& e) {
+                             return std::pair{e.label, e.days == 0 ? tr_("today") : trCountArg("%1d", "%1d", e.days)};
+                         });
+     }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
          auto panel = sized(new HedgeTapeWindow);
@@ -941,13 +961,20 @@ bool paintsHead(const RecordedText& t, const QString& shown) {
 // The first and last heads of one head row, as shown: the first painted pair on one baseline
 // (within `slack`: the cells of a row without heads may differ in size), so a title or a banner
 // holding the first head's word is not taken for the table's.
+// A row's cell on a right-to-left line is painted as several runs (a count apart from its word):
+// there a run of the cell's letters stands for it.
 std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts& texts, const QString& first,
                                                             const QString& last, double slack) {
+    const auto wordOf = [](const RecordedText& t, const QString& shown) {
+        const QString run = t.text.trimmed();
+        return run.size() >= 2 && run.isRightToLeft() && shown.contains(run);
+    };
     for (const RecordedText& f : texts.texts()) {
         if (!paintsHead(f, first))
             continue;
         for (const RecordedText& l : texts.texts())
-            if (&l != &f && std::abs(l.pos.y() - f.pos.y()) <= slack && paintsHead(l, last))
+            if (&l != &f && std::abs(l.pos.y() - f.pos.y()) <= slack &&
+                (paintsHead(l, last) || (slack > 0 && wordOf(l, last))))
                 return {&f, &l};
     }
     return {nullptr, nullptr};
