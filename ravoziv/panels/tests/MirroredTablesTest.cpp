@@ -86,6 +86,7 @@
 #include "panels/scanners/OpexWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
+#include "panels/scanners/PreMarketScannerWindow.h"
 #include "panels/scanners/PredictionMarketsWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
 #include "panels/scanners/ServiceFeed.h"
@@ -931,6 +932,11 @@ const TableRow kTables[] = {
                          [](const OpexWindow::Ev& e) {
                              return std::pair{e.label, e.days == 0 ? tr_("today") : trCountArg("%1d", "%1d", e.days)};
                          });
+     }},
+    {"preMarketScanner", "Ticker", "Tag",
+     [](testkit::HttpService&) {
+         auto* scanner = new PreMarketScannerWindow();
+         return wireFed(scanner, scannertest::goodReply(scanner->feed()->spec(), 6), &PreMarketScannerWindow::Mover::symbol);
      }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
