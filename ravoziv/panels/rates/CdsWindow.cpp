@@ -114,7 +114,8 @@ void CdsWindow::paintContent(QPainter& p, const QRect& rect) {
         const Trade& t = m_rows.at(i);
         wire::zebra(p, wire::box(10, top, W - 11, bottom), i);
         wire::cell(p, side, wire::box(10, top, 51, bottom), t.time, kTextMuted, body);
-        wire::cell(p, side, wire::box(56, top, W - 145, bottom), t.reference, kTextPrimary, body, Qt::AlignLeft, W - 202);
+        wire::cell(p, side, wire::box(56, top, W - 145, bottom), t.reference, kTextPrimary, body, Qt::AlignLeft,
+                   W - 202);
         wire::cell(p, side, wire::box(W - 140, top, W - 67, bottom), notionalText(t),
                    t.notional >= 2.5e7 ? kAccent : kTextPrimary, body, Qt::AlignRight);
         if (!t.action.isEmpty())

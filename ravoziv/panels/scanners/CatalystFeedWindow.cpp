@@ -82,8 +82,8 @@ void CatalystFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
             wire::cell(p, side, wire::box(54, top, 107, bottom), wire::dash(), kTextMuted, regular);
         else
             wire::cell(p, side, wire::box(54, top, 107, bottom), r.ticker, kTextPrimary, bold);
-        wire::cell(p, side, wire::box(112, top, 163, bottom), r.form, r.kind == QLatin1String("DILUTION") ? kShort : kAccent,
-                   bold, Qt::AlignLeft, 52);
+        wire::cell(p, side, wire::box(112, top, 163, bottom), r.form,
+                   r.kind == QLatin1String("DILUTION") ? kShort : kAccent, bold, Qt::AlignLeft, 52);
         // With an item, a long name gives up 40 % of the column so the item still shows.
         const int nameWidth = !r.item.isEmpty() && metrics.horizontalAdvance(r.company) > 6 * F / 10 ? 6 * F / 10 : F;
         const QString name = metrics.elidedText(r.company, Qt::ElideRight, nameWidth);

@@ -100,7 +100,8 @@ void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
             wire::cell(p, side, wire::box(120, top, 193, bottom), action, corpActionColour(r.kind),
                        dense::fittedFont(bold, action, 74, 7.5), Qt::AlignLeft, 74);
         }
-        wire::cell(p, side, wire::box(198, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft, W - 214);
+        wire::cell(p, side, wire::box(198, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft,
+                   W - 214);
         addHit(band, r.symbol);
     }
 }

@@ -78,8 +78,8 @@ void HaltsWindow::paintFeed(QPainter& p, const QRect& rect) {
         const int bottom = band.bottom();
         wire::cell(p, side, wire::box(10, top, 71, bottom), r.haltTime, kTextMuted, regular);
         wire::cell(p, side, wire::box(76, top, 141, bottom), r.symbol, kTextPrimary, bold);
-        wire::cell(p, side, wire::box(146, top, W - 79, bottom), r.reason, haltReasonColour(r.kind), regular, Qt::AlignLeft,
-                   W - 226);
+        wire::cell(p, side, wire::box(146, top, W - 79, bottom), r.reason, haltReasonColour(r.kind), regular,
+                   Qt::AlignLeft, W - 226);
         wire::cell(p, side, wire::box(W - 74, top, W - 15, bottom), r.resumeTime,
                    r.resumeTime.isEmpty() ? kTextMuted : kLedLive, regular, Qt::AlignRight);
         addHit(band, r.symbol);

@@ -114,11 +114,11 @@ void IntelScreenWindow::paintFeed(QPainter& p, const QRect& rect) {
         const QRect band = wire::box(0, top, W - 1, bottom);
         if (i % 2 == 1)
             p.fillRect(band, kZebra);
-        wire::cell(p, side, wire::box(10, top, 47, bottom), QString::number(r.confluence), intelScoreColour(r.confluence),
-                   bold);
+        wire::cell(p, side, wire::box(10, top, 47, bottom), QString::number(r.confluence),
+                   intelScoreColour(r.confluence), bold);
         wire::cell(p, side, wire::box(54, top, 109, bottom), r.symbol, kTextPrimary, bold);
-        wire::cell(p, side, wire::box(116, top, 175, bottom), r.close > 0 ? numtext::number(r.close, 'f', 2) : wire::dash(),
-                   kTextMuted, regular);
+        wire::cell(p, side, wire::box(116, top, 175, bottom),
+                   r.close > 0 ? numtext::number(r.close, 'f', 2) : wire::dash(), kTextMuted, regular);
         // The firm's rating word ("Buy", "Hold") in the trader's language where it has it.
         wire::cell(p, side, wire::box(182, top, 253, bottom), trShown(r.rating), kTextMuted, regular);
         wire::cell(p, side, wire::box(260, top, W - 17, bottom), r.why, kTextPrimary, regular, Qt::AlignLeft, W - 278);

@@ -103,7 +103,8 @@ void IpoPipelineWindow::paintFeed(QPainter& p, const QRect& rect) {
         const QString event = wire::shownServiceWord(r.event, kIpoStages);
         wire::cell(p, side, wire::box(122, top, 209, bottom), event, ipoEventColour(r.kind),
                    dense::fittedFont(bold, event, 88, 7.5), Qt::AlignLeft, 88);
-        wire::cell(p, side, wire::box(214, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft, W - 230);
+        wire::cell(p, side, wire::box(214, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft,
+                   W - 230);
         addHit(band, r.ticker);
     }
 }

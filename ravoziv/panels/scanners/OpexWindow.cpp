@@ -88,12 +88,12 @@ void OpexWindow::paintFeed(QPainter& p, const QRect& rect) {
             break;
         const Ev& e = m_events[i];
         dense::zebraRow(p, side.box(wire::box(10, y, W - 11, y + 18)), i);
-        wire::cell(p, side, wire::box(10, y, 97, y + 18), dateText(e.date), e.days == 0 ? kAccent : kTextPrimary, regular);
+        wire::cell(p, side, wire::box(10, y, 97, y + 18), dateText(e.date), e.days == 0 ? kAccent : kTextPrimary,
+                   regular);
         const QColor kind = kindColour(e.kind);
         wire::cell(p, side, wire::box(102, y, W - 75, y + 18), e.label, kind, kind == kTextMuted ? regular : bold);
         wire::cell(p, side, wire::box(W - 70, y, W - 19, y + 18),
-                   e.days == 0 ? tr_("today") : trCountArg("%1d", "%1d", e.days), kTextMuted, regular,
-                   Qt::AlignRight);
+                   e.days == 0 ? tr_("today") : trCountArg("%1d", "%1d", e.days), kTextMuted, regular, Qt::AlignRight);
     }
     p.setFont(base);
     dense::legendFooter(

@@ -186,8 +186,8 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
     const QString headings[7] = {tr_("Ticker"), tr_("Last"), tr_("Gap %"), tr_("Chg %"),
                                  tr_("Volume"), tr_("RVOL"), tr_("Tag")};
     for (int c = 0; c < 7; ++c)
-        p.drawText(side.box(column(c, B, B + 15)), side.align((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter),
-                   headings[c]);
+        p.drawText(side.box(column(c, B, B + 15)),
+                   side.align((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter), headings[c]);
     p.fillRect(side.box(wire::box(10, B + 16, 10 + tableWidth, B + 16)), kBorder);
 
     m_rowsTop = B + 17;
@@ -204,13 +204,12 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::cell(p, side, column(0, rowTop, rowBottom), m.symbol, kAccent, bold);
         wire::cell(p, side, column(1, rowTop, rowBottom), numtext::number(m.lastPrice, 'f', 2), kTextPrimary, regular,
                    Qt::AlignRight);
-        side.paintTurned(p, wire::box(lefts[2], rowTop + 1, lefts[2] + 110 - 5, rowTop + 16), [&](const QRect& bar) {
-            dense::divergingBar(p, bar, std::clamp(m.gap / 0.08, -1.0, 1.0));
-        });
+        side.paintTurned(p, wire::box(lefts[2], rowTop + 1, lefts[2] + 110 - 5, rowTop + 16),
+                         [&](const QRect& bar) { dense::divergingBar(p, bar, std::clamp(m.gap / 0.08, -1.0, 1.0)); });
         wire::cell(p, side, column(2, rowTop, rowBottom), moverPercent(m.gap), m.gap >= 0 ? kLong : kShort, bold,
                    Qt::AlignRight);
-        wire::cell(p, side, column(3, rowTop, rowBottom), moverPercent(m.change), m.change >= 0 ? kLong : kShort, regular,
-                   Qt::AlignRight);
+        wire::cell(p, side, column(3, rowTop, rowBottom), moverPercent(m.change), m.change >= 0 ? kLong : kShort,
+                   regular, Qt::AlignRight);
         wire::cell(p, side, column(4, rowTop, rowBottom), dense::fmtCompactCount(m.volume), kTextSecondary, regular,
                    Qt::AlignRight);
         wire::cell(p, side, column(5, rowTop, rowBottom), numtext::asprintf("%.2fx", m.rvol),

@@ -71,8 +71,7 @@ void heading(QPainter& p, int left, int right, const QString& text, Qt::Alignmen
     p.drawText(box(left, kHeadingTop, right, kHeadingBottom), align | Qt::AlignVCenter, text);
 }
 
-void heading(QPainter& p, const dense::TableSpan& side, int left, int right, const QString& text,
-             Qt::Alignment align) {
+void heading(QPainter& p, const dense::TableSpan& side, int left, int right, const QString& text, Qt::Alignment align) {
     p.setFont(font(baseFont(), 8, 700));
     p.setPen(kColHeaderAmber);
     p.drawText(side.box(box(left, kHeadingTop, right, kHeadingBottom)), side.align(align | Qt::AlignVCenter), text);

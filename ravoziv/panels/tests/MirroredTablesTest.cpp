@@ -936,7 +936,8 @@ const TableRow kTables[] = {
     {"preMarketScanner", "Ticker", "Tag",
      [](testkit::HttpService&) {
          auto* scanner = new PreMarketScannerWindow();
-         return wireFed(scanner, scannertest::goodReply(scanner->feed()->spec(), 6), &PreMarketScannerWindow::Mover::symbol);
+         return wireFed(scanner, scannertest::goodReply(scanner->feed()->spec(), 6),
+                        &PreMarketScannerWindow::Mover::symbol);
      }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {

@@ -265,7 +265,7 @@ TEST_F(ScannerPanelRulesTest, ExpirationDaysCountInTheTradersUnit) {
         int days;
         const char* shown;
         const char* english;
-    } cases[] = {{"ja", 107, "107日", "107d"}, {"de", 107, "107T", "107d"},   {"zh", 107, "107天", "107d"},
+    } cases[] = {{"ja", 107, "107日", "107d"}, {"de", 107, "107T", "107d"}, {"zh", 107, "107天", "107d"},
                  {"en", 107, "107d", nullptr}, {"de", 0, "heute", "today"}, {"ar", 0, "اليوم", "today"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
