@@ -79,6 +79,7 @@ struct TableSpan {
 TableSpan tableSpan(const QPainter& p, int x, int width);
 // The banner looks its text up; a caller that composed it from translations already (a count filled
 // in, pieces joined) says so, or the composed text would be taken for an English one without a row.
+// A right-to-left desk reads its text from the right.
 int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15, bool textIsFinal = false);
 void zebraRow(QPainter& p, const QRect& row, int index, double flashStrength = 0.0, double sign = 0.0);
 int64_t flashUntil(int64_t nowMs);

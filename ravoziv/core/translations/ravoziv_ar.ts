@@ -9429,7 +9429,7 @@ needs two</source>
     </message>
     <message>
         <source>TotVol</source>
-        <translation>الحجم الكلي</translation>
+        <translation>حجم كلي</translation>
     </message>
     <message>
         <source>Exmpt%</source>
@@ -16377,7 +16377,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>SZ</source>
-        <translation>الكمية</translation>
+        <translation>حجم</translation>
     </message>
     <message>
         <source>STALE — RETRYING</source>
@@ -23657,7 +23657,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Float</source>
-        <translation>الأسهم الحرة</translation>
+        <translation>أسهم حرة</translation>
     </message>
     <message>
         <source>MOVERS</source>

@@ -162,13 +162,17 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
     const Layout l = layoutAt(W);
     const QFont base = p.font();
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     p.setFont(pulse::fontOf(base, 700, 7.5));
     p.setPen(kAccentDim);
-    p.drawText(span(12, top, l.nameW + 7, top + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("Country"));
-    p.drawText(QRect(l.hicpX, top, l.valW - 4, 13), Qt::AlignRight | Qt::AlignVCenter, tr_("HICP"));
+    p.drawText(side.box(span(12, top, l.nameW + 7, top + 12)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+               tr_("Country"));
+    p.drawText(side.box(QRect(l.hicpX, top, l.valW - 4, 13)), right, tr_("HICP"));
     if (l.showCore)
-        p.drawText(QRect(l.coreX, top, l.valW - 4, 13), Qt::AlignRight | Qt::AlignVCenter, tr_("CORE"));
-    p.drawText(QRect(l.unempX, top, l.valW - 4, 13), Qt::AlignRight | Qt::AlignVCenter, tr_("Unemp"));
+        p.drawText(side.box(QRect(l.coreX, top, l.valW - 4, 13)), right, tr_("CORE"));
+    p.drawText(side.box(QRect(l.unempX, top, l.valW - 4, 13)), right, tr_("Unemp"));
 
     const int n = int(m_rows.size());
     const RowMetrics metrics = rowsIn(H - top - 32, n);
@@ -180,28 +184,28 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
     const QFont aggFont = pulse::fontOf(base, 700, 8.5);
     const auto figure = [&](const QRect& cell, bool has, double value, const QColor& colour) {
         p.setPen(has ? colour : kTextMuted);
-        dense::fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter,
-                            has ? numtext::asprintf("%.1f%%", value) : QStringLiteral("-"));
+        dense::fittedFigure(p, side.box(cell), right, has ? numtext::asprintf("%.1f%%", value) : QStringLiteral("-"));
     };
     for (int i = 0; i < metrics.shown; ++i) {
         const Row& row = m_rows.at(i);
         const int y = top + 15 + i * rowH;
-        dense::zebraRow(p, QRect(10, y, W - 20, rowH), i, 0.0, 0);
+        dense::zebraRow(p, side.box(QRect(10, y, W - 20, rowH)), i, 0.0, 0);
         p.setFont(row.agg ? aggFont : rowFont);
         p.setPen(row.agg ? kAccent : kTextPrimary);
         // A member's name in the trader's language may be longer than the English one.
-        dense::fittedCaption(p, span(12, y, l.nameW + 5, y + rowH - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                             trCountry(row.name));
+        dense::fittedCaption(p, side.box(span(12, y, l.nameW + 5, y + rowH - 1)),
+                             side.align(Qt::AlignLeft | Qt::AlignVCenter), trCountry(row.name));
         p.setFont(rowFont);
+        // Each range bar is placed with its column; its scale runs low to high as the chart axes do.
         figure(QRect(l.hicpX, y, l.valW - 4, rowH), row.hasHicp, row.hicp, inflationColour(row.hicp));
         if (row.hasHicp)
-            dense::rangeBar(p, QRect(l.barX, y, l.barW, rowH), hicp.low, hicp.high, row.hicp, 2.0,
+            dense::rangeBar(p, side.box(QRect(l.barX, y, l.barW, rowH)), hicp.low, hicp.high, row.hicp, 2.0,
                             row.hicp >= 2 ? kShort : kLong);
         if (l.showCore)
             figure(QRect(l.coreX, y, l.valW - 4, rowH), row.hasCore, row.core, inflationColour(row.core));
         figure(QRect(l.unempX, y, l.valW - 4, rowH), row.hasUnemp, row.unemp, unemploymentColour(row.unemp));
         if (row.hasUnemp)
-            dense::rangeBar(p, QRect(l.unempBarX, y, l.barW, rowH), unemp.low, unemp.high, row.unemp, 0.0,
+            dense::rangeBar(p, side.box(QRect(l.unempBarX, y, l.barW, rowH)), unemp.low, unemp.high, row.unemp, 0.0,
                             row.unemp > median ? kShort : kLong);
     }
     p.setFont(base);

@@ -164,12 +164,17 @@ void IntlMacroWindow::paintContent(QPainter& p, const QRect& r) {
     const int colX0 = W - 10 - columns * colW;
     const QFont base = p.font();
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right. The
+    // boxes are placed already, so a figure keeps its sign before it ("+2.1").
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     p.setFont(pulse::fontOf(base, 700, 7.5));
     p.setPen(kAccent);
-    p.drawText(span(14, tableTop, colX0 - 1, tableTop + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("Country"));
+    p.drawText(side.box(span(14, tableTop, colX0 - 1, tableTop + 14)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+               tr_("Country"));
     const QString headings[] = {tr_("GDP%"), tr_("CPI%"), tr_("Unemp%"), tr_("C/A%")};
     for (int k = 0; k < columns; ++k)
-        p.drawText(QRect(colX0 + k * colW, tableTop, colW, 15), Qt::AlignCenter, headings[k]);
+        p.drawText(side.box(QRect(colX0 + k * colW, tableTop, colW, 15)), Qt::AlignCenter, headings[k]);
     p.setPen(kBorder);
     p.drawLine(10, tableTop + 14, W - 10, tableTop + 14);
 
@@ -181,31 +186,34 @@ void IntlMacroWindow::paintContent(QPainter& p, const QRect& r) {
         stats[k] = columnStats(m_rows, Metric(k));
     const QFont rowFont = pulse::fontOf(base, 400, 9);
     const QFont countryFont = pulse::fontOf(base, 700, 9);
+    const Qt::LayoutDirection desk = p.layoutDirection();
     for (int i = 0; i < metrics.shown; ++i) {
         const Row& row = m_rows.at(i);
         const int y = tableTop + 15 + i * rowH;
-        dense::zebraRow(p, QRect(10, y, W - 20, rowH), i, 0.0, 0);
+        dense::zebraRow(p, side.box(QRect(10, y, W - 20, rowH)), i, 0.0, 0);
         p.setFont(countryFont);
         p.setPen(kAccentDim);
         // A country's name in the trader's language may be longer than the English one.
-        dense::fittedCaption(p, span(14, y, colX0 - 5, y + rowH - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                             trCountry(row.country));
+        dense::fittedCaption(p, side.box(span(14, y, colX0 - 5, y + rowH - 1)),
+                             side.align(Qt::AlignLeft | Qt::AlignVCenter), trCountry(row.country));
         p.setFont(rowFont);
+        p.setLayoutDirection(Qt::LeftToRight);
         for (int k = 0; k < columns; ++k) {
             const Metric metric = Metric(k);
             const int colX = colX0 + k * colW;
-            const QRect text(colX, y, colW - 6, rowH);
+            const QRect text = side.box(QRect(colX, y, colW - 6, rowH));
             if (!row.has(metric)) {
                 p.setPen(kTextMuted);
-                p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("-"));
+                p.drawText(text, right, QStringLiteral("-"));
                 continue;
             }
             const double v = row.value(metric);
-            dense::heatCellSigned(p, QRect(colX + 1, y + 1, colW - 2, rowH - 2), zScore(stats[k], metric, v), 2.0);
+            dense::heatCellSigned(p, side.box(QRect(colX + 1, y + 1, colW - 2, rowH - 2)), zScore(stats[k], metric, v),
+                                  2.0);
             p.setPen(kTextPrimary);
-            p.drawText(text, Qt::AlignRight | Qt::AlignVCenter,
-                       numtext::asprintf(metric == Gdp || metric == Cab ? "%+.1f" : "%.1f", v));
+            p.drawText(text, right, numtext::asprintf(metric == Gdp || metric == Cab ? "%+.1f" : "%.1f", v));
         }
+        p.setLayoutDirection(desk);
     }
     p.setFont(base);
 

@@ -62,8 +62,7 @@ void AwardTapeWindow::paintRow(QPainter& p, const dense::TableSpan& side, int in
     f.setPointSizeF(7.5);
     p.setFont(f);
     p.setPen(kTextMuted);
-    p.drawText(span(W - 144, top, W - 71, bottom), left,
-               QFontMetrics(f).elidedText(a.agency, Qt::ElideRight, 72));
+    p.drawText(span(W - 144, top, W - 71, bottom), left, QFontMetrics(f).elidedText(a.agency, Qt::ElideRight, 72));
     f.setWeight(QFont::Bold);
     f.setPointSizeF(8);
     p.setFont(f);

@@ -122,7 +122,17 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFontMetrics fm(small);
     const QFontMetrics fmBold(smallBold);
 
-    // Identity strip.
+    // Identity strip: placed left to right once, read from the right on an Arabic desk, each run
+    // drawn left to right in its place.
+    const dense::TableSpan side = dense::tableSpan(p, 0, rect.width());
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    const auto run = [&](int from, int baseline, const QString& text) {
+        const int advance = p.fontMetrics().horizontalAdvance(text);
+        p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(QPoint(side.left(from, advance), baseline), text);
+        p.setLayoutDirection(desk);
+        return advance;
+    };
     int y = H + 2;
     int x = 10;
     struct Item {
@@ -144,15 +154,13 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
         const QString label = tr_(item.label);
         p.setFont(small);
         p.setPen(kTextMuted);
-        p.drawText(QPoint(x, y + 11), label);
-        x += fm.horizontalAdvance(label) + 4;
+        x += run(x, y + 11, label) + 4;
         p.setFont(smallBold);
         p.setPen(item.colour);
         // The last item that reaches the panel's edge (a long list of former names) is elided there.
         const QString value =
             fmBold.elidedText(item.value, Qt::ElideRight, std::max(0, rect.right() - rect.left() - 10 - x));
-        p.drawText(QPoint(x, y + 11), value);
-        x += fmBold.horizontalAdvance(value) + 12;
+        x += run(x, y + 11, value) + 12;
     }
     y += 15;
     p.fillRect(span(10, y, rect.right() - rect.left() - 10, y), alpha(kTextDimmed, 70));
@@ -175,6 +183,11 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     const double ms = prog * kTransitionMs;
     const bool settled = trace::captureMode() || prog >= 1.0;
 
+    // The board keeps its ring as drawn; an Arabic desk reads the text in each chip, title and
+    // card from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, rect.width());
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment trailing = side.align(Qt::AlignRight | Qt::AlignVCenter);
     QFont small = p.font();
     small.setWeight(QFont::Normal);
     small.setPointSizeF(8);
@@ -340,7 +353,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         }
         p.setFont(smallBold);
         p.setPen(colour);
-        p.drawText(pl.title, Qt::AlignLeft | Qt::AlignVCenter, pl.cluster.title);
+        p.drawText(pl.title, leading, pl.cluster.title);
         p.restore();
         for (int j = 0; j < pl.chips.size(); ++j) {
             const Chip& chip = pl.cluster.chips.at(j);
@@ -370,12 +383,15 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
             p.drawRect(grown.adjusted(0, 0, -1, -1));
             p.setFont(small);
             p.setPen(chip.muted ? kTextMuted : kTextPrimary);
-            p.drawText(span(r.left() + 5, r.top(), r.right() - 4, r.bottom()), Qt::AlignLeft | Qt::AlignVCenter,
-                       fm.elidedText(chip.label, Qt::ElideRight, r.right() - r.left() - 8));
+            const QRect labelBox = side.mirrored ? span(r.left() + 4, r.top(), r.right() - 5, r.bottom())
+                                                 : span(r.left() + 5, r.top(), r.right() - 4, r.bottom());
+            p.drawText(labelBox, leading, fm.elidedText(chip.label, Qt::ElideRight, r.right() - r.left() - 8));
             if (!chip.entity.isEmpty() || !chip.symbol.isEmpty()) {
+                // The way on points where the line reads to: at the chip's far end.
                 p.setPen(kAccentDim);
-                p.drawText(span(r.left(), r.top(), r.right() - 3, r.bottom()), Qt::AlignRight | Qt::AlignVCenter,
-                           QStringLiteral("\u203a"));
+                p.drawText(side.mirrored ? span(r.left() + 3, r.top(), r.right(), r.bottom())
+                                         : span(r.left(), r.top(), r.right() - 3, r.bottom()),
+                           trailing, side.mirrored ? QStringLiteral("\u2039") : QStringLiteral("\u203a"));
             }
             p.restore();
             if (!chip.lines.isEmpty() || !chip.entity.isEmpty() || !chip.symbol.isEmpty())
@@ -420,19 +436,22 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         if (d.lastPrice > 0)
             head += QStringLiteral("   %1").arg(numtext::number(d.lastPrice, 'f', 2));
         p.setPen(kTextPrimary);
-        p.drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, fmNode.elidedText(head, Qt::ElideRight, w - 90));
+        p.drawText(line1, leading, fmNode.elidedText(head, Qt::ElideRight, w - 90));
         if (d.hasChange) {
             p.setPen(d.changePct >= 0 ? kLong : kShort);
-            p.drawText(line1, Qt::AlignRight | Qt::AlignVCenter,
+            // Drawn left to right, so the change keeps its sign before it.
+            const Qt::LayoutDirection desk = p.layoutDirection();
+            p.setLayoutDirection(Qt::LeftToRight);
+            p.drawText(line1, trailing,
                        numtext::asprintf("%+.2f%%", d.changePct).replace(QLatin1Char('-'), QChar(0x2212)));
+            p.setLayoutDirection(desk);
         }
     } else {
         p.setPen(kAccent);
-        p.drawText(line1, Qt::AlignLeft | Qt::AlignVCenter,
-                   fmNode.elidedText(blueprint::splitLegalForm(m_focus).first, Qt::ElideRight, w - 90));
+        p.drawText(line1, leading, fmNode.elidedText(blueprint::splitLegalForm(m_focus).first, Qt::ElideRight, w - 90));
         p.setFont(small);
         p.setPen(kTextDimmed);
-        p.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, tr_(QStringLiteral("ESC \u21a9")));
+        p.drawText(line1, trailing, tr_(QStringLiteral("ESC \u21a9")));
     }
     p.setFont(small);
     QString second = d.name;
@@ -447,8 +466,8 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     }
     p.setPen(kTextMuted);
     // Elided to the card as drawn: it grows to its full width while it opens.
-    p.drawText(span(drawn.left() + 8, drawn.top() + 24, drawn.right() - 8, drawn.bottom() - 26),
-               Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(second, Qt::ElideRight, drawn.width() - 16));
+    p.drawText(span(drawn.left() + 8, drawn.top() + 24, drawn.right() - 8, drawn.bottom() - 26), leading,
+               fm.elidedText(second, Qt::ElideRight, drawn.width() - 16));
     QString third;
     if (focused) {
         third = tr_("filed subsidiary of %1").arg(d.name.isEmpty() ? m_symbol : d.name);
@@ -462,8 +481,8 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
                 QStringLiteral("  \u00b7  ") + trCountArg("%1 subsidiary", "%1 subsidiaries", d.subsidiaries.size());
     }
     p.setPen(kTextDimmed);
-    p.drawText(span(drawn.left() + 8, drawn.top() + 42, drawn.right() - 8, drawn.bottom() - 4),
-               Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(third, Qt::ElideRight, drawn.width() - 16));
+    p.drawText(span(drawn.left() + 8, drawn.top() + 42, drawn.right() - 8, drawn.bottom() - 4), leading,
+               fm.elidedText(third, Qt::ElideRight, drawn.width() - 16));
     p.restore();
 
     // The hover card.
@@ -493,15 +512,14 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
             const QRect band = i == 0 ? span(cx + 8, cy + 6, card.right() - 8, cy + 19)
                                       : span(cx + 8, cy + 20 + 14 * (i - 1), card.right() - 8, cy + 33 + 14 * (i - 1));
             p.setPen(i == 0 ? kTextPrimary : line.startsWith(QStringLiteral("\u2192")) ? kAccent : kTextMuted);
-            p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(line, Qt::ElideRight, cardW - 16));
+            p.drawText(band, leading, fm.elidedText(line, Qt::ElideRight, cardW - 16));
         }
     }
 
     if (d.subsidiaries.isEmpty()) {
         p.setFont(small);
         p.setPen(kTextDimmed);
-        p.drawText(span(board.left(), board.bottom() - 16, board.right(), board.bottom() - 3),
-                   Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(span(board.left(), board.bottom() - 16, board.right(), board.bottom() - 3), leading,
                    tr_("No EX-21 subsidiary exhibit in the latest 10-K \u2014 structure ring unavailable"));
     }
     p.restore();

@@ -245,6 +245,11 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     QFont labelFont = p.font();
     labelFont.setWeight(QFont::Normal);
     labelFont.setPointSizeF(9);
+    // The columns are placed left to right once; an Arabic desk reads them from the right, the
+    // latest quarter last as it reads. A trend line keeps time running left to right in its box.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     const auto periodCell = [&](int k, int y1, int y2) { return span(158 + k * colW, y1, 153 + (k + 1) * colW, y2); };
     const auto yoyCell = [&](int y1, int y2) { return span(158 + N * colW, y1, 205 + N * colW, y2); };
 
@@ -253,10 +258,10 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     // A quarter written out in the trader's language ("2025年第3四半期") is set smaller to keep
     // to its column rather than run into the next quarter's head.
     for (int k = 0; k < N; ++k)
-        dense::fittedCaption(p, periodCell(k, H + 2, H + 16), Qt::AlignRight | Qt::AlignVCenter,
-                             uiQuarterShown(m_periods.at(N - 1 - k)), 0.6);
-    p.drawText(yoyCell(H + 2, H + 16), Qt::AlignRight | Qt::AlignVCenter, tr_("YoY"));
-    p.drawText(span(210 + N * colW, H + 2, 279 + N * colW, H + 16), Qt::AlignRight | Qt::AlignVCenter, tr_("trend"));
+        dense::fittedCaption(p, side.box(periodCell(k, H + 2, H + 16)), right, uiQuarterShown(m_periods.at(N - 1 - k)),
+                             0.6);
+    p.drawText(side.box(yoyCell(H + 2, H + 16)), right, tr_("YoY"));
+    p.drawText(side.box(span(210 + N * colW, H + 2, 279 + N * colW, H + 16)), right, tr_("trend"));
 
     int y = H + 17;
     int zebra = 0;
@@ -278,20 +283,23 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 full = true;
                 break;
             }
-            dense::zebraRow(p, span(10, y, w - 11, y + 16), zebra);
+            dense::zebraRow(p, side.box(span(10, y, w - 11, y + 16)), zebra);
             if (r->computed) {
                 p.setFont(valueFont);
                 p.setPen(kTextMuted);
                 // A computed row's label is the terminal's own English; the others are the filer's.
-                p.drawText(span(22, y, 155, y + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_(r->label));
+                p.drawText(side.box(span(22, y, 155, y + 16)), left, tr_(r->label));
             } else {
                 p.setFont(labelFont);
                 p.setPen(kTextPrimary);
                 // The standard statement lines read in the trader's language; a line the filer
                 // named itself has no row and stays as filed.
-                p.drawText(span(12, y, 145, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+                p.drawText(side.box(span(12, y, 145, y + 16)), left,
                            QFontMetrics(labelFont).elidedText(trServiceSentence(r->label), Qt::ElideRight, 134));
             }
+            // The figures are drawn left to right in their places, so each keeps its sign before it.
+            const Qt::LayoutDirection desk = p.layoutDirection();
+            p.setLayoutDirection(Qt::LeftToRight);
             for (int k = 0; k < N; ++k) {
                 const int idx = N - 1 - k;
                 const bool rightmost = k == N - 1;
@@ -299,11 +307,10 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 const QRect cell = periodCell(k, y, y + 16);
                 p.setFont(rightmost ? boldFont : valueFont);
                 p.setPen(std::isnan(v) ? kTextDimmed : v < 0 ? kShort : rightmost ? kTextPrimary : kTextMuted);
-                p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter,
-                           std::isnan(v) ? QStringLiteral("\u2014") : cellText(v, r->unit));
+                p.drawText(side.box(cell), right, std::isnan(v) ? QStringLiteral("\u2014") : cellText(v, r->unit));
                 if (!std::isnan(v) && idx < r->derived.size() && r->derived.at(idx)) {
                     p.setPen(kAccentDim);
-                    p.drawText(span(cell.right() - 2, y, cell.right() + 3, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+                    p.drawText(side.box(span(cell.right() - 2, y, cell.right() + 3, y + 16)), left,
                                QStringLiteral("\u00b7"));
                 }
             }
@@ -312,20 +319,20 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             const double base = r->values.size() >= 5 ? r->values.at(4) : kNaN;
             if (std::isnan(latest) || std::isnan(base) || base == 0) {
                 p.setPen(kTextDimmed);
-                p.drawText(yoyCell(y, y + 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));
+                p.drawText(side.box(yoyCell(y, y + 16)), right, QStringLiteral("\u2014"));
             } else {
                 const double change = (latest - base) / std::fabs(base) * 100.0;
                 p.setPen(change >= 0 ? kLong : kShort);
-                p.drawText(yoyCell(y, y + 16), Qt::AlignRight | Qt::AlignVCenter,
-                           minusSigned(numtext::asprintf("%+.0f%%", change)));
+                p.drawText(side.box(yoyCell(y, y + 16)), right, minusSigned(numtext::asprintf("%+.0f%%", change)));
             }
+            p.setLayoutDirection(desk);
             QList<double> trend;
             for (auto it = r->values.crbegin(); it != r->values.crend(); ++it)
                 if (std::isfinite(*it))
                     trend << *it;
             if (trend.size() >= 3)
-                dense::sparkline(p, QRectF(span(210 + N * colW, y + 3, 277 + N * colW, y + 13)), trend, kTextMuted,
-                                 kNaN, false, trend.last() >= trend.first() ? kLong : kShort);
+                dense::sparkline(p, QRectF(side.box(span(210 + N * colW, y + 3, 277 + N * colW, y + 13))), trend,
+                                 kTextMuted, kNaN, false, trend.last() >= trend.first() ? kLong : kShort);
             ++zebra;
             y += 17;
         }

@@ -175,18 +175,31 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = w - 20;
     int y = H + 2;
 
+    // The strip, the tests and the captions are placed left to right once; an Arabic desk reads
+    // them from the right. Each run of the strip is drawn left to right in its place, so a
+    // figure keeps its sign before it ("+1.20%") and the score reads "7/9".
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const auto place = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    const auto run = [&](int from, int baseline, const QString& text) {
+        const int advance = p.fontMetrics().horizontalAdvance(text);
+        p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(QPoint(side.left(from, advance), baseline), text);
+        p.setLayoutDirection(desk);
+        return advance;
+    };
+
     // Score strip.
     int x = 10;
     p.setFont(smallBold);
     p.setPen(kTextMuted);
-    const QString scoreCaption = tr_("F-SCORE");
-    p.drawText(QPoint(10, y + 13), scoreCaption);
-    x += QFontMetrics(smallBold).horizontalAdvance(scoreCaption) + 6;
+    x += run(10, y + 13, tr_("F-SCORE")) + 6;
     const QString score = QStringLiteral("%1/%2").arg(qRound(m_score * easeOut(T / 500.0))).arg(m_scored);
     p.setFont(big);
     p.setPen(m_score >= 8 ? kLong : m_score >= 5 ? kTextPrimary : kShort);
-    p.drawText(QPoint(x, y + 14), score);
-    x += QFontMetrics(big).horizontalAdvance(score) + 12;
+    x += run(x, y + 14, score) + 12;
     struct Chip {
         const char* caption;
         QString value;
@@ -215,19 +228,16 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
             continue;
         p.setFont(small);
         p.setPen(kTextMuted);
-        const QString caption = tr_(chip.caption);
-        p.drawText(QPoint(x, y + 13), caption);
-        x += QFontMetrics(small).horizontalAdvance(caption) + 4;
+        x += run(x, y + 13, tr_(chip.caption)) + 4;
         p.setFont(smallBold);
         p.setPen(chip.colour);
-        p.drawText(QPoint(x, y + 13), chip.value);
-        x += QFontMetrics(smallBold).horizontalAdvance(chip.value) + 12;
+        x += run(x, y + 13, chip.value) + 12;
     }
 
     y += 18;
     p.setFont(small);
     p.setPen(kTextDimmed);
-    p.drawText(span(10, y, W + 9, y + 11), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(place(10, y, W + 9, y + 11), left,
                tr_("%1 \u00b7 %2 vs %3 \u00b7 every test below prints the two figures behind it")
                    .arg(m_name, filings::fiscalYearShown(m_fiscalCurrent), filings::fiscalYearShown(m_fiscalPrior)));
     y += 14;
@@ -248,13 +258,14 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
         const int shift = int(18 * (1 - a));
         p.save();
         p.setOpacity(a);
-        p.translate(-shift, 0);
-        dense::zebraRow(p, span(10, y, W + 9, y + 16), i);
+        // A row slides in from the side it is read from.
+        p.translate(side.mirrored ? shift : -shift, 0);
+        dense::zebraRow(p, place(10, y, W + 9, y + 16), i);
         const double f = 1.0 - std::clamp(start / 416.0, 0.0, 1.0);
         const QColor own = t.pass == 1 ? kLong : t.pass == 0 ? kShort : kTextDimmed;
         p.setFont(smallBold);
         p.setPen(towards(kAccent, own, f));
-        p.drawText(span(12, y, 27, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(place(12, y, 27, y + 16), left,
                    t.pass == 1   ? QStringLiteral("\u2713")
                    : t.pass == 0 ? QStringLiteral("\u2717")
                                  : QStringLiteral("\u00b7"));
@@ -262,11 +273,11 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(t.pass < 0 ? kTextDimmed : kTextPrimary);
         // The nine tests and the figures behind them are the service's English: a test or a
         // wording with a row reads in the trader's language, anything else stays as sent.
-        p.drawText(span(30, y, W - 187, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(place(30, y, W - 187, y + 16), left,
                    QFontMetrics(rowFont).elidedText(trServiceSentence(t.label), Qt::ElideRight, W - 216));
         p.setFont(small);
         p.setPen(kTextMuted);
-        p.drawText(span(W - 180, y, W + 5, y + 16), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(place(W - 180, y, W + 5, y + 16), right,
                    QFontMetrics(small).elidedText(trServiceSentence(t.detail), Qt::ElideRight, 185));
         p.restore();
     }
@@ -321,8 +332,9 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
             if (!std::isnan(last.revenue)) {
                 p.setFont(small);
                 p.setPen(kTextDimmed);
+                // At the banner's far end from its title: the left on an Arabic desk.
                 p.drawText(
-                    span(10, bannerTop, W + 3, bannerTop + 13), Qt::AlignRight | Qt::AlignVCenter,
+                    place(10, bannerTop, W + 3, bannerTop + 13), right,
                     tr_("%1: %2 revenue \u00b7 %3 free cash flow")
                         .arg(filings::fiscalYearShown(last.label), dense::fmtCompactDollars(last.revenue),
                              std::isnan(last.fcf) ? QStringLiteral("\u2014") : dense::fmtCompactDollars(last.fcf)));

@@ -159,28 +159,39 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
     QFont rowFont = small;
     rowFont.setPointSizeF(9);
 
+    // The chip, the rule line and the columns are placed left to right once; an Arabic desk reads
+    // them from the right, and a click finds the column, row or chip where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const auto place = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    const Qt::LayoutDirection desk = p.layoutDirection();
     const QString chipText = QStringLiteral("\u25c2 %1 \u25b8").arg(m_screenLabel);
     const int tw = QFontMetrics(smallBold).horizontalAdvance(chipText);
-    m_chipRect = span(10, H + 2, tw + 23, H + 16);
+    m_chipRect = place(10, H + 2, tw + 23, H + 16);
     p.fillRect(m_chipRect, QColor(20, 20, 26));
     p.setPen(kAccent);
     p.setBrush(Qt::NoBrush);
     p.drawRect(m_chipRect.adjusted(0, 0, -1, -1));
     p.setFont(smallBold);
+    // Its arrows stay where a click on that half steps the screen: back at the left, on at the right.
+    p.setLayoutDirection(Qt::LeftToRight);
     p.drawText(m_chipRect, Qt::AlignCenter, chipText);
+    p.setLayoutDirection(desk);
     p.setFont(small);
     p.setPen(kTextMuted);
-    p.drawText(span(tw + 34, H + 2, w - 11, H + 16), Qt::AlignLeft | Qt::AlignVCenter, m_screenRule);
+    p.drawText(place(tw + 34, H + 2, w - 11, H + 16), left, m_screenRule);
     p.setPen(kTextDimmed);
-    p.drawText(span(10, H + 19, w - 11, H + 31), Qt::AlignLeft | Qt::AlignVCenter,
-               // The verb agrees with the filers that match, the noun with all of them.
-               trCount("%1 %2 matches \u00b7 %3 \u00b7 click a row to walk the desk to it",
-                       "%1 %2 match \u00b7 %3 \u00b7 click a row to walk the desk to it", m_matched)
-                   .arg(QString::number(m_matched), trCountArg("of %1 filer", "of %1 filers", m_universe),
-                        tr_("%1 vs %2 \u00b7 balance sheet %3").arg(m_period.durations, m_period.prior, m_period.instants)));
+    p.drawText(
+        place(10, H + 19, w - 11, H + 31), left,
+        // The verb agrees with the filers that match, the noun with all of them.
+        trCount("%1 %2 matches \u00b7 %3 \u00b7 click a row to walk the desk to it",
+                "%1 %2 match \u00b7 %3 \u00b7 click a row to walk the desk to it", m_matched)
+            .arg(QString::number(m_matched), trCountArg("of %1 filer", "of %1 filers", m_universe),
+                 tr_("%1 vs %2 \u00b7 balance sheet %3").arg(m_period.durations, m_period.prior, m_period.instants)));
     QColor rule = kTextDimmed;
     rule.setAlpha(70);
-    p.fillRect(span(10, H + 34, w - 11, H + 34), rule);
+    p.fillRect(place(10, H + 34, w - 11, H + 34), rule);
 
     if (m_rows.isEmpty()) {
         dense::honestEmpty(p, span(rect.left() + 16, H + 37, rect.right() - 16, rect.bottom()),
@@ -195,8 +206,8 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
     const int companyW = std::max(90, w - 728);
     p.setFont(smallBold);
     p.setPen(kAccentDim);
-    p.drawText(span(10, S, 63, S + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("SYM"));
-    p.drawText(span(68, S, companyW + 61, S + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("COMPANY"));
+    p.drawText(place(10, S, 63, S + 14), left, tr_("SYM"));
+    p.drawText(place(68, S, companyW + 61, S + 14), left, tr_("COMPANY"));
     int x = companyW + 68;
     for (const Column& c : kColumns) {
         const bool sorted = m_sortKey == QLatin1String(c.key) && c.sortable;
@@ -205,16 +216,18 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
         QString caption = trShown(QLatin1String(c.caption));
         if (sorted)
             caption += m_descending ? QStringLiteral(" \u2193") : QStringLiteral(" \u2191");
-        p.drawText(span(x, S, x + c.width - 5, S + 14), Qt::AlignRight | Qt::AlignVCenter, caption);
-        m_columnRects << span(x, S, x + c.width - 1, S + 14);
+        p.drawText(place(x, S, x + c.width - 5, S + 14), right, caption);
+        m_columnRects << place(x, S, x + c.width - 1, S + 14);
         x += c.width;
     }
 
     const QFontMetrics rowMetrics(rowFont);
+    // The boxes are placed already, so a figure keeps its sign before it ("\u22123.2").
+    p.setLayoutDirection(Qt::LeftToRight);
     int y = H + 52;
     for (int i = 0; i < m_rows.size() && y + 17 <= rect.height() - 17; ++i, y += 17) {
         const Row& row = m_rows.at(i);
-        const QRect r = span(10, y, w - 11, y + 16);
+        const QRect r = place(10, y, w - 11, y + 16);
         dense::zebraRow(p, r, i);
         if (i == m_hovered) {
             QColor hover = kAccent;
@@ -224,10 +237,10 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
         m_rowRects << r;
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
-        p.drawText(span(12, y, 63, y + 16), Qt::AlignLeft | Qt::AlignVCenter, row.ticker);
+        p.drawText(place(12, y, 63, y + 16), left, row.ticker);
         p.setFont(small);
         p.setPen(kTextMuted);
-        p.drawText(span(68, y, companyW + 59, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(place(68, y, companyW + 59, y + 16), left,
                    rowMetrics.elidedText(row.name, Qt::ElideRight, companyW - 10));
         int cx = companyW + 68;
         for (const Column& c : kColumns) {
@@ -243,10 +256,12 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
                     text.prepend(QChar(0x2212));
                 p.setPen(!c.signColoured ? kTextMuted : v >= 0 ? kLong : kShort);
             }
-            dense::fittedFigure(p, span(cx, y, cx + c.width - 5, y + 16), Qt::AlignRight | Qt::AlignVCenter, text);
+            dense::fittedFigure(p, place(cx, y, cx + c.width - 5, y + 16), right, text);
             cx += c.width;
         }
     }
+
+    p.setLayoutDirection(desk);
 
     dense::legendFooter(p, rect,
                         QStringLiteral("SEC XBRL frames, as filed \u00b7 margins omitted where the filer reports no "

@@ -153,6 +153,14 @@ void HousingWindow::paintEvent(QPaintEvent*) {
     const QFont labelFont = macro::sized(base, 400, 8.5);
     const QFont changeFont = macro::sized(base, 400, 7.5);
     const QFont valueFont = macro::sized(base, 700, 9.5);
+    // The columns are placed left to right once; an Arabic desk reads them from the right, each
+    // change bar turned with the row. The boxes are placed already, so a figure keeps its sign
+    // before it ("+0.3%").
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) {
+        return side.box(QRect(QPoint(x1, y1), QPoint(x2, y2)));
+    };
+    const Qt::LayoutDirection desk = p.layoutDirection();
     int y = J + 4;
     int painted = 0;
     bool full = false;
@@ -172,7 +180,7 @@ void HousingWindow::paintEvent(QPaintEvent*) {
                 full = true;
                 break;
             }
-            const QRect row(QPoint(10, y), QPoint(R - 10, y + 16));
+            const QRect row = cell(10, y, R - 10, y + 16);
             const int64_t end = m_flashes.endMs(m.label);
             if (end > now) {
                 const int direction = m_flashes.direction(m.label);
@@ -183,20 +191,23 @@ void HousingWindow::paintEvent(QPaintEvent*) {
             }
             p.setFont(labelFont);
             p.setPen(kTextMuted);
-            p.drawText(QRect(QPoint(14, y), QPoint(R - 204, y + 16)), Qt::AlignLeft | Qt::AlignVCenter, m.label);
-            const QRect bar(QPoint(R - 199, y + 3), QPoint(R - 110, y + 13));
+            p.drawText(cell(14, y, R - 204, y + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), m.label);
             if (m.changeValid)
-                dense::divergingBar(
-                    p, bar,
-                    m.dir == QLatin1String("flat") ? 0.0 : std::clamp(m.changeNumber / scale[section], -1.0, 1.0));
+                side.paintTurned(p, QRect(QPoint(R - 199, y + 3), QPoint(R - 110, y + 13)), [&](const QRect& bar) {
+                    dense::divergingBar(
+                        p, bar,
+                        m.dir == QLatin1String("flat") ? 0.0 : std::clamp(m.changeNumber / scale[section], -1.0, 1.0));
+                });
+            p.setLayoutDirection(Qt::LeftToRight);
             p.setFont(changeFont);
             p.setPen(m.change.isEmpty() ? kTextDimmed : kTextPrimary);
-            p.drawText(QRect(QPoint(R - 199, y), QPoint(R - 110, y + 16)), Qt::AlignCenter,
+            p.drawText(cell(R - 199, y, R - 110, y + 16), Qt::AlignCenter,
                        m.change.isEmpty() ? QStringLiteral("-") : m.change);
             p.setFont(valueFont);
             p.setPen(macro::directionColour(m.dir, !m.value.isEmpty()));
-            p.drawText(QRect(QPoint(R - 105, y), QPoint(R - 14, y + 16)), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(cell(R - 105, y, R - 14, y + 16), side.align(Qt::AlignRight | Qt::AlignVCenter),
                        m.value.isEmpty() ? QStringLiteral("-") : m.value);
+            p.setLayoutDirection(desk);
             y += 17;
             ++painted;
         }

@@ -136,9 +136,9 @@ void rule(QPainter& p, const QPointF& a, const QPointF& b) {
     p.restore();
 }
 
-void dash(QPainter& p, const QRect& cell) {
+void dash(QPainter& p, const QRect& cell, Qt::Alignment align) {
     p.setPen(kTextDimmed);
-    p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));
+    p.drawText(cell, align | Qt::AlignVCenter, QStringLiteral("\u2014"));
 }
 
 } // namespace sheet_paint
@@ -429,15 +429,34 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             cells.append({Col::AsOf, x, 54 + grow[size_t(Col::AsOf)], Qt::AlignRight});
     }
 
+    // The columns are placed left to right once; an Arabic desk reads them from the right, the
+    // series at the right edge, and a hover finds the row where it is drawn. Each figure is
+    // drawn left to right in its placed cell, so it keeps its sign before it ("+0.3").
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment trailing = side.align(Qt::AlignRight);
+    // A column of figures set on their decimal points stands at the side its caption does: at
+    // the cell's left on an Arabic desk, the points still under each other.
+    const auto decimals = [&](const QRect& cell, const QString& text, const DecimalWidths& widths,
+                              const QColor& colour) {
+        QRect block = cell;
+        if (side.mirrored)
+            block.setWidth(std::min(cell.width(), widths.integer + widths.fraction +
+                                                      bodyMetrics.horizontalAdvance(QLatin1Char('+'))));
+        dense::drawDecimalAligned(p, block, text, widths.integer, widths.fraction, colour);
+    };
+    const Qt::LayoutDirection desk = p.layoutDirection();
+
     // ---- captions ----
     const int yc = y0 + 3;
     p.setFont(captionFont);
     p.setPen(kAccentDim);
     // Captions keep to their cells in every language: the cells above were made wide enough, and
     // a caption that still would not fit is set smaller, then elided, never cut by its neighbour.
-    dense::fittedCaption(p, QRect(12, yc, L - 8, 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("SERIES"));
+    dense::fittedCaption(p, side.box(QRect(12, yc, L - 8, 14)), leading, tr_("SERIES"));
     for (const Cell& c : cells)
-        dense::fittedCaption(p, QRect(c.x, yc, c.width, 14), c.align | Qt::AlignVCenter, captionOf(c.col));
+        dense::fittedCaption(p, side.box(QRect(c.x, yc, c.width, 14)), side.align(c.align | Qt::AlignVCenter),
+                             captionOf(c.col));
     rule(p, QPointF(8, yc + 13), QPointF(W - 8, yc + 13));
     int y = yc + 14;
     p.setFont(body);
@@ -469,30 +488,30 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             p.fillRect(rowRect, wash);
         }
         p.setPen(kTextSecondary);
-        p.drawText(QRect(12, y, L - 10, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(12, y, L - 10, kRowHeight)), leading,
                    bodyMetrics.elidedText(rowLabelShown(r.label), Qt::ElideRight, L - 10));
         if (!r.hasData) {
-            const QRect cell(X, y, W - 13 - X, kRowHeight);
+            const QRect cell = side.box(QRect(X, y, W - 13 - X, kRowHeight));
             if (r.error.isEmpty()) {
                 p.setPen(kTextDimmed);
-                p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   \u2026"));
+                p.drawText(cell, leading, QStringLiteral("   \u2026"));
             } else {
                 p.setPen(kLedOffline);
-                p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   ") + trShown(r.error));
+                p.drawText(cell, leading, QStringLiteral("   ") + trShown(r.error));
             }
         } else {
             const RowTexts& t = m_rowTexts[i];
+            p.setLayoutDirection(Qt::LeftToRight);
             for (const Cell& c : cells) {
-                const QRect cell(c.x, y, c.width, kRowHeight);
+                const QRect cell = side.box(QRect(c.x, y, c.width, kRowHeight));
                 switch (c.col) {
                 case Col::Last:
-                    dense::drawDecimalAligned(p, cell, t.value, valueWidths.integer, valueWidths.fraction,
-                                              kTextPrimary);
+                    decimals(cell, t.value, valueWidths, kTextPrimary);
                     break;
                 case Col::Unit:
                     if (sectionUnit[i].isEmpty()) {
                         p.setPen(kTextDimmed);
-                        p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, r.suffix);
+                        p.drawText(cell, leading, r.suffix);
                     }
                     break;
                 case Col::Fq:
@@ -503,17 +522,16 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                     break;
                 case Col::Prior:
                     if (r.mom)
-                        dense::drawDecimalAligned(p, cell, t.prior, priorWidths.integer, priorWidths.fraction,
-                                                  bySign(*r.mom));
+                        decimals(cell, t.prior, priorWidths, bySign(*r.mom));
                     else
-                        dash(p, cell);
+                        dash(p, cell, trailing);
                     break;
                 case Col::PctPrior:
                     if (!t.pctPrior.isEmpty()) {
                         p.setPen(bySign(t.pct));
-                        dense::fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter, t.pctPrior);
+                        dense::fittedFigure(p, cell, trailing | Qt::AlignVCenter, t.pctPrior);
                     } else {
-                        dash(p, cell);
+                        dash(p, cell, trailing);
                     }
                     break;
                 case Col::M1:
@@ -521,19 +539,18 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 case Col::M6: {
                     const int k = c.col == Col::M1 ? 0 : c.col == Col::M3 ? 1 : 2;
                     if (!t.change[k]) {
-                        dash(p, cell);
+                        dash(p, cell, trailing);
                         break;
                     }
                     p.setPen(bySign(t.change[k]->value));
-                    dense::fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter, t.changeText[k]);
+                    dense::fittedFigure(p, cell, trailing | Qt::AlignVCenter, t.changeText[k]);
                     break;
                 }
                 case Col::Y1:
                     if (r.yoyPct)
-                        dense::drawDecimalAligned(p, cell, t.year, yearWidths.integer, yearWidths.fraction,
-                                                  bySign(*r.yoyPct));
+                        decimals(cell, t.year, yearWidths, bySign(*r.yoyPct));
                     else
-                        dash(p, cell);
+                        dash(p, cell, trailing);
                     break;
                 case Col::PctRange:
                     // A range wider than a double spans (-1e308 to 1e308) places the value nowhere:
@@ -542,42 +559,44 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                         r.rangeValid && std::isfinite(ratio)) {
                         const double q = std::round(std::clamp(ratio, 0.0, 1.0) * 100.0);
                         p.setPen(q >= 11 && q <= 89 ? kTextMuted : kTextPrimary);
-                        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QString::number(int(q)));
+                        p.drawText(cell, trailing | Qt::AlignVCenter, QString::number(int(q)));
                     } else {
-                        dash(p, cell);
+                        dash(p, cell, trailing);
                     }
                     break;
                 case Col::Low:
                 case Col::High:
                     if (r.rangeValid) {
                         p.setPen(kTextMuted);
-                        dense::fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter, c.col == Col::Low ? t.low : t.high);
+                        dense::fittedFigure(p, cell, trailing | Qt::AlignVCenter, c.col == Col::Low ? t.low : t.high);
                     } else {
-                        dash(p, cell);
+                        dash(p, cell, trailing);
                     }
                     break;
                 case Col::VsAvg:
                     if (r.avg) {
                         p.setPen(bySign(r.value - *r.avg));
-                        dense::fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter, t.vsAvg);
+                        dense::fittedFigure(p, cell, trailing | Qt::AlignVCenter, t.vsAvg);
                     } else {
-                        dash(p, cell);
+                        dash(p, cell, trailing);
                     }
                     break;
                 case Col::AsOf: {
                     p.setPen(t.asOf.isEmpty() ? kTextDimmed : r.overdue ? kLedReconnecting : kTextDimmed);
-                    p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter,
-                               t.asOf.isEmpty() ? QStringLiteral("\u2014") : t.asOf);
+                    p.drawText(cell, trailing | Qt::AlignVCenter, t.asOf.isEmpty() ? QStringLiteral("\u2014") : t.asOf);
                     break;
                 }
                 }
             }
+            p.setLayoutDirection(desk);
         }
         y += kRowHeight;
         ++m_paintedCount;
     }
-    if (n >= 1)
-        rule(p, QPointF(X, yc), QPointF(X, std::min(H - 32, y)));
+    if (n >= 1) {
+        const int at = side.box(QRect(X, yc, 1, 1)).left();
+        rule(p, QPointF(at, yc), QPointF(at, std::min(H - 32, y)));
+    }
 
     // ---- detail line ----
     QString detail;
@@ -616,7 +635,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     p.setFont(detailFont);
     p.setPen(kTextDimmed);
-    p.drawText(QRect(10, H - 32, W - 20, 15), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(10, H - 32, W - 20, 15), leading,
                QFontMetrics(detailFont).elidedText(detail, Qt::ElideRight, W - 22));
 
     // ---- legend ----

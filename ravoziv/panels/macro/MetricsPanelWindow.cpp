@@ -91,26 +91,35 @@ void MetricsPanelWindow::paintEvent(QPaintEvent*) {
     font.setPointSizeF(8.5);
     QFont bold = font;
     bold.setWeight(QFont::Bold);
+    // The columns are placed left to right once; an Arabic desk reads them from the right. The
+    // boxes are placed already, so a reading keeps its sign before it ("+0.3%").
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) {
+        return side.box(QRect(QPoint(x1, y1), QPoint(x2, y2)));
+    };
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    const Qt::LayoutDirection desk = p.layoutDirection();
     for (qsizetype i = 0; i < m_metrics.size(); ++i) {
         const int y = y1 + 17 * int(i);
         if (y + 17 > H - 17)
             break;
         const Metric& m = m_metrics[i];
-        dense::flashRow(p, QRect(QPoint(10, y), QPoint(R - 10, y + 16)), int(i), m_flashes.endMs(m.label),
-                        m_flashes.direction(m.label), now);
+        dense::flashRow(p, cell(10, y, R - 10, y + 16), int(i), m_flashes.endMs(m.label), m_flashes.direction(m.label),
+                        now);
         p.setFont(font);
         p.setPen(kAccent);
-        p.drawText(QRect(QPoint(14, y), QPoint(R - 222, y + 16)), Qt::AlignLeft | Qt::AlignVCenter, m.label);
+        p.drawText(cell(14, y, R - 222, y + 16), left, m.label);
+        p.setLayoutDirection(Qt::LeftToRight);
         p.setFont(bold);
         p.setPen(m.level == QLatin1String("warn")    ? kAccent
                  : m.level == QLatin1String("alert") ? kShort
                                                      : kTextPrimary);
-        p.drawText(QRect(QPoint(R - 217, y), QPoint(R - 104, y + 16)), Qt::AlignRight | Qt::AlignVCenter,
-                   m.value.isEmpty() ? QStringLiteral("-") : m.value);
+        p.drawText(cell(R - 217, y, R - 104, y + 16), right, m.value.isEmpty() ? QStringLiteral("-") : m.value);
         p.setFont(font);
         p.setPen(macro::directionColour(m.dir, !m.change.isEmpty()));
-        p.drawText(QRect(QPoint(R - 97, y), QPoint(R - 14, y + 16)), Qt::AlignRight | Qt::AlignVCenter,
-                   m.change.isEmpty() ? QStringLiteral("-") : m.change);
+        p.drawText(cell(R - 97, y, R - 14, y + 16), right, m.change.isEmpty() ? QStringLiteral("-") : m.change);
+        p.setLayoutDirection(desk);
     }
     dense::legendFooter(p, rect(), QStringLiteral("macro indicators - latest reading vs prior"),
                         {{QStringLiteral("up"), kLong},

@@ -15,6 +15,7 @@
 #include "panels/filings/filings.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -91,18 +92,21 @@ void RegShoWindow::mousePressEvent(QMouseEvent* event) {
 
 void RegShoWindow::paintSection(QPainter& p, int y0, int limit, int W, const QColor& colour, const QString& title,
                                 const QList<Item>& items, bool restrictions) {
-    using filings::span;
+    // The rows are placed left to right once; an Arabic desk reads them from the right, and a
+    // click finds the row where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto span = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
     const QFont base = p.font();
     p.setFont(wire::font(base, 8.5, QFont::Bold, 106));
     p.setPen(colour);
-    p.drawText(span(10, y0, W - 11, y0 + 15), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(span(10, y0, W - 11, y0 + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                QStringLiteral("%1 (%2)").arg(title).arg(items.size()));
     const QFont symbolFont = wire::font(base, 9, QFont::Bold);
     const QFont nameFont = wire::font(base, 9, QFont::Normal);
     const QFontMetrics nameMetrics(nameFont);
     const int nameRight = restrictions ? W - 67 : W - 15;
     const int nameWidth = restrictions ? W - 142 : W - 90;
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < items.size(); ++i) {
         const int y = y0 + 18 + 17 * i;
         if (y > limit - 17) {
@@ -125,7 +129,8 @@ void RegShoWindow::paintSection(QPainter& p, int y0, int limit, int W, const QCo
                    nameMetrics.elidedText(item.name, Qt::ElideRight, std::max(nameWidth, 0)));
         if (restrictions) {
             p.setPen(colour);
-            p.drawText(span(W - 62, y, W - 11, y + 16), Qt::AlignRight | Qt::AlignVCenter, triggerTime(item.trigger));
+            p.drawText(span(W - 62, y, W - 11, y + 16), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                       triggerTime(item.trigger));
         }
     }
     p.setFont(base);

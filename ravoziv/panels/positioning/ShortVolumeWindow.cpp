@@ -62,11 +62,12 @@ void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t no
     const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
     const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
-    p.drawText(cell(10, B + 2, 69, B + 15), left, tr_("Symbol"));
-    p.drawText(cell(74, B + 2, 133, B + 15), right, tr_("Short%"));
-    p.drawText(cell(138, B + 2, 203, B + 15), right, tr_("ShortVol"));
-    p.drawText(cell(208, B + 2, 273, B + 15), right, tr_("TotVol"));
-    p.drawText(cell(278, B + 2, w - 15, B + 15), right, tr_("Exmpt%"));
+    // A head longer in the trader's language than its column is set smaller, not run into the next.
+    dense::fittedCaption(p, cell(10, B + 2, 69, B + 15), left, tr_("Symbol"));
+    dense::fittedCaption(p, cell(74, B + 2, 133, B + 15), right, tr_("Short%"));
+    dense::fittedCaption(p, cell(138, B + 2, 203, B + 15), right, tr_("ShortVol"));
+    dense::fittedCaption(p, cell(208, B + 2, 273, B + 15), right, tr_("TotVol"));
+    dense::fittedCaption(p, cell(278, B + 2, w - 15, B + 15), right, tr_("Exmpt%"));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(kBorder, 1));

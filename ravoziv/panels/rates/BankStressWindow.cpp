@@ -78,10 +78,12 @@ void BankStressWindow::paintContent(QPainter& p, const QRect& rect) {
                           9.5);
         return;
     }
-    wire::heading(p, 10, 75, tr_("Failed"));
-    wire::heading(p, 80, W - 147, tr_("Bank \u00b7 Location"));
-    wire::heading(p, W - 142, W - 81, tr_("Assets"), Qt::AlignRight);
-    wire::heading(p, W - 76, W - 15, tr_("DIF Cost"), Qt::AlignRight);
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    wire::heading(p, side, 10, 75, tr_("Failed"));
+    wire::heading(p, side, 80, W - 147, tr_("Bank \u00b7 Location"));
+    wire::heading(p, side, W - 142, W - 81, tr_("Assets"), Qt::AlignRight);
+    wire::heading(p, side, W - 76, W - 15, tr_("DIF Cost"), Qt::AlignRight);
     wire::rule(p, wire::kRuleY, W);
 
     const QFont body = wire::font(wire::baseFont(), 9, 400);
@@ -94,17 +96,17 @@ void BankStressWindow::paintContent(QPainter& p, const QRect& rect) {
         wire::zebra(p, band, i);
         const int top = band.top();
         const int bottom = band.bottom();
-        wire::cell(p, wire::box(10, top, 75, bottom), r.date, kTextMuted, body);
+        wire::cell(p, side, wire::box(10, top, 75, bottom), r.date, kTextMuted, body);
         const QString bank = r.location.isEmpty() ? r.name : QStringLiteral("%1 \u00b7 %2").arg(r.name, r.location);
-        wire::cell(p, wire::box(80, top, W - 147, bottom), bank, kTextPrimary, body, Qt::AlignLeft, W - 228);
-        wire::cell(p, wire::box(W - 142, top, W - 81, bottom),
+        wire::cell(p, side, wire::box(80, top, W - 147, bottom), bank, kTextPrimary, body, Qt::AlignLeft, W - 228);
+        wire::cell(p, side, wire::box(W - 142, top, W - 81, bottom),
                    r.assets > 0 ? dense::fmtCompactDollars(r.assets) : wire::dash(), kTextMuted, body, Qt::AlignRight);
-        wire::cell(p, wire::box(W - 76, top, W - 15, bottom),
+        wire::cell(p, side, wire::box(W - 76, top, W - 15, bottom),
                    r.costKnown ? dense::fmtCompactDollars(r.cost) : wire::dash(), costColour(r), body, Qt::AlignRight);
     }
     p.setFont(wire::font(wire::baseFont(), 8, 400));
     p.setPen(kTextMuted);
-    p.drawText(wire::box(10, H - 16, W - 11, H - 3), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(wire::box(10, H - 16, W - 11, H - 3), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("Resolution cost to the Deposit Insurance Fund"));
 }
 

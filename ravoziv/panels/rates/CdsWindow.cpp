@@ -96,10 +96,12 @@ void CdsWindow::paintContent(QPainter& p, const QRect& rect) {
                           9.5);
         return;
     }
-    wire::heading(p, 10, 51, tr_("Time"));
-    wire::heading(p, 56, W - 145, tr_("Reference"));
-    wire::heading(p, W - 140, W - 67, tr_("Notional"), Qt::AlignRight);
-    wire::heading(p, W - 62, W - 15, tr_("Action"));
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    wire::heading(p, side, 10, 51, tr_("Time"));
+    wire::heading(p, side, 56, W - 145, tr_("Reference"));
+    wire::heading(p, side, W - 140, W - 67, tr_("Notional"), Qt::AlignRight);
+    wire::heading(p, side, W - 62, W - 15, tr_("Action"));
     wire::rule(p, wire::kRuleY, W);
 
     const QFont body = wire::font(wire::baseFont(), 9, 400);
@@ -111,19 +113,20 @@ void CdsWindow::paintContent(QPainter& p, const QRect& rect) {
         const int bottom = top + 17;
         const Trade& t = m_rows.at(i);
         wire::zebra(p, wire::box(10, top, W - 11, bottom), i);
-        wire::cell(p, wire::box(10, top, 51, bottom), t.time, kTextMuted, body);
-        wire::cell(p, wire::box(56, top, W - 145, bottom), t.reference, kTextPrimary, body, Qt::AlignLeft, W - 202);
-        wire::cell(p, wire::box(W - 140, top, W - 67, bottom), notionalText(t),
+        wire::cell(p, side, wire::box(10, top, 51, bottom), t.time, kTextMuted, body);
+        wire::cell(p, side, wire::box(56, top, W - 145, bottom), t.reference, kTextPrimary, body, Qt::AlignLeft,
+                   W - 202);
+        wire::cell(p, side, wire::box(W - 140, top, W - 67, bottom), notionalText(t),
                    t.notional >= 2.5e7 ? kAccent : kTextPrimary, body, Qt::AlignRight);
         if (!t.action.isEmpty())
-            wire::cell(p, wire::box(W - 62, top, W - 15, bottom), wire::shownServiceWord(t.action, kCdsActions),
+            wire::cell(p, side, wire::box(W - 62, top, W - 15, bottom), wire::shownServiceWord(t.action, kCdsActions),
                        actionColour(t.action), bold, Qt::AlignLeft, 48);
     }
     QString date = m_asOf;
     date.replace(QLatin1Char('_'), QLatin1Char('-'));
     p.setFont(wire::font(wire::baseFont(), 8, 400));
     p.setPen(kTextMuted);
-    p.drawText(wire::box(10, H - 15, W - 11, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(wire::box(10, H - 15, W - 11, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("DTCC credit SDR \u00b7 %1 \u00b7 notionals reporting-capped (+)")
                    .arg(date.isEmpty() ? wire::dash() : date));
 }

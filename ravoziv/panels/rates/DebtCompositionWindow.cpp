@@ -100,24 +100,36 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     const int W = rect.width();
     const int H = rect.height();
+    // The figures, tiles, bar and rows are placed left to right once; an Arabic desk reads them
+    // from the right (the total at the right edge, the first instrument's segment there too).
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    // A figure keeps its sign before it ("+12B MoM") whichever way the desk reads.
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    const auto figure = [&](const QRect& box, Qt::Alignment align, const QString& text) {
+        p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(box, align, text);
+        p.setLayoutDirection(desk);
+    };
     int y = y0 + 8;
     p.setFont(uiFont(12, QFont::Bold));
     p.setPen(kTextPrimary);
-    p.drawText(span(10, y, W - 11, y + 31), Qt::AlignLeft | Qt::AlignVCenter, billions(m_total));
+    figure(cell(10, y, W - 11, y + 31), left, billions(m_total));
     if (m_changePresent) {
         p.setFont(uiFont(11, QFont::Bold));
         // Debt is the inverted sense: a rise is the bad colour.
         p.setPen(m_momChange >= 0 ? kShort : kLong);
-        p.drawText(span(10, y + 2, W - 11, y + 23), Qt::AlignRight | Qt::AlignTop,
-                   numtext::asprintf("%+.0fB MoM", m_momChange));
+        figure(cell(10, y + 2, W - 11, y + 23), side.align(Qt::AlignRight | Qt::AlignTop),
+               numtext::asprintf("%+.0fB MoM", m_momChange));
     }
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);
-    p.drawText(span(10, y + 32, W - 11, y + 43), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("total US public debt \u00b7 monthly"));
+    p.drawText(cell(10, y + 32, W - 11, y + 43), left, tr_("total US public debt \u00b7 monthly"));
 
     y = y0 + 58;
-    dense::zebraRow(p, span(10, y, W - 11, y + 17), 0, 0, 0);
+    dense::zebraRow(p, cell(10, y, W - 11, y + 17), 0, 0, 0);
     const int cw = (W - 20) / 3;
     struct Tile {
         QString label;
@@ -133,10 +145,10 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
     for (int i = 0; i < 3; ++i) {
         p.setFont(pointFont(7.5, QFont::Normal));
         p.setPen(kTextMuted);
-        p.drawText(span(i * cw + 16, y, i * cw + cw + 7, y + 17), Qt::AlignLeft | Qt::AlignVCenter, tiles[i].label);
+        p.drawText(cell(i * cw + 16, y, i * cw + cw + 7, y + 17), left, tiles[i].label);
         p.setFont(pointFont(8.5, QFont::Bold));
         p.setPen(tiles[i].colour);
-        p.drawText(span(i * cw + 10, y, i * cw + cw + 1, y + 17), Qt::AlignRight | Qt::AlignVCenter, tiles[i].value);
+        figure(cell(i * cw + 10, y, i * cw + cw + 1, y + 17), right, tiles[i].value);
     }
 
     const bool bar = !m_classes.isEmpty();
@@ -145,7 +157,7 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
         for (const Cls& c : m_classes) {
             const int w = int(c.share * (W - 20) / 100.0);
             const int segment = std::max(w, 1);
-            const QRect r = span(x, y0 + 84, x + segment - 1, y0 + 103);
+            const QRect r = cell(x, y0 + 84, x + segment - 1, y0 + 103);
             p.fillRect(r, classColor(c.label));
             if (w >= 27) {
                 p.setFont(pointFont(7, QFont::Bold));
@@ -162,17 +174,17 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         const Cls& c = m_classes[i];
         const QColor colour = classColor(c.label);
-        dense::zebraRow(p, span(10, r, W - 11, r + 17), int(i), 0, 0);
-        p.fillRect(span(14, r + 6, 20, r + 12), colour);
+        dense::zebraRow(p, cell(10, r, W - 11, r + 17), int(i), 0, 0);
+        p.fillRect(cell(14, r + 6, 20, r + 12), colour);
         p.setFont(pointFont(8.5, QFont::Bold));
         p.setPen(kTextPrimary);
-        p.drawText(span(26, r, 95, r + 17), Qt::AlignLeft | Qt::AlignVCenter, shownClass(c.label));
-        p.drawText(span(96, r, 165, r + 17), Qt::AlignRight | Qt::AlignVCenter, billions(c.total));
-        dense::dataBar(p, span(174, r + 3, W - 13, r + 14), c.share / 100.0, colour);
+        dense::fittedCaption(p, cell(26, r, 95, r + 17), left, shownClass(c.label));
+        figure(cell(96, r, 165, r + 17), right, billions(c.total));
+        side.paintTurned(p, span(174, r + 3, W - 13, r + 14),
+                         [&](const QRect& box) { dense::dataBar(p, box, c.share / 100.0, colour); });
         p.setFont(pointFont(8.5, QFont::Bold));
         p.setPen(kTextPrimary);
-        p.drawText(span(172, r, W - 17, r + 17), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::asprintf("%.1f%%", c.share));
+        figure(cell(172, r, W - 17, r + 17), right, numtext::asprintf("%.1f%%", c.share));
     }
     const QString asOf = m_asOf.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + tr_("as of %1").arg(m_asOf);
     dense::legendFooter(p, rect, tr_("marketable debt by instrument \u00b7 share of marketable%1").arg(asOf),

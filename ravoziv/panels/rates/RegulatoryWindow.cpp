@@ -13,6 +13,7 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -92,9 +93,11 @@ void RegulatoryWindow::paintContent(QPainter& p, const QRect& rect) {
                           9.5);
         return;
     }
-    wire::heading(p, 10, 55, tr_("Date"));
-    wire::heading(p, 60, 107, tr_("Agency"));
-    wire::heading(p, 112, W - 11, tr_("Document"));
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    wire::heading(p, side, 10, 55, tr_("Date"));
+    wire::heading(p, side, 60, 107, tr_("Agency"));
+    wire::heading(p, side, 112, W - 11, tr_("Document"));
     wire::rule(p, wire::kRuleY, W);
 
     const QFont body = wire::font(wire::baseFont(), 9, 400);
@@ -106,10 +109,10 @@ void RegulatoryWindow::paintContent(QPainter& p, const QRect& rect) {
         m_linkHits.add(band, r.link);
         const int top = band.top();
         const int bottom = band.bottom();
-        wire::cell(p, wire::box(10, top, 55, bottom), r.date, kTextMuted, body);
+        wire::cell(p, side, wire::box(10, top, 55, bottom), r.date, kTextMuted, body);
         if (!r.agency.isEmpty())
-            wire::cell(p, wire::box(60, top, 107, bottom), r.agency, kindColour(r.kind), bold, Qt::AlignLeft, 48);
-        wire::cell(p, wire::box(112, top, W - 11, bottom), r.title, kTextPrimary, body, Qt::AlignLeft, W - 126);
+            wire::cell(p, side, wire::box(60, top, 107, bottom), r.agency, kindColour(r.kind), bold, Qt::AlignLeft, 48);
+        wire::cell(p, side, wire::box(112, top, W - 11, bottom), r.title, kTextPrimary, body, Qt::AlignLeft, W - 126);
     }
 }
 

@@ -166,6 +166,12 @@ void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
     QFont bold = body;
     bold.setWeight(QFont::Bold);
     const QFontMetrics fm(body);
+    // The columns are placed left to right once; an Arabic desk reads them from the right, the
+    // demand bar growing the way the row reads.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(rates::span(x1, y1, x2, y2)); };
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     for (int i = 0; i < m_auctions.size(); ++i) {
         const int anchor = b + 20 + 21 * i;
         if (anchor + 3 > H - 17)
@@ -173,27 +179,25 @@ void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
         const Auction& a = m_auctions.at(i);
         const int top = anchor - 18;
         const int bottom = anchor + 2;
-        dense::zebraRow(p, rates::span(10, top, w - 11, bottom), i);
+        dense::zebraRow(p, cell(10, top, w - 11, bottom), i);
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(rates::span(10, top, 65, bottom), Qt::AlignLeft | Qt::AlignVCenter, a.auctionDate.mid(5));
+        p.drawText(cell(10, top, 65, bottom), left, a.auctionDate.mid(5));
         p.setPen(kTextPrimary);
-        p.drawText(rates::span(70, top, w - 235, bottom), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(70, top, w - 235, bottom), left,
                    fm.elidedText(shownSecurity(a.type, a.term), Qt::ElideRight, w - 306));
-        p.drawText(rates::span(w - 230, top, w - 171, bottom), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::asprintf("%.2f%%", a.highYieldPct));
+        p.drawText(cell(w - 230, top, w - 171, bottom), right, numtext::asprintf("%.2f%%", a.highYieldPct));
         const QColor demand = demandColour(a.bidToCover);
-        dense::dataBar(p, rates::span(w - 164, anchor - 16, w - 91, anchor), barFraction(m_auctions, a.bidToCover),
-                       demand);
+        side.paintTurned(p, rates::span(w - 164, anchor - 16, w - 91, anchor), [&](const QRect& bar) {
+            dense::dataBar(p, bar, barFraction(m_auctions, a.bidToCover), demand);
+        });
         p.setFont(demandOf(a.bidToCover) == Demand::Neutral ? body : bold);
         p.setPen(demand);
-        p.drawText(rates::span(w - 166, top, w - 89, bottom), Qt::AlignCenter, numtext::asprintf("%.2f", a.bidToCover));
-        dense::heatCell(p, rates::span(w - 86, anchor - 16, w - 13, anchor),
-                        std::clamp(a.indirectPct / 100.0, 0.0, 1.0));
+        p.drawText(cell(w - 166, top, w - 89, bottom), Qt::AlignCenter, numtext::asprintf("%.2f", a.bidToCover));
+        dense::heatCell(p, cell(w - 86, anchor - 16, w - 13, anchor), std::clamp(a.indirectPct / 100.0, 0.0, 1.0));
         p.setFont(body);
         p.setPen(kTextPrimary);
-        p.drawText(rates::span(w - 88, top, w - 11, bottom), Qt::AlignCenter,
-                   numtext::asprintf("%.0f%%", a.indirectPct));
+        p.drawText(cell(w - 88, top, w - 11, bottom), Qt::AlignCenter, numtext::asprintf("%.0f%%", a.indirectPct));
     }
     dense::legendFooter(p, rect,
                         trCountArg("B/C = demand \u00b7 Ind% = foreign \u00b7 %1 auction/90d",

@@ -145,17 +145,22 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int Hgt = rect.height();
     const QString sym = symbol();
-    p.fillRect(filings::span(0, 0, W - 1, 31), kBgInput);
+    // The band, the counts and the paragraph rows are placed left to right once; an Arabic desk
+    // reads them from the right (each mark before its paragraph, at the right edge).
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto place = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    p.fillRect(place(0, 0, W - 1, 31), kBgInput);
     QFont title = filing_diff_panel::styled(p.font(), 10, true);
     quorvane::setTracking(title, QFont::PercentageSpacing, 108);
     p.setFont(title);
     p.setPen(kAccent);
-    p.drawText(filings::span(10, 0, W - 11, 31), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(place(10, 0, W - 11, 31), leading,
                sym.isEmpty() ? tr_("10-K DIFF") : tr_("10-K DIFF \u00b7 %1").arg(sym));
     const QFont base = title; // every font keeps the title's letter spacing
     p.setFont(filing_diff_panel::styled(base, 9, false));
     p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-    p.drawText(filings::span(0, 0, W - 13, 31), Qt::AlignRight | Qt::AlignVCenter, trStatus(m_statusText));
+    p.drawText(place(0, 0, W - 13, 31), side.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(m_statusText));
 
     if (!m_hasData) {
         QString note;
@@ -185,8 +190,7 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFont bold10 = filing_diff_panel::styled(base, 10, true);
     p.setFont(bold10);
     p.setPen(kTextMuted);
-    p.drawText(filings::span(12, 38, W - 13, 55), Qt::AlignLeft | Qt::AlignVCenter,
-               filing_diff_panel::fiscalYears(m_priorPeriod, m_currentPeriod));
+    p.drawText(place(12, 38, W - 13, 55), leading, filing_diff_panel::fiscalYears(m_priorPeriod, m_currentPeriod));
     const struct {
         QString text;
         QColor colour;
@@ -198,14 +202,14 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFontMetrics fm(bold10);
     for (const auto& c : counts) {
         p.setPen(c.colour);
-        p.drawText(filings::span(x, 58, W - 13, 75), Qt::AlignLeft | Qt::AlignVCenter, c.text);
+        p.drawText(place(x, 58, W - 13, 75), leading, c.text);
         x += fm.horizontalAdvance(c.text) + 18;
     }
     int Y = 78;
     if (m_suspectHighChurn) {
         p.setFont(filing_diff_panel::styled(base, 9, false));
         p.setPen(kAccent);
-        p.drawText(filings::span(12, 78, W - 13, 93), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(place(12, 78, W - 13, 93), leading,
                    tr_("%1% of this section changed \u2014 the filer restructured it; read the split below with that "
                        "in mind")
                        .arg(m_churnPct));
@@ -214,7 +218,7 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_rows.isEmpty()) {
         p.setFont(bold10);
         p.setPen(kTextMuted);
-        p.drawText(filings::span(12, Y + 10, W - 13, Y + 49), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+        p.drawText(place(12, Y + 10, W - 13, Y + 49), side.align(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap,
                    tr_("No paragraphs added or dropped \u2014 the wording moved, the disclosures did not."));
         return;
     }
@@ -227,17 +231,15 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
         const Row& r = m_rows.at(i);
         const bool added = r.kind == Kind::Added;
         p.setPen(added ? kLong : kShort);
-        p.drawText(filings::span(12, y, 25, y + 14), Qt::AlignLeft | Qt::AlignVCenter,
-                   added ? QStringLiteral("+") : QStringLiteral("\u2212"));
+        p.drawText(place(12, y, 25, y + 14), leading, added ? QStringLiteral("+") : QStringLiteral("\u2212"));
         p.setPen(added ? kTextPrimary : kTextMuted);
-        p.drawText(filings::span(26, y, W - 13, y + 14), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(place(26, y, W - 13, y + 14), leading,
                    QFontMetrics(rowFont).elidedText(r.lede, Qt::ElideRight, W - 38));
     }
     if (shown < m_rows.size()) {
         const int y = Y + 15 * shown;
         p.setPen(kTextMuted);
-        p.drawText(filings::span(26, y, W - 13, y + 14), Qt::AlignLeft | Qt::AlignVCenter,
-                   trCountArg("+%1 more", "+%1 more", m_rows.size() - shown));
+        p.drawText(place(26, y, W - 13, y + 14), leading, trCountArg("+%1 more", "+%1 more", m_rows.size() - shown));
     }
 }
 

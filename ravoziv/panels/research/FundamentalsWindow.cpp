@@ -271,12 +271,17 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
 
+    // The name, the blocks and their lines are placed left to right once; an Arabic desk reads
+    // them from the right (the valuation block at the right edge, each label before its value).
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment trailing = side.align(Qt::AlignRight | Qt::AlignVCenter);
     QFont nameFont = p.font();
     nameFont.setWeight(QFont::Bold);
     nameFont.setPointSizeF(11);
     p.setFont(nameFont);
     p.setPen(kTextPrimary);
-    p.drawText(filings::span(14, y0 + 12, w - 15, y0 + 29), Qt::AlignLeft | Qt::AlignVCenter, m_name);
+    p.drawText(side.box(filings::span(14, y0 + 12, w - 15, y0 + 29)), leading, m_name);
     QStringList classes;
     // The sector reads by its row, as the symbol profile and the security master name it; the
     // industry is the filer's SIC wording and stays as filed.
@@ -288,7 +293,7 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
     classFont.setPointSizeF(9);
     p.setFont(classFont);
     p.setPen(kTextMuted);
-    p.drawText(filings::span(14, y0 + 32, w - 15, y0 + 47), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(filings::span(14, y0 + 32, w - 15, y0 + 47)), leading,
                classes.join(QStringLiteral("  \u00b7  ")));
     p.setPen(kBorder);
     p.drawLine(14, y0 + 54, w - 14, y0 + 54);
@@ -303,16 +308,20 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
     const auto block = [&](int x, int width, int& y, const QString& title) {
         p.setFont(titleFont);
         p.setPen(kAccent);
-        p.drawText(QRect(x, y, width, 16), Qt::AlignLeft | Qt::AlignVCenter, tr_(title));
+        p.drawText(side.box(QRect(x, y, width, 16)), leading, tr_(title));
         y += 22;
     };
     const auto line = [&](int x, int width, int& y, const QString& label, const QString& value, const QColor& colour) {
-        const QRect r(x, y, width, 21);
+        const QRect r = side.box(QRect(x, y, width, 21));
         p.setFont(rowFont);
         p.setPen(kTextMuted);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, tr_(label));
+        p.drawText(r, leading, tr_(label));
         p.setPen(colour);
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, value.isEmpty() ? QStringLiteral("\u2014") : value);
+        // Drawn left to right in its place, so a figure keeps its sign before it ("+12.4%").
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(r, trailing, value.isEmpty() ? QStringLiteral("\u2014") : value);
+        p.setLayoutDirection(desk);
         y += 21;
     };
     const auto rows = [&](int x, int width, int& y, const auto& table) {
@@ -353,7 +362,7 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
     quorvane::setTracking(footFont, QFont::PercentageSpacing, 100);
     p.setFont(footFont);
     p.setPen(kTextMuted);
-    p.drawText(filings::span(14, h - 18, w - 15, h - 5), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(filings::span(14, h - 18, w - 15, h - 5)), leading,
                tr_("Fundamentals \u00b7 follows the active chart symbol"));
 }
 

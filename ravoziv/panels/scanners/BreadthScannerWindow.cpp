@@ -15,6 +15,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
+#include "render/dense.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
@@ -225,10 +226,20 @@ void BreadthScannerWindow::onIndicesFetched(const QByteArray& bytes) {
 
 void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // The board places each caption in its own box, left or right as it stands on the board; a
-    // right-to-left painter would swap those sides and lay the clock over the status and the
-    // 52-week title over NEW HIGHS, as the data panels painted on a pixmap never do.
-    p.setLayoutDirection(Qt::LeftToRight);
+    // The board is placed left to right once; an Arabic desk reads it from the right (the title
+    // at the right edge, the new highs at the left of the middle, the first sector at the right),
+    // and a click finds the row or sector where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, width());
+    const auto place = [&side](int l, int t, int r, int b) { return side.box(breadthCorners(l, t, r, b)); };
+    // Each caption stands in its own box, placed already and aligned absolutely, so a right-to-left
+    // painter swaps no sides within it (the clock never lies over the status); a figure is drawn
+    // left to right in its box and keeps its sign before it ("+1.25%").
+    const auto figure = [&p](const QRect& box, Qt::Alignment align, const QString& text) {
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(box, align, text);
+        p.setLayoutDirection(desk);
+    };
     p.setRenderHint(QPainter::TextAntialiasing, true);
     m_rowHits.clear();
     const int w = width(), h = height(), mid = w / 2;
@@ -241,17 +252,17 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, 0, w, 30), kBgInput);
     p.setFont(breadthFont(this, 700, 10, 108));
     p.setPen(kAccent);
-    p.drawText(breadthCorners(10, 0, w - 11, 29), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(place(10, 0, w - 11, 29), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("MARKET BREADTH · NEW HIGHS / NEW LOWS"));
     p.setFont(breadthFont(this, 400, 9, 100));
     p.setPen(kTextMuted);
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs());
-    p.drawText(breadthCorners(0, 0, w - 97, 29), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(place(0, 0, w - 97, 29), side.align(Qt::AlignRight | Qt::AlignVCenter),
                displayDateTime(now).toString(QStringLiteral("hh:mm:ss AP")));
     p.setPen(m_status == QLatin1String("LIVE") ? kLedLive
              : m_status.startsWith(QLatin1String("OFFLINE")) ? kShort
                                                              : kAccent);
-    p.drawText(breadthCorners(0, 0, w - 13, 29), Qt::AlignRight | Qt::AlignVCenter, trStatus(m_status));
+    p.drawText(place(0, 0, w - 13, 29), side.align(Qt::AlignRight | Qt::AlignVCenter), trStatus(m_status));
 
     // Regime pill.
     const QString regime = regimeOf(H, L);
@@ -266,7 +277,7 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     p.setFont(breadthFont(this, 700, 9, 108));
     const int tw = p.fontMetrics().horizontalAdvance(pill);
     const int px = std::max((w - tw - 20) / 2, 392);
-    const QRect pillRect(px, 6, tw + 20, 18);
+    const QRect pillRect = side.box(QRect(px, 6, tw + 20, 18));
     p.fillRect(pillRect, breadthAlpha(regimeColour, 38));
     p.setPen(regimeColour);
     p.drawText(pillRect, Qt::AlignCenter, pill);
@@ -278,8 +289,9 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     for (const Idx& idx : m_indices) {
         const QString name = idx.symbol + QStringLiteral("  ");
         p.setPen(kTextPrimary);
-        p.drawText(QRect(x, 30, 220, 24), Qt::AlignLeft | Qt::AlignVCenter, name);
-        x += p.fontMetrics().horizontalAdvance(name);
+        const int nameWidth = p.fontMetrics().horizontalAdvance(name);
+        p.drawText(side.box(QRect(x, 30, nameWidth, 24)), side.align(Qt::AlignLeft | Qt::AlignVCenter), name);
+        x += nameWidth;
         QString value;
         if (idx.showLevel) {
             value = numtext::number(idx.last, 'f', 2);
@@ -288,18 +300,19 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
             value = numtext::asprintf("%+.2f%%", idx.changePct);
             p.setPen(breadthChangeInk(idx.changePct));
         }
-        p.drawText(QRect(x, 30, 120, 24), Qt::AlignLeft | Qt::AlignVCenter, value);
-        x += p.fontMetrics().horizontalAdvance(value) + 22;
+        const int valueWidth = p.fontMetrics().horizontalAdvance(value);
+        figure(side.box(QRect(x, 30, valueWidth, 24)), side.align(Qt::AlignLeft | Qt::AlignVCenter), value);
+        x += valueWidth + 22;
     }
 
     // Proximity captions and bands.
     p.setFont(breadthFont(this, 400, 8.5, 108));
     p.setPen(kTextMuted);
-    p.drawText(breadthCorners(12, 62, w - 13, 75), Qt::AlignLeft | Qt::AlignVCenter, tr_("52-WK PROXIMITY"));
+    p.drawText(place(12, 62, w - 13, 75), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("52-WK PROXIMITY"));
     p.setPen(kShort);
-    p.drawText(breadthCorners(0, 62, mid - 9, 75), Qt::AlignRight | Qt::AlignVCenter, tr_("NEW LOWS"));
+    p.drawText(place(0, 62, mid - 9, 75), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("NEW LOWS"));
     p.setPen(kLong);
-    p.drawText(breadthCorners(mid + 8, 62, 2 * mid - 13, 75), Qt::AlignLeft | Qt::AlignVCenter, tr_("NEW HIGHS"));
+    p.drawText(place(mid + 8, 62, 2 * mid - 13, 75), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("NEW HIGHS"));
     int M = 1;
     for (int i = 0; i < 4; ++i)
         M = std::max({M, m_highBands[std::size_t(i)], m_lowBands[std::size_t(i)]});
@@ -308,24 +321,24 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
         const int Lw = int(double(lowCount) / M * (mid - 90));
         const int Hw = int(double(highCount) / M * (w - mid - 102));
         const int y = 82 + 18 * i;
-        p.fillRect(QRect(mid - 34 - Lw, y, Lw, 12), kShort);
-        p.fillRect(QRect(mid + 34, y, Hw, 12), kLong);
+        p.fillRect(side.box(QRect(mid - 34 - Lw, y, Lw, 12)), kShort);
+        p.fillRect(side.box(QRect(mid + 34, y, Hw, 12)), kLong);
         p.setFont(breadthFont(this, 400, 8.5, 108));
         p.setPen(kTextMuted);
-        p.drawText(breadthCorners(mid - 34, 80 + 18 * i, mid + 33, 97 + 18 * i), Qt::AlignCenter, tr_(kBandLabel[i]));
+        p.drawText(place(mid - 34, 80 + 18 * i, mid + 33, 97 + 18 * i), Qt::AlignCenter, tr_(kBandLabel[i]));
         p.setFont(breadthFont(this, 700, 8.5, 108));
         p.setPen(kShort);
-        p.drawText(breadthCorners(12, 80 + 18 * i, mid - 39 - Lw, 97 + 18 * i), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(place(12, 80 + 18 * i, mid - 39 - Lw, 97 + 18 * i), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    QString::number(lowCount));
         p.setPen(kLong);
-        p.drawText(breadthCorners(mid + 40 + Hw, 80 + 18 * i, mid + 89 + Hw, 97 + 18 * i), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::number(highCount));
+        p.drawText(place(mid + 40 + Hw, 80 + 18 * i, mid + 89 + Hw, 97 + 18 * i),
+                   side.align(Qt::AlignLeft | Qt::AlignVCenter), QString::number(highCount));
     }
 
     // Sector cells.
     p.setFont(breadthFont(this, 400, 8.5, 100));
     p.setPen(kTextMuted);
-    p.drawText(breadthCorners(12, 164, w - 13, 177), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(place(12, 164, w - 13, 177), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("SECTOR ROTATION  ·  NH\u2212NL  ·  click \u2192 sector ETF"));
     int top = 192;
     if (!m_sectors.empty()) {
@@ -338,24 +351,25 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
             const SectorBreadth& s = m_sectors[std::size_t(k)];
             const int sx = 12 + k * (cw + 3);
             const int sn = s.highs - s.lows;
-            p.fillRect(QRect(sx, 180, cw, 34), breadthAlpha(sn < 0 ? kShort : kLong, int(double(std::abs(sn)) / Z * 138) + 22));
+            p.fillRect(side.box(QRect(sx, 180, cw, 34)),
+                       breadthAlpha(sn < 0 ? kShort : kLong, int(double(std::abs(sn)) / Z * 138) + 22));
             p.setPen(kBorder);
             p.setBrush(Qt::NoBrush);
-            p.drawRect(QRect(sx, 180, cw - 1, 33));
+            p.drawRect(side.box(QRect(sx, 180, cw - 1, 33)));
             p.setFont(breadthFont(this, 700, 8.5, 100));
             p.setPen(kTextPrimary);
-            p.drawText(breadthCorners(sx, 183, sx + cw - 1, 196), Qt::AlignCenter, s.label);
+            p.drawText(place(sx, 183, sx + cw - 1, 196), Qt::AlignCenter, s.label);
             p.setFont(breadthFont(this, 700, 10, 100));
             p.setPen(sn >= 1 ? kLong : sn == 0 ? kTextMuted : kShort);
-            p.drawText(breadthCorners(sx, 195, sx + cw - 1, 210), Qt::AlignCenter, numtext::asprintf("%+d", sn));
-            m_rowHits.push_back({breadthCorners(sx, 180, sx + cw, 214), s.etf});
+            figure(place(sx, 195, sx + cw - 1, 210), Qt::AlignCenter, numtext::asprintf("%+d", sn));
+            m_rowHits.push_back({place(sx, 180, sx + cw, 214), s.etf});
         }
         top = 226;
     }
 
     const int cw2 = (w - 10) / 2;
-    paintList(p, 0, top, cw2, m_nearLows, kShort, QT_TR_NOOP("NEW LOWS"));
-    paintList(p, mid + 5, top, cw2, m_nearHighs, kLong, QT_TR_NOOP("NEW HIGHS"));
+    paintList(p, side, 0, top, cw2, m_nearLows, kShort, QT_TR_NOOP("NEW LOWS"));
+    paintList(p, side, mid + 5, top, cw2, m_nearHighs, kLong, QT_TR_NOOP("NEW HIGHS"));
     p.setPen(kBorder);
     p.drawLine(mid, top, mid, h - 22);
 
@@ -363,12 +377,12 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, h - 22, w, 22), breadthStrip());
     p.setFont(breadthFont(this, 400, 8.5, 100));
     p.setPen(kTextMuted);
-    p.drawText(breadthCorners(10, h - 22, w - 11, h - 1), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(place(10, h - 22, w - 11, h - 1), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("S&P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment "
                    "advice"));
     p.setFont(breadthFont(this, 700, 8.5, 100));
     p.setPen(net < 0 ? kShort : kLong);
-    p.drawText(breadthCorners(0, h - 22, w - 13, h - 1), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(place(0, h - 22, w - 13, h - 1), side.align(Qt::AlignRight | Qt::AlignVCenter),
                tr_("NH-NL %1  \u00b7  %2\u2191 / %3\u2193  \u00b7  univ %4")
                    .arg(numtext::asprintf("%+d", net))
                    .arg(H)
@@ -376,11 +390,12 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
                    .arg(m_universe));
 }
 
-void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const std::vector<Stock>& list,
-                                     const QColor& c, const char* title) {
+void BreadthScannerWindow::paintList(QPainter& p, const dense::TableSpan& side, int x, int top, int cw2,
+                                     const std::vector<Stock>& list, const QColor& c, const char* title) {
+    const auto place = [&side](int l, int t, int r, int b) { return side.box(breadthCorners(l, t, r, b)); };
     p.setFont(breadthFont(this, 700, 10, 106));
     p.setPen(c);
-    p.drawText(QRect(x + 8, top, cw2 - 16, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(QRect(x + 8, top, cw2 - 16, 20)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_(title) + QStringLiteral("  (%1)").arg(int(list.size())));
     const int D = cw2 - 16;
     const int c0 = x + 8;
@@ -390,45 +405,51 @@ void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const
     const int c4 = c0 + D;
     p.setFont(breadthFont(this, 400, 8, 100));
     p.setPen(kTextMuted);
-    p.drawText(breadthCorners(c0, top + 22, c1 - 1, top + 37), Qt::AlignLeft | Qt::AlignVCenter, tr_("SYMBOL"));
-    p.drawText(breadthCorners(c1, top + 22, c2 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, tr_("DIST"));
-    p.drawText(breadthCorners(c2, top + 22, c3 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, tr_("PRICE"));
-    p.drawText(breadthCorners(c3, top + 22, c4 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, tr_("%CHG"));
+    p.drawText(place(c0, top + 22, c1 - 1, top + 37), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("SYMBOL"));
+    p.drawText(place(c1, top + 22, c2 - 1, top + 37), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("DIST"));
+    p.drawText(place(c2, top + 22, c3 - 1, top + 37), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("PRICE"));
+    p.drawText(place(c3, top + 22, c4 - 1, top + 37), side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("%CHG"));
     p.setPen(kBorder);
-    p.drawLine(c0, top + 38, c4, top + 38);
+    p.drawLine(side.box(QRect(c0, top + 38, c4 - c0 + 1, 1)).topLeft(),
+               side.box(QRect(c0, top + 38, c4 - c0 + 1, 1)).topRight());
     p.setFont(breadthFont(this, 400, 9.5, 100));
     const int space = height() - top - 62;
     if (list.empty()) {
         p.setPen(kTextMuted);
-        p.drawText(breadthCorners(c0, top + 40, x + cw2 - 9, top + 57), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(place(c0, top + 40, x + cw2 - 9, top + 57), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    m_status.startsWith(QLatin1String("OFFLINE")) ? trStatus(m_status) : tr_("\u2014 none \u2014"));
         return;
     }
     if (space <= 17)
         return;
+    // The boxes are placed already, so each row is drawn left to right: a change keeps its sign
+    // before it ("+1.25%").
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
     const int rows = std::min(int(list.size()), space / 18);
     for (int k = 0; k < rows; ++k) {
         const Stock& s = list[std::size_t(k)];
         const int y = top + 40 + 18 * k;
         const bool atExtreme = s.distance <= kAtExtreme;
-        const QRect band = breadthCorners(c0, y, x + cw2 - 9, y + 17);
+        const QRect band = place(c0, y, x + cw2 - 9, y + 17);
         if (atExtreme)
             p.fillRect(band, breadthAlpha(c, 60));
         else if (k % 2 == 0)
             p.fillRect(band, kZebra);
         p.setPen(atExtreme ? c : kAccent);
-        p.drawText(breadthCorners(c0, y, c1 - 1, y + 17), Qt::AlignLeft | Qt::AlignVCenter, s.symbol);
+        p.drawText(place(c0, y, c1 - 1, y + 17), side.align(Qt::AlignLeft | Qt::AlignVCenter), s.symbol);
         p.setPen(breadthAlpha(c, int((1 - std::min(s.distance / kListLimit, 1.0)) * 143) + 112));
-        p.drawText(breadthCorners(c1, y, c2 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(place(c1, y, c2 - 1, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%.1f%%", s.distance * 100));
         p.setPen(kTextPrimary);
-        p.drawText(breadthCorners(c2, y, c3 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(place(c2, y, c3 - 1, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::number(s.price, 'f', 2));
         p.setPen(breadthChangeInk(s.changePercent));
-        p.drawText(breadthCorners(c3, y, c4 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(place(c3, y, c4 - 1, y + 17), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%+.2f%%", s.changePercent));
-        m_rowHits.push_back({breadthCorners(c0, y, c4, y + 18), s.symbol});
+        m_rowHits.push_back({place(c0, y, c4, y + 18), s.symbol});
     }
+    p.setLayoutDirection(desk);
 }
 
 void BreadthScannerWindow::mousePressEvent(QMouseEvent* event) {

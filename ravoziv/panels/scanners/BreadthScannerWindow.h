@@ -12,6 +12,10 @@
 
 class QTimer;
 
+namespace quorvane::dense {
+struct TableSpan;
+}
+
 namespace quorvane {
 
 class PanelDataFetcher;
@@ -81,8 +85,8 @@ protected:
 
 private:
     void onTick();
-    void paintList(class QPainter& p, int x, int top, int width, const std::vector<Stock>& list, const QColor& colour,
-                   const char* title);
+    void paintList(class QPainter& p, const dense::TableSpan& side, int x, int top, int width,
+                   const std::vector<Stock>& list, const QColor& colour, const char* title);
 
     SymbolBus* m_bus = nullptr;
     PanelDataFetcher* m_screenerFetcher = nullptr;

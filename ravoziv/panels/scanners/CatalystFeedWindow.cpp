@@ -9,6 +9,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -57,10 +58,13 @@ void CatalystFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect.adjusted(24, 0, -24, 0), emptyStateText(), 9.5, true);
         return;
     }
-    wire::heading(p, 10, 49, tr_("Time"));
-    wire::heading(p, 54, 107, tr_("Ticker"));
-    wire::heading(p, 112, 163, tr_("Form"));
-    wire::heading(p, 168, W - 15, tr_("Filing"));
+    // The columns are placed left to right once; an Arabic desk reads them from the right, and a
+    // click finds the row where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    wire::heading(p, side, 10, 49, tr_("Time"));
+    wire::heading(p, side, 54, 107, tr_("Ticker"));
+    wire::heading(p, side, 112, 163, tr_("Form"));
+    wire::heading(p, side, 168, W - 15, tr_("Filing"));
     wire::rule(p, wire::kRuleY, W);
     const QFont base = wire::baseFont();
     const QFont regular = wire::font(base, 9, 400);
@@ -73,20 +77,20 @@ void CatalystFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::zebra(p, band, i);
         const int top = band.top();
         const int bottom = band.bottom();
-        wire::cell(p, wire::box(10, top, 49, bottom), timeOfDay(r.time), kTextMuted, regular);
+        wire::cell(p, side, wire::box(10, top, 49, bottom), timeOfDay(r.time), kTextMuted, regular);
         if (r.ticker.isEmpty())
-            wire::cell(p, wire::box(54, top, 107, bottom), wire::dash(), kTextMuted, regular);
+            wire::cell(p, side, wire::box(54, top, 107, bottom), wire::dash(), kTextMuted, regular);
         else
-            wire::cell(p, wire::box(54, top, 107, bottom), r.ticker, kTextPrimary, bold);
-        wire::cell(p, wire::box(112, top, 163, bottom), r.form, r.kind == QLatin1String("DILUTION") ? kShort : kAccent,
-                   bold, Qt::AlignLeft, 52);
+            wire::cell(p, side, wire::box(54, top, 107, bottom), r.ticker, kTextPrimary, bold);
+        wire::cell(p, side, wire::box(112, top, 163, bottom), r.form,
+                   r.kind == QLatin1String("DILUTION") ? kShort : kAccent, bold, Qt::AlignLeft, 52);
         // With an item, a long name gives up 40 % of the column so the item still shows.
         const int nameWidth = !r.item.isEmpty() && metrics.horizontalAdvance(r.company) > 6 * F / 10 ? 6 * F / 10 : F;
         const QString name = metrics.elidedText(r.company, Qt::ElideRight, nameWidth);
-        wire::cell(p, wire::box(168, top, W - 15, bottom), name, kTextPrimary, regular);
+        wire::cell(p, side, wire::box(168, top, W - 15, bottom), name, kTextPrimary, regular);
         const int w = metrics.horizontalAdvance(name);
         if (!r.item.isEmpty() && w + 8 < W - 202)
-            wire::cell(p, wire::box(176 + w, top, W - 15, bottom), r.item, kTextMuted, regular, Qt::AlignLeft,
+            wire::cell(p, side, wire::box(176 + w, top, W - 15, bottom), r.item, kTextMuted, regular, Qt::AlignLeft,
                        F - w - 8);
         addHit(band, r.ticker);
     }

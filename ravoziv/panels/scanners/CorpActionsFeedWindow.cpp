@@ -70,10 +70,13 @@ void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect, emptyStateText(), 9.5);
         return;
     }
-    wire::heading(p, 10, 51, tr_("Time"));
-    wire::heading(p, 56, 115, tr_("Symbol"));
-    wire::heading(p, 120, 193, tr_("Action"));
-    wire::heading(p, 198, W - 15, tr_("Company"));
+    // The columns are placed left to right once; an Arabic desk reads them from the right, and a
+    // click finds the row where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    wire::heading(p, side, 10, 51, tr_("Time"));
+    wire::heading(p, side, 56, 115, tr_("Symbol"));
+    wire::heading(p, side, 120, 193, tr_("Action"));
+    wire::heading(p, side, 198, W - 15, tr_("Company"));
     wire::rule(p, wire::kRuleY, W);
     const QFont base = wire::baseFont();
     const QFont regular = wire::font(base, 9, 400);
@@ -84,20 +87,21 @@ void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::zebra(p, band, i);
         const int top = band.top();
         const int bottom = band.bottom();
-        wire::cell(p, wire::box(10, top, 51, bottom), r.time, kTextMuted, regular);
+        wire::cell(p, side, wire::box(10, top, 51, bottom), r.time, kTextMuted, regular);
         if (r.symbol.isEmpty())
-            wire::cell(p, wire::box(56, top, 115, bottom), wire::dash(), kTextMuted, regular);
+            wire::cell(p, side, wire::box(56, top, 115, bottom), wire::dash(), kTextMuted, regular);
         else
-            wire::cell(p, wire::box(56, top, 115, bottom), r.symbol, kTextPrimary, bold);
+            wire::cell(p, side, wire::box(56, top, 115, bottom), r.symbol, kTextPrimary, bold);
         // A kept row may have no action: its cell stays empty rather than showing a dash.
         // A word longer in the trader's language ("Neue CUSIP") takes a smaller size before it
         // is cut.
         if (!r.action.isEmpty()) {
             const QString action = wire::shownServiceWord(r.action, kCorpActionWords);
-            wire::cell(p, wire::box(120, top, 193, bottom), action, corpActionColour(r.kind),
+            wire::cell(p, side, wire::box(120, top, 193, bottom), action, corpActionColour(r.kind),
                        dense::fittedFont(bold, action, 74, 7.5), Qt::AlignLeft, 74);
         }
-        wire::cell(p, wire::box(198, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft, W - 214);
+        wire::cell(p, side, wire::box(198, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft,
+                   W - 214);
         addHit(band, r.symbol);
     }
 }

@@ -191,11 +191,13 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
     for (int i = 0; i < m_rows.size(); ++i)
         if (passes(m_rows[i], filter))
             m_shown.append(i);
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const int B = dense::sectionBanner(p, 10, H + 36, W - 20, QStringLiteral("UPCOMING EARNINGS"), 15);
     p.setFont(earningsFont(7, false));
     p.setPen(kTextDimmed);
     const auto headingAt = [&](int left, int right, const char* text, Qt::Alignment align) {
-        p.drawText(wire::box(left, B + 2, right, B + 13), align | Qt::AlignVCenter, tr_(text));
+        p.drawText(side.box(wire::box(left, B + 2, right, B + 13)), side.align(align | Qt::AlignVCenter), tr_(text));
     };
     headingAt(14, 97, QT_TR_NOOP("DATE"), Qt::AlignLeft);
     headingAt(106, 161, QT_TR_NOOP("SYM"), Qt::AlignLeft);
@@ -212,25 +214,25 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
             break;
         const int bottom = top + 17;
         const Earnings& e = m_rows[m_shown[i]];
-        dense::zebraRow(p, wire::box(10, top, W - 11, bottom), i);
+        dense::zebraRow(p, side.box(wire::box(10, top, W - 11, bottom)), i);
         // The report's own date: a local conversion of its New York hour could show another day.
         const QString date = e.daysToReport < 0    ? tr_("reported")
                              : e.daysToReport == 0 ? tr_("TODAY")
                                                    : uiDate(e.reportDate, QStringLiteral("ddd MMM d"));
-        wire::cell(p, wire::box(14, top, 97, bottom), date, e.daysToReport < 0 ? kTextDimmed : kAccentMag,
+        wire::cell(p, side, wire::box(14, top, 97, bottom), date, e.daysToReport < 0 ? kTextDimmed : kAccentMag,
                    earningsFont(8, e.daysToReport == 0));
-        wire::cell(p, wire::box(106, top, 161, bottom), e.symbol, e.megaCap ? kAccent : kTextPrimary,
+        wire::cell(p, side, wire::box(106, top, 161, bottom), e.symbol, e.megaCap ? kAccent : kTextPrimary,
                    earningsFont(8, e.megaCap));
         const bool timed = e.beforeOpen || e.afterClose;
-        wire::cell(p, wire::box(166, top, 209, bottom), e.timing, timed ? kAccentMag : kTextDimmed,
+        wire::cell(p, side, wire::box(166, top, 209, bottom), e.timing, timed ? kAccentMag : kTextDimmed,
                    earningsFont(7, timed), Qt::AlignHCenter);
-        wire::cell(p, wire::box(210, top, 267, bottom),
+        wire::cell(p, side, wire::box(210, top, 267, bottom),
                    e.epsEstimate == 0.0 ? wire::dash() : numtext::number(e.epsEstimate, 'f', 2),
                    e.epsEstimate == 0.0 ? kTextDimmed : kTextPrimary, earningsFont(8, false), Qt::AlignRight);
-        wire::cell(p, wire::box(274, top, 339, bottom),
+        wire::cell(p, side, wire::box(274, top, 339, bottom),
                    e.revenueEstimate <= 0 ? wire::dash() : dense::fmtCompactDollars(e.revenueEstimate), kTextMuted,
                    earningsFont(8, false), Qt::AlignRight);
-        wire::cell(p, wire::box(346, top, W - 17, bottom),
+        wire::cell(p, side, wire::box(346, top, W - 17, bottom),
                    e.marketCap <= 0 ? wire::dash() : dense::fmtCompactDollars(e.marketCap),
                    e.megaCap ? kAccent : kTextSecondary, earningsFont(8, e.megaCap), Qt::AlignRight);
         ++m_painted;

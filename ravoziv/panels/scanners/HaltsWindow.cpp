@@ -8,6 +8,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -58,10 +59,13 @@ void HaltsWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect, emptyStateText(), 9.5);
         return;
     }
-    wire::heading(p, 10, 71, tr_("Halted"));
-    wire::heading(p, 76, 141, tr_("Symbol"));
-    wire::heading(p, 146, W - 79, tr_("Reason"));
-    wire::heading(p, W - 74, W - 15, tr_("Resume"), Qt::AlignRight);
+    // The columns are placed left to right once; an Arabic desk reads them from the right, and a
+    // click finds the row where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    wire::heading(p, side, 10, 71, tr_("Halted"));
+    wire::heading(p, side, 76, 141, tr_("Symbol"));
+    wire::heading(p, side, 146, W - 79, tr_("Reason"));
+    wire::heading(p, side, W - 74, W - 15, tr_("Resume"), Qt::AlignRight);
     wire::rule(p, wire::kRuleY, W);
     const QFont base = wire::baseFont();
     const QFont regular = wire::font(base, 9, 400);
@@ -72,11 +76,11 @@ void HaltsWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::zebra(p, band, i);
         const int top = band.top();
         const int bottom = band.bottom();
-        wire::cell(p, wire::box(10, top, 71, bottom), r.haltTime, kTextMuted, regular);
-        wire::cell(p, wire::box(76, top, 141, bottom), r.symbol, kTextPrimary, bold);
-        wire::cell(p, wire::box(146, top, W - 79, bottom), r.reason, haltReasonColour(r.kind), regular, Qt::AlignLeft,
-                   W - 226);
-        wire::cell(p, wire::box(W - 74, top, W - 15, bottom), r.resumeTime,
+        wire::cell(p, side, wire::box(10, top, 71, bottom), r.haltTime, kTextMuted, regular);
+        wire::cell(p, side, wire::box(76, top, 141, bottom), r.symbol, kTextPrimary, bold);
+        wire::cell(p, side, wire::box(146, top, W - 79, bottom), r.reason, haltReasonColour(r.kind), regular,
+                   Qt::AlignLeft, W - 226);
+        wire::cell(p, side, wire::box(W - 74, top, W - 15, bottom), r.resumeTime,
                    r.resumeTime.isEmpty() ? kTextMuted : kLedLive, regular, Qt::AlignRight);
         addHit(band, r.symbol);
     }

@@ -9,6 +9,7 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "panels/scanners/wire.h"
+#include "render/dense.h"
 #include "data/PanelDataFetcher.h"
 
 namespace quorvane {
@@ -87,11 +88,13 @@ void IntelScreenWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect.adjusted(24, 0, -24, 0), emptyStateText(), 9.5, true);
         return;
     }
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const QFont base = wire::baseFont();
     p.setFont(wire::font(base, 8.5, 400));
     p.setPen(kTextMuted);
     const auto headingAt = [&](int left, int right, const char* text) {
-        p.drawText(wire::box(left, 28, right, 47), Qt::AlignLeft | Qt::AlignVCenter, tr_(text));
+        p.drawText(side.box(wire::box(left, 28, right, 47)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(text));
     };
     headingAt(10, 47, QT_TR_NOOP("Score"));
     headingAt(54, 109, QT_TR_NOOP("Ticker"));
@@ -111,14 +114,14 @@ void IntelScreenWindow::paintFeed(QPainter& p, const QRect& rect) {
         const QRect band = wire::box(0, top, W - 1, bottom);
         if (i % 2 == 1)
             p.fillRect(band, kZebra);
-        wire::cell(p, wire::box(10, top, 47, bottom), QString::number(r.confluence), intelScoreColour(r.confluence),
-                   bold);
-        wire::cell(p, wire::box(54, top, 109, bottom), r.symbol, kTextPrimary, bold);
-        wire::cell(p, wire::box(116, top, 175, bottom), r.close > 0 ? numtext::number(r.close, 'f', 2) : wire::dash(),
-                   kTextMuted, regular);
+        wire::cell(p, side, wire::box(10, top, 47, bottom), QString::number(r.confluence),
+                   intelScoreColour(r.confluence), bold);
+        wire::cell(p, side, wire::box(54, top, 109, bottom), r.symbol, kTextPrimary, bold);
+        wire::cell(p, side, wire::box(116, top, 175, bottom),
+                   r.close > 0 ? numtext::number(r.close, 'f', 2) : wire::dash(), kTextMuted, regular);
         // The firm's rating word ("Buy", "Hold") in the trader's language where it has it.
-        wire::cell(p, wire::box(182, top, 253, bottom), trShown(r.rating), kTextMuted, regular);
-        wire::cell(p, wire::box(260, top, W - 17, bottom), r.why, kTextPrimary, regular, Qt::AlignLeft, W - 278);
+        wire::cell(p, side, wire::box(182, top, 253, bottom), trShown(r.rating), kTextMuted, regular);
+        wire::cell(p, side, wire::box(260, top, W - 17, bottom), r.why, kTextPrimary, regular, Qt::AlignLeft, W - 278);
         addHit(band, r.symbol);
     }
 }

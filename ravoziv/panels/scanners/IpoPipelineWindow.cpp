@@ -73,10 +73,13 @@ void IpoPipelineWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect, emptyStateText(), 9.5);
         return;
     }
-    wire::heading(p, 10, 57, tr_("Date"));
-    wire::heading(p, 62, 117, tr_("Ticker"));
-    wire::heading(p, 122, 209, tr_("Event"));
-    wire::heading(p, 214, W - 15, tr_("Company"));
+    // The columns are placed left to right once; an Arabic desk reads them from the right, and a
+    // click finds the row where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    wire::heading(p, side, 10, 57, tr_("Date"));
+    wire::heading(p, side, 62, 117, tr_("Ticker"));
+    wire::heading(p, side, 122, 209, tr_("Event"));
+    wire::heading(p, side, 214, W - 15, tr_("Company"));
     wire::rule(p, wire::kRuleY, W);
     const QFont base = wire::baseFont();
     const QFont regular = wire::font(base, 9, 400);
@@ -91,16 +94,17 @@ void IpoPipelineWindow::paintFeed(QPainter& p, const QRect& rect) {
         if (!r.date.isEmpty()) {
             // "12月30日" is wider than "Dec 30": the date keeps its column by a smaller size.
             const QString date = dateText(r.date);
-            wire::cell(p, wire::box(10, top, 57, bottom), date, kTextMuted, dense::fittedFont(regular, date, 48));
+            wire::cell(p, side, wire::box(10, top, 57, bottom), date, kTextMuted, dense::fittedFont(regular, date, 48));
         }
         if (r.ticker.isEmpty())
-            wire::cell(p, wire::box(62, top, 117, bottom), wire::dash(), kTextMuted, regular);
+            wire::cell(p, side, wire::box(62, top, 117, bottom), wire::dash(), kTextMuted, regular);
         else
-            wire::cell(p, wire::box(62, top, 117, bottom), r.ticker, kTextPrimary, bold);
+            wire::cell(p, side, wire::box(62, top, 117, bottom), r.ticker, kTextPrimary, bold);
         const QString event = wire::shownServiceWord(r.event, kIpoStages);
-        wire::cell(p, wire::box(122, top, 209, bottom), event, ipoEventColour(r.kind),
+        wire::cell(p, side, wire::box(122, top, 209, bottom), event, ipoEventColour(r.kind),
                    dense::fittedFont(bold, event, 88, 7.5), Qt::AlignLeft, 88);
-        wire::cell(p, wire::box(214, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft, W - 230);
+        wire::cell(p, side, wire::box(214, top, W - 15, bottom), r.company, kTextPrimary, regular, Qt::AlignLeft,
+                   W - 230);
         addHit(band, r.ticker);
     }
 }

@@ -16,6 +16,7 @@
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
+#include "render/dense.h"
 #include "shell/SymbolBus.h"
 #include "core/numtext.h"
 
@@ -180,21 +181,28 @@ void MacroDashboardWindow::paintContent(QPainter& p, const QRect& area) {
     const int P1 = int(W * 0.46), P2 = int(W * 0.575), P3 = int(W * 0.675), P4 = int(W * 0.795), P5 = int(W * 0.915);
     const QFont base = p.font();
     const bool light = currentThemeRef() == Theme::Light;
+    // The columns are placed left to right once; an Arabic desk reads them from the right, and a
+    // click finds the row where it is drawn. The boxes are placed already, so each figure is
+    // drawn left to right in its place and keeps its sign before it ("+0.25%").
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment trailing = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    const Qt::LayoutDirection desk = p.layoutDirection();
     p.fillRect(QRect(QPoint(0, 0), QPoint(W - 1, 16)), kBgCard);
     const QFont header = macroFont(base, 700, 7.5, 108);
     p.setFont(header);
     p.setPen(kAccentDim);
     const QString title = tr_("GLOBAL MACRO MONITOR");
-    p.drawText(QRect(QPoint(8, 0), QPoint(207, 16)), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.drawText(side.box(QRect(QPoint(8, 0), QPoint(207, 16))), leading, title);
     if (!m_error.isEmpty()) {
         const int X = p.fontMetrics().horizontalAdvance(title);
         p.setPen(kAccent);
-        p.drawText(QRect(QPoint(X + 16, 0), QPoint(X + 105, 16)), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(QPoint(X + 16, 0), QPoint(X + 105, 16))), leading,
                    QStringLiteral("· ") + tr_("STALE"));
     }
     p.setPen(kTextDimmed);
     const auto right = [&](int l, int r, int top, int bottom, const QString& text) {
-        p.drawText(QRect(QPoint(l, top), QPoint(r, bottom)), Qt::AlignRight | Qt::AlignVCenter, text);
+        p.drawText(side.box(QRect(QPoint(l, top), QPoint(r, bottom))), trailing, text);
     };
     right(0, P1 - 1, 0, 16, tr_("LAST"));
     right(P1, P2 - 1, 0, 16, tr_("CHG"));
@@ -215,7 +223,7 @@ void MacroDashboardWindow::paintContent(QPainter& p, const QRect& area) {
             p.fillRect(QRect(QPoint(0, y), QPoint(W - 1, y + 13)), light ? kBgInput : QColor(0x12, 0x12, 0x16));
             p.setFont(macroFont(base, 700, 7, 130));
             p.setPen(kAccent);
-            p.drawText(QRect(QPoint(8, y), QPoint(W - 9, y + 13)), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(side.box(QRect(QPoint(8, y), QPoint(W - 9, y + 13))), leading,
                        tr_(QString::fromLatin1(ins.group)));
             p.setPen(kBorder);
             p.drawLine(0, y + 13, W, y + 13);
@@ -229,48 +237,49 @@ void MacroDashboardWindow::paintContent(QPainter& p, const QRect& area) {
             c.setAlphaF(std::min(r.flash * 0.32, 0.32));
             p.fillRect(r.rect, c);
         }
-        const auto cell = [&](int l, int rr) { return QRect(QPoint(l, y), QPoint(rr, y + h - 1)); };
+        const auto cell = [&](int l, int rr) { return side.box(QRect(QPoint(l, y), QPoint(rr, y + h - 1))); };
         p.setFont(macroFont(base, 700, 8.5));
         p.setPen(kAccent);
         if (!r.hasData) {
-            p.drawText(cell(8, 63), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(ins.symbol));
+            p.drawText(cell(8, 63), leading, QString::fromLatin1(ins.symbol));
             p.setFont(macroFont(base, 400, 7.5));
             p.setPen(kTextDimmed);
-            p.drawText(cell(0, P3 - 1), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));
+            p.drawText(cell(0, P3 - 1), trailing, QStringLiteral("\u2014"));
             y += h;
             continue;
         }
-        p.drawText(cell(8, 61), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(ins.symbol));
+        p.drawText(cell(8, 61), leading, QString::fromLatin1(ins.symbol));
         p.setFont(macroFont(base, 400, 7.5));
         p.setPen(kTextMuted);
         const int labelRight = P1 - 81;
-        p.drawText(cell(66, labelRight), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(cell(66, labelRight), leading,
                    p.fontMetrics().elidedText(tr_(QString::fromLatin1(ins.label)), Qt::ElideRight,
                                               std::max(0, labelRight - 66 + 1)));
+        p.setLayoutDirection(Qt::LeftToRight);
         p.setFont(macroFont(base, 700, 9));
         p.setPen(kTextPrimary);
-        p.drawText(cell(0, P1 - 1), Qt::AlignRight | Qt::AlignVCenter, formatted(ins.format, r.last));
+        p.drawText(cell(0, P1 - 1), trailing, formatted(ins.format, r.last));
         if (r.prevClose > 0) {
             p.setPen(r.changePct >= 0 ? kLong : kShort);
             p.setFont(macroFont(base, 400, 8));
-            p.drawText(cell(0, P2 - 1), Qt::AlignRight | Qt::AlignVCenter, signedFixed(r.change, ins.changeDecimals));
+            p.drawText(cell(0, P2 - 1), trailing, signedFixed(r.change, ins.changeDecimals));
             p.setFont(macroFont(base, 700, 8));
-            p.drawText(cell(0, P3 - 1), Qt::AlignRight | Qt::AlignVCenter, signedFixed(r.changePct, 2) + "%");
+            p.drawText(cell(0, P3 - 1), trailing, signedFixed(r.changePct, 2) + "%");
         }
         if (r.high > r.low) {
             p.setFont(macroFont(base, 400, 8));
             p.setPen(kTextMuted);
-            p.drawText(cell(P3, P4 - 1), Qt::AlignRight | Qt::AlignVCenter, formatted(ins.format, r.low));
-            p.drawText(cell(P4, P5 - 1), Qt::AlignRight | Qt::AlignVCenter, formatted(ins.format, r.high));
+            p.drawText(cell(P3, P4 - 1), trailing, formatted(ins.format, r.low));
+            p.drawText(cell(P4, P5 - 1), trailing, formatted(ins.format, r.high));
             // A range wider than a double spans (-1e308 to 1e308) places the last nowhere: the
             // missing mark, not a percentage rounded from NaN.
             const double ratio = (r.last - r.low) / (r.high - r.low);
             const bool placed = std::isfinite(ratio);
             const int percent = placed ? int(std::lround(std::clamp(ratio, 0.0, 1.0) * 100)) : 50;
             p.setPen(placed && (percent <= 10 || percent >= 90) ? kTextPrimary : kTextDimmed);
-            p.drawText(cell(P5, W - 9), Qt::AlignRight | Qt::AlignVCenter,
-                       placed ? QString::number(percent) : numtext::missing());
+            p.drawText(cell(P5, W - 9), trailing, placed ? QString::number(percent) : numtext::missing());
         }
+        p.setLayoutDirection(desk);
         y += h;
     }
 }

@@ -80,6 +80,10 @@ void MarketMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
 
+    // The chips, the steps and the grid are placed left to right once; an Arabic desk reads them
+    // from the right (the grid's first column at the right edge), and a click finds the chip
+    // where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const QFont chipFont = monitorFont(p.font(), 700, 7.5);
     p.setFont(chipFont);
     const QFontMetrics fm(chipFont);
@@ -87,22 +91,23 @@ void MarketMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     const int speeds[3] = {1, 5, 20};
     for (int i = 0; i < 3; ++i) {
         const QString text = QStringLiteral("%1x").arg(speeds[i]);
-        const QRect chip(x, H + 3, fm.horizontalAdvance(text) + 14, 14);
+        const QRect laid(x, H + 3, fm.horizontalAdvance(text) + 14, 14);
+        const QRect chip = side.box(laid);
         const bool on = m_speed == speeds[i];
         p.fillRect(chip, on ? kAccent : kBgInput);
         p.setPen(on ? kBg : kTextMuted);
         p.drawText(chip, Qt::AlignCenter, text);
         m_speedChips[std::size_t(i)] = chip;
-        x = chip.right() + 1 + 4;
+        x = laid.right() + 1 + 4;
     }
     x += 8 - 4;
     p.setPen(kTextDimmed);
-    p.drawText(QRect(x, H + 3, 220, 14), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(QRect(x, H + 3, 220, 14)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                m_speed == 1 ? tr_("session speed") : tr_("accelerated %1x \u2014 not market pace").arg(m_speed));
     x += 220;
     if (m_sessions.size() >= 2) {
-        m_nextSessionRect = QRect(x, H + 3, 16, 14);
-        m_previousSessionRect = QRect(x + 16 + 3, H + 3, 16, 14);
+        m_nextSessionRect = side.box(QRect(x, H + 3, 16, 14));
+        m_previousSessionRect = side.box(QRect(x + 16 + 3, H + 3, 16, 14));
         const bool canNext = m_sessionIndex + 1 < m_sessions.size();
         const bool canPrevious = m_sessionIndex > 0;
         for (const auto& [box, arrow, possible] : {std::tuple{m_nextSessionRect, u'\u25c0', canNext},
@@ -112,7 +117,7 @@ void MarketMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
             p.drawText(box, Qt::AlignCenter, QString(QChar(arrow)));
         }
         p.setPen(kTextDimmed);
-        p.drawText(QRect(m_previousSessionRect.right() + 1 + 5, H + 3, 120, 14), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(x + 16 + 3 + 16 + 5, H + 3, 120, 14)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    trCount("%1 of %2 session", "%1 of %2 sessions", qint64(m_sessions.size()))
                        .arg(QString::number(m_sessionIndex + 1), QString::number(m_sessions.size())));
     } else {
@@ -122,7 +127,7 @@ void MarketMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     if (!m_filter.isEmpty()) {
         const QString text = tr_("FILTER %1").arg(m_filter);
         const int w = fm.horizontalAdvance(text) + 14;
-        const QRect chip(W - 9 - w, H + 3, w, 14);
+        const QRect chip = side.box(QRect(W - 9 - w, H + 3, w, 14));
         p.fillRect(chip, kAccent);
         p.setPen(kBg);
         p.drawText(chip, Qt::AlignCenter, text);
@@ -140,6 +145,11 @@ void MarketMonitorWindow::paintGrid(QPainter& p, int W, int PH, int H) {
                            tr_("No name on this board starts with %1 \u2014 Esc clears").arg(m_filter), true);
         return;
     }
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto place = [&side](int x1, int y1, int x2, int y2) { return side.box(monitorCorners(x1, y1, x2, y2)); };
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
+    const Qt::LayoutDirection desk = p.layoutDirection();
     const QFont headFont = monitorFont(p.font(), 400, 7.5, 106);
     const QFont cellFont = monitorFont(p.font(), 400, 8.5);
     const QFont symbolFont = monitorFont(p.font(), 700, 8.5);
@@ -151,12 +161,18 @@ void MarketMonitorWindow::paintGrid(QPainter& p, int W, int PH, int H) {
         const int x0 = 210 * column;
         p.setFont(headFont);
         p.setPen(kTextMuted);
-        p.drawText(monitorCorners(x0 + 30, H + 21, x0 + 81, H + 36), Qt::AlignLeft | Qt::AlignVCenter, tr_("SYM"));
-        p.drawText(monitorCorners(x0 + 82, H + 21, x0 + 137, H + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("LAST"));
-        p.drawText(monitorCorners(x0 + 140, H + 21, x0 + 179, H + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("CHG%"));
-        p.drawText(monitorCorners(x0 + 182, H + 21, x0 + 211, H + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("SZ"));
+        // A head longer in the trader's language than its narrow column is set smaller, not run
+        // into the next one.
+        dense::fittedCaption(p, place(x0 + 30, H + 21, x0 + 81, H + 36), left, tr_("SYM"));
+        dense::fittedCaption(p, place(x0 + 82, H + 21, x0 + 137, H + 36), right, tr_("LAST"));
+        dense::fittedCaption(p, place(x0 + 140, H + 21, x0 + 179, H + 36), right, tr_("CHG%"));
+        dense::fittedCaption(p, place(x0 + 182, H + 21, x0 + 211, H + 36), right, tr_("SZ"));
         p.setPen(kBorder);
-        p.drawLine(x0 + 8, H + 36, x0 + 212, H + 36);
+        const QRect rule = place(x0 + 8, H + 36, x0 + 212, H + 36);
+        p.drawLine(rule.topLeft(), rule.topRight());
+        // The boxes are placed already, so each row is drawn left to right: a change keeps its
+        // sign before it ("+0.42").
+        p.setLayoutDirection(Qt::LeftToRight);
         for (int k = 0; k < N; ++k) {
             const std::size_t m = std::size_t(column * N + k);
             if (m >= matches.size())
@@ -167,34 +183,31 @@ void MarketMonitorWindow::paintGrid(QPainter& p, int W, int PH, int H) {
             const qint64 age = now - row.flashMs;
             const double flash =
                 row.flashMs != 0 && age >= 0 && age <= kFlashMs - 1 ? 1.0 - double(age) / kFlashMs : 0.0;
-            dense::zebraRow(p, monitorCorners(x0 + 8, y, x0 + 211, y + 15), index, flash, row.tick);
+            dense::zebraRow(p, place(x0 + 8, y, x0 + 211, y + 15), index, flash, row.tick);
             p.setFont(headFont);
             p.setPen(kTextDimmed);
-            p.drawText(monitorCorners(x0 + 9, y, x0 + 26, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(index + 1));
+            p.drawText(place(x0 + 9, y, x0 + 26, y + 15), right, QString::number(index + 1));
             p.setFont(symbolFont);
             p.setPen(kAccent);
-            p.drawText(monitorCorners(x0 + 30, y, x0 + 81, y + 15), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(place(x0 + 30, y, x0 + 81, y + 15), left,
                        QFontMetrics(symbolFont).elidedText(row.symbol, Qt::ElideRight, 52));
             p.setFont(cellFont);
             p.setPen(row.last > 0 ? kTextPrimary : kTextDimmed);
-            p.drawText(monitorCorners(x0 + 82, y, x0 + 137, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(place(x0 + 82, y, x0 + 137, y + 15), right,
                        row.last > 0 ? numtext::asprintf(row.last >= 100 ? "%.2f" : "%.3f", row.last)
                                     : QStringLiteral("\u2014"));
             if (row.last > 0 && row.open > 0) {
                 const double change = (row.last / row.open - 1.0) * 100.0;
                 p.setPen(change > 0 ? kLong : change < 0 ? kShort : kTextMuted);
-                p.drawText(monitorCorners(x0 + 140, y, x0 + 179, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                           numtext::asprintf("%+.2f", change));
+                p.drawText(place(x0 + 140, y, x0 + 179, y + 15), right, numtext::asprintf("%+.2f", change));
             } else {
                 p.setPen(kTextDimmed);
-                p.drawText(monitorCorners(x0 + 140, y, x0 + 179, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                           QStringLiteral("\u2014"));
+                p.drawText(place(x0 + 140, y, x0 + 179, y + 15), right, QStringLiteral("\u2014"));
             }
             p.setPen(kTextMuted);
-            p.drawText(monitorCorners(x0 + 182, y, x0 + 211, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                       sizeText(row.size));
+            p.drawText(place(x0 + 182, y, x0 + 211, y + 15), right, sizeText(row.size));
         }
+        p.setLayoutDirection(desk);
     }
     // The note is looked up, and filled with the counts, here: the footer paints it as it is.
     const QString note = m_filter.isEmpty()

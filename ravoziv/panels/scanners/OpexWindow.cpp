@@ -79,19 +79,21 @@ void OpexWindow::paintFeed(QPainter& p, const QRect& rect) {
         return;
     }
     int y = dense::sectionBanner(p, 10, H + 4, W - 20, QStringLiteral("UPCOMING EXPIRATIONS"), 15);
+    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const QFont regular = wire::font(base, 8.5, 400);
     const QFont bold = wire::font(base, 8.5, 700);
     for (int i = 0; i < m_events.size(); ++i, y += 19) {
         if (y > PH - 36)
             break;
         const Ev& e = m_events[i];
-        dense::zebraRow(p, wire::box(10, y, W - 11, y + 18), i);
-        wire::cell(p, wire::box(10, y, 97, y + 18), dateText(e.date), e.days == 0 ? kAccent : kTextPrimary, regular);
+        dense::zebraRow(p, side.box(wire::box(10, y, W - 11, y + 18)), i);
+        wire::cell(p, side, wire::box(10, y, 97, y + 18), dateText(e.date), e.days == 0 ? kAccent : kTextPrimary,
+                   regular);
         const QColor kind = kindColour(e.kind);
-        wire::cell(p, wire::box(102, y, W - 75, y + 18), e.label, kind, kind == kTextMuted ? regular : bold);
-        wire::cell(p, wire::box(W - 70, y, W - 19, y + 18),
-                   e.days == 0 ? QStringLiteral("today") : trCountArg("%1d", "%1d", e.days), kTextMuted, regular,
-                   Qt::AlignRight);
+        wire::cell(p, side, wire::box(102, y, W - 75, y + 18), e.label, kind, kind == kTextMuted ? regular : bold);
+        wire::cell(p, side, wire::box(W - 70, y, W - 19, y + 18),
+                   e.days == 0 ? tr_("today") : trCountArg("%1d", "%1d", e.days), kTextMuted, regular, Qt::AlignRight);
     }
     p.setFont(base);
     dense::legendFooter(

@@ -220,14 +220,18 @@ void PennyScannerWindow::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), kBgCard);
     m_targets.clear();
 
+    // The band, the cards and their columns are placed left to right once; an Arabic desk reads
+    // them from the right (the first card at the right edge), and a click finds the row where it
+    // is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     p.fillRect(wire::box(0, 0, W - 1, 29), kBgInput);
     p.setFont(wire::font(base, 10, 700, 108));
     p.setPen(kAccent);
-    p.drawText(wire::box(10, 0, W - 11, 29), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("PENNY SCANNER \u00b7 <$10 MOMENTUM"));
+    p.drawText(side.box(wire::box(10, 0, W - 11, 29)), leading, tr_("PENNY SCANNER \u00b7 <$10 MOMENTUM"));
     p.setFont(wire::font(base, 9, 400));
     p.setPen(wire::statusColour(status()));
-    p.drawText(wire::box(0, 0, W - 13, 29), Qt::AlignRight | Qt::AlignVCenter, [&] {
+    p.drawText(side.box(wire::box(0, 0, W - 13, 29)), side.align(Qt::AlignRight | Qt::AlignVCenter), [&] {
         // "LIVE · 12s": the word is looked up, the age reads the same everywhere.
         const QString shown = statusText(status(), m_payload.asOfMs, fixedOrWallNowMs());
         return shown.startsWith(QStringLiteral("LIVE \u00b7 ")) ? tr_("LIVE") + shown.mid(4) : trStatus(shown);
@@ -245,30 +249,34 @@ void PennyScannerWindow::paintEvent(QPaintEvent*) {
     for (int i = 0; i < kListCount; ++i) {
         const int left = lefts[i % 3];
         const int top = i < 3 ? 35 : CH + 40;
-        drawScan(p, QRect(left, top, CW, CH), tr_(kPennyCardTitles[i]), m_payload.lists[size_t(i)]);
+        drawScan(p, side, QRect(left, top, CW, CH), tr_(kPennyCardTitles[i]), m_payload.lists[size_t(i)]);
     }
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextMuted);
-    p.drawText(wire::box(10, H - 16, W - 11, H - 3), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(wire::box(10, H - 16, W - 11, H - 3)), leading,
                tr_("Near real-time \u00b7 penny/sub-$10 \u00b7 Float amber <20M (squeeze-prone) \u00b7 RVOL amber >=3x "
                    "(in play) \u00b7 click a row to chart it"));
 }
 
-void PennyScannerWindow::drawScan(QPainter& p, const QRect& card, const QString& title, const QList<Row>& rows) {
+void PennyScannerWindow::drawScan(QPainter& p, const dense::TableSpan& side, const QRect& card, const QString& title,
+                                  const QList<Row>& rows) {
     const int L = card.left();
     const int T = card.top();
     const int R = card.right();
     const int B = card.bottom();
+    const auto box = [&side](int x1, int y1, int x2, int y2) { return side.box(wire::box(x1, y1, x2, y2)); };
     const QFont base = wire::baseFont();
-    p.fillRect(card, kBgCard);
+    p.fillRect(side.box(card), kBgCard);
     p.setFont(wire::font(base, 9, 700, 108));
     p.setPen(kAccent);
-    p.drawText(wire::box(L + 6, T + 2, R - 6, T + 17), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.drawText(box(L + 6, T + 2, R - 6, T + 17), side.align(Qt::AlignLeft | Qt::AlignVCenter), title);
 
     p.setFont(wire::font(base, 7.5, 700));
     p.setPen(kColHeaderAmber);
+    // A head longer in the trader's language than its narrow column is set smaller, not run
+    // into the next one.
     const auto head = [&](int from, int to, const char* text, Qt::Alignment align) {
-        p.drawText(wire::box(L + from, T + 19, L + to, T + 31), align | Qt::AlignVCenter, tr_(text));
+        dense::fittedCaption(p, box(L + from, T + 19, L + to, T + 31), side.align(align | Qt::AlignVCenter), tr_(text));
     };
     head(5, 51, QT_TR_NOOP("Sym"), Qt::AlignLeft);
     head(55, 91, QT_TR_NOOP("Last"), Qt::AlignRight);
@@ -276,17 +284,23 @@ void PennyScannerWindow::drawScan(QPainter& p, const QRect& card, const QString&
     head(139, 179, QT_TR_NOOP("Gap%"), Qt::AlignRight);
     head(183, 223, QT_TR_NOOP("Float"), Qt::AlignRight);
     head(227, 259, QT_TR_NOOP("RVOL"), Qt::AlignRight);
-    p.fillRect(wire::box(L + 5, T + 33, L + 263, T + 33), kBorder);
+    p.fillRect(box(L + 5, T + 33, L + 263, T + 33), kBorder);
 
     const QFont regular = wire::font(base, 8, 400);
     const QFont bold = wire::font(base, 8, 700);
     const int64_t now = fixedOrWallNowMs();
+    // The boxes are placed already, so each cell is drawn left to right: a change keeps its sign
+    // before it ("+12%") on an Arabic desk.
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
+    const Qt::Alignment left = side.align(Qt::AlignLeft);
+    const Qt::Alignment right = side.align(Qt::AlignRight);
     for (int i = 0; i < rows.size(); ++i) {
         const int top = T + 36 + 15 * i;
         if (top > B - 13)
             break;
         const Row& r = rows[i];
-        const QRect band(L + 5, top, 258, 15);
+        const QRect band = side.box(QRect(L + 5, top, 258, 15));
         const int64_t flashEnd = m_flashEnds.value(r.symbol);
         if (flashEnd > now) {
             QColor wash = m_flashDirs.value(r.symbol, 1) < 0 ? kShort : kLong;
@@ -297,18 +311,18 @@ void PennyScannerWindow::drawScan(QPainter& p, const QRect& card, const QString&
         }
         m_targets.append({band, r.symbol});
         const int bottom = top + 14;
-        const auto at = [&](int from, int to) { return wire::box(L + from, top, L + to, bottom); };
-        wire::cell(p, at(5, 51), r.symbol, kTextPrimary, bold);
-        wire::cell(p, at(55, 91), numtext::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
-        wire::cell(p, at(95, 135), numtext::asprintf("%+.0f%%", r.chgPct), pennySignColour(r.chgPct), regular,
-                   Qt::AlignRight);
+        const auto at = [&](int from, int to) { return box(L + from, top, L + to, bottom); };
+        wire::cell(p, at(5, 51), r.symbol, kTextPrimary, bold, left);
+        wire::cell(p, at(55, 91), numtext::asprintf("%.2f", r.price), kTextPrimary, regular, right);
+        wire::cell(p, at(95, 135), numtext::asprintf("%+.0f%%", r.chgPct), pennySignColour(r.chgPct), regular, right);
         wire::cell(p, at(139, 179), r.hasGap ? numtext::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
-                   r.hasGap ? pennySignColour(r.gapPct) : kTextMuted, regular, Qt::AlignRight);
+                   r.hasGap ? pennySignColour(r.gapPct) : kTextMuted, regular, right);
         wire::cell(p, at(183, 223), r.hasFloat ? dense::fmtCompactCount(r.floatShares) : wire::dash(),
-                   r.hasFloat && r.floatShares < 20000000.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
+                   r.hasFloat && r.floatShares < 20000000.0 ? kAccent : kTextMuted, regular, right);
         wire::cell(p, at(227, 259), r.hasRvol ? numtext::asprintf("%.0fx", r.rvol) : wire::dash(),
-                   r.hasRvol && r.rvol >= 3.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
+                   r.hasRvol && r.rvol >= 3.0 ? kAccent : kTextMuted, regular, right);
     }
+    p.setLayoutDirection(desk);
 }
 
 } // namespace quorvane

@@ -17,6 +17,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace quorvane::dense {
+struct TableSpan;
+}
+
 class QTimer;
 
 namespace quorvane {
@@ -80,7 +84,10 @@ public slots:
 
 protected:
     void markFlashes(const QList<Row>& rows, int64_t nowMs);
-    void drawScan(QPainter& p, const QRect& card, const QString& title, const QList<Row>& rows);
+    // The card is placed left to right within the panel; `side` reads the cards and their
+    // columns from the right on an Arabic desk.
+    void drawScan(QPainter& p, const dense::TableSpan& side, const QRect& card, const QString& title,
+                  const QList<Row>& rows);
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -172,6 +172,9 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
     }
     const int B = dense::sectionBanner(p, 10, H + 36, W - 20, QStringLiteral("MOVERS"), 15);
     const int tableWidth = std::min(W - 20, kMoverTableWidth);
+    // The columns are placed left to right once; an Arabic desk reads them from the right, the
+    // table at the right edge and each gap bar turned with its row.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     int lefts[7];
     for (int c = 0, x = 10; c < 7; x += kMoverColumnWidths[c], ++c)
         lefts[c] = x;
@@ -183,8 +186,9 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
     const QString headings[7] = {tr_("Ticker"), tr_("Last"), tr_("Gap %"), tr_("Chg %"),
                                  tr_("Volume"), tr_("RVOL"), tr_("Tag")};
     for (int c = 0; c < 7; ++c)
-        p.drawText(column(c, B, B + 15), (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, headings[c]);
-    p.fillRect(wire::box(10, B + 16, 10 + tableWidth, B + 16), kBorder);
+        p.drawText(side.box(column(c, B, B + 15)),
+                   side.align((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter), headings[c]);
+    p.fillRect(side.box(wire::box(10, B + 16, 10 + tableWidth, B + 16)), kBorder);
 
     m_rowsTop = B + 17;
     m_rowHeight = kMoverRowHeight;
@@ -196,21 +200,21 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
             break;
         const int rowBottom = rowTop + 17;
         const Mover& m = m_rows[m_shown[i]];
-        dense::zebraRow(p, wire::box(10, rowTop, tableWidth + 9, rowBottom), i);
-        wire::cell(p, column(0, rowTop, rowBottom), m.symbol, kAccent, bold);
-        wire::cell(p, column(1, rowTop, rowBottom), numtext::number(m.lastPrice, 'f', 2), kTextPrimary, regular,
+        dense::zebraRow(p, side.box(wire::box(10, rowTop, tableWidth + 9, rowBottom)), i);
+        wire::cell(p, side, column(0, rowTop, rowBottom), m.symbol, kAccent, bold);
+        wire::cell(p, side, column(1, rowTop, rowBottom), numtext::number(m.lastPrice, 'f', 2), kTextPrimary, regular,
                    Qt::AlignRight);
-        dense::divergingBar(p, wire::box(lefts[2], rowTop + 1, lefts[2] + 110 - 5, rowTop + 16),
-                            std::clamp(m.gap / 0.08, -1.0, 1.0));
-        wire::cell(p, column(2, rowTop, rowBottom), moverPercent(m.gap), m.gap >= 0 ? kLong : kShort, bold,
+        side.paintTurned(p, wire::box(lefts[2], rowTop + 1, lefts[2] + 110 - 5, rowTop + 16),
+                         [&](const QRect& bar) { dense::divergingBar(p, bar, std::clamp(m.gap / 0.08, -1.0, 1.0)); });
+        wire::cell(p, side, column(2, rowTop, rowBottom), moverPercent(m.gap), m.gap >= 0 ? kLong : kShort, bold,
                    Qt::AlignRight);
-        wire::cell(p, column(3, rowTop, rowBottom), moverPercent(m.change), m.change >= 0 ? kLong : kShort, regular,
+        wire::cell(p, side, column(3, rowTop, rowBottom), moverPercent(m.change), m.change >= 0 ? kLong : kShort,
+                   regular, Qt::AlignRight);
+        wire::cell(p, side, column(4, rowTop, rowBottom), dense::fmtCompactCount(m.volume), kTextSecondary, regular,
                    Qt::AlignRight);
-        wire::cell(p, column(4, rowTop, rowBottom), dense::fmtCompactCount(m.volume), kTextSecondary, regular,
-                   Qt::AlignRight);
-        wire::cell(p, column(5, rowTop, rowBottom), numtext::asprintf("%.2fx", m.rvol),
+        wire::cell(p, side, column(5, rowTop, rowBottom), numtext::asprintf("%.2fx", m.rvol),
                    m.unusual ? kAccent : kTextSecondary, m.unusual ? bold : regular, Qt::AlignRight);
-        wire::cell(p, column(6, rowTop, rowBottom), tr_(m.tag), moverTagColour(m.tag), bold, Qt::AlignRight);
+        wire::cell(p, side, column(6, rowTop, rowBottom), tr_(m.tag), moverTagColour(m.tag), bold, Qt::AlignRight);
         ++m_painted;
     }
     p.setFont(base);

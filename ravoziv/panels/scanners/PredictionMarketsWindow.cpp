@@ -111,6 +111,9 @@ void PredictionMarketsWindow::paintFeed(QPainter& p, const QRect& rect) {
     const int N = int(0.14 * J);
     const QFont regular = wire::font(base, 8.5, 400);
     const QFont yesFont = wire::font(base, 9, 700);
+    // The columns are placed left to right once; an Arabic desk reads them from the right, the
+    // volume bar growing the way the row reads.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     int y = H + 8;
     int painted = 0;
     for (const QString& category : categories(m_reply.rows)) {
@@ -126,14 +129,16 @@ void PredictionMarketsWindow::paintFeed(QPainter& p, const QRect& rect) {
             const QColor colour = r.yesMid * 100.0 >= 50.0 ? kLong : kShort;
             const QRect row = wire::box(10, y, W - 11, y + 18);
             dense::zebraRow(p, row, painted);
-            dense::dataBar(p, row.adjusted(2, 2, -2, -2), (r.volume24h - smallest) / range, colour);
-            wire::cell(p, wire::box(14, y, K + 13, y + 18), r.title, kTextPrimary, regular, Qt::AlignLeft, K - 8);
-            wire::cell(p, wire::box(K + 14, y, K + L + 13, y + 18), r.venue, kLong, regular, Qt::AlignHCenter);
-            wire::cell(p, wire::box(K + L + 14, y, K + L + M + 13, y + 18),
+            side.paintTurned(p, row.adjusted(2, 2, -2, -2), [&](const QRect& bar) {
+                dense::dataBar(p, bar, (r.volume24h - smallest) / range, colour);
+            });
+            wire::cell(p, side, wire::box(14, y, K + 13, y + 18), r.title, kTextPrimary, regular, Qt::AlignLeft, K - 8);
+            wire::cell(p, side, wire::box(K + 14, y, K + L + 13, y + 18), r.venue, kLong, regular, Qt::AlignHCenter);
+            wire::cell(p, side, wire::box(K + L + 14, y, K + L + M + 13, y + 18),
                        numtext::asprintf("%.0f%%", r.yesMid * 100.0), colour, yesFont, Qt::AlignHCenter);
-            wire::cell(p, wire::box(K + L + M + 14, y, K + L + M + N + 13, y + 18),
+            wire::cell(p, side, wire::box(K + L + M + 14, y, K + L + M + N + 13, y + 18),
                        dense::fmtCompactDollars(r.volume24h), kTextPrimary, regular, Qt::AlignHCenter);
-            wire::cell(p, wire::box(K + L + M + N + 14, y, W - 7, y + 18), dense::fmtCompactDollars(r.liquidity),
+            wire::cell(p, side, wire::box(K + L + M + N + 14, y, W - 7, y + 18), dense::fmtCompactDollars(r.liquidity),
                        kTextMuted, regular, Qt::AlignHCenter);
             y += 19;
             ++painted;

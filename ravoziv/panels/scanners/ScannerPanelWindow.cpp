@@ -77,14 +77,15 @@ void ScannerPanelWindow::paintFeed(QPainter& p, const QRect& rect) {
     }
     p.setFont(wire::font(base, 8, 700));
     p.setPen(kColHeaderAmber);
-    p.drawText(place(8, 28, 61, 41), side.align(Qt::AlignLeft | Qt::AlignVCenter), listHeading("Sym"));
+    // A head longer in the trader's language than its narrow slot is set smaller, not cut.
+    dense::fittedCaption(p, place(8, 28, 61, 41), side.align(Qt::AlignLeft | Qt::AlignVCenter), listHeading("Sym"));
     // Fixed slots at any width: Last, Chg%, Gap%, Float, RVOL.
     constexpr int kSlotLeft[5] = {66, 114, 166, 218, 274};
     constexpr int kSlotRight[5] = {109, 161, 213, 269, 313};
     constexpr const char* kSlotHeading[5] = {"Last", "Chg%", "Gap%", "Float", "RVOL"};
     for (int c = 0; c < 5; ++c)
-        p.drawText(place(kSlotLeft[c], 28, kSlotRight[c], 41), side.align(Qt::AlignRight | Qt::AlignVCenter),
-                   listHeading(kSlotHeading[c]));
+        dense::fittedCaption(p, place(kSlotLeft[c], 28, kSlotRight[c], 41),
+                             side.align(Qt::AlignRight | Qt::AlignVCenter), listHeading(kSlotHeading[c]));
     p.fillRect(place(8, 43, 318, 43), kBorder);
     // The boxes are placed already, so each row's cells are drawn left to right: a signed change
     // keeps its sign in front ("+12%") on an Arabic desk.

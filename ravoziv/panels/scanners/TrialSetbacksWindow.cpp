@@ -94,18 +94,23 @@ void TrialSetbacksWindow::paintFeed(QPainter& p, const QRect& rect) {
         dense::honestEmpty(p, wire::box(16, h, W - 17, H - 1), emptyStateText());
         return;
     }
+    // The count, its caption and the rows are placed left to right once; an Arabic desk reads
+    // them from the right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto box = [&side](int x1, int y1, int x2, int y2) { return side.box(wire::box(x1, y1, x2, y2)); };
+    const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont big = wire::font(base, 12, 700);
     const QString countText = QString::number(m_reply.count);
     const int n = QFontMetrics(big).horizontalAdvance(countText);
     p.setFont(big);
     p.setPen(kShort);
-    p.drawText(wire::box(10, h + 8, W - 11, h + 39), Qt::AlignLeft | Qt::AlignVCenter, countText);
+    p.drawText(box(10, h + 8, W - 11, h + 39), left, countText);
     p.setFont(wire::font(base, 10, 700));
     p.setPen(kTextMuted);
-    p.drawText(wire::box(n + 18, h + 20, n + 177, h + 37), Qt::AlignLeft | Qt::AlignVCenter, tr_("TRIALS HALTED"));
+    p.drawText(box(n + 18, h + 20, n + 177, h + 37), left, tr_("TRIALS HALTED"));
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextDimmed);
-    p.drawText(wire::box(10, h + 40, W - 11, h + 51), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(box(10, h + 40, W - 11, h + 51), left,
                trCountArg("terminated / suspended \u00b7 last 30 days \u00b7 %1 mid/late-phase",
                           "terminated / suspended \u00b7 last 30 days \u00b7 %1 mid/late-phase", m_reply.phaseLate));
     p.setFont(base);
@@ -121,15 +126,14 @@ void TrialSetbacksWindow::paintFeed(QPainter& p, const QRect& rect) {
             break;
         const int bottom = top + 15;
         const Trial& t = m_reply.trials[i];
-        dense::zebraRow(p, wire::box(10, top, W - 11, bottom), i);
-        wire::cell(p, wire::box(12, top, 53, bottom), shortDate(t.date), kTextDimmed, dateFont);
-        wire::cell(p, wire::box(52, top, 89, bottom), t.phase, isMidOrLatePhase(t.phase) ? kTextPrimary : kTextDimmed,
-                   phaseFont);
+        dense::zebraRow(p, box(10, top, W - 11, bottom), i);
+        wire::cell(p, box(12, top, 53, bottom), shortDate(t.date), kTextDimmed, dateFont, left);
+        wire::cell(p, box(52, top, 89, bottom), t.phase, isMidOrLatePhase(t.phase) ? kTextPrimary : kTextDimmed,
+                   phaseFont, left);
         const bool terminated = t.status == QLatin1String("TERMINATED");
-        wire::cell(p, wire::box(90, top, 153, bottom), terminated ? tr_("TERMINATED") : tr_("SUSPENDED"),
-                   terminated ? kShort : kAccent, badgeFont);
-        wire::cell(p, wire::box(154, top, W - 15, bottom), t.sponsor, kTextPrimary, sponsorFont, Qt::AlignLeft,
-                   W - 170);
+        wire::cell(p, box(90, top, 153, bottom), terminated ? tr_("TERMINATED") : tr_("SUSPENDED"),
+                   terminated ? kShort : kAccent, badgeFont, left);
+        wire::cell(p, box(154, top, W - 15, bottom), t.sponsor, kTextPrimary, sponsorFont, left, W - 170);
     }
     p.setFont(base);
     dense::legendFooter(

@@ -71,6 +71,12 @@ void heading(QPainter& p, int left, int right, const QString& text, Qt::Alignmen
     p.drawText(box(left, kHeadingTop, right, kHeadingBottom), align | Qt::AlignVCenter, text);
 }
 
+void heading(QPainter& p, const dense::TableSpan& side, int left, int right, const QString& text, Qt::Alignment align) {
+    p.setFont(font(baseFont(), 8, 700));
+    p.setPen(kColHeaderAmber);
+    p.drawText(side.box(box(left, kHeadingTop, right, kHeadingBottom)), side.align(align | Qt::AlignVCenter), text);
+}
+
 void rule(QPainter& p, int y, int width) { p.fillRect(box(10, y, width - 10, y), kBorder); }
 
 void zebra(QPainter& p, const QRect& band, int index) {
@@ -93,6 +99,15 @@ void cell(QPainter& p, const QRect& c, const QString& text, const QColor& colour
         return;
     }
     p.drawText(c, align | Qt::AlignVCenter, shown);
+}
+
+void cell(QPainter& p, const dense::TableSpan& side, const QRect& c, const QString& text, const QColor& colour,
+          const QFont& f, Qt::Alignment align, int elideWidth) {
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    if (!text.isRightToLeft())
+        p.setLayoutDirection(Qt::LeftToRight);
+    cell(p, side.box(c), text, colour, f, side.align(align), elideWidth);
+    p.setLayoutDirection(desk);
 }
 
 QString shownNote(const QString& english) {

@@ -15,6 +15,10 @@ class QComboBox;
 class QPainter;
 class QWidget;
 
+namespace quorvane::dense {
+struct TableSpan;
+}
+
 namespace quorvane::wire {
 
 // The painter's base font at a point size, weight and letter spacing (percent).
@@ -48,6 +52,10 @@ inline constexpr int kRowStep = 19;
 QRect rowBand(int index, int width);
 bool rowFits(int index, int height);
 void heading(QPainter& p, int left, int right, const QString& text, Qt::Alignment align = Qt::AlignLeft);
+// The heading placed through the table's span: at its mirrored place, its alignment turned, on an
+// Arabic desk.
+void heading(QPainter& p, const dense::TableSpan& side, int left, int right, const QString& text,
+             Qt::Alignment align = Qt::AlignLeft);
 void rule(QPainter& p, int y, int width);
 // Even rows get the zebra band.
 void zebra(QPainter& p, const QRect& band, int index);
@@ -57,6 +65,11 @@ void zebra(QPainter& p, const QRect& band, int index);
 // set smaller, or drawn as "—" when it still does not fit.
 void cell(QPainter& p, const QRect& cell, const QString& text, const QColor& colour, const QFont& font,
           Qt::Alignment align = Qt::AlignLeft, int elideWidth = -1);
+// The cell placed through the table's span, as the heading is; a text without right-to-left
+// letters (a figure, a ticker, a time) is drawn left to right in its place, so a sign stays before
+// its figure ("+12%").
+void cell(QPainter& p, const dense::TableSpan& side, const QRect& cell, const QString& text, const QColor& colour,
+          const QFont& font, Qt::Alignment align = Qt::AlignLeft, int elideWidth = -1);
 
 // An English note or feed status in the trader's language: failure statuses through trStatus,
 // everything else through tr_.

@@ -26,6 +26,7 @@
 #include "StandinDocuments.h"
 #include "TraderLook.h"
 #include "StandinOutsideSources.h"
+#include "StandinWires.h"
 #include "core/DisplayClock.h"
 #include "core/numtext.h"
 #include "core/Translation.h"
@@ -37,6 +38,8 @@
 #include "panels/economy/ConfidenceHeatmapWindow.h"
 #include "panels/economy/EconSurpriseWindow.h"
 #include "panels/economy/JoltsWindow.h"
+#include "panels/economy/EuMacroWindow.h"
+#include "panels/economy/IntlMacroWindow.h"
 #include "panels/economy/LoanDelinquencyWindow.h"
 #include "panels/economy/OecdCliWindow.h"
 #include "panels/economy/ProductSuppliedWindow.h"
@@ -49,32 +52,59 @@
 #include "panels/macro/FredIndicatorWindow.h"
 #include "panels/filings/EdgarTapeWindow.h"
 #include "panels/filings/FilingRows.h"
+#include "panels/filings/FinancialsSheetWindow.h"
+#include "panels/filings/StockScreenerWindow.h"
+#include "panels/filings/tests/FilingsTestKit.h"
+#include "panels/macro/HousingWindow.h"
+#include "panels/macro/MacroSheetWindow.h"
+#include "panels/macro/MetricsPanelWindow.h"
 #include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/RatesFormats.h"
+#include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/rates/YieldCurveWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
 #include "panels/research/FundBrowserWindow.h"
+#include "panels/research/FundamentalsWindow.h"
 #include "panels/research/InsiderActivityWindow.h"
 #include "panels/research/InstitutionalOwnershipWindow.h"
 #include "panels/research/PeerComparisonWindow.h"
 #include "panels/positioning/CotReportWindow.h"
 #include "panels/positioning/FtdWindow.h"
 #include "panels/positioning/PutCallRatioWindow.h"
+#include "panels/positioning/RegShoWindow.h"
 #include "panels/positioning/ShortInterestWindow.h"
 #include "panels/positioning/ShortVolumeWindow.h"
 #include "panels/research/tests/ResearchTestKit.h"
+#include "panels/scanners/BreadthScannerWindow.h"
+#include "panels/scanners/CatalystFeedWindow.h"
+#include "panels/scanners/CorpActionsFeedWindow.h"
+#include "panels/scanners/EarningsCalendarWindow.h"
 #include "panels/scanners/FdaCatalystWindow.h"
+#include "panels/scanners/HaltsWindow.h"
+#include "panels/scanners/IntelScreenWindow.h"
+#include "panels/scanners/IpoPipelineWindow.h"
+#include "panels/scanners/MacroDashboardWindow.h"
+#include "panels/scanners/MarketMonitorWindow.h"
+#include "panels/scanners/OpexWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
+#include "panels/scanners/PennyScannerWindow.h"
+#include "panels/scanners/PreMarketScannerWindow.h"
+#include "panels/scanners/PredictionMarketsWindow.h"
 #include "panels/scanners/ScannerPanelWindow.h"
 #include "panels/scanners/SectorTreemapWindow.h"
 #include "panels/scanners/ServiceFeed.h"
+#include "panels/scanners/TrialSetbacksWindow.h"
 #include "panels/scanners/tests/ScannerTestKit.h"
 #include "panels/xasset/CryptoFundingWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
@@ -88,6 +118,7 @@
 #include "panels/xasset/SectorRotationWindow.h"
 #include "panels/xasset/StablecoinPegWindow.h"
 #include "panels/xasset/VolTermWindow.h"
+#include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "studies/WindTunnel.h"
 #include "taperesearch/HedgeTapeWindow.h"
@@ -126,7 +157,8 @@ struct TableRow {
     std::function<Opened(testkit::HttpService&)> open;
     // How far below its heads the table's rows reach, where another table follows (0: the panel's end).
     int bodyHeight = 0;
-    // A title the panel paints in a band of its own, read from the right with the table.
+    // A title the panel paints in a band of its own (or a banner over the rows), read from the
+    // right with the table.
     const char* title = nullptr;
 };
 
@@ -134,6 +166,78 @@ template <class Panel>
 std::unique_ptr<Panel> sized(Panel* panel) {
     panel->resize(900, 560);
     return std::unique_ptr<Panel>(panel);
+}
+
+// The six penny lists, each its own symbols so that a card's first column is told from another's.
+QByteArray pennyLists() {
+    QJsonObject root{{"as_of_ms", double(researchtest::kNowMs)}};
+    int list = 0;
+    for (const char* key : PennyScannerWindow::listKeys()) {
+        QJsonArray rows;
+        for (int i = 0; i < 4; ++i)
+            rows.append(QJsonObject{{"symbol", QStringLiteral("P%1%2").arg(QChar(u'A' + list)).arg(i)},
+                                    {"price", 2.5 + i},
+                                    {"chg_pct", 14.0 - 3 * i},
+                                    {"gap_pct", 6.0},
+                                    {"float", 12e6},
+                                    {"rvol", 4.0}});
+        root.insert(QLatin1String(key), rows);
+        ++list;
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// A quote for every instrument of the macro monitor, each a little up on the day.
+QByteArray macroQuotes() {
+    QJsonArray quotes;
+    double last = 100;
+    for (const auto& ins : MacroDashboardWindow::instruments()) {
+        quotes.append(QJsonObject{{"symbol", ins.symbol},
+                                  {"last", last},
+                                  {"prev_close", last - 1},
+                                  {"change", 1.0},
+                                  {"change_pct", 100.0 / (last - 1)},
+                                  {"open", last - 1},
+                                  {"high", last + 2},
+                                  {"low", last - 2}});
+        last += 10;
+    }
+    return QJsonDocument(QJsonObject{{"quotes", quotes}}).toJson(QJsonDocument::Compact);
+}
+
+// Four names within a few percent of their 52-week lows, none near a high.
+QByteArray breadthLows() {
+    QJsonArray stocks;
+    for (int i = 0; i < 4; ++i)
+        stocks.append(QJsonObject{{"symbol", QStringLiteral("LOW%1").arg(i)},
+                                  {"sector", "Energy"},
+                                  {"price", 51.0 + i},
+                                  {"fiftyTwoWeekHigh", 100.0},
+                                  {"fiftyTwoWeekLow", 50.0},
+                                  {"changePercent", -1.5}});
+    return QJsonDocument(QJsonObject{{"stocks", stocks}}).toJson(QJsonDocument::Compact);
+}
+
+// The replay service of one session of eight names, each window one print a name.
+void monitorService(testkit::HttpService& service) {
+    service.setHandler(QStringLiteral("/api/panels/market-monitor"), [](const testkit::HttpRequestRecord& r) {
+        const auto json = [](const QJsonObject& o) {
+            return testkit::HttpReply::json(QJsonDocument(o).toJson(QJsonDocument::Compact));
+        };
+        if (!r.queryItem(QStringLiteral("list")).isEmpty())
+            return json({{"sessions", QJsonArray{"20260305"}}});
+        if (r.queryItem(QStringLiteral("from")).isEmpty()) {
+            QJsonArray symbols;
+            for (int i = 0; i < 8; ++i)
+                symbols.append(QJsonObject{{"s", QStringLiteral("MM%1").arg(i)}, {"open", 10}});
+            return json({{"sessionStartNs", "1772721000000000000"}, {"durationMs", 1000000}, {"symbols", symbols}});
+        }
+        const int from = r.queryItem(QStringLiteral("from")).toInt();
+        QJsonArray prints;
+        for (int i = 0; i < 8; ++i)
+            prints.append(QJsonArray{from, i, 10.5 - 0.25 * i, 100 * (i + 1)});
+        return json({{"prints", prints}, {"to", r.queryItem(QStringLiteral("to")).toInt()}});
+    });
 }
 
 QByteArray marketBoard() {
@@ -157,6 +261,21 @@ Opened fedTable(Panel* raw, const char* path, Field field) {
     if (document)
         panel->onFetched(document->make(kClock));
     const Panel* p = panel.get();
+    return Opened{std::move(panel), [p, field] {
+                      QStringList out;
+                      for (const auto& r : p->rows())
+                          out << QString(std::invoke(field, r));
+                      return out;
+                  }};
+}
+
+// A table fed the stand-in's answer as a wire's feed sends it, its first column the rows' `field`.
+template <class Panel, class Field>
+Opened wireFed(Panel* raw, const QByteArray& answer, Field field) {
+    auto panel = sized(raw);
+    panel->onFetched(answer);
+    const Panel* p = panel.get();
+    EXPECT_FALSE(p->rows().isEmpty());
     return Opened{std::move(panel), [p, field] {
                       QStringList out;
                       for (const auto& r : p->rows())
@@ -200,12 +319,15 @@ std::unique_ptr<PatternMemoryWindow> patternAnswer(testkit::HttpService& service
     return panel;
 }
 
-// A hero tape fed the stand-in's document: its rows (`rows`) have no heads, so their first and
-// last cells (`cells`) stand for them.
+// A table without heads (a hero tape's, a list's) fed the stand-in's document: the first and last
+// cells (`cells`) of its first row (`rows`) stand for the heads.
 template <class Panel, class Rows, class Cells>
-Opened heroTape(Panel* raw, const QByteArray& document, Rows rows, Cells cells) {
+Opened headless(Panel* raw, const QByteArray& document, Rows rows, Cells cells) {
     auto panel = sized(raw);
-    panel->onFetched(document);
+    // A panel fed its answer already is handed an empty document.
+    if constexpr (requires { raw->onFetched(document); })
+        if (!document.isEmpty())
+            panel->onFetched(document);
     const Panel* p = panel.get();
     const auto& list = std::invoke(rows, *p);
     EXPECT_FALSE(list.isEmpty());
@@ -627,23 +749,268 @@ const TableRow kTables[] = {
     {"awardTape", "", "",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/nasa-contracts";
-         return heroTape(new AwardTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("NASA")),
+         return headless(new AwardTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("NASA")),
                          standin::awardTapeJson(path, kClock), &AwardTapeWindow::awards,
-                         [](const AwardTapeWindow::Award& a) { return std::pair{a.recipient, a.amountText}; });
-     }},
+                         [](const AwardTapeWindow::Award& a) {
+                             return std::pair{a.recipient, a.amountText};
+                         });
+     },
+     0, "LARGEST AWARDS"},
     {"edgarTape", "", "",
      [](testkit::HttpService&) {
          const char* path = "/api/panels/buyback-filings";
-         return heroTape(new EdgarTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("BUYBACKS")),
+         return headless(new EdgarTapeWindow(nullptr, QString::fromLatin1(path), QStringLiteral("BUYBACKS")),
                          standin::filingTapeJson(path, kClock), &EdgarTapeWindow::filings,
-                         [](const EdgarTapeWindow::Filing& f) { return std::pair{f.ticker, filings::dateTail(f.date)}; });
+                         [](const EdgarTapeWindow::Filing& f) {
+                             return std::pair{f.ticker, filings::dateTail(f.date)};
+                         });
      }},
     {"activistStakes", "", "",
      [](testkit::HttpService&) {
-         return heroTape(new ActivistStakesWindow(nullptr), standin::activistStakesJson(kClock),
+         return headless(new ActivistStakesWindow(nullptr), standin::activistStakesJson(kClock),
                          &ActivistStakesWindow::filings, [](const ActivistStakesWindow::Filing& f) {
                              return std::pair{f.ticker, filings::dateTail(f.date)};
                          });
+     }},
+    {"regSho", "", "",
+     [](testkit::HttpService&) {
+         return headless(new RegShoWindow(nullptr),
+                         standin::generatedDocumentFor(QString::fromLatin1(RegShoWindow::kPath))->make(kClock),
+                         &RegShoWindow::thresholdItems, [](const RegShoWindow::Item& i) {
+                             return std::pair{i.symbol, i.name};
+                         });
+     }},
+    {"trialSetbacks", "", "",
+     [](testkit::HttpService&) {
+         return headless(new TrialSetbacksWindow(nullptr), standin::trialSetbacksJson(researchtest::kNowMs),
+                         &TrialSetbacksWindow::trials, [](const TrialSetbacksWindow::Trial& t) {
+                             return std::pair{TrialSetbacksWindow::shortDate(t.date), t.sponsor};
+                         });
+     },
+     0, "RECENT SETBACKS"},
+    {"pennyScanner", "Sym", "RVOL",
+     [](testkit::HttpService&) {
+         auto panel = sized(new PennyScannerWindow(nullptr));
+         panel->onFetched(pennyLists());
+         const PennyScannerWindow* p = panel.get();
+         // The first card's symbols, under its own heads.
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->payload().lists.front())
+                               out << r.symbol;
+                           return out;
+                       }};
+     }},
+    {"treasuryAuctions", "", "",
+     [](testkit::HttpService&) {
+         return headless(new TreasuryAuctionsWindow(nullptr), standin::treasuryAuctionsJson(kClock),
+                         &TreasuryAuctionsWindow::auctions, [](const TreasuryAuctionsWindow::Auction& a) {
+                             return std::pair{a.auctionDate.mid(5), QString::number(a.indirectPct, 'f', 0) + u'%'};
+                         });
+     },
+     0, "RECENT AUCTIONS (most recent first)"},
+    {"debtComposition", "", "",
+     [](testkit::HttpService&) {
+         return headless(
+             new DebtCompositionWindow(nullptr), standin::debtCompositionJson(kClock), &DebtCompositionWindow::classes,
+             [](const DebtCompositionWindow::Cls& c) {
+                 return std::pair{DebtCompositionWindow::shownClass(c.label), QString::number(c.share, 'f', 1) + u'%'};
+             });
+     },
+     0, "BY INSTRUMENT"},
+    {"metricsList", "", "",
+     [](testkit::HttpService&) {
+         return headless(new MetricsPanelWindow(nullptr, QString(), QStringLiteral("ENERGY INVENTORIES"), 3600000),
+                         standin::energyMetricsJson(kClock), &MetricsPanelWindow::metrics,
+                         [](const MetricsPanelWindow::Metric& m) {
+                             return std::pair{m.label, m.change};
+                         });
+     },
+     0, "INDICATORS"},
+    {"housing", "", "",
+     [](testkit::HttpService&) {
+         return headless(new HousingWindow(nullptr), standin::housingJson(kClock), &HousingWindow::metrics,
+                         [](const HousingWindow::Metric& m) {
+                             return std::pair{m.label, m.value};
+                         });
+     },
+     0, "FINANCING"},
+    {"intlMacro", "Country", "C/A%",
+     [](testkit::HttpService&) {
+         return fedTable(new IntlMacroWindow(nullptr), IntlMacroWindow::kPath,
+                         [](const IntlMacroWindow::Row& r) { return trCountry(r.country); });
+     },
+     0, "MAJOR ECONOMIES - LATEST ANNUAL"},
+    {"euMacro", "Country", "Unemp",
+     [](testkit::HttpService&) {
+         return fedTable(new EuMacroWindow(nullptr), EuMacroWindow::kPath,
+                         [](const EuMacroWindow::Row& r) { return trCountry(r.name); });
+     },
+     0, "INFLATION vs UNEMPLOYMENT  ANNUAL %"},
+    {"stockScreener", "SYM", "Z",
+     [](testkit::HttpService&) {
+         auto panel = sized(new StockScreenerWindow(nullptr, nullptr));
+         panel->onRows(standin::filingScreenerJson(kClock));
+         const StockScreenerWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << r.ticker;
+                           return out;
+                       }};
+     }},
+    {"financialsSheet", "", "",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FinancialsSheetWindow(nullptr, nullptr));
+         panel->onSheet(
+             QJsonDocument(filingstest::documentFor(&standin::financialsJson, QStringLiteral("NVDA"))).toJson());
+         const FinancialsSheetWindow* p = panel.get();
+         const int shown = FinancialsSheetWindow::columnsFor(900, int(p->periods().size())).count;
+         EXPECT_GT(shown, 0);
+         // The statement lines have no head: the oldest quarter shown stands for the first.
+         return Opened{std::move(panel),
+                       [p] {
+                           QStringList out;
+                           for (const auto& r : p->rows())
+                               out << (r.computed ? tr_(r.label) : trServiceSentence(r.label));
+                           return out;
+                       },
+                       shown > 0 ? uiQuarterShown(p->periods().at(shown - 1)) : QString(), tr_("trend")};
+     }},
+    // Its last head is a sensed word; the one before it stands for the far side.
+    {"macroDashboard", "LAST", "DAY HI",
+     [](testkit::HttpService&) {
+         auto panel = sized(new MacroDashboardWindow(nullptr, nullptr));
+         panel->onQuotes(macroQuotes());
+         return Opened{std::move(panel), [] {
+                           QStringList out;
+                           for (const auto& ins : MacroDashboardWindow::instruments())
+                               out << QString::fromLatin1(ins.symbol);
+                           return out;
+                       }};
+     }},
+    {"breadthLows", "SYMBOL", "%CHG",
+     [](testkit::HttpService&) {
+         auto panel = sized(new BreadthScannerWindow(nullptr));
+         panel->recompute(breadthLows());
+         const BreadthScannerWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& s : p->nearLows())
+                               out << s.symbol;
+                           return out;
+                       }};
+     }},
+    {"marketMonitor", "SYM", "SZ",
+     [](testkit::HttpService& service) {
+         monitorService(service);
+         auto panel = sized(new MarketMonitorWindow(nullptr));
+         MarketMonitorWindow* p = panel.get();
+         EXPECT_TRUE(QTest::qWaitFor([p] { return p->loaded() && !p->busy(); }, testkit::kMustHappenMs));
+         p->replayTimer()->stop();
+         // The names of the grid's first column.
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           const int rows = MarketMonitorWindow::gridRowsPerColumn(p->height(), 37);
+                           for (const auto& r : p->rows())
+                               if (out.size() < rows)
+                                   out << r.symbol;
+                           return out;
+                       }};
+     }},
+    {"fundamentals", "VALUATION", "ANALYST CONSENSUS",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FundamentalsWindow(nullptr));
+         panel->onFetched(standin::generatedDocumentFor(QString::fromLatin1(FundamentalsWindow::kPath))->make(kClock));
+         // The valuation block's lines, under its title.
+         return Opened{std::move(panel), [] {
+                           QStringList out;
+                           for (const char* label : {"PEG", "EV/EBITDA", "Div Yield", "Payout"})
+                               out << tr_(label);
+                           return out;
+                       }};
+     }},
+    {"macroSheet", "SERIES", "AS OF",
+     [](testkit::HttpService&) {
+         const QString path = QStringLiteral("/api/panels/bls-labor-table");
+         auto panel = sized(new MacroSheetWindow(nullptr, QStringLiteral("US LABOR MARKET"),
+                                                 QStringLiteral("BLS \u00b7 Employment Situation / JOLTS"), path));
+         const std::optional<QByteArray> document = standin::macroDocumentFor(path, kClock);
+         EXPECT_TRUE(document.has_value());
+         if (document)
+             panel->onFetched(*document);
+         const MacroSheetWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           // A row's label by its sense on a sheet, else its own row.
+                           QStringList out;
+                           for (const auto& r : p->rows()) {
+                               const QString sensed = trProbe(r.label + QStringLiteral(" (a macro sheet's row)"));
+                               out << (sensed.isEmpty() ? trShown(r.label) : sensed);
+                           }
+                           return out;
+                       }};
+     }},
+    // The wires' feeds; each table is read by its symbol column, the one a click walks to.
+    {"halts", "Symbol", "Resume",
+     [](testkit::HttpService&) {
+         return wireFed(new HaltsWindow(nullptr), standin::haltsJson(researchtest::kNowMs), &HaltsWindow::Row::symbol);
+     }},
+    {"catalystFeed", "Ticker", "Filing",
+     [](testkit::HttpService&) {
+         return wireFed(new CatalystFeedWindow(nullptr), standin::catalystsJson(researchtest::kNowMs),
+                        &CatalystFeedWindow::Row::ticker);
+     }},
+    {"corpActionsFeed", "Symbol", "Company",
+     [](testkit::HttpService&) {
+         return wireFed(new CorpActionsFeedWindow(nullptr), standin::corpActionsFeedJson(researchtest::kNowMs),
+                        &CorpActionsFeedWindow::Row::symbol);
+     }},
+    {"ipoPipeline", "Ticker", "Company",
+     [](testkit::HttpService&) {
+         return wireFed(new IpoPipelineWindow(nullptr), standin::ipoPipelineJson(researchtest::kNowMs),
+                        &IpoPipelineWindow::Row::ticker);
+     }},
+    {"regulatoryWire", "Date", "Document",
+     [](testkit::HttpService&) {
+         return fedTable(new RegulatoryWindow(nullptr), "/api/panels/regulatory", &RegulatoryWindow::Row::date);
+     }},
+    {"bankStress", "Failed", "DIF Cost",
+     [](testkit::HttpService&) {
+         return fedTable(new BankStressWindow(nullptr), "/api/panels/bank-stress", &BankStressWindow::Row::date);
+     }},
+    {"cds", "Time", "Action",
+     [](testkit::HttpService&) {
+         return fedTable(new CdsWindow(nullptr), "/api/panels/cds", &CdsWindow::Trade::time);
+     }},
+    {"predictionMarkets", "", "",
+     [](testkit::HttpService&) {
+         return headless(new PredictionMarketsWindow(nullptr), standin::predictionMarketsJson(researchtest::kNowMs),
+                         &PredictionMarketsWindow::rows, [](const PredictionMarketsWindow::Row& r) {
+                             return std::pair{r.title, dense::fmtCompactDollars(r.liquidity)};
+                         });
+     }},
+    {"earningsCalendar", "SYM", "MKT CAP",
+     [](testkit::HttpService&) {
+         return wireFed(new EarningsCalendarWindow(), standin::earningsCalendarJson(researchtest::kNowMs),
+                        &EarningsCalendarWindow::Earnings::symbol);
+     }},
+    {"intelScreen", "Ticker", "Why \u2014 every component, printed",
+     [](testkit::HttpService&) {
+         return wireFed(new IntelScreenWindow(nullptr), standin::intelScreenJson(researchtest::kNowMs, {}),
+                        &IntelScreenWindow::Row::symbol);
+     }},
+    {"opex", "", "",
+     [](testkit::HttpService&) {
+         return headless(new OpexWindow(nullptr), standin::opexJson(researchtest::kNowMs), &OpexWindow::events,
+                         [](const OpexWindow::Ev& e) {
+                             return std::pair{e.label, e.days == 0 ? tr_("today") : trCountArg("%1d", "%1d", e.days)};
+                         });
+     }},
+    {"preMarketScanner", "Ticker", "Tag",
+     [](testkit::HttpService&) {
+         auto* scanner = new PreMarketScannerWindow();
+         return wireFed(scanner, scannertest::goodReply(scanner->feed()->spec(), 6),
+                        &PreMarketScannerWindow::Mover::symbol);
      }},
     {"hedgeTape", "TIME", "SINCE START",
      [](testkit::HttpService&) {
@@ -920,13 +1287,20 @@ bool paintsHead(const RecordedText& t, const QString& shown) {
 // The first and last heads of one head row, as shown: the first painted pair on one baseline
 // (within `slack`: the cells of a row without heads may differ in size), so a title or a banner
 // holding the first head's word is not taken for the table's.
+// A row's cell on a right-to-left line is painted as several runs (a count apart from its word):
+// there a run of the cell's letters stands for it.
 std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts& texts, const QString& first,
                                                             const QString& last, double slack) {
+    const auto wordOf = [](const RecordedText& t, const QString& shown) {
+        const QString run = t.text.trimmed();
+        return run.size() >= 2 && run.isRightToLeft() && shown.contains(run);
+    };
     for (const RecordedText& f : texts.texts()) {
         if (!paintsHead(f, first))
             continue;
         for (const RecordedText& l : texts.texts())
-            if (&l != &f && std::abs(l.pos.y() - f.pos.y()) <= slack && paintsHead(l, last))
+            if (&l != &f && std::abs(l.pos.y() - f.pos.y()) <= slack &&
+                (paintsHead(l, last) || (slack > 0 && wordOf(l, last))))
                 return {&f, &l};
     }
     return {nullptr, nullptr};

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "LocaleScope.h"
@@ -294,6 +295,29 @@ TEST_F(CorporateBlueprint, SwitchesOpenFocusedAndPinTheTransition) {
     sandbox.setEnv("QUORVANE_BLUEPRINT_ANIM_T", "not a number");
     panel->startTransition(QRect());
     EXPECT_DOUBLE_EQ(panel->progress(), 0.0);
+}
+
+// On an Arabic desk the identity strip reads from the right, the CIK first at the right edge,
+// and the central node reads its symbol at its right and its signed change at its left.
+TEST_F(CorporateBlueprint, AnArabicDeskReadsTheStripAndTheNodeFromTheRight) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("NVDA"));
+    auto panel = loaded(&bus, QStringLiteral("NVDA"));
+    const RecordedTexts texts = recordedTexts(panel.get());
+    const std::string all = texts.all().join('|').toStdString();
+    const auto* cik = texts.find(tr_("CIK"));
+    const auto* change = texts.find(QStringLiteral("\u22121.50%"));
+    const auto head = std::find_if(texts.texts().cbegin(), texts.texts().cend(),
+                                   [](const auto& t) { return t.text.startsWith(QStringLiteral("NVDA   ")); });
+    ASSERT_TRUE(cik && change) << all;
+    ASSERT_NE(head, texts.texts().cend()) << all;
+    EXPECT_NEAR(cik->pos.x() + cik->width, panel->width() - 10, 2.0) << "the strip starts at the right edge";
+    const QRect node = panel->nodeRect();
+    EXPECT_NEAR(head->pos.x() + head->width, node.right() - 7, 2.0) << "the symbol at the node's right";
+    EXPECT_NEAR(change->pos.x(), node.left() + 8, 2.0) << "its change at the node's left, signed in front";
 }
 
 // The places the filing names (the state of incorporation, the jurisdiction clusters, a member's

@@ -107,11 +107,11 @@ TEST_F(FilingTapes, AnArabicDeskReadsTheHeroFromTheRightItsLabelBeforeTheFigure)
     const i18n_testing::EnglishAfterScope backToEnglish;
     setCurrentLocale(QStringLiteral("ar"));
     auto tape = make<AwardTapeWindow>(QStringLiteral("/api/panels/nasa-contracts"), QStringLiteral("NASA"));
-    tape->onFetched(json({{"rows", QJsonArray{QJsonObject{{"recipient", "SpaceX"}, {"agency", "NASA"},
-                                                          {"amount_str", "$1.2B"}}}},
-                          {"hero_str", "$3.1B"},
-                          {"hero_label", "SPACE AWARDS"},
-                          {"sub", "launch contracts"}}));
+    tape->onFetched(
+        json({{"rows", QJsonArray{QJsonObject{{"recipient", "SpaceX"}, {"agency", "NASA"}, {"amount_str", "$1.2B"}}}},
+              {"hero_str", "$3.1B"},
+              {"hero_label", "SPACE AWARDS"},
+              {"sub", "launch contracts"}}));
     const auto texts = recordedTexts(tape.get());
     const auto* figure = textOf(texts, QStringLiteral("$3.1B"));
     const auto* label = textOf(texts, tr_("SPACE AWARDS"));

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -123,6 +124,33 @@ TEST_F(StockScorecard, MessagesAndChips) {
     card->onSymbolChanged(QStringLiteral("MSFT"));
     EXPECT_TRUE(card->tests().isEmpty());
     EXPECT_TRUE(paints(card.get(), QStringLiteral("Scorecard unavailable \u2014 timeout")));
+}
+
+// On an Arabic desk the card reads from the right: the score strip starts at the right edge with
+// its caption before the score, each test's name stands at the right and its figures at the
+// left, and a signed figure keeps its sign before it.
+TEST_F(StockScorecard, AnArabicDeskReadsTheCardFromTheRight) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    card->onCard(R"({"piotroski":{"score":3,"scored":9,"tests":[
+            {"label":"Positive net income","detail":"NI 1.97 vs 0.61","pass":true}]},
+        "quality":{"dilutionPct":1.5}})");
+    const auto texts = recordedTexts(card.get());
+    const auto* caption = texts.find(tr_("F-SCORE"));
+    const auto* score = texts.find(QStringLiteral("3/9"));
+    const auto* dilution = texts.find(QStringLiteral("+1.50%"));
+    const auto* test = texts.find(trServiceSentence(QStringLiteral("Positive net income")));
+    ASSERT_TRUE(caption && score && dilution && test) << texts.all().join('|').toStdString();
+    const double W = card->width();
+    EXPECT_NEAR(caption->pos.x() + caption->width, W - 10, 2.0) << "the strip starts at the right edge";
+    EXPECT_LT(score->pos.x() + score->width, caption->pos.x()) << "the score after its caption, to its left";
+    EXPECT_LT(dilution->pos.x(), score->pos.x()) << "the chips after the score";
+    EXPECT_GT(test->pos.x(), W / 2) << "the test's name at the right";
+    const auto detail = std::find_if(texts.texts().cbegin(), texts.texts().cend(),
+                                     [](const auto& t) { return t.text.contains(QStringLiteral("1.97")); });
+    ASSERT_NE(detail, texts.texts().cend());
+    EXPECT_LT(detail->pos.x() + detail->width, W / 2) << "its figures at the left";
 }
 
 // The tests and the figures behind them come from the service in English: the nine it scores,

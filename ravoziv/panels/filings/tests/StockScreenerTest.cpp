@@ -114,6 +114,22 @@ TEST_F(StockScreener, ChipRingAndSortCaptionsSendTheirQuery) {
     EXPECT_EQ(int(backend.service.requestsFor(QStringLiteral("/api/panels/stock-screener")).size()), before);
 }
 
+// On an Arabic desk the columns read from the right, and a click on a head sorts the column
+// drawn there, not the one that stands there on an English desk.
+TEST_F(StockScreener, OnAnArabicDeskAClickOnAHeadSortsTheColumnDrawnThere) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    ASSERT_TRUE(answerAfter(screener.get(), [&] { screener->show(); }));
+    const auto texts = recordedTexts(screener.get());
+    const auto* sym = texts.find(tr_("SYM"));
+    const auto* growth = texts.find(trShown(QStringLiteral("GROWTH")));
+    ASSERT_TRUE(sym && growth) << texts.all().join('|').toStdString();
+    EXPECT_GT(sym->pos.x(), screener->width() / 2.0) << "the first column at the right";
+    const QPoint at(int(growth->pos.x() + growth->width / 2), int(growth->pos.y()) - 4);
+    ASSERT_TRUE(answerAfter(screener.get(), [&] { press(screener.get(), at); }));
+    EXPECT_EQ(lastQuery().queryItemValue("sort"), QStringLiteral("revenueGrowth"));
+}
+
 TEST_F(StockScreener, ARowClickWalksTheDeskToItsTicker) {
     ASSERT_TRUE(answerAfter(screener.get(), [&] { screener->show(); }));
     repaint(screener.get());

@@ -379,10 +379,19 @@ TEST_F(MacroSheetInLocale, TheCadenceCaptionAndThePriorChangeCaptionKeepToTheirC
     for (const char* code : {"en", "de", "ja", "ar"}) {
         setCurrentLocale(QString::fromLatin1(code));
         testing_support::RecordedTexts texts;
-        const QImage shown = sheetPicture(&texts);
+        QImage shown = sheetPicture(&texts);
         if (qEnvironmentVariableIsSet("QUORVANE_I18N_SHOT_DIR"))
             shown.save(qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR") +
                        QStringLiteral("/macro-sheet-%1.png").arg(code));
+        // An Arabic desk reads the sheet from the right, every cell mirrored: seen in a mirror,
+        // its cells stand where the English sheet's do.
+        if (QLatin1String(code) == QLatin1String("ar")) {
+            shown = shown.mirrored(true, false);
+            QList<testing_support::RecordedText> runs = texts.texts();
+            for (testing_support::RecordedText& t : runs)
+                t.pos.setX(shown.width() - t.pos.x() - t.width);
+            texts = testing_support::RecordedTexts(runs);
+        }
         const testing_support::RecordedText* fq = texts.find(tr_("FQ"));
         const testing_support::RecordedText* pct = texts.find(QStringLiteral("%\u0394"));
         ASSERT_TRUE(fq) << code << ": the cadence caption is drawn whole: " << texts.all().join('|').toStdString();
@@ -816,7 +825,9 @@ TEST_F(MacroSheetInLocale, EveryCaptionAndDateKeepsToItsCellInTheLongerLanguages
         EXPECT_GE(captions, 8) << "the sheet admits its range and change columns at this width";
 
         // Each row ends in its AS OF date, one run or (right to left) a run per direction: a clear
-        // gap to the value before it on the line.
+        // gap to the value before it on the line. An Arabic desk reads the row from the right, so
+        // there the row ends at its left edge.
+        const bool fromTheRight = QLatin1String(c.code) == QLatin1String("ar");
         const QStringList dateTexts = {uiDate(QDate(2025, 12, 18), QStringLiteral("d MMM")),
                                        uiDate(QDate(2025, 12, 11), QStringLiteral("d MMM"))};
         const auto ofTheDate = [&](const testkit::PaintedRun& run) {
@@ -829,17 +840,20 @@ TEST_F(MacroSheetInLocale, EveryCaptionAndDateKeepsToItsCellInTheLongerLanguages
             for (const testkit::PaintedRun& run : page.runs)
                 if (run.box.center().y() > row.top() && run.box.center().y() < row.bottom())
                     line.append(&run);
-            std::sort(line.begin(), line.end(),
-                      [](const auto* a, const auto* b) { return a->box.right() > b->box.right(); });
+            std::sort(line.begin(), line.end(), [fromTheRight](const auto* a, const auto* b) {
+                return fromTheRight ? a->box.left() < b->box.left() : a->box.right() > b->box.right();
+            });
             qsizetype k = 0;
-            qreal dateLeft = row.right();
-            while (k < line.size() && ofTheDate(*line[k]))
-                dateLeft = std::min(dateLeft, line[k++]->box.left());
+            qreal dateInner = fromTheRight ? row.left() : row.right();
+            while (k < line.size() && ofTheDate(*line[k])) {
+                const QRectF& box = line[k++]->box;
+                dateInner = fromTheRight ? std::max(dateInner, box.right()) : std::min(dateInner, box.left());
+            }
             ASSERT_GT(k, 0) << "a row ends in its date";
             ASSERT_LT(k, line.size());
             const testkit::PaintedRun* last = line[k - 1];
-            const qreal before = line[k]->box.right();
-            EXPECT_GE(dateLeft - before, 6.0) << "the date " << last->text.toStdString() << " meets the cell before it";
+            const qreal gap = fromTheRight ? line[k]->box.left() - dateInner : dateInner - line[k]->box.right();
+            EXPECT_GE(gap, 6.0) << "the date " << last->text.toStdString() << " meets the cell before it";
         }
     }
 }

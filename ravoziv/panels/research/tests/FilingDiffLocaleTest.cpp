@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 #include "ResearchTestKit.h"
 #include "core/Translation.h"
 #include "panels/research/FilingDiffWindow.h"
@@ -79,3 +81,33 @@ TEST(FilingDiffLocale, CountsAndYearsReadInTheTradersLanguage) {
 }
 
 } // namespace
+
+// On an Arabic desk the comparison reads from the right: the new paragraphs' count before the
+// dropped ones', and each paragraph's mark at the right edge before its lede.
+TEST(FilingDiffLocale, AnArabicDeskReadsTheComparisonFromTheRight) {
+    fixedNowMsRef() = kNowMs;
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            fixedNowMsRef() = 0;
+        }
+    } restore;
+    setCurrentLocale(QStringLiteral("ar"));
+    FilingDiffWindow panel(nullptr);
+    panel.resize(900, 400);
+    panel.setSymbol(QStringLiteral("AAPL"));
+    panel.onFetched(bytes(comparison(2, 5, 20, 4, 64)));
+    ASSERT_TRUE(panel.hasData());
+    const auto texts = recordedTexts(&panel);
+    const std::string all = texts.all().join('|').toStdString();
+    const auto* added = texts.find(QStringLiteral("فقرتان جديدتان"));
+    const auto* lede = texts.find(QStringLiteral("Supply chains could be disrupted (item 0)."));
+    const auto* mark = texts.find(QStringLiteral("+"));
+    ASSERT_TRUE(added && lede && mark) << all;
+    const auto dropped = std::find_if(texts.texts().cbegin(), texts.texts().cend(),
+                                      [](const auto& t) { return t.text.contains(QStringLiteral("محذوفة")); });
+    ASSERT_NE(dropped, texts.texts().cend()) << all;
+    EXPECT_GT(added->pos.x(), panel.width() / 2.0) << "the counts start at the right";
+    EXPECT_LT(dropped->pos.x(), added->pos.x()) << "the dropped count after the new one, to its left";
+    EXPECT_GT(mark->pos.x(), lede->pos.x() + lede->width) << "the mark at the right edge, before its lede";
+}

@@ -256,21 +256,27 @@ TEST_F(ScannerPanelRulesTest, ExpirationRows) {
     EXPECT_EQ(events->at(2).days, -15);
 }
 
-// The days to an expiration count in the trader's unit, as the vol surface's expiry heads do.
+// The days to an expiration count in the trader's unit, as the vol surface's expiry heads do, and
+// an expiration of the day says so in the trader's language.
 TEST_F(ScannerPanelRulesTest, ExpirationDaysCountInTheTradersUnit) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
         const char* locale;
+        int days;
         const char* shown;
-    } cases[] = {{"ja", "107日"}, {"de", "107T"}, {"zh", "107天"}, {"en", "107d"}};
+        const char* english;
+    } cases[] = {{"ja", 107, "107日", "107d"}, {"de", 107, "107T", "107d"}, {"zh", 107, "107天", "107d"},
+                 {"en", 107, "107d", nullptr}, {"de", 0, "heute", "today"}, {"ar", 0, "اليوم", "today"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         setCurrentLocale(QString::fromLatin1(c.locale));
         OpexWindow panel(nullptr);
         panel.resize(520, 320);
-        QMetaObject::invokeMethod(&panel, "onFetched", Qt::DirectConnection,
-                                  Q_ARG(QByteArray, QByteArray(R"({"events":[{"date":"2027-04-16","label":"Monthly",)"
-                                                               R"("kind":"monthly","days":107}]})")));
+        const QByteArray reply = QStringLiteral(R"({"events":[{"date":"2027-04-16","label":"Monthly",)"
+                                                R"("kind":"monthly","days":%1}]})")
+                                     .arg(c.days)
+                                     .toUtf8();
+        QMetaObject::invokeMethod(&panel, "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, reply));
         ASSERT_EQ(panel.rowCount(), 1);
         testing_support::TextRecorder recorder(panel.width(), panel.height());
         {
@@ -279,8 +285,8 @@ TEST_F(ScannerPanelRulesTest, ExpirationDaysCountInTheTradersUnit) {
         }
         const testing_support::RecordedTexts texts = recorder.snapshot();
         EXPECT_TRUE(texts.says(QString::fromUtf8(c.shown))) << texts.all().join('|').toStdString();
-        if (QByteArray(c.locale) != "en") {
-            EXPECT_FALSE(texts.says(QStringLiteral("107d"))) << texts.all().join('|').toStdString();
+        if (c.english) {
+            EXPECT_FALSE(texts.says(QString::fromUtf8(c.english))) << texts.all().join('|').toStdString();
         }
     }
 }
