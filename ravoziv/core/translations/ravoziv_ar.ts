@@ -32289,6 +32289,10 @@ covers listed companies — equities only</source>
         <source>COMM</source>
         <translation>العمولة</translation>
     </message>
+    <message>
+        <source>EXP</source>
+        <translation>المتوقع</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

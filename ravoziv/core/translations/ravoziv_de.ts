@@ -31697,6 +31697,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>COMM</source>
         <translation>PROV</translation>
     </message>
+    <message>
+        <source>EXP</source>
+        <translation>ERW.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31557,6 +31557,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>COMM</source>
         <translation>COMIS</translation>
     </message>
+    <message>
+        <source>EXP</source>
+        <translation>ESPERADO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31745,6 +31745,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>COMM</source>
         <translation>COMM</translation>
     </message>
+    <message>
+        <source>EXP</source>
+        <translation>ATT.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

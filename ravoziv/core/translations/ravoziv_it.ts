@@ -31709,6 +31709,10 @@ copre società quotate — solo azioni</translation>
         <source>COMM</source>
         <translation>COMM</translation>
     </message>
+    <message>
+        <source>EXP</source>
+        <translation>PREV</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31724,6 +31724,10 @@ covers listed companies — equities only</source>
         <source>COMM</source>
         <translation>手数料</translation>
     </message>
+    <message>
+        <source>EXP</source>
+        <translation>予想</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31576,6 +31576,10 @@ covers listed companies — equities only</source>
         <source>COMM</source>
         <translation>수수료</translation>
     </message>
+    <message>
+        <source>EXP</source>
+        <translation>예상</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31745,6 +31745,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>COMM</source>
         <translation>COMIS</translation>
     </message>
+    <message>
+        <source>EXP</source>
+        <translation>ESPERADO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

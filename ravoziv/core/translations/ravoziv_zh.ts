@@ -31580,6 +31580,10 @@ covers listed companies — equities only</source>
         <source>COMM</source>
         <translation>佣金</translation>
     </message>
+    <message>
+        <source>EXP</source>
+        <translation>预期</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
