@@ -1071,7 +1071,7 @@ const TableRow kTables[] = {
      }},
     {"financialStress", "", "",
      [](testkit::HttpService&) {
-         return heroTape(new FinancialStressWindow(nullptr),
+         return headless(new FinancialStressWindow(nullptr),
                          standin::generatedDocumentFor(QStringLiteral("/api/panels/ofr-fsi"))->make(kClock),
                          &FinancialStressWindow::subs, [](const FinancialStressWindow::Sub& s) {
                              return std::pair{tr_(s.label), numtext::asprintf("%+.2f", s.value)};
@@ -1107,7 +1107,7 @@ const TableRow kTables[] = {
      }},
     {"productSupplied", "", "",
      [](testkit::HttpService&) {
-         return heroTape(new ProductSuppliedWindow(nullptr),
+         return headless(new ProductSuppliedWindow(nullptr),
                          standin::generatedDocumentFor(QStringLiteral("/api/panels/product-supplied"))->make(kClock),
                          &ProductSuppliedWindow::products, [](const ProductSuppliedWindow::Product& r) {
                              return std::pair{trServiceSentence(r.label),
