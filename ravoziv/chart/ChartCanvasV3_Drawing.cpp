@@ -14,6 +14,7 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "levels/DrawingStylePresets.h"
+#include "market/PriceText.h"
 #include "core/prompt.h"
 #include "engine_bridge/ChartV2Workspace.h"
 
@@ -161,19 +162,7 @@ bool ChartDrawingTools::clearHover() {
 
 // ---------------------------------------------------------------- tools and placement
 
-int ChartParts::decimalsForTick(double tick) {
-    if (!(tick > 0))
-        return 2;
-    for (int d = 0; d <= 8; ++d) {
-        const double scaled = tick * std::pow(10.0, d);
-        if (std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::abs(scaled))) {
-            if (tick >= 0.01 && tick < 1 && d < 2)
-                return 2;
-            return d;
-        }
-    }
-    return 2;
-}
+int ChartParts::decimalsForTick(double tick) { return quorvane::decimalsForTick(tick); }
 
 void ChartDrawingTools::setDrawTool(ChartDrawTool tool) {
     if (tool == m_drawTool)

@@ -54,12 +54,7 @@ SkFont sceneMono(float size) { return SkFont(monoTypeface(), size); }
 
 ChartScene::ChartScene(ChartCanvasV3& chart) : m_chart(chart) {}
 
-int ChartCanvasV3::decimals() const {
-    if (!(m_series->tickSize() > 0))
-        return 2;
-    const int d = tickDecimals(m_series->tickSize());
-    return d < 0 ? 8 : d;
-}
+int ChartCanvasV3::decimals() const { return decimalsForTick(m_series->tickSize()); }
 
 // ---------------------------------------------------------------- candles
 

@@ -58,8 +58,8 @@ public:
     // FNV-1a (the chart's own offset) over symbol, timeframe, the stored bar time and `parts`.
     virtual quint64 barFingerprint(unsigned long index, const QList<QString>& parts) const = 0;
     virtual void copySnapshotToClipboard() = 0;
-    // The decimals a price of the tick is written with: the fewest (0..8) that show the tick
-    // exactly, at least 2 for ticks from 0.01 below 1, 2 when none fits.
+    // The decimals a price of the tick is written with, the rule the ladder and the panels share
+    // (market/PriceText.h).
     static int decimalsForTick(double tick);
 
 protected:

@@ -24,15 +24,7 @@
 
 namespace quorvane {
 
-int quotePriceDecimals(const QString& symbol) {
-    const double tick = tickSizeForSymbol(symbol);
-    int d = tickDecimals(tick);
-    if (d < 0)
-        return 2;
-    if (tick >= 0.01 && tick < 1.0)
-        d = std::max(d, 2);
-    return d;
-}
+int quotePriceDecimals(const QString& symbol) { return decimalsForTick(tickSizeForSymbol(symbol)); }
 
 namespace {
 // A trading day of minute bars, and a little more to reach the previous day's close.

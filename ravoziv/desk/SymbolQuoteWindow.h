@@ -18,8 +18,8 @@ namespace quorvane {
 
 class EngineHandle;
 
-// The decimals a symbol's bid and ask print with: the fewest that write its tick exactly, at
-// least 2 for ticks from 0.01 up to 1, and 2 when there is no usable tick.
+// The decimals a symbol's bid and ask print with: its tick's, by the rule every price is written
+// with (market/PriceText.h).
 int quotePriceDecimals(const QString& symbol);
 
 // The card's figures for the trading day of the newest bar, from recent bars oldest first: the

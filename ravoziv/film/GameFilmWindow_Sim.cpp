@@ -36,18 +36,6 @@ const QString& simAccount() {
     return account;
 }
 
-// Decimals of the points readout: what the tick needs, at least two below one point.
-int pointDecimals(double tick) {
-    if (!(tick > 0))
-        return 2;
-    int d = tickDecimals(tick);
-    if (d < 0)
-        d = 2;
-    if (tick >= 0.01 && tick < 1)
-        d = std::max(d, 2);
-    return d;
-}
-
 } // namespace
 
 void GameFilmWindow::wireSim() {
@@ -173,7 +161,7 @@ void GameFilmWindow::showSimPosition(const QString& symbol) {
 
 void GameFilmWindow::writePositionLabel(const QString& symbol) {
     const PaperPosition pos = m_simEngine->positionFor(symbol);
-    const int d = pointDecimals(tickSizeForSymbol(symbol));
+    const int d = decimalsForTick(tickSizeForSymbol(symbol));
     if (pos.quantity != 0) {
         const double open = pos.markPrice > 0 ? (pos.markPrice - pos.averagePrice) * pos.quantity : 0.0;
         m_positionLabel->setText(tr_("%1%2 @ %3 · u %4pt")

@@ -14,10 +14,20 @@ int tickDecimals(double tick) {
         return -1;
     for (int d = 0; d <= 8; ++d) {
         const double v = tick * std::pow(10.0, d);
-        if (std::fabs(v - std::round(v)) < 1e-9)
+        // A tick far below 10^-d lies within the tolerance of zero, which is no whole count.
+        if (std::round(v) >= 1 && std::fabs(v - std::round(v)) < 1e-9)
             return d;
     }
     return -1;
+}
+
+int decimalsForTick(double tick) {
+    if (!(tick > 0))
+        return 2;
+    const int d = tickDecimals(tick);
+    if (d < 0)
+        return tick < 0.01 ? 8 : 2;
+    return (tick >= 0.01 && tick < 1.0) ? std::max(d, 2) : d;
 }
 
 PriceStyle priceStyleForSymbol(const QString& symbol) {
@@ -56,17 +66,7 @@ QString priceStrForSymbol(double price, const QString& symbol) {
     const double tick = tickSizeForSymbol(symbol);
     if (priceStyleForSymbol(symbol) == PriceStyle::ThirtySeconds)
         return priceStr32nds(price, tick);
-    int decimals = 2;
-    if (tick > 0) {
-        for (int k = 0; k <= 8; ++k) {
-            const double v = tick * std::pow(10.0, k);
-            if (std::fabs(v - std::round(v)) < 1e-9) {
-                decimals = (tick >= 0.01 && tick < 1.0) ? std::max(k, 2) : k;
-                break;
-            }
-        }
-    }
-    return numtext::fixed(price, decimals);
+    return numtext::fixed(price, decimalsForTick(tick));
 }
 
 } // namespace quorvane

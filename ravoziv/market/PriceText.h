@@ -14,6 +14,11 @@ enum PriceStyle : int32_t { Decimal = 0, ThirtySeconds = 1 };
 // The fewest decimals that write every multiple of the tick exactly (0.25 -> 2, 0.1 -> 1,
 // 5 -> 0); -1 when there is no tick or it needs more than 8.
 int tickDecimals(double tick);
+// The decimals every price of a tick is written with, on the chart, the ladder and every panel:
+// the tick's own, at least 2 for ticks from 0.01 up to 1 (0.5 -> "0.50"), 2 with no tick. A tick
+// below 0.01 that needs more than 8 gets 8, so neighbouring prices never read alike; any other
+// tick no count writes exactly (1/3) gets 2.
+int decimalsForTick(double tick);
 // ThirtySeconds for "ZB" and "ZN" (trimmed, any case; a dated contract is decimal), Decimal
 // for every other symbol.
 PriceStyle priceStyleForSymbol(const QString& symbol);

@@ -68,12 +68,7 @@ inline double domPercentile(std::vector<double>& v, double p) {
 }
 
 // The ladder writes fractional ticks with two decimals at least (0.5 as "0.50").
-inline int domPriceDecimals(double tick) {
-    const int d = tickDecimals(tick);
-    if (d < 0)
-        return 2;
-    return (tick >= 0.01 && tick < 1.0) ? std::max(d, 2) : d;
-}
+inline int domPriceDecimals(double tick) { return decimalsForTick(tick); }
 
 inline void domCompactVolume(char* buf, size_t size, const char* sign, double v, bool adaptive) {
     const double a = std::fabs(v);

@@ -110,17 +110,37 @@ protected:
         SnapshotStore::instance().clear();
     }
 
-    std::unique_ptr<charttest::OwnedChart> chartOfBars() {
+    std::unique_ptr<charttest::OwnedChart> chartOfBars(const QString& symbol = QStringLiteral("ES")) {
         auto owned = std::make_unique<charttest::OwnedChart>(&engine);
         ChartParts* chart = owned->chart;
         chart->series().setNowForTest(kLastStartSec * 1000 + 30000);
         chart->widget()->resize(900, 520);
-        chart->setSymbol(QStringLiteral("ES"));
+        chart->setSymbol(symbol);
         chart->setTimeframe(QStringLiteral("1m"));
-        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("1m"),
+        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(symbol, QStringLiteral("1m"),
                                                               charttest::wavePayload(200, kLastStartSec)));
         EXPECT_TRUE(waitUntil([&] { return chart->series().barCountForTest() == 200; }));
         return owned;
+    }
+
+    // The close of bar 198 of the wave (a multiple of a quarter point whatever the symbol).
+    static double previousCloseOfTheWave() {
+        const double i = 198, mid = 5000.0 + 12.0 * std::sin(i * 0.21) + 0.02 * i;
+        return std::round((mid + std::cos(i * 0.9)) * 4) / 4;
+    }
+
+    // The entries of the chart's menu under a right click at `at`.
+    static QStringList menuTextsAt(QWidget* widget, const QPoint& at) {
+        QStringList texts;
+        ChartContextMenu::setExecHookForTest([&](QMenu& menu) -> QAction* {
+            for (const QAction* a : menu.actions())
+                texts << a->text();
+            return nullptr;
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QCoreApplication::sendEvent(widget, &event);
+        ChartContextMenu::setExecHookForTest(nullptr);
+        return texts;
     }
 
     testkit::Sandbox sandbox;
@@ -185,4 +205,28 @@ TEST_F(PreviousCloseLayerTest, AnOverlayAddedFromOutsideDrawsFromTheBarsAndOffer
     QCoreApplication::sendEvent(widget, &event);
     EXPECT_TRUE(layer.hidden());
     EXPECT_TRUE(lineRows(chart->scene().renderSceneToImage()).isEmpty());
+}
+
+// A layer writes its prices with the decimals the chart hands it, the instrument's: a dime tick
+// (gold) shows cents as the axis, the ladder and every panel write them, whole points none.
+TEST_F(PreviousCloseLayerTest, TheLayersPricesCarryTheDecimalsOfTheInstrumentsTick) {
+    const struct {
+        const char* symbol;
+        int decimals;
+    } cases[] = {{"ES", 2}, {"GC", 2}, {"YM", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const auto owned = chartOfBars(QString::fromLatin1(c.symbol));
+        ChartParts* chart = owned->chart;
+        QWidget* widget = owned->widget.get();
+        chart->layers().add(std::make_unique<PreviousCloseLayer>());
+        widget->show();
+        ASSERT_TRUE(waitUntil([&] { return widget->isVisible(); }));
+        const QList<int> rows = lineRows(chart->scene().renderSceneToImage());
+        ASSERT_EQ(rows.size(), 1) << "the line is one row";
+        const QStringList texts = menuTextsAt(widget, QPoint(450, rows.front()));
+        const QString expected =
+            QStringLiteral("Hide Previous Close %1").arg(previousCloseOfTheWave(), 0, 'f', c.decimals);
+        EXPECT_TRUE(texts.contains(expected)) << texts.join(QStringLiteral(" | ")).toStdString();
+    }
 }

@@ -53,10 +53,40 @@ TEST(PriceText, ThirtySecondsForTheBondRoots) {
 }
 
 TEST(PriceText, TickDecimalsWriteEveryMultipleOfTheTick) {
-    const std::pair<double, int> cases[] = {{0.25, 2},   {0.1, 1},      {1.0, 0},  {5.0, 0},
-                                            {0.0001, 4}, {1.0 / 32, 5}, {0.0, -1}, {-0.25, -1}};
+    const std::pair<double, int> cases[] = {{0.25, 2},     {0.1, 1},  {1.0, 0},    {5.0, 0},  {0.0001, 4},
+                                            {1.0 / 32, 5}, {0.0, -1}, {-0.25, -1}, {1e-8, 8}, {1e-10, -1}};
     for (const auto& [tick, decimals] : cases)
         EXPECT_EQ(tickDecimals(tick), decimals) << tick;
+}
+
+// The decimals every price of the tick is written with, on the chart's axis, the ladder and the
+// panels alike.
+TEST(PriceText, DecimalsForTickWriteEveryPriceOfTheTickAsATraderReadsIt) {
+    const struct {
+        double tick;
+        int decimals;
+        const char* why;
+    } cases[] = {
+        {0.25, 2, "index futures"},
+        {0.01, 2, "a cent"},
+        {0.1, 2, "a dime still shows cents"},
+        {0.5, 2, "a half point shows as .50"},
+        {0.0001, 4, "a currency pip"},
+        {0.00005, 5, "a half pip"},
+        {1.0 / 32, 5, "a 32nd written as a decimal"},
+        {1.0 / 64, 6, "a 64th"},
+        {0.005, 3, "a half cent"},
+        {1.0, 0, "whole points"},
+        {5.0, 0, "five points"},
+        {2.5, 1, "a tick that is not a power of ten"},
+        {1e-8, 8, "a satoshi"},
+        {1e-10, 8, "finer than 8 decimals: 8, never 0 or 2 (every price would read alike)"},
+        {1.0 / 3, 2, "no count writes it exactly"},
+        {0.0, 2, "no tick"},
+        {-0.25, 2, "a negative tick is none"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decimalsForTick(c.tick), c.decimals) << c.tick << ": " << c.why;
 }
 
 TEST(SymbolMatch, SameInstrumentTakesDatedContractsAndSuffixedForms) {
