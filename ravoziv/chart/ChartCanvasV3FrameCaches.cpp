@@ -431,7 +431,7 @@ void ChartCanvasV3::FrameCaches::declareTailParts(float scale) {
         return;
     Overlays& overlays = m_chart.overlays();
     overlays.feedLiveReadout();
-    const std::array<uint64_t, 2> keys = overlays.liveReadoutLayer().partKeys(overlays.layerView(scale));
+    const auto keys = overlays.liveReadoutLayer().partKeys(overlays.layerView(scale));
     tailDamage.declareParts(keys);
 }
 

@@ -577,6 +577,67 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesACrosshairThatDidNotMoveAndTheTimeLabe
     EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
 }
 
+// A frame that leaves the price where it was (the crosshair moves over a quiet market) changes
+// neither the header's readout nor the price's line and pill: the frame keeps them where they
+// are, neither put back nor drawn again, and the header's texts are not composed again; a print
+// that moves the price takes both with it. The window holds the frame as drawn afresh.
+TEST_F(ChartCanvasV3Test, AFrameAtThePriceShownLeavesTheHeaderAndThePriceLineInPlace) {
+    auto chart = loadedChart(160);
+    chart->view().setPointerForTest(-1, -1);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const LiveReadoutLayer& readouts = chart->layers().get<LiveReadoutLayer>();
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const auto tick = [](double p) { return std::round(p * 4) / 4; };
+    struct Row {
+        const char* what;
+        double at;      // the price, of the forming bar's range
+        QPoint pointer; // where the pointer is for the frame
+        enum { Either, Kept, Afresh } readouts;
+    };
+    // The first frame after the whole one puts back all that frame drew.
+    const Row rows[] = {
+        {"the first print", 0.5, {-1, -1}, Row::Either},
+        {"the pointer comes in", 0.5, {500, 300}, Row::Kept},
+        {"the pointer moves", 0.5, {560, 320}, Row::Kept},
+        {"a print that moves the price", 0.2, {560, 320}, Row::Afresh},
+        {"the pointer moves at the new price", 0.2, {620, 280}, Row::Kept},
+    };
+    const unsigned header = 1u << LiveReadoutLayer::kHeaderPart, line = 1u << LiveReadoutLayer::kPriceLinePart;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const double price = tick(low + (high - low) * r.at);
+        const uint64_t composed = readouts.headerCompositions();
+        if (r.pointer != chart->view().pointer()) {
+            chart->view().setPointerForTest(r.pointer.x(), r.pointer.y());
+            chart->framePacing().askCursorFrame();
+        }
+        if (price != chart->series().liveBar().lastTradePrice())
+            chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        const unsigned kept = chart->frameCaches().tailDamage.keptParts();
+        if (r.readouts == Row::Kept) {
+            EXPECT_EQ(kept & header, header) << "the header's readout, which did not change, is kept";
+            EXPECT_EQ(kept & line, line) << "the price line, which did not move, is kept";
+            EXPECT_EQ(readouts.headerCompositions(), composed) << "the header's texts are as they were";
+        }
+        if (r.readouts == Row::Afresh) {
+            EXPECT_EQ(kept & (header | line), 0u) << "the header and the price line show the new price";
+            EXPECT_EQ(readouts.headerCompositions(), composed + 1);
+        }
+        const QImage surface = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(window(), surface, surface.rect()), 0);
+    }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
+}
+
 // The paint after the tick's composition shows that frame. Prints that came in between are the
 // next tick's (composing them here drew a second frame within the interval and showed only
 // the part of it where the first changed); anything else that changed the frame is drawn now.
