@@ -12,6 +12,7 @@
 #include "chart/ChartCanvasV3Layers.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartGexData.h"
+#include "chart/ChartLayerList.h"
 #include "chart/GammaLadderLayer.h"
 #include "chart/FrameKey.h"
 #include "chart/LiveReadoutLayer.h"
@@ -403,7 +404,9 @@ std::vector<QRect> ChartCanvasV3::FrameCaches::composeTail(SkCanvas* c, QImage& 
     tailDamage.record(c);
     LiveReadoutLayer& readouts = m_chart.overlays().liveReadoutLayer();
     readouts.setFrameParts(&tailDamage);
+    m_chart.overlays().layers().setFrameParts(&tailDamage);
     drawTail();
+    m_chart.overlays().layers().setFrameParts(nullptr);
     readouts.setFrameParts(nullptr);
     tailDamage.finish(c);
     tailOnRaster = false;
@@ -431,8 +434,18 @@ void ChartCanvasV3::FrameCaches::declareTailParts(float scale) {
         return;
     Overlays& overlays = m_chart.overlays();
     overlays.feedLiveReadout();
-    const auto keys = overlays.liveReadoutLayer().partKeys(overlays.layerView(scale));
-    tailDamage.declareParts(keys);
+    const ChartLayerView view = overlays.layerView(scale);
+    const auto listed = overlays.layers().partKeys(view);
+    const auto readouts = overlays.liveReadoutLayer().partKeys(view);
+    constexpr size_t readoutParts = std::tuple_size_v<decltype(readouts)>;
+    static_assert(LiveReadoutLayer::kHeaderPart == ChartLayerList::kKeptParts + 1 &&
+                  LiveReadoutLayer::kCrosshairPart - LiveReadoutLayer::kHeaderPart + 1 == int(readoutParts) &&
+                  LiveReadoutLayer::kCrosshairPart <= FrameDamage::kMaxParts);
+    std::array<uint64_t, ChartLayerList::kKeptParts + readoutParts> keys{};
+    std::copy(listed.begin(), listed.end(), keys.begin());
+    std::copy(readouts.begin(), readouts.end(), keys.begin() + listed.size());
+    // The layers' parts lie far before the readouts in the frame, with passes drawn between.
+    tailDamage.declareParts(keys, ((2u << ChartLayerList::kKeptParts) - 1) & ~1u);
 }
 
 void ChartCanvasV3::FrameCaches::renderToImage(const std::function<void()>& prepare,

@@ -433,7 +433,9 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // The readouts' parts are recorded as parts, so that the next tail can keep them in place.
     LiveReadoutLayer& readouts = m_overlays->liveReadoutLayer();
     readouts.setFrameParts(caches.tailOnRaster ? &caches.tailDamage : nullptr);
+    m_overlays->layers().setFrameParts(caches.tailOnRaster ? &caches.tailDamage : nullptr);
     m_scene->drawSceneTail(canvas, {caches.tailOnRaster ? m_surface->rasterSurface() : nullptr});
+    m_overlays->layers().setFrameParts(nullptr);
     readouts.setFrameParts(nullptr);
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);

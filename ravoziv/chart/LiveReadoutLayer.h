@@ -65,8 +65,8 @@ public:
     // they are drawn: the header's readout, the last price's line and pills, the time labels and
     // the crosshair (0 for a part not drawn), for the inputs set and `view`. A frame kept over
     // its snapshot declares them before the snapshot goes back and hands the layer its record to
-    // draw them through.
-    static constexpr int kHeaderPart = 1, kPriceLinePart = 2, kTimeLabelsPart = 3, kCrosshairPart = 4;
+    // draw them through. They follow the parts of the layer list's layers drawn before them.
+    static constexpr int kHeaderPart = 4, kPriceLinePart = 5, kTimeLabelsPart = 6, kCrosshairPart = 7;
     std::array<uint64_t, 4> partKeys(const ChartLayerView& view);
     void setFrameParts(FrameDamage* parts) { m_parts = parts; }
 

@@ -22,6 +22,7 @@
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
 #include "chart/LiveReadoutLayer.h"
+#include "chart/SessionStatsLayer.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/SkImage.h"
@@ -630,6 +631,74 @@ TEST_F(ChartCanvasV3Test, AFrameAtThePriceShownLeavesTheHeaderAndThePriceLineInP
         if (r.readouts == Row::Afresh) {
             EXPECT_EQ(kept & (header | line), 0u) << "the header and the price line show the new price";
             EXPECT_EQ(readouts.headerCompositions(), composed + 1);
+        }
+        const QImage surface = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(window(), surface, surface.rect()), 0);
+    }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
+}
+
+// A print changes neither the session box nor the price axis's spine: a live frame keeps both
+// where they are, also where the crosshair stands over the box and the price line moves through
+// it (the tiles the box shares with the crosshair come back first), and the frame stays a tail,
+// never the whole frame composed again; the window holds the frame as drawn afresh throughout.
+TEST_F(ChartCanvasV3Test, APrintLeavesTheSessionBoxAndTheAxisSpineInPlace) {
+    auto chart = loadedChart(160);
+    chart->view().setPointerForTest(-1, -1);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const float* box = chart->layers().get<SessionStatsLayer>().box();
+    ASSERT_GT(box[2], box[0]) << "a new chart shows its session box";
+    const QRectF boxRect(QPointF(box[0], box[1]), QPointF(box[2], box[3]));
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const CoordinateMapper m = chart->view().priceMapper();
+    const auto priceAt = [&](double y) { return std::round(m.yToPrice(float(y)) * 4) / 4; };
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    struct Row {
+        const char* what;
+        double price;
+        QPoint pointer;
+        bool checked; // the first frame puts back all the whole one drew; the crosshair's first
+                      // frame may compose the whole frame
+    };
+    // The price's pill stays clear of the crosshair's on the axis: a pill drawn onto the kept
+    // crosshair's where the chrome was laid makes a whole frame (the chrome's own rule).
+    ASSERT_GT(boxRect.height() / 2, 34);
+    const QPoint overBox = boxRect.center().toPoint();
+    const Row rows[] = {
+        {"the first print", low + (high - low) / 2, {-1, -1}, false},
+        {"a print", low, {-1, -1}, true},
+        {"a print the other way", high, {-1, -1}, true},
+        {"the crosshair comes over the box", high, overBox, false},
+        {"the price line moves through the box under it", priceAt(boxRect.center().y() + 26), overBox, true},
+        {"and on through it", priceAt(boxRect.center().y() + 34), overBox, true},
+    };
+    const unsigned boxPart = 1u << 1, spinePart = 1u << 2;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.pointer != chart->view().pointer()) {
+            chart->view().setPointerForTest(r.pointer.x(), r.pointer.y());
+            chart->framePacing().askCursorFrame();
+        }
+        if (r.price != chart->series().liveBar().lastTradePrice())
+            chart->setLastTrades({TradeTick{QStringLiteral("ES"), r.price, 1, true, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        const QRegion asked = chart->surface().unpresented();
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        if (r.checked) {
+            const unsigned kept = chart->frameCaches().tailDamage.keptParts();
+            EXPECT_EQ(kept & boxPart, boxPart) << "the box a print does not change is kept";
+            if (r.pointer.x() < 0)
+                EXPECT_EQ(kept & spinePart, spinePart) << "the spine a print does not change is kept";
+            int area = 0;
+            for (const QRect& q : asked)
+                area += q.width() * q.height();
+            EXPECT_LT(area, chart->width() * chart->height() / 2) << "a live frame is a tail";
         }
         const QImage surface = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(window(), surface, surface.rect()), 0);
