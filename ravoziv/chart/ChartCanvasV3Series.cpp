@@ -445,7 +445,7 @@ void ChartCanvasV3::Series::rewindLastTrade(double price) {
 void ChartCanvasV3::Series::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
     if (price <= 0 || !tradeSymbolMatches(m_chart.symbol(), symbol))
         return;
-    const FramePacing::FoldingPrints folding(m_chart.framePacing());
+    const ChartFramePacing::FoldingPrints folding(m_chart.framePacing());
     m_poll.notePrint();
     refreshLiveFoldGate();
     if (m_filmMode && m_filmAwaitingBars) {
@@ -469,7 +469,7 @@ void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
     const int64_t arrival = nowMs();
     const QString& chartSymbol = m_chart.symbol();
     bool first = true;
-    const FramePacing::FoldingPrints folding(m_chart.framePacing());
+    const ChartFramePacing::FoldingPrints folding(m_chart.framePacing());
     for (const TradeTick& t : batch) {
         if (t.price <= 0 || !tradeSymbolMatches(chartSymbol, t.symbol))
             continue;

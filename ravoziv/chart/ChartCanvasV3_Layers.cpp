@@ -367,7 +367,7 @@ void ChartCanvasV3::Overlays::feedTail() {
     placeEconCountdown();
     feedTapeAhead();
     m_chromeLayer->setInputs({m_chart.scene().computeChromeKey()});
-    m_perfHudLayer->setShown(FramePacing::perfHudEnabled());
+    m_perfHudLayer->setShown(ChartFramePacing::perfHudEnabled());
 }
 
 // ---------------------------------------------------------------- the paper book

@@ -880,9 +880,9 @@ TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
     chart->show();
     chart->grab();
     ASSERT_NE(chart->frameCaches().baseKey, 0u);
-    chart->framePacing().gpuActive = true;
+    chart->framePacing().setOnGpuForTest(true);
     chart->onGpuUnavailable();
-    EXPECT_FALSE(chart->framePacing().gpuActive);
+    EXPECT_FALSE(chart->framePacing().onGpu());
     EXPECT_EQ(chart->frameCaches().baseKey, 0u);
     EXPECT_EQ(chart->frameCaches().frameHash, 0u);
     EXPECT_FALSE(bool(chart->frameCaches().baseSnapshot));
@@ -895,8 +895,8 @@ TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
         chart.resize(400, 300);
         chart.show();
         chart.framePacing().maybeStartGpuRender();
-        EXPECT_FALSE(chart.framePacing().gpuActive);
-        EXPECT_EQ(chart.framePacing().gpuHost, nullptr);
+        EXPECT_FALSE(chart.framePacing().onGpu());
+        EXPECT_EQ(chart.framePacing().gpuHost(), nullptr);
     }
     EXPECT_FALSE(QSettings().contains("render/gpu_init_crashed"));
 
@@ -905,7 +905,7 @@ TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool());
     {
         ChartCanvasV3 gpu(&engine);
-        gpu.framePacing().gpuActive = true;
+        gpu.framePacing().setOnGpuForTest(true);
     }
     EXPECT_FALSE(QSettings().value("render/gpu_init_crashed").toBool());
 }
@@ -1354,7 +1354,7 @@ struct FakeGpu {
     std::function<bool(const QWidget*)> presents = [](const QWidget*) { return false; };
     std::function<void(ChartCanvasV3&)> atInit;
     std::vector<bool> flagAtInit;
-    ChartCanvasV3::FramePacing::GpuTestSeam seam;
+    ChartFramePacing::GpuTestSeam seam;
     FakeGpu() {
         seam.policyAllows = true;
         seam.makeHost = [this](ChartCanvasV3& c) {
@@ -1365,9 +1365,9 @@ struct FakeGpu {
             return host;
         };
         seam.presented = [this](const QWidget* h) { return presents(h); };
-        ChartCanvasV3::FramePacing::setGpuTestSeam(&seam);
+        ChartFramePacing::setGpuTestSeam(&seam);
     }
-    ~FakeGpu() { ChartCanvasV3::FramePacing::setGpuTestSeam(nullptr); }
+    ~FakeGpu() { ChartFramePacing::setGpuTestSeam(nullptr); }
 };
 
 } // namespace
@@ -1381,8 +1381,8 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
         ChartCanvasV3 refused(&engine);
         refused.resize(400, 300);
         refused.show();
-        EXPECT_FALSE(refused.framePacing().gpuActive);
-        EXPECT_EQ(refused.framePacing().gpuHost, nullptr);
+        EXPECT_FALSE(refused.framePacing().onGpu());
+        EXPECT_EQ(refused.framePacing().gpuHost(), nullptr);
         gpu.atInit = nullptr;
     }
     ASSERT_EQ(gpu.flagAtInit.size(), 1u);
@@ -1395,8 +1395,8 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     QElapsedTimer clock;
     clock.start();
     chart->show();
-    ASSERT_TRUE(chart->framePacing().gpuActive);
-    ASSERT_NE(chart->framePacing().gpuHost, nullptr);
+    ASSERT_TRUE(chart->framePacing().onGpu());
+    ASSERT_NE(chart->framePacing().gpuHost(), nullptr);
     EXPECT_TRUE(gpu.flagAtInit.back());
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool());
 
@@ -1409,9 +1409,9 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     }
     EXPECT_GE(PerfOverlay::chartPaintCount(), std::min(timed + 1, PerfOverlay::kChartSamples));
 
-    EXPECT_TRUE(waitUntil([&] { return !chart->framePacing().gpuActive; }, 4000));
+    EXPECT_TRUE(waitUntil([&] { return !chart->framePacing().onGpu(); }, 4000));
     EXPECT_GE(clock.elapsed(), 1300) << "the watchdog waits 1.5 s for a first frame";
-    EXPECT_EQ(chart->framePacing().gpuHost, nullptr);
+    EXPECT_EQ(chart->framePacing().gpuHost(), nullptr);
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool()) << "the next launch starts on the CPU";
 
     // Back on the CPU the next paint composes the whole frame, equal to a fresh render.
@@ -1428,10 +1428,10 @@ TEST_F(ChartCanvasV3Test, GpuHostThatPresentedClearsTheCrashFlag) {
     QSettings().setValue("render/gpu_init_crashed", true); // forced starts ignore an old flag
     auto chart = loadedChart(60);
     chart->show();
-    ASSERT_TRUE(chart->framePacing().gpuActive);
+    ASSERT_TRUE(chart->framePacing().onGpu());
     EXPECT_TRUE(waitUntil([] { return !QSettings().value("render/gpu_init_crashed").toBool(); }, 4000));
-    EXPECT_TRUE(chart->framePacing().gpuActive);
-    EXPECT_NE(chart->framePacing().gpuHost, nullptr);
+    EXPECT_TRUE(chart->framePacing().onGpu());
+    EXPECT_NE(chart->framePacing().gpuHost(), nullptr);
 }
 
 // ---------------------------------------------------------------- header and overlays
@@ -1620,7 +1620,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         const uint64_t key = chart->scene().computeBaseKey();
         r.push(*chart);
         EXPECT_TRUE(r.stored(*chart)) << r.what;
-        EXPECT_TRUE(chart->framePacing().frameDirty) << r.what;
+        EXPECT_TRUE(chart->framePacing().isDirty()) << r.what;
         chart->scene().prepareFrame();
         const uint64_t changed = chart->scene().computeBaseKey();
         EXPECT_NE(changed, key) << r.what;
