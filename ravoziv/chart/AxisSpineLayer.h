@@ -9,6 +9,8 @@ class AxisSpineLayer final : public ChartLayer {
 public:
     ChartPass pass() const override { return ChartPass::AxisSpine; }
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+    // A print leaves the rule as it was.
+    uint64_t keptKey(const ChartLayerView& view) const override;
 };
 
 } // namespace quorvane

@@ -58,7 +58,7 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
       m_drawings(std::make_unique<Drawings>(*this)), m_view(std::make_unique<View>(*this)),
       m_surface(std::make_unique<Surface>(*this)), m_navigation(std::make_unique<Navigation>(*this)),
       m_scene(std::make_unique<Scene>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
-      m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
+      m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<ChartFramePacing>(*this)) {
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);
@@ -110,7 +110,7 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
 
 ChartCanvasV3::~ChartCanvasV3() {
     // A GPU chart that closed normally clears the flag written before its GL initialisation.
-    if (m_framePacing->gpuActive) {
+    if (m_framePacing->onGpu()) {
         QSettings settings;
         settings.setValue(QStringLiteral("render/gpu_init_crashed"), false);
     }

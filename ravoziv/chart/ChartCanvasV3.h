@@ -29,6 +29,7 @@ class SkCanvas;
 namespace quorvane {
 
 class ChartDrawingTools;
+class ChartFramePacing;
 class ChartNavigation;
 class ChartOverlays;
 class ChartScene;
@@ -136,8 +137,7 @@ public:
     FrameCaches& frameCaches() const { return *m_frameCaches; }
     // The frame tick, the GPU switch and the frame timing with the performance box
     // (ChartCanvasV3FramePacing.h).
-    class FramePacing;
-    FramePacing& framePacing() const { return *m_framePacing; }
+    ChartFramePacing& framePacing() const { return *m_framePacing; }
     // Whether the frame is composed at the widget's size: false while a resize that came close
     // on another is held back and the last frame is shown stretched over the widget meanwhile.
     bool resizeSettled() const;
@@ -167,7 +167,7 @@ public:
     int decimals() const;
     ChartCandleInputs candleInputs() const;
 
-    // --- performance scenarios and screenshot hooks, invoked by name (FramePacing)
+    // --- performance scenarios and screenshot hooks, invoked by name (ChartFramePacing)
     Q_INVOKABLE void runPerfScenarios();
     Q_INVOKABLE void setShotVisibleBars(int n);
     Q_INVOKABLE void setShotFrameWindow(const QString& fromTo);
@@ -281,7 +281,7 @@ private:
     std::unique_ptr<Overlays> m_overlays;
 
     // 13, 14. GPU and frame pacing
-    std::unique_ptr<FramePacing> m_framePacing;
+    std::unique_ptr<ChartFramePacing> m_framePacing;
 };
 
 } // namespace quorvane

@@ -12,6 +12,7 @@
 #include "chart/ChartOverlays.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartGexData.h"
+#include "chart/ChartLayerList.h"
 #include "chart/GammaLadderLayer.h"
 #include "chart/FrameKey.h"
 #include "chart/LiveReadoutLayer.h"
@@ -91,13 +92,13 @@ void ChartCanvasV3::FrameCaches::rebuildChartLayer() {
 const sk_sp<SkPicture>& ChartCanvasV3::FrameCaches::chartLayerPicture() {
     if (!chartLayerPictureCache && layerRecorded) {
         const SkRect bounds = SkRect::MakeWH(float(std::max(m_chart.width(), 1)), float(std::max(m_chart.height(), 1)));
-        const double recordStarted = FramePacing::clockMs();
+        const double recordStarted = ChartFramePacing::clockMs();
         SkPictureRecorder recorder;
         SkCanvas* c = recorder.beginRecording(bounds);
         if (m_chart.view().layout().visibleCount > 0)
             m_chart.scene().recordChartLayer(c, layerMapper);
         chartLayerPictureCache = recorder.finishRecordingAsPicture();
-        m_chart.framePacing().stats().recordNs += (FramePacing::clockMs() - recordStarted) * 1e6;
+        m_chart.framePacing().stats().recordNs += (ChartFramePacing::clockMs() - recordStarted) * 1e6;
     }
     return chartLayerPictureCache;
 }
@@ -213,7 +214,7 @@ void ChartCanvasV3::FrameCaches::rasterizeChartLayer() {
     chartLayerImage.reset();
     if (!layerRecorded)
         return;
-    const double rasterStarted = FramePacing::clockMs();
+    const double rasterStarted = ChartFramePacing::clockMs();
     chartLayerImage = rasterizeLayerInto(layerPixels, [this](SkCanvas* c) {
         // The passes draw straight into the raster (the same calls the picture holds, from the
         // same state): replaying a recorded picture costs more than drawing it again.
@@ -224,7 +225,7 @@ void ChartCanvasV3::FrameCaches::rasterizeChartLayer() {
         rasterGeomSig = currentRasterGeomSig();
     if (chartLayerImage)
         ++m_chart.framePacing().stats().imgRaster;
-    m_chart.framePacing().stats().rasterNs += (FramePacing::clockMs() - rasterStarted) * 1e6;
+    m_chart.framePacing().stats().rasterNs += (ChartFramePacing::clockMs() - rasterStarted) * 1e6;
 }
 
 uint64_t ChartCanvasV3::FrameCaches::motionLayerRepaints() const { return motionLayer ? motionLayer->repaints() : 0; }
@@ -300,7 +301,7 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
     layerPriceHi = hi;
     layerMapper = wide;
     motionRaster = true;
-    const double started = FramePacing::clockMs();
+    const double started = ChartFramePacing::clockMs();
     m_chart.view().paintOver(wide.plotLeft, area.fTop, area.fRight - wide.plotLeft, area.height(), first, painted, lo,
                              hi, [&] {
                                  motionLayer->repaint(key, wide, area, m_chart.surface().raster().scale,
@@ -309,7 +310,7 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
                                                               m_chart.scene().recordChartLayer(c, wide);
                                                       });
                              });
-    m_chart.framePacing().stats().rasterNs += (FramePacing::clockMs() - started) * 1e6;
+    m_chart.framePacing().stats().rasterNs += (ChartFramePacing::clockMs() - started) * 1e6;
     motionRaster = false;
     layerPriceLo = saved.layerLo;
     layerPriceHi = saved.layerHi;
@@ -403,7 +404,9 @@ std::vector<QRect> ChartCanvasV3::FrameCaches::composeTail(SkCanvas* c, QImage& 
     tailDamage.record(c);
     LiveReadoutLayer& readouts = m_chart.overlays().liveReadoutLayer();
     readouts.setFrameParts(&tailDamage);
+    m_chart.overlays().layers().setFrameParts(&tailDamage);
     drawTail();
+    m_chart.overlays().layers().setFrameParts(nullptr);
     readouts.setFrameParts(nullptr);
     tailDamage.finish(c);
     tailOnRaster = false;
@@ -431,8 +434,18 @@ void ChartCanvasV3::FrameCaches::declareTailParts(float scale) {
         return;
     Overlays& overlays = m_chart.overlays();
     overlays.feedLiveReadout();
-    const std::array<uint64_t, 2> keys = overlays.liveReadoutLayer().partKeys(overlays.layerView(scale));
-    tailDamage.declareParts(keys);
+    const ChartLayerView view = overlays.layerView(scale);
+    const auto listed = overlays.layers().partKeys(view);
+    const auto readouts = overlays.liveReadoutLayer().partKeys(view);
+    constexpr size_t readoutParts = std::tuple_size_v<decltype(readouts)>;
+    static_assert(LiveReadoutLayer::kHeaderPart == ChartLayerList::kKeptParts + 1 &&
+                  LiveReadoutLayer::kCrosshairPart - LiveReadoutLayer::kHeaderPart + 1 == int(readoutParts) &&
+                  LiveReadoutLayer::kCrosshairPart <= FrameDamage::kMaxParts);
+    std::array<uint64_t, ChartLayerList::kKeptParts + readoutParts> keys{};
+    std::copy(listed.begin(), listed.end(), keys.begin());
+    std::copy(readouts.begin(), readouts.end(), keys.begin() + listed.size());
+    // The layers' parts lie far before the readouts in the frame, with passes drawn between.
+    tailDamage.declareParts(keys, ((2u << ChartLayerList::kKeptParts) - 1) & ~1u);
 }
 
 void ChartCanvasV3::FrameCaches::renderToImage(const std::function<void()>& prepare,
@@ -479,6 +492,11 @@ const sk_sp<SkImage>& ChartCanvasV3::FrameCaches::chromeImageFor(uint64_t key) {
     if (!chromeImage)
         rebuildChromeImage();
     return chromeImage;
+}
+
+void ChartCanvasV3::FrameCaches::dropChromeImage() {
+    chromeKey = 0;
+    chromeImage.reset();
 }
 
 void ChartCanvasV3::FrameCaches::rebuildChromeImage() {

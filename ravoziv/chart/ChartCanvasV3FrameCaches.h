@@ -73,6 +73,8 @@ public:
 
     // --- chrome
     void rebuildChromeImage();
+    // Forgets the chrome image: the next frame draws the chrome afresh.
+    void dropChromeImage();
     // The chrome image kept for `key`, made when none is kept. Null on the first frame of a new
     // key (a chrome that changes from frame to frame is drawn afresh, never kept) and when none
     // can be made.

@@ -29,32 +29,28 @@
 namespace quorvane {
 namespace {
 
-const ChartCanvasV3::FramePacing::GpuTestSeam*& chartGpuSeam() {
-    static const ChartCanvasV3::FramePacing::GpuTestSeam* seam = nullptr;
+const ChartFramePacing::GpuTestSeam*& chartGpuSeam() {
+    static const ChartFramePacing::GpuTestSeam* seam = nullptr;
     return seam;
 }
 
 } // namespace
 
-ChartCanvasV3::FramePacing::FramePacing(ChartCanvasV3& chart) : m_chart(chart) {}
+ChartFramePacing::ChartFramePacing(ChartCanvasV3& chart) : m_chart(chart) {}
 
-void ChartCanvasV3::FramePacing::start() {
-    minuteStamp = QDateTime::currentMSecsSinceEpoch() / 60000;
-    frameTimer = new QTimer(&m_chart);
-    QObject::connect(frameTimer, &QTimer::timeout, &m_chart, &ChartCanvasV3::onFrameTick);
-    frameTimer->start(16);
-    printDueTimer = new QTimer(&m_chart);
-    printDueTimer->setSingleShot(true);
-    printDueTimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(printDueTimer, &QTimer::timeout, &m_chart, [this] { printFrameNow(); });
+void ChartFramePacing::start() {
+    m_minuteStamp = QDateTime::currentMSecsSinceEpoch() / 60000;
+    m_frameTimer = new QTimer(&m_chart);
+    QObject::connect(m_frameTimer, &QTimer::timeout, &m_chart, [this] { timerTick(); });
+    m_frameTimer->start(16);
+    m_printDueTimer = new QTimer(&m_chart);
+    m_printDueTimer->setSingleShot(true);
+    m_printDueTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_printDueTimer, &QTimer::timeout, &m_chart, [this] { printFrameNow(); });
     refreshTickInterval();
 }
 
-void ChartCanvasV3::markDirty() {
-    m_framePacing->frameDirty = true;
-    if (!m_framePacing->foldingPrints)
-        m_framePacing->dirtiedSinceComposeAhead = true;
-}
+void ChartCanvasV3::markDirty() { m_framePacing->noteDirty(); }
 
 void ChartCanvasV3::onFrameTick() { m_framePacing->timerTick(); }
 
@@ -69,48 +65,48 @@ void ChartCanvasV3::onGpuUnavailable() { m_framePacing->gpuUnavailable(); }
 // in a row, each within half an interval of the one before), means prints outrun the display:
 // from then on the timer paces them, at most one frame an interval, until an interval passes
 // without a print. Each frame costs what it cost before; only lone prints get more of them.
-void ChartCanvasV3::FramePacing::tickNowForPrints() {
-    if (!frameTimer || !frameDirty)
+void ChartFramePacing::tickNowForPrints() {
+    if (!m_frameTimer || !m_frameDirty)
         return;
-    printSinceTick = true;
-    if (printsFlooding)
+    m_printSinceTick = true;
+    if (m_printsFlooding)
         return;
-    if (printDueTimer->isActive()) {
-        printDueTimer->stop();
-        printsFlooding = true;
+    if (m_printDueTimer->isActive()) {
+        m_printDueTimer->stop();
+        m_printsFlooding = true;
         return;
     }
-    const double gap = std::min(kPrintGapMs, frameIntervalMs);
-    const double since = clockMs() - lastFrameAskedAt;
-    closePrintFrames = since < 0.5 * frameIntervalMs ? closePrintFrames + 1 : 0;
-    if (closePrintFrames >= kFloodRun) {
-        closePrintFrames = 0;
-        printsFlooding = true;
+    const double gap = std::min(kPrintGapMs, m_frameIntervalMs);
+    const double since = clockMs() - m_lastFrameAskedAt;
+    m_closePrintFrames = since < 0.5 * m_frameIntervalMs ? m_closePrintFrames + 1 : 0;
+    if (m_closePrintFrames >= kFloodRun) {
+        m_closePrintFrames = 0;
+        m_printsFlooding = true;
         return;
     }
     if (since >= gap)
         printFrameNow();
     else
-        printDueTimer->start(int(std::ceil(gap - since)));
+        m_printDueTimer->start(int(std::ceil(gap - since)));
 }
 
 // The timer then counts its next interval from this frame.
-void ChartCanvasV3::FramePacing::printFrameNow() {
-    frameTimer->start(frameIntervalMs);
+void ChartFramePacing::printFrameNow() {
+    m_frameTimer->start(m_frameIntervalMs);
     tick();
 }
 
-void ChartCanvasV3::FramePacing::timerTick() {
-    if (!printSinceTick)
-        printsFlooding = false;
-    printSinceTick = false;
+void ChartFramePacing::timerTick() {
+    if (!m_printSinceTick)
+        m_printsFlooding = false;
+    m_printSinceTick = false;
     tick();
 }
 
-void ChartCanvasV3::FramePacing::tick() {
+void ChartFramePacing::tick() {
     const int64_t now = m_chart.series().nowMs();
-    if (now - lastSecondTickMs >= 1000) {
-        lastSecondTickMs = now;
+    if (now - m_lastSecondTickMs >= 1000) {
+        m_lastSecondTickMs = now;
         m_chart.series().refreshLiveFoldGate();
         bool delayed = false, stale = false;
         int delay = 0;
@@ -121,66 +117,94 @@ void ChartCanvasV3::FramePacing::tick() {
             m_chart.series().tfDurationMs() >= 1 && m_chart.series().tfDurationMs() <= 86399999)
             m_chart.markDirty();
     }
-    if (now / 60000 != minuteStamp) {
-        minuteStamp = now / 60000;
+    if (now / 60000 != m_minuteStamp) {
+        m_minuteStamp = now / 60000;
         m_chart.markDirty();
     }
-    if (perfHudEnabled() && now - lastPerfLogMs >= 2000) {
-        lastPerfLogMs = now;
+    if (perfHudEnabled() && now - m_lastPerfLogMs >= 2000) {
+        m_lastPerfLogMs = now;
         logPerfLine("tick");
     }
-    if (!frameDirty && !cursorDirty && !repaintAgain) {
-        ++ticksSkipped;
+    if (!m_frameDirty && !m_cursorDirty && !m_repaintAgain) {
+        ++m_ticksSkipped;
         return;
     }
     const bool running = m_chart.navigation().interactionRunning();
     if (running) {
-        if (now - lastInteractionFrameMs < 16)
+        if (now - m_lastInteractionFrameMs < 16)
             return;
-        lastInteractionFrameMs = now;
+        m_lastInteractionFrameMs = now;
     }
     static const bool fullPresent = qEnvironmentVariableIsSet("QUORVANE_FULL_PRESENT");
-    if (cursorDirty && !frameDirty && !repaintAgain && !running && !gpuActive && !fullPresent) {
-        cursorDirty = false;
-        ++framesRequested;
-        lastFrameAskedAt = clockMs();
+    if (m_cursorDirty && !m_frameDirty && !m_repaintAgain && !running && !m_gpuActive && !fullPresent) {
+        m_cursorDirty = false;
+        ++m_framesRequested;
+        m_lastFrameAskedAt = clockMs();
         if (m_chart.frameCaches().hasLayerImage())
             m_chart.update(cursorDamageRegion());
         else
             m_chart.update();
         return;
     }
-    frameDirty = false;
-    cursorDirty = false;
-    ++framesRequested;
-    lastFrameAskedAt = clockMs();
+    m_frameDirty = false;
+    m_cursorDirty = false;
+    ++m_framesRequested;
+    m_lastFrameAskedAt = clockMs();
     // A frame at rest on the CPU (a print, the clock) is composed here, and only where the
     // surface changed is shown: a live print redraws the tail over the snapshot, and copying
     // the whole frame into the window would cost more than drawing it. Moving views, the GPU
     // and a pending resize keep the whole-widget repaint.
-    if (!running && !repaintAgain && !gpuActive && !fullPresent && m_chart.isVisible() &&
+    if (!running && !m_repaintAgain && !m_gpuActive && !fullPresent && m_chart.isVisible() &&
         m_chart.surface().canComposeAhead()) {
-        dirtiedSinceComposeAhead = false;
+        m_dirtiedSinceComposeAhead = false;
         m_chart.surface().composeAhead(m_chart.view().layout().viewport);
         return;
     }
     m_chart.update();
 }
 
-void ChartCanvasV3::FramePacing::refreshTickInterval() {
-    if (!frameTimer)
+double ChartFramePacing::stepPrepareClock(double now) {
+    const double dt = m_lastPrepareMs > 0 ? now - m_lastPrepareMs : 16.0;
+    m_lastPrepareMs = now;
+    return std::clamp(dt, 0.0, 100.0) / 1000.0;
+}
+
+bool ChartFramePacing::noteMotion(double now, bool moving) {
+    if (moving)
+        m_lastInteractionMs = now;
+    m_interacting = now - m_lastInteractionMs < 250;
+    return m_interacting;
+}
+
+bool ChartFramePacing::staleHistoryAskDue(int64_t nowMs) {
+    if (nowMs - m_lastStaleHistoryMs <= 30000)
+        return false;
+    m_lastStaleHistoryMs = nowMs;
+    return true;
+}
+
+bool ChartFramePacing::printWaitsForGap() const { return m_printDueTimer && m_printDueTimer->isActive(); }
+
+void ChartFramePacing::setFrameIntervalForTest(int ms) {
+    m_frameIntervalMs = ms;
+    if (m_frameTimer)
+        m_frameTimer->start(ms);
+}
+
+void ChartFramePacing::refreshTickInterval() {
+    if (!m_frameTimer)
         return;
     int interval = 16;
     const QScreen* s = m_chart.screen();
     if (s && s->refreshRate() > 1)
         interval = std::clamp(int(std::floor(1000.0 / s->refreshRate())), 6, 32);
-    if (interval != frameIntervalMs) {
-        frameIntervalMs = interval;
-        frameTimer->start(interval);
+    if (interval != m_frameIntervalMs) {
+        m_frameIntervalMs = interval;
+        m_frameTimer->start(interval);
     }
 }
 
-QRegion ChartCanvasV3::FramePacing::cursorDamageRegion() {
+QRegion ChartFramePacing::cursorDamageRegion() {
     const int W = m_chart.width() - 1, H = m_chart.height() - 1;
     QRegion region;
     const auto add = [&region](int l, int t, int r, int b) { region += QRect(QPoint(l, t), QPoint(r, b)); };
@@ -196,10 +220,10 @@ QRegion ChartCanvasV3::FramePacing::cursorDamageRegion() {
     };
     if (pointer.x() >= 0 && pointer.y() >= 0)
         around(pointer.x(), pointer.y());
-    if (lastCursorX >= 0 && lastCursorY >= 0)
-        around(lastCursorX, lastCursorY);
-    lastCursorX = pointer.x();
-    lastCursorY = pointer.y();
+    if (m_lastCursorX >= 0 && m_lastCursorY >= 0)
+        around(m_lastCursorX, m_lastCursorY);
+    m_lastCursorX = pointer.x();
+    m_lastCursorY = pointer.y();
     return region.intersected(QRect(QPoint(0, 0), QPoint(W, H)));
 }
 
@@ -207,10 +231,10 @@ QRegion ChartCanvasV3::FramePacing::cursorDamageRegion() {
 
 // ---------------------------------------------------------------- GPU path
 
-void ChartCanvasV3::FramePacing::setGpuTestSeam(const GpuTestSeam* seam) { chartGpuSeam() = seam; }
+void ChartFramePacing::setGpuTestSeam(const GpuTestSeam* seam) { chartGpuSeam() = seam; }
 
-void ChartCanvasV3::FramePacing::maybeStartGpuRender() {
-    if (gpuHost || gpuActive || !m_chart.isVisible())
+void ChartFramePacing::maybeStartGpuRender() {
+    if (m_gpuHost || m_gpuActive || !m_chart.isVisible())
         return;
     const GpuTestSeam* seam = chartGpuSeam();
     const bool policyAllows = seam ? seam->policyAllows : GpuPolicy::instance().gpuAllowed;
@@ -247,34 +271,34 @@ void ChartCanvasV3::FramePacing::maybeStartGpuRender() {
     // Written and flushed before any GL call, so a crash inside the driver leaves it set.
     settings.setValue(QStringLiteral("render/gpu_init_crashed"), true);
     settings.sync();
-    gpuStarting = true;
-    gpuStartFailed = false;
-    gpuHost = seam && seam->makeHost ? seam->makeHost(m_chart) : new SkiaGlCanvas(&m_chart, &m_chart);
-    if (gpuHost && !gpuStartFailed) {
-        gpuHost->setGeometry(m_chart.rect());
+    m_gpuStarting = true;
+    m_gpuStartFailed = false;
+    m_gpuHost = seam && seam->makeHost ? seam->makeHost(m_chart) : new SkiaGlCanvas(&m_chart, &m_chart);
+    if (m_gpuHost && !m_gpuStartFailed) {
+        m_gpuHost->setGeometry(m_chart.rect());
         // Grabbing forces the GL initialisation and a first render; the image is not needed.
-        if (auto* gl = qobject_cast<SkiaGlCanvas*>(gpuHost))
+        if (auto* gl = qobject_cast<SkiaGlCanvas*>(m_gpuHost))
             gl->grabFramebuffer();
     }
-    gpuStarting = false;
-    if (gpuStartFailed || !gpuHost) {
-        delete gpuHost;
-        gpuHost = nullptr;
+    m_gpuStarting = false;
+    if (m_gpuStartFailed || !m_gpuHost) {
+        delete m_gpuHost;
+        m_gpuHost = nullptr;
         return;
     }
-    gpuActive = true;
-    gpuHost->show();
+    m_gpuActive = true;
+    m_gpuHost->show();
     logFormatted(LogLevel::Info, "chartv3 [{}]: GPU render ON ({})", m_chart.symbol().toStdString(),
                  reason.toStdString());
     QTimer::singleShot(1500, &m_chart, [this] {
         const GpuTestSeam* hooks = chartGpuSeam();
-        const auto* gl = qobject_cast<const SkiaGlCanvas*>(gpuHost);
+        const auto* gl = qobject_cast<const SkiaGlCanvas*>(m_gpuHost);
         const bool presented =
-            gpuHost && (hooks && hooks->presented ? hooks->presented(gpuHost) : gl && gl->presented());
+            m_gpuHost && (hooks && hooks->presented ? hooks->presented(m_gpuHost) : gl && gl->presented());
         if (presented) {
             QSettings s;
             s.setValue(QStringLiteral("render/gpu_init_crashed"), false);
-        } else if (gpuHost && gpuActive) {
+        } else if (m_gpuHost && m_gpuActive) {
             logFormatted(LogLevel::Warn,
                          "chartv3 [{}]: GPU first-frame watchdog fired (no present in 1.5s) -> reverting to CPU raster",
                          m_chart.symbol().toStdString());
@@ -285,20 +309,20 @@ void ChartCanvasV3::FramePacing::maybeStartGpuRender() {
 
 // After a revert the next CPU paint composes everything from scratch: the base key is reset and
 // the base snapshot dropped, so nothing composed before the GPU took over is shown again.
-void ChartCanvasV3::FramePacing::gpuUnavailable() {
-    if (gpuStarting) {
-        gpuStartFailed = true;
+void ChartFramePacing::gpuUnavailable() {
+    if (m_gpuStarting) {
+        m_gpuStartFailed = true;
         return;
     }
-    if (!gpuActive)
+    if (!m_gpuActive)
         return;
     logFormatted(LogLevel::Warn, "chartv3 [{}]: GPU path unavailable -> reverting to CPU raster",
                  m_chart.symbol().toStdString());
-    gpuActive = false;
-    if (gpuHost) {
-        gpuHost->hide();
-        gpuHost->deleteLater();
-        gpuHost = nullptr;
+    m_gpuActive = false;
+    if (m_gpuHost) {
+        m_gpuHost->hide();
+        m_gpuHost->deleteLater();
+        m_gpuHost = nullptr;
     }
     m_chart.frameCaches().forgetComposedFrame();
     m_chart.drawings().dropLevelsSnapshot();
@@ -306,18 +330,18 @@ void ChartCanvasV3::FramePacing::gpuUnavailable() {
     m_chart.update();
 }
 
-void ChartCanvasV3::FramePacing::fitGpuHost() {
-    if (gpuHost)
-        gpuHost->setGeometry(m_chart.rect());
+void ChartFramePacing::fitGpuHost() {
+    if (m_gpuHost)
+        m_gpuHost->setGeometry(m_chart.rect());
 }
 
-void ChartCanvasV3::FramePacing::drawAsMoving(const std::function<void()>& paint) {
-    const bool keepInteracting = interacting, keepAnimating = rangeAnimating;
-    interacting = true;
-    rangeAnimating = true;
+void ChartFramePacing::drawAsMoving(const std::function<void()>& paint) {
+    const bool keepInteracting = m_interacting, keepAnimating = m_rangeAnimating;
+    m_interacting = true;
+    m_rangeAnimating = true;
     paint();
-    interacting = keepInteracting;
-    rangeAnimating = keepAnimating;
+    m_interacting = keepInteracting;
+    m_rangeAnimating = keepAnimating;
 }
 
 } // namespace quorvane

@@ -1,7 +1,8 @@
-// The chart's frame pacing: the tick that asks for frames (at most one per display interval, at
-// once for a lone print, only the damaged region for a crosshair move), the state of the view's motion
-// that keeps frames coming, the GPU switch with its fallback to the CPU raster, and the frame
-// timing with its heads-up box, its log line and the self-measuring scenario script.
+// The chart's frame pacing (ChartFramePacing): the tick that asks for frames (at most one per
+// display interval, at once for a lone print, only the damaged region for a crosshair move), the
+// state of the view's motion that keeps frames coming, the GPU switch with its fallback to the
+// CPU raster, and the frame timing with its heads-up box, its log line and the self-measuring
+// scenario script. It keeps its state to itself: the chart and its parts ask and tell it.
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
@@ -20,11 +21,11 @@ class SkCanvas;
 
 namespace quorvane {
 
-class ChartCanvasV3::FramePacing {
+class ChartFramePacing {
 public:
-    explicit FramePacing(ChartCanvasV3& chart);
-    FramePacing(const FramePacing&) = delete;
-    FramePacing& operator=(const FramePacing&) = delete;
+    explicit ChartFramePacing(ChartCanvasV3& chart);
+    ChartFramePacing(const ChartFramePacing&) = delete;
+    ChartFramePacing& operator=(const ChartFramePacing&) = delete;
 
     // Milliseconds of the steady clock, which frame timings and the tick's pacing are taken with.
     static double clockMs() {
@@ -69,20 +70,20 @@ public:
     bool perfReady() const;
     double perfPercentile(double p) const;
     void resetPerfStats();
-    const ChartFrameStats& perfStats() const { return perf; }
+    const ChartFrameStats& perfStats() const { return m_perf; }
     // Where the frame's parts add what they cost.
-    ChartFrameStats& stats() { return perf; }
+    ChartFrameStats& stats() { return m_perf; }
     // Whether frames are drawn on the GPU.
-    bool onGpu() const { return gpuActive; }
+    bool onGpu() const { return m_gpuActive; }
     // The gestures' part in pacing: a crosshair-only frame, one more frame after this one, the
     // time of the last input and whether input came within the last moments.
-    void askCursorFrame() { cursorDirty = true; }
-    void askAnotherFrame() { repaintAgain = true; }
-    void noteInputAt(double ms) { lastInteractionMs = ms; }
-    bool isInteracting() const { return interacting; }
+    void askCursorFrame() { m_cursorDirty = true; }
+    void askAnotherFrame() { m_repaintAgain = true; }
+    void noteInputAt(double ms) { m_lastInteractionMs = ms; }
+    bool isInteracting() const { return m_interacting; }
     // Whether the shown price range still eases towards the fitted one (as the last prepared
     // frame found it).
-    bool isRangeAnimating() const { return rangeAnimating; }
+    bool isRangeAnimating() const { return m_rangeAnimating; }
     // The GPU child, where there is one, takes the widget's size.
     void fitGpuHost();
     // Runs `paint` as a frame of a moving view (the layers drawn as vectors, no range easing).
@@ -101,52 +102,59 @@ public:
     // so a frame the tick composed ahead still stands for the paint that shows it.
     class FoldingPrints {
     public:
-        explicit FoldingPrints(FramePacing& pacing) : m_pacing(pacing) { m_pacing.foldingPrints = true; }
-        ~FoldingPrints() { m_pacing.foldingPrints = false; }
+        explicit FoldingPrints(ChartFramePacing& pacing) : m_pacing(pacing) { m_pacing.m_foldingPrints = true; }
+        ~FoldingPrints() { m_pacing.m_foldingPrints = false; }
         FoldingPrints(const FoldingPrints&) = delete;
         FoldingPrints& operator=(const FoldingPrints&) = delete;
 
     private:
-        FramePacing& m_pacing;
+        ChartFramePacing& m_pacing;
     };
 
-    // What asks for the next frame: new content, a moved crosshair, a view still moving.
-    QTimer* frameTimer = nullptr;
-    int frameIntervalMs = 16;
-    bool frameDirty = true;
-    bool foldingPrints = false;
-    // Something other than prints made the frame dirty since the tick last composed ahead.
-    bool dirtiedSinceComposeAhead = true;
-    bool cursorDirty = false;
-    bool repaintAgain = false;
-    int64_t minuteStamp = 0;
-    int64_t lastSecondTickMs = 0;
-    int64_t lastInteractionFrameMs = 0;
-    double lastFrameAskedAt = 0; // steady clock, ms
-    uint64_t framesRequested = 0;
-    // A print that came within kPrintGapMs of the last frame waits on this for the gap's end.
-    QTimer* printDueTimer = nullptr;
-    bool printsFlooding = false;
-    bool printSinceTick = false;
-    int closePrintFrames = 0; // print frames in a row within half an interval of the last frame
-    uint64_t ticksSkipped = 0;
-    // The view's motion as the last prepared frame found it, and when it last moved.
-    bool rangeAnimating = false;
-    bool interacting = false;
-    double lastInteractionMs = -1e9;
-    double lastPrepareMs = 0;
-    int64_t lastStaleHistoryMs = 0;
-    int64_t hoveredBar = -1;
-    int lastCursorX = -1, lastCursorY = -1;
+    // --- what asks for frames
+    // New content makes the frame dirty; the tick asks for it.
+    void noteDirty() {
+        m_frameDirty = true;
+        if (!m_foldingPrints)
+            m_dirtiedSinceComposeAhead = true;
+    }
+    bool isDirty() const { return m_frameDirty; }
+    // Whether something other than prints made the frame dirty since the tick last composed
+    // ahead, and whether a crosshair-only frame or one more frame is asked for.
+    bool dirtiedSinceComposeAhead() const { return m_dirtiedSinceComposeAhead; }
+    bool cursorFrameAsked() const { return m_cursorDirty; }
+    bool anotherFrameAsked() const { return m_repaintAgain; }
 
-    QWidget* gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it
-    bool gpuActive = false;
-    bool gpuStarting = false;
-    bool gpuStartFailed = false;
+    // --- the view's motion as the frame being prepared finds it
+    // The seconds since the frame prepared before (a sixtieth for the first), at most a tenth;
+    // `now` is the steady clock's.
+    double stepPrepareClock(double now);
+    // Input that moves the view at `now`, when `moving`; whether input came within the last
+    // moments (the frame is then one of a moving view).
+    bool noteMotion(double now, bool moving);
+    void setRangeAnimating(bool on) { m_rangeAnimating = on; }
+    void setAnotherFrame(bool on) { m_repaintAgain = on; }
+    // The bar under the pointer (-1: none), as the frame being prepared found it.
+    void setHoveredBar(int64_t bar) { m_hoveredBar = bar; }
+    int64_t hoveredBar() const { return m_hoveredBar; }
+    // Whether history that has gone stale is due to be asked for again at `nowMs` (at most every
+    // thirty seconds); a due ask is counted as made.
+    bool staleHistoryAskDue(int64_t nowMs);
 
-    ChartFrameStats perf;
-    int64_t lastPerfLogMs = 0;
-    int64_t shotCrosshairMs = 0; // the screenshot crosshair; the alert lines' fallback anchor
+    // --- the GPU host, when there is one
+    QWidget* gpuHost() const { return m_gpuHost; }
+    // Stands for a chart whose frames went to the GPU, for the fallback's tests.
+    void setOnGpuForTest(bool on) { m_gpuActive = on; }
+
+    // --- the tick's own record, for tests that drive it
+    bool started() const { return m_frameTimer != nullptr; }
+    int frameIntervalMs() const { return m_frameIntervalMs; }
+    uint64_t framesRequested() const { return m_framesRequested; }
+    bool printsFlooding() const { return m_printsFlooding; }
+    bool printWaitsForGap() const;
+    void setFrameIntervalForTest(int ms);
+    void setLastFrameAskedAtForTest(double steadyMs) { m_lastFrameAskedAt = steadyMs; }
+    void clearDirtyForTest() { m_frameDirty = false; }
 
     // The timer's own tick: an interval without a print ends a flood.
     void timerTick();
@@ -154,6 +162,44 @@ public:
 private:
     void printFrameNow();
     ChartCanvasV3& m_chart;
+
+    // What asks for the next frame: new content, a moved crosshair, a view still moving.
+    QTimer* m_frameTimer = nullptr;
+    int m_frameIntervalMs = 16;
+    bool m_frameDirty = true;
+    bool m_foldingPrints = false;
+    // Something other than prints made the frame dirty since the tick last composed ahead.
+    bool m_dirtiedSinceComposeAhead = true;
+    bool m_cursorDirty = false;
+    bool m_repaintAgain = false;
+    int64_t m_minuteStamp = 0;
+    int64_t m_lastSecondTickMs = 0;
+    int64_t m_lastInteractionFrameMs = 0;
+    double m_lastFrameAskedAt = 0; // steady clock, ms
+    uint64_t m_framesRequested = 0;
+    // A print that came within kPrintGapMs of the last frame waits on this for the gap's end.
+    QTimer* m_printDueTimer = nullptr;
+    bool m_printsFlooding = false;
+    bool m_printSinceTick = false;
+    int m_closePrintFrames = 0; // print frames in a row within half an interval of the last frame
+    uint64_t m_ticksSkipped = 0;
+    // The view's motion as the last prepared frame found it, and when it last moved.
+    bool m_rangeAnimating = false;
+    bool m_interacting = false;
+    double m_lastInteractionMs = -1e9;
+    double m_lastPrepareMs = 0;
+    int64_t m_lastStaleHistoryMs = 0;
+    int64_t m_hoveredBar = -1;
+    int m_lastCursorX = -1, m_lastCursorY = -1;
+
+    QWidget* m_gpuHost = nullptr; // a SkiaGlCanvas unless a test stands in for it
+    bool m_gpuActive = false;
+    bool m_gpuStarting = false;
+    bool m_gpuStartFailed = false;
+
+    ChartFrameStats m_perf;
+    int64_t m_lastPerfLogMs = 0;
+    int64_t m_shotCrosshairMs = 0; // the screenshot crosshair; the alert lines' fallback anchor
 };
 
 } // namespace quorvane

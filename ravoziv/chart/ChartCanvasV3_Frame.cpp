@@ -64,7 +64,7 @@ uint64_t ChartScene::computeBaseKey() const {
     k.add(computeChromeKey())
         .add(view.layout().viewport.first)
         .add(uint64_t(int64_t(view.layout().scrollShiftPx)))
-        .flag(m_chart.framePacing().interacting, 0x51);
+        .flag(m_chart.framePacing().isInteracting(), 0x51);
     // A moving view shows the drawings and the layer moved; the frame after it paints them where
     // they lie.
     k.flag(m_chart.navigation().motionGesture(), 0x50);
@@ -135,7 +135,7 @@ uint64_t ChartScene::computeFrameHash() const {
     k.add(computeBaseKey()).add(uint64_t(int64_t(view.pointer().x()))).add(uint64_t(int64_t(view.pointer().y())));
     k.addRound(view.crosshairFraction(), 1000)
         .add(uint64_t(view.externalCrosshairMs()))
-        .add(uint64_t(m_chart.framePacing().hoveredBar));
+        .add(uint64_t(m_chart.framePacing().hoveredBar()));
     k.addRound(m_chart.series().liveBar().lastTradePrice(), 100).add(m_chart.studies().studyLiveGeneration());
     const ChartLiveBar::FormingBar& f = m_chart.series().liveBar().formingBar();
     if (f.seeded) {
@@ -217,38 +217,34 @@ uint64_t ChartScene::prepareFrame() {
     ChartCanvasV3::FrameCaches& caches = m_chart.frameCaches();
     m_chart.series().refreshLiveFoldGate();
     m_chart.studies().rebuildStudies();
-    const double now = ChartCanvasV3::FramePacing::clockMs();
-    double dt = m_chart.framePacing().lastPrepareMs > 0 ? now - m_chart.framePacing().lastPrepareMs : 16.0;
-    dt = std::clamp(dt, 0.0, 100.0) / 1000.0;
-    m_chart.framePacing().lastPrepareMs = now;
+    ChartFramePacing& pacing = m_chart.framePacing();
+    const double now = ChartFramePacing::clockMs();
+    const double dt = pacing.stepPrepareClock(now);
     ChartNavigation& nav = m_chart.navigation();
     const bool flinging = nav.stepPanKinetic(dt);
     const bool zooming = nav.stepZoomX(dt);
     const bool dragging = nav.isPanActive() || nav.isPriceAxisDragActive();
-    if (dragging || flinging || zooming)
-        m_chart.framePacing().lastInteractionMs = now;
-    m_chart.framePacing().interacting = now - m_chart.framePacing().lastInteractionMs < 250;
+    const bool interacting = pacing.noteMotion(now, dragging || flinging || zooming);
     if (!m_chart.series().liveBar().foldGate() && !m_chart.series().isLoading() && !m_chart.symbol().isEmpty() &&
-        m_chart.series().nowMs() - m_chart.framePacing().lastStaleHistoryMs > 30000) {
-        m_chart.framePacing().lastStaleHistoryMs = m_chart.series().nowMs();
+        pacing.staleHistoryAskDue(m_chart.series().nowMs()))
         emit m_chart.events().historyRequested(m_chart.symbol(), m_chart.timeframe());
-    }
-    const double geometryStarted = ChartCanvasV3::FramePacing::clockMs();
+    const double geometryStarted = ChartFramePacing::clockMs();
     view.computeGeometry();
-    m_chart.framePacing().perf.geometryNs += (ChartCanvasV3::FramePacing::clockMs() - geometryStarted) * 1e6;
+    pacing.stats().geometryNs += (ChartFramePacing::clockMs() - geometryStarted) * 1e6;
 
-    m_chart.framePacing().rangeAnimating = view.easeShownRange(dt, dragging);
+    const bool rangeAnimating = view.easeShownRange(dt, dragging);
+    pacing.setRangeAnimating(rangeAnimating);
 
-    m_chart.framePacing().hoveredBar = -1;
+    int64_t hovered = -1;
     if (!nav.isPanActive() && view.layout().visibleCount > 0 && view.pointerInPlot()) {
         const CoordinateMapper m =
             view.mapperFor(view.layout().viewport, view.layout().shownPriceLo, view.layout().shownPriceHi);
         const double f = m.firstPos + (view.pointer().x() - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
-        m_chart.framePacing().hoveredBar = int64_t(std::min<double>(
-            double(view.layout().visibleFirst + view.layout().visibleCount - 1), std::floor(std::max(f, 0.0))));
+        hovered = int64_t(std::min<double>(double(view.layout().visibleFirst + view.layout().visibleCount - 1),
+                                           std::floor(std::max(f, 0.0))));
     }
-    m_chart.framePacing().repaintAgain =
-        m_chart.framePacing().interacting || m_chart.framePacing().rangeAnimating || flinging || zooming;
+    pacing.setHoveredBar(hovered);
+    pacing.setAnotherFrame(interacting || rangeAnimating || flinging || zooming);
 
     FrameKey key;
     key.add(uint64_t(m_chart.surface().raster().width))
@@ -284,7 +280,7 @@ uint64_t ChartScene::prepareFrame() {
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
         const double drift = std::max(std::abs(caches.layerPriceLo - view.layout().shownPriceLo),
                                       std::abs(caches.layerPriceHi - view.layout().shownPriceHi));
-        if (drift > 1e-9 && (!m_chart.framePacing().rangeAnimating || ratio > 0.06)) {
+        if (drift > 1e-9 && (!rangeAnimating || ratio > 0.06)) {
             caches.layerRecorded = false;
             caches.chartLayerPictureCache.reset();
         }
@@ -339,16 +335,17 @@ void ChartScene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const 
 void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     ChartCanvasV3::FrameCaches& caches = *m_frameCaches;
     // A frame the GPU host paints is timed here; CPU frames are timed by paintEvent.
-    const bool gpuFrame = m_framePacing->gpuActive && m_framePacing->gpuHost && !caches.composingOnRaster && !caches.renderingToImage;
-    const double started = gpuFrame ? ChartCanvasV3::FramePacing::clockMs() : 0.0;
+    const bool gpuFrame =
+        m_framePacing->onGpu() && m_framePacing->gpuHost() && !caches.composingOnRaster && !caches.renderingToImage;
+    const double started = gpuFrame ? ChartFramePacing::clockMs() : 0.0;
     const SkISize base = canvas->getBaseLayerSize();
     const float sx = m_surface->raster().width >= 1 ? float(base.width()) / float(m_surface->raster().width) : 1.0f;
     const float sy = m_surface->raster().height >= 1 ? float(base.height()) / float(m_surface->raster().height) : 1.0f;
     canvas->resetMatrix();
     canvas->scale(sx, sy);
     const bool selfPrepared = !caches.framePrepared;
-    const double composeStarted = selfPrepared ? ChartCanvasV3::FramePacing::clockMs() : 0.0;
-    ++m_framePacing->perf.draws;
+    const double composeStarted = selfPrepared ? ChartFramePacing::clockMs() : 0.0;
+    ++m_framePacing->stats().draws;
     if (!caches.framePrepared)
         m_scene->prepareFrame();
     canvas->clear(m_theme.bg);
@@ -371,13 +368,13 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
                       ? (m_view->layout().plotTop + m_view->layout().plotHeight) * (1 - comp.scaleY) +
                             (lhi - shi) * m_view->layout().plotHeight / S
                       : m_view->layout().plotTop * (1 - comp.scaleY) + (shi - lhi) * m_view->layout().plotHeight / S;
-    const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_framePacing->gpuActive && m_framePacing->gpuHost;
+    const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_framePacing->onGpu() && m_framePacing->gpuHost();
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
     comp.motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_view->layout().visibleCount > 0 &&
                   (m_navigation->motionGesture() || (m_navigation->zoomSettling() && caches.motionLayerFits()));
-    comp.useImage = !gpu && !m_framePacing->interacting && !m_framePacing->rangeAnimating;
+    comp.useImage = !gpu && !m_framePacing->isInteracting() && !m_framePacing->isRangeAnimating();
     m_overlays->feedHeatLayer(gpu, float(comp.shiftY), float(comp.scaleY));
     if (!comp.motion && comp.useImage && caches.layerRecorded && !caches.chartLayerImage &&
         m_overlays->heatLayer().rasterDue(canvas)) {
@@ -413,7 +410,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         m_overlays->layers().paintUnderTail(canvas, view);
     }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
-    const bool still = !m_navigation->motionGesture() && !m_framePacing->rangeAnimating;
+    const bool still = !m_navigation->motionGesture() && !m_framePacing->isRangeAnimating();
     const bool tailMoves = m_view->pointer().x() >= 0 || m_view->crosshairFraction() >= 0 ||
                            m_view->externalCrosshairMs() != std::numeric_limits<int64_t>::min() ||
                            m_series->liveBar().formingBar().seeded || m_series->liveBar().lastTradePrice() > 0;
@@ -433,32 +430,34 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // The readouts' parts are recorded as parts, so that the next tail can keep them in place.
     LiveReadoutLayer& readouts = m_overlays->liveReadoutLayer();
     readouts.setFrameParts(caches.tailOnRaster ? &caches.tailDamage : nullptr);
+    m_overlays->layers().setFrameParts(caches.tailOnRaster ? &caches.tailDamage : nullptr);
     m_scene->drawSceneTail(canvas, {caches.tailOnRaster ? m_surface->rasterSurface() : nullptr});
+    m_overlays->layers().setFrameParts(nullptr);
     readouts.setFrameParts(nullptr);
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);
     caches.tailOnRaster = false;
     if (selfPrepared) {
-        ++m_framePacing->perf.paints;
-        m_framePacing->notePerfFrame(ChartCanvasV3::FramePacing::clockMs() - composeStarted);
+        ++m_framePacing->stats().paints;
+        m_framePacing->notePerfFrame(ChartFramePacing::clockMs() - composeStarted);
     }
     if (gpuFrame)
-        PerfOverlay::recordChartPaint(ChartCanvasV3::FramePacing::clockMs() - started);
+        PerfOverlay::recordChartPaint(ChartFramePacing::clockMs() - started);
 }
 
 // The surface is composed here for paintEvent and, for a frame the tick asks for, ahead of the
 // paint, so that only what changed has to be shown.
 void ChartCanvasV3::paintEvent(QPaintEvent* event) {
-    if (m_framePacing->gpuHost && m_framePacing->gpuActive) {
-        m_framePacing->gpuHost->update();
+    if (m_framePacing->gpuHost() && m_framePacing->onGpu()) {
+        m_framePacing->gpuHost()->update();
         return;
     }
     if (ChartSurface::rasterScaleFor(this) != m_surface->raster().scale || !m_surface->rasterSurface())
         m_surface->applyDeferredResize();
     if (!m_surface->rasterSurface())
         return;
-    const double started = ChartCanvasV3::FramePacing::clockMs();
-    ++m_framePacing->perf.paints;
+    const double started = ChartFramePacing::clockMs();
+    ++m_framePacing->stats().paints;
     if (m_surface->raster().width == width() && m_surface->raster().height == height()) {
         // The paint only shows the frame the tick composed while that still stands.
         if (!m_surface->composedAheadStands())
@@ -472,8 +471,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
         // to its worker pool; rows of at most 88 stay on this thread.
         const bool banded = event->region().rectCount() > 1;
-        ++m_framePacing->perf.blits;
-        const double blitStarted = ChartCanvasV3::FramePacing::clockMs();
+        ++m_framePacing->stats().blits;
+        const double blitStarted = ChartFramePacing::clockMs();
         for (const QRect& whole : event->region()) {
             const int step = banded ? 88 : std::max(whole.height(), 1);
             for (int top = whole.top(); top <= whole.bottom(); top += step) {
@@ -484,18 +483,18 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
             }
         }
         m_surface->notePresented(event->region());
-        m_framePacing->perf.blitNs += (ChartCanvasV3::FramePacing::clockMs() - blitStarted) * 1e6;
-        m_framePacing->notePerfFrame(ChartCanvasV3::FramePacing::clockMs() - started);
-        PerfOverlay::recordChartPaint(ChartCanvasV3::FramePacing::clockMs() - started);
+        m_framePacing->stats().blitNs += (ChartFramePacing::clockMs() - blitStarted) * 1e6;
+        m_framePacing->notePerfFrame(ChartFramePacing::clockMs() - started);
+        PerfOverlay::recordChartPaint(ChartFramePacing::clockMs() - started);
         return;
     }
     // A resize is pending: the old surface is stretched over the widget until it is applied.
     m_surface->rasterSurface()->endPainting();
     QPainter p(this);
     p.drawImage(rect(), m_surface->pixels());
-    ++m_framePacing->perf.blits;
-    m_framePacing->notePerfFrame(ChartCanvasV3::FramePacing::clockMs() - started);
-    PerfOverlay::recordChartPaint(ChartCanvasV3::FramePacing::clockMs() - started);
+    ++m_framePacing->stats().blits;
+    m_framePacing->notePerfFrame(ChartFramePacing::clockMs() - started);
+    PerfOverlay::recordChartPaint(ChartFramePacing::clockMs() - started);
 }
 
 QImage ChartScene::renderSceneToImage(float scale) {
@@ -541,7 +540,7 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
 }
 
 bool ChartCanvasV3::resizeSettled() const {
-    if (m_framePacing->gpuActive)
+    if (m_framePacing->onGpu())
         return true; // the GPU path resizes its surface at once
     return m_surface->rasterSurface() && m_surface->raster().width == width() && m_surface->raster().height == height();
 }

@@ -367,7 +367,7 @@ void ChartOverlays::feedTail() {
     placeEconCountdown();
     feedTapeAhead();
     m_chromeLayer->setInputs({m_chart.scene().computeChromeKey()});
-    m_perfHudLayer->setShown(ChartCanvasV3::FramePacing::perfHudEnabled());
+    m_perfHudLayer->setShown(ChartFramePacing::perfHudEnabled());
 }
 
 // ---------------------------------------------------------------- the paper book

@@ -128,7 +128,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
             emit m_events->crosshairFractionChanged(-1);
             emit m_events->crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
-        m_framePacing->cursorDirty = true;
+        m_framePacing->askCursorFrame();
         m_studies->dividerHoverAt(at);
         m_drawings->hover(at);
     }
@@ -232,7 +232,7 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
     m_view->setPointer(QPoint(-1, -1));
     // A drawing gesture ends without a signal; a moved copy stays until the next push.
     m_drawings->endDrag();
-    m_framePacing->cursorDirty = true;
+    m_framePacing->askCursorFrame();
     const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
     m_studies->clearDividerHover();
     const ChartNavigation& nav = *m_navigation;

@@ -127,6 +127,9 @@ public:
     // a layer that changes little draws itself there and, over that base, paints only what
     // changed since. The default draws nothing there.
     virtual void paintUnderTail(SkCanvas* canvas, const ChartLayerView& view);
+    // Over a frame kept from the one before, what this layer drew is left in place while this key
+    // holds: a key of everything its pixels follow. 0 (the default): drawn afresh every frame.
+    virtual uint64_t keptKey(const ChartLayerView&) const { return 0; }
     // Forget what is cached: the next paint draws afresh.
     virtual void dropCache() {}
     // Whether the point (logical pixels) lies on something this layer drew in the last paint.

@@ -4,6 +4,7 @@
 #include "chart/FrameKey.h"
 #include "chart/Viewport.h"
 #include "core/Translation.h"
+#include "render/canvas/FrameDamage.h"
 
 #include <QHash>
 
@@ -81,14 +82,31 @@ void ChartLayerList::paint(ChartPass pass, SkCanvas* canvas, const ChartLayerVie
     paintRange(pass, pass, canvas, view);
 }
 
+std::array<uint64_t, ChartLayerList::kKeptParts> ChartLayerList::partKeys(const ChartLayerView& view) const {
+    std::array<uint64_t, kKeptParts> keys{};
+    size_t part = 0;
+    for (const auto& l : m_layers)
+        if (const uint64_t key = part < keys.size() ? l->keptKey(view) : 0; key != 0)
+            keys[part++] = key;
+    return keys;
+}
+
 void ChartLayerList::paintRange(ChartPass first, ChartPass last, SkCanvas* canvas, const ChartLayerView& view) const {
     const int from = chartPassRank(first), to = chartPassRank(last);
-    for (const auto& l : m_layers)
+    // The parts are numbered over the whole list, as `partKeys` numbers them.
+    int part = 0;
+    for (const auto& l : m_layers) {
+        const uint64_t kept = m_frameParts && part < kKeptParts ? l->keptKey(view) : 0;
+        const int number = kept != 0 ? ++part : 0;
         if (const int rank = chartPassRank(l->pass()); rank >= from && rank <= to) {
             const bool held = l->cacheValid(view);
-            l->paint(canvas, view);
+            if (number != 0)
+                m_frameParts->drawPart(canvas, number, kept, [&](SkCanvas* c) { l->paint(c, view); });
+            else
+                l->paint(canvas, view);
             l->notePainted(view, held);
         }
+    }
 }
 
 void ChartLayerList::paintUnderTail(SkCanvas* canvas, const ChartLayerView& view) const {

@@ -6,6 +6,7 @@
 
 #include "chart/ChartLayer.h"
 
+#include <array>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace quorvane {
+
+class FrameDamage;
 
 class ChartLayerList {
 public:
@@ -71,6 +74,12 @@ public:
     void paint(ChartPass pass, SkCanvas* canvas, const ChartLayerView& view) const;
     // Paints the layers of the passes from `first` to `last` (both included), in list order.
     void paintRange(ChartPass first, ChartPass last, SkCanvas* canvas, const ChartLayerView& view) const;
+    // Over a frame kept from the one before, the first kKeptParts layers with a kept key
+    // (ChartLayer::keptKey) are the frame's parts 1 to kKeptParts, in list order: `partKeys`
+    // names them for the frame to come, and while `parts` is set they are drawn through it.
+    static constexpr int kKeptParts = 3;
+    std::array<uint64_t, kKeptParts> partKeys(const ChartLayerView& view) const;
+    void setFrameParts(FrameDamage* parts) { m_frameParts = parts; }
     // Every layer's part under the tail (ChartLayer::paintUnderTail), in list order.
     void paintUnderTail(SkCanvas* canvas, const ChartLayerView& view) const;
     void dropCaches() const;
@@ -92,6 +101,7 @@ private:
     std::vector<Part> m_parts;
     std::vector<std::unique_ptr<ChartLayer>> m_layers;
     ChartLayerChanged m_onChanged;
+    FrameDamage* m_frameParts = nullptr;
 };
 
 } // namespace quorvane

@@ -446,7 +446,7 @@ void ChartSeries::rewindLastTrade(double price) {
 void ChartSeries::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
     if (price <= 0 || !tradeSymbolMatches(m_chart.symbol(), symbol))
         return;
-    const ChartCanvasV3::FramePacing::FoldingPrints folding(m_chart.framePacing());
+    const ChartFramePacing::FoldingPrints folding(m_chart.framePacing());
     m_poll.notePrint();
     refreshLiveFoldGate();
     if (m_filmMode && m_filmAwaitingBars) {
@@ -470,7 +470,7 @@ void ChartSeries::setLastTrades(const TradeTickList& batch) {
     const int64_t arrival = nowMs();
     const QString& chartSymbol = m_chart.symbol();
     bool first = true;
-    const ChartCanvasV3::FramePacing::FoldingPrints folding(m_chart.framePacing());
+    const ChartFramePacing::FoldingPrints folding(m_chart.framePacing());
     for (const TradeTick& t : batch) {
         if (t.price <= 0 || !tradeSymbolMatches(chartSymbol, t.symbol))
             continue;

@@ -49,13 +49,13 @@ bool ChartSurface::composedAheadStands() const {
     const Viewport& was = m_composedAheadView;
     const bool sameView = was.first == now.first && was.frac == now.frac && was.visibleBars == now.visibleBars &&
                           was.barWidth == now.barWidth;
-    const ChartCanvasV3::FramePacing& pacing = m_chart.framePacing();
-    if (!m_composedAhead || !sameView || pacing.cursorDirty || pacing.repaintAgain)
+    const ChartFramePacing& pacing = m_chart.framePacing();
+    if (!m_composedAhead || !sameView || pacing.cursorFrameAsked() || pacing.anotherFrameAsked())
         return false;
     // Drawing the prints again here would compose a second frame within the interval, and show
     // only the part of it where the first one changed.
-    if (pacing.frameDirty)
-        return !pacing.dirtiedSinceComposeAhead;
+    if (pacing.isDirty())
+        return !pacing.dirtiedSinceComposeAhead();
     return m_chart.scene().computeBaseKey() == m_chart.frameCaches().baseKey &&
            m_chart.scene().computeFrameHash() == m_chart.frameCaches().frameHash;
 }

@@ -76,19 +76,99 @@ ChartCrosshairInputs LiveReadoutLayer::crosshairInputs(const ChartLayerView& vie
     return in;
 }
 
-std::array<uint64_t, 2> LiveReadoutLayer::partKeys(const ChartLayerView& view) {
-    std::array<uint64_t, 2> keys{0, 0};
+struct LiveReadoutLayer::PriceLine {
+    struct Pill {
+        double price = 0;
+        uint32_t color = 0;
+        float centre = 0;
+    };
+    float y = 0; // the line's row
+    Pill pills[2];
+    int pillCount = 0;
+    uint64_t key = 0;
+};
+
+// The last price, and the visible volume profile's point of control when that pass set one;
+// upper pill first, and a pill below another is pushed down so they never overlap.
+LiveReadoutLayer::PriceLine LiveReadoutLayer::priceLine(const ChartLayerView& view) const {
+    const QuorvaneChartV2HaBar* r = view.bars.rows;
+    const uint64_t count = view.rowCount;
+    const ChartTheme& theme = *view.theme;
+    const CoordinateMapper& m = *view.mapper;
+    const float plotBottom = view.plotTop + view.plotHeight;
+    PriceLine line;
+    const double p = m_in.lastTradePrice > 0 ? m_in.lastTradePrice : r[count - 1].ha_close;
+    const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
+    line.y = std::clamp(m.priceToY(p), view.plotTop + 1, plotBottom - 1);
+    struct Placed {
+        double price;
+        uint32_t color;
+        float y;
+    };
+    Placed placed[2] = {{p, p >= ref ? theme.up : theme.down, m.priceToY(p)}, {}};
+    int n = 1;
+    if (const double poc = m_in.pocPrice; poc > 0)
+        placed[n++] = {poc, theme.accent, m.priceToY(poc)};
+    if (n == 2 && placed[1].y < placed[0].y)
+        std::swap(placed[0], placed[1]);
+    float limit = -1e9f;
+    for (int i = 0; i < n; ++i) {
+        const float c0 = std::clamp(placed[i].y, view.plotTop + 8, plotBottom - 8);
+        const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
+        limit = c + 8;
+        line.pills[i] = {placed[i].price, placed[i].color, c};
+    }
+    line.pillCount = n;
+    FrameKey k;
+    k.addD(line.y).addD(view.plotLeft).addD(view.plotWidth).add(uint64_t(view.width)).add(uint64_t(view.decimals));
+    for (int i = 0; i < n; ++i)
+        k.addD(line.pills[i].price).add(line.pills[i].color).addD(line.pills[i].centre);
+    k.add(theme.accent).add(theme.fg).add(uint64_t(reinterpret_cast<uintptr_t>(monoTypeface().get())));
+    line.key = k.h == 0 ? 1 : k.h;
+    return line;
+}
+
+void LiveReadoutLayer::drawPriceLine(SkCanvas* canvas, const ChartLayerView& view, const PriceLine& line) {
+    const ChartTheme& theme = *view.theme;
+    const float W = float(view.width);
+    {
+        SkPaint dashed(SkColorSetA(theme.accent, 0xCC));
+        dashed.setStyle(SkPaint::kStroke_Style);
+        dashed.setStrokeWidth(1);
+        dashed.setPathEffect(readoutDash(3, 3));
+        chartHorizontalLine(canvas, view.plotLeft, view.plotLeft + view.plotWidth, line.y, dashed, 6);
+    }
+    const SkFont font = readoutMono(10);
+    SkPaint ink(theme.fg);
+    ink.setAntiAlias(true);
+    char buf[64];
+    for (int i = 0; i < line.pillCount; ++i) {
+        const float c = line.pills[i].centre;
+        SkPaint pill(line.pills[i].color);
+        pill.setAntiAlias(true);
+        canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
+        numtext::format(buf, sizeof buf, "%.*f", view.decimals, line.pills[i].price);
+        const ChartShapedText::ShapedText& text = m_in.text->shaped(font, 0, buf);
+        if (text.blob)
+            canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
+    }
+}
+
+std::array<uint64_t, 4> LiveReadoutLayer::partKeys(const ChartLayerView& view) {
+    std::array<uint64_t, 4> keys{0, 0, 0, 0};
     if (view.visibleCount == 0 || !(view.plotWidth > 1) || !view.mapper || !view.theme || !m_in.text ||
         !view.bars.rows || view.rowCount == 0)
         return keys;
+    keys[0] = ChartHeaderReadout::key(m_in.header);
+    keys[1] = priceLine(view).key;
     layOutTimeLabels(view);
     FrameKey labels;
     labels.add(m_timeLabelsKey).add(uint64_t(view.theme->fgMuted)).add(uint64_t(view.height));
-    keys[0] = labels.h;
+    keys[2] = labels.h;
     if (m_in.crosshair.pointerX >= 0) {
         FrameKey cross;
-        cross.add(keys[0]).add(ChartCrosshair::frameKey(crosshairInputs(view)));
-        keys[1] = cross.h;
+        cross.add(keys[2]).add(ChartCrosshair::frameKey(crosshairInputs(view)));
+        keys[3] = cross.h;
     }
     return keys;
 }
@@ -182,59 +262,18 @@ void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     if (!r || count == 0)
         return;
     const ChartTheme& theme = *view.theme;
-    ChartHeaderReadout::paint(canvas, m_in.header, *m_in.text);
-    const CoordinateMapper& m = *view.mapper;
-    const float W = float(view.width), H = float(view.height);
+    const float H = float(view.height);
     const float plotBottom = view.plotTop + view.plotHeight;
-    const int d = view.decimals;
-    const SkFont font = readoutMono(10);
-    char buf[64];
+    const std::array<uint64_t, 4> keys = partKeys(view);
+    if (keys[0] != 0)
+        drawPart(canvas, kHeaderPart, keys[0], [&](SkCanvas* k) { m_header.paint(k, m_in.header, *m_in.text); });
 
     // The last price: a dashed line across the plot and its pill on the axis.
-    const double p = m_in.lastTradePrice > 0 ? m_in.lastTradePrice : r[count - 1].ha_close;
-    const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
-    {
-        SkPaint line(SkColorSetA(theme.accent, 0xCC));
-        line.setStyle(SkPaint::kStroke_Style);
-        line.setStrokeWidth(1);
-        line.setPathEffect(readoutDash(3, 3));
-        const float y = std::clamp(m.priceToY(p), view.plotTop + 1, plotBottom - 1);
-        chartHorizontalLine(canvas, view.plotLeft, view.plotLeft + view.plotWidth, y, line, 6);
-    }
-    {
-        // The last price, and the visible volume profile's point of control when that pass set
-        // one; upper pill first, and a pill below another is pushed down so they never overlap.
-        struct Pill {
-            double price;
-            uint32_t color;
-            float y;
-        };
-        Pill pills[2] = {{p, p >= ref ? theme.up : theme.down, m.priceToY(p)}, {}};
-        int pillCount = 1;
-        if (const double poc = m_in.pocPrice; poc > 0)
-            pills[pillCount++] = {poc, theme.accent, m.priceToY(poc)};
-        if (pillCount == 2 && pills[1].y < pills[0].y)
-            std::swap(pills[0], pills[1]);
-        float limit = -1e9f;
-        SkPaint ink(theme.fg);
-        ink.setAntiAlias(true);
-        for (int i = 0; i < pillCount; ++i) {
-            const float c0 = std::clamp(pills[i].y, view.plotTop + 8, plotBottom - 8);
-            const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
-            limit = c + 8;
-            SkPaint pill(pills[i].color);
-            pill.setAntiAlias(true);
-            canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
-            numtext::format(buf, sizeof buf, "%.*f", d, pills[i].price);
-            const ChartShapedText::ShapedText& text = m_in.text->shaped(font, 0, buf);
-            if (text.blob)
-                canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
-        }
-    }
+    const PriceLine line = priceLine(view);
+    drawPart(canvas, kPriceLinePart, keys[1], [&](SkCanvas* k) { drawPriceLine(k, view, line); });
 
     // The time labels and the crosshair, which a print leaves as they were.
-    const std::array<uint64_t, 2> keys = partKeys(view);
-    drawPart(canvas, kTimeLabelsPart, keys[0], [&](SkCanvas* k) {
+    drawPart(canvas, kTimeLabelsPart, keys[2], [&](SkCanvas* k) {
         SkPaint ink(theme.fgMuted);
         ink.setAntiAlias(true);
         for (const TimeLabel& label : m_timeLabels)
@@ -242,7 +281,7 @@ void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     });
     if (m_in.crosshair.pointerX >= 0) {
         const ChartCrosshairInputs in = crosshairInputs(view);
-        drawPart(canvas, kCrosshairPart, keys[1], [&](SkCanvas* k) { m_crosshair.paint(k, in, *m_in.text); });
+        drawPart(canvas, kCrosshairPart, keys[3], [&](SkCanvas* k) { m_crosshair.paint(k, in, *m_in.text); });
     }
 
     // A crosshair linked from another chart, by its fraction of the plot or by its time.

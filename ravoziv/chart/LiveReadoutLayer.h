@@ -1,8 +1,9 @@
 // The live readouts as a layer, drawn fresh over the frame whenever the price, the clock or the
 // pointer moves: the header's live price and countdown, the last price's line and its pill (with
 // the visible profile's point of control), the time axis's labels, the crosshair with its bar
-// card, a crosshair linked from another chart, and the way back to the newest bars. The time
-// labels and the crosshair are parts a kept frame leaves in place while their keys hold.
+// card, a crosshair linked from another chart, and the way back to the newest bars. The header,
+// the price line, the time labels and the crosshair are parts a kept frame leaves in place while
+// their keys hold.
 #pragma once
 
 #include "chart/ChartCrosshair.h"
@@ -61,17 +62,20 @@ public:
     void setInputs(const Inputs& inputs) { m_in = inputs; }
 
     // The parts of the readouts that draw the same pixels while their key holds, in the order
-    // they are drawn: the time labels (part 1) and the crosshair (part 2, 0 while the pointer is
-    // away), for the inputs set and `view`. A frame kept over its snapshot declares them before
-    // the snapshot goes back and hands the layer its record to draw them through.
-    static constexpr int kTimeLabelsPart = 1, kCrosshairPart = 2;
-    std::array<uint64_t, 2> partKeys(const ChartLayerView& view);
+    // they are drawn: the header's readout, the last price's line and pills, the time labels and
+    // the crosshair (0 for a part not drawn), for the inputs set and `view`. A frame kept over
+    // its snapshot declares them before the snapshot goes back and hands the layer its record to
+    // draw them through. They follow the parts of the layer list's layers drawn before them.
+    static constexpr int kHeaderPart = 4, kPriceLinePart = 5, kTimeLabelsPart = 6, kCrosshairPart = 7;
+    std::array<uint64_t, 4> partKeys(const ChartLayerView& view);
     void setFrameParts(FrameDamage* parts) { m_parts = parts; }
 
     // What the last paint laid out: each time label's left and right, left to right, and the
     // button back to the newest bars (empty when not shown).
     const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
     const QRectF& liveEdgeRect() const { return m_liveEdgeRect; }
+    // How many times the header's texts were composed.
+    uint64_t headerCompositions() const { return m_header.compositions(); }
 
 private:
     // The time labels as laid out for the bars, the place and the clock they were laid out for:
@@ -87,7 +91,14 @@ private:
     void drawPart(SkCanvas* canvas, int part, uint64_t key, const std::function<void(SkCanvas*)>& draw);
 
     Inputs m_in;
-    ChartCrosshair m_crosshair; // the lines, pills and the bar card it keeps as an image
+    // The last price's line and pills as drawn for the inputs and `view`: what its part's key
+    // folds and what it draws.
+    struct PriceLine;
+    PriceLine priceLine(const ChartLayerView& view) const;
+    void drawPriceLine(SkCanvas* canvas, const ChartLayerView& view, const PriceLine& line);
+
+    ChartHeaderReadout m_header; // keeps its texts while what they show holds
+    ChartCrosshair m_crosshair;  // the lines, pills and the bar card it keeps as an image
     QList<QPair<float, float>> m_timeLabelSpans;
     std::vector<TimeLabel> m_timeLabels;
     uint64_t m_timeLabelsKey = 0;

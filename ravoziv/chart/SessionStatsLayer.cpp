@@ -172,6 +172,16 @@ uint64_t SessionStatsLayer::contentKey(const ChartLayerView&) const {
     return k.h;
 }
 
+uint64_t SessionStatsLayer::keptKey(const ChartLayerView& view) const {
+    if (!m_in.shown || !view.theme)
+        return 0;
+    FrameKey k;
+    k.add(contentKey(view)).add(view.themeSignature).add(uint64_t(reinterpret_cast<uintptr_t>(view.theme)));
+    k.addD(view.plotLeft).addD(view.plotTop).addD(view.plotWidth).addD(view.plotHeight).addD(view.deviceScale);
+    k.add(uint64_t(qHash(currentLocale(), 0))).add(uint64_t(reinterpret_cast<uintptr_t>(monoTypeface().get())));
+    return k.h == 0 ? 1 : k.h;
+}
+
 void SessionStatsLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     std::fill(std::begin(m_box), std::end(m_box), 0.0f);
     m_title = QRectF();

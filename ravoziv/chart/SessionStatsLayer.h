@@ -45,6 +45,8 @@ public:
     ChartPass pass() const override { return ChartPass::SessionStats; }
     uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+    // The box changes with its figures, its place and the theme, never with a print.
+    uint64_t keptKey(const ChartLayerView& view) const override;
     void dropCache() override;
     bool hitTest(const ChartLayerView& view, float x, float y) const override;
 

@@ -47,56 +47,56 @@ void ChartCanvasV3::setShotJumpToDate(const QString& iso) { m_framePacing->setSh
 void ChartCanvasV3::setShotAlertLines(const QString& lines) { m_framePacing->setShotAlertLines(lines); }
 void ChartCanvasV3::setShotCrosshairTime(qint64 ms) { m_framePacing->setShotCrosshairTime(ms); }
 
-bool ChartCanvasV3::FramePacing::perfHudEnabled() { return perfHudSwitchedOn(); }
+bool ChartFramePacing::perfHudEnabled() { return perfHudSwitchedOn(); }
 
-void ChartCanvasV3::FramePacing::notePerfFrame(double ms) { perf.recordFrame(ms, QDateTime::currentMSecsSinceEpoch()); }
+void ChartFramePacing::notePerfFrame(double ms) { m_perf.recordFrame(ms, QDateTime::currentMSecsSinceEpoch()); }
 
-void ChartCanvasV3::FramePacing::drawPerfHud(SkCanvas* canvas) const {
-    const auto* gl = qobject_cast<const SkiaGlCanvas*>(gpuHost);
-    const bool gpu = gpuActive && gl && gl->gpuReady();
-    drawPerfHudBox(canvas, m_chart.m_theme, perfHudLines(perf, perfHudTitle(gpu, gl ? gl->renderer() : QString())),
-                   m_chart.m_view->layout().plotLeft, m_chart.m_view->layout().plotTop,
-                   m_chart.m_view->layout().plotWidth);
+void ChartFramePacing::drawPerfHud(SkCanvas* canvas) const {
+    const auto* gl = qobject_cast<const SkiaGlCanvas*>(m_gpuHost);
+    const bool gpu = m_gpuActive && gl && gl->gpuReady();
+    drawPerfHudBox(
+        canvas, m_chart.chartTheme(), perfHudLines(m_perf, perfHudTitle(gpu, gl ? gl->renderer() : QString())),
+        m_chart.view().layout().plotLeft, m_chart.view().layout().plotTop, m_chart.view().layout().plotWidth);
 }
 
-void ChartCanvasV3::FramePacing::logPerfLine(const char* tag) const {
-    logFormatted(LogLevel::Info, "{}", perfLogText(tag, m_chart.m_symbol, perf, framesRequested, ticksSkipped));
+void ChartFramePacing::logPerfLine(const char* tag) const {
+    logFormatted(LogLevel::Info, "{}", perfLogText(tag, m_chart.symbol(), m_perf, m_framesRequested, m_ticksSkipped));
 }
 
-bool ChartCanvasV3::FramePacing::perfReady() const {
-    return m_chart.series().rowCount() > 0 && m_chart.m_view->layout().visibleCount > 0 && perf.paints > 0;
+bool ChartFramePacing::perfReady() const {
+    return m_chart.series().rowCount() > 0 && m_chart.view().layout().visibleCount > 0 && m_perf.paints > 0;
 }
 
-double ChartCanvasV3::FramePacing::perfPercentile(double p) const { return perf.percentile(p); }
+double ChartFramePacing::perfPercentile(double p) const { return m_perf.percentile(p); }
 
-void ChartCanvasV3::FramePacing::resetPerfStats() {
-    perf.reset();
-    framesRequested = 0;
-    ticksSkipped = 0;
+void ChartFramePacing::resetPerfStats() {
+    m_perf.reset();
+    m_framesRequested = 0;
+    m_ticksSkipped = 0;
 }
 
-bool ChartCanvasV3::FramePacing::liveEdgeInViewForTest() const {
+bool ChartFramePacing::liveEdgeInViewForTest() const {
     const uint64_t rows = m_chart.series().rowCount();
-    return rows > 0 && m_chart.m_view->layout().visibleCount > 0 && rows - 1 >= m_chart.m_view->layout().visibleFirst &&
-           rows - 1 < m_chart.m_view->layout().visibleFirst + m_chart.m_view->layout().visibleCount;
+    return rows > 0 && m_chart.view().layout().visibleCount > 0 && rows - 1 >= m_chart.view().layout().visibleFirst &&
+           rows - 1 < m_chart.view().layout().visibleFirst + m_chart.view().layout().visibleCount;
 }
 
-void ChartCanvasV3::FramePacing::setShotVisibleBars(int n) {
+void ChartFramePacing::setShotVisibleBars(int n) {
     const uint64_t rows = m_chart.series().rowCount();
     if (rows < 2 || n <= 0)
         return;
-    const double w = m_chart.m_view->layout().plotWidth > 0 ? double(m_chart.m_view->layout().plotWidth)
-                                                            : double(std::max(m_chart.width(), 290) - 90);
+    const double w = m_chart.view().layout().plotWidth > 0 ? double(m_chart.view().layout().plotWidth)
+                                                           : double(std::max(m_chart.width(), 290) - 90);
     const double m = std::clamp(w / double(rows + 24), 1.0, 64.0);
     const uint64_t visible = std::min<uint64_t>(rows - 1, uint64_t(n));
-    m_chart.m_view->viewportToMove().barWidth = float(std::clamp(w / double(visible), m, 64.0));
-    m_chart.m_view->viewportToMove().visibleBars = visible;
-    m_chart.m_view->viewportToMove().first = rows - visible;
-    m_chart.m_view->viewportToMove().frac = 0;
+    m_chart.view().viewportToMove().barWidth = float(std::clamp(w / double(visible), m, 64.0));
+    m_chart.view().viewportToMove().visibleBars = visible;
+    m_chart.view().viewportToMove().first = rows - visible;
+    m_chart.view().viewportToMove().frac = 0;
     m_chart.markDirty();
 }
 
-void ChartCanvasV3::FramePacing::setShotFrameWindow(const QString& fromTo) {
+void ChartFramePacing::setShotFrameWindow(const QString& fromTo) {
     const QStringList parts = fromTo.split(QLatin1Char(','));
     if (parts.size() != 2)
         return;
@@ -105,30 +105,30 @@ void ChartCanvasV3::FramePacing::setShotFrameWindow(const QString& fromTo) {
     const qint64 to = parts[1].trimmed().toLongLong(&okTo);
     if (!okFrom || !okTo || from >= to)
         return;
-    m_chart.m_navigation->setPendingJump(from, to);
+    m_chart.navigation().setPendingJump(from, to);
 }
 
-void ChartCanvasV3::FramePacing::setShotJumpToDate(const QString& iso) {
+void ChartFramePacing::setShotJumpToDate(const QString& iso) {
     const QDate date = QDate::fromString(iso.trimmed(), Qt::ISODate);
     if (date.isValid())
-        m_chart.m_navigation->beginJumpToDate(date);
+        m_chart.navigation().beginJumpToDate(date);
 }
 
-void ChartCanvasV3::FramePacing::setShotCrosshairTime(qint64 ms) {
-    shotCrosshairMs = ms;
+void ChartFramePacing::setShotCrosshairTime(qint64 ms) {
+    m_shotCrosshairMs = ms;
     m_chart.setExternalCrosshairTime(ms);
 }
 
-void ChartCanvasV3::FramePacing::setShotAlertLines(const QString& lines) {
+void ChartFramePacing::setShotAlertLines(const QString& lines) {
     int64_t anchor = 0;
     if (const QuorvaneChartV2HaBar* r = m_chart.series().rows()) {
         const uint64_t at =
             std::min<uint64_t>(m_chart.series().rowCount() - 1,
-                               m_chart.m_view->layout().visibleFirst + m_chart.m_view->layout().visibleCount * 18 / 25);
-        anchor = Series::rowTimeMs(r[at].time);
+                               m_chart.view().layout().visibleFirst + m_chart.view().layout().visibleCount * 18 / 25);
+        anchor = ChartCanvasV3::Series::rowTimeMs(r[at].time);
     }
     if (anchor <= 0)
-        anchor = shotCrosshairMs;
+        anchor = m_shotCrosshairMs;
     QList<LevelObject> out;
     int64_t id = -900000;
     for (const QString& part : lines.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -141,7 +141,7 @@ void ChartCanvasV3::FramePacing::setShotAlertLines(const QString& lines) {
             continue;
         LevelObject line;
         line.id = id;
-        line.symbol = m_chart.m_symbol;
+        line.symbol = m_chart.symbol();
         line.kind = LevelKind::Horizontal;
         line.price1 = value;
         line.t1Ms = anchor;
@@ -157,7 +157,7 @@ void ChartCanvasV3::FramePacing::setShotAlertLines(const QString& lines) {
         out.append(note);
         id -= 2;
     }
-    m_chart.m_drawings->setLevels(out);
+    m_chart.drawings().setLevels(out);
 }
 
 namespace {
@@ -207,7 +207,7 @@ uint64_t drive(int64_t durationMs, int64_t spacingMs, const std::function<void(u
 
 } // namespace
 
-void ChartCanvasV3::FramePacing::runPerfScenarios() {
+void ChartFramePacing::runPerfScenarios() {
     if (!claimPerfScenarioRun())
         return;
     const QString out = perfScenarioOutputPath(qEnvironmentVariable("QUORVANE_PERF_SCENARIO"));
@@ -217,8 +217,8 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
         perfScenarioEmit(QStringLiteral("QUORVANE_PERF_SCENARIO: no chart data \u2014 aborting"), out, true, false);
         return;
     }
-    const double X = m_chart.m_view->layout().plotLeft + m_chart.m_view->layout().plotWidth / 2;
-    const double Y = m_chart.m_view->layout().plotTop + m_chart.m_view->layout().plotHeight / 2;
+    const double X = m_chart.view().layout().plotLeft + m_chart.view().layout().plotWidth / 2;
+    const double Y = m_chart.view().layout().plotTop + m_chart.view().layout().plotHeight / 2;
 
     // A fixed drawing load, so figures from different machines can be put side by side.
     QElapsedTimer calib;
@@ -239,21 +239,19 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
     // The cached chrome must give the same pixels as the chrome drawn afresh.
     bool identical = false, hitPath = false;
     for (int attempt = 0; attempt < 2 && !(identical && hitPath); ++attempt) {
-        m_chart.m_frameCaches->chromeKey = 0;
-        m_chart.m_frameCaches->chromeImage.reset();
-        m_chart.m_drawings->invalidate();
+        m_chart.frameCaches().dropChromeImage();
+        m_chart.drawings().invalidate();
         m_chart.markDirty();
         QCoreApplication::processEvents();
-        const uint64_t hitsBefore = perf.chromeHit;
+        const uint64_t hitsBefore = m_perf.chromeHit;
         m_chart.markDirty();
         QCoreApplication::processEvents();
         const QImage a = m_chart.grab().toImage();
         m_chart.markDirty();
         QCoreApplication::processEvents();
         const QImage b0 = m_chart.grab().toImage();
-        hitPath = perf.chromeHit >= hitsBefore + 2;
-        m_chart.m_frameCaches->chromeKey = 0;
-        m_chart.m_frameCaches->chromeImage.reset();
+        hitPath = m_perf.chromeHit >= hitsBefore + 2;
+        m_chart.frameCaches().dropChromeImage();
         m_chart.markDirty();
         QCoreApplication::processEvents();
         const QImage b = m_chart.grab().toImage();
@@ -268,12 +266,12 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
         QString::asprintf("QUORVANE_PERF chromeclip identical=%d hitpath=%d", identical ? 1 : 0, hitPath ? 1 : 0), out);
 
     const auto finish = [&](const char* name, int64_t d, uint64_t events) {
-        perfScenarioEmit(perfScenarioLine(name, d, events, perf, {framesRequested, ticksSkipped}), out);
+        perfScenarioEmit(perfScenarioLine(name, d, events, m_perf, {m_framesRequested, m_ticksSkipped}), out);
     };
-    const double plotL = m_chart.m_view->layout().plotLeft,
-                 plotR = m_chart.m_view->layout().plotLeft + m_chart.m_view->layout().plotWidth;
-    const double plotT = m_chart.m_view->layout().plotTop,
-                 plotB = m_chart.m_view->layout().plotTop + m_chart.m_view->layout().plotHeight;
+    const double plotL = m_chart.view().layout().plotLeft,
+                 plotR = m_chart.view().layout().plotLeft + m_chart.view().layout().plotWidth;
+    const double plotT = m_chart.view().layout().plotTop,
+                 plotB = m_chart.view().layout().plotTop + m_chart.view().layout().plotHeight;
 
     resetPerfStats();
     drive(3000, 3000, nullptr);
@@ -355,32 +353,32 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
     const auto walkStart = [this] {
         return m_chart.series().liveBar().lastTradePrice() > 0
                    ? m_chart.series().liveBar().lastTradePrice()
-                   : (m_chart.m_view->layout().shownPriceLo + m_chart.m_view->layout().shownPriceHi) / 2;
+                   : (m_chart.view().layout().shownPriceLo + m_chart.view().layout().shownPriceHi) / 2;
     };
     resetPerfStats();
     {
         double price = walkStart();
         finish("tick_storm", 2500, drive(2500, 5, [&](uint64_t e) {
                    price += e % 7 < 4 ? 0.25 : -0.25;
-                   m_chart.setLastTrade(m_chart.m_symbol, price, 1, e % 2 == 0);
+                   m_chart.setLastTrade(m_chart.symbol(), price, 1, e % 2 == 0);
                }));
     }
     resetPerfStats();
     {
         double price = walkStart();
-        const double mid = (m_chart.m_view->layout().shownPriceLo + m_chart.m_view->layout().shownPriceHi) / 2;
+        const double mid = (m_chart.view().layout().shownPriceLo + m_chart.view().layout().shownPriceHi) / 2;
         finish("tick_storm_position", 2500, drive(2500, 5, [&](uint64_t e) {
                    price += e % 7 < 4 ? 0.25 : -0.25;
-                   m_chart.setLastTrade(m_chart.m_symbol, price, 1, e % 2 == 0);
+                   m_chart.setLastTrade(m_chart.symbol(), price, 1, e % 2 == 0);
                    PaperPosition p;
                    p.quantity = 2;
                    p.averagePrice = mid;
                    p.markPrice = price;
                    p.lastMs = QDateTime::currentMSecsSinceEpoch();
-                   m_chart.m_overlays->paperTradingLayer().setPosition(p);
+                   m_chart.overlays().paperTradingLayer().setPosition(p);
                    m_chart.markDirty();
                }));
-        m_chart.m_overlays->paperTradingLayer().setPosition(PaperPosition{});
+        m_chart.overlays().paperTradingLayer().setPosition(PaperPosition{});
         m_chart.markDirty();
     }
     perfScenarioEmit(QStringLiteral("QUORVANE_PERF_SCENARIO: complete"), out);

@@ -22,6 +22,7 @@
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
 #include "chart/LiveReadoutLayer.h"
+#include "chart/SessionStatsLayer.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/SkImage.h"
@@ -577,6 +578,135 @@ TEST_F(ChartCanvasV3Test, ALiveFrameLeavesACrosshairThatDidNotMoveAndTheTimeLabe
     EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
 }
 
+// A frame that leaves the price where it was (the crosshair moves over a quiet market) changes
+// neither the header's readout nor the price's line and pill: the frame keeps them where they
+// are, neither put back nor drawn again, and the header's texts are not composed again; a print
+// that moves the price takes both with it. The window holds the frame as drawn afresh.
+TEST_F(ChartCanvasV3Test, AFrameAtThePriceShownLeavesTheHeaderAndThePriceLineInPlace) {
+    auto chart = loadedChart(160);
+    chart->view().setPointerForTest(-1, -1);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const LiveReadoutLayer& readouts = chart->layers().get<LiveReadoutLayer>();
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const auto tick = [](double p) { return std::round(p * 4) / 4; };
+    struct Row {
+        const char* what;
+        double at;      // the price, of the forming bar's range
+        QPoint pointer; // where the pointer is for the frame
+        enum { Either, Kept, Afresh } readouts;
+    };
+    // The first frame after the whole one puts back all that frame drew.
+    const Row rows[] = {
+        {"the first print", 0.5, {-1, -1}, Row::Either},
+        {"the pointer comes in", 0.5, {500, 300}, Row::Kept},
+        {"the pointer moves", 0.5, {560, 320}, Row::Kept},
+        {"a print that moves the price", 0.2, {560, 320}, Row::Afresh},
+        {"the pointer moves at the new price", 0.2, {620, 280}, Row::Kept},
+    };
+    const unsigned header = 1u << LiveReadoutLayer::kHeaderPart, line = 1u << LiveReadoutLayer::kPriceLinePart;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const double price = tick(low + (high - low) * r.at);
+        const uint64_t composed = readouts.headerCompositions();
+        if (r.pointer != chart->view().pointer()) {
+            chart->view().setPointerForTest(r.pointer.x(), r.pointer.y());
+            chart->framePacing().askCursorFrame();
+        }
+        if (price != chart->series().liveBar().lastTradePrice())
+            chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        const unsigned kept = chart->frameCaches().tailDamage.keptParts();
+        if (r.readouts == Row::Kept) {
+            EXPECT_EQ(kept & header, header) << "the header's readout, which did not change, is kept";
+            EXPECT_EQ(kept & line, line) << "the price line, which did not move, is kept";
+            EXPECT_EQ(readouts.headerCompositions(), composed) << "the header's texts are as they were";
+        }
+        if (r.readouts == Row::Afresh) {
+            EXPECT_EQ(kept & (header | line), 0u) << "the header and the price line show the new price";
+            EXPECT_EQ(readouts.headerCompositions(), composed + 1);
+        }
+        const QImage surface = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(window(), surface, surface.rect()), 0);
+    }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
+}
+
+// A print changes neither the session box nor the price axis's spine: a live frame keeps both
+// where they are, also where the crosshair stands over the box and the price line moves through
+// it (the tiles the box shares with the crosshair come back first), and the frame stays a tail,
+// never the whole frame composed again; the window holds the frame as drawn afresh throughout.
+TEST_F(ChartCanvasV3Test, APrintLeavesTheSessionBoxAndTheAxisSpineInPlace) {
+    auto chart = loadedChart(160);
+    chart->view().setPointerForTest(-1, -1);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const float* box = chart->layers().get<SessionStatsLayer>().box();
+    ASSERT_GT(box[2], box[0]) << "a new chart shows its session box";
+    const QRectF boxRect(QPointF(box[0], box[1]), QPointF(box[2], box[3]));
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const CoordinateMapper m = chart->view().priceMapper();
+    const auto priceAt = [&](double y) { return std::round(m.yToPrice(float(y)) * 4) / 4; };
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    struct Row {
+        const char* what;
+        double price;
+        QPoint pointer;
+        bool checked; // the first frame puts back all the whole one drew; the crosshair's first
+                      // frame may compose the whole frame
+    };
+    // The price's pill stays clear of the crosshair's on the axis: a pill drawn onto the kept
+    // crosshair's where the chrome was laid makes a whole frame (the chrome's own rule).
+    ASSERT_GT(boxRect.height() / 2, 34);
+    const QPoint overBox = boxRect.center().toPoint();
+    const Row rows[] = {
+        {"the first print", low + (high - low) / 2, {-1, -1}, false},
+        {"a print", low, {-1, -1}, true},
+        {"a print the other way", high, {-1, -1}, true},
+        {"the crosshair comes over the box", high, overBox, false},
+        {"the price line moves through the box under it", priceAt(boxRect.center().y() + 26), overBox, true},
+        {"and on through it", priceAt(boxRect.center().y() + 34), overBox, true},
+    };
+    const unsigned boxPart = 1u << 1, spinePart = 1u << 2;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.pointer != chart->view().pointer()) {
+            chart->view().setPointerForTest(r.pointer.x(), r.pointer.y());
+            chart->framePacing().askCursorFrame();
+        }
+        if (r.price != chart->series().liveBar().lastTradePrice())
+            chart->setLastTrades({TradeTick{QStringLiteral("ES"), r.price, 1, true, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        const QRegion asked = chart->surface().unpresented();
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        if (r.checked) {
+            const unsigned kept = chart->frameCaches().tailDamage.keptParts();
+            EXPECT_EQ(kept & boxPart, boxPart) << "the box a print does not change is kept";
+            if (r.pointer.x() < 0)
+                EXPECT_EQ(kept & spinePart, spinePart) << "the spine a print does not change is kept";
+            int area = 0;
+            for (const QRect& q : asked)
+                area += q.width() * q.height();
+            EXPECT_LT(area, chart->width() * chart->height() / 2) << "a live frame is a tail";
+        }
+        const QImage surface = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(window(), surface, surface.rect()), 0);
+    }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
+}
+
 // The paint after the tick's composition shows that frame. Prints that came in between are the
 // next tick's (composing them here drew a second frame within the interval and showed only
 // the part of it where the first changed); anything else that changed the frame is drawn now.
@@ -750,9 +880,9 @@ TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
     chart->show();
     chart->grab();
     ASSERT_NE(chart->frameCaches().baseKey, 0u);
-    chart->framePacing().gpuActive = true;
+    chart->framePacing().setOnGpuForTest(true);
     chart->onGpuUnavailable();
-    EXPECT_FALSE(chart->framePacing().gpuActive);
+    EXPECT_FALSE(chart->framePacing().onGpu());
     EXPECT_EQ(chart->frameCaches().baseKey, 0u);
     EXPECT_EQ(chart->frameCaches().frameHash, 0u);
     EXPECT_FALSE(bool(chart->frameCaches().baseSnapshot));
@@ -765,8 +895,8 @@ TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
         chart.resize(400, 300);
         chart.show();
         chart.framePacing().maybeStartGpuRender();
-        EXPECT_FALSE(chart.framePacing().gpuActive);
-        EXPECT_EQ(chart.framePacing().gpuHost, nullptr);
+        EXPECT_FALSE(chart.framePacing().onGpu());
+        EXPECT_EQ(chart.framePacing().gpuHost(), nullptr);
     }
     EXPECT_FALSE(QSettings().contains("render/gpu_init_crashed"));
 
@@ -775,7 +905,7 @@ TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool());
     {
         ChartCanvasV3 gpu(&engine);
-        gpu.framePacing().gpuActive = true;
+        gpu.framePacing().setOnGpuForTest(true);
     }
     EXPECT_FALSE(QSettings().value("render/gpu_init_crashed").toBool());
 }
@@ -1224,7 +1354,7 @@ struct FakeGpu {
     std::function<bool(const QWidget*)> presents = [](const QWidget*) { return false; };
     std::function<void(ChartCanvasV3&)> atInit;
     std::vector<bool> flagAtInit;
-    ChartCanvasV3::FramePacing::GpuTestSeam seam;
+    ChartFramePacing::GpuTestSeam seam;
     FakeGpu() {
         seam.policyAllows = true;
         seam.makeHost = [this](ChartCanvasV3& c) {
@@ -1235,9 +1365,9 @@ struct FakeGpu {
             return host;
         };
         seam.presented = [this](const QWidget* h) { return presents(h); };
-        ChartCanvasV3::FramePacing::setGpuTestSeam(&seam);
+        ChartFramePacing::setGpuTestSeam(&seam);
     }
-    ~FakeGpu() { ChartCanvasV3::FramePacing::setGpuTestSeam(nullptr); }
+    ~FakeGpu() { ChartFramePacing::setGpuTestSeam(nullptr); }
 };
 
 } // namespace
@@ -1251,8 +1381,8 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
         ChartCanvasV3 refused(&engine);
         refused.resize(400, 300);
         refused.show();
-        EXPECT_FALSE(refused.framePacing().gpuActive);
-        EXPECT_EQ(refused.framePacing().gpuHost, nullptr);
+        EXPECT_FALSE(refused.framePacing().onGpu());
+        EXPECT_EQ(refused.framePacing().gpuHost(), nullptr);
         gpu.atInit = nullptr;
     }
     ASSERT_EQ(gpu.flagAtInit.size(), 1u);
@@ -1265,8 +1395,8 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     QElapsedTimer clock;
     clock.start();
     chart->show();
-    ASSERT_TRUE(chart->framePacing().gpuActive);
-    ASSERT_NE(chart->framePacing().gpuHost, nullptr);
+    ASSERT_TRUE(chart->framePacing().onGpu());
+    ASSERT_NE(chart->framePacing().gpuHost(), nullptr);
     EXPECT_TRUE(gpu.flagAtInit.back());
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool());
 
@@ -1279,9 +1409,9 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
     }
     EXPECT_GE(PerfOverlay::chartPaintCount(), std::min(timed + 1, PerfOverlay::kChartSamples));
 
-    EXPECT_TRUE(waitUntil([&] { return !chart->framePacing().gpuActive; }, 4000));
+    EXPECT_TRUE(waitUntil([&] { return !chart->framePacing().onGpu(); }, 4000));
     EXPECT_GE(clock.elapsed(), 1300) << "the watchdog waits 1.5 s for a first frame";
-    EXPECT_EQ(chart->framePacing().gpuHost, nullptr);
+    EXPECT_EQ(chart->framePacing().gpuHost(), nullptr);
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool()) << "the next launch starts on the CPU";
 
     // Back on the CPU the next paint composes the whole frame, equal to a fresh render.
@@ -1298,10 +1428,10 @@ TEST_F(ChartCanvasV3Test, GpuHostThatPresentedClearsTheCrashFlag) {
     QSettings().setValue("render/gpu_init_crashed", true); // forced starts ignore an old flag
     auto chart = loadedChart(60);
     chart->show();
-    ASSERT_TRUE(chart->framePacing().gpuActive);
+    ASSERT_TRUE(chart->framePacing().onGpu());
     EXPECT_TRUE(waitUntil([] { return !QSettings().value("render/gpu_init_crashed").toBool(); }, 4000));
-    EXPECT_TRUE(chart->framePacing().gpuActive);
-    EXPECT_NE(chart->framePacing().gpuHost, nullptr);
+    EXPECT_TRUE(chart->framePacing().onGpu());
+    EXPECT_NE(chart->framePacing().gpuHost(), nullptr);
 }
 
 // ---------------------------------------------------------------- header and overlays
@@ -1490,7 +1620,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         const uint64_t key = chart->scene().computeBaseKey();
         r.push(*chart);
         EXPECT_TRUE(r.stored(*chart)) << r.what;
-        EXPECT_TRUE(chart->framePacing().frameDirty) << r.what;
+        EXPECT_TRUE(chart->framePacing().isDirty()) << r.what;
         chart->scene().prepareFrame();
         const uint64_t changed = chart->scene().computeBaseKey();
         EXPECT_NE(changed, key) << r.what;

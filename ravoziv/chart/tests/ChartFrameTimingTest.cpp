@@ -180,11 +180,10 @@ TEST_F(ChartFrameTimingTest, APaintedChartCountsItsFramesAndResets) {
 // until an interval passes without a print.
 TEST_F(ChartFrameTimingTest, ALonePrintPaintsWithoutWaitingForThePacingTickAndAFloodWaitsForIt) {
     auto chart = paintedChart();
-    ChartCanvasV3::FramePacing& pacing = chart->framePacing();
-    ASSERT_NE(pacing.frameTimer, nullptr);
-    const int interval = pacing.frameIntervalMs;
-    pacing.frameIntervalMs = 60'000;
-    pacing.frameTimer->start(pacing.frameIntervalMs);
+    ChartFramePacing& pacing = chart->framePacing();
+    ASSERT_TRUE(pacing.started());
+    const int interval = pacing.frameIntervalMs();
+    pacing.setFrameIntervalForTest(60'000);
     double price = chart->series().liveBar().formingBar().realClose;
     const auto batch = [&] {
         price += 0.25;
@@ -199,19 +198,19 @@ TEST_F(ChartFrameTimingTest, ALonePrintPaintsWithoutWaitingForThePacingTickAndAF
     };
     const Case cases[] = {
         {"after a quiet spell", 100'000, true},
-        {"just past the gap after the last frame", ChartCanvasV3::FramePacing::kPrintGapMs + 0.5, true},
+        {"just past the gap after the last frame", ChartFramePacing::kPrintGapMs + 0.5, true},
         {"right after a frame", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const double asked = ChartCanvasV3::FramePacing::clockMs() - c.sinceLastFrameMs;
-        pacing.lastFrameAskedAt = asked;
-        const uint64_t framesBefore = pacing.framesRequested, paintsBefore = paints();
+        const double asked = ChartFramePacing::clockMs() - c.sinceLastFrameMs;
+        pacing.setLastFrameAskedAtForTest(asked);
+        const uint64_t framesBefore = pacing.framesRequested(), paintsBefore = paints();
         batch();
         // A loaded machine may have let the gap pass before the batch came: then it is asked at once.
-        if (c.askedAtOnce || ChartCanvasV3::FramePacing::clockMs() - asked < ChartCanvasV3::FramePacing::kPrintGapMs)
-            EXPECT_EQ(pacing.framesRequested, framesBefore + (c.askedAtOnce ? 1 : 0));
-        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested == framesBefore + 1; }))
+        if (c.askedAtOnce || ChartFramePacing::clockMs() - asked < ChartFramePacing::kPrintGapMs)
+            EXPECT_EQ(pacing.framesRequested(), framesBefore + (c.askedAtOnce ? 1 : 0));
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested() == framesBefore + 1; }))
             << "the print's frame is asked for without the pacing tick";
         ASSERT_TRUE(timingWaitUntil([&] { return paints() > paintsBefore; })) << "and painted";
     }
@@ -223,35 +222,33 @@ TEST_F(ChartFrameTimingTest, ALonePrintPaintsWithoutWaitingForThePacingTickAndAF
         const char* what;
         std::vector<double> sinceLastFrameMs;
     };
-    const double pastGap = ChartCanvasV3::FramePacing::kPrintGapMs + 0.5;
+    const double pastGap = ChartFramePacing::kPrintGapMs + 0.5;
     const Flood floods[] = {
         {"two batches within the gap", {100'000, 0, 0}},
-        {"a steady stream", std::vector<double>(ChartCanvasV3::FramePacing::kFloodRun, pastGap)},
+        {"a steady stream", std::vector<double>(ChartFramePacing::kFloodRun, pastGap)},
     };
     for (const Flood& f : floods) {
         SCOPED_TRACE(f.what);
         for (const double since : f.sinceLastFrameMs) {
-            pacing.lastFrameAskedAt = ChartCanvasV3::FramePacing::clockMs() - since;
+            pacing.setLastFrameAskedAtForTest(ChartFramePacing::clockMs() - since);
             batch();
         }
-        EXPECT_TRUE(pacing.printsFlooding);
-        EXPECT_FALSE(pacing.printDueTimer->isActive());
-        const uint64_t framesBefore = pacing.framesRequested;
-        pacing.lastFrameAskedAt = ChartCanvasV3::FramePacing::clockMs() - 100'000;
+        EXPECT_TRUE(pacing.printsFlooding());
+        EXPECT_FALSE(pacing.printWaitsForGap());
+        const uint64_t framesBefore = pacing.framesRequested();
+        pacing.setLastFrameAskedAtForTest(ChartFramePacing::clockMs() - 100'000);
         batch();
-        EXPECT_EQ(pacing.framesRequested, framesBefore) << "a flood's print waits for the timer";
+        EXPECT_EQ(pacing.framesRequested(), framesBefore) << "a flood's print waits for the timer";
 
-        pacing.frameIntervalMs = interval;
-        pacing.frameTimer->start(interval);
-        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested > framesBefore; }))
+        pacing.setFrameIntervalForTest(interval);
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested() > framesBefore; }))
             << "the timer paints the flood";
-        ASSERT_TRUE(timingWaitUntil([&] { return !pacing.printsFlooding; })) << "an interval without a print ends it";
-        pacing.frameIntervalMs = 60'000;
-        pacing.frameTimer->start(pacing.frameIntervalMs);
-        pacing.lastFrameAskedAt = ChartCanvasV3::FramePacing::clockMs() - 100'000;
-        const uint64_t afterFlood = pacing.framesRequested;
+        ASSERT_TRUE(timingWaitUntil([&] { return !pacing.printsFlooding(); })) << "an interval without a print ends it";
+        pacing.setFrameIntervalForTest(60'000);
+        pacing.setLastFrameAskedAtForTest(ChartFramePacing::clockMs() - 100'000);
+        const uint64_t afterFlood = pacing.framesRequested();
         batch();
-        EXPECT_EQ(pacing.framesRequested, afterFlood + 1) << "a lone print after the flood is asked for at once";
+        EXPECT_EQ(pacing.framesRequested(), afterFlood + 1) << "a lone print after the flood is asked for at once";
     }
 }
 

@@ -13,6 +13,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quorvane {
 namespace {
 
@@ -96,7 +98,8 @@ TEST(ChartHeaderReadoutTest, TheStaleAndLoadingPillsInTheirColours) {
         img.fill(ground);
         SkCanvas canvas(&img);
         ChartShapedText text;
-        ChartHeaderReadout::paint(&canvas, in, text);
+        ChartHeaderReadout header;
+        header.paint(&canvas, in, text);
         // The pill's fill: its colour faint over the header, in rows 6 to 18.
         int filled = 0;
         const QRgb fill = c.pill ? studytest::inkOver(c.pill & 0xFFFFFF, 0x22, ground) : 0;
@@ -112,6 +115,70 @@ TEST(ChartHeaderReadoutTest, TheStaleAndLoadingPillsInTheirColours) {
                     studytest::nearColour(img.pixel(x, 12), studytest::inkOver(colour & 0xFFFFFF, 0x22, ground), 2);
         if (!c.pill)
             EXPECT_EQ(pillRim, 0) << c.what << ": no pill";
+    }
+}
+
+// The readout keeps its texts while what they show holds: a frame at the same price and within
+// the same second of the countdown draws them as laid out before, and every change that shows
+// (the price, the countdown's second, the pill's age, the room it has) composes them again. Kept
+// or composed, the pixels are those of a readout drawn for the first time.
+TEST(ChartHeaderReadoutTest, TextsAreComposedAgainOnlyWhenWhatTheyShowChanged) {
+    const ChartTheme theme;
+    const int64_t now = 1749650430000; // Wednesday 2025-06-11, 10:00:30 in New York
+    QuorvaneChartV2HaBar rows[2] = {};
+    rows[0].time = 1749650340;
+    rows[1].time = 1749650400;
+    for (auto& r : rows) {
+        r.open = r.close = r.high = r.low = 5000;
+        r.ha_open = r.ha_close = r.ha_high = r.ha_low = 5000;
+    }
+    ChartHeaderInputs in;
+    in.rows = rows;
+    in.rowCount = 2;
+    in.lastTradePrice = 5001.25;
+    in.headerRightEdge = 150;
+    in.width = 900;
+    in.nowMs = now;
+    in.bucketCurrent = true;
+    in.tfDurationMs = 60000;
+    in.timeframe = QStringLiteral("1m");
+    in.lastBarEndMs = (rows[1].time + 60) * 1000;
+    in.theme = &theme;
+    struct Frame {
+        const char* what;
+        std::function<void(ChartHeaderInputs&)> change;
+        bool composed;
+    };
+    const Frame frames[] = {
+        {"the first frame", [](ChartHeaderInputs&) {}, true},
+        {"the same frame again", [](ChartHeaderInputs&) {}, false},
+        {"later within the same second", [](ChartHeaderInputs& i) { i.nowMs += 400; }, false},
+        {"a print at the price shown", [](ChartHeaderInputs& i) { i.lastTradePrice = 5001.25; }, false},
+        {"a new price", [](ChartHeaderInputs& i) { i.lastTradePrice = 5001.5; }, true},
+        {"the countdown's next second", [](ChartHeaderInputs& i) { i.nowMs += 1000; }, true},
+        {"less room for the texts", [](ChartHeaderInputs& i) { i.hintLeftEdge = 400; }, true},
+        {"the bucket gone stale", [](ChartHeaderInputs& i) { i.bucketCurrent = false; }, true},
+        {"a stale pill a second older", [](ChartHeaderInputs& i) { i.nowMs += 1000; }, false},
+        {"a stale pill a minute older", [](ChartHeaderInputs& i) { i.nowMs += 60000; }, true},
+    };
+    const auto draw = [&](ChartHeaderReadout& header, ChartShapedText& text) {
+        QImage img(900, 24, QImage::Format_ARGB32_Premultiplied);
+        img.fill(0xFF020202);
+        SkCanvas canvas(&img);
+        header.paint(&canvas, in, text);
+        return img;
+    };
+    ChartHeaderReadout header;
+    ChartShapedText text;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        f.change(in);
+        const uint64_t before = header.compositions();
+        const QImage kept = draw(header, text);
+        EXPECT_EQ(header.compositions() - before, f.composed ? 1u : 0u);
+        ChartHeaderReadout fresh;
+        ChartShapedText freshText;
+        EXPECT_EQ(kept, draw(fresh, freshText));
     }
 }
 

@@ -327,14 +327,14 @@ TEST_F(MarketOverlays, ASwitchOnAProfileOrBubbleLayerAsksTheChartForAFreshLayer)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         c->repaint();
-        c->framePacing().frameDirty = false;
+        c->framePacing().clearDirtyForTest();
         k.flip(*c);
-        EXPECT_TRUE(c->framePacing().frameDirty);
+        EXPECT_TRUE(c->framePacing().isDirty());
         EXPECT_FALSE(bool(c->frameCaches().chartLayerImage));
         c->repaint();
-        c->framePacing().frameDirty = false;
+        c->framePacing().clearDirtyForTest();
         k.flip(*c);
-        EXPECT_FALSE(c->framePacing().frameDirty) << "the same switch again";
+        EXPECT_FALSE(c->framePacing().isDirty()) << "the same switch again";
     }
 }
 
@@ -397,11 +397,11 @@ TEST_F(MarketOverlays, APushToALayerReachesTheChartWithNoCallOfItsOwn) {
         SCOPED_TRACE(k.what);
         for (const bool first : {true, false}) {
             c->repaint();
-            c->framePacing().frameDirty = false;
+            c->framePacing().clearDirtyForTest();
             const uint64_t objects = c->overlays().sceneObjectsGeneration();
             k.push(c->layers());
             const bool asks = first || k.again;
-            EXPECT_EQ(c->framePacing().frameDirty, asks) << (first ? "the push" : "the same push again");
+            EXPECT_EQ(c->framePacing().isDirty(), asks) << (first ? "the push" : "the same push again");
             EXPECT_EQ(c->overlays().sceneObjectsGeneration() != objects, asks && k.mark);
             if (asks && k.recorded)
                 EXPECT_FALSE(bool(c->frameCaches().chartLayerImage)) << "the chart layer is recorded anew";

@@ -102,7 +102,7 @@ TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsA
 
     // Nothing made at the export density is left for the screen.
     EXPECT_FLOAT_EQ(chart->surface().raster().scale, screenScale);
-    EXPECT_TRUE(chart->framePacing().frameDirty);
+    EXPECT_TRUE(chart->framePacing().isDirty());
     EXPECT_FALSE(chart->surface().presentedFromSurface());
     EXPECT_EQ(chart->frameCaches().frameHash, 0u);
     EXPECT_EQ(chart->frameCaches().baseKey, 0u);

@@ -291,7 +291,7 @@ TEST_F(ExtraChartsTest, WindowStepsRecolourFollowersAndRefreshTheClock) {
     EXPECT_TRUE(core.tables().displayTimezone.isFilled(DisplayTimezoneStep::RefreshExtraCharts));
     core.tables().displayTimezone.callRange(DisplayTimezoneStep::RefreshExtraCharts,
                                             DisplayTimezoneStep::RefreshChartGrid, window);
-    EXPECT_TRUE(follower->framePacing().frameDirty);
+    EXPECT_TRUE(follower->framePacing().isDirty());
 }
 
 TEST_F(ExtraChartsTest, TheWindowsChartThemeReachesEveryFollowerAndSparesOverrides) {

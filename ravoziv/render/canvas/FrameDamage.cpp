@@ -57,8 +57,9 @@ void FrameDamage::forget() {
     m_kept = 0;
 }
 
-void FrameDamage::declareParts(std::span<const uint64_t> keys) {
+void FrameDamage::declareParts(std::span<const uint64_t> keys, unsigned apart) {
     m_declaredMask = 0;
+    m_apart = apart;
     for (size_t i = 0; i < keys.size() && i < size_t(kMaxParts); ++i) {
         m_declared[i + 1] = keys[i];
         m_declaredMask |= 1u << (i + 1);
@@ -155,6 +156,15 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
         const uint8_t back = uint8_t(~m_kept);
         for (size_t t = 0; t < m_tiles.size(); ++t)
             m_fresh[t] = (m_tiles[t] & back) != 0;
+        // Where a part kept apart shares a tile with a later kept part, the tile comes back now
+        // and both are drawn again there: nothing drawn between them can then land on it.
+        for (int p = 1; p <= kMaxParts; ++p) {
+            const unsigned bit = 1u << p, later = m_kept & ~((2u << p) - 1);
+            if ((m_kept & m_apart & bit) && later)
+                for (const uint32_t t : m_partTiles[p])
+                    if (m_tiles[t] & later)
+                        m_fresh[t] = 1;
+        }
         for (int ty = 0; ty < m_rows; ++ty) {
             const uint8_t* row = m_fresh.data() + size_t(ty) * size_t(m_cols);
             const int y0 = ty * kTile, y1 = std::min(y0 + kTile, target.height());

@@ -45,8 +45,12 @@ public:
     // is the one it was drawn with last is kept, its pixels left where they are; the others are
     // put back and drawn afresh. Where anything else draws on a kept part that comes later, the
     // snapshot is put back there first and the kept part drawn again within those tiles.
+    // A part in `apart` (bit 1 << part) lies far before the later parts, with others drawn
+    // between: where a later kept part shares a tile with it, the snapshot comes back on that
+    // tile before the frame and both are drawn again there (whatever is drawn between them
+    // could not put it back under the later part once the earlier one was drawn).
     static constexpr int kMaxParts = 7;
-    void declareParts(std::span<const uint64_t> keys);
+    void declareParts(std::span<const uint64_t> keys, unsigned apart = 0);
     // Draws part `part` with `draw`: whole unless it is kept, and a kept part only within the
     // tiles the snapshot came back on under it. `key` is the part's key as drawn; a kept part
     // drawn with another key than declared (or not drawn at all) breaks the frame. Outside a
@@ -114,7 +118,7 @@ private:
     // declared for the frame, those kept and, of them, the ones still to be drawn and drawn.
     uint64_t m_partKey[kMaxParts + 1] = {};
     uint64_t m_declared[kMaxParts + 1] = {};
-    unsigned m_partKnown = 0, m_declaredMask = 0, m_kept = 0, m_pendingKept = 0, m_drawnKept = 0,
+    unsigned m_partKnown = 0, m_declaredMask = 0, m_apart = 0, m_kept = 0, m_pendingKept = 0, m_drawnKept = 0,
              m_drawnParts = 0;
     uint8_t m_owner = kOther;
     bool m_recording = false;

@@ -269,3 +269,71 @@ TEST(FrameDamageTest, AKeptPartStaysInPlaceAndTheFrameStillEqualsOneDrawnAfresh)
         }
     }
 }
+
+// Two parts far apart in the frame, a box drawn early and the crosshair drawn last, with a price
+// line drawn between them: where the line comes onto a tile both kept parts hold, the snapshot
+// would have to come back under the crosshair after the box was left there. Declared apart, the
+// tiles the box shares with the crosshair come back before the frame and both are drawn again
+// there, so the frame is never broken and equals one drawn afresh; declared as any part, the
+// frames whose line comes onto those tiles break.
+TEST(FrameDamageTest, TheTilesAPartKeptApartSharesWithALaterKeptPartComeBackFirst) {
+    const QImage snapshot = snapshotPixels();
+    const QRect box(50, 16, 30, 20);
+    struct Step {
+        const char* what;
+        QRect price;
+        QPoint cross;
+        bool brokenTogether; // the same frame with the box declared as any part
+    };
+    const Step steps[] = {
+        {"first frame", QRect(0, 44, 96, 2), QPoint(20, 50), false},
+        {"the price moves below the box", QRect(0, 48, 96, 2), QPoint(20, 50), false},
+        {"the pointer moves onto the box", QRect(0, 48, 96, 2), QPoint(60, 26), false},
+        {"the price moves through the box under the crosshair", QRect(0, 24, 96, 2), QPoint(60, 26), true},
+        {"and again", QRect(0, 30, 96, 2), QPoint(60, 26), true},
+        {"the pointer leaves the box", QRect(0, 30, 96, 2), QPoint(10, 56), false},
+        {"the price moves off the box", QRect(0, 40, 96, 2), QPoint(10, 56), false},
+    };
+    const uint64_t boxKey = 7;
+    for (const bool apart : {true, false}) {
+        SCOPED_TRACE(apart ? "the box declared apart" : "the box declared as any part");
+        QImage target = snapshot.copy();
+        sk_sp<SkSurface> surface =
+            SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), target.bits(), size_t(target.bytesPerLine()));
+        FrameDamage damage;
+        damage.composed(5, target.size());
+        bool first = true;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            const uint64_t keys[2] = {boxKey, crossKey(s.cross)};
+            if (!first) {
+                damage.declareParts(keys, apart ? 1u << 1 : 0u);
+                damage.restore(target, snapshot, 5);
+                EXPECT_TRUE(damage.keptParts() & 2u) << "the box is kept";
+            }
+            first = false;
+            SkCanvas* c = surface->getCanvas();
+            damage.record(c);
+            damage.drawPart(c, 1, keys[0],
+                            [&](SkCanvas* k) { paintRect(k, box, SkColorSetARGB(0xC0, 0x30, 0x30, 0x30)); });
+            paintRect(c, s.price, SkColorSetARGB(0xB0, 0x20, 0xC0, 0x60));
+            damage.drawPart(c, 2, keys[1], [&](SkCanvas* k) { drawCross(k, s.cross); });
+            damage.finish(c);
+            surface->endPainting();
+            EXPECT_EQ(damage.broken(), !apart && s.brokenTogether);
+            if (damage.broken())
+                break;
+            QImage fresh = snapshot.copy();
+            {
+                sk_sp<SkSurface> f = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), fresh.bits(),
+                                                            size_t(fresh.bytesPerLine()));
+                SkCanvas* k = f->getCanvas();
+                paintRect(k, box, SkColorSetARGB(0xC0, 0x30, 0x30, 0x30));
+                paintRect(k, s.price, SkColorSetARGB(0xB0, 0x20, 0xC0, 0x60));
+                drawCross(k, s.cross);
+                f->endPainting();
+            }
+            EXPECT_EQ(differing(target, fresh, target.rect()), 0);
+        }
+    }
+}
