@@ -24,6 +24,7 @@
 #include "data/FeedReceivers.h"
 #include "data/LiveChartFetcher.h"
 #include "levels/alerts/AlertsWiring.h"
+#include "market/FuturesSymbols.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
@@ -40,8 +41,11 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
-#include <QApplication>
 #include <QSettings>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -105,13 +109,38 @@ void chartToast(const QString& title, const QString& message) {
     ToastManager::instance().push(ToastManager::Info, title, message);
 }
 
+// Every window's registry, so the fan-out finds the charts of a core without walking the
+// application's widgets at each batch and book.
+QList<PrimaryChartRegistry*>& liveRegistries() {
+    static QList<PrimaryChartRegistry*> all;
+    return all;
+}
+
+// The prints of a batch a chart of `wanted` takes. A batch holds many prints of few symbols: the
+// symbol rule runs once for each symbol in it, not for each print.
+TradeTickList printsFor(const QString& wanted, const TradeTickList& batch) {
+    TradeTickList mine;
+    QVarLengthArray<std::pair<QString, bool>, 16> screened;
+    for (const TradeTick& t : batch) {
+        auto seen = std::find_if(screened.begin(), screened.end(), [&](const auto& s) { return s.first == t.symbol; });
+        if (seen == screened.end()) {
+            screened.append({t.symbol, tradeSymbolMatches(wanted, t.symbol)});
+            seen = screened.end() - 1;
+        }
+        if (seen->second)
+            mine.append(t);
+    }
+    return mine;
+}
+
 } // namespace
 
 PrimaryChartRegistry::PrimaryChartRegistry(QObject* window) : QObject(window), m_theme(std::make_unique<ChartTheme>()) {
     setObjectName(QStringLiteral("primaryChartRegistry"));
+    liveRegistries().append(this);
 }
 
-PrimaryChartRegistry::~PrimaryChartRegistry() = default;
+PrimaryChartRegistry::~PrimaryChartRegistry() { liveRegistries().removeOne(this); }
 
 PrimaryChartRegistry* PrimaryChartRegistry::of(ShellHost& window) {
     if (auto* r = window.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly))
@@ -123,11 +152,9 @@ Chart* PrimaryChartRegistry::primary() const { return chartOf(chart.data()); }
 
 QList<ChartCanvasV3*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
     QList<ChartCanvasV3*> out;
-    for (QObject* top : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<ShellHost*>(top);
-        if (!window || window->core() != core)
-            continue;
-        if (auto* r = window->findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly); r && r->chart)
+    for (PrimaryChartRegistry* r : liveRegistries()) {
+        const auto* window = qobject_cast<const ShellHost*>(r->parent());
+        if (window && window->core() == core && r->chart)
             out.append(r->chart);
     }
     return out;
@@ -370,9 +397,11 @@ void registerChartDock(AppCore& core) {
     });
 
     AppCore* owner = &core;
+    // A chart is handed only its own prints, and none when the batch holds none of them.
     core.receivers().trades.fill(TradeReceiver::PrimaryChart, [owner](const TradeTickList& batch) {
         for (ChartCanvasV3* chart : PrimaryChartRegistry::chartsOf(owner))
-            chart->setLastTrades(batch);
+            if (const TradeTickList mine = printsFor(chart->symbol(), batch); !mine.isEmpty())
+                chart->setLastTrades(mine);
     });
 
     core.receivers().depth.fill(DepthReceiver::PrimaryChart, [owner](const QString& symbol, const DepthBookPtr& book) {

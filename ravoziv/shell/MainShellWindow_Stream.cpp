@@ -119,7 +119,8 @@ void MainShellWindow::onShowCommandPalette() {
 void MainShellWindow::onBatchDrained(int, int micros) {
     if (m_feedLed)
         setLedState(m_feedLed, 1);
-    setSteadyCaption(m_feedLabel, tr_("FEED %1us").arg(micros));
+    // Batches drain some 36 times a second; the figure is read at most four times a second.
+    setPacedCaption(m_feedLabel, tr_("FEED %1us").arg(micros), 250);
 }
 
 void MainShellWindow::onStreamConnectionState(bool connected) {

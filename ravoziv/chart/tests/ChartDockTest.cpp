@@ -46,6 +46,7 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
@@ -245,6 +246,43 @@ TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
     EXPECT_EQ(chart->layers().get<DepthHeatLayer>().latestDepthBook(), nullptr);
     window.core()->receivers().depth.call(QStringLiteral("ES"), book);
     EXPECT_EQ(chart->layers().get<DepthHeatLayer>().latestDepthBook(), book);
+}
+
+// A batch mixes the prints of many symbols: the chart takes its own, in their order, and a
+// batch that holds none of them leaves the chart alone, its print pacing too (other symbols'
+// prints counted as the chart's would let them hold its own prints to the flood pace).
+TEST_F(ChartDockTest, TheChartTakesOnlyItsOwnPrintsOfAMixedBatch) {
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
+    ShellHost& window = *windowOwner;
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    ChartCanvasV3* chart = buildChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->symbol(), QStringLiteral("ES"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const struct {
+        const char* symbol;
+        double price;
+    } prints[] = {{"NQ", 21000}, {"ESZ5", 5010}, {"NQ", 21001}, {"es", 5011},
+                  {"BTC-PERP", 90000}, {"ESZ5", 5012}, {"ESZ", 7}, {"ESH6", 5013}};
+    TradeTickList batch;
+    for (const auto& p : prints)
+        batch.append(TradeTick{QString::fromLatin1(p.symbol), p.price, 1, true, 0});
+    window.core()->receivers().trades.call(batch);
+    QList<double> taken;
+    for (const auto& p : chart->series().tape().tapePrints())
+        taken << p.price;
+    EXPECT_EQ(taken, (QList<double>{5010, 5011, 5012, 5013}));
+
+    TradeTickList others{TradeTick{QStringLiteral("NQ"), 21002, 1, true, 0},
+                         TradeTick{QStringLiteral("CL"), 71.5, 1, false, 0}};
+    chart->framePacing().frameDirty = true;
+    chart->framePacing().printSinceTick = false;
+    window.core()->receivers().trades.call(others);
+    EXPECT_FALSE(chart->framePacing().printSinceTick);
+    EXPECT_EQ(chart->series().tape().tapePrints().size(), 4u);
 }
 
 TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {

@@ -24,10 +24,12 @@
 #include "WsGateway.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
+#include "shell/AppCore.h"
 #include "shell/ConnectionStatusBar.h"
 #include "shell/StatusMessageBar.h"
 #include "market/SessionClock.h"
@@ -238,6 +240,19 @@ TEST_F(MainShellWindowStatusBarTest, HeartbeatAndDrainedBatchesLightTheEngineAnd
     EXPECT_EQ(lampPixel(window.feedLed()), 0x22c55eu);
     const double rate = MarketFeed::rateEstimate();
     EXPECT_TRUE(rate == 0.05 * 120.0 || rate == 0.05 * 60.0 + 0.05 * (60.0 - 0.05 * 60.0)) << rate;
+}
+
+// Batches drain far more often than a trader reads a figure: a burst of them shows one figure,
+// and the newest follows when the caption's pace allows, each a repaint of the bar behind it.
+TEST_F(MainShellWindowStatusBarTest, ABurstOfDrainedBatchesShowsOneFigureAndThenTheNewest) {
+    MarketFeed::resetHealth();
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    const auto& drains = window.core()->receivers().drains;
+    for (int micros = 11; micros <= 40; ++micros)
+        drains.callRange(DrainReceiver::FeedLamp, DrainReceiver::FeedRate, 1, micros);
+    EXPECT_NE(window.feedLabel()->text(), QStringLiteral("FEED 40us"));
+    EXPECT_TRUE(WsGateway::waitFor([&] { return window.feedLabel()->text() == QStringLiteral("FEED 40us"); }, 5000));
+    EXPECT_EQ(lampPixel(window.feedLed()), 0x22c55eu);
 }
 
 // In Arabic and Japanese the lamps read in the trader's words, the feed's latency too: no English

@@ -1,14 +1,22 @@
 // A caption that changes many times a second in a bar: a new figure of the same size asks the
 // bar for no layout, a text of another size (a wider figure, another language, a larger font)
 // takes exactly its room, shown whole and giving back what it no longer needs; a plain label, for
-// contrast, asks for a layout at each new text.
+// contrast, asks for a layout at each new text. A figure that comes many times a second is shown
+// at a pace a trader can read, the newest last, and a word set meanwhile is not overwritten by a
+// figure that was waiting.
 #include "shell/SteadyCaption.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include "PaintCount.h"
+#include "WsGateway.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +99,42 @@ TEST(SteadyCaption, ATextOfAnotherSizeTakesExactlyItsRoom) {
         EXPECT_EQ(b.label->text(), QString::fromUtf8(s.text));
         EXPECT_EQ(b.label->size(), b.label->sizeHint()) << s.text << ": its own room, no more, no less";
     }
+}
+
+TEST(SteadyCaption, FiguresFasterThanTheirPaceShowTheNewestAtMostOncePerInterval) {
+    constexpr int kPaceMs = 100;
+    Bar b;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.bar));
+    QApplication::processEvents();
+    testkit::PaintCount barPaints(&b.bar);
+
+    // A figure every turn of the loop for three intervals: far faster than the pace.
+    QElapsedTimer run;
+    run.start();
+    QString last;
+    for (int i = 0; run.elapsed() < 3 * kPaceMs; ++i) {
+        last = QStringLiteral("FEED %1us").arg(10 + i % 90);
+        setPacedCaption(b.label, last, kPaceMs);
+        QApplication::processEvents();
+    }
+    const qint64 spent = run.elapsed();
+    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return b.label->text() == last; }, 5000))
+        << "the newest figure shows when its interval is up";
+    // One figure at once, then at most one per interval begun: each a repaint of the bar behind.
+    EXPECT_LE(barPaints.count(), int(spent / kPaceMs) + 2);
+
+    // A word set while a figure waits stays: the waiting figure is older than it.
+    setPacedCaption(b.label, QStringLiteral("FEED 77us"), kPaceMs);
+    setPacedCaption(b.label, QStringLiteral("FEED 78us"), kPaceMs);
+    ASSERT_NE(b.label->text(), QStringLiteral("FEED 78us")) << "shown within the interval of the last";
+    setSteadyCaption(b.label, QStringLiteral("FEED IDLE"));
+    // Timers fire in the order they are due: this one is due after the waiting figure was.
+    QTimer later;
+    later.setSingleShot(true);
+    QSignalSpy fired(&later, &QTimer::timeout);
+    later.start(2 * kPaceMs);
+    ASSERT_TRUE(fired.wait(5000));
+    EXPECT_EQ(b.label->text(), QStringLiteral("FEED IDLE"));
 }
 
 } // namespace

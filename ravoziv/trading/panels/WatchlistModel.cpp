@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
+#include "trading/panels/ColoredPnlDelegate.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -22,7 +23,6 @@ namespace quorvane {
 namespace {
 
 constexpr int kWatchColumns = 9;
-constexpr int64_t kWatchFlashMs = 320;
 const char* const kWatchHeaders[] = {QT_TR_NOOP("Symbol"), "Last", QT_TR_NOOP("Chg"),
                                      QT_TR_NOOP("%Chg"),   QT_TR_NOOP("Open"), QT_TR_NOOP("High"),
                                      QT_TR_NOOP("Low"),    QT_TR_NOOP("Volm"), QT_TR_NOOP("Delta")};
@@ -110,7 +110,9 @@ private:
 
 } // namespace
 
-WatchlistModel::WatchlistModel(QObject* parent) : QAbstractTableModel(parent), m_flashTimer(new QTimer(this)) {
+WatchlistModel::WatchlistModel(QObject* parent)
+    : QAbstractTableModel(parent), m_flashTimer(new QTimer(this)),
+      m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     m_flashTimer->setInterval(33);
     connect(m_flashTimer, &QTimer::timeout, this, &WatchlistModel::onFlashDecay);
 }
@@ -180,8 +182,9 @@ void WatchlistModel::setLast(int32_t row, double price) {
     r.last = price;
     watchRecompute(r);
     if (price != previous) {
-        r.flashStartMs = QDateTime::currentMSecsSinceEpoch();
+        r.flashStartMs = m_nowMs();
         r.flashDir = price > previous ? 1 : -1;
+        r.flashAlpha = ColoredPnlDelegate::washAlpha(r.flashStartMs, r.flashStartMs, false);
         if (!m_flashTimer->isActive())
             m_flashTimer->start();
     }
@@ -214,19 +217,25 @@ void WatchlistModel::setBar(int32_t row, double open, double high, double low, d
 }
 
 void WatchlistModel::onFlashDecay() {
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    // A row is reported only when its wash turns a step: most ticks of a fading flash change it,
+    // the tail does not, and a row whose wash has gone is reported once and flashes no more.
+    const int64_t now = m_nowMs();
     bool any = false;
     for (int i = 0; i < m_rows.size(); ++i) {
         WatchlistRow& r = m_rows[i];
         if (r.flashDir == 0)
             continue;
-        if (now - r.flashStartMs < kWatchFlashMs) {
+        const int alpha = ColoredPnlDelegate::washAlpha(r.flashStartMs, now, false);
+        if (alpha > 0) {
             any = true;
         } else {
             r.flashDir = 0;
             r.flashStartMs = 0;
         }
-        reportRow(i, 1, 3, {kFlashRole});
+        if (alpha != r.flashAlpha) {
+            r.flashAlpha = alpha;
+            reportRow(i, 1, 3, {kFlashRole});
+        }
     }
     if (!any)
         m_flashTimer->stop();

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 class QTableView;
 class QTimer;
@@ -31,6 +32,7 @@ struct WatchlistRow {
     int32_t flashDir = 0;
     bool hasLast = false;
     bool hasBar = false;
+    int flashAlpha = 0; // the wash the row was last reported with
 };
 
 class WatchlistModel : public QAbstractTableModel {
@@ -52,6 +54,8 @@ public:
     void setBasis(int32_t row, double price);
     void setBar(int32_t row, double open, double high, double low, double volume, double delta);
     bool flashTimerActive() const;
+    // The clock the flash is timed by (the wall clock, which the cells' painter reads too).
+    void setClock(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -67,6 +71,7 @@ private:
 
     QVector<WatchlistRow> m_rows;
     QTimer* m_flashTimer = nullptr;
+    std::function<int64_t()> m_nowMs;
 };
 
 // Sorts every numeric column by its raw value, the symbol column by its text.

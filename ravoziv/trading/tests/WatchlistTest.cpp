@@ -64,6 +64,49 @@ private:
     std::function<void(QWidget*)> m_onShown;
 };
 
+// The flash's decay reports a row only when its wash turns a step, ends the flash once the
+// wash has gone, and stops its timer when no row flashes. ES moves at 1000 ms, ZB at 1150 ms.
+TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
+    WatchlistModel m;
+    int64_t now = 1000;
+    m.setClock([&] { return now; });
+    WatchlistRow es;
+    es.symbol = QStringLiteral("ES");
+    WatchlistRow zb;
+    zb.symbol = QStringLiteral("ZB");
+    m.setRows({es, zb});
+    m.setLast(0, 5000.0);
+    now = 1150;
+    m.setLast(1, 110.0);
+
+    QList<int> reported;
+    QObject::connect(&m, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&) { reported << from.row(); });
+    const struct {
+        int64_t at;
+        QList<int> rows;
+        bool flashing;
+        const char* why;
+    } ticks[] = {
+        {1150, {0}, true, "ES has faded since its move, ZB is at its full wash"},
+        {1150, {}, true, "a second tick in the same moment changes no wash"},
+        {1151, {0, 1}, true, "a millisecond turns both washes a step"},
+        {1290, {0, 1}, true, "ES's wash is gone: reported once, its flash over"},
+        {1291, {1}, true, "ES flashes no more"},
+        {1449, {1}, false, "ZB's wash is gone and no row flashes"},
+        {1460, {}, false, "nothing left to report"},
+    };
+    for (const auto& t : ticks) {
+        now = t.at;
+        reported.clear();
+        m.onFlashDecay();
+        EXPECT_EQ(reported, t.rows) << t.why;
+        EXPECT_EQ(m.flashTimerActive(), t.flashing) << t.why;
+    }
+    EXPECT_EQ(m.index(0, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
+    EXPECT_EQ(m.index(1, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
+}
+
 TEST(WatchlistModel, TextsTintFlashAndSort) {
     WatchlistModel m;
     WatchlistRow es;
