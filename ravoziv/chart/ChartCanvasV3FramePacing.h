@@ -151,10 +151,13 @@ public:
     int frameIntervalMs() const { return m_frameIntervalMs; }
     uint64_t framesRequested() const { return m_framesRequested; }
     bool printsFlooding() const { return m_printsFlooding; }
+    // Whether a print asked for a frame since the timer's last tick.
+    bool printedSinceTick() const { return m_printSinceTick; }
     bool printWaitsForGap() const;
     void setFrameIntervalForTest(int ms);
     void setLastFrameAskedAtForTest(double steadyMs) { m_lastFrameAskedAt = steadyMs; }
     void clearDirtyForTest() { m_frameDirty = false; }
+    void clearPrintedSinceTickForTest() { m_printSinceTick = false; }
 
     // The timer's own tick: an interval without a print ends a flood.
     void timerTick();

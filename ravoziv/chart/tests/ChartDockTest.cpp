@@ -278,10 +278,10 @@ TEST_F(ChartDockTest, TheChartTakesOnlyItsOwnPrintsOfAMixedBatch) {
 
     TradeTickList others{TradeTick{QStringLiteral("NQ"), 21002, 1, true, 0},
                          TradeTick{QStringLiteral("CL"), 71.5, 1, false, 0}};
-    chart->framePacing().frameDirty = true;
-    chart->framePacing().printSinceTick = false;
+    chart->framePacing().noteDirty();
+    chart->framePacing().clearPrintedSinceTickForTest();
     window.core()->receivers().trades.call(others);
-    EXPECT_FALSE(chart->framePacing().printSinceTick);
+    EXPECT_FALSE(chart->framePacing().printedSinceTick());
     EXPECT_EQ(chart->series().tape().tapePrints().size(), 4u);
 }
 
