@@ -74,6 +74,10 @@ struct TableSpan {
     // A bar or gauge grows the way the row reads: painted into the placed box, turned about its
     // middle when mirrored.
     void paintTurned(QPainter& p, const QRect& cell, const std::function<void(const QRect&)>& paint) const;
+    // A run of text placed at [from, from + its advance) on `baseline`, drawn left to right in
+    // its place (a figure keeps its sign in front on either desk); returns its advance, so a
+    // strip of runs steps on by it.
+    int drawRun(QPainter& p, int from, int baseline, const QString& text) const;
 };
 // The span as the painter's desk reads it (`readsRightToLeft`).
 TableSpan tableSpan(const QPainter& p, int x, int width);

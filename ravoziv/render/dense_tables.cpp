@@ -291,6 +291,15 @@ void TableSpan::paintTurned(QPainter& p, const QRect& cell, const std::function<
     p.restore();
 }
 
+int TableSpan::drawRun(QPainter& p, int from, int baseline, const QString& text) const {
+    const int advance = p.fontMetrics().horizontalAdvance(text);
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
+    p.drawText(QPoint(left(from, advance), baseline), text);
+    p.setLayoutDirection(desk);
+    return advance;
+}
+
 TableSpan tableSpan(const QPainter& p, int x, int width) { return TableSpan{x, width, readsRightToLeft(p)}; }
 
 int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels, const QList<int>& widths,

@@ -125,14 +125,7 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
     // Identity strip: placed left to right once, read from the right on an Arabic desk, each run
     // drawn left to right in its place.
     const dense::TableSpan side = dense::tableSpan(p, 0, rect.width());
-    const Qt::LayoutDirection desk = p.layoutDirection();
-    const auto run = [&](int from, int baseline, const QString& text) {
-        const int advance = p.fontMetrics().horizontalAdvance(text);
-        p.setLayoutDirection(Qt::LeftToRight);
-        p.drawText(QPoint(side.left(from, advance), baseline), text);
-        p.setLayoutDirection(desk);
-        return advance;
-    };
+    const auto run = [&](int from, int baseline, const QString& text) { return side.drawRun(p, from, baseline, text); };
     int y = H + 2;
     int x = 10;
     struct Item {

@@ -182,14 +182,7 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     const auto place = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
     const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
-    const Qt::LayoutDirection desk = p.layoutDirection();
-    const auto run = [&](int from, int baseline, const QString& text) {
-        const int advance = p.fontMetrics().horizontalAdvance(text);
-        p.setLayoutDirection(Qt::LeftToRight);
-        p.drawText(QPoint(side.left(from, advance), baseline), text);
-        p.setLayoutDirection(desk);
-        return advance;
-    };
+    const auto run = [&](int from, int baseline, const QString& text) { return side.drawRun(p, from, baseline, text); };
 
     // Score strip.
     int x = 10;
