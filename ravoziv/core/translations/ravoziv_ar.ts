@@ -9425,7 +9425,7 @@ needs two</source>
     </message>
     <message>
         <source>ShortVol</source>
-        <translation>ShortVol</translation>
+        <translation>حجم مكشوف</translation>
     </message>
     <message>
         <source>TotVol</source>
