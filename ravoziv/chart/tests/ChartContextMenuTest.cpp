@@ -44,19 +44,19 @@ protected:
         ChartMenusTestBase::TearDown();
     }
     // A y in the plot whose price is `price` exactly, or -1.
-    float cmYForPrice(const ChartCanvasV3& c, double price) const {
+    float cmYForPrice(const ChartParts& c, double price) const {
         for (float y = c.view().layout().plotTop + 1; y < c.view().layout().plotTop + c.view().layout().plotHeight;
              y += 0.25f)
             if (std::abs(c.drawings().levelPriceAtY(y) - price) < 1e-9)
                 return y;
         return -1;
     }
-    QPoint plotMiddle(const ChartCanvasV3& c) const {
+    QPoint plotMiddle(const ChartParts& c) const {
         return QPoint(int(c.view().layout().plotLeft + c.view().layout().plotWidth / 2),
                       int(c.view().layout().plotTop + c.view().layout().plotHeight / 2));
     }
-    std::unique_ptr<QMenu> menuAt(ChartCanvasV3& c, QPoint at) {
-        return ChartContextMenu::build(c, ChartContextMenu::measure(c, at, c.mapToGlobal(at)));
+    std::unique_ptr<QMenu> menuAt(ChartParts& c, QPoint at) {
+        return ChartContextMenu::build(c, ChartContextMenu::measure(c, at, c.widget()->mapToGlobal(at)));
     }
 };
 
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     auto chart = chartOn();
-    chart->chartTradingEnabled = true;
+    chart->setTradesFromChart(true);
     const QPoint mid = plotMiddle(*chart);
     const double atMid = chart->drawings().levelPriceAtY(float(mid.y()));
     struct OrderCase {
@@ -87,7 +87,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     };
     for (const OrderCase& c : cases) {
         printLast(*chart, c.last);
-        chart->chartTradingEnabled = c.trading;
+        chart->setTradesFromChart(c.trading);
         chart->setChromeLocked(c.chromeLocked);
         QMetaObject::Connection taker;
         if (c.receiver)
@@ -106,7 +106,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
 
     // Choosing an entry sends the raw price under the pointer; stop for a buy above, a sell below.
     printLast(*chart, atMid + 10);
-    chart->chartTradingEnabled = true;
+    chart->setTradesFromChart(true);
     QSignalSpy orders(&chart->events(), &ChartEvents::chartOrderRequested);
     auto menu = menuAt(*chart, mid);
     menuEntry(*menu, "Buy limit @ " + p)->trigger();
@@ -139,7 +139,7 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
     for (const SymbolCase& s : cases) {
         auto chart = chartWith(s.symbol, "1m",
                                scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol), 200);
-        chart->chartTradingEnabled = true;
+        chart->setTradesFromChart(true);
         QSignalSpy orders(&chart->events(), &ChartEvents::chartOrderRequested);
         const QPoint at(int(chart->view().layout().plotLeft + 100),
                         int(chart->view().layout().plotTop + chart->view().layout().plotHeight * 0.7));
@@ -158,7 +158,7 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
 
 TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) {
     auto chart = chartOn();
-    chart->levelsEnabled = true;
+    chart->setEditsLevels(true);
     QObject::connect(&chart->events(), &ChartEvents::filmRoomRequested,
                      [](const QString&, qint64, qint64, const QString&) {});
     const QPoint mid = plotMiddle(*chart);
@@ -180,7 +180,7 @@ TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) 
 // left as its English literal stood in a German menu of German entries.
 TEST_F(ChartContextMenuTest, SubmenuTitlesAreInTheDesksLanguage) {
     auto chart = chartOn();
-    chart->levelsEnabled = true;
+    chart->setEditsLevels(true);
     const QPoint mid = plotMiddle(*chart);
     const QString desk = currentLocale();
     setCurrentLocale(QStringLiteral("de"));
@@ -436,7 +436,7 @@ TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
 
 TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnMenu) {
     auto chart = chartOn();
-    chart->levelsEnabled = true;
+    chart->setEditsLevels(true);
     const QPoint mid = plotMiddle(*chart);
     QSignalSpy alerts(&chart->events(), &ChartEvents::alertAtPriceRequested);
     QSignalSpy activated(&chart->events(), &ChartEvents::activated);
@@ -513,13 +513,13 @@ TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublis
 
 TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
     auto chart = chartOn();
-    chart->levelsEnabled = true;
+    chart->setEditsLevels(true);
     const QPoint mid = plotMiddle(*chart);
     auto menu = menuAt(*chart, mid);
     EXPECT_FALSE(menuEntry(*menu, "Drawings/Clear All Drawings")->isEnabled());
     EXPECT_TRUE(menuEntry(*menu, "Link Group/None")->isChecked());
     menuEntry(*menu, "Link Group/Green")->trigger();
-    EXPECT_EQ(chart->linkGroup, 2);
+    EXPECT_EQ(chart->chartLinkGroup(), 2);
     menuEntry(*menu, "Chart Type/Line")->trigger();
     EXPECT_EQ(chart->series().chartType(), ChartCanvasV3::ChartType::Line);
     menuEntry(*menu, "Candle Style/Climax Bodies")->trigger();

@@ -133,7 +133,7 @@ TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
 
 TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
     auto chart = chartOn();
-    chart->levelsEnabled = true;
+    chart->setEditsLevels(true);
     DrawingStylePresets::addOrReplace({"thin", 2, 1, 0});
     LevelObject level = dmLevel(3, LevelKind::Horizontal, 5000);
     level.colorIndex = 5;
@@ -212,7 +212,7 @@ TEST_F(ChartDrawingMenuTest, DeletingThePrimarySingleDrawingClearsTheSelectionFi
 // A double click on a drawing without a direct editor opens the drawing's menu.
 TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
     auto chart = chartOn();
-    chart->levelsEnabled = true;
+    chart->setEditsLevels(true);
     chart->drawings().setLevels({dmLevel(21, LevelKind::Zone, 4996, 5004)});
     chart->scene().renderSceneToImage();
     QStringList seen;

@@ -71,7 +71,7 @@ protected:
 } // namespace
 
 TEST_F(ChartDrawingsDockTest, CreateEditAndDeleteGoThroughTheStoreAndBackToTheChart) {
-    ASSERT_TRUE(chart->levelsEnabled);
+    ASSERT_TRUE(chart->editsLevels());
     emit chart->events().levelCreateRequested(dockLevel("ES", 5000));
     ASSERT_EQ(chart->drawings().levels().size(), 1);
     const LevelObject stored = chart->drawings().levels().front();
