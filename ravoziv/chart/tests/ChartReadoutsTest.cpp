@@ -152,9 +152,10 @@ TEST_F(ChartReadoutsTest, AutopsyNotesWhatItDoesNotHold) {
 
     // A newest bar of a series without a fixed length has no window to sort prints into while
     // it is not forming (a replay's seek started it over).
-    ChartCanvasV3 vol(&engine);
+    const OwnedChart volChart(&engine);
+    ChartParts& vol = *volChart;
     vol.series().setNowForTest(kMenuNowMs);
-    vol.resize(900, 520);
+    vol.widget()->resize(900, 520);
     vol.setTimeframe("VOL");
     ASSERT_TRUE(
         SnapshotStore::instance().ingestChartJson("ES", "tpo", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000)));
