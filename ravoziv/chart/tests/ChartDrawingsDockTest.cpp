@@ -5,6 +5,7 @@
 #include "TerminalWorld.h"
 #include "chart/ChartParts.h"
 #include "chart/ChartDrawTool.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartDrawings.h"
