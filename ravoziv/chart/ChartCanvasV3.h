@@ -180,6 +180,9 @@ public:
     bool levelsEnabled = false;
     int linkGroup = 0; // 0 none, 1..5
     bool tradesFromChart() const final { return chartTradingEnabled; }
+    void setTradesFromChart(bool on) final { chartTradingEnabled = on; }
+    bool editsLevels() const final { return levelsEnabled; }
+    void setEditsLevels(bool on) final { levelsEnabled = on; }
     int chartLinkGroup() const final { return linkGroup; }
     void setChartLinkGroup(int group) final { linkGroup = group; }
 

@@ -38,9 +38,12 @@ public:
     virtual ChartBarsView barsInView() const = 0;
     // Asks for a frame at the next tick.
     virtual void markDirty() = 0;
-    // The owner's switches the menus read: orders from the chart's chrome (the primary chart's
-    // dock turns them on), and the link group (0 none, 1..5).
+    // The owner's switches the menus read: orders from the chart's chrome and the editing of
+    // price levels (the primary chart's dock turns both on), and the link group (0 none, 1..5).
     virtual bool tradesFromChart() const = 0;
+    virtual void setTradesFromChart(bool on) = 0;
+    virtual bool editsLevels() const = 0;
+    virtual void setEditsLevels(bool on) = 0;
     virtual int chartLinkGroup() const = 0;
     virtual void setChartLinkGroup(int group) = 0;
 

@@ -19,6 +19,11 @@ public:
     ChartParts* operator->() const { return m_chart; }
     ChartParts* get() const { return m_chart; }
     QWidget* widget() const { return m_widget.get(); }
+    // Closes the chart now, as the trader closing its window does; the owner then holds none.
+    void close() {
+        m_widget.reset();
+        m_chart = nullptr;
+    }
 
 private:
     ChartParts* m_chart;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OwnedChart.h"
+#include "chart/OwnedChart.h"
 #include "Sandbox.h"
 #include "chart/ChartAppearanceDialog.h"
 #include "chart/ChartThemeEditor.h"
@@ -49,7 +49,7 @@ struct RedChooser {
 TEST(ChartAppearanceDialog, EditsShowLiveAndOkStoresTheOverride) {
     testkit::Sandbox sandbox;
     RedChooser red;
-    const charttest::OwnedChart owned(nullptr);
+    const OwnedChart owned;
     ChartParts& chart = *owned;
     chart.setSymbol(QStringLiteral("NQ"));
     uint32_t seenLive = 0;
@@ -73,7 +73,7 @@ TEST(ChartAppearanceDialog, EditsShowLiveAndOkStoresTheOverride) {
 TEST(ChartAppearanceDialog, CancelPutsTheColoursAndTheOverrideBack) {
     testkit::Sandbox sandbox;
     RedChooser red;
-    const charttest::OwnedChart owned(nullptr);
+    const OwnedChart owned;
     ChartParts& chart = *owned;
     chart.setChartTheme(*ChartTheme::preset(QStringLiteral("crt")));
     chart.setThemeOverrideName(QStringLiteral("crt"));
@@ -87,14 +87,14 @@ TEST(ChartAppearanceDialog, CancelPutsTheColoursAndTheOverrideBack) {
 
 TEST(ChartAppearanceDialog, AnUntouchedOkWritesNothingForAFollowerAndThePresetForAnOverride) {
     testkit::Sandbox sandbox;
-    const charttest::OwnedChart followerChart(nullptr);
+    const OwnedChart followerChart;
     ChartParts& follower = *followerChart;
     onDialog({}, true);
     customizeChartTheme(nullptr, &follower, kKey);
     EXPECT_TRUE(follower.themeOverrideName().isEmpty());
     EXPECT_FALSE(QSettings().contains(QStringLiteral("chartV3/themeOverrides")));
 
-    const charttest::OwnedChart classicChart(nullptr);
+    const OwnedChart classicChart;
     ChartParts& classic = *classicChart;
     classic.setChartTheme(*ChartTheme::preset(QStringLiteral("classic")));
     classic.setThemeOverrideName(QStringLiteral("classic"));

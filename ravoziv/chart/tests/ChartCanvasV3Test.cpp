@@ -1244,7 +1244,7 @@ TEST_F(ChartCanvasV3Test, KeysScrollZoomResetAndAskForUndo) {
     QSignalSpy redo(&chart->events(), &ChartEvents::redoRequested);
     sendKey(*chart, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(undo.size(), 0);
-    chart->levelsEnabled = true;
+    chart->setEditsLevels(true);
     sendKey(*chart, Qt::Key_Z, Qt::ControlModifier);
     sendKey(*chart, Qt::Key_Y, Qt::ControlModifier);
     sendKey(*chart, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -1693,7 +1693,7 @@ TEST_F(ChartCanvasV3Test, DrawingsSelectionAndClearingAllAskTheOwner) {
     QSignalSpy one(&chart->events(), &ChartEvents::levelDeleteRequested);
     QSignalSpy batch(&chart->events(), &ChartEvents::levelDeleteBatchRequested);
     EXPECT_EQ(chart->drawings().clearAllDrawings(), 0); // drawing input is off
-    chart->levelsEnabled = true;
+    chart->setEditsLevels(true);
     chart->drawings().setLevels({levelWithId(0)});
     EXPECT_EQ(chart->drawings().clearAllDrawings(), 0); // nothing stored yet
     chart->drawings().setLevels({levelWithId(4)});

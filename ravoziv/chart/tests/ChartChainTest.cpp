@@ -96,7 +96,7 @@ TEST_F(ChartStudyTest, ChainRequestIsEncodedAndTheReplyIsParsedInChartUnits) {
     }
     service.clearRequests();
 
-    auto chart = loadedChart(120);
+    auto chart = ownedLoadedChart(120);
     chart->studies().addStudy("greeks");
     ASSERT_TRUE(service.waitForRequests(1));
     EXPECT_EQ(service.requests().at(0).queryItem("symbol"), "SPY");

@@ -5,6 +5,7 @@
 #include "chart/ChartGexData.h"
 #include "chart/CompareLayer.h"
 #include "chart/ChartLayerList.h"
+#include "chart/ChartModes.h"
 #include "chart/ChartView.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartOverlays.h"
@@ -44,27 +45,27 @@ protected:
         ChartMenusTestBase::TearDown();
     }
     // A y in the plot whose price is `price` exactly, or -1.
-    float cmYForPrice(const ChartCanvasV3& c, double price) const {
+    float cmYForPrice(const ChartParts& c, double price) const {
         for (float y = c.view().layout().plotTop + 1; y < c.view().layout().plotTop + c.view().layout().plotHeight;
              y += 0.25f)
             if (std::abs(c.drawings().levelPriceAtY(y) - price) < 1e-9)
                 return y;
         return -1;
     }
-    QPoint plotMiddle(const ChartCanvasV3& c) const {
+    QPoint plotMiddle(const ChartParts& c) const {
         return QPoint(int(c.view().layout().plotLeft + c.view().layout().plotWidth / 2),
                       int(c.view().layout().plotTop + c.view().layout().plotHeight / 2));
     }
-    std::unique_ptr<QMenu> menuAt(ChartCanvasV3& c, QPoint at) {
-        return ChartContextMenu::build(c, ChartContextMenu::measure(c, at, c.mapToGlobal(at)));
+    std::unique_ptr<QMenu> menuAt(ChartParts& c, QPoint at) {
+        return ChartContextMenu::build(c, ChartContextMenu::measure(c, at, c.widget()->mapToGlobal(at)));
     }
 };
 
 } // namespace
 
 TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
-    auto chart = chartOn();
-    chart->chartTradingEnabled = true;
+    auto chart = ownedChartOn();
+    chart->setTradesFromChart(true);
     const QPoint mid = plotMiddle(*chart);
     const double atMid = chart->drawings().levelPriceAtY(float(mid.y()));
     struct OrderCase {
@@ -87,7 +88,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     };
     for (const OrderCase& c : cases) {
         printLast(*chart, c.last);
-        chart->chartTradingEnabled = c.trading;
+        chart->setTradesFromChart(c.trading);
         chart->setChromeLocked(c.chromeLocked);
         QMetaObject::Connection taker;
         if (c.receiver)
@@ -106,7 +107,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
 
     // Choosing an entry sends the raw price under the pointer; stop for a buy above, a sell below.
     printLast(*chart, atMid + 10);
-    chart->chartTradingEnabled = true;
+    chart->setTradesFromChart(true);
     QSignalSpy orders(&chart->events(), &ChartEvents::chartOrderRequested);
     auto menu = menuAt(*chart, mid);
     menuEntry(*menu, "Buy limit @ " + p)->trigger();
@@ -137,14 +138,14 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
     };
     const SymbolCase cases[] = {{"6E", 1.085, 0.004}, {"ZN", 110.5, 0.6}, {"6J", 0.0066, 0.00004}};
     for (const SymbolCase& s : cases) {
-        auto chart = chartWith(s.symbol, "1m",
-                               scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol), 200);
-        chart->chartTradingEnabled = true;
+        auto chart = ownedChartWith(s.symbol, "1m",
+                                    scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol), 200);
+        chart->setTradesFromChart(true);
         QSignalSpy orders(&chart->events(), &ChartEvents::chartOrderRequested);
         const QPoint at(int(chart->view().layout().plotLeft + 100),
                         int(chart->view().layout().plotTop + chart->view().layout().plotHeight * 0.7));
         printLast(*chart, s.base * 2);
-        const ChartContextMenu::Click click = ChartContextMenu::measure(*chart, at, chart->mapToGlobal(at));
+        const ChartContextMenu::Click click = ChartContextMenu::measure(*chart, at, chart->widget()->mapToGlobal(at));
         ASSERT_GT(click.orderPrice, 0) << s.symbol;
         printLast(*chart, click.orderPrice + s.amplitude);
         const QStringList entries = menuEntries(*menuAt(*chart, at));
@@ -157,8 +158,8 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
 }
 
 TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) {
-    auto chart = chartOn();
-    chart->levelsEnabled = true;
+    auto chart = ownedChartOn();
+    chart->setEditsLevels(true);
     QObject::connect(&chart->events(), &ChartEvents::filmRoomRequested,
                      [](const QString&, qint64, qint64, const QString&) {});
     const QPoint mid = plotMiddle(*chart);
@@ -179,8 +180,8 @@ TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) 
 // The submenus carry their titles in the desk's language like the entries beside them; a title
 // left as its English literal stood in a German menu of German entries.
 TEST_F(ChartContextMenuTest, SubmenuTitlesAreInTheDesksLanguage) {
-    auto chart = chartOn();
-    chart->levelsEnabled = true;
+    auto chart = ownedChartOn();
+    chart->setEditsLevels(true);
     const QPoint mid = plotMiddle(*chart);
     const QString desk = currentLocale();
     setCurrentLocale(QStringLiteral("de"));
@@ -199,7 +200,7 @@ TEST_F(ChartContextMenuTest, SubmenuTitlesAreInTheDesksLanguage) {
 }
 
 TEST_F(ChartContextMenuTest, TimeframeChecksFollowTheStoredToken) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     const QPoint mid = plotMiddle(*chart);
     struct TfCase {
         const char* tf;
@@ -237,7 +238,7 @@ TEST_F(ChartContextMenuTest, TimeframeChecksFollowTheStoredToken) {
 }
 
 TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     const QPoint mid = plotMiddle(*chart);
     struct PromptCase {
         const char* startTf;
@@ -296,7 +297,7 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
 }
 
 TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     const QPoint mid = plotMiddle(*chart);
     struct JumpCase {
         const char* tf;
@@ -325,7 +326,7 @@ TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
 }
 
 TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     const QPoint mid = plotMiddle(*chart);
     QStringList entries = menuEntries(*menuAt(*chart, mid));
     for (const char* e : {"Appearance", "Replay From Here", "What Happened Last Time?"})
@@ -364,7 +365,7 @@ TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
     EXPECT_TRUE(menuEntry(*menuAt(*chart, mid), "Appearance/Customize This Chart\u2026")->isEnabled());
 
     // A bar longer than four hours has no pattern memory entry.
-    auto daily = chartWith("ES", "1D", wavePayload(200, kMenuLastStartSec, 86400), 200);
+    auto daily = ownedChartWith("ES", "1D", wavePayload(200, kMenuLastStartSec, 86400), 200);
     QObject::connect(&daily->events(), &ChartEvents::patternMemoryRequested,
                      [](const QString&, qint64, const QString&) {});
     const QStringList dailyEntries = menuEntries(*menuAt(*daily, mid));
@@ -381,7 +382,8 @@ TEST_F(ChartContextMenuTest, PatternMemoryEntryFollowsTheIndexRoot) {
     };
     const RootCase cases[] = {{"MESZ6", true}, {"M2K", true}, {"CL", false}, {"AAPL", false}};
     for (const RootCase& r : cases) {
-        auto chart = chartWith(r.symbol, "1m", scaledWavePayload(200, kMenuLastStartSec, 60, 5000, 10, r.symbol), 200);
+        auto chart =
+            ownedChartWith(r.symbol, "1m", scaledWavePayload(200, kMenuLastStartSec, 60, 5000, 10, r.symbol), 200);
         QObject::connect(&chart->events(), &ChartEvents::patternMemoryRequested,
                          [](const QString&, qint64, const QString&) {});
         const QPoint mid = plotMiddle(*chart);
@@ -390,7 +392,7 @@ TEST_F(ChartContextMenuTest, PatternMemoryEntryFollowsTheIndexRoot) {
 }
 
 TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     // Nobody takes alerts: no alert entry, but the dossier of the price is still offered.
     const QStringList unanswered = menuEntries(*menuAt(*chart, plotMiddle(*chart)));
     for (const QString& e : unanswered)
@@ -409,7 +411,7 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
 }
 
 TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     chart->layers().get<ChartGexData>().setLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
     chart->scene().renderSceneToImage();
     const QPoint mid = plotMiddle(*chart);
@@ -435,8 +437,8 @@ TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
 }
 
 TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnMenu) {
-    auto chart = chartOn();
-    chart->levelsEnabled = true;
+    auto chart = ownedChartOn();
+    chart->setEditsLevels(true);
     const QPoint mid = plotMiddle(*chart);
     QSignalSpy alerts(&chart->events(), &ChartEvents::alertAtPriceRequested);
     QSignalSpy activated(&chart->events(), &ChartEvents::activated);
@@ -449,8 +451,8 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
         return static_cast<QAction*>(nullptr);
     });
     chart->navigation().setPanActive(true);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, mid, chart->mapToGlobal(mid));
-    QCoreApplication::sendEvent(chart.get(), &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, mid, chart->widget()->mapToGlobal(mid));
+    QCoreApplication::sendEvent(chart->widget(), &event);
     EXPECT_FALSE(chart->navigation().isPanActive()); // the gesture was abandoned
     EXPECT_EQ(activated.count(), 1);
     ASSERT_EQ(alerts.count(), 1);
@@ -478,8 +480,8 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
                                      .mapperFor(chart->view().layout().viewport, chart->view().layout().shownPriceLo,
                                                 chart->view().layout().shownPriceHi)
                                      .priceToY(price))));
-    QContextMenuEvent onDrawing(QContextMenuEvent::Mouse, onLevel, chart->mapToGlobal(onLevel));
-    QCoreApplication::sendEvent(chart.get(), &onDrawing);
+    QContextMenuEvent onDrawing(QContextMenuEvent::Mouse, onLevel, chart->widget()->mapToGlobal(onLevel));
+    QCoreApplication::sendEvent(chart->widget(), &onDrawing);
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), "Mute Alert");
     EXPECT_TRUE(seen.contains("Delete 3 Drawings"));
@@ -488,7 +490,7 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
 }
 
 TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublishing) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     const QPoint mid = plotMiddle(*chart);
     auto menu = menuAt(*chart, mid);
     EXPECT_FALSE(menuEntry(*menu, "Compare/Spread Pane (A-B)")->isEnabled());
@@ -512,22 +514,22 @@ TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublis
 }
 
 TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
-    auto chart = chartOn();
-    chart->levelsEnabled = true;
+    auto chart = ownedChartOn();
+    chart->setEditsLevels(true);
     const QPoint mid = plotMiddle(*chart);
     auto menu = menuAt(*chart, mid);
     EXPECT_FALSE(menuEntry(*menu, "Drawings/Clear All Drawings")->isEnabled());
     EXPECT_TRUE(menuEntry(*menu, "Link Group/None")->isChecked());
     menuEntry(*menu, "Link Group/Green")->trigger();
-    EXPECT_EQ(chart->linkGroup, 2);
+    EXPECT_EQ(chart->chartLinkGroup(), 2);
     menuEntry(*menu, "Chart Type/Line")->trigger();
-    EXPECT_EQ(chart->series().chartType(), ChartCanvasV3::ChartType::Line);
+    EXPECT_EQ(chart->series().chartType(), ChartType::Line);
     menuEntry(*menu, "Candle Style/Climax Bodies")->trigger();
-    EXPECT_EQ(chart->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
+    EXPECT_EQ(chart->series().candleStyle(), ChartCandleStyle::ClimaxBodies);
     menuEntry(*menu, "Price Scale/Logarithmic")->trigger();
-    EXPECT_EQ(chart->view().layout().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
+    EXPECT_EQ(chart->view().layout().priceScaleMode, PriceScaleMode::Logarithmic);
     menuEntry(*menu, "Area Fill")->trigger();
-    EXPECT_TRUE(chart->isAreaFillEnabled());
+    EXPECT_TRUE(menuEntry(*menuAt(*chart, mid), "Area Fill")->isChecked()); // the menu reopened shows it on
     const bool magnet = menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->isChecked();
     menuEntry(*menu, "Drawings/Magnet to O/H/L/C")->trigger();
     EXPECT_EQ(chart->drawings().magnetOn(), !magnet);
@@ -564,7 +566,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
 
 // The symbol in the header and "Set Symbol…" open the same picking search for this chart alone.
 TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     chart->scene().renderSceneToImage();
     const QRectF label = chart->scene().symbolHitRect();
     ASSERT_FALSE(label.isEmpty());
@@ -585,12 +587,12 @@ TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
         });
         if (c.fromHeader) {
             const QPointF at = label.center();
-            QMouseEvent press(QEvent::MouseButtonPress, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier);
-            QCoreApplication::sendEvent(chart.get(), &press);
-            QMouseEvent release(QEvent::MouseButtonRelease, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                                Qt::NoModifier);
-            QCoreApplication::sendEvent(chart.get(), &release);
+            QMouseEvent press(QEvent::MouseButtonPress, at, chart->widget()->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(chart->widget(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, chart->widget()->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(chart->widget(), &release);
         } else {
             menuEntry(*menuAt(*chart, plotMiddle(*chart)), "Set Symbol\u2026")->trigger();
         }

@@ -45,7 +45,7 @@ protected:
 } // namespace
 
 TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     LevelObject zone = dmLevel(2, LevelKind::Zone, 4998, 5002);
     zone.muted = true;
     const QList<LevelObject> levels{dmLevel(1, LevelKind::Horizontal, 5005), zone,
@@ -91,7 +91,7 @@ TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
 }
 
 TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     struct ExtCase {
         const char* params;
         LevelKind kind;
@@ -132,8 +132,8 @@ TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
 }
 
 TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
-    auto chart = chartOn();
-    chart->levelsEnabled = true;
+    auto chart = ownedChartOn();
+    chart->setEditsLevels(true);
     DrawingStylePresets::addOrReplace({"thin", 2, 1, 0});
     LevelObject level = dmLevel(3, LevelKind::Horizontal, 5000);
     level.colorIndex = 5;
@@ -194,12 +194,12 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
 }
 
 TEST_F(ChartDrawingMenuTest, DeletingThePrimarySingleDrawingClearsTheSelectionFirst) {
-    auto chart = chartOn();
+    auto chart = ownedChartOn();
     const LevelObject level = dmLevel(6, LevelKind::Horizontal, 5000);
     chart->drawings().setLevels({level});
     chart->drawings().selectOnly(6);
     bool selectionEmptyAtRequest = false;
-    QObject::connect(&chart->events(), &ChartEvents::levelDeleteRequested, chart.get(), [&](qint64 id) {
+    QObject::connect(&chart->events(), &ChartEvents::levelDeleteRequested, chart.widget(), [&](qint64 id) {
         selectionEmptyAtRequest = id == 6 && chart->drawings().selectedIds().isEmpty();
     });
     auto menu = DrawingContextMenu::build(*chart, level);
@@ -211,8 +211,8 @@ TEST_F(ChartDrawingMenuTest, DeletingThePrimarySingleDrawingClearsTheSelectionFi
 
 // A double click on a drawing without a direct editor opens the drawing's menu.
 TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
-    auto chart = chartOn();
-    chart->levelsEnabled = true;
+    auto chart = ownedChartOn();
+    chart->setEditsLevels(true);
     chart->drawings().setLevels({dmLevel(21, LevelKind::Zone, 4996, 5004)});
     chart->scene().renderSceneToImage();
     QStringList seen;
@@ -223,9 +223,9 @@ TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
     const CoordinateMapper m = chart->view().mapperFor(
         chart->view().layout().viewport, chart->view().layout().shownPriceLo, chart->view().layout().shownPriceHi);
     const QPointF at(chart->view().layout().plotLeft + chart->view().layout().plotWidth / 2, m.priceToY(5000));
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, chart.widget()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
-    QCoreApplication::sendEvent(chart.get(), &dbl);
+    QCoreApplication::sendEvent(chart.widget(), &dbl);
     ChartContextMenu::setExecHookForTest(nullptr);
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), "Mute Alert");

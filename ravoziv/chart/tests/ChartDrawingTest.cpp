@@ -107,7 +107,7 @@ protected:
         chart->resize(900, 520);
         chart->setSymbol(QString::fromLatin1(symbol));
         chart->setTimeframe(QStringLiteral("1m"));
-        chart->levelsEnabled = true;
+        chart->setEditsLevels(true);
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), "1m",
                                                               wavePayload(n, kDrawLastStartSec, 60, base)));
         EXPECT_TRUE(drawWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
@@ -657,11 +657,11 @@ TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
         EXPECT_EQ(undo.count(), row.undos) << row.k;
         EXPECT_EQ(redo.count(), row.redos) << row.k;
     }
-    chart->levelsEnabled = false;
+    chart->setEditsLevels(false);
     undo.clear();
     key(*chart, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(undo.count(), 0);
-    chart->levelsEnabled = true;
+    chart->setEditsLevels(true);
 
     // Home, fit mode and End.
     chart->view().resetView();

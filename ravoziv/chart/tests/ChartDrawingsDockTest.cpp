@@ -3,7 +3,9 @@
 // another symbol, the note prompt, and the level alert without an alerts model.
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartDrawTool.h"
+#include "chart/ChartEvents.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartDrawings.h"
@@ -21,6 +23,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -47,7 +50,7 @@ protected:
         registerChartDock(*window->core());
         const DockBuilder* builder = window->core()->dockBuilders().find(QStringLiteral("chartV3"));
         ASSERT_NE(builder, nullptr);
-        chart = qobject_cast<ChartCanvasV3*>((*builder)(*window, dock));
+        chart = dynamic_cast<ChartParts*>((*builder)(*window, dock));
         ASSERT_NE(chart, nullptr);
     }
     void TearDown() override {
@@ -65,13 +68,13 @@ protected:
 
     std::unique_ptr<ShellHost> window;
     ads::CDockWidget* dock = nullptr;
-    ChartCanvasV3* chart = nullptr;
+    ChartParts* chart = nullptr;
 };
 
 } // namespace
 
 TEST_F(ChartDrawingsDockTest, CreateEditAndDeleteGoThroughTheStoreAndBackToTheChart) {
-    ASSERT_TRUE(chart->levelsEnabled);
+    ASSERT_TRUE(chart->editsLevels());
     emit chart->events().levelCreateRequested(dockLevel("ES", 5000));
     ASSERT_EQ(chart->drawings().levels().size(), 1);
     const LevelObject stored = chart->drawings().levels().front();
@@ -218,12 +221,12 @@ TEST_F(ChartDrawingsDockTest, ArmingWithoutAnAlertsModelSaysSoOnceAndMuteRoundTr
 TEST_F(ChartDrawingsDockTest, ToolCommandsAndTheGroupSymbolRelay) {
     struct Row {
         const char* id;
-        ChartCanvasV3::DrawTool tool;
+        ChartDrawTool tool;
     };
-    const Row rows[] = {{"chart.levels.tool.fib", ChartCanvasV3::DrawTool::Fib},
-                        {"chart.levels.tool.pricelabel", ChartCanvasV3::DrawTool::PriceLabel},
-                        {"chart.levels.tool.text", ChartCanvasV3::DrawTool::Text},
-                        {"chart.levels.tool.select", ChartCanvasV3::DrawTool::Select}};
+    const Row rows[] = {{"chart.levels.tool.fib", ChartDrawTool::Fib},
+                        {"chart.levels.tool.pricelabel", ChartDrawTool::PriceLabel},
+                        {"chart.levels.tool.text", ChartDrawTool::Text},
+                        {"chart.levels.tool.select", ChartDrawTool::Select}};
     for (const Row& row : rows) {
         ASSERT_TRUE(CommandRegistry::instance().exec(QString::fromLatin1(row.id))) << row.id;
         EXPECT_EQ(chart->drawings().drawTool(), row.tool) << row.id;

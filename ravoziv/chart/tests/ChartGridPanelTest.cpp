@@ -158,10 +158,10 @@ TEST_F(ChartGridPanelTest, LinkGroupsCarrySymbolAndCrosshairOnlyWithinTheGroup) 
     ChartCanvasV3* a = grid.pane(0);
     ChartCanvasV3* b = grid.pane(1);
     ChartCanvasV3* loose = grid.pane(2);
-    a->linkGroup = 2;
-    b->linkGroup = 2;
-    loose->linkGroup = 0;
-    grid.pane(3)->linkGroup = 3;
+    a->setChartLinkGroup(2);
+    b->setChartLinkGroup(2);
+    loose->setChartLinkGroup(0);
+    grid.pane(3)->setChartLinkGroup(3);
     QSignalSpy active(&grid, &ChartGridPanel::activeSymbolChanged);
 
     a->setSymbol(QStringLiteral("CL"));

@@ -257,7 +257,7 @@ TEST_F(HeatTable, LiveIngestRepaintsAtMostEveryFiveSecondsAndTheSwitchBumpsOnce)
 }
 
 TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
-    auto c = loadedChart(200, QSize(900, 600));
+    auto c = ownedLoadedChart(200, QSize(900, 600));
     c->layers().get<ChartGexData>().setStrikes({GexStrike{.strike = 5000, .netGex = 1e9}});
     c->scene().prepareFrame();
     ASSERT_TRUE(c->overlays().gammaLadder().renderable());
@@ -311,7 +311,7 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
 }
 
 TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
-    auto c = loadedChart(200, QSize(900, 600));
+    auto c = ownedLoadedChart(200, QSize(900, 600));
     // Bar times every minute to kStudyLastStartSec; ends at bars, between them (a tie goes to the
     // earlier bar), before the first and after the last.
     std::vector<int64_t> times{0, 1, kStudyNowMs, kStudyNowMs + 3600000};
@@ -343,7 +343,7 @@ TEST_F(HeatTable, BandEndsFindTheSameColumnsAsOneTimeAtATime) {
 }
 
 TEST_F(HeatTable, TheHeatLayerPaintsBandsAndReferenceLinesBehindTheBars) {
-    auto c = loadedChart(200, QSize(900, 600));
+    auto c = ownedLoadedChart(200, QSize(900, 600));
     c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     const QImage before = (c->scene().prepareFrame(), c->scene().renderSceneToImage());
     // A band resting for the last hour at a price in view, the largest in the table.
@@ -388,9 +388,9 @@ QJsonArray outOfViewSeeds(double above, int count) {
 // The layer's buffer is reused from frame to frame: where a band has gone, the frame shows nothing
 // of it, exactly like a chart that never had it.
 TEST_F(HeatTable, BandsThatGoLeaveNothingBehind) {
-    auto reused = loadedChart(200, QSize(900, 600));
-    auto fresh = loadedChart(200, QSize(900, 600));
-    for (ChartCanvasV3* c : {reused.get(), fresh.get()})
+    auto reused = ownedLoadedChart(200, QSize(900, 600));
+    auto fresh = ownedLoadedChart(200, QSize(900, 600));
+    for (ChartParts* c : {reused.get(), fresh.get()})
         c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     reused->scene().prepareFrame();
     fresh->scene().prepareFrame();

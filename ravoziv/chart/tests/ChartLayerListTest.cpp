@@ -260,7 +260,7 @@ TEST_F(ChartStudyTest, TheChartsOwnRowsOfferTheEntriesForWhatTheyDraw) {
         {"the drawings",
          P::Levels,
          [](ChartCanvasV3& c) {
-             c.levelsEnabled = true;
+             c.setEditsLevels(true);
              c.drawings().setMagnetOn(false);
          },
          {"Add ZigZag", "Magnet to O/H/L/C", "-Clear All Drawings"}},
@@ -306,6 +306,6 @@ TEST_F(ChartStudyTest, TheChartsOwnRowsOfferTheEntriesForWhatTheyDraw) {
     const ChartLayer& levels = *chart->layers().find(P::Levels);
     EXPECT_TRUE(levels.hitTest(view, x, lineY));
     EXPECT_FALSE(levels.hitTest(view, x, lineY + 40));
-    chart->levelsEnabled = false;
+    chart->setEditsLevels(false);
     EXPECT_FALSE(levels.hitTest(view, x, lineY)) << "drawings switched off are not there to hit";
 }

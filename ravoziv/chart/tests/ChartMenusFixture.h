@@ -10,6 +10,7 @@
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartDrawingTools.h"
+#include "chart/OwnedChart.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineHandle.h"
 
@@ -38,7 +39,7 @@ namespace quorvane {
 namespace charttest {
 
 // The last price as the tape leaves it: a print at `price`, or none yet (0).
-inline void printLast(ChartCanvasV3& chart, double price) {
+inline void printLast(ChartParts& chart, double price) {
     if (price > 0)
         chart.setLastTrade(chart.symbol(), price, 1, true);
     else
@@ -115,31 +116,36 @@ protected:
     // A 900 x 520 chart of `n` one-minute bars (or `stepSec`) around `base`, painted once.
     std::unique_ptr<ChartCanvasV3> chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200,
                                            const char* tf = "1m", int stepSec = 60) {
-        SnapshotStore::instance().clear(); // no bars of an earlier chart land on this one
-        auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->series().setNowForTest(kMenuNowMs);
-        chart->resize(900, 520);
-        chart->setSymbol(QString::fromLatin1(symbol));
-        chart->setTimeframe(QString::fromLatin1(tf));
-        EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf),
-                                                              wavePayload(n, kMenuLastStartSec, stepSec, base)));
-        EXPECT_TRUE(menuWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
-        chart->scene().renderSceneToImage();
-        return chart;
+        return chartWith(symbol, tf, wavePayload(n, kMenuLastStartSec, stepSec, base), n);
     }
-
     std::unique_ptr<ChartCanvasV3> chartWith(const char* symbol, const char* tf, const QByteArray& payload, int n) {
         SnapshotStore::instance().clear(); // no bars of an earlier chart land on this one
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->series().setNowForTest(kMenuNowMs);
-        chart->resize(900, 520);
-        chart->setSymbol(QString::fromLatin1(symbol));
-        chart->setTimeframe(QString::fromLatin1(tf));
+        showBars(*chart, symbol, tf, payload, n);
+        return chart;
+    }
+    // The same charts made as the terminal makes one and reached through their parts.
+    OwnedChart ownedChartOn(const char* symbol = "ES", double base = 5000.0, int n = 200, const char* tf = "1m",
+                            int stepSec = 60) {
+        return ownedChartWith(symbol, tf, wavePayload(n, kMenuLastStartSec, stepSec, base), n);
+    }
+    OwnedChart ownedChartWith(const char* symbol, const char* tf, const QByteArray& payload, int n) {
+        SnapshotStore::instance().clear(); // no bars of an earlier chart land on this one
+        OwnedChart chart(&engine);
+        showBars(*chart, symbol, tf, payload, n);
+        return chart;
+    }
+
+    // Sizes the chart, gives it `symbol` and `tf` with `payload`'s `n` bars, and paints it once.
+    static void showBars(ChartParts& chart, const char* symbol, const char* tf, const QByteArray& payload, int n) {
+        chart.series().setNowForTest(kMenuNowMs);
+        chart.widget()->resize(900, 520);
+        chart.setSymbol(QString::fromLatin1(symbol));
+        chart.setTimeframe(QString::fromLatin1(tf));
         EXPECT_TRUE(
             SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf), payload));
-        EXPECT_TRUE(menuWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
-        chart->scene().renderSceneToImage();
-        return chart;
+        EXPECT_TRUE(menuWaitUntil([&] { return chart.series().barCountForTest() == uint64_t(n); }));
+        chart.scene().renderSceneToImage();
     }
 
     testkit::Sandbox sandbox;

@@ -178,7 +178,7 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
     EXPECT_EQ(VolumeProfileLayer::sessionPocRowCount(10000, 0.25), 2048);
     EXPECT_EQ(VolumeProfileLayer::sessionPocRowCount(5, 0), 256);
 
-    auto c = loadedChart(200, QSize(900, 600));
+    auto c = ownedLoadedChart(200, QSize(900, 600));
     for (auto [height, rows] : {std::pair{60.0f, 24}, std::pair{900.0f, 260}, std::pair{300.0f, 100}}) {
         charttest::setPlot(*c, c->view().layout().plotLeft, c->view().layout().plotTop, c->view().layout().plotWidth,
                            height);
@@ -260,7 +260,7 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
     EXPECT_FALSE(closes.contains(1700000120000));
     EXPECT_TRUE(CompareLayer::parseCloses("not json").isEmpty());
 
-    auto c = loadedChart(120, QSize(900, 600));
+    auto c = ownedLoadedChart(120, QSize(900, 600));
     QSignalSpy requests(&c->events(), &ChartEvents::historyRequested);
     c->layers().get<CompareLayer>().compareWith(" nq ");
     EXPECT_EQ(c->layers().get<CompareLayer>().symbol(), QStringLiteral("NQ"));
@@ -275,9 +275,9 @@ TEST_F(OverlayTables, CompareSeriesRowsAndSymbol) {
     c->scene().prepareFrame();
     EXPECT_GT(c->layers().get<CompareLayer>().spreadPaneHeight(), 27.0f);
     EXPECT_LE(c->layers().get<CompareLayer>().spreadPaneTop() + c->layers().get<CompareLayer>().spreadPaneHeight(),
-              float(c->height()));
+              float(c->widget()->height()));
     // No pane where 160 px or less lie under the plot top.
-    c->resize(900, 210);
+    c->widget()->resize(900, 210);
     c->scene().prepareFrame();
     EXPECT_EQ(c->layers().get<CompareLayer>().spreadPaneHeight(), 0.0f);
     // Comparing with itself turns comparing off.
@@ -300,7 +300,7 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
     for (const TagCase& k : tags)
         EXPECT_EQ(EconFlagsLayer::chipTag(k.title), QByteArray(k.tag)) << k.title;
 
-    auto c = loadedChart(120, QSize(900, 600));
+    auto c = ownedLoadedChart(120, QSize(900, 600));
     const int64_t event = kStudyNowMs + 3600000;
     ChartEconEvent low, cpi, ppi;
     low.timeMs = event - 600000;
@@ -347,7 +347,7 @@ TEST_F(OverlayTables, ExcursionsInMoneyBecomePrices) {
 }
 
 TEST_F(OverlayTables, FilingSourcesKeepTheirOrderAndAnEmptyUnknownSourceChangesNothing) {
-    auto c = loadedChart(120, QSize(900, 600));
+    auto c = ownedLoadedChart(120, QSize(900, 600));
     c->scene().prepareFrame();
     const uint64_t g = c->overlays().sceneObjectsGeneration();
     c->layers().get<FilingEventsLayer>().setSource("insider", {});

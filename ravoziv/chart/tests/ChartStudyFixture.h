@@ -7,6 +7,7 @@
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "data/SnapshotStore.h"
@@ -73,9 +74,8 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
 
 // Waits until nothing of the chart is on the build pool: its bars built and its studies' job
 // back, as a trader's chart stands a moment after a change.
-inline bool poolSettled(const ChartCanvasV3& chart) {
-    return waitFor(
-        [&] { return !chart.series().isBuilding() && chart.studies().studiesJobId() == 0; });
+inline bool poolSettled(const ChartParts& chart) {
+    return waitFor([&] { return !chart.series().isBuilding() && chart.studies().studiesJobId() == 0; });
 }
 
 // Every input kind, so the saved forms can be checked kind by kind.
@@ -152,15 +152,25 @@ protected:
     std::unique_ptr<ChartCanvasV3> loadedChart(int n = 200, QSize size = QSize(900, 600),
                                                const QString& symbol = QStringLiteral("ES")) {
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        chart->series().setNowForTest(kStudyNowMs);
-        chart->resize(size);
-        chart->setSymbol(symbol);
-        chart->setTimeframe(QStringLiteral("1m"));
+        loadBars(*chart, n, size, symbol);
+        return chart;
+    }
+    // The same chart made as the terminal makes one and reached through its parts.
+    OwnedChart ownedLoadedChart(int n = 200, QSize size = QSize(900, 600),
+                                const QString& symbol = QStringLiteral("ES")) {
+        OwnedChart chart(&engine);
+        loadBars(*chart, n, size, symbol);
+        return chart;
+    }
+    static void loadBars(ChartParts& chart, int n, QSize size, const QString& symbol) {
+        chart.series().setNowForTest(kStudyNowMs);
+        chart.widget()->resize(size);
+        chart.setSymbol(symbol);
+        chart.setTimeframe(QStringLiteral("1m"));
         EXPECT_TRUE(
             SnapshotStore::instance().ingestChartJson(symbol, "1m", charttest::wavePayload(n, kStudyLastStartSec)));
-        EXPECT_TRUE(waitFor([&] { return chart->series().barCountForTest() == uint64_t(n); }));
-        chart->scene().prepareFrame();
-        return chart;
+        EXPECT_TRUE(waitFor([&] { return chart.series().barCountForTest() == uint64_t(n); }));
+        chart.scene().prepareFrame();
     }
 
     testkit::Sandbox sandbox;

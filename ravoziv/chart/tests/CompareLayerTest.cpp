@@ -55,7 +55,7 @@ bool compareInkNear(const QImage& img, float x, float y) {
 } // namespace
 
 TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnScale) {
-    auto c = loadedChart(120, QSize(900, 600));
+    auto c = ownedLoadedChart(120, QSize(900, 600));
     c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     c->view().setPointerForTest(-1, -1);
     c->layers().get<CompareLayer>().compareWith("NQ");

@@ -40,7 +40,7 @@ protected:
     static constexpr int kBars = 120;
     // The start of bar `i` of the fixture's one-minute bars, and the centre of its slot.
     static int64_t barMs(int i) { return (kStudyLastStartSec - int64_t(kBars - 1 - i) * 60) * 1000; }
-    static float barX(const ChartCanvasV3& c, int i) {
+    static float barX(const ChartParts& c, int i) {
         const float slot = c.view().layout().viewport.slotWidth(c.view().layout().plotWidth);
         return float(c.view().layout().plotLeft + (double(i) - c.view().layout().viewport.position() + 0.5) * slot);
     }
@@ -49,7 +49,7 @@ protected:
 } // namespace
 
 TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
-    auto c = loadedChart(kBars, QSize(900, 600));
+    auto c = ownedLoadedChart(kBars, QSize(900, 600));
     c->view().setPointerForTest(-1, -1);
     const QImage before = c->scene().renderSceneToImage();
     const int first = int(c->view().layout().visibleFirst), count = int(c->view().layout().visibleCount);
@@ -101,7 +101,7 @@ TEST_F(EconFlags, EachPennantStandsAtItsTimesXInItsTiersColour) {
 }
 
 TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
-    auto c = loadedChart(kBars, QSize(900, 600));
+    auto c = ownedLoadedChart(kBars, QSize(900, 600));
     const int bar = int(c->view().layout().visibleFirst + c->view().layout().visibleCount / 2);
     ChartEconEvent cpi;
     cpi.timeMs = barMs(bar);
@@ -128,7 +128,7 @@ TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
 }
 
 TEST_F(EconFlags, TheCountdownChipShowsInTheLastHalfHourOnly) {
-    auto c = loadedChart(kBars, QSize(900, 600));
+    auto c = ownedLoadedChart(kBars, QSize(900, 600));
     c->view().setPointerForTest(-1, -1);
     const int64_t release = kStudyNowMs + 3600000;
     ChartEconEvent nfp;
@@ -170,7 +170,7 @@ void keepCardRun(const SkDrawnText& drawn) { cardRuns().push_back({std::string(d
 // The feed names a release in English: its card and its chip say the terminal's own name for it
 // where the terminal has a row, the feed's name where it has none.
 TEST_F(EconFlags, AReleaseFlagNamesTheReleaseInTheTradersLanguage) {
-    auto c = loadedChart(kBars, QSize(900, 600));
+    auto c = ownedLoadedChart(kBars, QSize(900, 600));
     const int bar = int(c->view().layout().visibleFirst + c->view().layout().visibleCount / 2);
     ChartEconEvent named, unnamed, next;
     named.timeMs = barMs(bar);

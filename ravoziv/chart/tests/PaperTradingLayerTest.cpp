@@ -37,7 +37,7 @@ PaperOrder restingOrder(uint64_t id, bool buy, double price, const char* kind) {
 } // namespace
 
 TEST_F(ChartStudyTest, PaperOrderAndPositionLinesStandAtTheirPricesInTheSideColours) {
-    auto c = loadedChart(200, QSize(1000, 640));
+    auto c = ownedLoadedChart(200, QSize(1000, 640));
     c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     c->view().setPointerForTest(-1, -1);
     const CoordinateMapper m = c->view().mapperFor(c->view().layout().viewport, c->view().layout().shownPriceLo,

@@ -3,7 +3,7 @@
 // It is written here with nothing but the layer interface and the chart's public calls, so it
 // fails to build or to show the moment an overlay needs the host to learn about it.
 #include "ChartTestBars.h"
-#include "OwnedChart.h"
+#include "chart/OwnedChart.h"
 #include "Sandbox.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
@@ -110,9 +110,9 @@ protected:
         SnapshotStore::instance().clear();
     }
 
-    std::unique_ptr<charttest::OwnedChart> chartOfBars(const QString& symbol = QStringLiteral("ES")) {
-        auto owned = std::make_unique<charttest::OwnedChart>(&engine);
-        ChartParts* chart = owned->chart;
+    std::unique_ptr<OwnedChart> chartOfBars(const QString& symbol = QStringLiteral("ES")) {
+        auto owned = std::make_unique<OwnedChart>(&engine);
+        ChartParts* chart = owned->get();
         chart->series().setNowForTest(kLastStartSec * 1000 + 30000);
         chart->widget()->resize(900, 520);
         chart->setSymbol(symbol);
@@ -151,8 +151,8 @@ protected:
 
 TEST_F(PreviousCloseLayerTest, AnOverlayAddedFromOutsideDrawsFromTheBarsAndOffersItsEntryUnderARightClick) {
     const auto owned = chartOfBars();
-    ChartParts* chart = owned->chart;
-    QWidget* widget = owned->widget.get();
+    ChartParts* chart = owned->get();
+    QWidget* widget = owned->widget();
     auto& layer = static_cast<PreviousCloseLayer&>(chart->layers().add(std::make_unique<PreviousCloseLayer>()));
     widget->show();
     ASSERT_TRUE(waitUntil([&] { return widget->isVisible(); }));
@@ -217,8 +217,8 @@ TEST_F(PreviousCloseLayerTest, TheLayersPricesCarryTheDecimalsOfTheInstrumentsTi
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
         const auto owned = chartOfBars(QString::fromLatin1(c.symbol));
-        ChartParts* chart = owned->chart;
-        QWidget* widget = owned->widget.get();
+        ChartParts* chart = owned->get();
+        QWidget* widget = owned->widget();
         chart->layers().add(std::make_unique<PreviousCloseLayer>());
         widget->show();
         ASSERT_TRUE(waitUntil([&] { return widget->isVisible(); }));

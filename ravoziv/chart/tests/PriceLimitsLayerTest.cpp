@@ -35,7 +35,7 @@ TEST_F(ChartStudyTest, ThePriceLimitNoticeLiesAlongTheBottomLeftAndShortensToFit
     const int widths[2] = {1200, 560};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(widths[i]);
-        auto c = loadedChart(120, QSize(widths[i], 600));
+        auto c = ownedLoadedChart(120, QSize(widths[i], 600));
         c->view().setPointerForTest(-1, -1);
         ASSERT_FALSE(c->layers().get<PriceLimitsLayer>().enabled()) << "off for a new trader";
         c->scene().prepareFrame();

@@ -18,7 +18,7 @@ using namespace quorvane;
 using namespace quorvane::studytest;
 
 TEST_F(ChartStudyTest, TheTapeAheadNoticeStandsAtTheLastPriceOnceThePrintsRunPastTheBars) {
-    auto c = loadedChart(120, QSize(900, 600));
+    auto c = ownedLoadedChart(120, QSize(900, 600));
     c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     c->view().setPointerForTest(-1, -1);
     const double price = std::round((c->view().layout().shownPriceLo +

@@ -26,7 +26,7 @@ int64_t markBarMs(int i) { return (kStudyLastStartSec - int64_t(kMarkBars - 1 - 
 } // namespace
 
 TEST_F(ChartStudyTest, TheReviewedRoundTripLiesAtItsTimesAndPrices) {
-    auto c = loadedChart(kMarkBars, QSize(900, 600));
+    auto c = ownedLoadedChart(kMarkBars, QSize(900, 600));
     c->layers().get<VolumeProfileLayer>().setVisibleEnabled(false);
     c->view().setPointerForTest(-1, -1);
     c->scene().prepareFrame();
