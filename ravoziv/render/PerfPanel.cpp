@@ -1,7 +1,6 @@
 // Cached painting and the visibility-gated recompute timer of the data panels.
 #include "render/PerfPanel.h"
 
-#include <QHideEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -99,13 +98,6 @@ void PerfPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (m_recomputeTimer)
         m_recomputeTimer->stop();
-    // A panel behind another tab, or in a dock the trader closed, shows nothing: its picture
-    // is drawn again when it is shown, and a desk of tabbed panels does not hold a full-size
-    // pixmap for each one it cannot see. A minimised window keeps its panels' pictures.
-    if (!event->spontaneous() && !m_contentCache.isNull()) {
-        m_contentCache = QPixmap();
-        m_contentDirty = true;
-    }
 }
 
 } // namespace quorvane

@@ -1,7 +1,6 @@
 // Base of the docked data panels: content is painted once into a cached pixmap and only
-// regenerated when marked stale, when the pixel size changes or when the panel is shown again
-// after it was hidden (a hidden panel holds no picture); the periodic recompute timer runs only
-// while the panel is visible, so hidden panels cost nothing.
+// regenerated when marked stale or when the pixel size changes; the periodic recompute timer
+// runs only while the panel is visible, so hidden panels cost nothing.
 #pragma once
 
 #include <QPixmap>

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -123,33 +122,6 @@ TEST(PerfPanel, CacheSizeFollowsDevicePixelRatioAndNeverCollapses) {
     empty.ensureContentCache(1.0);
     EXPECT_EQ(empty.contentCache().size(), QSize(1, 50));
     EXPECT_EQ(empty.lastRect, QRect(0, 0, 0, 50));
-}
-
-// A panel the trader cannot see (behind another tab) gives its picture up, and draws it again,
-// the same, when its tab comes back.
-TEST(PerfPanel, APanelBehindAnotherTabHoldsNoPicture) {
-    QTabWidget tabs;
-    auto* front = new SolidPanel;
-    auto* other = new SolidPanel;
-    other->colour = Qt::green;
-    tabs.addTab(front, QStringLiteral("front"));
-    tabs.addTab(other, QStringLiteral("other"));
-    tabs.resize(200, 150);
-    tabs.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return front->regenCount() == 1; }, 5000));
-    EXPECT_FALSE(front->contentCache().isNull());
-
-    tabs.setCurrentWidget(other);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other->regenCount() == 1; }, 5000));
-    EXPECT_TRUE(front->contentCache().isNull());
-
-    tabs.setCurrentWidget(front);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return front->regenCount() == 2; }, 5000));
-    EXPECT_TRUE(other->contentCache().isNull());
-    const QImage picture = front->grab().toImage();
-    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::red));
-    EXPECT_EQ(front->contentCache().size(), front->size() * front->devicePixelRatioF());
 }
 
 TEST(PerfPanel, RecomputeRunsOnlyWhileVisible) {
