@@ -134,7 +134,7 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
         return;
     }
     const QString key = keyFor(symbol, timeframe);
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
     const auto last = m_lastScreenedDigest.constFind(key);
     if (last != m_lastScreenedDigest.cend() && last.value() == digest) {
         emit screened(symbol, timeframe, Unchanged);
