@@ -8,6 +8,7 @@
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -133,14 +134,15 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
         return;
     }
     const QString key = keyFor(symbol, timeframe);
-    const auto last = m_lastScreened.constFind(key);
-    if (last != m_lastScreened.cend() && last.value() == bytes) {
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    const auto last = m_lastScreenedDigest.constFind(key);
+    if (last != m_lastScreenedDigest.cend() && last.value() == digest) {
         emit screened(symbol, timeframe, Unchanged);
         return;
     }
-    if (last == m_lastScreened.cend() && m_lastScreened.size() >= kScreenedCap)
-        m_lastScreened.clear();
-    m_lastScreened.insert(key, bytes);
+    if (last == m_lastScreenedDigest.cend() && m_lastScreenedDigest.size() >= kScreenedCap)
+        m_lastScreenedDigest.clear();
+    m_lastScreenedDigest.insert(key, digest);
     ingest(symbol, timeframe, bytes);
 }
 
@@ -173,7 +175,7 @@ void ChartIngestWorker::ingest(const QString& symbol, const QString& timeframe, 
     if (stored)
         persistPayload(symbol, timeframe, payload);
     else
-        m_lastScreened.remove(key);
+        m_lastScreenedDigest.remove(key);
     logFormatted(LogLevel::Info, "chart ingest [{}]: {}|{} {} bytes in {}ms off-thread ({})", stored ? "ok" : "FAIL",
                  symbol.toStdString(), timeframe.toStdString(), bytes.size(), timer.elapsed(), threadName());
     emit done(symbol, timeframe, stored);

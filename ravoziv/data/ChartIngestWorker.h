@@ -60,7 +60,11 @@ private:
     QJsonArray composeWithOlder(const QString& key, const QJsonArray& bars) const;
     void touchOlderKey(const QString& key);
 
-    QHash<QString, QByteArray> m_lastScreened;
+    // The digest of the last answer screened per chart, not the answer: a history the chart
+    // asks for again every few seconds is a megabyte that would otherwise be held twice, once
+    // as it came and once as the store keeps it. BLAKE2b reads it in about a millisecond, a
+    // fifth of what SHA-256 takes, on this thread every few seconds.
+    QHash<QString, QByteArray> m_lastScreenedDigest;
     QHash<QString, int64_t> m_lastWrite;
     QHash<QString, QJsonArray> m_older;
     QStringList m_olderKeys;

@@ -283,7 +283,10 @@ ConcatTtsVoice::ConcatTtsVoice(QObject* parent) : TtsVoice(parent) {
             continue;
         }
         // The manifest names phrases, never megabytes: a runaway file is read only this far.
-        const QByteArray bytes = file.read(8 * 1024 * 1024);
+        // Asked for the file's own size, not the cap: a read of the cap sets aside a buffer of
+        // twice the cap (16 MB) for a manifest of a few kilobytes, the largest block of the start.
+        constexpr qint64 kManifestCap = 8 * 1024 * 1024;
+        const QByteArray bytes = file.read(std::min(file.size(), kManifestCap));
         QString error;
         if (!parseManifest(bytes, &phrases, &error)) {
             logFormatted(LogLevel::Warn,

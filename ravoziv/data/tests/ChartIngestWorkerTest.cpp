@@ -168,6 +168,27 @@ TEST_F(ChartIngestWorkerTest, UnchangedAnswersRefusedUntilAStoreFails) {
     EXPECT_FALSE(QFile::exists(ChartIngestWorker::chartCachePath("NQ", "1m")));
 }
 
+// A chart asks for its history again every few seconds: the answer it screened is known again
+// by its bytes, while the worker keeps no share of an answer it has stored (the store keeps its
+// own, trimmed form).
+TEST_F(ChartIngestWorkerTest, AStoredAnswerIsKnownAgainWithoutBeingHeld) {
+    QByteArray answer = payload(bars(2000, kNow), {{"bar_mode", "x"}});
+    worker.preScreen("ES", "1m", answer, {}, false);
+    ASSERT_EQ(done.count(), 1);
+    ASSERT_TRUE(done.first().at(2).toBool());
+    EXPECT_TRUE(answer.isDetached());
+
+    const QByteArray sameBytes(answer.constData(), answer.size());
+    worker.preScreen("ES", "1m", sameBytes, {}, false);
+    ASSERT_EQ(screened.count(), 1);
+    EXPECT_EQ(screened.first().at(2).toInt(), ChartIngestWorker::Unchanged);
+    EXPECT_EQ(done.count(), 1);
+
+    answer[answer.lastIndexOf('x')] = 'y';
+    worker.preScreen("ES", "1m", answer, {}, false);
+    EXPECT_EQ(done.count(), 2);
+}
+
 TEST_F(ChartIngestWorkerTest, CacheNamesAreInjectiveAlsoIgnoringCase) {
     EXPECT_EQ(ChartIngestWorker::chartCacheFileName("es", "1m"), "ES.1m.json");
     const std::pair<const char*, const char*> keys[] = {
