@@ -1,6 +1,8 @@
 // See WorldMapPaint.h.
 #include "panels/world_map/WorldMapPaint.h"
 
+#include <QGuiApplication>
+
 #include <cmath>
 #include <numbers>
 
@@ -87,5 +89,7 @@ void turnedGlyph(SkPath& out, const float (*shape)[2], int count, float x, float
 void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, float size, uint32_t color) {
     drawText(canvas, text, right - textWidth(text, size), y, size, color);
 }
+
+float deskX(float at, float left, float right) { return QGuiApplication::isRightToLeft() ? left + right - at : at; }
 
 } // namespace quorvane::worldmap

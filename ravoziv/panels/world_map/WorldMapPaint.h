@@ -47,5 +47,12 @@ QStringList wrapText(const QString& text, float width, int maxLines, float size)
 void turnedGlyph(SkPath& out, const float (*shape)[2], int count, float x, float y, float degrees);
 // Right-aligned so the text ends at `right`.
 void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, float size, uint32_t color);
+// Where an x laid out left to right over [left, right] sits on the trader's desk: mirrored inside
+// the span on an Arabic desk, which reads it from its right edge; as laid out on any other. Its own
+// inverse, so a press is mapped back to the layout the same way.
+float deskX(float at, float left, float right);
+// The time machine strip's span, which its painter and its press both lay out on.
+inline constexpr float kTimeStripLeft = 160;
+inline float timeStripRight(float width) { return width - 16; }
 
 } // namespace quorvane::worldmap

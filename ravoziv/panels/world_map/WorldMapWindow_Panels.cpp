@@ -40,7 +40,7 @@ struct CardSide {
     SkCanvas* canvas;
     float left, right;
     bool fromRight = QGuiApplication::isRightToLeft();
-    float x(float at) const { return fromRight ? left + right - at : at; }
+    float x(float at) const { return deskX(at, left, right); }
     SkRect box(const SkRect& r) const {
         return fromRight ? SkRect::MakeLTRB(x(r.fRight), r.fTop, x(r.fLeft), r.fBottom) : r;
     }
@@ -142,7 +142,7 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
     const CardSide side{canvas, 8, 224};
     side.leading(tr_("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
     side.trailing(trCount("%1/%2 OPEN", "%1/%2 OPEN", m_sessionsOpen).arg(m_sessionsOpen).arg(m_sessionsTotal), 214,
-             top + 16, 9, rgba(kAccent));
+                  top + 16, 9, rgba(kAccent));
     canvas->drawLine(18, top + 23, 214, top + 23, strokePaint(rgba(kBorderStrong), 0));
     const float right = maxScroll > 0 ? 210 : 214;
     for (int j = 0; j < shown; ++j) {
@@ -408,32 +408,37 @@ void WorldMapWindow::drawTimeMachine(SkCanvas* canvas) {
     const float y = H - 19;
     const float length = W - 322;
     const auto xOf = [&](qint64 t) { return 196 + length * float(t - (now - kPanelDayMs)) / float(kPanelDayMs); };
-    canvas->drawRect(SkRect::MakeLTRB(160, H - 30, W - 16, H - 8), fillPaint(withAlpha(kBgCard, 0xF2)));
+    // An Arabic desk reads the strip from its right end: the button there, the day running from it
+    // to the live edge beside the readout and the live label at the left, the button's arrow
+    // pointing the way the day runs. The press reads the strip through the same mirror.
+    const CardSide side{canvas, kTimeStripLeft, timeStripRight(W)};
+    canvas->drawRect(SkRect::MakeLTRB(kTimeStripLeft, H - 30, timeStripRight(W), H - 8),
+                     fillPaint(withAlpha(kBgCard, 0xF2)));
     const SkPaint accent = fillPaint(rgba(kAccent));
     if (m_timeMachinePlaying) {
-        canvas->drawRect(SkRect::MakeLTRB(172, y - 5, 175, y + 5), accent);
-        canvas->drawRect(SkRect::MakeLTRB(178, y - 5, 181, y + 5), accent);
+        canvas->drawRect(side.box(SkRect::MakeLTRB(172, y - 5, 175, y + 5)), accent);
+        canvas->drawRect(side.box(SkRect::MakeLTRB(178, y - 5, 181, y + 5)), accent);
     } else {
         SkPath play;
-        play.moveTo(172, y - 5);
-        play.lineTo(172, y + 5);
-        play.lineTo(181, y);
+        play.moveTo(side.x(172), y - 5);
+        play.lineTo(side.x(172), y + 5);
+        play.lineTo(side.x(181), y);
         play.close();
         canvas->drawPath(play, accent);
     }
-    canvas->drawRect(SkRect::MakeLTRB(196, y - 1.5f, W - 126, y + 1.5f), fillPaint(rgba(kBorderStrong)));
+    canvas->drawRect(side.box(SkRect::MakeLTRB(196, y - 1.5f, W - 126, y + 1.5f)), fillPaint(rgba(kBorderStrong)));
     for (const Quake& q : m_data.quakes)
         if (q.mag >= 4.5 && q.timeMs >= now - kPanelDayMs && q.timeMs <= now) {
             const float x = xOf(q.timeMs);
-            canvas->drawRect(SkRect::MakeLTRB(x, y - 4, x + 1.2f, y + 4), fillPaint(0xB0FFA83A));
+            canvas->drawRect(side.box(SkRect::MakeLTRB(x, y - 4, x + 1.2f, y + 4)), fillPaint(0xB0FFA83A));
         }
-    canvas->drawCircle(xOf(m_timeMachineMs), y, 5, accent);
+    canvas->drawCircle(side.x(xOf(m_timeMachineMs)), y, 5, accent);
     const qint64 age = now - m_timeMachineMs;
     const QString readout =
         age < 60000 ? tr_("LIVE EDGE")
                     : QStringLiteral("T-%1h%2m").arg(age / 3600000).arg((age / 60000) % 60, 2, 10, QLatin1Char('0'));
-    drawText(canvas, readout, W - 118, y + 4, 10, 0xFFE0E2E6);
-    drawText(canvas, QStringLiteral("[%1]").arg(tr_("LIVE")), W - 60, y + 4, 10, rgba(kAccent));
+    side.leading(readout, W - 118, y + 4, 10, 0xFFE0E2E6);
+    side.leading(QStringLiteral("[%1]").arg(tr_("LIVE")), W - 60, y + 4, 10, rgba(kAccent));
 }
 
 // --- hover tooltip ---
@@ -453,9 +458,14 @@ void WorldMapWindow::drawHoverTooltip(SkCanvas* canvas) {
         }
     const float bw = std::round(widest + 24), bh = std::round(18.0f + 14.0f * lines);
     const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
-    float bx = m_hoverX + 16, by = m_hoverY + 14;
-    if (bx + bw > W)
-        bx = m_hoverX - bw - 16;
+    // The box opens on the side the desk reads towards, past the pointer (right of it, or left of
+    // it on an Arabic desk), and turns to the other side where the map ends.
+    const float after = m_hoverX + 16, before = m_hoverX - bw - 16;
+    float bx = 0, by = m_hoverY + 14;
+    if (QGuiApplication::isRightToLeft())
+        bx = before < 2 ? after : before;
+    else
+        bx = after + bw > W ? before : after;
     if (by + bh > H)
         by = m_hoverY - bh - 14;
     bx = std::round(std::max(bx, 2.0f));
@@ -464,18 +474,20 @@ void WorldMapWindow::drawHoverTooltip(SkCanvas* canvas) {
     m_tooltipBox[1] = by;
     m_tooltipBox[2] = bw;
     m_tooltipBox[3] = bh;
+    // Read from the box's right edge on an Arabic desk, the colour bar there.
+    const CardSide side{canvas, bx, bx + bw};
     canvas->drawRect(SkRect::MakeXYWH(bx, by, bw, bh), fillPaint(withAlpha(kBgCard, 0xF4)));
-    canvas->drawRect(SkRect::MakeXYWH(bx, by, 3, bh), fillPaint(hp.color));
+    canvas->drawRect(side.box(SkRect::MakeXYWH(bx, by, 3, bh)), fillPaint(hp.color));
     canvas->drawRect(SkRect::MakeXYWH(bx + 0.5f, by + 0.5f, bw - 1, bh - 1), strokePaint(rgba(kBorderStrong), 0));
     float ty = by + 17;
-    drawText(canvas, hp.title, bx + 15, ty, 11, rgba(kTextPrimary));
+    side.leading(hp.title, bx + 15, ty, 11, rgba(kTextPrimary));
     if (!hp.subtitle.isEmpty()) {
         ty += 14;
-        drawText(canvas, hp.subtitle, bx + 15, ty, 9.5f, rgba(kTextMuted));
+        side.leading(hp.subtitle, bx + 15, ty, 9.5f, rgba(kTextMuted));
     }
     if (!hp.detail.isEmpty()) {
         ty += 14;
-        drawText(canvas, hp.detail, bx + 15, ty, 9.5f, hp.symbol.isEmpty() ? rgba(kTextDimmed) : rgba(kAccent));
+        side.leading(hp.detail, bx + 15, ty, 9.5f, hp.symbol.isEmpty() ? rgba(kTextDimmed) : rgba(kAccent));
     }
 }
 
@@ -486,18 +498,21 @@ void WorldMapWindow::drawToasts(SkCanvas* canvas) {
     if (!m_alertsOn || m_alerts.toasts().empty())
         return;
     const float x0 = (float(m_view.viewWidth) - 300) / 2;
+    // An Arabic desk reads a toast from its right edge: the colour bar, the word and the event
+    // there, the instrument (or the detail) at the left. A click anywhere on a toast takes it.
+    const CardSide side{canvas, x0, x0 + 300};
     float y = 34;
     for (const AlertToast& t : m_alerts.toasts()) {
         canvas->drawRect(SkRect::MakeLTRB(x0, y, x0 + 300, y + 34), fillPaint(withAlpha(kBgCard, 0xF4)));
-        canvas->drawRect(SkRect::MakeLTRB(x0, y, x0 + 3, y + 34), fillPaint(t.color));
+        canvas->drawRect(side.box(SkRect::MakeLTRB(x0, y, x0 + 3, y + 34)), fillPaint(t.color));
         canvas->drawRect(SkRect::MakeLTRB(x0 + 0.5f, y + 0.5f, x0 + 299.5f, y + 33.5f), strokePaint(t.color, 0, false));
-        drawText(canvas, tr_("ALERT"), x0 + 12, y + 14, 8.5f, t.color);
-        drawText(canvas, t.title, x0 + 12, y + 27, 11, rgba(kTextPrimary));
+        side.leading(tr_("ALERT"), x0 + 12, y + 14, 8.5f, t.color);
+        side.leading(t.title, x0 + 12, y + 27, 11, rgba(kTextPrimary));
         if (!t.ticker.isEmpty()) {
-            drawTextRight(canvas, QStringLiteral("\u2192 %1").arg(t.ticker), x0 + 288, y + 14, 8.5f, t.color);
+            side.trailing(QStringLiteral("\u2192 %1").arg(t.ticker), x0 + 288, y + 14, 8.5f, t.color);
             m_toastHits.push_back({y, y + 34, t.ticker});
         } else {
-            drawTextRight(canvas, t.detail, x0 + 288, y + 14, 8.5f, rgba(kTextDimmed));
+            side.trailing(t.detail, x0 + 288, y + 14, 8.5f, rgba(kTextDimmed));
         }
         y += 39;
     }
