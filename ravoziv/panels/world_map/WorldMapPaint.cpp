@@ -90,6 +90,20 @@ void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, 
     drawText(canvas, text, right - textWidth(text, size), y, size, color);
 }
 
+void CardSide::leading(const QString& text, float at, float y, float size, uint32_t colour) const {
+    if (fromRight)
+        drawTextRight(canvas, text, x(at), y, size, colour);
+    else
+        drawText(canvas, text, at, y, size, colour);
+}
+
+void CardSide::trailing(const QString& text, float at, float y, float size, uint32_t colour) const {
+    if (fromRight)
+        drawText(canvas, text, x(at), y, size, colour);
+    else
+        drawTextRight(canvas, text, at, y, size, colour);
+}
+
 float deskX(float at, float left, float right) { return QGuiApplication::isRightToLeft() ? left + right - at : at; }
 
 } // namespace quorvane::worldmap

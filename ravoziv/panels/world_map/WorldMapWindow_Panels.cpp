@@ -34,32 +34,6 @@ constexpr qint64 kPanelDayMs = 86400000;
 
 QString priceText(double v) { return numtext::number(v, 'f', v >= 1000 ? 0 : v >= 1 ? 2 : 4); }
 
-// A card on the map laid out left to right over [left, right]: an Arabic desk reads it from its
-// right edge, each text anchored at its mirrored place, the card itself where it is.
-struct CardSide {
-    SkCanvas* canvas;
-    float left, right;
-    bool fromRight = QGuiApplication::isRightToLeft();
-    float x(float at) const { return deskX(at, left, right); }
-    SkRect box(const SkRect& r) const {
-        return fromRight ? SkRect::MakeLTRB(x(r.fRight), r.fTop, x(r.fLeft), r.fBottom) : r;
-    }
-    // A text that starts at `at` as laid out.
-    void leading(const QString& text, float at, float y, float size, uint32_t colour) const {
-        if (fromRight)
-            drawTextRight(canvas, text, x(at), y, size, colour);
-        else
-            drawText(canvas, text, at, y, size, colour);
-    }
-    // A text that ends at `at` as laid out.
-    void trailing(const QString& text, float at, float y, float size, uint32_t colour) const {
-        if (fromRight)
-            drawText(canvas, text, x(at), y, size, colour);
-        else
-            drawTextRight(canvas, text, at, y, size, colour);
-    }
-};
-
 // Draws `text` wrapped to `width` px in at most `lines` lines from x on the card, 13 px a line
 // from y; returns the y after the last line drawn.
 float drawWrapped(const CardSide& side, const QString& text, float x, float y, float width, int lines, float size,
@@ -192,13 +166,15 @@ void WorldMapWindow::drawMacroHud(SkCanvas* canvas) {
     const float W = float(m_view.viewWidth) - (m_selectedCountry >= 0 ? 300.0f : 0.0f);
     canvas->drawRect(SkRect::MakeLTRB(0, 26, W, 46), fillPaint(withAlpha(kBgCard, 0xF0)));
     canvas->drawLine(0, 46, W, 46, strokePaint(withAlpha(kBorder, 0x40), 0));
+    // An Arabic desk reads the strip from its right end, each figure after its label.
+    const CardSide side{canvas, 0, W};
     float x = 10;
     for (const HudItem& item : hudItems(m_data)) {
         if (x > W - 50)
             break;
-        drawText(canvas, item.label, x, 40, 9.5f, 0xFF7A8088);
+        side.leading(item.label, x, 40, 9.5f, 0xFF7A8088);
         x += textWidth(item.label, 9.5f) + 4;
-        drawText(canvas, item.value, x, 40, 10, item.color);
+        side.leading(item.value, x, 40, 10, item.color);
         x += textWidth(item.value, 10) + 15;
     }
 }
@@ -529,17 +505,20 @@ void WorldMapWindow::drawSearchOverlay(SkCanvas* canvas) {
     if (n > 0)
         m_searchSelection = std::clamp(m_searchSelection, 0, n - 1);
     const float x0 = (float(m_view.viewWidth) - 320) / 2;
+    // An Arabic desk reads the search from the card's right edge: the prompt and each place there,
+    // the kind of place at the left.
+    const CardSide side{canvas, x0, x0 + 320};
     const float height = 34 + 22.0f * std::max(n, 1);
     canvas->drawRect(SkRect::MakeXYWH(x0, 56, 320, height), fillPaint(withAlpha(kBgCard, 0xF7)));
     canvas->drawRect(SkRect::MakeLTRB(x0 + 0.5f, 56.5f, x0 + 319.5f, 56 + height - 0.5f),
                      strokePaint(rgba(kAccent), 0, false));
-    drawText(canvas, QStringLiteral("/"), x0 + 10, 76, 13, rgba(kAccent));
+    side.leading(QStringLiteral("/"), x0 + 10, 76, 13, rgba(kAccent));
     const bool empty = m_searchQuery.trimmed().isEmpty();
-    drawText(canvas, empty ? tr_("type a country or exchange\u2026") : m_searchQuery, x0 + 22, 76, 13,
-             empty ? rgba(kTextDimmed) : rgba(kTextPrimary));
+    side.leading(empty ? tr_("type a country or exchange\u2026") : m_searchQuery, x0 + 22, 76, 13,
+                 empty ? rgba(kTextDimmed) : rgba(kTextPrimary));
     canvas->drawLine(x0 + 8, 84, x0 + 312, 84, strokePaint(rgba(kBorderStrong), 0));
     if (n == 0) {
-        drawText(canvas, empty ? tr_("Esc to close") : tr_("no match"), x0 + 12, 101, 11, rgba(kTextDimmed));
+        side.leading(empty ? tr_("Esc to close") : tr_("no match"), x0 + 12, 101, 11, rgba(kTextDimmed));
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -547,14 +526,14 @@ void WorldMapWindow::drawSearchOverlay(SkCanvas* canvas) {
         const bool selected = i == m_searchSelection;
         if (selected) {
             canvas->drawRect(SkRect::MakeLTRB(x0 + 2, y, x0 + 318, y + 22), fillPaint(0xFF14141A));
-            canvas->drawRect(SkRect::MakeLTRB(x0 + 2, y, x0 + 4.5f, y + 22), fillPaint(rgba(kAccent)));
+            canvas->drawRect(side.box(SkRect::MakeLTRB(x0 + 2, y, x0 + 4.5f, y + 22)), fillPaint(rgba(kAccent)));
         }
         // A country's result keeps its English name and kind; the trader reads both in the locale.
         const SearchResult& r = results[size_t(i)];
         const bool country = r.countryIndex >= 0;
-        drawText(canvas, country ? trCountry(r.title) : r.title, x0 + 12, y + 15, 11,
-                 selected ? rgba(kAccent) : rgba(kTextPrimary));
-        drawTextRight(canvas, country ? tr_(r.detail) : r.detail, x0 + 310, y + 15, 8.5f, rgba(kTextDimmed));
+        side.leading(country ? trCountry(r.title) : r.title, x0 + 12, y + 15, 11,
+                     selected ? rgba(kAccent) : rgba(kTextPrimary));
+        side.trailing(country ? tr_(r.detail) : r.detail, x0 + 310, y + 15, 8.5f, rgba(kTextDimmed));
         m_searchHits.push_back(
             {y, y + 22, results[size_t(i)].countryIndex, results[size_t(i)].lon, results[size_t(i)].lat});
     }

@@ -369,9 +369,10 @@ void keepSessionRun(const SkDrawnText& drawn) {
 
 } // namespace
 
-// An Arabic desk reads the sessions panel, the macro brief, the signals and a country's drawer from
-// their right edges: the titles, each city and the country's name there, the open count at the left; an
-// English desk from their left edges. The cards keep their places.
+// An Arabic desk reads the sessions panel, the macro brief, the signals, the macro strip, the quote
+// ribbon, the search and a country's drawer from their right edges: the titles, each city, the first
+// figure and the country's name there, the open count at the left; an English desk from their left
+// edges. The cards keep their places.
 TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     MapService net;
@@ -383,6 +384,7 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
         map->setOverlayForTest("sessions", true);
         map->setOverlayForTest("brief", true);
         map->setOverlayForTest("signals", true);
+        map->setOverlayForTest("ribbon", true);
         sessionRuns().clear();
         SkSetDrawnTextWatch(&keepSessionRun);
         map->renderToImage();
@@ -402,7 +404,10 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
         } cases[] = {{"MARKET SESSIONS", left, right},
                      {"London", left, right},
                      {"GLOBAL MACRO BRIEF", 10, 382},
-                     {"SIGNALS", map->width() - 256.0, map->width() - 12.0}};
+                     {"SIGNALS", map->width() - 256.0, map->width() - 12.0},
+                     // The macro strip under the header and the quote ribbon along the foot.
+                     {"US 10Y", 0, double(map->width())},
+                     {"SPX", 148, map->width() - 8.0}};
         const auto readsFrom = [&](const QString& shown, double cardLeft, double cardRight) {
             const auto it = run(shown);
             ASSERT_NE(it, sessionRuns().end()) << shown.toStdString();
@@ -411,6 +416,15 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
         };
         for (const auto& k : cases)
             readsFrom(tr_(k.english), k.left, k.right);
+        // The search card, opened with the slash, its prompt at the edge it is read from.
+        QTest::keyClicks(map.get(), "/");
+        ASSERT_TRUE(map->searchOpen());
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map->renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        readsFrom(tr_("type a country or exchange\u2026"), (map->width() - 320) / 2.0, (map->width() + 320) / 2.0);
+        QTest::keyClick(map.get(), Qt::Key_Escape);
         // A click on Brazil opens its drawer at the map's right edge, the name at the edge the
         // drawer is read from.
         float bx = 0, by = 0;
