@@ -75,7 +75,7 @@ bool WorldMapWindow::pressTimeMachine(float pressX, float y) {
         m_timeMachinePlaying = !m_timeMachinePlaying;
         return true;
     }
-    if (x >= w - 50) {
+    if (x >= std::min(m_liveLabelLeft, w - 50) - 2) {
         m_timeMachineOn = false;
         m_timeMachinePlaying = false;
         return true;

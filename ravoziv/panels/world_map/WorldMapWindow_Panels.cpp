@@ -413,8 +413,20 @@ void WorldMapWindow::drawTimeMachine(SkCanvas* canvas) {
     const QString readout =
         age < 60000 ? tr_("LIVE EDGE")
                     : QStringLiteral("T-%1h%2m").arg(age / 3600000).arg((age / 60000) % 60, 2, 10, QLatin1Char('0'));
-    side.leading(readout, W - 118, y + 4, 10, 0xFFE0E2E6);
-    side.leading(QStringLiteral("[%1]").arg(tr_("LIVE")), W - 60, y + 4, 10, rgba(kAccent));
+    // The live label ends at the strip's end and the readout ends before it, each set smaller where
+    // its words are longer than the room between the track and its neighbour; the press leaves the
+    // time machine where the label is drawn.
+    const QString live = QStringLiteral("[%1]").arg(tr_("LIVE"));
+    const auto fitted = [](const QString& text, float room) {
+        const float wide = textWidth(text, 10);
+        return wide <= room ? 10.0f : std::max(7.0f, 10 * room / wide);
+    };
+    const float liveSize = fitted(live, 46);
+    const float liveRight = timeStripRight(W) - 6;
+    m_liveLabelLeft = liveRight - textWidth(live, liveSize);
+    const float readoutRight = m_liveLabelLeft - 6;
+    side.trailing(readout, readoutRight, y + 4, fitted(readout, readoutRight - (W - 120)), 0xFFE0E2E6);
+    side.trailing(live, liveRight, y + 4, liveSize, rgba(kAccent));
 }
 
 // --- hover tooltip ---

@@ -606,3 +606,35 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheToastsTooltipAndTimeMachineFromTheirRight
         frame.save(deskShot(arabic ? "strip-ar.png" : "strip-en.png"));
     }
 }
+
+// At the strip's live edge its readout says so beside the live label, in every desk language, and
+// the two never meet however long the words.
+TEST(WorldMapDesk, TheTimeMachinesLiveEdgeReadoutStopsShortOfTheLiveLabelInEveryLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    constexpr qint64 kNow = 1749736800000; // 2025-06-12 14:00 UTC
+    MapService net;
+    auto map = quietMap(nullptr, kNow, false, 1440, 900);
+    map->setTimeMachineForTest(true, kNow);
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QLatin1String(locale.code));
+        const std::vector<SessionRun> runs = drawnRuns(*map);
+        const SessionRun* readout = drawnRun(runs, tr_("LIVE EDGE"));
+        const SessionRun* live = drawnRun(runs, QStringLiteral("[%1]").arg(tr_("LIVE")));
+        ASSERT_TRUE(readout && live) << tr_("LIVE EDGE").toStdString();
+        const double gap =
+            std::max(readout->box.left(), live->box.left()) - std::min(readout->box.right(), live->box.right());
+        EXPECT_GE(gap, 4.0) << tr_("LIVE EDGE").toStdString() << " " << readout->box.left() << ".."
+                            << readout->box.right() << " beside " << live->box.left() << ".." << live->box.right();
+        // Both within the strip.
+        EXPECT_GE(std::min(readout->box.left(), live->box.left()), 160.0);
+        EXPECT_LE(std::max(readout->box.right(), live->box.right()), map->width() - 16.0);
+    }
+    // A click on the label where it is drawn, its left end too, leaves the time machine.
+    setCurrentLocale(QStringLiteral("fr"));
+    const std::vector<SessionRun> runs = drawnRuns(*map);
+    const SessionRun* live = drawnRun(runs, QStringLiteral("[%1]").arg(tr_("LIVE")));
+    ASSERT_NE(live, nullptr);
+    clickAt(*map, float(live->box.left() + 2), float(live->box.center().y()));
+    EXPECT_FALSE(map->timeMachineOn());
+}
