@@ -104,6 +104,13 @@ void CardSide::trailing(const QString& text, float at, float y, float size, uint
         drawTextRight(canvas, text, at, y, size, colour);
 }
 
+float besidePointer(float pointer, float width, float gap, float viewWidth) {
+    const float after = pointer + gap, before = pointer - width - gap;
+    if (QGuiApplication::isRightToLeft())
+        return before < 2 ? after : before;
+    return after + width > viewWidth ? before : after;
+}
+
 float deskX(float at, float left, float right) { return QGuiApplication::isRightToLeft() ? left + right - at : at; }
 
 } // namespace quorvane::worldmap

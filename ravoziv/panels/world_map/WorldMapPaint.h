@@ -68,6 +68,9 @@ struct CardSide {
     // A text that ends at `at` as laid out.
     void trailing(const QString& text, float at, float y, float size, uint32_t colour) const;
 };
+// Where a card `width` wide opens beside the pointer, `gap` from it: on the side the desk reads
+// towards (right of it, or left of it on an Arabic desk), on the other side where the view ends.
+float besidePointer(float pointer, float width, float gap, float viewWidth);
 // The time machine strip's span, which its painter and its press both lay out on.
 inline constexpr float kTimeStripLeft = 160;
 inline float timeStripRight(float width) { return width - 16; }

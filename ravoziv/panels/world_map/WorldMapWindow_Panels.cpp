@@ -5,7 +5,6 @@
 #include "panels/world_map/WorldMapWindow.h"
 
 #include <QDateTime>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -446,14 +445,7 @@ void WorldMapWindow::drawHoverTooltip(SkCanvas* canvas) {
         }
     const float bw = std::round(widest + 24), bh = std::round(18.0f + 14.0f * lines);
     const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
-    // The box opens on the side the desk reads towards, past the pointer (right of it, or left of
-    // it on an Arabic desk), and turns to the other side where the map ends.
-    const float after = m_hoverX + 16, before = m_hoverX - bw - 16;
-    float bx = 0, by = m_hoverY + 14;
-    if (QGuiApplication::isRightToLeft())
-        bx = before < 2 ? after : before;
-    else
-        bx = after + bw > W ? before : after;
+    float bx = besidePointer(m_hoverX, bw, 16, W), by = m_hoverY + 14;
     if (by + bh > H)
         by = m_hoverY - bh - 14;
     bx = std::round(std::max(bx, 2.0f));

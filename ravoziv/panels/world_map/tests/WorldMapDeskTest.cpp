@@ -407,7 +407,10 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
                      {"SIGNALS", map->width() - 256.0, map->width() - 12.0},
                      // The macro strip under the header and the quote ribbon along the foot.
                      {"US 10Y", 0, double(map->width())},
-                     {"SPX", 148, map->width() - 8.0}};
+                     {"SPX", 148, map->width() - 8.0},
+                     // The header bar and a group of the layers legend.
+                     {"WORLD MAP \u2014 GEOPOLITICAL", 0, double(map->width())},
+                     {"MARKETS", 4, 154}};
         const auto readsFrom = [&](const QString& shown, double cardLeft, double cardRight) {
             const auto it = run(shown);
             ASSERT_NE(it, sessionRuns().end()) << shown.toStdString();
@@ -425,12 +428,28 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
         SkSetDrawnTextWatch(nullptr);
         readsFrom(tr_("type a country or exchange\u2026"), (map->width() - 320) / 2.0, (map->width() + 320) / 2.0);
         QTest::keyClick(map.get(), Qt::Key_Escape);
-        // A click on Brazil opens its drawer at the map's right edge, the name at the edge the
-        // drawer is read from.
+        // Over Brazil its card opens beside the pointer on the side the desk reads towards, the
+        // name at the card's edge it is read from.
         float bx = 0, by = 0;
         ASSERT_TRUE(map->project(-50, -10, bx, by));
+        moveTo(*map, bx, by, false);
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map->renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        const auto brazil = run(trCountry(QStringLiteral("Brazil")));
+        ASSERT_NE(brazil, sessionRuns().end());
+        EXPECT_EQ(brazil->box.right() < bx, arabic) << "Brazil's card from " << brazil->box.left() << " to "
+                                                    << brazil->box.right() << ", the pointer at " << bx;
+        EXPECT_NEAR(arabic ? bx - 14 - brazil->box.right() : brazil->box.left() - bx - 14, 8, 3)
+            << "the name its margin in from the edge the card is read from";
+        // A click on Brazil opens its drawer at the map's right edge, the name at the edge the
+        // drawer is read from.
         clickAt(*map, bx, by);
         ASSERT_GE(map->selectedCountry(), 0);
+        float ox = 0, oy = 0;
+        ASSERT_TRUE(map->project(-30, -35, ox, oy)); // the South Atlantic: no card under the pointer
+        moveTo(*map, ox, oy, false);
         sessionRuns().clear();
         SkSetDrawnTextWatch(&keepSessionRun);
         map->renderToImage();
