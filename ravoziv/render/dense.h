@@ -113,8 +113,8 @@ QString noteTranslation(const QString& text);
 void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textIsFinal = false);
 // A caption in a fixed box in the painter's font: a translation longer than the box is set
 // smaller, down to `minScale` of the size, and elided past that, so it never runs out of the
-// box or loses its first letters to the clip.
-void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale = 0.75);
+// box or loses its first letters to the clip. Says whether it was cut, for a tip with the whole text.
+bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale = 0.75);
 // A figure in a fixed box in the painter's font: set smaller down to `minScale` of the size when
 // it is wider than the box, and the missing mark when it still is, never cut or elided (a cut
 // "+1e30" or "12…" would read as another number).

@@ -607,12 +607,12 @@ void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textI
     p.restore();
 }
 
-void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
+bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
     const QFont font = p.font();
     const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
     if (wide <= box.width() || text.isEmpty()) {
         drawCaption(p, box, int(align), text);
-        return;
+        return false;
     }
     // A pixel clear of each edge, so the set-down caption does not touch its neighbour's.
     const qreal room = std::max(1, box.width() - 2);
@@ -623,8 +623,10 @@ void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
     else
         smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
     p.setFont(smaller);
-    drawCaption(p, box, int(align), QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room));
+    const QString shown = QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room);
+    drawCaption(p, box, int(align), shown);
     p.setFont(font);
+    return shown != text;
 }
 
 void fittedFigure(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {

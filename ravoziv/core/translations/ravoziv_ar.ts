@@ -7759,7 +7759,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>LIVE EDGE</source>
-        <translation>الميزة المباشرة</translation>
+        <translation>الآن</translation>
     </message>
     <message>
         <source>ALERT</source>

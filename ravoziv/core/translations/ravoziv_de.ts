@@ -7703,7 +7703,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>LIVE EDGE</source>
-        <translation>LIVE-EDGE</translation>
+        <translation>JETZT</translation>
     </message>
     <message>
         <source>ALERT</source>

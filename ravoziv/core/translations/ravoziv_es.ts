@@ -7687,7 +7687,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>LIVE EDGE</source>
-        <translation>EDGE EN VIVO</translation>
+        <translation>AHORA</translation>
     </message>
     <message>
         <source>ALERT</source>

@@ -7695,7 +7695,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>LIVE EDGE</source>
-        <translation>EDGE EN DIRECT</translation>
+        <translation>MAINTENANT</translation>
     </message>
     <message>
         <source>ALERT</source>

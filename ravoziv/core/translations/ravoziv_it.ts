@@ -7691,7 +7691,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>LIVE EDGE</source>
-        <translation>EDGE LIVE</translation>
+        <translation>ADESSO</translation>
     </message>
     <message>
         <source>ALERT</source>

@@ -7674,7 +7674,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>LIVE EDGE</source>
-        <translation>リアルタイム エッジ</translation>
+        <translation>現在</translation>
     </message>
     <message>
         <source>ALERT</source>

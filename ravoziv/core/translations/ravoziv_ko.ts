@@ -7662,7 +7662,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>LIVE EDGE</source>
-        <translation>실시간 엣지</translation>
+        <translation>현재</translation>
     </message>
     <message>
         <source>ALERT</source>

@@ -7695,7 +7695,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>LIVE EDGE</source>
-        <translation>EDGE AO VIVO</translation>
+        <translation>AGORA</translation>
     </message>
     <message>
         <source>ALERT</source>

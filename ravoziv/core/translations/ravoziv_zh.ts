@@ -7666,7 +7666,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>LIVE EDGE</source>
-        <translation>实时优势</translation>
+        <translation>当前</translation>
     </message>
     <message>
         <source>ALERT</source>

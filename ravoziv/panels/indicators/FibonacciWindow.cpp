@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -57,6 +58,13 @@ void FibonacciWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const auto xOf = [&](int m) { return left + int(std::trunc(double(m) / double(look - 1) * width)); };
     const auto yOf = [&](double v) { return bottom - int(std::trunc((v - lo) / span * height)); };
     const double last = closes().back();
+    // An Arabic desk reads the level labels and the caption from the plot's right edge; time still
+    // runs left to right and each label's figures keep their order and their signs.
+    const bool fromRight = QGuiApplication::isRightToLeft();
+    const auto labelAt = [&](int baseline, const QString& text) {
+        const int x = fromRight ? right - 4 - p.fontMetrics().horizontalAdvance(text) : left + 4;
+        p.drawText(QPoint(x, baseline), text);
+    };
     p.setFont(monoFont(8, true));
     for (std::size_t k = 0; k < m_result.prices.size(); ++k) {
         const double r = indicators::kFibRatios[k], price = m_result.prices[k];
@@ -68,10 +76,12 @@ void FibonacciWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.drawLine(left, y, right, y);
         const double diff = last - price;
         p.setPen(golden ? kTextPrimary : colour);
-        p.drawText(QPoint(left + 4, y - 2),
-                   QStringLiteral("%1% — %2  (%3%4)")
-                       .arg(numtext::number(r * 100.0, 'f', 1), numtext::number(price, 'f', 2),
-                            diff >= 0 ? QStringLiteral("+") : QString(), numtext::number(diff, 'f', 2)));
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        p.setLayoutDirection(Qt::LeftToRight);
+        labelAt(y - 2, QStringLiteral("%1% — %2  (%3%4)")
+                           .arg(numtext::number(r * 100.0, 'f', 1), numtext::number(price, 'f', 2),
+                                diff >= 0 ? QStringLiteral("+") : QString(), numtext::number(diff, 'f', 2)));
+        p.setLayoutDirection(desk);
     }
     p.setPen(QPen(kTextMuted, 1.5));
     for (int m = 0; m + 1 < look; ++m)
@@ -84,7 +94,7 @@ void FibonacciWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     p.drawEllipse(QPointF(xOf(m_result.swingHighIndex - start), yOf(m_result.swingHigh)), 5, 5);
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    p.drawText(QPoint(left + 4, bottom - 4), tr_("fib retracements · blue low · red high · magenta 50/61.8"));
+    labelAt(bottom - 4, tr_("fib retracements · blue low · red high · magenta 50/61.8"));
     p.restore();
 }
 

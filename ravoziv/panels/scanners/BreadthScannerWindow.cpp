@@ -6,9 +6,11 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -250,15 +252,12 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
 
     // Header band.
     p.fillRect(QRect(0, 0, w, 30), kBgInput);
-    p.setFont(breadthFont(this, 700, 10, 108));
-    p.setPen(kAccent);
-    p.drawText(place(10, 0, w - 11, 29), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-               tr_("MARKET BREADTH · NEW HIGHS / NEW LOWS"));
     p.setFont(breadthFont(this, 400, 9, 100));
     p.setPen(kTextMuted);
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs());
-    p.drawText(place(0, 0, w - 97, 29), side.align(Qt::AlignRight | Qt::AlignVCenter),
-               displayDateTime(now).toString(QStringLiteral("hh:mm:ss AP")));
+    const QString clock = displayDateTime(now).toString(QStringLiteral("hh:mm:ss AP"));
+    const int clockLeft = w - 97 - p.fontMetrics().horizontalAdvance(clock);
+    p.drawText(place(0, 0, w - 97, 29), side.align(Qt::AlignRight | Qt::AlignVCenter), clock);
     p.setPen(m_status == QLatin1String("LIVE") ? kLedLive
              : m_status.startsWith(QLatin1String("OFFLINE")) ? kShort
                                                              : kAccent);
@@ -276,11 +275,19 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     const QString pill = tr_("BREADTH") + QStringLiteral("  ") + regimeText;
     p.setFont(breadthFont(this, 700, 9, 108));
     const int tw = p.fontMetrics().horizontalAdvance(pill);
-    const int px = std::max((w - tw - 20) / 2, 392);
+    // The pill stands in the middle, moved towards the clock where a longer title needs the room;
+    // a title that still does not fit before it is set smaller, then cut.
+    const QString title = tr_("MARKET BREADTH · NEW HIGHS / NEW LOWS");
+    const QFont titleFont = breadthFont(this, 700, 10, 108);
+    const int titleEnd = 10 + QFontMetrics(titleFont).horizontalAdvance(title) + 12;
+    const int px = std::max(std::min(std::max((w - tw - 20) / 2, titleEnd), clockLeft - 12 - tw - 20), 392);
     const QRect pillRect = side.box(QRect(px, 6, tw + 20, 18));
     p.fillRect(pillRect, breadthAlpha(regimeColour, 38));
     p.setPen(regimeColour);
     p.drawText(pillRect, Qt::AlignCenter, pill);
+    p.setFont(titleFont);
+    p.setPen(kAccent);
+    dense::fittedCaption(p, place(10, 0, px - 9, 29), side.align(Qt::AlignLeft | Qt::AlignVCenter), title);
 
     // Index strip.
     p.fillRect(QRect(0, 30, w, 24), breadthStrip());
@@ -373,21 +380,26 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     p.setPen(kBorder);
     p.drawLine(mid, top, mid, h - 22);
 
-    // Footer.
+    // Footer: the count at the far end, the note in the room left before it, set smaller and then
+    // cut where a translation is longer, so the two never meet; a cut note's whole text is its tip.
     p.fillRect(QRect(0, h - 22, w, 22), breadthStrip());
-    p.setFont(breadthFont(this, 400, 8.5, 100));
-    p.setPen(kTextMuted);
-    p.drawText(place(10, h - 22, w - 11, h - 1), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-               tr_("S&P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment "
-                   "advice"));
+    const QString count = tr_("NH-NL %1  \u00b7  %2\u2191 / %3\u2193  \u00b7  univ %4")
+                              .arg(numtext::asprintf("%+d", net))
+                              .arg(H)
+                              .arg(L)
+                              .arg(m_universe);
     p.setFont(breadthFont(this, 700, 8.5, 100));
     p.setPen(net < 0 ? kShort : kLong);
-    p.drawText(place(0, h - 22, w - 13, h - 1), side.align(Qt::AlignRight | Qt::AlignVCenter),
-               tr_("NH-NL %1  \u00b7  %2\u2191 / %3\u2193  \u00b7  univ %4")
-                   .arg(numtext::asprintf("%+d", net))
-                   .arg(H)
-                   .arg(L)
-                   .arg(m_universe));
+    const int countWidth = p.fontMetrics().horizontalAdvance(count);
+    p.drawText(place(0, h - 22, w - 13, h - 1), side.align(Qt::AlignRight | Qt::AlignVCenter), count);
+    p.setFont(breadthFont(this, 400, 8.5, 100));
+    p.setPen(kTextMuted);
+    m_footerNote =
+        tr_("S&P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment "
+            "advice");
+    m_footerNoteBox = place(10, h - 22, std::max(10, w - 13 - countWidth - 12), h - 1);
+    m_footerNoteCut =
+        dense::fittedCaption(p, m_footerNoteBox, side.align(Qt::AlignLeft | Qt::AlignVCenter), m_footerNote);
 }
 
 void BreadthScannerWindow::paintList(QPainter& p, const dense::TableSpan& side, int x, int top, int cw2,
@@ -450,6 +462,18 @@ void BreadthScannerWindow::paintList(QPainter& p, const dense::TableSpan& side, 
         m_rowHits.push_back({place(c0, y, c4, y + 18), s.symbol});
     }
     p.setLayoutDirection(desk);
+}
+
+bool BreadthScannerWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (m_footerNoteCut && m_footerNoteBox.contains(help->pos()))
+            QToolTip::showText(help->globalPos(), m_footerNote, this, m_footerNoteBox);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void BreadthScannerWindow::mousePressEvent(QMouseEvent* event) {

@@ -69,6 +69,9 @@ public:
     QString status() const { return m_status; }
     const std::vector<RowHit>& rowHits() const { return m_rowHits; }
     QTimer* tickTimer() const { return m_tickTimer; }
+    // The footer's note as last painted: its box, and whether it was cut to fit before the count.
+    QRect footerNoteBox() const { return m_footerNoteBox; }
+    bool footerNoteCut() const { return m_footerNoteCut; }
 
 public slots:
     void refreshScreener();
@@ -79,6 +82,7 @@ public slots:
     void recompute(const QByteArray& bytes);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -103,6 +107,9 @@ private:
     unsigned m_universe = 0;
     QString m_status;
     std::vector<RowHit> m_rowHits;
+    QString m_footerNote;
+    QRect m_footerNoteBox;
+    bool m_footerNoteCut = false;
 };
 
 } // namespace quorvane

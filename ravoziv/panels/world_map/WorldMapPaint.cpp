@@ -1,6 +1,8 @@
 // See WorldMapPaint.h.
 #include "panels/world_map/WorldMapPaint.h"
 
+#include <QGuiApplication>
+
 #include <cmath>
 #include <numbers>
 
@@ -87,5 +89,28 @@ void turnedGlyph(SkPath& out, const float (*shape)[2], int count, float x, float
 void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, float size, uint32_t color) {
     drawText(canvas, text, right - textWidth(text, size), y, size, color);
 }
+
+void CardSide::leading(const QString& text, float at, float y, float size, uint32_t colour) const {
+    if (fromRight)
+        drawTextRight(canvas, text, x(at), y, size, colour);
+    else
+        drawText(canvas, text, at, y, size, colour);
+}
+
+void CardSide::trailing(const QString& text, float at, float y, float size, uint32_t colour) const {
+    if (fromRight)
+        drawText(canvas, text, x(at), y, size, colour);
+    else
+        drawTextRight(canvas, text, at, y, size, colour);
+}
+
+float besidePointer(float pointer, float width, float gap, float viewWidth) {
+    const float after = pointer + gap, before = pointer - width - gap;
+    if (QGuiApplication::isRightToLeft())
+        return before < 2 ? after : before;
+    return after + width > viewWidth ? before : after;
+}
+
+float deskX(float at, float left, float right) { return QGuiApplication::isRightToLeft() ? left + right - at : at; }
 
 } // namespace quorvane::worldmap

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 
 #include "market/WorldExchanges.h"
 #include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRect.h"
 
 class SkCanvas;
 class SkPath;
@@ -47,5 +49,30 @@ QStringList wrapText(const QString& text, float width, int maxLines, float size)
 void turnedGlyph(SkPath& out, const float (*shape)[2], int count, float x, float y, float degrees);
 // Right-aligned so the text ends at `right`.
 void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, float size, uint32_t color);
+// Where an x laid out left to right over [left, right] sits on the trader's desk: mirrored inside
+// the span on an Arabic desk, which reads it from its right edge; as laid out on any other. Its own
+// inverse, so a press is mapped back to the layout the same way.
+float deskX(float at, float left, float right);
+// A card on the map laid out left to right over [left, right]: an Arabic desk reads it from its
+// right edge, each text anchored at its mirrored place, the card itself where it is.
+struct CardSide {
+    SkCanvas* canvas;
+    float left, right;
+    bool fromRight = QGuiApplication::isRightToLeft();
+    float x(float at) const { return deskX(at, left, right); }
+    SkRect box(const SkRect& r) const {
+        return fromRight ? SkRect::MakeLTRB(x(r.fRight), r.fTop, x(r.fLeft), r.fBottom) : r;
+    }
+    // A text that starts at `at` as laid out.
+    void leading(const QString& text, float at, float y, float size, uint32_t colour) const;
+    // A text that ends at `at` as laid out.
+    void trailing(const QString& text, float at, float y, float size, uint32_t colour) const;
+};
+// Where a card `width` wide opens beside the pointer, `gap` from it: on the side the desk reads
+// towards (right of it, or left of it on an Arabic desk), on the other side where the view ends.
+float besidePointer(float pointer, float width, float gap, float viewWidth);
+// The time machine strip's span, which its painter and its press both lay out on.
+inline constexpr float kTimeStripLeft = 160;
+inline float timeStripRight(float width) { return width - 16; }
 
 } // namespace quorvane::worldmap

@@ -498,6 +498,8 @@ private:
     int m_sessionsOpen = 0;
     int m_sessionsTotal = 0;
     bool m_timeMachineScrubbing = false;
+    // Where the strip's live label starts as last drawn, laid out left to right.
+    float m_liveLabelLeft = 1e9f;
 };
 
 } // namespace quorvane

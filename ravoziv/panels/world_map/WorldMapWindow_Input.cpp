@@ -66,15 +66,16 @@ void WorldMapWindow::clampFlatPan() {
 
 // --- the time machine strip ---
 
-bool WorldMapWindow::pressTimeMachine(float x, float y) {
+bool WorldMapWindow::pressTimeMachine(float pressX, float y) {
     const float w = float(m_view.viewWidth), h = float(m_view.viewHeight);
+    const float x = deskX(pressX, kTimeStripLeft, timeStripRight(w));
     if (!m_timeMachineOn || y < h - 34 || y > h - 4 || x < 160)
         return false;
     if (x <= 190) {
         m_timeMachinePlaying = !m_timeMachinePlaying;
         return true;
     }
-    if (x >= w - 50) {
+    if (x >= std::min(m_liveLabelLeft, w - 50) - 2) {
         m_timeMachineOn = false;
         m_timeMachinePlaying = false;
         return true;
@@ -82,13 +83,14 @@ bool WorldMapWindow::pressTimeMachine(float x, float y) {
     if (x <= w - 120) {
         m_timeMachinePlaying = false;
         m_timeMachineScrubbing = true;
-        scrubTimeMachine(x);
+        scrubTimeMachine(pressX);
         return true;
     }
     return false;
 }
 
-void WorldMapWindow::scrubTimeMachine(float x) {
+void WorldMapWindow::scrubTimeMachine(float pointerX) {
+    const float x = deskX(pointerX, kTimeStripLeft, timeStripRight(float(m_view.viewWidth)));
     const double length = std::max(1.0, double(m_view.viewWidth) - 322.0);
     const qint64 now = nowMs();
     m_timeMachineMs = now - kInputDayMs + qint64(std::clamp((x - 196.0) / length, 0.0, 1.0) * double(kInputDayMs));

@@ -310,8 +310,10 @@ void WorldMapWindow::drawQuoteRibbon(SkCanvas* canvas) {
     canvas->drawRect(SkRect::MakeLTRB(148, t, r, t + 20), fillPaint(withAlpha(kBgCard, 0xF2)));
     canvas->drawLine(148, t + 0.5f, r, t + 0.5f, strokePaint(rgba(kBorderStrong), 0, false));
     const float base = t + 14;
+    // An Arabic desk reads the ribbon from its right end, each price and change after its symbol.
+    const CardSide side{canvas, 148, r};
     if (!m_data.indicesLoaded) {
-        drawText(canvas, tr_(QStringLiteral("WORLD MARKETS \u2014 no feed")), 158, base, 9, rgba(kTextMuted));
+        side.leading(tr_(QStringLiteral("WORLD MARKETS \u2014 no feed")), 158, base, 9, rgba(kTextMuted));
         return;
     }
     static const char* const kSyms[] = {"SPX", "NDX", "DAX", "N225", "US10Y", "DXY", "GOLD", "WTI", "BTC", "VIX"};
@@ -333,10 +335,11 @@ void WorldMapWindow::drawQuoteRibbon(SkCanvas* canvas) {
         const float e = x + w1 + w2 + w3 + 18;
         if (r - 4 < e)
             break;
-        drawText(canvas, symbol, x, base, 9, rgba(kTextMuted));
-        drawText(canvas, price, x + w1, base, 9.5f, rgba(kTextPrimary));
-        drawText(canvas, change, x + w1 + w2, base, 9, quote->changePct >= 0 ? rgba(kLong) : rgba(kShort));
-        canvas->drawLine(e - 9, t + 4, e - 9, t + 16, strokePaint(withAlpha(kBorderStrong, 0x80), 0, false));
+        side.leading(symbol, x, base, 9, rgba(kTextMuted));
+        side.leading(price, x + w1, base, 9.5f, rgba(kTextPrimary));
+        side.leading(change, x + w1 + w2, base, 9, quote->changePct >= 0 ? rgba(kLong) : rgba(kShort));
+        canvas->drawLine(side.x(e - 9), t + 4, side.x(e - 9), t + 16,
+                         strokePaint(withAlpha(kBorderStrong, 0x80), 0, false));
         x = e;
     }
 }

@@ -5,7 +5,6 @@
 #include "panels/world_map/WorldMapWindow.h"
 
 #include <QDateTime>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -33,32 +32,6 @@ namespace {
 constexpr qint64 kPanelDayMs = 86400000;
 
 QString priceText(double v) { return numtext::number(v, 'f', v >= 1000 ? 0 : v >= 1 ? 2 : 4); }
-
-// A card on the map laid out left to right over [left, right]: an Arabic desk reads it from its
-// right edge, each text anchored at its mirrored place, the card itself where it is.
-struct CardSide {
-    SkCanvas* canvas;
-    float left, right;
-    bool fromRight = QGuiApplication::isRightToLeft();
-    float x(float at) const { return fromRight ? left + right - at : at; }
-    SkRect box(const SkRect& r) const {
-        return fromRight ? SkRect::MakeLTRB(x(r.fRight), r.fTop, x(r.fLeft), r.fBottom) : r;
-    }
-    // A text that starts at `at` as laid out.
-    void leading(const QString& text, float at, float y, float size, uint32_t colour) const {
-        if (fromRight)
-            drawTextRight(canvas, text, x(at), y, size, colour);
-        else
-            drawText(canvas, text, at, y, size, colour);
-    }
-    // A text that ends at `at` as laid out.
-    void trailing(const QString& text, float at, float y, float size, uint32_t colour) const {
-        if (fromRight)
-            drawText(canvas, text, x(at), y, size, colour);
-        else
-            drawTextRight(canvas, text, at, y, size, colour);
-    }
-};
 
 // Draws `text` wrapped to `width` px in at most `lines` lines from x on the card, 13 px a line
 // from y; returns the y after the last line drawn.
@@ -142,7 +115,7 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
     const CardSide side{canvas, 8, 224};
     side.leading(tr_("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
     side.trailing(trCount("%1/%2 OPEN", "%1/%2 OPEN", m_sessionsOpen).arg(m_sessionsOpen).arg(m_sessionsTotal), 214,
-             top + 16, 9, rgba(kAccent));
+                  top + 16, 9, rgba(kAccent));
     canvas->drawLine(18, top + 23, 214, top + 23, strokePaint(rgba(kBorderStrong), 0));
     const float right = maxScroll > 0 ? 210 : 214;
     for (int j = 0; j < shown; ++j) {
@@ -192,13 +165,15 @@ void WorldMapWindow::drawMacroHud(SkCanvas* canvas) {
     const float W = float(m_view.viewWidth) - (m_selectedCountry >= 0 ? 300.0f : 0.0f);
     canvas->drawRect(SkRect::MakeLTRB(0, 26, W, 46), fillPaint(withAlpha(kBgCard, 0xF0)));
     canvas->drawLine(0, 46, W, 46, strokePaint(withAlpha(kBorder, 0x40), 0));
+    // An Arabic desk reads the strip from its right end, each figure after its label.
+    const CardSide side{canvas, 0, W};
     float x = 10;
     for (const HudItem& item : hudItems(m_data)) {
         if (x > W - 50)
             break;
-        drawText(canvas, item.label, x, 40, 9.5f, 0xFF7A8088);
+        side.leading(item.label, x, 40, 9.5f, 0xFF7A8088);
         x += textWidth(item.label, 9.5f) + 4;
-        drawText(canvas, item.value, x, 40, 10, item.color);
+        side.leading(item.value, x, 40, 10, item.color);
         x += textWidth(item.value, 10) + 15;
     }
 }
@@ -408,32 +383,49 @@ void WorldMapWindow::drawTimeMachine(SkCanvas* canvas) {
     const float y = H - 19;
     const float length = W - 322;
     const auto xOf = [&](qint64 t) { return 196 + length * float(t - (now - kPanelDayMs)) / float(kPanelDayMs); };
-    canvas->drawRect(SkRect::MakeLTRB(160, H - 30, W - 16, H - 8), fillPaint(withAlpha(kBgCard, 0xF2)));
+    // An Arabic desk reads the strip from its right end: the button there, the day running from it
+    // to the live edge beside the readout and the live label at the left, the button's arrow
+    // pointing the way the day runs. The press reads the strip through the same mirror.
+    const CardSide side{canvas, kTimeStripLeft, timeStripRight(W)};
+    canvas->drawRect(SkRect::MakeLTRB(kTimeStripLeft, H - 30, timeStripRight(W), H - 8),
+                     fillPaint(withAlpha(kBgCard, 0xF2)));
     const SkPaint accent = fillPaint(rgba(kAccent));
     if (m_timeMachinePlaying) {
-        canvas->drawRect(SkRect::MakeLTRB(172, y - 5, 175, y + 5), accent);
-        canvas->drawRect(SkRect::MakeLTRB(178, y - 5, 181, y + 5), accent);
+        canvas->drawRect(side.box(SkRect::MakeLTRB(172, y - 5, 175, y + 5)), accent);
+        canvas->drawRect(side.box(SkRect::MakeLTRB(178, y - 5, 181, y + 5)), accent);
     } else {
         SkPath play;
-        play.moveTo(172, y - 5);
-        play.lineTo(172, y + 5);
-        play.lineTo(181, y);
+        play.moveTo(side.x(172), y - 5);
+        play.lineTo(side.x(172), y + 5);
+        play.lineTo(side.x(181), y);
         play.close();
         canvas->drawPath(play, accent);
     }
-    canvas->drawRect(SkRect::MakeLTRB(196, y - 1.5f, W - 126, y + 1.5f), fillPaint(rgba(kBorderStrong)));
+    canvas->drawRect(side.box(SkRect::MakeLTRB(196, y - 1.5f, W - 126, y + 1.5f)), fillPaint(rgba(kBorderStrong)));
     for (const Quake& q : m_data.quakes)
         if (q.mag >= 4.5 && q.timeMs >= now - kPanelDayMs && q.timeMs <= now) {
             const float x = xOf(q.timeMs);
-            canvas->drawRect(SkRect::MakeLTRB(x, y - 4, x + 1.2f, y + 4), fillPaint(0xB0FFA83A));
+            canvas->drawRect(side.box(SkRect::MakeLTRB(x, y - 4, x + 1.2f, y + 4)), fillPaint(0xB0FFA83A));
         }
-    canvas->drawCircle(xOf(m_timeMachineMs), y, 5, accent);
+    canvas->drawCircle(side.x(xOf(m_timeMachineMs)), y, 5, accent);
     const qint64 age = now - m_timeMachineMs;
     const QString readout =
         age < 60000 ? tr_("LIVE EDGE")
                     : QStringLiteral("T-%1h%2m").arg(age / 3600000).arg((age / 60000) % 60, 2, 10, QLatin1Char('0'));
-    drawText(canvas, readout, W - 118, y + 4, 10, 0xFFE0E2E6);
-    drawText(canvas, QStringLiteral("[%1]").arg(tr_("LIVE")), W - 60, y + 4, 10, rgba(kAccent));
+    // The live label ends at the strip's end and the readout ends before it, each set smaller where
+    // its words are longer than the room between the track and its neighbour; the press leaves the
+    // time machine where the label is drawn.
+    const QString live = QStringLiteral("[%1]").arg(tr_("LIVE"));
+    const auto fitted = [](const QString& text, float room) {
+        const float wide = textWidth(text, 10);
+        return wide <= room ? 10.0f : std::max(7.0f, 10 * room / wide);
+    };
+    const float liveSize = fitted(live, 46);
+    const float liveRight = timeStripRight(W) - 6;
+    m_liveLabelLeft = liveRight - textWidth(live, liveSize);
+    const float readoutRight = m_liveLabelLeft - 6;
+    side.trailing(readout, readoutRight, y + 4, fitted(readout, readoutRight - (W - 120)), 0xFFE0E2E6);
+    side.trailing(live, liveRight, y + 4, liveSize, rgba(kAccent));
 }
 
 // --- hover tooltip ---
@@ -453,9 +445,7 @@ void WorldMapWindow::drawHoverTooltip(SkCanvas* canvas) {
         }
     const float bw = std::round(widest + 24), bh = std::round(18.0f + 14.0f * lines);
     const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
-    float bx = m_hoverX + 16, by = m_hoverY + 14;
-    if (bx + bw > W)
-        bx = m_hoverX - bw - 16;
+    float bx = besidePointer(m_hoverX, bw, 16, W), by = m_hoverY + 14;
     if (by + bh > H)
         by = m_hoverY - bh - 14;
     bx = std::round(std::max(bx, 2.0f));
@@ -464,18 +454,20 @@ void WorldMapWindow::drawHoverTooltip(SkCanvas* canvas) {
     m_tooltipBox[1] = by;
     m_tooltipBox[2] = bw;
     m_tooltipBox[3] = bh;
+    // Read from the box's right edge on an Arabic desk, the colour bar there.
+    const CardSide side{canvas, bx, bx + bw};
     canvas->drawRect(SkRect::MakeXYWH(bx, by, bw, bh), fillPaint(withAlpha(kBgCard, 0xF4)));
-    canvas->drawRect(SkRect::MakeXYWH(bx, by, 3, bh), fillPaint(hp.color));
+    canvas->drawRect(side.box(SkRect::MakeXYWH(bx, by, 3, bh)), fillPaint(hp.color));
     canvas->drawRect(SkRect::MakeXYWH(bx + 0.5f, by + 0.5f, bw - 1, bh - 1), strokePaint(rgba(kBorderStrong), 0));
     float ty = by + 17;
-    drawText(canvas, hp.title, bx + 15, ty, 11, rgba(kTextPrimary));
+    side.leading(hp.title, bx + 15, ty, 11, rgba(kTextPrimary));
     if (!hp.subtitle.isEmpty()) {
         ty += 14;
-        drawText(canvas, hp.subtitle, bx + 15, ty, 9.5f, rgba(kTextMuted));
+        side.leading(hp.subtitle, bx + 15, ty, 9.5f, rgba(kTextMuted));
     }
     if (!hp.detail.isEmpty()) {
         ty += 14;
-        drawText(canvas, hp.detail, bx + 15, ty, 9.5f, hp.symbol.isEmpty() ? rgba(kTextDimmed) : rgba(kAccent));
+        side.leading(hp.detail, bx + 15, ty, 9.5f, hp.symbol.isEmpty() ? rgba(kTextDimmed) : rgba(kAccent));
     }
 }
 
@@ -486,18 +478,21 @@ void WorldMapWindow::drawToasts(SkCanvas* canvas) {
     if (!m_alertsOn || m_alerts.toasts().empty())
         return;
     const float x0 = (float(m_view.viewWidth) - 300) / 2;
+    // An Arabic desk reads a toast from its right edge: the colour bar, the word and the event
+    // there, the instrument (or the detail) at the left. A click anywhere on a toast takes it.
+    const CardSide side{canvas, x0, x0 + 300};
     float y = 34;
     for (const AlertToast& t : m_alerts.toasts()) {
         canvas->drawRect(SkRect::MakeLTRB(x0, y, x0 + 300, y + 34), fillPaint(withAlpha(kBgCard, 0xF4)));
-        canvas->drawRect(SkRect::MakeLTRB(x0, y, x0 + 3, y + 34), fillPaint(t.color));
+        canvas->drawRect(side.box(SkRect::MakeLTRB(x0, y, x0 + 3, y + 34)), fillPaint(t.color));
         canvas->drawRect(SkRect::MakeLTRB(x0 + 0.5f, y + 0.5f, x0 + 299.5f, y + 33.5f), strokePaint(t.color, 0, false));
-        drawText(canvas, tr_("ALERT"), x0 + 12, y + 14, 8.5f, t.color);
-        drawText(canvas, t.title, x0 + 12, y + 27, 11, rgba(kTextPrimary));
+        side.leading(tr_("ALERT"), x0 + 12, y + 14, 8.5f, t.color);
+        side.leading(t.title, x0 + 12, y + 27, 11, rgba(kTextPrimary));
         if (!t.ticker.isEmpty()) {
-            drawTextRight(canvas, QStringLiteral("\u2192 %1").arg(t.ticker), x0 + 288, y + 14, 8.5f, t.color);
+            side.trailing(QStringLiteral("\u2192 %1").arg(t.ticker), x0 + 288, y + 14, 8.5f, t.color);
             m_toastHits.push_back({y, y + 34, t.ticker});
         } else {
-            drawTextRight(canvas, t.detail, x0 + 288, y + 14, 8.5f, rgba(kTextDimmed));
+            side.trailing(t.detail, x0 + 288, y + 14, 8.5f, rgba(kTextDimmed));
         }
         y += 39;
     }
@@ -514,17 +509,20 @@ void WorldMapWindow::drawSearchOverlay(SkCanvas* canvas) {
     if (n > 0)
         m_searchSelection = std::clamp(m_searchSelection, 0, n - 1);
     const float x0 = (float(m_view.viewWidth) - 320) / 2;
+    // An Arabic desk reads the search from the card's right edge: the prompt and each place there,
+    // the kind of place at the left.
+    const CardSide side{canvas, x0, x0 + 320};
     const float height = 34 + 22.0f * std::max(n, 1);
     canvas->drawRect(SkRect::MakeXYWH(x0, 56, 320, height), fillPaint(withAlpha(kBgCard, 0xF7)));
     canvas->drawRect(SkRect::MakeLTRB(x0 + 0.5f, 56.5f, x0 + 319.5f, 56 + height - 0.5f),
                      strokePaint(rgba(kAccent), 0, false));
-    drawText(canvas, QStringLiteral("/"), x0 + 10, 76, 13, rgba(kAccent));
+    side.leading(QStringLiteral("/"), x0 + 10, 76, 13, rgba(kAccent));
     const bool empty = m_searchQuery.trimmed().isEmpty();
-    drawText(canvas, empty ? tr_("type a country or exchange\u2026") : m_searchQuery, x0 + 22, 76, 13,
-             empty ? rgba(kTextDimmed) : rgba(kTextPrimary));
+    side.leading(empty ? tr_("type a country or exchange\u2026") : m_searchQuery, x0 + 22, 76, 13,
+                 empty ? rgba(kTextDimmed) : rgba(kTextPrimary));
     canvas->drawLine(x0 + 8, 84, x0 + 312, 84, strokePaint(rgba(kBorderStrong), 0));
     if (n == 0) {
-        drawText(canvas, empty ? tr_("Esc to close") : tr_("no match"), x0 + 12, 101, 11, rgba(kTextDimmed));
+        side.leading(empty ? tr_("Esc to close") : tr_("no match"), x0 + 12, 101, 11, rgba(kTextDimmed));
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -532,14 +530,14 @@ void WorldMapWindow::drawSearchOverlay(SkCanvas* canvas) {
         const bool selected = i == m_searchSelection;
         if (selected) {
             canvas->drawRect(SkRect::MakeLTRB(x0 + 2, y, x0 + 318, y + 22), fillPaint(0xFF14141A));
-            canvas->drawRect(SkRect::MakeLTRB(x0 + 2, y, x0 + 4.5f, y + 22), fillPaint(rgba(kAccent)));
+            canvas->drawRect(side.box(SkRect::MakeLTRB(x0 + 2, y, x0 + 4.5f, y + 22)), fillPaint(rgba(kAccent)));
         }
         // A country's result keeps its English name and kind; the trader reads both in the locale.
         const SearchResult& r = results[size_t(i)];
         const bool country = r.countryIndex >= 0;
-        drawText(canvas, country ? trCountry(r.title) : r.title, x0 + 12, y + 15, 11,
-                 selected ? rgba(kAccent) : rgba(kTextPrimary));
-        drawTextRight(canvas, country ? tr_(r.detail) : r.detail, x0 + 310, y + 15, 8.5f, rgba(kTextDimmed));
+        side.leading(country ? trCountry(r.title) : r.title, x0 + 12, y + 15, 11,
+                     selected ? rgba(kAccent) : rgba(kTextPrimary));
+        side.trailing(country ? tr_(r.detail) : r.detail, x0 + 310, y + 15, 8.5f, rgba(kTextDimmed));
         m_searchHits.push_back(
             {y, y + 22, results[size_t(i)].countryIndex, results[size_t(i)].lon, results[size_t(i)].lat});
     }

@@ -460,18 +460,20 @@ void WorldMapWindow::drawHoverCard(SkCanvas* canvas) {
     const QString name = trCountry(c.name);
     const float bw = std::max({textWidth(name, 11), textWidth(line2, 9.5f), textWidth(line3, 9.5f)}) + 16;
     const float bh = line3.isEmpty() ? 40 : 56;
-    float bx = m_hoverX + 14, by = m_hoverY + 12;
-    if (bx + bw > m_view.viewWidth)
-        bx = m_hoverX - bw - 14;
+    // Beside the pointer on the side the desk reads towards, read from the card's right edge on an
+    // Arabic desk.
+    const float bx = besidePointer(m_hoverX, bw, 14, float(m_view.viewWidth));
+    float by = m_hoverY + 12;
     if (by + bh > m_view.viewHeight)
         by = m_hoverY - bh - 12;
+    const CardSide side{canvas, bx, bx + bw};
     canvas->drawRect(SkRect::MakeXYWH(bx, by, bw, bh), fillPaint(withAlpha(kBgCard, 0xEE)));
     canvas->drawRect(SkRect::MakeXYWH(bx + 0.5f, by + 0.5f, bw - 1, bh - 1),
                      strokePaint(rgba(kBorderStrong), 0, false));
-    drawText(canvas, name, bx + 8, by + 16, 11, rgba(kTextPrimary));
-    drawText(canvas, line2, bx + 8, by + 31, 9.5f, risk > 0 ? rgba(kAccent) : rgba(kTextMuted));
+    side.leading(name, bx + 8, by + 16, 11, rgba(kTextPrimary));
+    side.leading(line2, bx + 8, by + 31, 9.5f, risk > 0 ? rgba(kAccent) : rgba(kTextMuted));
     if (!line3.isEmpty())
-        drawText(canvas, line3, bx + 8, by + 47, 9.5f, rgba(kTextMuted));
+        side.leading(line3, bx + 8, by + 47, 9.5f, rgba(kTextMuted));
 }
 
 // --- data passes ---
@@ -701,18 +703,20 @@ void WorldMapWindow::drawGenericLinesAndPoints(SkCanvas* canvas) {
 void WorldMapWindow::drawHeader(SkCanvas* canvas, qint64 sceneMs) {
     const float w = float(m_view.viewWidth);
     canvas->drawRect(SkRect::MakeWH(w, 26), fillPaint(rgba(kBgCard), false));
+    // An Arabic desk reads the bar from its right end: the title there, the feeds' badges at the left.
+    const CardSide side{canvas, 0, w};
     const QString title = label("WORLD MAP \u2014 GEOPOLITICAL");
-    drawText(canvas, title, 10, 17.5f, 12, rgba(kAccent));
+    side.leading(title, 10, 17.5f, 12, rgba(kAccent));
     if (!m_searchOpen)
-        drawText(canvas, label("/ search"), textWidth(title, 12) + 24, 17, 9.5f, rgba(kTextDimmed));
+        side.leading(label("/ search"), textWidth(title, 12) + 24, 17, 9.5f, rgba(kTextDimmed));
     // A badge's state: 0 not seen, 1 live, 2 stale, 3 its latest request failed.
     const auto badge = [&](float right, const char* name, int state) {
         static const char* const kWords[] = {"OFFLINE", "LIVE", "STALE", "FAILED"};
         const QString text = label(name) + QLatin1Char(' ') + label(kWords[state]);
         const uint32_t color = state == 1 ? rgba(kLedLive) : state == 2 ? rgba(kAccent) : rgba(kShort);
         const float x = right - textWidth(text, 9.5f);
-        canvas->drawRect(SkRect::MakeLTRB(x - 14, 9, x - 8, 15), fillPaint(color, false));
-        drawText(canvas, text, x - 4, 17.5f, 9.5f, 0xFFC4C8CE);
+        canvas->drawRect(side.box(SkRect::MakeLTRB(x - 14, 9, x - 8, 15)), fillPaint(color, false));
+        side.leading(text, x - 4, 17.5f, 9.5f, 0xFFC4C8CE);
         return x - 24;
     };
     const auto state = [&](bool seen, qint64 asOf, const char* path) {
@@ -863,6 +867,9 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
     m_legendTop = y0 - 6;
     canvas->drawRect(SkRect::MakeLTRB(4, m_legendTop, 154, m_legendTop + 13.0f * rows + 8),
                      fillPaint(withAlpha(kBgCard, 0xF4)));
+    // An Arabic desk reads the legend from its right edge, each group's arrow pointing the way its
+    // row reads; a row takes a click anywhere across the card.
+    const CardSide side{canvas, 4, 154};
     bool anyOn = false;
     for (int g = 0; g < 3; ++g)
         for (const LItem& item : groups[g].items)
@@ -873,10 +880,10 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
         y += 13;
     };
     if (anyOn)
-        canvas->drawRect(SkRect::MakeLTRB(10, y + 2.5f, 16, y + 8.5f), fillPaint(rgba(kAccent), false));
+        canvas->drawRect(side.box(SkRect::MakeLTRB(10, y + 2.5f, 16, y + 8.5f)), fillPaint(rgba(kAccent), false));
     else
-        canvas->drawRect(SkRect::MakeLTRB(10.5f, y + 3, 15.5f, y + 8), strokePaint(rgba(kAccent), 0, false));
-    drawText(canvas, label(anyOn ? "ALL LAYERS OFF" : "ALL LAYERS ON"), 22, y + 9, 8.5f, rgba(kAccent));
+        canvas->drawRect(side.box(SkRect::MakeLTRB(10.5f, y + 3, 15.5f, y + 8)), strokePaint(rgba(kAccent), 0, false));
+    side.leading(label(anyOn ? "ALL LAYERS OFF" : "ALL LAYERS ON"), 22, y + 9, 8.5f, rgba(kAccent));
     addHit([this, value = !anyOn] {
         for (bool& on : m_builtinLayerOn)
             on = value;
@@ -891,31 +898,30 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
         const bool collapsed = !m_legendGroupOpen[g];
         SkPath tri;
         if (collapsed) {
-            tri.moveTo(10, y + 2.5f);
-            tri.lineTo(10, y + 8.5f);
-            tri.lineTo(15, y + 5.5f);
+            tri.moveTo(side.x(10), y + 2.5f);
+            tri.lineTo(side.x(10), y + 8.5f);
+            tri.lineTo(side.x(15), y + 5.5f);
         } else {
-            tri.moveTo(10, y + 3.5f);
-            tri.lineTo(16, y + 3.5f);
-            tri.lineTo(13, y + 8);
+            tri.moveTo(side.x(10), y + 3.5f);
+            tri.lineTo(side.x(16), y + 3.5f);
+            tri.lineTo(side.x(13), y + 8);
         }
         tri.close();
         canvas->drawPath(tri, fillPaint(rgba(kTextMuted)));
-        drawText(canvas, label(groups[g].title), 21, y + 9, 8.5f, rgba(kTextMuted));
+        side.leading(label(groups[g].title), 21, y + 9, 8.5f, rgba(kTextMuted));
         int lit = 0;
         for (const LItem& item : groups[g].items)
             lit += item.on ? 1 : 0;
-        drawText(canvas, QStringLiteral("%1/%2").arg(lit).arg(groups[g].items.size()), 120, y + 9, 8.5f,
-                 rgba(kTextDimmed));
+        side.leading(QStringLiteral("%1/%2").arg(lit).arg(groups[g].items.size()), 120, y + 9, 8.5f, rgba(kTextDimmed));
         addHit([this, g] { m_legendGroupOpen[g] = !m_legendGroupOpen[g]; });
         if (collapsed)
             continue;
         for (LItem& item : groups[g].items) {
-            canvas->drawCircle(20, y + 5, 3, fillPaint(item.on ? item.color : 0x5560646C));
+            canvas->drawCircle(side.x(20), y + 5, 3, fillPaint(item.on ? item.color : 0x5560646C));
             QString text = item.label;
             if (item.count != -1)
                 text += QStringLiteral("  %1").arg(item.count);
-            drawText(canvas, text, 30, y + 9, 9.5f, item.on ? 0xFFD4D8DE : 0xFF666A72);
+            side.leading(text, 30, y + 9, 9.5f, item.on ? 0xFFD4D8DE : 0xFF666A72);
             addHit(std::move(item.action));
         }
     }

@@ -319,16 +319,19 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
         const int y0 = t + 84 + 15 * i, y1 = t + 98 + 15 * i;
         dense::zebraRow(p, cell(12, W - 13, y0, y1), i, 0.0, 0.0);
         p.setPen(i == atm ? kAccent : kTextPrimary);
+        // The at-the-money marker stands at the row's reading start and points the way the band
+        // reads: at the strike's right and pointing left on an Arabic desk.
         const QString strike = numtext::number(r.strike, 'f', 0);
-        p.drawText(cell(12, 69, y0, y1), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   i == atm ? QStringLiteral("\u25b8%1").arg(strike) : strike);
+        const QString marked = ladder.mirrored ? strike + QChar(0x25c2) : QChar(0x25b8) + strike;
+        p.drawText(cell(12, 69, y0, y1), side.align(Qt::AlignLeft | Qt::AlignVCenter), i == atm ? marked : strike);
         if (L.maxAbsNet > 0)
             ladder.paintTurned(p, deribitBox(78, A - 131, y0, y1),
                                [&](const QRect& bar) { dense::divergingBar(p, bar, r.net / L.maxAbsNet); });
         p.setPen(r.net >= 0 ? kLong : kShort);
         p.drawText(rung(A - 126, A - 69, y0, y1), side.align(Qt::AlignRight | Qt::AlignVCenter), fmtGamma(r.net));
         p.setPen(kTextMuted);
-        p.drawText(rung(A - 64, A - 13, y0, y1), side.align(Qt::AlignRight | Qt::AlignVCenter), dense::fmtCompactCount(r.oi));
+        p.drawText(rung(A - 64, A - 13, y0, y1), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   dense::fmtCompactCount(r.oi));
     }
     footer();
 }
@@ -385,7 +388,8 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
         p.setPen(kTextPrimary);
         p.drawText(cell(12, 103, y, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), e.code);
         p.setPen(kTextMuted);
-        p.drawText(cell(108, C1, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter), QStringLiteral("%1d").arg(e.dte));
+        p.drawText(cell(108, C1, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   QStringLiteral("%1d").arg(e.dte));
         p.setPen(deribitIvColour(e.atmIv));
         p.drawText(cell(C1 + 5, C2, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%.1f%%", e.atmIv));

@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
+#include <QDir>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -753,6 +754,47 @@ TEST_F(IndicatorWindows, TheLevelLedgersSideIsPaintedWholeInTheTradersLanguage) 
                                                           std::abs(px.blue() - side.blue()) < 120; }),
                   3)
             << "the end of " << c.word << " at x " << right;
+    }
+}
+
+// The retracement levels' labels and the caption under them read from the plot's right edge on an
+// Arabic desk, from its left edge on an English one; the labels' figures keep their order.
+TEST_F(IndicatorWindows, AnArabicDeskReadsTheRetracementLabelsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    store(QStringLiteral("AAPL"), walkBars(250));
+    FibonacciWindow w(&engine, nullptr);
+    w.resize(900, 520);
+    ASSERT_TRUE(w.hasData());
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        // A person looks at the levels the way the check saw them.
+        if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty()) {
+            QImage picture(w.size(), QImage::Format_ARGB32);
+            picture.fill(Qt::black);
+            QPainter p(&picture);
+            w.paintContentOnto(p);
+            picture.save(QDir(dir).filePath(QStringLiteral("fibonacci-%1.png").arg(arabic ? "ar" : "en")));
+        }
+        const QString caption = tr_("fib retracements · blue low · red high · magenta 50/61.8");
+        int levels = 0, captions = 0;
+        for (const testing_support::RecordedText& t : texts.texts()) {
+            const bool level = t.text.startsWith(QStringLiteral("61.8% \u2014 ")) ||
+                               t.text.startsWith(QStringLiteral("50.0% \u2014 "));
+            const bool ofCaption = t.text.trimmed().size() >= 3 && caption.contains(t.text.trimmed());
+            if (!level && !ofCaption)
+                continue;
+            (level ? levels : captions) += 1;
+            EXPECT_EQ(t.pos.x() + t.width / 2 > w.width() / 2.0, arabic) << t.text.toStdString() << " at " << t.pos.x();
+        }
+        EXPECT_EQ(levels, 2) << texts.all().join('|').toStdString();
+        EXPECT_GT(captions, 0) << texts.all().join('|').toStdString();
     }
 }
 

@@ -11,17 +11,26 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QPainter>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "HttpService.h"
+#include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
 #include "StandinService.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/scanners/BreadthScannerWindow.h"
+#include "render/tests/TextRecorder.h"
 #include "services/AuthToken.h"
 #include "shell/SymbolBus.h"
 
@@ -228,6 +237,79 @@ TEST_F(BreadthScannerTest, ThePaintedPanelTintsExtremesAndClicksPublishSymbols) 
     offline->onFetchFailed("HTTP 502");
     const QImage off = offline->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(pixelsOf(off, QRect(0, 0, offline->width(), 30), kShort, 40), 10) << "status in the short colour";
+}
+
+// The footer's note and its NH-NL count share one line: in every desk language, on the board at
+// its narrowest and on a wide one, the note stops short of the count (set smaller, then cut) and
+// a cut note shows its whole text as the tip over it.
+TEST_F(BreadthScannerTest, TheFooterNoteNeverRunsIntoItsCountInAnyLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    // A broad universe with three-figure counts, the widest the count reads.
+    QJsonArray stocks;
+    for (int i = 0; i < 503; ++i) {
+        const bool high = i % 3 == 0, low = i % 3 == 1;
+        stocks.append(QJsonObject{{"symbol", QStringLiteral("S%1").arg(i)},
+                                  {"sector", "Technology"},
+                                  {"price", high  ? 99.0
+                                            : low ? 51.0
+                                                  : 75.0},
+                                  {"fiftyTwoWeekHigh", 100.0},
+                                  {"fiftyTwoWeekLow", 50.0},
+                                  {"changePercent", -1.25}});
+    }
+    const QByteArray reply = json(QJsonObject{{"stocks", stocks}});
+    for (const LocaleInfo& locale : kLocales) {
+        setCurrentLocale(QLatin1String(locale.code));
+        for (const bool narrowest : {true, false}) {
+            auto w = makeWindow(nullptr);
+            w->resize(narrowest ? w->minimumSize() : QSize(1400, 720));
+            SCOPED_TRACE(std::string(locale.code) + " at " + std::to_string(w->width()));
+            w->show();
+            w->recompute(reply);
+            if (const QByteArray out = qgetenv("QUORVANE_BREADTH_PNG"); !out.isEmpty())
+                w->grab().save(QStringLiteral("%1-footer-%2-%3.png")
+                                   .arg(QString::fromLocal8Bit(out), QLatin1String(locale.code))
+                                   .arg(w->width()));
+            testing_support::TextRecorder recorder(w->width(), w->height());
+            {
+                QPainter p(&recorder);
+                w->render(&p);
+            }
+            // The runs on the footer's line: the count in bold, the note's pieces beside it.
+            double noteLeft = 1e9, noteRight = -1e9, countLeft = 1e9, countRight = -1e9;
+            QStringList line;
+            for (const testing_support::RecordedText& t : recorder.snapshot().texts()) {
+                if (t.pos.y() <= w->height() - 22 || t.pos.y() >= w->height() || t.text.trimmed().isEmpty())
+                    continue;
+                line << t.text;
+                const bool count = t.font.weight() >= QFont::Bold;
+                double& l = count ? countLeft : noteLeft;
+                double& r = count ? countRight : noteRight;
+                l = std::min(l, t.pos.x());
+                r = std::max(r, t.pos.x() + t.width);
+            }
+            const std::string shown = line.join(QLatin1Char('|')).toStdString();
+            ASSERT_LT(noteLeft, noteRight) << "no note on the footer's line: " << shown;
+            ASSERT_LT(countLeft, countRight) << "no count on the footer's line: " << shown;
+            EXPECT_GE(std::max(noteLeft, countLeft) - std::min(noteRight, countRight), 2.0)
+                << "note " << noteLeft << ".." << noteRight << ", count " << countLeft << ".." << countRight << ": "
+                << shown;
+            EXPECT_GE(std::min(noteLeft, countLeft), 0.0) << shown;
+            EXPECT_LE(std::max(noteRight, countRight), double(w->width())) << shown;
+            EXPECT_EQ(noteLeft > countLeft, QGuiApplication::isRightToLeft()) << "the note at the reading start";
+            // Nothing else on the board is cut or runs into its neighbour either (the title into
+            // the regime pill).
+            EXPECT_EQ(testkit::misfitRuns(testkit::paintedPage(w.get())).join(QLatin1Char('\n')).toStdString(), "");
+            if (w->footerNoteCut()) {
+                const QPoint over = w->footerNoteBox().center();
+                QHelpEvent help(QEvent::ToolTip, over, w->mapToGlobal(over));
+                QApplication::sendEvent(w.get(), &help);
+                EXPECT_EQ(QToolTip::text(), tr_("S&P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a "
+                                                "row to load · not investment advice"));
+                QToolTip::hideText();
+            }
+        }
+    }
 }
 
 TEST_F(BreadthScannerTest, ComesUpLiveAgainstTheStandin) {

@@ -21,6 +21,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
 #include "panels/world_map/tests/MapInputKit.h"
+#include "panels/world_map/MapProjection.h"
 #include "panels/world_map/tests/MapServiceKit.h"
 #include "shell/SymbolBus.h"
 
@@ -368,9 +369,10 @@ void keepSessionRun(const SkDrawnText& drawn) {
 
 } // namespace
 
-// An Arabic desk reads the sessions panel, the macro brief, the signals and a country's drawer from
-// their right edges: the titles, each city and the country's name there, the open count at the left; an
-// English desk from their left edges. The cards keep their places.
+// An Arabic desk reads the sessions panel, the macro brief, the signals, the macro strip, the quote
+// ribbon, the search and a country's drawer from their right edges: the titles, each city, the first
+// figure and the country's name there, the open count at the left; an English desk from their left
+// edges. The cards keep their places.
 TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     MapService net;
@@ -382,6 +384,7 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
         map->setOverlayForTest("sessions", true);
         map->setOverlayForTest("brief", true);
         map->setOverlayForTest("signals", true);
+        map->setOverlayForTest("ribbon", true);
         sessionRuns().clear();
         SkSetDrawnTextWatch(&keepSessionRun);
         map->renderToImage();
@@ -401,7 +404,13 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
         } cases[] = {{"MARKET SESSIONS", left, right},
                      {"London", left, right},
                      {"GLOBAL MACRO BRIEF", 10, 382},
-                     {"SIGNALS", map->width() - 256.0, map->width() - 12.0}};
+                     {"SIGNALS", map->width() - 256.0, map->width() - 12.0},
+                     // The macro strip under the header and the quote ribbon along the foot.
+                     {"US 10Y", 0, double(map->width())},
+                     {"SPX", 148, map->width() - 8.0},
+                     // The header bar and a group of the layers legend.
+                     {"WORLD MAP \u2014 GEOPOLITICAL", 0, double(map->width())},
+                     {"MARKETS", 4, 154}};
         const auto readsFrom = [&](const QString& shown, double cardLeft, double cardRight) {
             const auto it = run(shown);
             ASSERT_NE(it, sessionRuns().end()) << shown.toStdString();
@@ -410,16 +419,241 @@ TEST(WorldMapDesk, AnArabicDeskReadsTheMapsCardsFromTheirRightEdges) {
         };
         for (const auto& k : cases)
             readsFrom(tr_(k.english), k.left, k.right);
-        // A click on Brazil opens its drawer at the map's right edge, the name at the edge the
-        // drawer is read from.
+        // The search card, opened with the slash, its prompt at the edge it is read from.
+        QTest::keyClicks(map.get(), "/");
+        ASSERT_TRUE(map->searchOpen());
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map->renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        readsFrom(tr_("type a country or exchange\u2026"), (map->width() - 320) / 2.0, (map->width() + 320) / 2.0);
+        QTest::keyClick(map.get(), Qt::Key_Escape);
+        // Over Brazil its card opens beside the pointer on the side the desk reads towards, the
+        // name at the card's edge it is read from.
         float bx = 0, by = 0;
         ASSERT_TRUE(map->project(-50, -10, bx, by));
+        moveTo(*map, bx, by, false);
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map->renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        const auto brazil = run(trCountry(QStringLiteral("Brazil")));
+        ASSERT_NE(brazil, sessionRuns().end());
+        EXPECT_EQ(brazil->box.right() < bx, arabic) << "Brazil's card from " << brazil->box.left() << " to "
+                                                    << brazil->box.right() << ", the pointer at " << bx;
+        EXPECT_NEAR(arabic ? bx - 14 - brazil->box.right() : brazil->box.left() - bx - 14, 8, 3)
+            << "the name its margin in from the edge the card is read from";
+        // A click on Brazil opens its drawer at the map's right edge, the name at the edge the
+        // drawer is read from.
         clickAt(*map, bx, by);
         ASSERT_GE(map->selectedCountry(), 0);
+        float ox = 0, oy = 0;
+        ASSERT_TRUE(map->project(-30, -35, ox, oy)); // the South Atlantic: no card under the pointer
+        moveTo(*map, ox, oy, false);
         sessionRuns().clear();
         SkSetDrawnTextWatch(&keepSessionRun);
         map->renderToImage();
         SkSetDrawnTextWatch(nullptr);
         readsFrom(trCountry(QStringLiteral("Brazil")), map->width() - 286, map->width() - 14);
     }
+}
+
+namespace {
+
+// The runs of one frame, as the canvas drew them.
+std::vector<SessionRun> drawnRuns(WorldMapWindow& map, QImage* frame = nullptr) {
+    sessionRuns().clear();
+    SkSetDrawnTextWatch(&keepSessionRun);
+    const QImage image = map.renderToImage();
+    SkSetDrawnTextWatch(nullptr);
+    if (frame)
+        *frame = image;
+    return sessionRuns();
+}
+
+const SessionRun* drawnRun(const std::vector<SessionRun>& runs, const QString& shown) {
+    const std::string visual = skiaVisual(shown.toUtf8().constData());
+    const auto it =
+        std::find_if(runs.begin(), runs.end(), [&](const SessionRun& r) { return r.text.toStdString() == visual; });
+    return it == runs.end() ? nullptr : &*it;
+}
+
+// Whether a run sits nearer the right edge of [left, right] than the left one.
+bool nearerTheRight(const SessionRun& run, double left, double right) {
+    return right - run.box.right() < run.box.left() - left;
+}
+
+bool sameColour(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 &&
+           std::abs(qBlue(a) - qBlue(b)) < 24;
+}
+
+// The mean x of the pixels of row y within [x0, x1] that are `colour`; -1 when there is none.
+double meanX(const QImage& image, int y, int x0, int x1, QRgb colour) {
+    double sum = 0;
+    int n = 0;
+    for (int x = x0; x <= x1; ++x)
+        if (sameColour(image.pixel(x, y), colour)) {
+            sum += x;
+            ++n;
+        }
+    return n ? sum / n : -1;
+}
+
+} // namespace
+
+// The map's alert toasts, the hover tooltip and the time machine strip on an Arabic desk and an
+// English one. A hurricane on the map's own storm feed raises the toast as it does for a trader:
+// on an Arabic desk its colour bar, its word and its event sit at the toast's right edge and the
+// instrument at its left; the tooltip opens left of the pointer (right of it where the map ends)
+// with its bar and title at its right; the strip's button is at its right end, pointing the way
+// the day runs towards the live label at the left. Each desk's click takes what it sees drawn.
+TEST(WorldMapDesk, AnArabicDeskReadsTheToastsTooltipAndTimeMachineFromTheirRightEdges) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    constexpr qint64 kNow = 1749736800000; // 2025-06-12 14:00 UTC
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        MapService net;
+        net.answers.insert(QStringLiteral("/api/panels/world-map/storms"),
+                           R"({"storms":[{"lat":20,"lon":-150,"category":3,"name":"ALBA","wind_kt":100}]})");
+        SymbolBus bus;
+        auto map = quietMap(&bus, kNow, false, 1440, 900);
+        const double W = map->width(), H = map->height();
+
+        // The toast.
+        map->setOverlayForTest("alerts", true);
+        QImage frame;
+        std::vector<SessionRun> runs = drawnRuns(*map, &frame);
+        ASSERT_FALSE(map->toastHits().empty()) << "the hurricane raised no toast";
+        frame.save(deskShot(arabic ? "toasts-ar.png" : "toasts-en.png"));
+        const double left = (W - 300) / 2, right = left + 300;
+        // The hurricane's toast among any others the stand-in's feeds raise: its word and its
+        // instrument on the event's card.
+        const SessionRun* event = drawnRun(runs, tr_("%1 \u00B7 cat %2").arg(QStringLiteral("ALBA")).arg(3));
+        ASSERT_NE(event, nullptr);
+        const double top = event->box.top() - 18;
+        const auto onCard = [&](const QString& shown) -> const SessionRun* {
+            const std::string visual = skiaVisual(shown.toUtf8().constData());
+            for (const SessionRun& r : runs)
+                if (r.text.toStdString() == visual && r.box.top() >= top && r.box.bottom() <= top + 34)
+                    return &r;
+            return nullptr;
+        };
+        const SessionRun* word = onCard(tr_("ALERT"));
+        const SessionRun* ticker = onCard(QStringLiteral("\u2192 CL"));
+        ASSERT_TRUE(word && ticker);
+        EXPECT_EQ(nearerTheRight(*word, left, right), arabic);
+        EXPECT_EQ(nearerTheRight(*event, left, right), arabic);
+        EXPECT_EQ(nearerTheRight(*ticker, left, right), !arabic);
+        const QRgb stormRed = 0xFFEF4444;
+        EXPECT_EQ(sameColour(frame.pixel(int(right) - 2, int(top) + 17), stormRed), arabic) << "the bar at the right";
+        EXPECT_EQ(sameColour(frame.pixel(int(left) + 1, int(top) + 17), stormRed), !arabic) << "the bar at the left";
+        clickAt(*map, float(word->box.center().x()), float(word->box.center().y()));
+        EXPECT_EQ(bus.symbol(), "CL") << "a click on the toast's word loads its instrument";
+        map->setOverlayForTest("alerts", false);
+
+        // The tooltip over London, where the map is open on both sides, then with London pulled
+        // to the map's left edge.
+        map->setOverlayForTest("sessions", true);
+        map->renderToImage();
+        for (const double at : {0.0, 60.0}) {
+            SCOPED_TRACE(at);
+            if (at > 0) {
+                double mx = 0, my = 0;
+                worldmap::robinsonFrame(-0.0986, 51.5155, mx, my);
+                map->viewForTest().flatPanX = at - mx * map->view().flatScale();
+                map->renderToImage();
+            }
+            float lx = 0, ly = 0;
+            ASSERT_TRUE(map->project(-0.0986, 51.5155, lx, ly));
+            moveTo(*map, lx, ly, false);
+            ASSERT_TRUE(map->hover().hit);
+            runs = drawnRuns(*map, &frame);
+            const float* box = map->tooltipBox();
+            frame.save(deskShot(QStringLiteral("tooltip-%1-%2.png").arg(arabic ? "ar" : "en").arg(int(at))));
+            const bool leftOfPointer = box[0] + box[2] <= lx - 16 + 0.5f;
+            EXPECT_EQ(leftOfPointer, arabic && at == 0) << box[0] << " wide " << box[2] << " pointer " << lx;
+            if (!leftOfPointer)
+                EXPECT_GE(box[0], lx + 16 - 0.5f);
+            const SessionRun* title = drawnRun(runs, map->hover().title);
+            ASSERT_NE(title, nullptr) << map->hover().title.toStdString();
+            // The widest line fills the box: the title starts its margin in from the edge read from.
+            const double margin = arabic ? box[0] + box[2] - title->box.right() : title->box.left() - box[0];
+            EXPECT_NEAR(margin, 15, 3);
+            const int barX = arabic ? int(box[0] + box[2]) - 2 : int(box[0]) + 1;
+            EXPECT_TRUE(sameColour(frame.pixel(barX, int(box[1] + box[3] / 2)), map->hover().color));
+        }
+        moveTo(*map, float(W / 2), 10, false);
+        map->setOverlayForTest("sessions", false);
+        map->viewForTest().flatPanX = 0;
+
+        // The time machine, five hours back.
+        map->setTimeMachineForTest(true, kNow - 5 * 3600000LL);
+        runs = drawnRuns(*map, &frame);
+        const double stripLeft = 160, stripRight = W - 16, y = H - 19;
+        const SessionRun* readout = drawnRun(runs, QStringLiteral("T-5h00m"));
+        const SessionRun* live = drawnRun(runs, QStringLiteral("[%1]").arg(tr_("LIVE")));
+        ASSERT_TRUE(readout && live);
+        EXPECT_EQ(nearerTheRight(*live, stripLeft, stripRight), !arabic);
+        EXPECT_EQ(nearerTheRight(*readout, stripLeft, stripRight), !arabic);
+        // The button: the accent ink at the strip's end away from the live label; its tip, the
+        // widest row, lies on the side of the day that runs towards the label.
+        const QRgb accent = kAccent.rgb();
+        const int buttonFrom = arabic ? int(stripRight) - 40 : int(stripLeft), buttonTo = buttonFrom + 40;
+        const double tip = meanX(frame, int(y), buttonFrom, buttonTo, accent);
+        const double base = meanX(frame, int(y) - 4, buttonFrom, buttonTo, accent);
+        ASSERT_GT(tip, 0) << "no button at the strip's end away from the live label";
+        ASSERT_GT(base, 0);
+        EXPECT_EQ(tip < base, arabic) << "the arrow points the way the day runs";
+        clickAt(*map, float(base), float(y));
+        EXPECT_TRUE(map->timeMachinePlaying()) << "a click on the button drawn plays";
+        clickAt(*map, float(base), float(y));
+        EXPECT_FALSE(map->timeMachinePlaying());
+        // A press on the track draws the knob under it; dragged towards the live label, the
+        // strip reaches the live edge.
+        pressAt(*map, 700, float(y));
+        map->renderToImage();
+        frame = map->renderToImage();
+        const double knob = meanX(frame, int(y) - 4, 660, 740, accent);
+        EXPECT_NEAR(knob, 700, 2) << "the knob is drawn where the track was pressed";
+        moveTo(*map, float(live->box.center().x()), float(y));
+        releaseAt(*map, float(live->box.center().x()), float(y));
+        EXPECT_EQ(map->timeMachineMs(), kNow) << "towards the live label runs to the live edge";
+        clickAt(*map, float(live->box.center().x()), float(live->box.center().y()));
+        EXPECT_FALSE(map->timeMachineOn()) << "a click on the live label drawn leaves the time machine";
+        frame.save(deskShot(arabic ? "strip-ar.png" : "strip-en.png"));
+    }
+}
+
+// At the strip's live edge its readout says so beside the live label, in every desk language, and
+// the two never meet however long the words.
+TEST(WorldMapDesk, TheTimeMachinesLiveEdgeReadoutStopsShortOfTheLiveLabelInEveryLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    constexpr qint64 kNow = 1749736800000; // 2025-06-12 14:00 UTC
+    MapService net;
+    auto map = quietMap(nullptr, kNow, false, 1440, 900);
+    map->setTimeMachineForTest(true, kNow);
+    for (const LocaleInfo& locale : kLocales) {
+        SCOPED_TRACE(locale.code);
+        setCurrentLocale(QLatin1String(locale.code));
+        const std::vector<SessionRun> runs = drawnRuns(*map);
+        const SessionRun* readout = drawnRun(runs, tr_("LIVE EDGE"));
+        const SessionRun* live = drawnRun(runs, QStringLiteral("[%1]").arg(tr_("LIVE")));
+        ASSERT_TRUE(readout && live) << tr_("LIVE EDGE").toStdString();
+        const double gap =
+            std::max(readout->box.left(), live->box.left()) - std::min(readout->box.right(), live->box.right());
+        EXPECT_GE(gap, 4.0) << tr_("LIVE EDGE").toStdString() << " " << readout->box.left() << ".."
+                            << readout->box.right() << " beside " << live->box.left() << ".." << live->box.right();
+        // Both within the strip.
+        EXPECT_GE(std::min(readout->box.left(), live->box.left()), 160.0);
+        EXPECT_LE(std::max(readout->box.right(), live->box.right()), map->width() - 16.0);
+    }
+    // A click on the label where it is drawn, its left end too, leaves the time machine.
+    setCurrentLocale(QStringLiteral("fr"));
+    const std::vector<SessionRun> runs = drawnRuns(*map);
+    const SessionRun* live = drawnRun(runs, QStringLiteral("[%1]").arg(tr_("LIVE")));
+    ASSERT_NE(live, nullptr);
+    clickAt(*map, float(live->box.left() + 2), float(live->box.center().y()));
+    EXPECT_FALSE(map->timeMachineOn());
 }

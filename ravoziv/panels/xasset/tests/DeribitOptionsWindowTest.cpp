@@ -10,12 +10,15 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "LocaleScope.h"
 #include "OutsidePanelTestKit.h"
 #include "StandinOutsideSources.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/xasset/CryptoGammaLadder.h"
 #include "panels/xasset/DeribitOptionsWindow.h"
 #include "selftest/FixedClock.h"
@@ -168,6 +171,33 @@ TEST_F(DeribitTest, TheBookMatchesTheGoldensComputedApart) {
     panel->ensureContentCache(1.0);
     panel->contentCache().save(paneltest::shotPath(QStringLiteral("deribit-gamma.png")));
     EXPECT_TRUE(paneltest::paints(panel.get(), QStringLiteral("\u25b8100000"))) << "the strike nearest the forward";
+}
+
+// The strike nearest the forward carries a marker at the row's reading start that points the way
+// the gamma band reads: before the strike and pointing right on an English desk, after it at the
+// panel's right edge and pointing left on an Arabic one, where the band reads from the right.
+TEST_F(DeribitTest, TheAtTheMoneyMarkerPointsTheWayTheBandReads) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    panel->onFetched(QStringLiteral("BTC"), deribitData("deribit-book.json"));
+    ASSERT_EQ(panel->btc().ladder.status, CryptoGammaLadder::Ready);
+    const QString strike = QStringLiteral("100000");
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        const QChar right(0x25b8), left(0x25c2);
+        const testing_support::RecordedTexts texts = paneltest::recordedTexts(panel.get());
+        const auto it =
+            std::find_if(texts.texts().cbegin(), texts.texts().cend(), [&](const testing_support::RecordedText& t) {
+                return t.text.contains(right) || t.text.contains(left);
+            });
+        ASSERT_NE(it, texts.texts().cend()) << texts.all().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(it->text, arabic ? strike + left : right + strike) << it->text.toStdString();
+        EXPECT_EQ(it->pos.x() + it->width / 2 > panel->width() / 2.0, arabic) << "the strike column's side";
+        EXPECT_FALSE(paneltest::paints(panel.get(), arabic ? QString(right) : QString(left)));
+        panel->ensureContentCache(1.0);
+        panel->contentCache().save(paneltest::shotPath(arabic ? QStringLiteral("deribit-gamma-ar.png")
+                                                              : QStringLiteral("deribit-gamma-en.png")));
+    }
 }
 
 TEST_F(DeribitTest, SettlementAfterFiveMinutesAndACallsOnlyBook) {
