@@ -107,6 +107,29 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     EXPECT_EQ(m.index(1, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
 }
 
+// A price report of the price a row already shows (most of a quiet market's) repaints nothing;
+// a new price repaints its row.
+TEST(WatchlistModel, OnlyAPriceThatChangesTheRowReportsIt) {
+    WatchlistModel m;
+    int64_t now = 1000;
+    m.setClock([&] { return now; });
+    WatchlistRow es;
+    es.symbol = QStringLiteral("ES");
+    m.setRows({es});
+    QList<int> reported;
+    QObject::connect(&m, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&) { reported << from.row(); });
+    m.setLast(0, 5000.0);
+    EXPECT_EQ(reported, QList<int>{0}) << "the first price";
+    reported.clear();
+    for (int i = 0; i < 5; ++i)
+        m.setLast(0, 5000.0);
+    EXPECT_TRUE(reported.isEmpty()) << "the same price again";
+    m.setLast(0, 5000.25);
+    EXPECT_EQ(reported, QList<int>{0}) << "a new price";
+    EXPECT_EQ(m.index(0, 1).data(WatchlistModel::kRawRole).toDouble(), 5000.25);
+}
+
 TEST(WatchlistModel, TextsTintFlashAndSort) {
     WatchlistModel m;
     WatchlistRow es;
