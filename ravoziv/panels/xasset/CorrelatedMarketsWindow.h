@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QRgb>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -197,6 +198,7 @@ private:
         QString status;
         QList<double> figures;
         QStringList sectorOrder;
+        QList<QRgb> colours;
         QSize size;
         bool mirrored = false;
         bool operator==(const Chrome&) const = default;

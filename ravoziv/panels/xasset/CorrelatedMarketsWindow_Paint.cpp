@@ -141,7 +141,9 @@ void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFontMetrics& 
 
 CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
     Chrome c;
-    c.status = statusText();
+    // The panel's words and colours too: a language or theme switch redraws it whole.
+    c.status = statusText() + QLatin1Char('\n') + tr_("CORRELATED MARKETS \u2014 %1");
+    c.colours = {kBg.rgba(), kTextPrimary.rgba(), kTextMuted.rgba(), kLong.rgba(), kShort.rgba(), kAccent.rgba()};
     c.size = size();
     c.mirrored = isRightToLeft();
     PaintMeasures m;
