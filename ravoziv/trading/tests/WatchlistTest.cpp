@@ -238,6 +238,30 @@ TEST_F(WatchlistWindowTest, FirstStartMigrationAndNamedLists) {
     EXPECT_EQ(w.activeList(), QStringLiteral("Default")) << "the last list is never deleted";
 }
 
+// The columns fit their texts again after a new price, not after a fading wash, which
+// reports its row many times a second and changes no text.
+TEST_F(WatchlistWindowTest, OnlyANewTextFitsTheColumnsAgain) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES"});
+    WatchlistWindow w(nullptr);
+    QTimer* fit = nullptr;
+    for (QTimer* t : w.findChildren<QTimer*>())
+        if (t->isSingleShot() && t->interval() == 250)
+            fit = t;
+    ASSERT_NE(fit, nullptr);
+    int64_t now = 1000;
+    w.model()->setClock([&] { return now; });
+    w.model()->setLast(0, 5000.0);
+    w.model()->setLast(0, 5000.25);
+    EXPECT_TRUE(fit->isActive()) << "a new price's text";
+    fit->stop();
+    now = 1100;
+    w.model()->onFlashDecay();
+    ASSERT_TRUE(w.model()->flashTimerActive()) << "the wash fades on";
+    EXPECT_FALSE(fit->isActive()) << "a fading wash changes no text";
+}
+
 TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
     fixedNowMsRef() = 1765900800000;
     QSettings().setValue("watchlist/list_names", QStringList{"Default"});
