@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvane {
 
@@ -22,13 +23,40 @@ void PerfPanel::markContentDirty() {
     update();
 }
 
+void PerfPanel::markContentDamaged(const QRegion& region) {
+    if (region.isEmpty())
+        return;
+    m_damage += region;
+    update(region);
+}
+
+void PerfPanel::paintDamage(QPainter& painter, const QRegion&) {
+    paintContent(painter, QRect(0, 0, width(), height()));
+}
+
 void PerfPanel::ensureContentCache(qreal dpr) {
     if (!(dpr > 0))
         dpr = 1.0;
     const int w = std::max(1, static_cast<int>(std::lround(width() * dpr)));
     const int h = std::max(1, static_cast<int>(std::lround(height() * dpr)));
-    if (!m_contentDirty && m_contentCache.width() == w && m_contentCache.height() == h)
+    if (!m_contentDirty && m_contentCache.width() == w && m_contentCache.height() == h) {
+        if (m_damage.isEmpty())
+            return;
+        QPainter p(&m_contentCache);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setClipRegion(m_damage);
+        // As the whole paint starts: the damaged part cleared, then drawn over.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : m_damage)
+            p.fillRect(r, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintDamage(p, m_damage);
+        p.end();
+        m_lastRedraw = std::exchange(m_damage, QRegion());
+        ++m_regenCount;
         return;
+    }
 
     // The same pixels again when the size holds: a live panel regenerates many times a second,
     // and a new pixmap each time is a fresh allocation whose pages all fault in anew.
@@ -45,6 +73,8 @@ void PerfPanel::ensureContentCache(qreal dpr) {
         p.end();
     }
     m_contentDirty = false;
+    m_damage = QRegion();
+    m_lastRedraw = QRegion(0, 0, width(), height());
     ++m_regenCount;
 }
 

@@ -1,9 +1,10 @@
 // Base of the docked data panels: content is painted once into a cached pixmap and only
-// regenerated when marked stale or when the pixel size changes; the periodic recompute timer
-// runs only while the panel is visible, so hidden panels cost nothing.
+// regenerated when marked stale or when the pixel size changes (or only where marked damaged);
+// the periodic recompute timer runs only while the panel is visible, so hidden panels cost nothing.
 #pragma once
 
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -22,12 +23,17 @@ public:
 
     // Stale content: the next paint calls paintContent.
     void markContentDirty();
+    // Stale only inside region: the next paint redraws that part through paintDamage and keeps
+    // the rest of the cache (a flash frame that changes a row's wash and nothing else).
+    void markContentDamaged(const QRegion& region);
     // Installs the recompute work and its period; it runs only while the panel is shown.
     void startGatedRecompute(int intervalMs, std::function<void()> hook);
     bool gatedRecomputeActive() const;
 
     // Cache regenerations since construction (the self-test harness checks the cache rules with it).
     int regenCount() const { return m_regenCount; }
+    // What the last regeneration redrew: the whole panel, or the damaged part only.
+    const QRegion& lastRedraw() const { return m_lastRedraw; }
     const QPixmap& contentCache() const { return m_contentCache; }
     // Brings the cache up to date for a device pixel ratio; paintEvent uses the widget's own.
     void ensureContentCache(qreal dpr);
@@ -42,6 +48,9 @@ protected:
 
     // The subclass draws its whole content into rect = (0, 0, width, height).
     virtual void paintContent(QPainter& painter, const QRect& rect) = 0;
+    // Redraws the damaged region, the painter clipped to it; the pixels must be the ones a whole
+    // paintContent puts there. By default it is that whole paint, clipped.
+    virtual void paintDamage(QPainter& painter, const QRegion& region);
 
 private:
     void runRecomputeHook();
@@ -49,6 +58,8 @@ private:
     // Declared in destruction order: the hook goes first, then the cache.
     QPixmap m_contentCache;
     bool m_contentDirty = true;
+    QRegion m_damage;
+    QRegion m_lastRedraw;
     int m_regenCount = 0;
     QTimer* m_recomputeTimer = nullptr;
     std::function<void()> m_recomputeHook;

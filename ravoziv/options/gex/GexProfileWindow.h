@@ -18,6 +18,7 @@
 #include "chart/ChartTheme.h"
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexProfileRules.h"
+#include "options/gex/GexSessionPathLayer.h"
 #include "render/PerfPanel.h"
 
 class QMenu;
@@ -107,6 +108,8 @@ public:
     double hoverStrike() const { return m_hoverStrike; }
     bool updateHover(const QPointF& pos);
     int contentPaints() const { return m_contentPaints; }
+    // Times the session path was stroked anew rather than laid back from its kept images.
+    int sessionPathStrokes() const { return m_sessionPathLayer.strokes(); }
 
     // The layout of the last paint, for hit tests.
     QRect viewButtonRect(int view) const { return view >= 0 && view < 6 ? m_viewButtonRects[view] : QRect(); }
@@ -298,6 +301,7 @@ private:
     double m_priceLo = 0, m_priceHi = 0;
     QRectF m_symbolChipRect;
     QImage m_headerImage;
+    GexSessionPathLayer m_sessionPathLayer;
     // The per-paint layout the strike views read.
     gexprofile::PlotLayout m_layout;
 

@@ -393,18 +393,12 @@ void GexProfileWindow::paintSessionPath(QPainter& p) {
             polys.append(QList<QPointF>());
         polys.last().append(QPointF(xOf(pt.x()), yOf(pt.y())));
     }
-    p.save();
-    p.setClipRect(QRect(L.left, L.top, L.width(), L.height()));
+    polys.removeIf([](const QList<QPointF>& poly) { return poly.size() < 2; });
     const QColor halo = currentThemeRef() == Theme::Light ? kBg : QColor(0x04, 0x06, 0x0b);
-    for (const QList<QPointF>& poly : polys) {
-        if (poly.size() < 2)
-            continue;
-        p.setPen(gexViewsPen(halo, 2.6));
-        p.drawPolyline(poly.constData(), int(poly.size()));
-        p.setPen(gexViewsPen(QColor(0x45, 0xc8, 0xd8), 1.3));
-        p.drawPolyline(poly.constData(), int(poly.size()));
-    }
-    p.restore();
+    // A paint whose window and path are the last paint's (a second's tick, a new summary) lays
+    // the kept strokes back: a day of closes stroked twice costs more than the rest of the panel.
+    m_sessionPathLayer.paint(p, QRect(L.left, L.top, L.width(), L.height()), polys,
+                             {gexViewsPen(halo, 2.6), gexViewsPen(QColor(0x45, 0xc8, 0xd8), 1.3)});
 }
 
 } // namespace quorvane

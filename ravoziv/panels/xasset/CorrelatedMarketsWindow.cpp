@@ -59,7 +59,7 @@ CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus
     // paint may never come while it is hidden behind another tab, and the timer must not outlive
     // the flashes there.
     connect(m_flashTimer, &QTimer::timeout, this, [this] {
-        markContentDirty();
+        redrawChanges();
         if (!anyRowFlashing(fixedOrWallNowMs()))
             m_flashTimer->stop();
     });
@@ -326,7 +326,9 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
         r.last = price;
         r.live = true;
         followLiveChange(r);
-        changed = changed || wasLast != r.last || !wasLive || hadChange != r.hasChange || wasChange != r.changePct;
+        const bool rowChanged = wasLast != r.last || !wasLive || hadChange != r.hasChange || wasChange != r.changePct;
+        r.damaged = r.damaged || rowChanged;
+        changed = changed || rowChanged;
         storeMinute(r.symbol, now / 60000 * 60, price);
     };
     // In the order the rows are listed: the symbol, its partners, the sector funds.
@@ -341,7 +343,7 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
     if (flashed && isVisible() && !m_flashTimer->isActive())
         m_flashTimer->start();
     if (changed && !frameComing)
-        markContentDirty();
+        redrawChanges();
 }
 
 xmarket::MinuteSeries CorrelatedMarketsWindow::minuteSeriesOf(const QString& symbol) const {

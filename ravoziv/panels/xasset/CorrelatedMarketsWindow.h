@@ -6,8 +6,11 @@
 // store filled from two days of 1-minute history, the 20-second quotes and live prints.
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QList>
+#include <QRgb>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -17,7 +20,9 @@
 #include "render/PerfPanel.h"
 #include "voice/xmarket/xmarket.h"
 
+class QFontMetrics;
 class QJsonObject;
+class QRegion;
 class QTimer;
 
 namespace quorvane {
@@ -50,6 +55,12 @@ public:
         // Painted as a row by the last frame. The symbol's own figures in the header and a row
         // cut off at the panel's bottom draw no flash: their prints start no flash frames.
         mutable bool shown = false;
+        // Where the last frame drew the row, whether it drew it washed by a flash, and whether a
+        // print changed what it shows since: a frame redraws only such rows.
+        mutable int paintedY = 0;
+        mutable int paintedIndex = 0;
+        mutable bool paintedFlash = false;
+        mutable bool damaged = false;
     };
     struct MatrixCell {
         double r = 0;
@@ -127,6 +138,7 @@ private:
     // funds), worked out once per traded symbol and complex.
     const QVarLengthArray<int, 4>& rowsMatching(const QString& tradeSymbol);
     int paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing) const;
+    void paintDamage(QPainter& p, const QRegion& region) override;
 
     EngineHandle* m_engine;
     SymbolBus* m_symbolBus;
@@ -170,6 +182,33 @@ private:
         bool mirrored = false;
     };
     mutable PaintMeasures m_measures;
+    // The sector funds' breadth the second strip reads.
+    struct Breadth {
+        int up = 0, down = 0, agreeing = 0, total = 0;
+        const Row* leader = nullptr;
+        const Row* laggard = nullptr;
+    };
+    Breadth breadth() const;
+    QList<const Row*> sectorsByMove() const;
+    // The column measures every row is drawn with, for the rows' body font.
+    void measureRows(PaintMeasures& m, const QFontMetrics& body) const;
+    // Everything a frame draws outside the rows; while it holds, a changed or washed row is
+    // redrawn on its own.
+    struct Chrome {
+        QString status;
+        QList<double> figures;
+        QStringList sectorOrder;
+        QList<QRgb> colours;
+        QSize size;
+        bool mirrored = false;
+        bool operator==(const Chrome&) const = default;
+    };
+    Chrome chrome() const;
+    // A print or a flash frame: the changed and washed rows alone, or the whole panel.
+    void redrawChanges();
+    mutable QFont m_rowFont;
+    mutable Chrome m_paintedChrome;
+    mutable bool m_chromePainted = false;
 };
 
 } // namespace quorvane

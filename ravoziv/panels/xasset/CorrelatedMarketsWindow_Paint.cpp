@@ -5,10 +5,12 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -65,7 +67,153 @@ void barInBox(QPainter& p, const QRect& box, bool mirrored, Draw&& draw) {
     p.restore();
 }
 
+// The most joined minutes any row's two correlations read, which the legend counts up to.
+std::pair<int, int> joinedMinutes(const QList<CorrelatedMarketsWindow::Row>& complex,
+                                  const QList<CorrelatedMarketsWindow::Row>& sectors) {
+    int a = 0, b = 0;
+    for (const QList<CorrelatedMarketsWindow::Row>* rows : {&complex, &sectors})
+        for (const CorrelatedMarketsWindow::Row& r : *rows) {
+            a = std::max(a, r.count);
+            b = std::max(b, r.count30);
+        }
+    return {a, b};
+}
+
 } // namespace
+
+CorrelatedMarketsWindow::Breadth CorrelatedMarketsWindow::breadth() const {
+    Breadth b;
+    const auto take = [&](const Row& r) {
+        if (!r.hasChange || !sectors().contains(r.symbol))
+            return;
+        (r.changePct >= 0 ? b.up : b.down) += 1;
+        if (!b.leader || r.changePct > b.leader->changePct)
+            b.leader = &r;
+        if (!b.laggard || r.changePct < b.laggard->changePct)
+            b.laggard = &r;
+    };
+    for (const Row& r : m_complexRows)
+        take(r);
+    for (const Row& r : m_sectorRows)
+        take(r);
+    for (const Row& r : m_complexRows) {
+        if (!r.hasChange)
+            continue;
+        ++b.total;
+        if ((r.changePct >= 0) == (m_anchor.changePct >= 0))
+            ++b.agreeing;
+    }
+    return b;
+}
+
+QList<const CorrelatedMarketsWindow::Row*> CorrelatedMarketsWindow::sectorsByMove() const {
+    QList<const Row*> sorted;
+    for (const Row& r : m_sectorRows)
+        sorted.append(&r);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Row* a, const Row* b) {
+        if (a->hasChange != b->hasChange)
+            return a->hasChange;
+        if (a->changePct != b->changePct)
+            return a->changePct > b->changePct;
+        return a->symbol < b->symbol;
+    });
+    return sorted;
+}
+
+void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFontMetrics& body) const {
+    const auto measure = [&](const Row& r) {
+        if (r.hasChange) {
+            m.maxAbsChange = std::max(m.maxAbsChange, std::fabs(r.changePct));
+            if (m_anchor.hasChange)
+                m.maxAbsRel = std::max(m.maxAbsRel, std::fabs(r.changePct - m_anchor.changePct));
+        }
+        m.maxVolume = std::max(m.maxVolume, r.volume);
+        const QString price = r.last > 0 ? corrPrice(r.last) : QStringLiteral("\u2014");
+        const int dot = int(price.indexOf(QLatin1Char('.')));
+        m.intWidth = std::max(m.intWidth, body.horizontalAdvance(dot < 0 ? price : price.left(dot)));
+        m.fracWidth = std::max(m.fracWidth, dot < 0 ? 0 : body.horizontalAdvance(price.mid(dot)));
+    };
+    for (const Row& r : m_complexRows)
+        measure(r);
+    for (const Row& r : m_sectorRows)
+        measure(r);
+}
+
+CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
+    Chrome c;
+    // The panel's words and colours too: a language or theme switch redraws it whole.
+    c.status = statusText() + QLatin1Char('\n') + tr_("CORRELATED MARKETS \u2014 %1");
+    c.colours = {kBg.rgba(), kTextPrimary.rgba(), kTextMuted.rgba(), kLong.rgba(), kShort.rgba(), kAccent.rgba()};
+    c.size = size();
+    c.mirrored = isRightToLeft();
+    PaintMeasures m;
+    measureRows(m, QFontMetrics(m_rowFont));
+    const Breadth b = breadth();
+    const auto [joined, joined30] = joinedMinutes(m_complexRows, m_sectorRows);
+    const Row& a = m_anchor;
+    c.figures = {a.last,
+                 a.changePct,
+                 double(a.hasChange),
+                 double(a.live),
+                 a.open,
+                 a.prevClose,
+                 a.low,
+                 a.high,
+                 a.volume,
+                 a.avgVolume,
+                 m_dxyRow.last,
+                 m_dxyRow.changePct,
+                 double(m_dxyRow.hasChange),
+                 m_vwap,
+                 double(m_hasVwap),
+                 m_flowPct,
+                 double(m_hasFlow),
+                 m.maxAbsChange,
+                 m.maxAbsRel,
+                 m.maxVolume,
+                 double(m.intWidth),
+                 double(m.fracWidth),
+                 double(b.up),
+                 double(b.down),
+                 double(b.agreeing),
+                 double(b.total),
+                 b.leader ? b.leader->changePct : 0,
+                 b.laggard ? b.laggard->changePct : 0,
+                 double(joined),
+                 double(joined30)};
+    c.sectorOrder = {m_symbol, b.leader ? b.leader->symbol : QString(), b.laggard ? b.laggard->symbol : QString()};
+    for (const Row* r : sectorsByMove())
+        c.sectorOrder.append(r->symbol);
+    return c;
+}
+
+void CorrelatedMarketsWindow::redrawChanges() {
+    if (!m_chromePainted || chrome() != m_paintedChrome) {
+        markContentDirty();
+        return;
+    }
+    const int64_t now = fixedOrWallNowMs();
+    QRegion damage;
+    for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
+        for (const Row& r : *rows)
+            if (r.shown && (r.damaged || r.paintedFlash || r.flashUntilMs > now))
+                damage += QRect(0, r.paintedY, width(), 18);
+    markContentDamaged(damage);
+}
+
+// Each damaged band is one row's and nothing else's: the panel's ground, then the row as the
+// whole paint draws it, with the measures that paint took.
+void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
+    p.setLayoutDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    for (const QRect& r : region)
+        p.fillRect(r, kBg);
+    m_measures.nowMs = fixedOrWallNowMs();
+    bool flashing = false;
+    for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
+        for (const Row& r : *rows)
+            if (r.shown && region.intersects(QRect(0, r.paintedY, width(), 18)))
+                paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing);
+}
 
 QString CorrelatedMarketsWindow::statusText() const {
     return dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs()).text;
@@ -76,12 +224,17 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     if (y + 18 > bottomLimit)
         return y;
     row.shown = true;
+    row.paintedY = y;
+    row.paintedIndex = index;
+    row.damaged = false;
     const PaintMeasures& m = m_measures;
     const int CW = m.contentWidth;
     const int L = m.lastWidth;
     const QFont body = corrFont(p.font(), QFont::Normal, 9);
     p.setFont(body);
-    if (dense::flashRow(p, QRect(QPoint(10, y), QPoint(CW + 9, y + 17)), index, row.flashUntilMs, row.tickDir, m.nowMs))
+    row.paintedFlash =
+        dense::flashRow(p, QRect(QPoint(10, y), QPoint(CW + 9, y + 17)), index, row.flashUntilMs, row.tickDir, m.nowMs);
+    if (row.paintedFlash)
         *flashing = true;
     const QColor text = row.live ? kTextPrimary : kTextMuted;
     const bool mirrored = m.mirrored;
@@ -284,22 +437,9 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     {
         const int baseline = y + 11;
         x = 10;
-        int up = 0, down = 0;
-        const Row* leader = nullptr;
-        const Row* laggard = nullptr;
-        const auto breadth = [&](const Row& r) {
-            if (!r.hasChange || !sectors().contains(r.symbol))
-                return;
-            (r.changePct >= 0 ? up : down) += 1;
-            if (!leader || r.changePct > leader->changePct)
-                leader = &r;
-            if (!laggard || r.changePct < laggard->changePct)
-                laggard = &r;
-        };
-        for (const Row& r : m_complexRows)
-            breadth(r);
-        for (const Row& r : m_sectorRows)
-            breadth(r);
+        const Breadth b = breadth();
+        const Row* leader = b.leader;
+        const Row* laggard = b.laggard;
         struct Item {
             QString label, value;
             QColor colour;
@@ -310,9 +450,9 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
                           QStringLiteral("%1 %2").arg(numtext::number(m_dxyRow.last, 'f', 2),
                                                       corrSigned("%+.2f%%", m_dxyRow.changePct)),
                           m_dxyRow.changePct >= 0 ? kLong : kShort});
-        if (up + down > 0)
-            items.append({QStringLiteral("SECTORS"), QStringLiteral("%1\u2191 %2\u2193").arg(up).arg(down),
-                          up < down ? kShort : kLong});
+        if (b.up + b.down > 0)
+            items.append({QStringLiteral("SECTORS"), QStringLiteral("%1\u2191 %2\u2193").arg(b.up).arg(b.down),
+                          b.up < b.down ? kShort : kLong});
         if (leader)
             items.append({QStringLiteral("LEAD"),
                           QStringLiteral("%1 %2").arg(leader->symbol, corrSigned("%+.2f%%", leader->changePct)),
@@ -321,17 +461,9 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             items.append({QStringLiteral("LAG"),
                           QStringLiteral("%1 %2").arg(laggard->symbol, corrSigned("%+.2f%%", laggard->changePct)),
                           kShort});
-        int total = 0, agreeing = 0;
-        for (const Row& r : m_complexRows) {
-            if (!r.hasChange)
-                continue;
-            ++total;
-            if ((r.changePct >= 0) == (m_anchor.changePct >= 0))
-                ++agreeing;
-        }
-        if (m_anchor.hasChange && total > 0)
-            items.append({QStringLiteral("CONFIRM"), QStringLiteral("%1/%2").arg(agreeing).arg(total),
-                          2 * agreeing < total ? kAccent : kTextPrimary});
+        if (m_anchor.hasChange && b.total > 0)
+            items.append({QStringLiteral("CONFIRM"), QStringLiteral("%1/%2").arg(b.agreeing).arg(b.total),
+                          2 * b.agreeing < b.total ? kAccent : kTextPrimary});
         for (const Item& it : items) {
             if (it.value.isEmpty() || x >= CW - 10)
                 continue;
@@ -391,23 +523,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     y += 15;
 
-    const QFontMetrics bodyMetrics(body);
-    const auto measure = [&](const Row& r) {
-        if (r.hasChange) {
-            m.maxAbsChange = std::max(m.maxAbsChange, std::fabs(r.changePct));
-            if (m_anchor.hasChange)
-                m.maxAbsRel = std::max(m.maxAbsRel, std::fabs(r.changePct - m_anchor.changePct));
-        }
-        m.maxVolume = std::max(m.maxVolume, r.volume);
-        const QString price = r.last > 0 ? corrPrice(r.last) : QStringLiteral("\u2014");
-        const int dot = int(price.indexOf(QLatin1Char('.')));
-        m.intWidth = std::max(m.intWidth, bodyMetrics.horizontalAdvance(dot < 0 ? price : price.left(dot)));
-        m.fracWidth = std::max(m.fracWidth, dot < 0 ? 0 : bodyMetrics.horizontalAdvance(price.mid(dot)));
-    };
-    for (const Row& r : m_complexRows)
-        measure(r);
-    for (const Row& r : m_sectorRows)
-        measure(r);
+    measureRows(m, QFontMetrics(body));
+    m_rowFont = body;
 
     bool flashing = false;
     int index = 0;
@@ -420,16 +537,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             y = paintRow(p, r, y, index++, bottomLimit, &flashing);
     }
     if (!m_sectorRows.isEmpty() && y + 34 <= bottomLimit) {
-        QList<const Row*> sorted;
-        for (const Row& r : m_sectorRows)
-            sorted.append(&r);
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Row* a, const Row* b) {
-            if (a->hasChange != b->hasChange)
-                return a->hasChange;
-            if (a->changePct != b->changePct)
-                return a->changePct > b->changePct;
-            return a->symbol < b->symbol;
-        });
+        const QList<const Row*> sorted = sectorsByMove();
         y = dense::sectionBanner(p, 10, y + 2, CW, QStringLiteral("S&P SECTORS \u00b7 by day move"), 15) + 1;
         for (const Row* r : sorted)
             y = paintRow(p, *r, y, index++, bottomLimit, &flashing);
@@ -486,12 +594,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     if (!flashing && m_flashTimer->isActive())
         m_flashTimer->stop();
 
-    int a = 0, b = 0;
-    for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
-        for (const Row& r : *rows) {
-            a = std::max(a, r.count);
-            b = std::max(b, r.count30);
-        }
+    const auto [a, b] = joinedMinutes(m_complexRows, m_sectorRows);
     const QString suffix =
         a >= 30 && b >= 24 ? QString() : tr_(" \u2014 r %1/%2 joined min, r30 %3/%4").arg(a).arg(30).arg(b).arg(24);
     dense::legendFooter(
@@ -500,6 +603,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             "r30 30m, 1m returns%2")
             .arg(m_symbol, suffix),
         {{tr_("outperforming"), kLong}, {tr_("lagging"), kShort}}, true);
+    m_paintedChrome = chrome();
+    m_chromePainted = true;
 }
 
 } // namespace quorvane

@@ -347,7 +347,9 @@ void drawCachedText(SkCanvas* canvas, const char* text, float x, float y, const 
     canvas->drawTextBlob(drawn, x, y, paint);
 }
 
-FittedCaption fitCaption(const char* text, float room, const SkFont& font, float minScale) {
+namespace {
+
+FittedCaption fitCaptionNow(const char* text, float room, const SkFont& font, float minScale) {
     FittedCaption out{std::string(), font, 0};
     if (!text || !*text || room <= 0)
         return out;
@@ -381,6 +383,55 @@ FittedCaption fitCaption(const char* text, float room, const SkFont& font, float
     }
     out.text = std::move(shown);
     out.width = width;
+    return out;
+}
+
+// A fit is a pure function of its inputs, and the same captions are fitted frame after frame
+// (a ladder's edge markers, its header chips); one that elides measures its text with the
+// ellipsis, outside the advance tables, once per character it takes off.
+struct FitKey {
+    uint32_t typefaceId = 0;
+    float size = 0, scaleX = 1, skewX = 0;
+    uint8_t embolden = 0, subpixel = 0;
+    int32_t hinting = 0;
+    float room = 0, minScale = 0;
+    std::string text;
+    bool operator==(const FitKey&) const = default;
+};
+struct FitKeyHash {
+    size_t operator()(const FitKey& k) const noexcept {
+        size_t h = hashKey(k, k.text);
+        uint32_t bits[2] = {};
+        std::memcpy(&bits[0], &k.room, 4);
+        std::memcpy(&bits[1], &k.minScale, 4);
+        return h ^ (size_t(bits[0]) * 0x9e3779b97f4a7c15ull) ^ (size_t(bits[1]) << 1);
+    }
+};
+struct FitCache {
+    std::unordered_map<FitKey, FittedCaption, FitKeyHash> map;
+    uint64_t fitted = 0;
+};
+constexpr size_t kFitCacheMax = 512;
+thread_local canvas_detail::ThreadCache<FitCache> t_fits;
+
+} // namespace
+
+FittedCaption fitCaption(const char* text, float room, const SkFont& font, float minScale) {
+    if (!text || !*text || room <= 0)
+        return FittedCaption{std::string(), font, 0};
+    FitKey key;
+    fillFontFields(key, font);
+    key.room = room;
+    key.minScale = minScale;
+    key.text = text;
+    FitCache& cache = t_fits.get();
+    if (const auto it = cache.map.find(key); it != cache.map.end())
+        return it->second;
+    if (cache.map.size() >= kFitCacheMax)
+        cache.map.clear();
+    ++cache.fitted;
+    FittedCaption out = fitCaptionNow(text, room, font, minScale);
+    cache.map.emplace(std::move(key), out);
     return out;
 }
 
@@ -484,6 +535,7 @@ float measureAscii(const SkFont& font, const char* text, size_t length) {
 namespace skia_text_probe {
 size_t blobCacheSize() { return t_blobs.get().map.size(); }
 uint64_t blobsMade() { return t_blobs.get().made; }
+uint64_t captionsFitted() { return t_fits.get().fitted; }
 void clearBlobCache() { t_blobs.get().map.clear(); }
 void setCjkFontPaths(const std::string& scRegular, const std::string& scBold, const std::string& krRegular,
                      const std::string& krBold) {

@@ -100,6 +100,8 @@ namespace skia_text_probe {
 // Observations of the calling thread's caches, for tests and benchmarks.
 size_t blobCacheSize();
 uint64_t blobsMade();
+// Captions fitted anew rather than taken from the calling thread's fits.
+uint64_t captionsFitted();
 void clearBlobCache();
 // Replaces the four CJK resource paths (SC regular, SC bold, KR regular, KR bold); only
 // before the first CJK lookup of the process.

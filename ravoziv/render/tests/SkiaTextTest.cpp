@@ -280,3 +280,38 @@ TEST(SkiaText, AFittedCaptionKeepsToItsRoom) {
             EXPECT_NEAR(box.right(), 20 + c.room, 1.0) << c.what;
     }
 }
+
+// A caption fitted again into the same room in the same font (a ladder's edge marker, every
+// frame) is the first fit, not a second walk that measures the text once per character it
+// elides; another room, size or text is fitted anew.
+TEST(SkiaText, TheSameCaptionInTheSameRoomIsFittedOnce) {
+    const SkFont font(monoTypeface(), 9);
+    const char* caption = "Gamma Flip 5012.25";
+    const float whole = measureAscii(font, caption, std::strlen(caption));
+    const FittedCaption first = fitCaption(caption, whole * 0.4f, font);
+    ASSERT_NE(first.text, caption) << "elided";
+    const uint64_t fitted = skia_text_probe::captionsFitted();
+    for (int frame = 0; frame < 5; ++frame) {
+        const FittedCaption again = fitCaption(caption, whole * 0.4f, font);
+        EXPECT_EQ(again.text, first.text);
+        EXPECT_EQ(again.width, first.width);
+        EXPECT_EQ(again.font.getSize(), first.font.getSize());
+    }
+    EXPECT_EQ(skia_text_probe::captionsFitted(), fitted);
+    const struct {
+        const char* what;
+        const char* text;
+        float room;
+        float size;
+    } others[] = {
+        {"another room", caption, whole * 0.5f, 9},
+        {"another size", caption, whole * 0.4f, 10},
+        {"another text", "Call Wall 5040.00", whole * 0.4f, 9},
+    };
+    for (const auto& o : others) {
+        const uint64_t before = skia_text_probe::captionsFitted();
+        const FittedCaption fit = fitCaption(o.text, o.room, SkFont(monoTypeface(), o.size));
+        EXPECT_EQ(skia_text_probe::captionsFitted(), before + 1) << o.what;
+        EXPECT_LE(fit.width, o.room + 0.01f) << o.what;
+    }
+}

@@ -1,5 +1,7 @@
 #include "trading/panels/PositionsModel.h"
 
+#include "trading/panels/ColoredPnlDelegate.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
@@ -7,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -21,7 +24,6 @@ namespace quorvane {
 
 namespace {
 
-constexpr int kPosFlashMs = 320;
 constexpr int kPosFlashTickMs = 33;
 
 QColor posBySign(double v) {
@@ -42,7 +44,8 @@ QString posCString(const char* text, std::size_t cap) {
 } // namespace
 
 PositionsModel::PositionsModel(EngineHandle* engine, QObject* parent)
-    : QAbstractTableModel(parent), m_engine(engine), m_flashTimer(new QTimer(this)) {
+    : QAbstractTableModel(parent), m_engine(engine), m_flashTimer(new QTimer(this)),
+      m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     m_flashTimer->setInterval(kPosFlashTickMs);
     connect(m_flashTimer, &QTimer::timeout, this, &PositionsModel::onFlashDecay);
 }
@@ -194,16 +197,26 @@ void PositionsModel::setLast(int32_t row, double price) {
         return;
     PositionRow& r = m_rows[row];
     const double old = r.last;
+    const auto shown = [](const PositionRow& p) {
+        return std::make_tuple(p.openPnl, p.openPnlPct, p.hasMark, p.valueUnknown, p.underlying, p.delta, p.gamma,
+                               p.thetaPerDay);
+    };
+    const auto before = shown(r);
     r.last = price;
     if (r.optionKind == 0)
         r.underlying = price;
     revalue(r);
-    if (price != old) {
-        r.flashStartMs = QDateTime::currentMSecsSinceEpoch();
-        r.flashDir = price > old ? 1 : -1;
-        if (!m_flashTimer->isActive())
-            m_flashTimer->start();
+    // A report of the price the row already shows, valued as before, changes nothing painted.
+    if (price == old) {
+        if (shown(r) != before)
+            reportRow(row, 3, kColumnCount - 1, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole});
+        return;
     }
+    r.flashStartMs = m_nowMs();
+    r.flashDir = price > old ? 1 : -1;
+    r.flashAlpha = ColoredPnlDelegate::washAlpha(r.flashStartMs, r.flashStartMs, false);
+    if (!m_flashTimer->isActive())
+        m_flashTimer->start();
     reportRow(row, 3, kColumnCount - 1, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole, kFlashRole});
 }
 
@@ -261,20 +274,28 @@ int PositionsModel::appendRow(PositionRow row) {
     return at;
 }
 
+bool PositionsModel::flashTimerActive() const { return m_flashTimer->isActive(); }
+
 void PositionsModel::onFlashDecay() {
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    // As the watchlist's: a row is reported only when its wash turns a step, and a row whose
+    // wash has gone is reported once and flashes no more.
+    const int64_t now = m_nowMs();
     bool any = false;
     for (int i = 0; i < m_rows.size(); ++i) {
         PositionRow& r = m_rows[i];
         if (r.flashDir == 0)
             continue;
-        if (now - r.flashStartMs < kPosFlashMs)
+        const int alpha = ColoredPnlDelegate::washAlpha(r.flashStartMs, now, false);
+        if (alpha > 0) {
             any = true;
-        else {
+        } else {
             r.flashDir = 0;
             r.flashStartMs = 0;
         }
-        reportRow(i, 3, 5, {kFlashRole});
+        if (alpha != r.flashAlpha) {
+            r.flashAlpha = alpha;
+            reportRow(i, 3, 5, {kFlashRole});
+        }
     }
     if (!any)
         m_flashTimer->stop();

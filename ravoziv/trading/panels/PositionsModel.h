@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 class QTimer;
 
@@ -38,6 +39,7 @@ struct PositionRow {
     double thetaPerDay = 0.0;
     int64_t flashStartMs = 0;
     int32_t flashDir = 0;
+    int flashAlpha = 0; // the wash the row was last reported with
     bool brokerOwned = false;
     bool brokerPnlKnown = false;
     double brokerUnrealizedPnl = 0.0;
@@ -108,7 +110,11 @@ public:
     static QString fmtPnlDollars(double v);
     static QString fmtPnlPct(double v);
 
-private slots:
+    bool flashTimerActive() const;
+    // The clock the flash is timed by (the wall clock, which the cells' painter reads too).
+    void setClock(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
+
+public slots:
     void onFlashDecay();
 
 private:
@@ -121,6 +127,7 @@ private:
     EngineHandle* m_engine = nullptr;
     QVector<PositionRow> m_rows;
     QTimer* m_flashTimer = nullptr;
+    std::function<int64_t()> m_nowMs;
 };
 
 } // namespace quorvane

@@ -23,9 +23,11 @@ namespace quorvane {
 namespace {
 
 constexpr int kWatchColumns = 9;
-const char* const kWatchHeaders[] = {QT_TR_NOOP("Symbol"), "Last", QT_TR_NOOP("Chg"),
-                                     QT_TR_NOOP("%Chg"),   QT_TR_NOOP("Open"), QT_TR_NOOP("High"),
-                                     QT_TR_NOOP("Low"),    QT_TR_NOOP("Volm"), QT_TR_NOOP("Delta")};
+const char* const kWatchHeaders[] = {QT_TR_NOOP("Symbol"), "Last",
+                                     QT_TR_NOOP("Chg"),    QT_TR_NOOP("%Chg"),
+                                     QT_TR_NOOP("Open"),   QT_TR_NOOP("High"),
+                                     QT_TR_NOOP("Low"),    QT_TR_NOOP("Volm"),
+                                     QT_TR_NOOP("Delta")};
 
 void watchRecompute(WatchlistRow& r) {
     r.change = r.last - r.basis;
@@ -175,6 +177,13 @@ void WatchlistModel::setLast(int32_t row, double price) {
     if (row < 0 || row >= m_rows.size())
         return;
     WatchlistRow& r = m_rows[row];
+    // Most price reports repeat the price the row shows: they change nothing painted.
+    if (r.hasLast && price == r.last && r.basis > 0) {
+        const double change = r.change, changePct = r.changePct;
+        watchRecompute(r);
+        if (r.change == change && r.changePct == changePct)
+            return;
+    }
     if (r.basis <= 0)
         r.basis = price;
     const double previous = r.last;

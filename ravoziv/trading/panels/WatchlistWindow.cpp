@@ -199,10 +199,13 @@ void WatchlistWindow::buildUi() {
     fitColumns->setSingleShot(true);
     fitColumns->setInterval(250);
     connect(fitColumns, &QTimer::timeout, m_view, &QTableView::resizeColumnsToContents);
-    connect(m_proxy, &QAbstractItemModel::dataChanged, fitColumns, [fitColumns] {
-        if (!fitColumns->isActive())
-            fitColumns->start();
-    });
+    // Only a new text can change what a column needs; a fading wash reports its rows many times a
+    // second and changes no text.
+    connect(m_proxy, &QAbstractItemModel::dataChanged, fitColumns,
+            [fitColumns](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (!fitColumns->isActive() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+                    fitColumns->start();
+            });
     for (auto shape : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_proxy, shape, m_view, &QTableView::resizeColumnsToContents);
     connect(m_proxy, &QAbstractItemModel::modelReset, m_view, &QTableView::resizeColumnsToContents);
@@ -611,10 +614,9 @@ void WatchlistWindow::updateStatus() {
     }
     if (n > 0 && !live)
         count += tr_(" — sign in for futures, crypto streams free");
-    const QString when = m_lastUpdateMs < 1
-                             ? QStringLiteral("\u2014")
-                             : displayDateTime(QDateTime::fromMSecsSinceEpoch(m_lastUpdateMs, Qt::UTC))
-                                   .toString(QStringLiteral("HH:mm:ss.zzz"));
+    const QString when = m_lastUpdateMs < 1 ? QStringLiteral("\u2014")
+                                            : displayDateTime(QDateTime::fromMSecsSinceEpoch(m_lastUpdateMs, Qt::UTC))
+                                                  .toString(QStringLiteral("HH:mm:ss.zzz"));
     QString text = tr_("%1   |   as of %2   |   Ticks: %3").arg(count, when).arg(m_tickCount);
     if (!m_quoteError.isEmpty())
         text += tr_("   |   Quotes STALE — %1").arg(m_quoteError);

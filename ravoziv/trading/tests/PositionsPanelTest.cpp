@@ -159,6 +159,50 @@ TEST(PositionsModel, FlashStartsOnAChangeAndDecays) {
     EXPECT_EQ(m.rows()[0].flashDir, 0);
 }
 
+// The flash decays as the watchlist's does: a row is reported only when its wash turns a step,
+// once more when the wash has gone, then no more; a price the row already shows reports nothing.
+TEST(PositionsModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
+    PositionsModel m(nullptr);
+    int64_t now = 1000;
+    m.setClock([&] { return now; });
+    m.applyFill("ES", "BUY", 1, 5000, 50);
+    m.applyFill("NQ", "SELL", 1, 18000, 20);
+    m.setLast(0, 5000);
+    m.setLast(1, 18000);
+    m.setLast(0, 5001);
+    now = 1150;
+    m.setLast(1, 17999);
+
+    QList<int> reported;
+    QObject::connect(&m, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&) { reported << from.row(); });
+    m.setLast(1, 17999);
+    EXPECT_TRUE(reported.isEmpty()) << "the price NQ already shows";
+    const struct {
+        int64_t at;
+        QList<int> rows;
+        bool flashing;
+        const char* why;
+    } ticks[] = {
+        {1150, {0}, true, "ES has faded since its move, NQ is at its full wash"},
+        {1150, {}, true, "a second tick in the same moment changes no wash"},
+        {1151, {0, 1}, true, "a millisecond turns both washes a step"},
+        {1290, {0, 1}, true, "ES's wash is gone: reported once, its flash over"},
+        {1291, {1}, true, "ES flashes no more"},
+        {1449, {1}, false, "NQ's wash is gone and no row flashes"},
+        {1460, {}, false, "nothing left to report"},
+    };
+    for (const auto& t : ticks) {
+        now = t.at;
+        reported.clear();
+        m.onFlashDecay();
+        EXPECT_EQ(reported, t.rows) << t.why;
+        EXPECT_EQ(m.flashTimerActive(), t.flashing) << t.why;
+    }
+    EXPECT_EQ(m.rows()[0].flashDir, 0);
+    EXPECT_EQ(m.rows()[1].flashDir, 0);
+}
+
 TEST(PositionsModel, Formatters) {
     EXPECT_EQ(PositionsModel::fmtQty(0), "0");
     EXPECT_EQ(PositionsModel::fmtQty(3), "+3");

@@ -107,6 +107,29 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     EXPECT_EQ(m.index(1, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
 }
 
+// A price report of the price a row already shows (most of a quiet market's) repaints nothing;
+// a new price repaints its row.
+TEST(WatchlistModel, OnlyAPriceThatChangesTheRowReportsIt) {
+    WatchlistModel m;
+    int64_t now = 1000;
+    m.setClock([&] { return now; });
+    WatchlistRow es;
+    es.symbol = QStringLiteral("ES");
+    m.setRows({es});
+    QList<int> reported;
+    QObject::connect(&m, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&) { reported << from.row(); });
+    m.setLast(0, 5000.0);
+    EXPECT_EQ(reported, QList<int>{0}) << "the first price";
+    reported.clear();
+    for (int i = 0; i < 5; ++i)
+        m.setLast(0, 5000.0);
+    EXPECT_TRUE(reported.isEmpty()) << "the same price again";
+    m.setLast(0, 5000.25);
+    EXPECT_EQ(reported, QList<int>{0}) << "a new price";
+    EXPECT_EQ(m.index(0, 1).data(WatchlistModel::kRawRole).toDouble(), 5000.25);
+}
+
 TEST(WatchlistModel, TextsTintFlashAndSort) {
     WatchlistModel m;
     WatchlistRow es;
@@ -213,6 +236,30 @@ TEST_F(WatchlistWindowTest, FirstStartMigrationAndNamedLists) {
     EXPECT_EQ(w.currentSymbols(), (QStringList{"ES", "AAPL", "BTC-PERP"}));
     w.deleteActiveList();
     EXPECT_EQ(w.activeList(), QStringLiteral("Default")) << "the last list is never deleted";
+}
+
+// The columns fit their texts again after a new price, not after a fading wash, which
+// reports its row many times a second and changes no text.
+TEST_F(WatchlistWindowTest, OnlyANewTextFitsTheColumnsAgain) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES"});
+    WatchlistWindow w(nullptr);
+    QTimer* fit = nullptr;
+    for (QTimer* t : w.findChildren<QTimer*>())
+        if (t->isSingleShot() && t->interval() == 250)
+            fit = t;
+    ASSERT_NE(fit, nullptr);
+    int64_t now = 1000;
+    w.model()->setClock([&] { return now; });
+    w.model()->setLast(0, 5000.0);
+    w.model()->setLast(0, 5000.25);
+    EXPECT_TRUE(fit->isActive()) << "a new price's text";
+    fit->stop();
+    now = 1100;
+    w.model()->onFlashDecay();
+    ASSERT_TRUE(w.model()->flashTimerActive()) << "the wash fades on";
+    EXPECT_FALSE(fit->isActive()) << "a fading wash changes no text";
 }
 
 TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {

@@ -313,6 +313,44 @@ TEST_F(CorrelatedTest, PricesDuringAFlashWaitForItsNextFrame) {
 
 // Most prints repeat the last price: they change nothing painted, so the panel's picture is not
 // drawn again for them; a new price is.
+// A print that washes one row redraws that row's band of the picture, not the panel: the tables,
+// strips and matrix around it stay as drawn. Mid-flash and once the wash is gone, the picture is
+// the one a whole paint at that moment draws.
+TEST_F(CorrelatedTest, AFlashRedrawsOnlyItsRowAndLeavesTheWholePicture) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    const QString row = panel.complexRows().first().symbol;
+    panel.setLastTrade(row, 5000.0);
+    panel.ensureContentCache(1.0);
+    const auto wholePicture = [&] {
+        panel.markContentDirty();
+        panel.ensureContentCache(1.0);
+        return panel.contentCache().toImage();
+    };
+
+    panel.setLastTrade(row, 5000.25);
+    ASSERT_TRUE(panel.flashTimerActive());
+    panel.ensureContentCache(1.0);
+    const QRect band(0, panel.complexRows().first().paintedY, panel.width(), 18);
+    EXPECT_EQ(panel.lastRedraw(), QRegion(band)) << "the washed row alone";
+    const QImage washed = panel.contentCache().toImage();
+    EXPECT_TRUE(washed == wholePicture()) << "a washed row as the whole paint draws it";
+
+    fixedNowMsRef() += 500; // past the wash
+    const int drawn = panel.regenCount();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            panel.ensureContentCache(1.0);
+            return panel.regenCount() > drawn && !panel.flashTimerActive();
+        },
+        20000));
+    EXPECT_EQ(panel.lastRedraw(), QRegion(band)) << "the wash cleared from its row alone";
+    const QImage cleared = panel.contentCache().toImage();
+    EXPECT_FALSE(cleared == washed);
+    EXPECT_TRUE(cleared == wholePicture()) << "the flash ends on the whole picture";
+}
+
 TEST_F(CorrelatedTest, APrintAtTheSamePriceDrawsNothingAgain) {
     CorrelatedMarketsWindow panel(nullptr, nullptr);
     panel.resize(520, 640);

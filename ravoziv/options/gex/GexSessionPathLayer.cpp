@@ -1,0 +1,86 @@
+// The session path's stroke images: kept while their inputs hold, stroked anew when not.
+#include "options/gex/GexSessionPathLayer.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+bool isWhole(double v) { return v == std::floor(v); }
+
+void strokeRun(QPainter& p, const GexSessionPathLayer::Run& run, const QPen& pen) {
+    p.setPen(pen);
+    p.drawPolyline(run.constData(), int(run.size()));
+}
+
+} // namespace
+
+// Laying an image back is exact only where the stroke would blend source-over on a raster
+// device, mapped by a whole-pixel scale and offset (the images then sit on the same pixel grid).
+bool GexSessionPathLayer::keepable(const QPainter& p) {
+    const QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
+        return false;
+    const QTransform t = p.deviceTransform();
+    return t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() >= 1 && isWhole(t.m11()) &&
+           isWhole(t.dx()) && isWhole(t.dy());
+}
+
+void GexSessionPathLayer::paint(QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens) {
+    p.save();
+    p.setClipRect(clip);
+    if (!keepable(p)) {
+        m_valid = false;
+        ++m_strokes;
+        for (const Run& run : runs)
+            for (const QPen& pen : pens)
+                strokeRun(p, run, pen);
+        p.restore();
+        return;
+    }
+    if (!m_valid || m_runs != runs || m_clip != clip || m_pens != pens || m_device != p.deviceTransform())
+        restroke(p, clip, runs, pens);
+    for (const Image& image : m_images)
+        p.drawImage(image.at, image.image);
+    p.restore();
+}
+
+void GexSessionPathLayer::restroke(const QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens) {
+    ++m_strokes;
+    m_runs = runs;
+    m_clip = clip;
+    m_pens = pens;
+    m_device = p.deviceTransform();
+    m_valid = true;
+    m_images.clear();
+    const double scale = m_device.m11();
+    const double reach = std::max(pens[0].widthF(), pens[1].widthF()) + 2;
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    for (const Run& run : runs) {
+        const QRect bounds =
+            QPolygonF(run).boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect().intersected(clip);
+        if (bounds.isEmpty())
+            continue;
+        for (const QPen& pen : pens) {
+            Image kept{QImage(bounds.size() * scale, QImage::Format_ARGB32_Premultiplied), bounds.topLeft()};
+            kept.image.setDevicePixelRatio(scale);
+            kept.image.fill(Qt::transparent);
+            QPainter q(&kept.image);
+            q.setRenderHint(QPainter::Antialiasing, antialiased);
+            q.translate(-bounds.topLeft());
+            strokeRun(q, run, pen);
+            q.end();
+            m_images.append(std::move(kept));
+        }
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,51 @@
+// The gamma profile's session path as a layer: its runs stroked once into images and laid back
+// on each paint while the runs, the clip, the pens and the device are what they were.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPen>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QTransform>
+
+#include <array>
+
+class QPainter;
+
+namespace quorvane {
+
+class GexSessionPathLayer {
+public:
+    using Run = QList<QPointF>;
+    using Pens = std::array<QPen, 2>;
+
+    // Strokes each run with the first pen and then the second (a halo under a line), inside clip.
+    // Laying a kept image back gives the very pixels a stroke gives: each image holds the pen's
+    // colour times its coverage, and source-over of that premultiplied pixel is the arithmetic
+    // of the stroke's own blend.
+    void paint(QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens);
+
+    // How many times the runs were stroked anew (not laid back from the images).
+    int strokes() const { return m_strokes; }
+
+private:
+    struct Image {
+        QImage image;
+        QPoint at;
+    };
+
+    static bool keepable(const QPainter& p);
+    void restroke(const QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens);
+
+    QList<Run> m_runs;
+    QRect m_clip;
+    Pens m_pens;
+    QTransform m_device;
+    QList<Image> m_images; // run by run, first pen then second
+    bool m_valid = false;
+    int m_strokes = 0;
+};
+
+} // namespace quorvane
