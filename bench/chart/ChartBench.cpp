@@ -4,9 +4,9 @@
 // move; rasterising the chart layer on the GUI thread against adopting a background one; and a
 // drag of the chart with 200 drawings against the same drag without them; and the live path driven
 // through the event loop by a 60 Hz trade bus, in window-thread CPU per frame shown.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include <QApplication>
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include <QFont>
 #include <QImage>
 #include <QMouseEvent>
@@ -340,10 +340,10 @@ void BM_ChartLayerBackgroundAdoption(benchmark::State& state) {
     double price = b.chart->series().liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
-        const uint64_t adopted = b.chart->frameCaches().adoptedImages;
+        const uint64_t adopted = b.chart->frameCaches().adoptedImages();
         b.chart->setLastTrade(QStringLiteral("ES"), price + 0.25 * ((step++ % 8) - 4), 1, true);
         b.chart->repaint();
-        while (b.chart->frameCaches().adoptedImages == adopted && b.chart->frameCaches().asyncRasterInFlight) {
+        while (b.chart->frameCaches().adoptedImages() == adopted && b.chart->frameCaches().backgroundRasterRunning()) {
             QThreadPool::globalInstance()->waitForDone(1);
             QCoreApplication::processEvents();
         }

@@ -1,7 +1,7 @@
 // Drawings on the chart: a frame with 200 drawings of mixed kinds against the same frame without
 // them (a cold frame and the per-frame scene tail of a crosshair move), and the hit test a
 // pointer move runs over the 200 drawings' painted parts.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 // the gamma ladder and levels, the cluster bubbles and the session box; the live path of 50
 // prints and a paint; ingesting a depth book of 5,000 prices into a full heat table (the
 // eviction scan) against a 100-price book; and recording the heat picture at 2,048 prices.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartGexData.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/ChartLayerList.h"

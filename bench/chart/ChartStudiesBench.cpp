@@ -3,7 +3,7 @@
 // computing the same snapshot in place; the sub-pane and legend images hit against missed at
 // device scales 1 and 2; the option overlays recomputed per key against a cached redraw; and the
 // live update of a chart with studies against the same update of the bare chart.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>

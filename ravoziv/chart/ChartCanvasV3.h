@@ -29,6 +29,7 @@ class SkCanvas;
 namespace quorvane {
 
 class ChartDrawingTools;
+class ChartFrameCaches;
 class ChartFramePacing;
 class ChartNavigation;
 class ChartOverlays;
@@ -77,9 +78,7 @@ public:
     // What the trader sees: the bars in view (as of the last laid-out frame) and the price range
     // the plot shows.
     ChartBarsView barsInView() const final;
-    struct PriceRange {
-        double lo = 0, hi = 0;
-    };
+    using PriceRange = ChartPriceRange;
     PriceRange visiblePriceRange() const;
 
     // --- the chart's own rows of the layer list, fed for each frame (ChartOverlays.h)
@@ -131,16 +130,15 @@ public:
     Scene& scene() const final { return *m_scene; }
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
-    // The layer caches of the frame (ChartCanvasV3FrameCaches.h): the chart layer and its
+    // The layer caches of the frame (ChartFrameCaches.h): the chart layer and its
     // rasters, the base the tail is drawn over, the moving view's picture, the chrome and texts.
-    class FrameCaches;
-    FrameCaches& frameCaches() const { return *m_frameCaches; }
+    ChartFrameCaches& frameCaches() const final { return *m_frameCaches; }
     // The frame tick, the GPU switch and the frame timing with the performance box
-    // (ChartCanvasV3FramePacing.h).
-    ChartFramePacing& framePacing() const { return *m_framePacing; }
+    // (ChartFramePacing.h).
+    ChartFramePacing& framePacing() const final { return *m_framePacing; }
     // Whether the frame is composed at the widget's size: false while a resize that came close
     // on another is held back and the last frame is shown stretched over the widget meanwhile.
-    bool resizeSettled() const;
+    bool resizeSettled() const final;
     // The raster surface every CPU frame is composed into, and its resizing
     // (ChartSurface.h).
     using Surface = ChartSurface;
@@ -276,7 +274,7 @@ private:
 
     // 12. The scene and the layer caches
     std::unique_ptr<Scene> m_scene;
-    std::unique_ptr<FrameCaches> m_frameCaches;
+    std::unique_ptr<ChartFrameCaches> m_frameCaches;
 
     // 15. Studies
     std::unique_ptr<Studies> m_studies;

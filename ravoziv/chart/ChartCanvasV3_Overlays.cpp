@@ -3,7 +3,7 @@
 // and ask for a frame. What owners push onto a layer goes to the layer (`layers()`). And the
 // chart as its users reach it (Chart.h).
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartSeries.h"
 
 namespace quorvane {

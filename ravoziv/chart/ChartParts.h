@@ -1,5 +1,6 @@
 // A chart as the code that works on its parts reaches it: its components (the series, the view,
-// the scene, the navigation, the studies, the drawings, its own rows of the layer list), its
+// the scene, the navigation, the studies, the drawings, its own rows of the layer list, the frame's
+// caches and pacing), its
 // theme, and the readouts its menus open. The chart implements it; a menu, dialog or readout
 // includes this header and the headers of the components it uses, not the chart's.
 #pragma once
@@ -13,6 +14,8 @@ namespace quorvane {
 
 class ChartCanvasV3;
 class ChartDrawingTools;
+class ChartFrameCaches;
+class ChartFramePacing;
 class ChartNavigation;
 class ChartOverlays;
 class ChartScene;
@@ -34,6 +37,13 @@ public:
     virtual ChartDrawingTools& drawings() = 0;
     virtual const ChartDrawingTools& drawings() const = 0;
     virtual ChartOverlays& overlays() const = 0;
+    // The frame's caches (ChartFrameCaches.h) and its pacing (ChartFramePacing.h: the tick, the
+    // GPU switch, the frame timing).
+    virtual ChartFrameCaches& frameCaches() const = 0;
+    virtual ChartFramePacing& framePacing() const = 0;
+    // Whether the frame is composed at the widget's size: false while a resize that came close
+    // on another is held back and the last frame is shown stretched over the widget meanwhile.
+    virtual bool resizeSettled() const = 0;
     // The bars in view as of the last laid-out frame.
     virtual ChartBarsView barsInView() const = 0;
     // Asks for a frame at the next tick.

@@ -25,7 +25,7 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/grid/ChartGridPanel.h"
 #include "core/Theme.h"
 #include "core/fnv1a.h"

@@ -1,7 +1,7 @@
 // Drawing on the chart with real bars: the tools and what they ask to create, the magnet and the
 // Shift constraint, hit testing, selection and drags, the keys, the editors, and the pixels of
 // every drawing kind with its handles, badges and hover card.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "ChartMenuAccess.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"

@@ -2,7 +2,7 @@
 // heads-up box, its pixels, the counters a painted chart keeps, the summary line of a scenario,
 // and the scenario script itself (run once per process; its figures are not judged).
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "ChartTestBars.h"
 #include "TerminalWorld.h"
 #include "chart/ChartCanvasV3.h"

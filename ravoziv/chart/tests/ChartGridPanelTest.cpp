@@ -2,7 +2,7 @@
 // the studies saved for the workspace, the history it asks for, the theme it hands on, and its
 // dock on a window (the fetcher, the trade fan-out, the saved studies, the picture).
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
 #include "ShellWindows.h"
@@ -255,13 +255,13 @@ TEST_F(ChartGridPanelTest, TheSameThemeTwiceRebuildsThePanesOnce) {
     grid.setChartTheme(*light);
     for (int i = 0; i < grid.paneCount(); ++i) {
         EXPECT_EQ(grid.pane(i)->themeSignature(), light->signature()) << i;
-        EXPECT_FALSE(grid.pane(i)->frameCaches().layerRecorded) << "a new theme drops the layer " << i;
+        EXPECT_FALSE(grid.pane(i)->frameCaches().layerRecorded()) << "a new theme drops the layer " << i;
         grid.pane(i)->scene().prepareFrame();
-        ASSERT_TRUE(grid.pane(i)->frameCaches().layerRecorded);
+        ASSERT_TRUE(grid.pane(i)->frameCaches().layerRecorded());
     }
     grid.setChartTheme(*light);
     for (int i = 0; i < grid.paneCount(); ++i)
-        EXPECT_TRUE(grid.pane(i)->frameCaches().layerRecorded) << "the same theme again touches nothing " << i;
+        EXPECT_TRUE(grid.pane(i)->frameCaches().layerRecorded()) << "the same theme again touches nothing " << i;
 
     // A pane made later starts in the panel's theme.
     grid.applyTemplate(ChartGridPanel::ThreeByTwo);

@@ -1,7 +1,7 @@
 // The chart as a picture: the caption and its band, the render at twice the density, the copy
 // on the clipboard, and a screen frame composed afresh after the export.
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartScene.h"
 #include "ChartMenusFixture.h"
 #include "app/ActionTargetsRegistration.h"
@@ -104,14 +104,14 @@ TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsA
     EXPECT_FLOAT_EQ(chart->surface().raster().scale, screenScale);
     EXPECT_TRUE(chart->framePacing().isDirty());
     EXPECT_FALSE(chart->surface().presentedFromSurface());
-    EXPECT_EQ(chart->frameCaches().frameHash, 0u);
-    EXPECT_EQ(chart->frameCaches().baseKey, 0u);
-    EXPECT_FALSE(bool(chart->frameCaches().baseSnapshot));
-    EXPECT_FALSE(bool(chart->frameCaches().chartLayerImage));
+    EXPECT_EQ(chart->frameCaches().frameHash(), 0u);
+    EXPECT_EQ(chart->frameCaches().baseKey(), 0u);
+    EXPECT_FALSE(bool(chart->frameCaches().base()));
+    EXPECT_FALSE(bool(chart->frameCaches().layerImage()));
 
     const QImage screen = chart->grab().toImage();
     EXPECT_TRUE(chart->surface().presentedFromSurface());
-    EXPECT_NE(chart->frameCaches().frameHash, 0u);
+    EXPECT_NE(chart->frameCaches().frameHash(), 0u);
     EXPECT_EQ(screen.size(), chart->size() * screenScale);
     EXPECT_EQ(chart->surface().pixels().width(), int(std::lround(screenScale * chart->width())));
     menuSaveShot(shot, "chart_snapshot_render.png");

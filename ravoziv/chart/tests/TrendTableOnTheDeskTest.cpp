@@ -27,7 +27,7 @@
 #include "chart/ChartGexData.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
