@@ -2,6 +2,7 @@
 // and the screenshot hooks. The script pumps the event loop itself between its synthetic inputs,
 // so the frame tick and pool results keep running while it measures.
 #include "chart/ChartFramePacing.h"
+#include "chart/ChartCanvasV3.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
 
