@@ -70,11 +70,11 @@ public:
     const QString& symbol() const final { return m_symbol; }
     const QString& timeframe() const final { return m_timeframe; }
     const ChartTheme& chartTheme() const final { return m_theme; }
-    uint64_t themeSignature() const { return m_themeSignature; }
+    uint64_t themeSignature() const final { return m_themeSignature; }
     EngineHandle* engine() const { return m_engine; }
     // The shaped text the passes share.
     ChartShapedText& shapedText() { return m_text; }
-    bool isActive() const { return m_active; }
+    bool isActive() const final { return m_active; }
     // What the trader sees: the bars in view (as of the last laid-out frame) and the price range
     // the plot shows.
     ChartBarsView barsInView() const final;
@@ -116,7 +116,7 @@ public:
 
     // --- operations: theme (the scale and the view's reset are the view's)
     void setChartTheme(const ChartTheme& theme) final;
-    void setActive(bool on);
+    void setActive(bool on) final;
     void invalidateLayer();
 
     // --- the view (ChartView.h): the bars in view, the price scale, the plot rectangle,
@@ -206,7 +206,7 @@ public slots:
     void setHeatmapEnabled(bool on);
     void setVolumeProfileEnabled(bool on);
     void setGexEnabled(bool on);
-    void onDisplayClockChanged();
+    void onDisplayClockChanged() final;
     void refreshFrameTickInterval();
 
 public:

@@ -10,8 +10,10 @@ namespace quorvane {
 
 Chart* chartOf(ChartCanvasV3* canvas) { return canvas; }
 ChartParts* partsOf(ChartCanvasV3* canvas) { return canvas; }
+ChartParts* chartPartsIn(QWidget* widget) { return qobject_cast<ChartCanvasV3*>(widget); }
 
 Chart* makeChart(EngineHandle* engine, QWidget* parent) { return new ChartCanvasV3(engine, parent); }
+ChartParts* makeChartParts(EngineHandle* engine, QWidget* parent) { return new ChartCanvasV3(engine, parent); }
 
 void ChartCanvasV3::setPeriodLevels(const QList<ChartPeriodLevel>& levels) {
     m_periodLevels = levels;

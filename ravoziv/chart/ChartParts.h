@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+
 namespace quorvane {
 
 class ChartCanvasV3;
@@ -56,10 +58,17 @@ public:
     virtual void setEditsLevels(bool on) = 0;
     virtual int chartLinkGroup() const = 0;
     virtual void setChartLinkGroup(int group) = 0;
+    // The pane a grid has in front (its border drawn so).
+    virtual bool isActive() const = 0;
+    virtual void setActive(bool on) = 0;
+    // The display clock or its time zone changed: the time axis and the readouts draw again.
+    virtual void onDisplayClockChanged() = 0;
 
     // --- the theme every pass paints in, and the preset the trader chose for this chart
     virtual const ChartTheme& chartTheme() const = 0;
     virtual void setChartTheme(const ChartTheme& theme) = 0;
+    // The theme's signature, which every cache keys on.
+    virtual uint64_t themeSignature() const = 0;
     virtual QString themeOverrideName() const = 0;
     virtual void setThemeOverrideName(const QString& name) = 0;
 
@@ -83,5 +92,11 @@ protected:
 // or by the canvas's name (a window's member, a registry's pointer).
 inline ChartParts* partsOf(Chart* chart) { return dynamic_cast<ChartParts*>(chart); }
 ChartParts* partsOf(ChartCanvasV3* canvas);
+// The chart a widget is (a dock's widget, a record of the window's panels), null for any other.
+ChartParts* chartPartsIn(QWidget* widget);
+
+// A new chart drawing from the engine (null: none), a child of `parent`, held by its parts (the
+// docks and the grid that own one); without a parent the caller owns its widget().
+ChartParts* makeChartParts(EngineHandle* engine, QWidget* parent = nullptr);
 
 } // namespace quorvane
