@@ -117,7 +117,7 @@ public:
     // --- operations: theme (the scale and the view's reset are the view's)
     void setChartTheme(const ChartTheme& theme) final;
     void setActive(bool on) final;
-    void invalidateLayer();
+    void invalidateLayer() final;
 
     // --- the view (ChartView.h): the bars in view, the price scale, the plot rectangle,
     // the geometry pass and the mapping every pass draws with, linked crosshairs and the pointer

@@ -50,6 +50,8 @@ public:
     virtual ChartBarsView barsInView() const = 0;
     // Asks for a frame at the next tick.
     virtual void markDirty() = 0;
+    // Drops the chart layer: the next frame records it anew.
+    virtual void invalidateLayer() = 0;
     // The owner's switches the menus read: orders from the chart's chrome and the editing of
     // price levels (the primary chart's dock turns both on), and the link group (0 none, 1..5).
     virtual bool tradesFromChart() const = 0;
