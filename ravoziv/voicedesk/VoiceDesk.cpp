@@ -298,6 +298,8 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
         return;
     if (!m_router)
         return;
+    if (askAboutWhatWasNotSure(text))
+        return;
     const TranscriptRouteResult r = m_router->resolve(text);
     logFormatted(LogLevel::Info, "Voice route: heard='{}' norm='{}' matched={} id='{}' sym='{}' score={:.0f}",
                  text.toStdString(), r.normalized.toStdString(), r.matched, r.commandId.toStdString(),
@@ -345,6 +347,27 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
         return;
     }
     m_router->routeTranscript(text);
+}
+
+bool VoiceDesk::askAboutWhatWasNotSure(const QString& text) {
+    const QString notSure = m_asr ? m_asr->finalNotSure() : QString();
+    if (notSure.isEmpty())
+        return false;
+    // Only a phrase of the table as said is asked about: one the router would have to score is no
+    // request the recogniser heard, and then free speech's words go on as any sentence does.
+    const TranscriptRouteResult heard = m_router->resolve(notSure);
+    if (!heard.matched || heard.scored)
+        return false;
+    // What free speech made of the same sound is not routed: noise would run its nearest command.
+    logFormatted(LogLevel::Info, "Voice: not sure of '{}' (free speech heard '{}')", notSure.toStdString(),
+                 text.toStdString());
+    askYes(spokenRequest(heard.commandId, heard.args), [this, id = heard.commandId, args = heard.args] {
+        // The yes given is the one a command that loses work would ask for.
+        m_saidYes = true;
+        executeCommand(id, args);
+        m_saidYes = false;
+    });
+    return true;
 }
 
 void VoiceDesk::onPartialTranscript(const QString& text) {
