@@ -449,8 +449,13 @@ QString VoiceDesk::spokenCommandName(const QString& id, const QString& action) c
 QString VoiceDesk::spokenRequest(const QString& id, const QVariantMap& args) const {
     const QString action = args.value(QStringLiteral("action")).toString();
     QString said = spokenCommandName(id, action);
-    if (voicecommands::isPanelCommand(id) && action != QLatin1String("close"))
+    if (voicecommands::isPanelCommand(id) && action != QLatin1String("close")) {
+        // A panel titled by its opening ("Quant: Open Granger Causality") is asked about once
+        // with its verb, not as "open open granger causality".
+        if (said.startsWith(QLatin1String("open ")))
+            said = said.mid(5);
         said = (action == QLatin1String("focus") ? QStringLiteral("focus ") : QStringLiteral("open ")) + said;
+    }
     const QString symbol = args.value(QStringLiteral("symbol")).toString();
     if (!symbol.isEmpty() && action != QLatin1String("close"))
         said += QStringLiteral(" on ") + symbol;
@@ -484,7 +489,11 @@ bool VoiceDesk::takeYesAnswer(const QString& text) {
     if (m_awaiting.isEmpty())
         return false;
     const QString said = TranscriptRouter::normalize(text);
-    if (said == QLatin1String("yes")) {
+    // The word the trader was just asked for, heard whole by the command search but under its
+    // floor (a short "yes" after a room's noise reads as "yeast" to free speech), answers too: the
+    // question narrows what may be said, and the wait is short.
+    const QString notSure = m_asr ? TranscriptRouter::normalize(m_asr->finalNotSure()) : QString();
+    if (said == QLatin1String("yes") || notSure == QLatin1String("yes")) {
         std::function<void()> run = std::move(m_onYes);
         endYesWait(false);
         if (run)

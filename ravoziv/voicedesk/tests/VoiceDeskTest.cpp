@@ -487,7 +487,7 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
             helperframe::encode(AsrEngine::kMagic, type, desk->asr()->utteranceId(), text.toUtf8()));
         speakAll();
     };
-    enum class Answer { Yes, No, Silence, AnotherRequest };
+    enum class Answer { Yes, YesHeardNotSure, No, Silence, AnotherRequest };
     const struct {
         const char* name;
         const char* freeSpeech; // the final's words
@@ -495,6 +495,8 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
         int opened;
     } cases[] = {
         {"yes", "open pro bliss", Answer::Yes, 1},
+        // A short "yes" after a room's noise that free speech hears as "yeast".
+        {"yes heard whole but not sure", "open pro bliss", Answer::YesHeardNotSure, 1},
         {"no", "open pro bliss", Answer::No, 0},
         {"no answer within the wait", "open pro bliss", Answer::Silence, 0},
         {"another request instead", "open pro bliss", Answer::AnotherRequest, 0},
@@ -514,6 +516,10 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
         case Answer::Yes:
             frame(AsrEngine::Final, "yes");
             break;
+        case Answer::YesHeardNotSure:
+            frame(AsrEngine::NotSure, "yes");
+            frame(AsrEngine::Final, "yeast");
+            break;
         case Answer::No:
             frame(AsrEngine::Final, "no");
             break;
@@ -530,6 +536,17 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
         frame(AsrEngine::Final, "yes");
         EXPECT_EQ(opened, c.opened);
     }
+    // A panel titled by its opening is asked about with one verb.
+    CommandRegistry::instance().registerCommand(
+        Command{"view.panel.menu.probeStudy", "Quant: Open Probe Study (lead-lag)", "Quant", "", [this] { ++opened; }});
+    desk->voiceEngine()->rebuildPhraseTable();
+    opened = 0;
+    frame(AsrEngine::NotSure, "open probe study");
+    frame(AsrEngine::Final, "open pro study");
+    EXPECT_EQ(desk->awaitingYes(), "open probe study");
+    frame(AsrEngine::Final, "yes");
+    EXPECT_EQ(opened, 1);
+    CommandRegistry::instance().unregister("view.panel.menu.probeStudy");
     // A mark that is no phrase of the table as said asks nothing: the words go on as any sentence.
     MessageLog::instance().clear();
     frame(AsrEngine::NotSure, "open probe");
