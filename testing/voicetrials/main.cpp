@@ -55,6 +55,8 @@ struct Options {
     // Hands each command and sentence to another voice and speed than the default pairing: a set
     // of utterances a setting was not chosen on, from the same corpus.
     int rotate = 0;
+    // The synthesiser's take of each voice (its own small variations), for --wake.
+    int take = 0;
 };
 
 struct Heard {
@@ -236,6 +238,8 @@ int main(int argc, char** argv) {
             o.realTime = true;
         else if (a == "--rotate")
             o.rotate = std::max(0, next.toInt()), ++i;
+        else if (a == "--take")
+            o.take = std::max(0, next.toInt()), ++i;
         else if (a == "--tuning-voices")
             o.tuningVoices = true;
         else if (a == "--wake")
@@ -320,7 +324,8 @@ int main(int argc, char** argv) {
                                  "hey corvette", "hey carbon"}) {
             int woke = 0;
             QStringList heard;
-            for (const speechkit::Voice& v : voices) {
+            for (speechkit::Voice v : voices) {
+                v.take = o.take;
                 const Heard h = hear(asr, speaker.say(QString::fromUtf8(said), v), o.realTime);
                 const bool wakes = WakeWord::matchesWakePhrase(h.text);
                 woke += wakes;

@@ -227,6 +227,9 @@ int main(int argc, char** argv) {
                     if (r.command)
                         std::fprintf(stderr, "utterance %u: command \"%s\", %s\n", unsigned(current),
                                      r.heardCommand.c_str(), evidence.c_str());
+                    if (r.woke)
+                        std::fprintf(stderr, "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\")\n",
+                                     unsigned(current), r.wake.c_str(), r.heardCommand.c_str());
                     if (r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
                                      unsigned(current), r.heardCommand.c_str(), r.wake.c_str());
