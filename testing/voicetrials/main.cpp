@@ -389,14 +389,15 @@ int main(int argc, char** argv) {
             if (routedRight(r, c)) {
                 ++t.right;
                 t.rightAfterYes += routed.askedNotSure;
-                traced(noise, "command", QString::fromUtf8(c.said), v, h, r, routed.askedNotSure ? "right after a yes" : "right",
-                       reachedAs(c));
+                traced(noise, "command", QString::fromUtf8(c.said), v, h, r,
+                       routed.askedNotSure ? "right after a yes" : "right", reachedAs(c));
                 continue;
             }
             if (routed.askedNotSure) {
                 ++t.askedAnsweredNo;
                 traced(noise, "command", QString::fromUtf8(c.said), v, h, r, "asked, answered no", reachedAs(c));
-                misses << QStringLiteral("%1 | %2@%3 | \"%4\" heard as \"%5\", not sure of \"%6\" -> asked, answered no")
+                misses << QStringLiteral(
+                              "%1 | %2@%3 | \"%4\" heard as \"%5\", not sure of \"%6\" -> asked, answered no")
                               .arg(QLatin1String(speechkit::noiseName(noise)), v.name)
                               .arg(v.wpm)
                               .arg(QLatin1String(c.said), h.text, h.notSure);

@@ -228,7 +228,8 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "utterance %u: command \"%s\", %s\n", unsigned(current),
                                      r.heardCommand.c_str(), evidence.c_str());
                     if (r.woke)
-                        std::fprintf(stderr, "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\")\n",
+                        std::fprintf(stderr,
+                                     "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\")\n",
                                      unsigned(current), r.wake.c_str(), r.heardCommand.c_str());
                     if (r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",

@@ -5,7 +5,6 @@
 // ends; an ordinary sentence runs nothing and asks nothing. Each case is said to a helper that has
 // heard nothing before: the decoders adapt to the room from one utterance to the next, so only a
 // fresh one hears a case the same on every run.
-#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -132,7 +131,9 @@ TEST_F(VoiceDeskSpeakingTest, ACommandHeardNotSureUnderNoiseRunsOnlyOnItsSpokenY
     for (const auto& c : commands)
         for (Answer answer : {Answer::Yes, Answer::No, Answer::Silence}) {
             SCOPED_TRACE(std::string(c.said) + " answered " +
-                         (answer == Answer::Yes ? "yes" : answer == Answer::No ? "no" : "by silence"));
+                         (answer == Answer::Yes  ? "yes"
+                          : answer == Answer::No ? "no"
+                                                 : "by silence"));
             Desk d;
             ASSERT_TRUE(open(d)) << "the model loads";
             QSignalSpy ran(&CommandRegistry::instance(), &CommandRegistry::commandExecuted);
@@ -148,8 +149,9 @@ TEST_F(VoiceDeskSpeakingTest, ACommandHeardNotSureUnderNoiseRunsOnlyOnItsSpokenY
             EXPECT_TRUE(d.desk->awaitingYes().isEmpty());
             if (answer == Answer::Yes) {
                 EXPECT_EQ(ran.size(), 1) << "the answer was heard as \"" << heard.toStdString() << "\"";
-                if (!ran.isEmpty())
+                if (!ran.isEmpty()) {
                     EXPECT_EQ(ran.at(0).at(0).toString().toStdString(), c.runs);
+                }
             } else {
                 EXPECT_TRUE(ran.isEmpty()) << "the answer was heard as \"" << heard.toStdString() << "\"";
             }

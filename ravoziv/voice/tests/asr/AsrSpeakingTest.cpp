@@ -462,11 +462,10 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
                 const bool woke = listen(c.said, voice, c.wpm, take);
                 held += woke == c.wakes;
                 EXPECT_EQ(woke, c.wakes) << "\"" << c.said << "\" in " << voice << "@" << c.wpm << ", take " << take
-                                         << ", heard as \""
-                                         << heard.toStdString() << "\"";
+                                         << ", heard as \"" << heard.toStdString() << "\"";
             }
-            std::printf("\"%s\" in %s@%d: %s in %d of %d takes\n", c.said, voice, c.wpm,
-                        c.wakes ? "wakes" : "refused", held, kTakes);
+            std::printf("\"%s\" in %s@%d: %s in %d of %d takes\n", c.said, voice, c.wpm, c.wakes ? "wakes" : "refused",
+                        held, kTakes);
         }
 }
 
