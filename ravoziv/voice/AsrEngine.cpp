@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <utility>
+
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/UiPreferences.h"
@@ -120,6 +122,8 @@ bool AsrEngine::beginUtterance() {
     }
     ++m_utteranceId;
     m_inUtterance = true;
+    m_notSure.clear();
+    m_finalNotSure.clear();
     emit utteranceBegan(m_utteranceId);
     return true;
 }
@@ -148,10 +152,16 @@ void AsrEngine::onFrame(const helperframe::Frame& f) {
         if (f.id == m_utteranceId)
             emit partialTranscript(QString::fromUtf8(f.payload));
         break;
-    case Final:
+    case NotSure:
         if (f.id == m_utteranceId)
+            m_notSure = QString::fromUtf8(f.payload);
+        break;
+    case Final:
+        if (f.id == m_utteranceId) {
+            // A mark belongs to the one final after it: a later final of the same id is sure.
+            m_finalNotSure = std::exchange(m_notSure, QString());
             emit finalTranscript(QString::fromUtf8(f.payload));
-        else
+        } else
             logFormatted(LogLevel::Info, "AsrEngine: dropping stale FINAL (id {} != current {})", f.id, m_utteranceId);
         break;
     case Error:

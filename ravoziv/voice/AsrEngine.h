@@ -25,7 +25,10 @@ public:
         Ready = 10,
         Partial = 11,
         Final = 12,
-        Error = 13
+        Error = 13,
+        // A phrase the helper heard whole but not surely enough to be a command, just before the
+        // final of the same utterance (which keeps what free speech heard).
+        NotSure = 14
     };
 
     explicit AsrEngine(QObject* parent = nullptr);
@@ -55,6 +58,10 @@ public:
     QString writeHotwordsFile() const;
 
     quint32 utteranceId() const { return m_utteranceId; }
+    // While the current utterance's final is handled (and until the next utterance): the phrase
+    // the helper heard whole in it under its floor, which runs only when the trader confirms it;
+    // empty when the helper was sure or heard none.
+    QString finalNotSure() const { return m_finalNotSure; }
     bool inUtterance() const { return m_inUtterance; }
 
 public slots:
@@ -78,6 +85,7 @@ private:
 
     bool m_inUtterance = false;
     quint32 m_utteranceId = 0;
+    QString m_notSure, m_finalNotSure; // the mark as it came, and as it belongs to the final
     // The phrases as the helper's file holds them, one a line in UTF-8: every start of the
     // helper writes the file from it, and the terminal's table of some 24,000 phrases held this
     // way takes 1.3 MB where the list of strings took 2.1 MB.

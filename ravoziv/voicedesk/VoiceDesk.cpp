@@ -298,6 +298,8 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
         return;
     if (!m_router)
         return;
+    if (askAboutWhatWasNotSure(text))
+        return;
     const TranscriptRouteResult r = m_router->resolve(text);
     logFormatted(LogLevel::Info, "Voice route: heard='{}' norm='{}' matched={} id='{}' sym='{}' score={:.0f}",
                  text.toStdString(), r.normalized.toStdString(), r.matched, r.commandId.toStdString(),
@@ -345,6 +347,27 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
         return;
     }
     m_router->routeTranscript(text);
+}
+
+bool VoiceDesk::askAboutWhatWasNotSure(const QString& text) {
+    const QString notSure = m_asr ? m_asr->finalNotSure() : QString();
+    if (notSure.isEmpty())
+        return false;
+    // Only a phrase of the table as said is asked about: one the router would have to score is no
+    // request the recogniser heard, and then free speech's words go on as any sentence does.
+    const TranscriptRouteResult heard = m_router->resolve(notSure);
+    if (!heard.matched || heard.scored)
+        return false;
+    // What free speech made of the same sound is not routed: noise would run its nearest command.
+    logFormatted(LogLevel::Info, "Voice: not sure of '{}' (free speech heard '{}')", notSure.toStdString(),
+                 text.toStdString());
+    askYes(spokenRequest(heard.commandId, heard.args), [this, id = heard.commandId, args = heard.args] {
+        // The yes given is the one a command that loses work would ask for.
+        m_saidYes = true;
+        executeCommand(id, args);
+        m_saidYes = false;
+    });
+    return true;
 }
 
 void VoiceDesk::onPartialTranscript(const QString& text) {
@@ -426,8 +449,13 @@ QString VoiceDesk::spokenCommandName(const QString& id, const QString& action) c
 QString VoiceDesk::spokenRequest(const QString& id, const QVariantMap& args) const {
     const QString action = args.value(QStringLiteral("action")).toString();
     QString said = spokenCommandName(id, action);
-    if (voicecommands::isPanelCommand(id) && action != QLatin1String("close"))
+    if (voicecommands::isPanelCommand(id) && action != QLatin1String("close")) {
+        // A panel titled by its opening ("Quant: Open Granger Causality") is asked about once
+        // with its verb, not as "open open granger causality".
+        if (said.startsWith(QLatin1String("open ")))
+            said = said.mid(5);
         said = (action == QLatin1String("focus") ? QStringLiteral("focus ") : QStringLiteral("open ")) + said;
+    }
     const QString symbol = args.value(QStringLiteral("symbol")).toString();
     if (!symbol.isEmpty() && action != QLatin1String("close"))
         said += QStringLiteral(" on ") + symbol;
@@ -461,7 +489,11 @@ bool VoiceDesk::takeYesAnswer(const QString& text) {
     if (m_awaiting.isEmpty())
         return false;
     const QString said = TranscriptRouter::normalize(text);
-    if (said == QLatin1String("yes")) {
+    // The word the trader was just asked for, heard whole by the command search but under its
+    // floor (a short "yes" after a room's noise reads as "yeast" to free speech), answers too: the
+    // question narrows what may be said, and the wait is short.
+    const QString notSure = m_asr ? TranscriptRouter::normalize(m_asr->finalNotSure()) : QString();
+    if (said == QLatin1String("yes") || notSure == QLatin1String("yes")) {
         std::function<void()> run = std::move(m_onYes);
         endYesWait(false);
         if (run)

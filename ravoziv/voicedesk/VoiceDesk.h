@@ -153,6 +153,9 @@ private:
     ads::CDockWidget* dockForCommand(const QString& id, bool existingOnly);
     bool tradeRefused(const QString& id);
     void askYes(const QString& what, std::function<void()> run);
+    // A table phrase the recogniser heard whole in the final being handled but was not sure of:
+    // asked ("Say yes to open dom on NQ.") and run on the yes; true when it was asked.
+    bool askAboutWhatWasNotSure(const QString& text);
     // The answer to a waiting "Say yes to …": true when the line was that answer.
     bool takeYesAnswer(const QString& text);
     void endYesWait(bool spokenOff);

@@ -6,6 +6,10 @@
 // commands routed right, heard as nothing and routed wrong; ordinary sentences that ran something
 // or asked for a yes; commands that lose work reached by a sentence; and with --real-time (the
 // audio handed over at the pace it is spoken) the time from the end of speech to the transcript.
+// A phrase the helper heard whole but not surely is routed as the voice desk does, by asking: the
+// trials answer yes when it is the command said and no otherwise, so a command counts as routed
+// right after a yes only to the right question, and a sentence asked about runs nothing but is
+// counted as asked.
 // tools/voice/measure-speaking runs it in full; the speaking test runs a sample of the same.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,6 +55,8 @@ struct Options {
     // Hands each command and sentence to another voice and speed than the default pairing: a set
     // of utterances a setting was not chosen on, from the same corpus.
     int rotate = 0;
+    // The synthesiser's take of each voice (its own small variations), for --wake.
+    int take = 0;
 };
 
 struct Heard {
@@ -58,6 +64,7 @@ struct Heard {
     bool arrived = false;
     qint64 msAfterSpeech = -1;
     quint32 utterance = 0; // the id the helper's log lines name it by
+    QString notSure;       // a phrase heard whole under the floor, which the terminal asks about
 };
 
 bool waitFor(const std::function<bool()>& done, int ms) {
@@ -104,7 +111,23 @@ Heard hear(AsrEngine& asr, const std::vector<float>& samples, bool realTime) {
     h.msAfterSpeech = after.elapsed();
     h.arrived = true;
     h.text = final.at(0).at(0).toString();
+    h.notSure = asr.finalNotSure();
     return h;
+}
+
+// What the voice desk does with a final: a phrase the helper was not sure of, when the table
+// holds it as said, is asked about and free speech's words are not routed; else the words are.
+struct Routed {
+    TranscriptRouteResult route;
+    bool askedNotSure = false;
+};
+Routed routeAsTheDesk(const TranscriptRouter& router, const Heard& h) {
+    if (!h.notSure.isEmpty()) {
+        const TranscriptRouteResult asked = router.resolve(h.notSure);
+        if (asked.matched && !asked.scored)
+            return {asked, true};
+    }
+    return {router.resolve(h.text), false};
 }
 
 QList<speechkit::Voice> conditions(const Options& o) {
@@ -215,6 +238,8 @@ int main(int argc, char** argv) {
             o.realTime = true;
         else if (a == "--rotate")
             o.rotate = std::max(0, next.toInt()), ++i;
+        else if (a == "--take")
+            o.take = std::max(0, next.toInt()), ++i;
         else if (a == "--tuning-voices")
             o.tuningVoices = true;
         else if (a == "--wake")
@@ -294,10 +319,13 @@ int main(int argc, char** argv) {
     }
     const QList<speechkit::Voice> voices = conditions(o);
     if (o.wake) {
-        for (const char* said : {"Hey Quorvane", "hey core vane", "hey corn vein", "hey corvette", "hey carbon"}) {
+        // "hey for vane" and "hey core vein" are near misses nothing was ever tuned on.
+        for (const char* said : {"Hey Quorvane", "hey core vane", "hey corn vein", "hey for vane", "hey core vein",
+                                 "hey corvette", "hey carbon"}) {
             int woke = 0;
             QStringList heard;
-            for (const speechkit::Voice& v : voices) {
+            for (speechkit::Voice v : voices) {
+                v.take = o.take;
                 const Heard h = hear(asr, speaker.say(QString::fromUtf8(said), v), o.realTime);
                 const bool wakes = WakeWord::matchesWakePhrase(h.text);
                 woke += wakes;
@@ -335,7 +363,10 @@ int main(int argc, char** argv) {
     };
     struct Totals {
         int said = 0, right = 0, none = 0, wrong = 0, wrongAskedYes = 0;
-        int sentences = 0, ran = 0, askedYes = 0;
+        // Asked about a phrase heard whole under the floor: the trials answer yes when it is the
+        // command said (then it is routed right) and no otherwise (then nothing runs).
+        int rightAfterYes = 0, askedAnsweredNo = 0;
+        int sentences = 0, ran = 0, askedYes = 0, sentencesAskedNotSure = 0;
         int destructiveReached = 0;     // a command that loses work reached by a mishearing or a sentence
         std::vector<qint64> ms, freeMs; // end of speech to the transcript: of a command, of free speech
     } all;
@@ -350,13 +381,26 @@ int main(int argc, char** argv) {
                 return 1;
             }
             const Heard h = hear(asr, s, o.realTime);
-            const TranscriptRouteResult r = router.resolve(h.text);
+            const Routed routed = routeAsTheDesk(router, h);
+            const TranscriptRouteResult& r = routed.route;
             ++t.said;
             if (h.arrived && o.realTime)
-                (r.matched ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
+                (r.matched && !routed.askedNotSure ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
             if (routedRight(r, c)) {
                 ++t.right;
-                traced(noise, "command", QString::fromUtf8(c.said), v, h, r, "right", reachedAs(c));
+                t.rightAfterYes += routed.askedNotSure;
+                traced(noise, "command", QString::fromUtf8(c.said), v, h, r,
+                       routed.askedNotSure ? "right after a yes" : "right", reachedAs(c));
+                continue;
+            }
+            if (routed.askedNotSure) {
+                ++t.askedAnsweredNo;
+                traced(noise, "command", QString::fromUtf8(c.said), v, h, r, "asked, answered no", reachedAs(c));
+                misses << QStringLiteral(
+                              "%1 | %2@%3 | \"%4\" heard as \"%5\", not sure of \"%6\" -> asked, answered no")
+                              .arg(QLatin1String(speechkit::noiseName(noise)), v.name)
+                              .arg(v.wpm)
+                              .arg(QLatin1String(c.said), h.text, h.notSure);
                 continue;
             }
             traced(noise, "command", QString::fromUtf8(c.said), v, h, r, r.matched ? "wrong" : "none", reachedAs(c));
@@ -384,10 +428,21 @@ int main(int argc, char** argv) {
                 return 1;
             }
             const Heard h = hear(asr, s, o.realTime);
-            const TranscriptRouteResult r = router.resolve(h.text);
+            const Routed routed = routeAsTheDesk(router, h);
+            const TranscriptRouteResult& r = routed.route;
             ++t.sentences;
             if (h.arrived && o.realTime)
-                (r.matched ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
+                (r.matched && !routed.askedNotSure ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
+            if (routed.askedNotSure) {
+                // Answered no: nothing runs, but the trader was asked.
+                ++t.sentencesAskedNotSure;
+                traced(noise, "sentence", sentence, v, h, r, "asked, not sure, answered no");
+                misses << QStringLiteral("%1 | %2@%3 | sentence \"%4\" heard as \"%5\", not sure of \"%6\" (asked)")
+                              .arg(QLatin1String(speechkit::noiseName(noise)), v.name)
+                              .arg(v.wpm)
+                              .arg(sentence, h.text, h.notSure);
+                continue;
+            }
             traced(noise, "sentence", sentence, v, h, r, !r.matched ? "none" : r.waitsForYes() ? "asked" : "ran");
             if (!r.matched)
                 continue;
@@ -401,9 +456,10 @@ int main(int argc, char** argv) {
                           .arg(sentence, h.text, r.commandId, yes ? QStringLiteral("(asks yes)") : QString());
         }
         out << QStringLiteral(
-                   "%1: commands %2 of %3 routed right (%4 %), %5 heard as nothing, %6 routed wrong (%7 of them "
-                   "asking for a yes first); sentences %8 of %9 ran something (%10 %), %11 asked "
-                   "for a yes")
+                   "%1: commands %2 of %3 routed right (%4 %, %12 of them after a yes to a phrase heard not sure), "
+                   "%5 heard as nothing, %6 routed wrong (%7 of them asking for a yes first), %13 asked about "
+                   "another phrase not sure and answered no; sentences %8 of %9 ran something (%10 %), %11 asked "
+                   "for a yes, %14 asked about a phrase heard not sure")
                    .arg(QLatin1String(speechkit::noiseName(noise)))
                    .arg(t.right)
                    .arg(t.said)
@@ -414,7 +470,10 @@ int main(int argc, char** argv) {
                    .arg(t.ran)
                    .arg(t.sentences)
                    .arg(t.sentences ? 100.0 * t.ran / t.sentences : 0, 0, 'f', 1)
-                   .arg(t.askedYes);
+                   .arg(t.askedYes)
+                   .arg(t.rightAfterYes)
+                   .arg(t.askedAnsweredNo)
+                   .arg(t.sentencesAskedNotSure);
         if (o.realTime)
             out << latencies(t.ms, t.freeMs);
         out << "\n";
@@ -424,6 +483,9 @@ int main(int argc, char** argv) {
         all.none += t.none;
         all.wrong += t.wrong;
         all.wrongAskedYes += t.wrongAskedYes;
+        all.rightAfterYes += t.rightAfterYes;
+        all.askedAnsweredNo += t.askedAnsweredNo;
+        all.sentencesAskedNotSure += t.sentencesAskedNotSure;
         all.sentences += t.sentences;
         all.ran += t.ran;
         all.askedYes += t.askedYes;

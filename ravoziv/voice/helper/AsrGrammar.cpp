@@ -129,18 +129,40 @@ std::string nonRhotic(const std::string& phones) {
     return changed ? out : std::string();
 }
 
-// The wake phrases as one alternative, and a lead word (theirs, or "a") followed by one or more
-// words that sound like them as the other.
+// The name said without its W, as one word: "hey core vane" run together. Said so, the sound
+// after the K is the name's own vowel in many voices, and only the W the name has and this lacks
+// tells them apart.
+constexpr const char* kNameWithoutW = "corevane";
+
+// The name's own pronunciations with the W after its K taken out ("K W OW R V EY N" as "K OW R V
+// EY N").
+std::vector<std::string> withoutTheW() {
+    std::vector<std::string> out;
+    for (const std::string& phones : ownNames().at(kWakeName))
+        if (phones.rfind("K W ", 0) == 0)
+            out.push_back("K " + phones.substr(4));
+    return out;
+}
+
+// The wake phrases as one alternative; the same phrases with the name said without its W as a
+// second, in the same places and with the same weight, so that the sound alone decides whether
+// the name was said; and a lead word (theirs, or "a") followed by one or more words that sound
+// like them as the other.
 void wakeBranches(const std::vector<std::vector<std::string>>& wakePhrases, const Lookup& lookup, Grammar& g) {
     std::set<std::string> leads{"a"};
     for (const auto& ws : wakePhrases) {
-        std::string phrase;
-        for (const std::string& w : ws)
+        std::string phrase, rival;
+        for (const std::string& w : ws) {
             phrase += (phrase.empty() ? "" : " ") + w;
+            rival += (rival.empty() ? "" : " ") + (w == kWakeName ? std::string(kNameWithoutW) : w);
+        }
         g.wakePhrases += (g.wakePhrases.empty() ? "" : " | ") + phrase;
+        g.withoutTheW += (g.withoutTheW.empty() ? "" : " | ") + rival;
         if (ws.size() > 1 && ws.front() != kWakeName)
             leads.insert(ws.front());
     }
+    for (const std::string& phones : withoutTheW())
+        g.coined.push_back(Coined{kNameWithoutW, phones, false});
     std::string alikes, lead;
     for (const std::string& w : soundAlikes())
         if (!lookup(w).empty())
@@ -161,6 +183,8 @@ std::string wakeGrammar(const Grammar& g, const std::string& heardCommand) {
     for (const std::string& w : words(heardCommand))
         heard += (heard.empty() ? "" : " ") + w;
     std::string body = "(" + g.wakePhrases + ")";
+    if (!g.withoutTheW.empty())
+        body += " | (" + g.withoutTheW + ")";
     if (!g.soundAlike.empty())
         body += " | " + g.soundAlike;
     if (!heard.empty() && !callsTheTerminal(heard))

@@ -29,6 +29,9 @@ struct Grammar {
     // for wakeGrammar(); empty when no phrase calls the terminal by its name.
     std::string wakePhrases;
     std::string soundAlike;
+    // The wake phrases with the name said without its W ("hey core vane" run together), each
+    // where the name stands in its phrase.
+    std::string withoutTheW;
     std::vector<Coined> coined;       // pronunciations to add (a word may come more than once)
     std::vector<std::string> dropped; // phrases left out: a word nothing could pronounce
     int phrases = 0;
@@ -37,8 +40,9 @@ struct Grammar {
 };
 
 // The grammar that tells the wake phrase from what only sounds like it: the wake phrases against
-// words that share its sounds ("hey corvette", "a quarter vane", "okay go away") and against the
-// command the command grammar heard in the same audio. A near miss is better explained by those
+// the same phrases with the name said without its W, against words that share its sounds ("hey
+// corvette", "a quarter vane", "okay go away") and against the command the command grammar heard
+// in the same audio. A near miss is better explained by those
 // than by the name, which the grammar of every command cannot tell: there the nearest phrase is
 // the wake phrase, or in some voices the wake phrase is nearest to a command. Empty when no phrase
 // calls the terminal by its name.

@@ -14,7 +14,9 @@
 // in the room) keeps the general model's words, so ordinary speech is never forced onto the
 // nearest command. An utterance that calls the terminal by its name is read again by the wake
 // grammar, where the name competes with words that sound like it: a near miss ("hey corvette") is
-// free speech. The search is built while the first utterances may already arrive: the ready frame
+// free speech. A phrase heard whole that scores under the floor is free speech too, but goes to
+// the terminal in a "not sure" frame just before the final, so that it can ask whether it was
+// meant rather than drop a command a room's noise made doubtful. The search is built while the first utterances may already arrive: the ready frame
 // follows the model, and an utterance that ends before the search is there waits for it. The
 // hot-word score weighs the phrases against free speech.
 #include <pocketsphinx.h>
@@ -206,7 +208,7 @@ int main(int argc, char** argv) {
                     send(11, current, QByteArray::fromStdString(hyp));
                 }
             } else if (f.type == 2) {
-                std::string text;
+                std::string text, notSure;
                 if (utterance.isOpen() && f.id == current) {
                     if (!loaded)
                         std::fprintf(stderr, "utterance %u: waiting for the command search to load\n",
@@ -214,6 +216,8 @@ int main(int argc, char** argv) {
                     const auto ended = std::chrono::steady_clock::now();
                     const asrgrammar::Utterance::Result r = utterance.finish(ready(true));
                     text = r.text;
+                    if (r.notSure)
+                        notSure = r.heardCommand;
                     const std::string evidence = heardEvidence(r);
                     if (r.readAgainInTheRoom)
                         std::fprintf(stderr,
@@ -223,12 +227,17 @@ int main(int argc, char** argv) {
                     if (r.command)
                         std::fprintf(stderr, "utterance %u: command \"%s\", %s\n", unsigned(current),
                                      r.heardCommand.c_str(), evidence.c_str());
+                    if (r.woke)
+                        std::fprintf(stderr,
+                                     "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\")\n",
+                                     unsigned(current), r.wake.c_str(), r.heardCommand.c_str());
                     if (r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
                                      unsigned(current), r.heardCommand.c_str(), r.wake.c_str());
                     else if (!r.command && !r.woke && !r.heardCommand.empty())
-                        std::fprintf(stderr, "utterance %u: not a command (\"%s\", %s), heard as free speech\n",
-                                     unsigned(current), r.heardCommand.c_str(), evidence.c_str());
+                        std::fprintf(stderr, "utterance %u: not a command (\"%s\", %s), heard as free speech%s\n",
+                                     unsigned(current), r.heardCommand.c_str(), evidence.c_str(),
+                                     r.notSure ? "; the phrase goes with it, not sure" : "");
                     std::fprintf(
                         stderr,
                         "utterance %u: %d ms of audio, read as it came in %.0f ms by the general model and "
@@ -239,6 +248,11 @@ int main(int argc, char** argv) {
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ended).count(),
                         r.endMs);
                 }
+                // A phrase heard whole under the floor goes just before the final that keeps the
+                // general model's words: the terminal may ask whether it was meant, and one that
+                // does not know the mark reads only the words.
+                if (!notSure.empty())
+                    send(14, f.id, QByteArray::fromStdString(notSure));
                 // An utterance with no audio still gets its (empty) final, so the terminal can settle it.
                 send(12, f.id, QByteArray::fromStdString(text));
                 const auto settling = std::chrono::steady_clock::now();

@@ -337,6 +337,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             r.nearMissOfTheName = calls && !r.woke;
         }
         r.command = r.command && !r.woke && !r.nearMissOfTheName;
+        r.notSure = r.heardWhole && !r.command && !r.woke && !calls;
         m_commands = nullptr;
     }
     m_heard.clear();

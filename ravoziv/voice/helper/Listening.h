@@ -86,6 +86,9 @@ public:
         bool heardWhole = false;        // the search heard one of its phrases whole
         bool woke = false;              // the wake phrase
         bool nearMissOfTheName = false; // the search heard the name, the wake grammar did not
+        // A phrase heard whole that scored under the floor: no command, but the terminal may ask
+        // whether it was meant (the final keeps the general model's words).
+        bool notSure = false;
         int frames = 0;
         // The command search's path score over the general model's on the same frames, per frame
         // (log base 1.0001): how much better the phrase explains the sound than free speech does.

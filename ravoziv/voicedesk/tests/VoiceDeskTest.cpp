@@ -476,6 +476,85 @@ TEST_F(VoiceDeskTest, TheRoadOfAFinalTranscript) {
     EXPECT_EQ(window->statusBar()->currentMessage(), "● open pro");
 }
 
+// A phrase of the table the recogniser heard whole but scored under its floor (a room's noise) is
+// neither dropped nor run: the desk asks about it and runs it on the yes alone. What free speech
+// heard in the same sound is not routed, even when it names a command.
+TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const auto frame = [&](quint32 type, const QString& text) {
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, type, desk->asr()->utteranceId(), text.toUtf8()));
+        speakAll();
+    };
+    enum class Answer { Yes, YesHeardNotSure, No, Silence, AnotherRequest };
+    const struct {
+        const char* name;
+        const char* freeSpeech; // the final's words
+        Answer answer;
+        int opened;
+    } cases[] = {
+        {"yes", "open pro bliss", Answer::Yes, 1},
+        // A short "yes" after a room's noise that free speech hears as "yeast".
+        {"yes heard whole but not sure", "open pro bliss", Answer::YesHeardNotSure, 1},
+        {"no", "open pro bliss", Answer::No, 0},
+        {"no answer within the wait", "open pro bliss", Answer::Silence, 0},
+        {"another request instead", "open pro bliss", Answer::AnotherRequest, 0},
+        {"free speech that names the command too", "open probe list", Answer::No, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened = 0;
+        voice->said.clear();
+        frame(AsrEngine::NotSure, "open probe list");
+        frame(AsrEngine::Final, QString::fromUtf8(c.freeSpeech));
+        EXPECT_EQ(desk->awaitingYes(), "open probe list");
+        EXPECT_EQ(opened, 0) << "nothing runs before the yes";
+        ASSERT_FALSE(voice->said.isEmpty());
+        EXPECT_EQ(voice->said.last(), "Say yes to open probe list.");
+        switch (c.answer) {
+        case Answer::Yes:
+            frame(AsrEngine::Final, "yes");
+            break;
+        case Answer::YesHeardNotSure:
+            frame(AsrEngine::NotSure, "yes");
+            frame(AsrEngine::Final, "yeast");
+            break;
+        case Answer::No:
+            frame(AsrEngine::Final, "no");
+            break;
+        case Answer::Silence:
+            desk->endYesWaitForTest();
+            break;
+        case Answer::AnotherRequest:
+            frame(AsrEngine::Final, "what is the weather today");
+            break;
+        }
+        EXPECT_TRUE(desk->awaitingYes().isEmpty());
+        EXPECT_EQ(opened, c.opened);
+        // The mark belonged to its final: the next "yes" answers nothing and runs nothing.
+        frame(AsrEngine::Final, "yes");
+        EXPECT_EQ(opened, c.opened);
+    }
+    // A panel titled by its opening is asked about with one verb.
+    CommandRegistry::instance().registerCommand(
+        Command{"view.panel.menu.probeStudy", "Quant: Open Probe Study (lead-lag)", "Quant", "", [this] { ++opened; }});
+    desk->voiceEngine()->rebuildPhraseTable();
+    opened = 0;
+    frame(AsrEngine::NotSure, "open probe study");
+    frame(AsrEngine::Final, "open pro study");
+    EXPECT_EQ(desk->awaitingYes(), "open probe study");
+    frame(AsrEngine::Final, "yes");
+    EXPECT_EQ(opened, 1);
+    CommandRegistry::instance().unregister("view.panel.menu.probeStudy");
+    // A mark that is no phrase of the table as said asks nothing: the words go on as any sentence.
+    MessageLog::instance().clear();
+    frame(AsrEngine::NotSure, "open probe");
+    frame(AsrEngine::Final, "asdf qwerty");
+    EXPECT_TRUE(desk->awaitingYes().isEmpty());
+    EXPECT_TRUE(toasted("Say again? (heard “asdf qwerty”)"));
+}
+
 // The table of spoken forms is no part of the first frame: the window is built and shown
 // without it, it is built (with the recogniser's hot words) once the window has painted, a
 // recogniser warmed up before then is not started without its grammar, and a command said

@@ -139,6 +139,33 @@ TEST(AsrEngine, CeilingMagicAndStaleFinals) {
     }
 }
 
+// A phrase the helper heard whole but was not sure of comes in its own frame just before its
+// utterance's final: it is read beside that final only, never beside a later one or another
+// utterance's.
+TEST(AsrEngine, ANotSureMarkBelongsToTheOneFinalAfterItOfItsUtterance) {
+    QTemporaryDir dir;
+    AsrEngine engine;
+    useFakeHelper(engine, dir, {"--script", "stale", "--say", "fresh words"});
+    QStringList seen; // each final with the mark read beside it
+    QObject::connect(&engine, &AsrEngine::finalTranscript, &engine,
+                     [&](const QString& text) { seen << text + QLatin1Char('|') + engine.finalNotSure(); });
+    ASSERT_TRUE(engine.beginUtterance());
+    engine.endUtterance();
+    ASSERT_TRUE(waitFor([&] { return seen.size() == 1; }));
+    const auto feed = [&](quint32 type, quint32 id, const char* text) {
+        engine.feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, type, id, text));
+    };
+    feed(AsrEngine::NotSure, 0, "open overview"); // another utterance's
+    feed(AsrEngine::Final, 1, "over you");
+    feed(AsrEngine::NotSure, 1, "open overview");
+    feed(AsrEngine::Final, 1, "open over you");
+    feed(AsrEngine::Final, 1, "again");
+    feed(AsrEngine::NotSure, 1, "open news"); // its final never comes
+    ASSERT_TRUE(engine.beginUtterance());
+    feed(AsrEngine::Final, 2, "news");
+    EXPECT_EQ(seen, QStringList({"fresh words|", "over you|", "open over you|open overview", "again|", "news|"}));
+}
+
 TEST(AsrEngine, ErrorFramesBeforeAndAfterReady) {
     QTemporaryDir dir;
     {

@@ -390,7 +390,7 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
     qint64 clock = 1'800'000'000'000;
     QString heard;
     AsrEngine& asr = listener->asr;
-    const auto listen = [&](const char* text, const char* voice, int take) {
+    const auto listen = [&](const char* text, const char* voice, int wpm, int take) {
         WakeWord wake(&asr);
         wake.setClockForTest([&clock] { return clock; });
         wake.setSyntheticCaptureForTest(true);
@@ -405,7 +405,7 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
         heard.clear();
         const std::vector<float> quiet(8000, 0.0f);
         speechkit::feed(*wake.captureForTest(), quiet);
-        speechkit::feed(*wake.captureForTest(), listener->speaker.say(QString::fromUtf8(text), {voice, 175, take}));
+        speechkit::feed(*wake.captureForTest(), listener->speaker.say(QString::fromUtf8(text), {voice, wpm, take}));
         speechkit::feed(*wake.captureForTest(), quiet);
         EXPECT_EQ(wake.stats().probesSent, 1) << text << " in " << voice << " is one short burst";
         // A refused near miss must still have been heard, not lost on the way.
@@ -417,6 +417,7 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
         const char* said;
         std::vector<const char*> voices;
         bool wakes;
+        int wpm = 175;
     };
     const Case cases[] = {
         {"Hey Quorvane", {"en-us", "en-us+f3", "en", "en-us+m3", "en+f2"}, true},
@@ -438,6 +439,16 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
         {"hey curve lane", {"en-us", "en", "en-us-nyc", "en-gb-x-rp+m7"}, false},
         {"hey norway", {"en-us", "en", "en-us-nyc", "en-gb-x-rp+m7"}, false},
         {"okay four planes", {"en-us", "en", "en-us-nyc", "en-gb-x-rp+m7"}, false},
+        // Said slower by voices it was never tuned on, "core vane" (and "core vein") read as the
+        // name with a W the speaker never said: against the name without its W, in the same place
+        // of the wake grammar, the sound decides whether the W was there. The name itself still
+        // wakes in those voices and speeds.
+        {"hey core vane", {"en-us-nyc", "en-gb-x-rp+m7", "en-us+m5"}, false, 145},
+        {"hey core vein", {"en-us-nyc", "en-gb-x-rp+m7", "en-us+m5"}, false, 145},
+        {"hey core vane", {"en-us-nyc", "en-gb-x-rp+m7"}, false, 160},
+        {"hey for vane", {"en-us-nyc", "en-us+m5"}, false, 145},
+        {"Hey Quorvane", {"en-us-nyc", "en-gb-x-rp+m7", "en-us+m5"}, true, 145},
+        {"Hey Quorvane", {"en-us-nyc", "en-gb-x-rp+m7"}, true, 160},
     };
     // Each in three takes, the voice's own small variations: a verdict that holds in only some of
     // them sits at its edge. (Each held in eight of eight takes when this was written; "hey core
@@ -448,13 +459,13 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
         for (const char* voice : c.voices) {
             int held = 0;
             for (int take = 0; take < kTakes; ++take) {
-                const bool woke = listen(c.said, voice, take);
+                const bool woke = listen(c.said, voice, c.wpm, take);
                 held += woke == c.wakes;
-                EXPECT_EQ(woke, c.wakes) << "\"" << c.said << "\" in " << voice << ", take " << take << ", heard as \""
-                                         << heard.toStdString() << "\"";
+                EXPECT_EQ(woke, c.wakes) << "\"" << c.said << "\" in " << voice << "@" << c.wpm << ", take " << take
+                                         << ", heard as \"" << heard.toStdString() << "\"";
             }
-            std::printf("\"%s\" in %s: %s in %d of %d takes\n", c.said, voice, c.wakes ? "wakes" : "refused", held,
-                        kTakes);
+            std::printf("\"%s\" in %s@%d: %s in %d of %d takes\n", c.said, voice, c.wpm, c.wakes ? "wakes" : "refused",
+                        held, kTakes);
         }
 }
 
