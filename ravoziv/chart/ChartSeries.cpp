@@ -481,8 +481,8 @@ void ChartSeries::setLastTrades(const TradeTickList& batch) {
     std::optional<ChartFramePacing::FoldingPrints> folding;
     for (const TradeTick& t : batch) {
         if (!runSymbol || *runSymbol != t.symbol) {
-            const auto seen = std::find_if(screened.begin(), screened.end(),
-                                           [&](const auto& s) { return *s.first == t.symbol; });
+            const auto seen =
+                std::find_if(screened.begin(), screened.end(), [&](const auto& s) { return *s.first == t.symbol; });
             runSymbol = &t.symbol;
             runTaken = seen != screened.end() ? seen->second : tradeSymbolMatches(chartSymbol, t.symbol);
             if (seen == screened.end())

@@ -305,13 +305,13 @@ uint64_t srZonesKey(const studies::SrZonesStudy& st) {
 
 uint64_t sessionLevelsKey(const StudyOverlayFrame& f, const studies::SessionLevelsStudy& st) {
     FrameKey k;
-    const double levels[] = {st.priorHigh,    st.priorLow,    st.priorClose, st.dayOpen, st.londonHigh,
-                             st.londonLow,    st.londonOpen,  st.asianHigh,  st.asianLow, st.midnightOpen,
-                             st.overnightHigh, st.overnightLow, st.ibHigh,   st.ibLow};
+    const double levels[] = {st.priorHigh,     st.priorLow,     st.priorClose, st.dayOpen,  st.londonHigh,
+                             st.londonLow,     st.londonOpen,   st.asianHigh,  st.asianLow, st.midnightOpen,
+                             st.overnightHigh, st.overnightLow, st.ibHigh,     st.ibLow};
     for (const double v : levels)
         k.addD(v);
-    const bool flags[] = {st.hasPriorDay,    st.hasDayOpen,   st.hasLondon,    st.hasAsian,      st.hasMidnight,
-                          st.hasOvernight,   st.hasIb,        st.wantPriorDay(), st.wantLondon(), st.wantAsian(),
+    const bool flags[] = {st.hasPriorDay,    st.hasDayOpen,      st.hasLondon,      st.hasAsian,     st.hasMidnight,
+                          st.hasOvernight,   st.hasIb,           st.wantPriorDay(), st.wantLondon(), st.wantAsian(),
                           st.wantMidnight(), st.wantOvernight(), st.wantIb()};
     uint64_t bits = 0;
     for (const bool b : flags)

@@ -289,7 +289,8 @@ TEST_F(ChartGridPanelTest, ABatchOfSymbolsNoPaneShowsLeavesThePanesPrintPacingAl
         grid.pane(i)->framePacing().noteDirty();
         grid.pane(i)->framePacing().clearPrintedSinceTickForTest();
     }
-    grid.onLiveTrades({TradeTick{QStringLiteral("CL"), 71.5, 2, false, 0}, TradeTick{QStringLiteral("GC"), 2400, 1, true, 0},
+    grid.onLiveTrades({TradeTick{QStringLiteral("CL"), 71.5, 2, false, 0},
+                       TradeTick{QStringLiteral("GC"), 2400, 1, true, 0},
                        TradeTick{QStringLiteral("CL"), 71.25, 1, true, 0}});
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(grid.pane(i)->symbol().toStdString());

@@ -170,9 +170,9 @@ TEST_F(ChartStudyTest, APrintThatMovesNothingAPlotCoveringStudyDrawsLeavesTheChr
         const char* type;
         bool drawnAboutThePrice;
     };
-    const Case cases[] = {{"swings", false},  {"srzones", false}, {"sessions", false}, {"cone", false},
-                          {"algocone", false}, {"greeks", false},  {"sigma", true},     {"rr", true},
-                          {"payoff", true}};
+    const Case cases[] = {{"swings", false}, {"srzones", false},  {"sessions", false},
+                          {"cone", false},   {"algocone", false}, {"greeks", false},
+                          {"sigma", true},   {"rr", true},        {"payoff", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         auto chart = loadedChart(2000);

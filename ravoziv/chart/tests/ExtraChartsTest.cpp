@@ -218,9 +218,9 @@ TEST_F(ExtraChartsTest, ABatchOfOtherSymbolsLeavesAnExtraChartsPrintPacingAlone)
 
     chart->framePacing().noteDirty();
     chart->framePacing().clearPrintedSinceTickForTest();
-    emit core.feed()->tradeBus()->tradesReceived(
-        {TradeTick{QStringLiteral("NQZ5"), 21000.25, 1, true, 0}, TradeTick{QStringLiteral("CL"), 71.5, 2, false, 0},
-         TradeTick{QStringLiteral("NQZ5"), 21000.5, 1, true, 0}});
+    emit core.feed()->tradeBus()->tradesReceived({TradeTick{QStringLiteral("NQZ5"), 21000.25, 1, true, 0},
+                                                  TradeTick{QStringLiteral("CL"), 71.5, 2, false, 0},
+                                                  TradeTick{QStringLiteral("NQZ5"), 21000.5, 1, true, 0}});
     settleEvents();
     EXPECT_FALSE(chart->framePacing().printedSinceTick());
     EXPECT_TRUE(chart->series().tape().tapePrints().empty());
