@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "orderflow/LadderWidget.h"
 
 namespace quorvane::testkit {
@@ -13,8 +13,8 @@ namespace quorvane::testkit {
 namespace {
 
 bool panelsSettled(const QWidget& window) {
-    for (const ChartCanvasV3* chart : window.findChildren<ChartCanvasV3*>())
-        if (chart->isVisible() && !chart->resizeSettled())
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (const ChartParts* chart = chartPartsIn(widget); chart && widget->isVisible() && !chart->resizeSettled())
             return false;
     for (const LadderWidget* ladder : window.findChildren<LadderWidget*>())
         if (ladder->isVisible() && !ladder->resizeSettled())

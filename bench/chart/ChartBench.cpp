@@ -4,9 +4,9 @@
 // move; rasterising the chart layer on the GUI thread against adopting a background one; and a
 // drag of the chart with 200 drawings against the same drag without them; and the live path driven
 // through the event loop by a 60 Hz trade bus, in window-thread CPU per frame shown.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include <QApplication>
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include <QFont>
 #include <QImage>
 #include <QMouseEvent>
@@ -25,7 +25,7 @@
 #include <thread>
 
 #include "ChartBenchKit.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
@@ -47,13 +47,15 @@ constexpr int kW = 1600, kH = 900, kBars = 5000;
 // One chart showing every one of its 5,000 bars (1 px slots) in a 1600 x 900 widget.
 struct BenchChart {
     EngineHandle engine;
-    std::unique_ptr<ChartCanvasV3> chart;
+    std::unique_ptr<OwnedChart> chartOwner;
+    ChartParts* chart = nullptr;
     BenchChart() {
         chartbench::ensureApp();
         qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
-        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chartOwner = std::make_unique<OwnedChart>(&engine);
+        chart = chartOwner->get();
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
-        chart->resize(kW, kH);
+        chart->widget()->resize(kW, kH);
         chart->setTimeframe("1m");
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kBars));
         while (chart->series().barCountForTest() == 0)
@@ -62,12 +64,12 @@ struct BenchChart {
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
         chart->view().setPointerForTest(900, 400);
-        chart->show();
+        chart->widget()->show();
         // The offscreen window is exposed by the event loop; paint once so fonts, surfaces and
         // caches are warm before anything is measured.
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->repaint();
+        chart->widget()->repaint();
         chart->scene().renderSceneToImage();
         saveShots();
     }
@@ -83,23 +85,23 @@ struct BenchChart {
         };
         chart->series().invalidateData();
         save(chart->scene().renderSceneToImage(), "cold");
-        chart->repaint();
-        save(chart->grab().toImage(), "screen");
+        chart->widget()->repaint();
+        save(chart->widget()->grab().toImage(), "screen");
         TradeTickList batch;
         for (int i = 0; i < 50; ++i)
             batch.append(
                 TradeTick{QStringLiteral("ES"), chart->series().liveBar().formingBar().realClose + 0.25 * (i % 8 - 4), 1, i % 2 == 0, 0});
         chart->setLastTrades(batch);
-        chart->repaint();
-        save(chart->grab().toImage(), "live");
+        chart->widget()->repaint();
+        save(chart->widget()->grab().toImage(), "live");
         chart->view().setPointerForTest(611, 420);
-        chart->repaint(chart->framePacing().cursorDamageRegion());
-        save(chart->grab().toImage(), "crosshair");
-        chart->series().setChartType(ChartCanvasV3::ChartType::Area);
+        chart->widget()->repaint(chart->framePacing().cursorDamageRegion());
+        save(chart->widget()->grab().toImage(), "crosshair");
+        chart->series().setChartType(ChartType::Area);
         save(chart->scene().renderSceneToImage(), "area");
-        chart->series().setChartType(ChartCanvasV3::ChartType::Candles);
+        chart->series().setChartType(ChartType::Candles);
         chart->view().setPointerForTest(900, 400);
-        chart->repaint();
+        chart->widget()->repaint();
     }
 };
 
@@ -244,7 +246,7 @@ void BM_ChartLivePath(benchmark::State& state) {
         for (TradeTick& t : batch)
             t.price = price + 0.25 * ((step++ % 8) - 4);
         b.chart->setLastTrades(batch);
-        b.chart->repaint();
+        b.chart->widget()->repaint();
     }
 }
 BENCHMARK(BM_ChartLivePath)->Unit(benchmark::kMicrosecond);
@@ -274,8 +276,10 @@ double threadCpuMs() {
 void BM_ChartLiveThroughTheEventLoop(benchmark::State& state) {
     BenchChart& b = benchChart();
     TradeBus bus(60, 131072);
-    QObject::connect(&bus, &TradeBus::tradesReceived, b.chart.get(), &ChartCanvasV3::setLastTrades,
-                     Qt::QueuedConnection);
+    ChartParts* const shown = b.chart;
+    QObject::connect(
+        &bus, &TradeBus::tradesReceived, shown->widget(), [shown](const TradeTickList& batch) { shown->setLastTrades(batch); },
+        Qt::QueuedConnection);
     const double price = b.chart->series().liveBar().formingBar().realClose;
     std::atomic<bool> feeding{true};
     std::thread feed([&] {
@@ -288,7 +292,7 @@ void BM_ChartLiveThroughTheEventLoop(benchmark::State& state) {
         }
     });
     PaintCount count;
-    b.chart->installEventFilter(&count);
+    b.chart->widget()->installEventFilter(&count);
     double frames = 0, cpu = 0;
     for (auto _ : state) {
         const int paints = count.paints;
@@ -305,7 +309,7 @@ void BM_ChartLiveThroughTheEventLoop(benchmark::State& state) {
     feeding.store(false, std::memory_order_relaxed);
     feed.join();
     QCoreApplication::processEvents(); // the last batch's queued call, while the bus still exists
-    b.chart->removeEventFilter(&count);
+    b.chart->widget()->removeEventFilter(&count);
     state.counters["frames_per_s"] = frames / double(std::max<int64_t>(state.iterations(), 1));
     state.counters["cpu_ms_per_frame"] = cpu / std::max(frames, 1.0);
 }
@@ -317,7 +321,7 @@ void BM_ChartCrosshairMove(benchmark::State& state) {
     for (auto _ : state) {
         x = x >= 1400 ? 200 : x + 7;
         b.chart->view().setPointerForTest(x, 420);
-        b.chart->repaint(b.chart->framePacing().cursorDamageRegion());
+        b.chart->widget()->repaint(b.chart->framePacing().cursorDamageRegion());
     }
 }
 BENCHMARK(BM_ChartCrosshairMove)->Unit(benchmark::kMicrosecond);
@@ -326,7 +330,7 @@ void BM_ChartLayerSyncRaster(benchmark::State& state) {
     BenchChart& b = benchChart();
     for (auto _ : state) {
         b.chart->invalidateLayer();
-        b.chart->repaint();
+        b.chart->widget()->repaint();
     }
 }
 BENCHMARK(BM_ChartLayerSyncRaster)->Unit(benchmark::kMillisecond);
@@ -335,21 +339,21 @@ BENCHMARK(BM_ChartLayerSyncRaster)->Unit(benchmark::kMillisecond);
 // new layer is rasterised in the background while the old image stays on screen.
 void BM_ChartLayerBackgroundAdoption(benchmark::State& state) {
     BenchChart& b = benchChart();
-    b.chart->series().setChartType(ChartCanvasV3::ChartType::Line);
-    b.chart->repaint();
+    b.chart->series().setChartType(ChartType::Line);
+    b.chart->widget()->repaint();
     double price = b.chart->series().liveBar().formingBar().realClose;
     int step = 0;
     for (auto _ : state) {
-        const uint64_t adopted = b.chart->frameCaches().adoptedImages;
+        const uint64_t adopted = b.chart->frameCaches().adoptedImages();
         b.chart->setLastTrade(QStringLiteral("ES"), price + 0.25 * ((step++ % 8) - 4), 1, true);
-        b.chart->repaint();
-        while (b.chart->frameCaches().adoptedImages == adopted && b.chart->frameCaches().asyncRasterInFlight) {
+        b.chart->widget()->repaint();
+        while (b.chart->frameCaches().adoptedImages() == adopted && b.chart->frameCaches().backgroundRasterRunning()) {
             QThreadPool::globalInstance()->waitForDone(1);
             QCoreApplication::processEvents();
         }
-        b.chart->repaint();
+        b.chart->widget()->repaint();
     }
-    b.chart->series().setChartType(ChartCanvasV3::ChartType::Candles);
+    b.chart->series().setChartType(ChartType::Candles);
 }
 BENCHMARK(BM_ChartLayerBackgroundAdoption)->Unit(benchmark::kMillisecond);
 
@@ -357,16 +361,18 @@ BENCHMARK(BM_ChartLayerBackgroundAdoption)->Unit(benchmark::kMillisecond);
 // a pan shows the painted drawings shifted instead of painting them again.
 struct PanBenchChart {
     EngineHandle engine;
-    std::unique_ptr<ChartCanvasV3> chart;
+    std::unique_ptr<OwnedChart> chartOwner;
+    ChartParts* chart = nullptr;
     QList<LevelObject> drawings;
     PanBenchChart() {
         chartbench::ensureApp();
         qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
-        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chartOwner = std::make_unique<OwnedChart>(&engine);
+        chart = chartOwner->get();
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
-        chart->resize(kW, kH);
+        chart->widget()->resize(kW, kH);
         chart->setTimeframe("1m");
-        chart->levelsEnabled = true;
+        chart->setEditsLevels(true);
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -374,10 +380,10 @@ struct PanBenchChart {
         vp.barWidth = 4.0f;
         vp.visibleBars = 382;
         vp.first = kBars - 382 - 200;
-        chart->show();
+        chart->widget()->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->repaint();
+        chart->widget()->repaint();
         const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
         const uint64_t first = chart->view().layout().visibleFirst, count = chart->view().layout().visibleCount;
         const int64_t t0 = (chartbench::kLastStartSec - int64_t(kBars - 1) * 60) * 1000;
@@ -401,16 +407,16 @@ struct PanBenchChart {
     }
     void mouse(QEvent::Type type, QPointF at) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, at, chart->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+        QMouseEvent e(type, at, chart->widget()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
                       Qt::NoModifier);
-        QCoreApplication::sendEvent(chart.get(), &e);
+        QCoreApplication::sendEvent(chart->widget(), &e);
     }
 };
 
 void BM_ChartPanFrameWith200Drawings(benchmark::State& state) {
     static PanBenchChart& b = chartbench::keep<PanBenchChart>();
     b.chart->drawings().setLevels(state.range(0) ? b.drawings : QList<LevelObject>{});
-    b.chart->repaint();
+    b.chart->widget()->repaint();
     const QPointF press(800, 450);
     b.mouse(QEvent::MouseButtonPress, press);
     int step = 0;
@@ -418,7 +424,7 @@ void BM_ChartPanFrameWith200Drawings(benchmark::State& state) {
         // Back and forth by a few bars, so the view stays among the drawings.
         const int k = step++ % 16;
         b.mouse(QEvent::MouseMove, press + QPointF(4.0 * (k < 8 ? k : 16 - k), 0));
-        b.chart->repaint();
+        b.chart->widget()->repaint();
     }
     b.mouse(QEvent::MouseButtonRelease, press);
     state.counters["shifted"] = double(b.chart->drawings().drawingsShiftedFramesForTest());

@@ -1,7 +1,7 @@
 // Drawings on the chart: a frame with 200 drawings of mixed kinds against the same frame without
 // them (a cold frame and the per-frame scene tail of a crosshair move), and the hit test a
 // pointer move runs over the 200 drawings' painted parts.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "ChartBenchKit.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
@@ -29,7 +29,7 @@ constexpr int kDrwW = 1600, kDrwH = 900, kDrwBars = 2000;
 
 // 200 drawings cycling through every kind (or all of one kind), spread over the visible bars and
 // prices.
-QList<LevelObject> drwMixed(const ChartCanvasV3& chart, int n, int onlyKind = -1) {
+QList<LevelObject> drwMixed(const ChartParts& chart, int n, int onlyKind = -1) {
     QList<LevelObject> out;
     const double lo = chart.view().layout().shownPriceLo, hi = chart.view().layout().shownPriceHi;
     const uint64_t first = chart.view().layout().visibleFirst, count = chart.view().layout().visibleCount;
@@ -61,22 +61,24 @@ QList<LevelObject> drwMixed(const ChartCanvasV3& chart, int n, int onlyKind = -1
 
 struct DrawingBenchChart {
     EngineHandle engine;
-    std::unique_ptr<ChartCanvasV3> chart;
+    std::unique_ptr<OwnedChart> chartOwner;
+    ChartParts* chart = nullptr;
     QList<LevelObject> drawings;
     DrawingBenchChart() {
         chartbench::ensureApp();
         qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
-        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chartOwner = std::make_unique<OwnedChart>(&engine);
+        chart = chartOwner->get();
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
-        chart->resize(kDrwW, kDrwH);
+        chart->widget()->resize(kDrwW, kDrwH);
         chart->setSymbol("ES");
         chart->setTimeframe("1m");
-        chart->levelsEnabled = true;
+        chart->setEditsLevels(true);
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kDrwBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         chart->view().setPointerForTest(900, 400);
-        chart->show();
+        chart->widget()->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->scene().renderSceneToImage();
@@ -109,7 +111,7 @@ void BM_ChartScreenColdFrameWith200Drawings(benchmark::State& state) {
     b.setDrawn(state.range(0) != 0);
     for (auto _ : state) {
         b.chart->series().invalidateData();
-        b.chart->repaint();
+        b.chart->widget()->repaint();
     }
     b.setDrawn(false);
 }
@@ -122,7 +124,7 @@ void BM_ChartScreenColdFrame200OfOneKind(benchmark::State& state) {
     b.chart->drawings().setLevels(drwMixed(*b.chart, 200, int(state.range(0))));
     for (auto _ : state) {
         b.chart->series().invalidateData();
-        b.chart->repaint();
+        b.chart->widget()->repaint();
     }
     b.setDrawn(false);
 }
@@ -141,7 +143,7 @@ void BM_ChartLivePathWith200Drawings(benchmark::State& state) {
         for (TradeTick& t : batch)
             t.price = price + 0.25 * ((step++ % 8) - 4);
         b.chart->setLastTrades(batch);
-        b.chart->repaint();
+        b.chart->widget()->repaint();
     }
     b.setDrawn(false);
 }
@@ -151,12 +153,12 @@ BENCHMARK(BM_ChartLivePathWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark::kMic
 void BM_ChartCrosshairMoveWith200Drawings(benchmark::State& state) {
     DrawingBenchChart& b = drwChart();
     b.setDrawn(state.range(0) != 0);
-    b.chart->repaint();
+    b.chart->widget()->repaint();
     int x = 200;
     for (auto _ : state) {
         x = x >= 1400 ? 200 : x + 7;
         b.chart->view().setPointerForTest(x, 420);
-        b.chart->repaint(b.chart->framePacing().cursorDamageRegion());
+        b.chart->widget()->repaint(b.chart->framePacing().cursorDamageRegion());
     }
     b.setDrawn(false);
 }

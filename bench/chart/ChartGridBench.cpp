@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "ChartBenchKit.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartFramePacing.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartSeries.h"
 #include "chart/grid/ChartGridPanel.h"
 #include "chart/perf/ChartPerfScenarios.h"
@@ -35,11 +36,11 @@ void ingestWallHistory() {
                                                   chartbench::minuteBarsPayload(600));
 }
 
-void settle(const std::vector<ChartCanvasV3*>& charts) {
+void settle(const std::vector<ChartParts*>& charts) {
     for (int round = 0; round < 400; ++round) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         bool all = true;
-        for (ChartCanvasV3* c : charts)
+        for (ChartParts* c : charts)
             all = all && c->series().barCountForTest() > 0;
         if (all)
             break;
@@ -59,9 +60,9 @@ TradeTickList wallBatch(int64_t round) {
     return batch;
 }
 
-void paintAll(const std::vector<ChartCanvasV3*>& charts) {
-    for (ChartCanvasV3* c : charts)
-        c->repaint();
+void paintAll(const std::vector<ChartParts*>& charts) {
+    for (ChartParts* c : charts)
+        c->widget()->repaint();
 }
 
 void BM_Wall18_BatchAndPaint(benchmark::State& state) {
@@ -72,7 +73,7 @@ void BM_Wall18_BatchAndPaint(benchmark::State& state) {
     grid.applyTemplate(ChartGridPanel::SixByThree);
     grid.resize(2000, 1100);
     grid.show();
-    std::vector<ChartCanvasV3*> panes;
+    std::vector<ChartParts*> panes;
     for (int i = 0; i < grid.paneCount(); ++i)
         panes.push_back(grid.pane(i));
     settle(panes);
@@ -90,14 +91,14 @@ void BM_Lone18_BatchAndPaint(benchmark::State& state) {
     chartbench::ensureApp();
     ingestWallHistory();
     EngineHandle engine;
-    std::vector<std::unique_ptr<ChartCanvasV3>> owned;
-    std::vector<ChartCanvasV3*> charts;
+    std::vector<OwnedChart> owned;
+    std::vector<ChartParts*> charts;
     for (int i = 0; i < 18; ++i) {
-        auto c = std::make_unique<ChartCanvasV3>(&engine);
+        OwnedChart c(&engine);
         c->setSymbol(ChartGridPanel::defaultPaneSymbol(i));
         c->setTimeframe(QStringLiteral("1m"));
-        c->resize(333, 366);
-        c->show();
+        c.widget()->resize(333, 366);
+        c.widget()->show();
         charts.push_back(c.get());
         owned.push_back(std::move(c));
     }
@@ -105,7 +106,7 @@ void BM_Lone18_BatchAndPaint(benchmark::State& state) {
     int64_t round = 0;
     for (auto _ : state) {
         const TradeTickList batch = wallBatch(round++);
-        for (ChartCanvasV3* c : charts)
+        for (ChartParts* c : charts)
             c->setLastTrades(batch);
         paintAll(charts);
     }
@@ -123,13 +124,13 @@ void BM_PerfScenarios(benchmark::State& state) {
     const QString out = dir.filePath(QStringLiteral("scenarios.txt"));
     qputenv("QUORVANE_PERF_SCENARIO", out.toUtf8());
     EngineHandle engine;
-    ChartCanvasV3 chart(&engine);
-    chart.setTimeframe(QStringLiteral("1m"));
-    chart.resize(1440, 860);
-    chart.show();
-    settle({&chart});
+    OwnedChart chart(&engine);
+    chart->setTimeframe(QStringLiteral("1m"));
+    chart.widget()->resize(1440, 860);
+    chart.widget()->show();
+    settle({chart.get()});
     for (auto _ : state)
-        chart.runPerfScenarios();
+        chart->framePacing().runPerfScenarios();
     qunsetenv("QUORVANE_PERF_SCENARIO");
     QFile f(out);
     if (!f.open(QIODevice::ReadOnly)) {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "ChartBenchKit.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartGexData.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/SessionStatsLayer.h"
@@ -45,16 +45,18 @@ constexpr int64_t kNavNowMs = chartbench::kLastStartSec * 1000 + 30000;
 
 struct NavChart {
     EngineHandle engine;
-    std::unique_ptr<ChartCanvasV3> chart;
+    std::unique_ptr<OwnedChart> chartOwner;
+    ChartParts* chart = nullptr;
 
     explicit NavChart(bool dressed) {
         chartbench::ensureApp();
         qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
-        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chartOwner = std::make_unique<OwnedChart>(&engine);
+        chart = chartOwner->get();
         chart->series().setNowForTest(kNavNowMs);
-        chart->resize(kNavW, kNavH);
+        chart->widget()->resize(kNavW, kNavH);
         chart->setTimeframe("1m");
-        chart->levelsEnabled = true;
+        chart->setEditsLevels(true);
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kNavBars));
         while (chart->series().barCountForTest() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -62,15 +64,15 @@ struct NavChart {
         vp.barWidth = 4.0f;
         vp.visibleBars = 382;
         vp.first = kNavBars - 382 - 200;
-        chart->show();
+        chart->widget()->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->repaint();
+        chart->widget()->repaint();
         if (dressed)
             dress();
         else
             strip();
-        chart->repaint();
+        chart->widget()->repaint();
     }
 
     void strip() {
@@ -125,21 +127,21 @@ struct NavChart {
 
     void mouse(QEvent::Type type, QPointF at) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, at, chart->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+        QMouseEvent e(type, at, chart->widget()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
                       Qt::NoModifier);
-        QCoreApplication::sendEvent(chart.get(), &e);
+        QCoreApplication::sendEvent(chart->widget(), &e);
     }
     void wheel(QPointF at, int dy) {
-        QWheelEvent e(at, chart->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent e(at, chart->widget()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(chart.get(), &e);
+        QCoreApplication::sendEvent(chart->widget(), &e);
     }
     // One repaint, timed; the widget's own frame from prepare to blit. Its CPU time goes to
     // `cpuMs`.
     double frame(std::vector<double>& cpuMs) {
         const double c0 = processCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
-        chart->repaint();
+        chart->widget()->repaint();
         const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         cpuMs.push_back(processCpuMs() - c0);
         return wall;
@@ -186,7 +188,7 @@ void BM_NavPanFrame(benchmark::State& state) {
         ms.push_back(t);
     }
     c.mouse(QEvent::MouseButtonRelease, press);
-    c.chart->repaint();
+    c.chart->widget()->repaint();
     reportFrames(state, ms, cpuMs);
 }
 BENCHMARK(BM_NavPanFrame)->ArgName("dressed")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -205,7 +207,7 @@ void BM_NavWheelZoomFrame(benchmark::State& state) {
         ms.push_back(t);
     }
     while (c.chart->navigation().isZoomAnimating())
-        c.chart->repaint();
+        c.chart->widget()->repaint();
     reportFrames(state, ms, cpuMs);
 }
 BENCHMARK(BM_NavWheelZoomFrame)->ArgName("dressed")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -225,7 +227,7 @@ void BM_NavPriceZoomFrame(benchmark::State& state) {
         ms.push_back(t);
     }
     c.mouse(QEvent::MouseButtonRelease, press + QPointF(0, 0));
-    c.chart->repaint();
+    c.chart->widget()->repaint();
     reportFrames(state, ms, cpuMs);
 }
 BENCHMARK(BM_NavPriceZoomFrame)->ArgName("dressed")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 // the gamma ladder and levels, the cluster bubbles and the session box; the live path of 50
 // prints and a paint; ingesting a depth book of 5,000 prices into a full heat table (the
 // eviction scan) against a 100-price book; and recording the heat picture at 2,048 prices.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartGexData.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/ChartLayerList.h"
@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "ChartBenchKit.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartView.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
@@ -41,13 +41,15 @@ constexpr int64_t kOvNowMs = chartbench::kLastStartSec * 1000 + 30000;
 
 struct OverlayChart {
     EngineHandle engine;
-    std::unique_ptr<ChartCanvasV3> chart;
+    std::unique_ptr<OwnedChart> chartOwner;
+    ChartParts* chart = nullptr;
     explicit OverlayChart(bool overlays) {
         chartbench::ensureApp();
         qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
-        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chartOwner = std::make_unique<OwnedChart>(&engine);
+        chart = chartOwner->get();
         chart->series().setNowForTest(kOvNowMs);
-        chart->resize(kOvW, kOvH);
+        chart->widget()->resize(kOvW, kOvH);
         chart->setTimeframe("1m");
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kOvBars));
         while (chart->series().barCountForTest() == 0)
@@ -56,7 +58,7 @@ struct OverlayChart {
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
         chart->view().setPointerForTest(900, 400);
-        chart->show();
+        chart->widget()->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         chart->scene().prepareFrame();
@@ -64,7 +66,7 @@ struct OverlayChart {
             addOverlays();
         else
             removeOverlays();
-        chart->repaint();
+        chart->widget()->repaint();
         chart->scene().renderSceneToImage();
     }
     void removeOverlays() {
@@ -135,7 +137,7 @@ void liveUpdate(benchmark::State& state, OverlayChart& c) {
         for (TradeTick& t : batch)
             t.price = price + 0.25 * ((step++ % 8) - 4);
         c.chart->setLastTrades(batch);
-        c.chart->repaint();
+        c.chart->widget()->repaint();
     }
 }
 
@@ -146,7 +148,7 @@ void BM_OverlayPeerBareLiveUpdate(benchmark::State& state) { liveUpdate(state, b
 BENCHMARK(BM_OverlayPeerBareLiveUpdate)->Unit(benchmark::kMicrosecond);
 
 // The frame tick's own handler, the slot the chart's timer runs.
-void frameTick(ChartCanvasV3& chart) { QMetaObject::invokeMethod(&chart, "onFrameTick", Qt::DirectConnection); }
+void frameTick(ChartParts& chart) { QMetaObject::invokeMethod(chart.widget(), "onFrameTick", Qt::DirectConnection); }
 
 // The live path as a trader's screen runs it: 50 prints, the frame tick (which composes the frame
 // and asks Qt for the changed part) and the paint that shows it, instead of a repaint of the
@@ -156,7 +158,7 @@ void liveTick(benchmark::State& state, OverlayChart& c) {
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
     const double price = c.chart->series().liveBar().formingBar().realClose;
-    QWidget* window = c.chart->window();
+    QWidget* window = c.chart->widget()->window();
     const uint64_t blitsBefore = c.chart->framePacing().perfStats().blits;
     int step = 0;
     for (auto _ : state) {
@@ -181,14 +183,14 @@ BENCHMARK(BM_OverlayPeerBareLiveTick)->Unit(benchmark::kMicrosecond);
 void BM_HeatIngest(benchmark::State& state) {
     chartbench::ensureApp();
     EngineHandle engine;
-    ChartCanvasV3 chart(&engine);
-    chart.setSymbol("ES");
-    chart.series().setNowForTest(kOvNowMs);
+    OwnedChart chart(&engine);
+    chart->setSymbol("ES");
+    chart->series().setNowForTest(kOvNowMs);
     const int levels = int(state.range(0));
     auto fill = std::make_shared<DepthBook>();
     for (int i = 0; i < 2048; ++i)
         fill->bids.append({1000.0 + 0.25 * i, uint32_t(50 + i % 100)});
-    chart.layers().get<DepthHeatLayer>().ingestDepthBook("ES", fill);
+    chart->layers().get<DepthHeatLayer>().ingestDepthBook("ES", fill);
     double base = 2000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -197,9 +199,9 @@ void BM_HeatIngest(benchmark::State& state) {
             (i % 2 ? book->asks : book->bids).append({base + 0.25 * i, uint32_t(10 + (i * 13) % 500)});
         base += 0.25 * levels;
         state.ResumeTiming();
-        chart.layers().get<DepthHeatLayer>().ingestDepthBook("ES", book);
+        chart->layers().get<DepthHeatLayer>().ingestDepthBook("ES", book);
     }
-    state.counters["levels"] = double(chart.layers().get<DepthHeatLayer>().heatLevels().size());
+    state.counters["levels"] = double(chart->layers().get<DepthHeatLayer>().heatLevels().size());
 }
 BENCHMARK(BM_HeatIngest)->Arg(5000)->Arg(100)->Unit(benchmark::kMillisecond);
 

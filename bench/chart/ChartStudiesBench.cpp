@@ -3,7 +3,7 @@
 // computing the same snapshot in place; the sub-pane and legend images hit against missed at
 // device scales 1 and 2; the option overlays recomputed per key against a cached redraw; and the
 // live update of a chart with studies against the same update of the bare chart.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "ChartBenchKit.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
@@ -60,15 +60,17 @@ QByteArray studyBenchChain() {
 
 struct StudyBenchChart {
     EngineHandle engine;
-    std::unique_ptr<ChartCanvasV3> chart;
+    std::unique_ptr<OwnedChart> chartOwner;
+    ChartParts* chart = nullptr;
     uint64_t rsi = 0;
     StudyBenchChart() {
         chartbench::ensureApp();
         qputenv("QUORVANE_SHOT_NO_NET", "1");
         qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
-        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chartOwner = std::make_unique<OwnedChart>(&engine);
+        chart = chartOwner->get();
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
-        chart->resize(kStW, kStH);
+        chart->widget()->resize(kStW, kStH);
         chart->setTimeframe("1m");
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kStBars));
         SnapshotStore::instance().ingestOptionsChainJson("SPY", studyBenchChain());
@@ -85,12 +87,12 @@ struct StudyBenchChart {
         chart->studies().addStudy("cone");
         chart->studies().optionsChain().reparseChain();
         chart->view().setPointerForTest(900, 300);
-        chart->show();
+        chart->widget()->show();
         // Exposed and painted once, as the plain chart's benchmarks are, so surfaces, fonts and
         // caches are warm.
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->repaint();
+        chart->widget()->repaint();
         chart->scene().prepareFrame();
         chart->scene().renderSceneToImage();
     }
@@ -256,13 +258,15 @@ BENCHMARK(BM_OptionOverlay)
 // are shown).
 struct LiveStudyChart {
     EngineHandle engine;
-    std::unique_ptr<ChartCanvasV3> chart;
+    std::unique_ptr<OwnedChart> chartOwner;
+    ChartParts* chart = nullptr;
     LiveStudyChart() {
         chartbench::ensureApp();
         qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
-        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chartOwner = std::make_unique<OwnedChart>(&engine);
+        chart = chartOwner->get();
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
-        chart->resize(kStW, kStH);
+        chart->widget()->resize(kStW, kStH);
         chart->setTimeframe("1m");
         SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kStBars));
         while (chart->series().barCountForTest() == 0)
@@ -271,10 +275,10 @@ struct LiveStudyChart {
         vp.barWidth = 1.0f;
         vp.visibleBars = 1528;
         chart->view().setPointerForTest(900, 300);
-        chart->show();
+        chart->widget()->show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        chart->repaint();
+        chart->widget()->repaint();
     }
 };
 
@@ -290,7 +294,7 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
     const int64_t n = state.range(0);
     for (const char* t : n == 0 ? none : n == 1 ? rsi : n == 4 ? common : twenty)
         b.chart->studies().addStudy(t);
-    b.chart->repaint();
+    b.chart->widget()->repaint();
     TradeTickList batch;
     for (int i = 0; i < 50; ++i)
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
@@ -303,7 +307,7 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
         for (TradeTick& t : batch)
             t.price = price + 0.25 * ((step++ % 8) - 4);
         b.chart->setLastTrades(batch);
-        b.chart->repaint();
+        b.chart->widget()->repaint();
     }
     // Per update: how often the chart layer was recorded, the chrome, panes and legends missed.
     const double updates = double(std::max<int64_t>(int64_t(state.iterations()), 1));

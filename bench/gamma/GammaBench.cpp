@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexFanOut.h"
 #include "options/gex/GexProfileWindow.h"
@@ -115,14 +115,13 @@ void BM_FanOutTenSurfaces(benchmark::State& state) {
     std::vector<std::unique_ptr<QWidget>> owned;
     GexSurfaceSet set;
     const auto chart = [&](const char* symbol) {
-        auto c = std::make_unique<ChartCanvasV3>(nullptr);
+        ChartParts* c = makeChartParts(nullptr);
+        owned.emplace_back(c->widget());
         c->setSymbol(symbol);
-        ChartCanvasV3* raw = c.get();
-        owned.push_back(std::move(c));
-        return raw;
+        return c;
     };
     set.primaryChart = chart("ES");
-    set.extras.append({"chartV3", chart("ESZ5")});
+    set.extras.append({"chartV3", chart("ESZ5")->widget()});
     for (const char* s : {"ES", "ESZ5", "MES", "NQ"}) {
         auto d = std::unique_ptr<LadderWidget>(makeLadder(nullptr, nullptr));
         d->setSymbol(s);

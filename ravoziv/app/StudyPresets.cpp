@@ -189,8 +189,7 @@ void StudyPresetsMenu::onSignInReport(bool signedIn) {
     if (!signedIn || settings.value(QLatin1String(kTrendArchitectSeededKey), false).toBool())
         return;
     // The primary chart first when it is open, then the extra charts.
-    for (ChartCanvasV3* canvas : windowCharts(m_window)) {
-        ChartParts* chart = partsOf(canvas);
+    for (ChartParts* chart : windowCharts(m_window)) {
         maybeSeedTrendArchitect(chart);
         seedWelcomeStudies(chart);
     }

@@ -9,6 +9,12 @@ struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
+// A price range of the plot, low to high (the range shown, or the one a cached layer was made
+// over).
+struct ChartPriceRange {
+    double lo = 0, hi = 0;
+};
+
 struct ChartBarsView {
     const QuorvaneChartV2HaBar* rows = nullptr; // every loaded bar, oldest first; the newest may be forming
     uint64_t count = 0;

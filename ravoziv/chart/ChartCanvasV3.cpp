@@ -7,8 +7,8 @@
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartDrawingTools.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFrameCaches.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartStudies.h"
 
@@ -57,7 +57,7 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
     : QWidget(parent), m_events(new ChartEvents(this)), m_engine(engine), m_series(std::make_unique<Series>(*this)),
       m_drawings(std::make_unique<Drawings>(*this)), m_view(std::make_unique<View>(*this)),
       m_surface(std::make_unique<Surface>(*this)), m_navigation(std::make_unique<Navigation>(*this)),
-      m_scene(std::make_unique<Scene>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
+      m_scene(std::make_unique<Scene>(*this)), m_frameCaches(std::make_unique<ChartFrameCaches>(*this)),
       m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<ChartFramePacing>(*this)) {
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);

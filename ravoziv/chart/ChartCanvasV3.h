@@ -29,6 +29,7 @@ class SkCanvas;
 namespace quorvane {
 
 class ChartDrawingTools;
+class ChartFrameCaches;
 class ChartFramePacing;
 class ChartNavigation;
 class ChartOverlays;
@@ -69,17 +70,15 @@ public:
     const QString& symbol() const final { return m_symbol; }
     const QString& timeframe() const final { return m_timeframe; }
     const ChartTheme& chartTheme() const final { return m_theme; }
-    uint64_t themeSignature() const { return m_themeSignature; }
+    uint64_t themeSignature() const final { return m_themeSignature; }
     EngineHandle* engine() const { return m_engine; }
     // The shaped text the passes share.
     ChartShapedText& shapedText() { return m_text; }
-    bool isActive() const { return m_active; }
+    bool isActive() const final { return m_active; }
     // What the trader sees: the bars in view (as of the last laid-out frame) and the price range
     // the plot shows.
     ChartBarsView barsInView() const final;
-    struct PriceRange {
-        double lo = 0, hi = 0;
-    };
+    using PriceRange = ChartPriceRange;
     PriceRange visiblePriceRange() const;
 
     // --- the chart's own rows of the layer list, fed for each frame (ChartOverlays.h)
@@ -117,8 +116,8 @@ public:
 
     // --- operations: theme (the scale and the view's reset are the view's)
     void setChartTheme(const ChartTheme& theme) final;
-    void setActive(bool on);
-    void invalidateLayer();
+    void setActive(bool on) final;
+    void invalidateLayer() final;
 
     // --- the view (ChartView.h): the bars in view, the price scale, the plot rectangle,
     // the geometry pass and the mapping every pass draws with, linked crosshairs and the pointer
@@ -131,16 +130,15 @@ public:
     Scene& scene() const final { return *m_scene; }
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
-    // The layer caches of the frame (ChartCanvasV3FrameCaches.h): the chart layer and its
+    // The layer caches of the frame (ChartFrameCaches.h): the chart layer and its
     // rasters, the base the tail is drawn over, the moving view's picture, the chrome and texts.
-    class FrameCaches;
-    FrameCaches& frameCaches() const { return *m_frameCaches; }
+    ChartFrameCaches& frameCaches() const final { return *m_frameCaches; }
     // The frame tick, the GPU switch and the frame timing with the performance box
-    // (ChartCanvasV3FramePacing.h).
-    ChartFramePacing& framePacing() const { return *m_framePacing; }
+    // (ChartFramePacing.h).
+    ChartFramePacing& framePacing() const final { return *m_framePacing; }
     // Whether the frame is composed at the widget's size: false while a resize that came close
     // on another is held back and the last frame is shown stretched over the widget meanwhile.
-    bool resizeSettled() const;
+    bool resizeSettled() const final;
     // The raster surface every CPU frame is composed into, and its resizing
     // (ChartSurface.h).
     using Surface = ChartSurface;
@@ -208,7 +206,7 @@ public slots:
     void setHeatmapEnabled(bool on);
     void setVolumeProfileEnabled(bool on);
     void setGexEnabled(bool on);
-    void onDisplayClockChanged();
+    void onDisplayClockChanged() final;
     void refreshFrameTickInterval();
 
 public:
@@ -276,7 +274,7 @@ private:
 
     // 12. The scene and the layer caches
     std::unique_ptr<Scene> m_scene;
-    std::unique_ptr<FrameCaches> m_frameCaches;
+    std::unique_ptr<ChartFrameCaches> m_frameCaches;
 
     // 15. Studies
     std::unique_ptr<Studies> m_studies;

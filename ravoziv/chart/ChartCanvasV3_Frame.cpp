@@ -14,8 +14,8 @@
 #include "chart/ChartGexData.h"
 #include "chart/GammaLadderLayer.h"
 #include "chart/ChartDrawingTools.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFrameCaches.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartSurface.h"
@@ -87,13 +87,13 @@ uint64_t ChartScene::computeBaseKey() const {
     // The layer inputs too: a base composed before the layer changed must never be reused. The
     // generations of data, study outputs, depth heat and period levels and the number of
     // adopted background rasters all change what lies below the tail.
-    k.add(m_chart.frameCaches().chartLayerKey)
+    k.add(m_chart.frameCaches().chartLayerKey())
         .add(m_chart.series().dataGeneration())
         .add(m_chart.series().studyOutputsGeneration())
         .add(m_chart.overlays().heatLayer().generation());
     k.add(m_chart.periodLevelsGeneration())
-        .add(m_chart.frameCaches().adoptedImages)
-        .add(m_chart.frameCaches().layerDrops);
+        .add(m_chart.frameCaches().adoptedImages())
+        .add(m_chart.frameCaches().layerDrops());
     k.addD(view.layout().shownPriceLo).addD(view.layout().shownPriceHi);
     return k.h;
 }
@@ -211,7 +211,7 @@ uint64_t ChartScene::computeChromeKey() const {
 
 uint64_t ChartScene::prepareFrame() {
     ChartView& view = m_chart.view();
-    ChartCanvasV3::FrameCaches& caches = m_chart.frameCaches();
+    ChartFrameCaches& caches = m_chart.frameCaches();
     m_chart.series().refreshLiveFoldGate();
     m_chart.studies().rebuildStudies();
     ChartFramePacing& pacing = m_chart.framePacing();
@@ -267,25 +267,22 @@ uint64_t ChartScene::prepareFrame() {
         .add(m_chart.studies().studyConfigGeneration())
         .addRound(view.layout().plotHeight, 10);
 
-    if (caches.layerRecorded) {
+    // A layer made over a range the view has left is defined again.
+    bool drifted = false;
+    if (caches.layerRecorded()) {
+        const ChartPriceRange layer = caches.layerRange();
         const bool logSpan = view.layout().priceScaleMode == PriceScaleMode::Logarithmic &&
-                             view.layout().shownPriceLo > 0 && caches.layerPriceLo > 0;
-        const double ls =
-            logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo;
+                             view.layout().shownPriceLo > 0 && layer.lo > 0;
+        const double ls = logSpan ? std::log(layer.hi) - std::log(layer.lo) : layer.hi - layer.lo;
         const double ss = logSpan ? std::log(view.layout().shownPriceHi) - std::log(view.layout().shownPriceLo)
                                   : view.layout().shownPriceHi - view.layout().shownPriceLo;
         const double ratio = std::abs(std::max(ls, 1e-9) / std::max(ss, 1e-9) - 1);
-        const double drift = std::max(std::abs(caches.layerPriceLo - view.layout().shownPriceLo),
-                                      std::abs(caches.layerPriceHi - view.layout().shownPriceHi));
-        if (drift > 1e-9 && (!rangeAnimating || ratio > 0.06)) {
-            caches.layerRecorded = false;
-            caches.chartLayerPictureCache.reset();
-        }
+        const double drift =
+            std::max(std::abs(layer.lo - view.layout().shownPriceLo), std::abs(layer.hi - view.layout().shownPriceHi));
+        drifted = drift > 1e-9 && (!rangeAnimating || ratio > 0.06);
     }
-    if (!caches.layerRecorded || key.h != caches.chartLayerKey) {
-        caches.rebuildChartLayer();
-        caches.chartLayerKey = key.h;
-    }
+    if (drifted || !caches.layerRecorded() || key.h != caches.chartLayerKey())
+        caches.rebuildChartLayer(key.h);
     m_chart.overlays().feedHeatLayer();
     m_chart.overlays().heatLayer().refresh(dragging || flinging || zooming);
     return computeFrameHash();
@@ -308,7 +305,7 @@ void ChartScene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const 
     if (studies)
         recordStudyBands(c, m);
     VolumeProfileLayer& profiles = m_chart.overlays().profileLayer();
-    if (profiles.visibleEnabled() && !m_chart.frameCaches().motionRaster) {
+    if (profiles.visibleEnabled() && !m_chart.frameCaches().paintingMotionPicture()) {
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(c, m);
     }
@@ -316,7 +313,7 @@ void ChartScene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const 
         profiles.drawSessionProfiles(c, m);
     if (profiles.nakedPocEnabled() || profiles.developingVaEnabled())
         profiles.drawSessionPocOverlays(c, m);
-    if (!m_chart.frameCaches().motionRaster)
+    if (!m_chart.frameCaches().paintingMotionPicture())
         m_chart.overlays().gammaLadder().paintLadder(c, m);
     ChartCandlesPainter::paintPrice(c, m, m_chart.candleInputs());
     if (studies)
@@ -330,32 +327,33 @@ void ChartScene::recordChartLayer(SkCanvas* c, const CoordinateMapper& m) const 
 // ---------------------------------------------------------------- composition
 
 void ChartCanvasV3::renderScene(SkCanvas* canvas) {
-    ChartCanvasV3::FrameCaches& caches = *m_frameCaches;
+    ChartFrameCaches& caches = *m_frameCaches;
     // A frame the GPU host paints is timed here; CPU frames are timed by paintEvent.
     const bool gpuFrame =
-        m_framePacing->onGpu() && m_framePacing->gpuHost() && !caches.composingOnRaster && !caches.renderingToImage;
+        m_framePacing->onGpu() && m_framePacing->gpuHost() && !caches.composingOnRaster() && !caches.renderingToImage();
     const double started = gpuFrame ? ChartFramePacing::clockMs() : 0.0;
     const SkISize base = canvas->getBaseLayerSize();
     const float sx = m_surface->raster().width >= 1 ? float(base.width()) / float(m_surface->raster().width) : 1.0f;
     const float sy = m_surface->raster().height >= 1 ? float(base.height()) / float(m_surface->raster().height) : 1.0f;
     canvas->resetMatrix();
     canvas->scale(sx, sy);
-    const bool selfPrepared = !caches.framePrepared;
+    const bool selfPrepared = !caches.isPrepared();
     const double composeStarted = selfPrepared ? ChartFramePacing::clockMs() : 0.0;
     ++m_framePacing->stats().draws;
-    if (!caches.framePrepared)
+    if (!caches.isPrepared())
         m_scene->prepareFrame();
     canvas->clear(m_theme.bg);
     m_overlays->feedGrid();
     m_overlays->paintLayers(ChartPass::Grid, canvas);
     // The chart layer is drawn scaled from the price range it was recorded at to the one shown.
     ChartPictureLayer::Inputs comp;
+    const ChartPriceRange layer = caches.layerRange();
     const bool logSpan = m_view->layout().priceScaleMode == PriceScaleMode::Logarithmic &&
-                         m_view->layout().shownPriceLo > 0 && caches.layerPriceLo > 0;
-    const double lhi = logSpan ? std::log(caches.layerPriceHi) : caches.layerPriceHi;
+                         m_view->layout().shownPriceLo > 0 && layer.lo > 0;
+    const double lhi = logSpan ? std::log(layer.hi) : layer.hi;
     const double shi = logSpan ? std::log(m_view->layout().shownPriceHi) : m_view->layout().shownPriceHi;
     const double L =
-        std::max(logSpan ? std::log(caches.layerPriceHi) - std::log(caches.layerPriceLo) : caches.layerPriceHi - caches.layerPriceLo, 1e-9);
+        std::max(logSpan ? std::log(layer.hi) - std::log(layer.lo) : layer.hi - layer.lo, 1e-9);
     const double S =
         std::max(logSpan ? std::log(m_view->layout().shownPriceHi) - std::log(m_view->layout().shownPriceLo)
                          : m_view->layout().shownPriceHi - m_view->layout().shownPriceLo,
@@ -369,11 +367,11 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
-    comp.motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_view->layout().visibleCount > 0 &&
+    comp.motion = !gpu && !caches.renderingToImage() && caches.layerRecorded() && m_view->layout().visibleCount > 0 &&
                   (m_navigation->motionGesture() || (m_navigation->zoomSettling() && caches.motionLayerFits()));
     comp.useImage = !gpu && !m_framePacing->isInteracting() && !m_framePacing->isRangeAnimating();
     m_overlays->feedHeatLayer(gpu, float(comp.shiftY), float(comp.scaleY));
-    if (!comp.motion && comp.useImage && caches.layerRecorded && !caches.chartLayerImage &&
+    if (!comp.motion && comp.useImage && caches.layerRecorded() && !caches.hasLayerImage() &&
         m_overlays->heatLayer().rasterDue(canvas)) {
         // Both layers are due: they paint into their own buffers from state neither changes, so
         // the bands are painted on a pool thread while the bars are painted here.
@@ -386,8 +384,8 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         if (handedOff)
             heatDone.wait();
     }
-    comp.recorded = caches.layerRecorded;
-    comp.recordedKey = caches.chartLayerKey;
+    comp.recorded = caches.layerRecorded();
+    comp.recordedKey = caches.chartLayerKey();
     comp.rasterScale = m_surface->raster().scale;
     m_overlays->pictureLayer().setInputs(comp);
     // The composition passes draw in logical pixels, clipped to the plot: the heat behind the
@@ -401,7 +399,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     }
 
     // On screen, the layers that change little go into the base the tail frames are drawn on.
-    if (!gpu && caches.composingOnRaster && !m_overlays->layers().layers().empty()) {
+    if (!gpu && caches.composingOnRaster() && !m_overlays->layers().layers().empty()) {
         ChartLayerView view = m_overlays->layerView(canvas->getTotalMatrix().getScaleX());
         view.overBase = true;
         m_overlays->layers().paintUnderTail(canvas, view);
@@ -411,29 +409,21 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const bool tailMoves = m_view->pointer().x() >= 0 || m_view->crosshairFraction() >= 0 ||
                            m_view->externalCrosshairMs() != std::numeric_limits<int64_t>::min() ||
                            m_series->liveBar().formingBar().seeded || m_series->liveBar().lastTradePrice() > 0;
-    if (!gpu && caches.composingOnRaster && still && tailMoves)
-        caches.baseSnapshot = m_surface->rasterSurface()->makeImageSnapshotReusing(std::move(caches.baseSnapshot));
+    if (!gpu && caches.composingOnRaster() && still && tailMoves)
+        caches.keepBase(*m_surface->rasterSurface());
     else if (!gpu)
-        caches.baseSnapshot.reset();
+        caches.dropBase();
     // The drawn-level snapshot is replaced in the tail below, into the same buffer.
-    caches.tailOnRaster = !gpu && caches.composingOnRaster && caches.baseSnapshot;
-    if (caches.tailOnRaster) {
-        // The next frame puts the base back only where this tail draws.
-        caches.tailDamage.composed(caches.baseSnapshot->uniqueID(), m_surface->pixels().size());
-        caches.tailDamage.record(canvas);
-    } else if (!gpu && caches.composingOnRaster) {
-        caches.tailDamage.forget();
-    }
+    if (!gpu && caches.composingOnRaster())
+        caches.startTail(canvas, m_surface->pixels().size());
     // The readouts' parts are recorded as parts, so that the next tail can keep them in place.
     LiveReadoutLayer& readouts = m_overlays->liveReadoutLayer();
-    readouts.setFrameParts(caches.tailOnRaster ? &caches.tailDamage : nullptr);
-    m_overlays->layers().setFrameParts(caches.tailOnRaster ? &caches.tailDamage : nullptr);
-    m_scene->drawSceneTail(canvas, {caches.tailOnRaster ? m_surface->rasterSurface() : nullptr});
+    readouts.setFrameParts(caches.tailParts());
+    m_overlays->layers().setFrameParts(caches.tailParts());
+    m_scene->drawSceneTail(canvas, {caches.tailOnRaster() ? m_surface->rasterSurface() : nullptr});
     m_overlays->layers().setFrameParts(nullptr);
     readouts.setFrameParts(nullptr);
-    if (caches.tailOnRaster)
-        caches.tailDamage.finish(canvas);
-    caches.tailOnRaster = false;
+    caches.finishTail(canvas);
     if (selfPrepared) {
         ++m_framePacing->stats().paints;
         m_framePacing->notePerfFrame(ChartFramePacing::clockMs() - composeStarted);
@@ -509,7 +499,7 @@ QImage ChartScene::renderSceneToImage(float scale) {
         if (!resizeHeldBack)
             return;
         live.layOutAt(liveSize.width, liveSize.height);
-        m_chart.frameCaches().framePrepared = false;
+        m_chart.frameCaches().notePrepared(false);
     });
     // The scene clears every pixel first, so the buffer needs no fill; it is handed out as it
     // is once the surface has gone.
@@ -520,10 +510,7 @@ QImage ChartScene::renderSceneToImage(float scale) {
         SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), image.bits(), size_t(image.bytesPerLine()));
     if (!surface)
         return {};
-    m_chart.frameCaches().framePrepared = false;
-    m_chart.frameCaches().renderingToImage = true;
-    m_chart.renderScene(surface->getCanvas());
-    m_chart.frameCaches().renderingToImage = false;
+    m_chart.frameCaches().drawToImage([&] { m_chart.renderScene(surface->getCanvas()); });
     surface->endPainting();
     surface.reset();
     return image;

@@ -5,7 +5,7 @@
 #include "chart/ChartOverlays.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartView.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartSeries.h"
 
 #include "chart/ChartEdgeLanes.h"

@@ -4,8 +4,8 @@
 #include "chart/ChartSurface.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFrameCaches.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartOverlays.h"
 
@@ -37,7 +37,7 @@ void ChartOverlays::feedHeatLayer(bool gpu, float shiftY, float scaleY) {
     const ChartSeries& series = c.series();
     const ChartView::Layout lay = c.view().layout();
     const ChartSurface::Raster raster = c.surface().raster();
-    const ChartCanvasV3::FrameCaches& caches = c.frameCaches();
+    const ChartFrameCaches& caches = c.frameCaches();
     const ChartNavigation& nav = c.navigation();
     DepthHeatLayer::Inputs in;
     in.rows = series.rows();

@@ -5,11 +5,11 @@
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartDrawingTools.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartStudies.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartNavigation.h"
 
 #include "chart/AxisSpineLayer.h"
@@ -100,7 +100,7 @@ class ChartOverlays::PictureSource final : public ChartPictureLayer::Source {
 public:
     explicit PictureSource(ChartCanvasV3& chart) : m_chart(chart) {}
     void rasterize() override { m_chart.frameCaches().rasterizeChartLayer(); }
-    const SkImage* image() const override { return m_chart.frameCaches().chartLayerImage.get(); }
+    const SkImage* image() const override { return m_chart.frameCaches().layerImage().get(); }
     const SkPicture* picture() override { return m_chart.frameCaches().chartLayerPicture().get(); }
     void drawMoving(SkCanvas* canvas) override { m_chart.frameCaches().drawMotionFrameLayer(canvas); }
     bool areaFillOn() const override { return m_chart.isAreaFillEnabled(); }
@@ -267,7 +267,7 @@ void ChartOverlays::paintLayers(ChartPass pass, SkCanvas* canvas) {
 void ChartOverlays::paintLayers(ChartPass first, ChartPass last, SkCanvas* canvas) {
     const ChartCanvasV3& c = m_chart;
     ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
-    view.overBase = c.frameCaches().tailOnRaster || c.frameCaches().composingOnRaster;
+    view.overBase = c.frameCaches().tailOnRaster() || c.frameCaches().composingOnRaster();
     m_layers->paintRange(first, last, canvas, view);
 }
 

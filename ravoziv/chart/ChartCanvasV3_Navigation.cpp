@@ -7,8 +7,8 @@
 #include "chart/ChartOverlays.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartDrawingTools.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFrameCaches.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartStudyButtons.h"
@@ -162,7 +162,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
         ended = m_navigation->release(at);
     }
     if (ended)
-        m_frameCaches->chromeKey = 0; // the chrome is rebuilt once the gesture is over
+        m_frameCaches->dropChromeImage(); // the chrome is rebuilt once the gesture is over
     markDirty();
     update();
     QWidget::mouseReleaseEvent(event);

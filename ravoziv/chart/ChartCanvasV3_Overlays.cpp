@@ -3,15 +3,17 @@
 // and ask for a frame. What owners push onto a layer goes to the layer (`layers()`). And the
 // chart as its users reach it (Chart.h).
 #include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartSeries.h"
 
 namespace quorvane {
 
 Chart* chartOf(ChartCanvasV3* canvas) { return canvas; }
 ChartParts* partsOf(ChartCanvasV3* canvas) { return canvas; }
+ChartParts* chartPartsIn(QWidget* widget) { return qobject_cast<ChartCanvasV3*>(widget); }
 
 Chart* makeChart(EngineHandle* engine, QWidget* parent) { return new ChartCanvasV3(engine, parent); }
+ChartParts* makeChartParts(EngineHandle* engine, QWidget* parent) { return new ChartCanvasV3(engine, parent); }
 
 void ChartCanvasV3::setPeriodLevels(const QList<ChartPeriodLevel>& levels) {
     m_periodLevels = levels;

@@ -9,8 +9,8 @@
 #include "chart/ChartSeries.h"
 #include "chart/ChartCandlesPainter.h"
 #include "chart/ChartDrawingTools.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFrameCaches.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartGridLayer.h"
@@ -118,7 +118,7 @@ const QRectF& ChartScene::liveEdgeRect() const {
 // ---------------------------------------------------------------- chrome
 
 void ChartScene::drawChromeLayer(SkCanvas* canvas) {
-    ChartCanvasV3::FrameCaches& caches = m_chart.frameCaches();
+    ChartFrameCaches& caches = m_chart.frameCaches();
     ChartFrameStats& stats = m_chart.framePacing().stats();
     const sk_sp<SkImage>& image = caches.chromeImageFor(computeChromeKey());
     if (!image) {

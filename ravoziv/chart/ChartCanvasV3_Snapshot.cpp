@@ -6,8 +6,8 @@
 #include "chart/ChartScene.h"
 #include "chart/ChartSurface.h"
 #include "chart/ChartDrawingTools.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFrameCaches.h"
+#include "chart/ChartFramePacing.h"
 
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSnapshot.h"

@@ -8,7 +8,10 @@
 
 #include "chart/ChartAppearanceDialog.h"
 #include "chart/ClusterBubblesLayer.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartModes.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartPartsPointer.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartStudies.h"
@@ -53,29 +56,29 @@ const QString kPrimaryChartKey = QStringLiteral("chartCanvasV3");
 struct ChartOverlaySetting {
     const char* key;
     bool fallback;
-    void (*apply)(ChartCanvasV3&, bool);
+    void (*apply)(Chart&, bool);
 };
 
 // Shared with every other chart and the overlay menu; applied in this order.
 const ChartOverlaySetting kChartOverlaySettings[] = {
-    {"overlays/heatmap", true, [](ChartCanvasV3& c, bool on) { c.layers().get<DepthHeatLayer>().setEnabled(on); }},
+    {"overlays/heatmap", true, [](Chart& c, bool on) { c.layers().get<DepthHeatLayer>().setEnabled(on); }},
     {"overlays/vp", true,
-     [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }},
+     [](Chart& c, bool on) { c.layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }},
     {"overlays/session_vp", false,
-     [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setSessionsEnabled(on); }},
+     [](Chart& c, bool on) { c.layers().get<VolumeProfileLayer>().setSessionsEnabled(on); }},
     {"overlays/naked_poc", false,
-     [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setNakedPocEnabled(on); }},
+     [](Chart& c, bool on) { c.layers().get<VolumeProfileLayer>().setNakedPocEnabled(on); }},
     {"overlays/developing_va", false,
-     [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setDevelopingVaEnabled(on); }},
-    {"overlays/bubbles", true, [](ChartCanvasV3& c, bool on) { c.layers().get<ClusterBubblesLayer>().setEnabled(on); }},
-    {"overlays/gex", true, [](ChartCanvasV3& c, bool on) { c.layers().get<ChartGexData>().setLevelsEnabled(on); }},
+     [](Chart& c, bool on) { c.layers().get<VolumeProfileLayer>().setDevelopingVaEnabled(on); }},
+    {"overlays/bubbles", true, [](Chart& c, bool on) { c.layers().get<ClusterBubblesLayer>().setEnabled(on); }},
+    {"overlays/gex", true, [](Chart& c, bool on) { c.layers().get<ChartGexData>().setLevelsEnabled(on); }},
     {"overlays/gammaLadder", true,
-     [](ChartCanvasV3& c, bool on) { c.layers().get<ChartGexData>().setLadderEnabled(on); }},
+     [](Chart& c, bool on) { c.layers().get<ChartGexData>().setLadderEnabled(on); }},
 };
 
 } // namespace
 
-void applySharedChartOverlays(ChartCanvasV3* chart) {
+void applySharedChartOverlays(Chart* chart) {
     const QSettings& s = livesettings::store();
     for (const ChartOverlaySetting& row : kChartOverlaySettings)
         row.apply(*chart, s.value(QLatin1String(row.key), row.fallback).toBool());
@@ -84,7 +87,7 @@ void applySharedChartOverlays(ChartCanvasV3* chart) {
 
 namespace {
 
-void applyPrimaryChartSettings(ChartCanvasV3* chart) {
+void applyPrimaryChartSettings(ChartParts* chart) {
     const QSettings& s = livesettings::store();
     // The saved list is appended to a chart that has no studies yet; a bad or old value adds
     // nothing.
@@ -92,10 +95,10 @@ void applyPrimaryChartSettings(ChartCanvasV3* chart) {
     bool ok = false;
     const int style = s.value(QStringLiteral("chartV3/candleStyle"), 0).toInt(&ok);
     if (ok && style >= 0 && style <= 3)
-        chart->series().setCandleStyle(ChartCanvasV3::CandleStyle(style));
+        chart->series().setCandleStyle(ChartCandleStyle(style));
     const int mode = s.value(QStringLiteral("chartV3/scaleMode"), 0).toInt(&ok);
     if (ok && mode >= 0 && mode <= 3)
-        chart->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode(mode));
+        chart->view().setPriceScaleMode(PriceScaleMode(mode));
     chart->view().setPriceScaleInverted(s.value(QStringLiteral("chartV3/scaleInvert"), false).toBool());
     const QString compare = s.value(QStringLiteral("chartV3/compareSymbol")).toString();
     if (!compare.isEmpty())
@@ -129,29 +132,29 @@ PrimaryChartRegistry* PrimaryChartRegistry::of(ShellHost& window) {
     return new PrimaryChartRegistry(&window);
 }
 
-Chart* PrimaryChartRegistry::primary() const { return chartOf(chart.data()); }
+Chart* PrimaryChartRegistry::primary() const { return chart.get(); }
 
-QList<ChartCanvasV3*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
-    QList<ChartCanvasV3*> out;
+QList<ChartParts*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
+    QList<ChartParts*> out;
     for (PrimaryChartRegistry* r : liveRegistries()) {
         const auto* window = qobject_cast<const ShellHost*>(r->parent());
         if (window && window->core() == core && r->chart)
-            out.append(r->chart);
+            out.append(r->chart.get());
     }
     return out;
 }
 
 void PrimaryChartRegistry::setChartTheme(const ChartTheme& theme) { *m_theme = theme; }
 
-void wireChartScrollBack(ShellHost& window, ChartCanvasV3* chart) {
+void wireChartScrollBack(ShellHost& window, ChartParts* chart) {
     LiveChartFetcher* fetcher = window.chartFetcher();
     if (!chart || !fetcher)
         return;
     QObject::connect(&chart->events(), &ChartEvents::olderHistoryRequested, fetcher,
                      &LiveChartFetcher::fetchHistoryPage);
-    QObject::connect(&chart->events(), &ChartEvents::jumpToDateFailed, chart,
+    QObject::connect(&chart->events(), &ChartEvents::jumpToDateFailed, chart->widget(),
                      [](const QString& message) { chartToast(tr_("Jump to date"), tr_(message)); });
-    QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, chart,
+    QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, chart->widget(),
                      [chart](const QString& symbol, const QString& timeframe, int added) {
                          if (symbol == chart->symbol() && timeframe == chart->timeframe())
                              chart->series().noteOlderHistoryResult(added);
@@ -162,22 +165,23 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
     ShellHost& window = host.shellWindow();
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     AppCore* core = window.core();
-    auto* chart = new ChartCanvasV3(core ? core->engine() : nullptr, dock);
+    ChartParts* chart = makeChartParts(core ? core->engine() : nullptr, dock);
+    QWidget* const widget = chart->widget();
     // The chart's symbol is kept by the feed's per-symbol memories whatever else prints.
     if (core && core->feed())
-        core->feed()->symbolsInUse().add(chart, [chart](QSet<QString>& out) { out.insert(chart->symbol()); });
-    registry->chart = chart;
+        core->feed()->symbolsInUse().add(widget, [chart](QSet<QString>& out) { out.insert(chart->symbol()); });
+    registry->chart = ChartPartsPointer(*chart);
     registry->dock = dock;
     // Economic calendar events are handed over here once the calendar feeds charts.
 
     // Orders from the chart: the primary chart offers them; the order itself goes to the trading
     // side through the core's chart-order hook (without one the menu offers no order entries);
     // cancel and move reach the paper-trading engine and the armed ladders once those exist.
-    chart->chartTradingEnabled = true;
-    chart->levelsEnabled = true;
+    chart->setTradesFromChart(true);
+    chart->setEditsLevels(true);
     if (ActionTargets* targets = ActionTargets::find(core); targets && targets->chartOrder) {
         QPointer<ShellHost> host(&window);
-        QObject::connect(&chart->events(), &ChartEvents::chartOrderRequested, chart,
+        QObject::connect(&chart->events(), &ChartEvents::chartOrderRequested, widget,
                          [host, core](const QString& symbol, bool buy, double price, bool stop) {
                              ActionTargets* t = ActionTargets::find(core);
                              if (host && t && t->chartOrder)
@@ -188,13 +192,13 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
     // A paper order's handle clicked or dragged on the chart goes to the paper side by the
     // same hooks whoever fills them; a move the book took counts for the vitals as a ladder's.
     QPointer<ShellHost> orderHost(&window);
-    QPointer<ChartCanvasV3> orderChart(chart);
-    QObject::connect(&chart->events(), &ChartEvents::cancelOrderRequested, chart, [orderHost, orderChart](quint64 id) {
+    const ChartPartsPointer orderChart(*chart);
+    QObject::connect(&chart->events(), &ChartEvents::cancelOrderRequested, widget, [orderHost, orderChart](quint64 id) {
         ActionTargets* t = orderHost ? ActionTargets::find(orderHost->core()) : nullptr;
         if (t && t->chartCancelOrder && orderChart)
             t->chartCancelOrder(*orderHost, orderChart->symbol(), id);
     });
-    QObject::connect(&chart->events(), &ChartEvents::modifyOrderRequested, chart,
+    QObject::connect(&chart->events(), &ChartEvents::modifyOrderRequested, widget,
                      [orderHost, orderChart](quint64 id, double price) {
                          ActionTargets* t = orderHost ? ActionTargets::find(orderHost->core()) : nullptr;
                          if (!t || !t->chartMoveOrder || !orderChart)
@@ -209,18 +213,18 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
                      [dock](const QString& symbol) { dock->setWindowTitle(panelSymTitle(tr_("Chart"), symbol)); });
 
     // A study line asks for its settings: the dialog writes each change to the chart at once.
-    QObject::connect(&chart->events(), &ChartEvents::studyConfigRequested, chart, [chart](quint64 id, const QPoint&) {
-        StudyConfigDialog dialog(chart, id, chart);
+    QObject::connect(&chart->events(), &ChartEvents::studyConfigRequested, widget, [chart](quint64 id, const QPoint&) {
+        StudyConfigDialog dialog(chart, id, chart->widget());
         dialog.exec();
     });
 
     applySharedChartOverlays(chart);
-    dock->setWidget(chart);
+    dock->setWidget(widget);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
 
     LinkGroupManager* groups = window.linkGroups();
     if (groups) {
-        QPointer<ChartCanvasV3> guard(chart);
+        const ChartPartsPointer guard(*chart);
         QPointer<ShellHost> relayWindow(&window);
         relaySymbolToPanel(groups, dock, [guard, relayWindow](const QString& symbol) {
             if (!guard)
@@ -237,7 +241,7 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
         installLinkGroupSelector(groups, dock);
         relayCrosshairToPanel(groups, dock, [guard](qint64 ms) {
             if (guard)
-                guard->setExternalCrosshairTime(ms);
+                guard->view().setExternalCrosshairTime(ms);
         });
         relayIntervalToPanel(groups, dock, [guard](const QString& tf) {
             if (guard)
@@ -250,12 +254,12 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
             if (groups->syncTfOf(name))
                 groups->publishInterval(groups->groupOf(name), tf);
         });
-        QObject::connect(groups, &LinkGroupManager::dockGroupChanged, chart,
+        QObject::connect(groups, &LinkGroupManager::dockGroupChanged, widget,
                          [chart, name](const QString& objectName, int group) {
                              if (objectName == name)
-                                 chart->linkGroup = group;
+                                 chart->setChartLinkGroup(group);
                          });
-        chart->linkGroup = groups->groupOf(name);
+        chart->setChartLinkGroup(groups->groupOf(name));
     }
 
     if (LiveChartFetcher* fetcher = window.chartFetcher()) {
@@ -288,13 +292,14 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
                              alertWindow->openPatternMemory(symbol, timeMs, caption);
                      });
     // The studies menu and study settings are connected here once their windows exist.
-    QObject::connect(&chart->events(), &ChartEvents::snapshotCopied, chart, [](const QString& caption) {
+    QObject::connect(&chart->events(), &ChartEvents::snapshotCopied, widget, [](const QString& caption) {
         chartToast(tr_("Chart snapshot copied \u2014 %1").arg(caption),
                    tr_("Pixel-exact PNG on the clipboard. Paste it anywhere."));
     });
 
     if (TimeframeBus* bus = window.timeframeBus()) {
-        QObject::connect(bus, &TimeframeBus::timeframeChanged, chart, &ChartCanvasV3::setTimeframe);
+        QObject::connect(bus, &TimeframeBus::timeframeChanged, widget,
+                         [chart](const QString& timeframe) { chart->setTimeframe(timeframe); });
         chart->setTimeframe(bus->timeframe());
     }
     applyPrimaryChartSettings(chart);
@@ -303,10 +308,10 @@ QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
     wireChartThemeOverride(window, chart, kPrimaryChartKey);
     wirePrimaryChartDrawings(window, chart);
     registry->announceBuilt(chart);
-    return chart;
+    return widget;
 }
 
-void wireChartThemeOverride(ShellHost& window, ChartCanvasV3* chart, const QString& chartKey) {
+void wireChartThemeOverride(ShellHost& window, ChartParts* chart, const QString& chartKey) {
     if (!chart)
         return;
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
@@ -322,7 +327,7 @@ void wireChartThemeOverride(ShellHost& window, ChartCanvasV3* chart, const QStri
             customizeChartTheme(win, chart, chartKey);
     });
     // While the window closes every chart goes and every override stays for the next run.
-    QObject::connect(chart, &QObject::destroyed, registry, [win, chartKey] {
+    QObject::connect(chart->widget(), &QObject::destroyed, registry, [win, chartKey] {
         if (win && !win->isClosing())
             forgetChartThemeOverride(chartKey);
     });
@@ -358,7 +363,7 @@ void registerChartDock(AppCore& core) {
         PrimaryChartRegistry* registry = PrimaryChartRegistry::of(w);
         registry->setChartTheme(globalChartTheme());
         if (registry->chart)
-            applyPersistedChartTheme(registry->chart, kPrimaryChartKey, registry->chartTheme());
+            applyPersistedChartTheme(registry->chart.get(), kPrimaryChartKey, registry->chartTheme());
     });
 
     // The chart dock opens in the centre at launch and is made current.
@@ -381,12 +386,12 @@ void registerChartDock(AppCore& core) {
     // The batch as the feed made it: each chart takes its own prints (and leaves a batch of
     // others' alone) as every chart does, extra charts and the grid's panes alike.
     core.receivers().trades.fill(TradeReceiver::PrimaryChart, [owner](const TradeTickList& batch) {
-        for (ChartCanvasV3* chart : PrimaryChartRegistry::chartsOf(owner))
+        for (ChartParts* chart : PrimaryChartRegistry::chartsOf(owner))
             chart->setLastTrades(batch);
     });
 
     core.receivers().depth.fill(DepthReceiver::PrimaryChart, [owner](const QString& symbol, const DepthBookPtr& book) {
-        for (ChartCanvasV3* chart : PrimaryChartRegistry::chartsOf(owner))
+        for (ChartParts* chart : PrimaryChartRegistry::chartsOf(owner))
             chart->layers().get<DepthHeatLayer>().ingestDepthBook(symbol, book);
     });
 
@@ -394,12 +399,12 @@ void registerChartDock(AppCore& core) {
     // and shows one.
     core.tables().focusSymbol.fill(FocusSymbolSource::PrimaryChart, [](const ShellHost& w, QString& symbol) {
         const auto* registry = w.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly);
-        if (registry && registry->chart && registry->chart->isVisible())
+        if (registry && registry->chart && registry->chart->widget()->isVisible())
             symbol = registry->chart->symbol().trimmed();
     });
 
     core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshViews, [](ShellHost& w) {
-        if (ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart)
+        if (ChartParts* chart = PrimaryChartRegistry::of(w)->chart.get())
             chart->onDisplayClockChanged();
     });
 }

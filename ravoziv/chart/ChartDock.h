@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "chart/ChartPartsPointer.h"
 #include "levels/DrawingHistory.h"
 
 #include <memory>
@@ -23,7 +24,7 @@ namespace quorvane {
 class AppCore;
 class DockHost;
 class Chart;
-class ChartCanvasV3;
+class ChartParts;
 class ShellHost;
 struct ChartTheme;
 
@@ -36,9 +37,10 @@ public:
     // The window's registry, made on first use.
     static PrimaryChartRegistry* of(ShellHost& window);
     // The primary charts of the windows built on `core` (the trade fan-out has no window).
-    static QList<ChartCanvasV3*> chartsOf(const AppCore* core);
+    static QList<ChartParts*> chartsOf(const AppCore* core);
 
-    QPointer<ChartCanvasV3> chart;
+    // The primary chart, null once its widget is gone.
+    ChartPartsPointer chart;
     // The primary chart as most of its users reach it (Chart.h); null while there is none.
     Chart* primary() const;
     QPointer<ads::CDockWidget> dock;
@@ -67,13 +69,13 @@ private:
 // Builds the primary chart into the dock and wires it to the window's services.
 QWidget* buildPrimaryChartDock(DockHost& window, ads::CDockWidget* dock);
 // Older-history paging of any chart through the window's fetcher.
-void wireChartScrollBack(ShellHost& window, ChartCanvasV3* chart);
+void wireChartScrollBack(ShellHost& window, ChartParts* chart);
 // The overlay switches every chart shares, read from settings in the overlay menu's order.
-void applySharedChartOverlays(ChartCanvasV3* chart);
+void applySharedChartOverlays(Chart* chart);
 
 // The chart's own theme: its menu's preset choice, its "Customize This Chart…" editor, and its
 // override forgotten when the trader closes it (kept while the window closes).
-void wireChartThemeOverride(ShellHost& window, ChartCanvasV3* chart, const QString& chartKey);
+void wireChartThemeOverride(ShellHost& window, ChartParts* chart, const QString& chartKey);
 // The window's chart theme becomes `theme`; every chart without an override of its own and the
 // themed panels take it.
 void applyGlobalChartTheme(ShellHost& window, const ChartTheme& theme);

@@ -292,8 +292,7 @@ void applyDrawingHistory(ShellHost& window, bool redo) {
     pushLevelsToChart(window);
 }
 
-void wirePrimaryChartDrawings(ShellHost& window, ChartCanvasV3* canvas) {
-    ChartParts* const chart = partsOf(canvas);
+void wirePrimaryChartDrawings(ShellHost& window, ChartParts* chart) {
     if (!chart)
         return;
     ShellHost* w = &window;

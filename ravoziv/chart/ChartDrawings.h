@@ -12,7 +12,7 @@
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 class DrawingHistory;
 class ShellHost;
 
@@ -33,7 +33,7 @@ void activateChartLevels(ShellHost& window, bool backfill);
 void applyDrawingHistory(ShellHost& window, bool redo);
 // Connects the primary chart's drawing requests and the store's signals (the chart dock's
 // drawing step).
-void wirePrimaryChartDrawings(ShellHost& window, ChartCanvasV3* chart);
+void wirePrimaryChartDrawings(ShellHost& window, ChartParts* chart);
 // The "chart.levels.tool." commands: each sets the tool of the active main window's chart.
 void registerDrawingToolCommands();
 

@@ -7,7 +7,7 @@
 #include "chart/ChartSeries.h"
 
 #include "chart/ChartDrawingTools.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 
 #include "core/DisplayClock.h"
 #include "engine_bridge/ChartV2Workspace.h"

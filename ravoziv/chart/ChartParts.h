@@ -1,5 +1,6 @@
 // A chart as the code that works on its parts reaches it: its components (the series, the view,
-// the scene, the navigation, the studies, the drawings, its own rows of the layer list), its
+// the scene, the navigation, the studies, the drawings, its own rows of the layer list, the frame's
+// caches and pacing), its
 // theme, and the readouts its menus open. The chart implements it; a menu, dialog or readout
 // includes this header and the headers of the components it uses, not the chart's.
 #pragma once
@@ -9,10 +10,14 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+
 namespace quorvane {
 
 class ChartCanvasV3;
 class ChartDrawingTools;
+class ChartFrameCaches;
+class ChartFramePacing;
 class ChartNavigation;
 class ChartOverlays;
 class ChartScene;
@@ -34,10 +39,19 @@ public:
     virtual ChartDrawingTools& drawings() = 0;
     virtual const ChartDrawingTools& drawings() const = 0;
     virtual ChartOverlays& overlays() const = 0;
+    // The frame's caches (ChartFrameCaches.h) and its pacing (ChartFramePacing.h: the tick, the
+    // GPU switch, the frame timing).
+    virtual ChartFrameCaches& frameCaches() const = 0;
+    virtual ChartFramePacing& framePacing() const = 0;
+    // Whether the frame is composed at the widget's size: false while a resize that came close
+    // on another is held back and the last frame is shown stretched over the widget meanwhile.
+    virtual bool resizeSettled() const = 0;
     // The bars in view as of the last laid-out frame.
     virtual ChartBarsView barsInView() const = 0;
     // Asks for a frame at the next tick.
     virtual void markDirty() = 0;
+    // Drops the chart layer: the next frame records it anew.
+    virtual void invalidateLayer() = 0;
     // The owner's switches the menus read: orders from the chart's chrome and the editing of
     // price levels (the primary chart's dock turns both on), and the link group (0 none, 1..5).
     virtual bool tradesFromChart() const = 0;
@@ -46,10 +60,17 @@ public:
     virtual void setEditsLevels(bool on) = 0;
     virtual int chartLinkGroup() const = 0;
     virtual void setChartLinkGroup(int group) = 0;
+    // The pane a grid has in front (its border drawn so).
+    virtual bool isActive() const = 0;
+    virtual void setActive(bool on) = 0;
+    // The display clock or its time zone changed: the time axis and the readouts draw again.
+    virtual void onDisplayClockChanged() = 0;
 
     // --- the theme every pass paints in, and the preset the trader chose for this chart
     virtual const ChartTheme& chartTheme() const = 0;
     virtual void setChartTheme(const ChartTheme& theme) = 0;
+    // The theme's signature, which every cache keys on.
+    virtual uint64_t themeSignature() const = 0;
     virtual QString themeOverrideName() const = 0;
     virtual void setThemeOverrideName(const QString& name) = 0;
 
@@ -73,5 +94,11 @@ protected:
 // or by the canvas's name (a window's member, a registry's pointer).
 inline ChartParts* partsOf(Chart* chart) { return dynamic_cast<ChartParts*>(chart); }
 ChartParts* partsOf(ChartCanvasV3* canvas);
+// The chart a widget is (a dock's widget, a record of the window's panels), null for any other.
+ChartParts* chartPartsIn(QWidget* widget);
+
+// A new chart drawing from the engine (null: none), a child of `parent`, held by its parts (the
+// docks and the grid that own one); without a parent the caller owns its widget().
+ChartParts* makeChartParts(EngineHandle* engine, QWidget* parent = nullptr);
 
 } // namespace quorvane

@@ -8,10 +8,10 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartView.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartSeries.h"
 
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/OptionOverlaysPainter.h"
 #include "chart/StudyOverlayFrame.h"

@@ -4,8 +4,8 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartDrawingTools.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFrameCaches.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartView.h"
 
 #include "render/canvas/SkCanvas.h"
@@ -56,8 +56,8 @@ bool ChartSurface::composedAheadStands() const {
     // only the part of it where the first one changed.
     if (pacing.isDirty())
         return !pacing.dirtiedSinceComposeAhead();
-    return m_chart.scene().computeBaseKey() == m_chart.frameCaches().baseKey &&
-           m_chart.scene().computeFrameHash() == m_chart.frameCaches().frameHash;
+    return m_chart.scene().computeBaseKey() == m_chart.frameCaches().baseKey() &&
+           m_chart.scene().computeFrameHash() == m_chart.frameCaches().frameHash();
 }
 
 void ChartSurface::takeScale(float scale) {
@@ -67,20 +67,20 @@ void ChartSurface::takeScale(float scale) {
 }
 
 void ChartSurface::composeOnSurface() {
-    ChartCanvasV3::FrameCaches& caches = m_chart.frameCaches();
+    ChartFrameCaches& caches = m_chart.frameCaches();
     const uint64_t h = m_chart.scene().prepareFrame();
     m_composedPointer = m_chart.view().pointer();
     caches.notePrepared(true);
     const uint64_t b = m_chart.scene().computeBaseKey();
     SkCanvas* c = m_rasterSurface->getCanvas();
     switch (caches.planCompose(b, h)) {
-    case ChartCanvasV3::FrameCaches::Compose::Nothing:
+    case ChartFrameCaches::Compose::Nothing:
         break;
-    case ChartCanvasV3::FrameCaches::Compose::Whole:
+    case ChartFrameCaches::Compose::Whole:
         caches.composeWhole([&] { m_chart.renderScene(c); });
         m_unpresented = m_chart.rect();
         break;
-    case ChartCanvasV3::FrameCaches::Compose::Tail: {
+    case ChartFrameCaches::Compose::Tail: {
         // Over an unchanged drawn-level pass only what follows it is painted again.
         const sk_sp<SkImage>& levels = m_chart.drawings().levelsSnapshot();
         const uint64_t levelsKey = levels ? m_chart.scene().computeLevelsKey() : 0;

@@ -5,7 +5,7 @@
 
 #include "chart/ChartCornerBox.h"
 #include "chart/ChartOverlays.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartStudies.h"

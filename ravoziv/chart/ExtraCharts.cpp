@@ -14,7 +14,8 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartGexData.h"
@@ -75,11 +76,12 @@ private:
 };
 
 // Builds the chart into `dock` and wires it; the caller records and places the dock.
-ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, const QString& symbol) {
+QWidget* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, const QString& symbol) {
     AppCore* core = window.core();
-    auto* chart = new ChartCanvasV3(core ? core->engine() : nullptr, dock);
+    ChartParts* chart = makeChartParts(core ? core->engine() : nullptr, dock);
+    QWidget* const widget = chart->widget();
     if (core && core->feed())
-        core->feed()->symbolsInUse().add(chart, [chart](QSet<QString>& out) { out.insert(chart->symbol()); });
+        core->feed()->symbolsInUse().add(widget, [chart](QSet<QString>& out) { out.insert(chart->symbol()); });
     chart->setSymbol(symbol);
     // A restore makes the dock as a bare "Chart"; a saved symbol equal to this one announces no
     // change, so the tab is named here.
@@ -109,7 +111,7 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
                              win->openPatternMemory(symbol, timeMs, caption);
                      });
 
-    dock->setWidget(chart);
+    dock->setWidget(widget);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, true);
 
     if (LiveChartFetcher* fetcher = window.chartFetcher()) {
@@ -121,16 +123,17 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
     MarketFeed* feed = core ? core->feed() : nullptr;
     if (feed && feed->streamClient()) {
         if (TradeBus* trades = feed->tradeBus())
-            QObject::connect(trades, &TradeBus::tradesReceived, chart, &ChartCanvasV3::setLastTrades,
-                             Qt::QueuedConnection);
+            QObject::connect(
+                trades, &TradeBus::tradesReceived, widget, [chart](const TradeTickList& batch) { chart->setLastTrades(batch); },
+                Qt::QueuedConnection);
         QObject::connect(
-            feed->streamClient(), &WsStreamClient::depthBookReceived, chart,
+            feed->streamClient(), &WsStreamClient::depthBookReceived, widget,
             [chart](const QString& sym, const DepthBookPtr& book) {
                 chart->layers().get<DepthHeatLayer>().ingestDepthBook(sym, book);
             },
             Qt::QueuedConnection);
     }
-    auto* depth = new ExtraChartDepth(feed, symbol, chart);
+    auto* depth = new ExtraChartDepth(feed, symbol, widget);
 
     QPointer<ads::CDockWidget> guardDock(dock);
     QObject::connect(&chart->events(), &ChartEvents::symbolChanged, dock, [win, guardDock, depth](const QString& raw) {
@@ -151,9 +154,9 @@ ChartCanvasV3* fillExtraChartDock(ShellHost& window, ads::CDockWidget* dock, con
             QMetaObject::invokeMethod(gex, "fetchGex", Qt::QueuedConnection);
     };
     fetchGex();
-    QObject::connect(&chart->events(), &ChartEvents::symbolChanged, chart, [fetchGex](const QString&) { fetchGex(); });
+    QObject::connect(&chart->events(), &ChartEvents::symbolChanged, widget, [fetchGex](const QString&) { fetchGex(); });
     registry->announceExtraBuilt(chart);
-    return chart;
+    return widget;
 }
 
 ads::CDockWidget* primaryChartDock(ShellHost& window) {
@@ -163,13 +166,13 @@ ads::CDockWidget* primaryChartDock(ShellHost& window) {
 
 } // namespace
 
-QList<ChartCanvasV3*> windowCharts(ShellHost& window) {
-    QList<ChartCanvasV3*> out;
-    if (ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart)
+QList<ChartParts*> windowCharts(ShellHost& window) {
+    QList<ChartParts*> out;
+    if (ChartParts* primary = PrimaryChartRegistry::of(window)->chart.get())
         out.append(primary);
     if (PanelDocks* docks = window.panelDocks())
         for (const ExtraPanel& r : docks->extraPanels().records())
-            if (auto* chart = qobject_cast<ChartCanvasV3*>(r.widget); chart && r.kind == QLatin1String("chartV3"))
+            if (ChartParts* chart = chartPartsIn(r.widget); chart && r.kind == QLatin1String("chartV3"))
                 out.append(chart);
     return out;
 }
@@ -183,7 +186,7 @@ ads::CDockWidget* makeChartV3Instance(ShellHost& window, const QString& symbol, 
     const QString name = objectName.isEmpty() ? QStringLiteral("chartV3extra#%1").arg(n) : objectName;
     auto* dock = new ads::CDockWidget(chartTitle(canonical));
     dock->setObjectName(name);
-    ChartCanvasV3* chart = fillExtraChartDock(window, dock, canonical);
+    QWidget* chart = fillExtraChartDock(window, dock, canonical);
     ExtraPanel record;
     record.dock = dock;
     record.widget = chart;
@@ -231,15 +234,15 @@ void registerExtraCharts(AppCore& core) {
     // What the self-test hooks read off any chart panel, the primary or an extra one.
     TestHookSources& hooks = TestHookSources::of(core);
     hooks.chartGexLevelCount = [](QWidget* w) {
-        auto* chart = qobject_cast<ChartCanvasV3*>(w);
+        ChartParts* chart = chartPartsIn(w);
         return chart ? int(chart->layers().get<ChartGexData>().levels().size()) : -1;
     };
     hooks.chartGexEnabled = [](QWidget* w) {
-        auto* chart = qobject_cast<ChartCanvasV3*>(w);
+        ChartParts* chart = chartPartsIn(w);
         return chart && chart->layers().get<ChartGexData>().levelsEnabled();
     };
     hooks.chartLastTrade = [](QWidget* w) {
-        auto* chart = qobject_cast<ChartCanvasV3*>(w);
+        ChartParts* chart = chartPartsIn(w);
         return chart ? chart->series().lastTradePrice() : 0.0;
     };
     // With a dock the workspace restore made (its saved name kept), the chart is built into it
@@ -263,7 +266,7 @@ void registerExtraCharts(AppCore& core) {
         for (const ExtraPanel& r : docks->extraPanels().records()) {
             if (!r.widget)
                 continue;
-            if (auto* chart = qobject_cast<ChartCanvasV3*>(r.widget); chart && r.kind == QLatin1String("chartV3"))
+            if (ChartParts* chart = chartPartsIn(r.widget); chart && r.kind == QLatin1String("chartV3"))
                 chart->onDisplayClockChanged();
             else if (r.kind == QLatin1String("gameFilm") &&
                      r.widget->metaObject()->indexOfMethod("onDisplayClockChanged()") >= 0)
@@ -279,7 +282,7 @@ void registerExtraCharts(AppCore& core) {
             return;
         const ChartTheme& theme = PrimaryChartRegistry::of(w)->chartTheme();
         for (const ExtraPanel& r : docks->extraPanels().records())
-            if (auto* chart = qobject_cast<ChartCanvasV3*>(r.widget);
+            if (ChartParts* chart = chartPartsIn(r.widget);
                 chart && r.kind == QLatin1String("chartV3") && chart->themeOverrideName().isEmpty())
                 chart->setChartTheme(theme);
     });

@@ -15,7 +15,7 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
-class ChartCanvasV3;
+class ChartParts;
 class ShellHost;
 
 // The key the window's "add another chart" slot and the workspace restore find the extra-chart
@@ -33,7 +33,7 @@ ads::CDockWidget* makeChartV3Instance(ShellHost& window, const QString& symbol, 
 
 // The window's chart panels: the primary chart first when it is open, then the extra charts in
 // the order they were made.
-QList<ChartCanvasV3*> windowCharts(ShellHost& window);
+QList<ChartParts*> windowCharts(ShellHost& window);
 
 void registerExtraCharts(AppCore& core);
 

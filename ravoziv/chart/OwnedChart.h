@@ -13,7 +13,7 @@ namespace quorvane {
 class OwnedChart {
 public:
     explicit OwnedChart(EngineHandle* engine = nullptr)
-        : m_chart(partsOf(makeChart(engine))), m_widget(m_chart->widget()) {}
+        : m_chart(makeChartParts(engine)), m_widget(m_chart->widget()) {}
 
     ChartParts& operator*() const { return *m_chart; }
     ChartParts* operator->() const { return m_chart; }

@@ -1,7 +1,7 @@
 // The economic calendar's events on the charts and in the entry snapshot; see EconCalendarFeeds.h.
 #include "desk/EconCalendarFeeds.h"
 
-#include "chart/Chart.h"
+#include "chart/ChartParts.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ExtraCharts.h"
@@ -32,8 +32,8 @@ QList<CaptureEconEvent> econCaptureEvents(const EconCalendarModel& model) {
 
 void markEconEventsOnCharts(ShellHost& window, const EconCalendarModel& model) {
     const QList<ChartEconEvent> marks = econChartMarks(model);
-    for (ChartCanvasV3* chart : windowCharts(window))
-        chartOf(chart)->layers().get<EconFlagsLayer>().setEvents(marks);
+    for (ChartParts* chart : windowCharts(window))
+        chart->layers().get<EconFlagsLayer>().setEvents(marks);
 }
 
 } // namespace quorvane

@@ -10,12 +10,14 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
 
 #include "PrivateHome.h"
+#include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "voice/VoiceCommands.h"
 #include "voice/VoiceEngine.h"
 #include "voicedesk/VoiceDesk.h"
@@ -45,8 +47,8 @@ int main(int argc, char** argv) {
         }
         AppCore core(&world.engine, &world.dispatcher);
         installSubsystems(core);
-        MainShellWindow window(&core, nullptr, false);
-        const VoiceDesk* desk = VoiceDesk::of(window);
+        const std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, false);
+        const VoiceDesk* desk = VoiceDesk::of(*window);
         if (!desk || !desk->voiceEngine()) {
             std::fprintf(stderr, "quorvane-voice-table: the window has no voice desk\n");
             return 1;

@@ -21,11 +21,11 @@
 #include <random>
 #include <vector>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartSeries.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/grid/ChartGridPanel.h"
 #include "core/Theme.h"
 #include "core/fnv1a.h"
@@ -229,15 +229,15 @@ int runFleetTest(const SelfTestRun& run) {
         tick.insert(s, r.tick);
         SnapshotStore::instance().ingestChartJson(s, QStringLiteral("1m"), syntheticSymbolBars(s, r.price, r.tick));
     }
-    std::vector<std::unique_ptr<ChartCanvasV3>> charts;
+    std::vector<OwnedChart> charts;
     QStringList labels;
     for (const Row& r : kFleet) {
-        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        OwnedChart chart(&engine);
         chart->layers().get<DepthHeatLayer>().setEnabled(false);
         chart->setSymbol(QLatin1String(r.symbol));
         chart->setTimeframe(QStringLiteral("1m"));
-        chart->resize(r.big ? QSize(1280, 720) : QSize(640, 400));
-        chart->show();
+        chart.widget()->resize(r.big ? QSize(1280, 720) : QSize(640, 400));
+        chart.widget()->show();
         charts.push_back(std::move(chart));
         labels.append(QStringLiteral("%1-%2").arg(r.big ? "exec" : "wall", QLatin1String(r.symbol)));
     }
@@ -290,7 +290,7 @@ int runFleetTest(const SelfTestRun& run) {
     double maxP95 = 0;
     uint64_t totalPaints = 0;
     for (std::size_t i = 0; i < charts.size(); ++i) {
-        const ChartCanvasV3& c = *charts[i];
+        const ChartParts& c = *charts[i];
         const double p95 = c.framePacing().perfPercentile(95);
         maxP95 = std::max(maxP95, p95);
         totalPaints += c.framePacing().perfStats().paints;
@@ -355,12 +355,12 @@ int runTickGlassTest(const SelfTestRun& run) {
     SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), tf,
                                               QJsonDocument(doc).toJson(QJsonDocument::Compact));
     EngineHandle engine;
-    auto chart = std::make_unique<ChartCanvasV3>(&engine);
+    OwnedChart chart(&engine);
     chart->setSymbol(QStringLiteral("ES"));
     if (tf != QLatin1String("tpo"))
         chart->setTimeframe(tf);
-    chart->resize(1440, 860);
-    chart->show();
+    chart.widget()->resize(1440, 860);
+    chart.widget()->show();
     passes(60);
     const int barCount = int(chart->series().barCountForTest());
     if (barCount == 0) {
@@ -383,8 +383,8 @@ int runTickGlassTest(const SelfTestRun& run) {
         }
     };
     PaintSpy spy;
-    chart->installEventFilter(&spy);
-    for (QWidget* child : chart->findChildren<QWidget*>())
+    chart.widget()->installEventFilter(&spy);
+    for (QWidget* child : chart.widget()->findChildren<QWidget*>())
         child->installEventFilter(&spy);
     const double lastClose = bars.last().toObject().value(QStringLiteral("close")).toDouble();
     if (!(lastClose > 0)) {
@@ -392,8 +392,10 @@ int runTickGlassTest(const SelfTestRun& run) {
         return 1;
     }
     TradeBus bus(60, 131072);
-    QObject::connect(&bus, &TradeBus::tradesReceived, chart.get(), &ChartCanvasV3::setLastTrades,
-                     Qt::QueuedConnection);
+    ChartParts* const shown = chart.get();
+    QObject::connect(
+        &bus, &TradeBus::tradesReceived, chart.widget(), [shown](const TradeTickList& batch) { shown->setLastTrades(batch); },
+        Qt::QueuedConnection);
 
     const double budget = envNumberOr("QUORVANE_TICKGLASS_BUDGET_MS", 20.0);
     const double drawBudget = envNumberOr("QUORVANE_TICKGLASS_DRAW_BUDGET_MS", 6.0);

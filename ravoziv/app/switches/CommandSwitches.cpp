@@ -19,7 +19,8 @@
 #include "selftest/PaintSpy.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/MainWindowMaker.h"
+#include "shell/ShellHost.h"
 #include "shell/commands/CommandPalette.h"
 #include "market/SymbolUniverse.h"
 
@@ -104,7 +105,7 @@ int runKeyGlassTest(const SelfTestRun& run) {
 
     EngineHandle engine;
     EventDispatcher dispatcher;
-    auto* window = new MainShellWindow(&engine, &dispatcher, nullptr, false);
+    ShellHost* window = makeMainWindow(&engine, &dispatcher, nullptr, false);
     window->resize(1400, 900);
     window->show();
     for (int i = 0; i < 30; ++i)

@@ -14,7 +14,8 @@
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 #include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
+#include "shell/MainWindowMaker.h"
+#include "shell/ShellHost.h"
 #include "shell/docks/KeyedDocks.h"
 
 #include <DockWidget.h>
@@ -67,7 +68,7 @@ int runLazyDock(const SelfTestRun& run) {
     EventDispatcher dispatcher(qApp);
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    auto* window = new MainShellWindow(&core, nullptr, false);
+    ShellHost* window = makeMainWindow(&core, nullptr, false);
     window->resize(1400, 900);
     window->show();
     lazyDockPump(30);

@@ -16,7 +16,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -40,15 +41,15 @@ const char* const kPaneSymbols[] = {"ES", "NQ", "AAPL", "SPY", "ES", "NQ"};
 
 struct OverlaySwitch {
     const char* key;
-    void (*apply)(ChartCanvasV3&, bool);
+    void (*apply)(Chart&, bool);
 };
 
 // Shared with the other charts; each on unless the trader switched it off.
 constexpr OverlaySwitch kPaneOverlays[] = {
-    {"overlays/heatmap", [](ChartCanvasV3& c, bool on) { c.layers().get<DepthHeatLayer>().setEnabled(on); }},
-    {"overlays/vp", [](ChartCanvasV3& c, bool on) { c.layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }},
-    {"overlays/bubbles", [](ChartCanvasV3& c, bool on) { c.layers().get<ClusterBubblesLayer>().setEnabled(on); }},
-    {"overlays/gex", [](ChartCanvasV3& c, bool on) { c.layers().get<ChartGexData>().setLevelsEnabled(on); }},
+    {"overlays/heatmap", [](Chart& c, bool on) { c.layers().get<DepthHeatLayer>().setEnabled(on); }},
+    {"overlays/vp", [](Chart& c, bool on) { c.layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }},
+    {"overlays/bubbles", [](Chart& c, bool on) { c.layers().get<ClusterBubblesLayer>().setEnabled(on); }},
+    {"overlays/gex", [](Chart& c, bool on) { c.layers().get<ChartGexData>().setLevelsEnabled(on); }},
 };
 
 QSplitter* gridSplitter(Qt::Orientation orientation, QWidget* parent) {
@@ -104,21 +105,21 @@ ChartGridPanel::ChartGridPanel(EngineHandle* engine, QWidget* parent) : QWidget(
 
 ChartGridPanel::~ChartGridPanel() = default;
 
-ChartCanvasV3* ChartGridPanel::pane(int index) const {
+ChartParts* ChartGridPanel::pane(int index) const {
     return index >= 0 && index < int(m_panes.size()) ? m_panes[std::size_t(index)] : nullptr;
 }
 
-void ChartGridPanel::makeActive(ChartCanvasV3* active) {
+void ChartGridPanel::makeActive(ChartParts* active) {
     m_activePane = active;
-    for (ChartCanvasV3* p : m_panes)
+    for (ChartParts* p : m_panes)
         p->setActive(p == active);
 }
 
 void ChartGridPanel::applyTemplate(int t) {
     const int n = templatePaneCount(t);
     // The panes outlive the old tree: they are taken out of it before it goes.
-    for (ChartCanvasV3* p : m_panes)
-        p->setParent(this);
+    for (ChartParts* p : m_panes)
+        p->widget()->setParent(this);
     if (m_tree) {
         m_tree->setParent(nullptr);
         m_tree->deleteLater();
@@ -127,17 +128,17 @@ void ChartGridPanel::applyTemplate(int t) {
     while (int(m_panes.size()) < n)
         m_panes.push_back(makePane(defaultPaneSymbol(int(m_panes.size()) % 6)));
     while (int(m_panes.size()) > n) {
-        ChartCanvasV3* last = m_panes.back();
+        ChartParts* last = m_panes.back();
         m_panes.pop_back();
         if (last == m_activePane)
             m_activePane = nullptr;
         // Nothing it says any more reaches the panel or the other panes; its studies go with it.
         last->events().disconnect(this);
-        last->disconnect(this);
-        m_linkBus->disconnect(last);
-        last->hide();
-        last->setParent(nullptr);
-        last->deleteLater();
+        last->widget()->disconnect(this);
+        m_linkBus->disconnect(last->widget());
+        last->widget()->hide();
+        last->widget()->setParent(nullptr);
+        last->widget()->deleteLater();
     }
     if (!m_panes.empty() && !m_activePane)
         makeActive(m_panes.front());
@@ -146,9 +147,9 @@ void ChartGridPanel::applyTemplate(int t) {
     m_gridTemplate = t;
 }
 
-ChartCanvasV3* ChartGridPanel::makePane(const QString& symbol) {
-    auto* p = new ChartCanvasV3(m_engine, this);
-    p->setMinimumSize(220, 160);
+ChartParts* ChartGridPanel::makePane(const QString& symbol) {
+    ChartParts* p = makeChartParts(m_engine, this);
+    p->widget()->setMinimumSize(220, 160);
     QSettings s;
     for (const OverlaySwitch& o : kPaneOverlays)
         o.apply(*p, s.value(QLatin1String(o.key), true).toBool());
@@ -158,21 +159,20 @@ ChartCanvasV3* ChartGridPanel::makePane(const QString& symbol) {
     p->setTimeframe(m_timeframe);
     if (!m_activePane) {
         m_activePane = p;
-        for (ChartCanvasV3* other : m_panes)
+        for (ChartParts* other : m_panes)
             other->setActive(false);
         p->setActive(true);
     }
     return p;
 }
 
-void ChartGridPanel::giveTheme(ChartCanvasV3* p) const {
+void ChartGridPanel::giveTheme(ChartParts* p) const {
     // The chart takes the colours and drops its layer caches only when the signature differs,
     // so a theme applied twice rebuilds nothing the second time.
-    if (p->themeSignature() != m_theme.signature())
-        p->setChartTheme(m_theme);
+    p->setChartTheme(m_theme);
 }
 
-void ChartGridPanel::wirePane(ChartCanvasV3* p) {
+void ChartGridPanel::wirePane(ChartParts* p) {
     connect(&p->events(), &ChartEvents::activated, this, [this, p] {
         if (p != m_activePane)
             makeActive(p);
@@ -184,30 +184,30 @@ void ChartGridPanel::wirePane(ChartCanvasV3* p) {
     });
     connect(&p->events(), &ChartEvents::olderHistoryRequested, this, &ChartGridPanel::olderHistoryRequested);
     connect(&p->events(), &ChartEvents::symbolChanged, this, [this, p](const QString& symbol) {
-        if (p->linkGroup > 0)
-            emit m_linkBus->symbolChanged(p->linkGroup, symbol);
+        if (p->chartLinkGroup() > 0)
+            emit m_linkBus->symbolChanged(p->chartLinkGroup(), symbol);
         if (p == m_activePane)
             emit activeSymbolChanged(symbol);
     });
     connect(&p->events(), &ChartEvents::crosshairFractionChanged, this, [this, p](double fraction) {
-        if (p->linkGroup > 0)
-            emit m_linkBus->crosshairChanged(p->linkGroup, fraction);
+        if (p->chartLinkGroup() > 0)
+            emit m_linkBus->crosshairChanged(p->chartLinkGroup(), fraction);
     });
     connect(&p->events(), &ChartEvents::crosshairTimeChanged, this, [this, p](qint64 ms) {
-        if (p->linkGroup > 0)
-            emit m_linkBus->crosshairTimeChanged(p->linkGroup, ms);
+        if (p->chartLinkGroup() > 0)
+            emit m_linkBus->crosshairTimeChanged(p->chartLinkGroup(), ms);
     });
-    connect(m_linkBus, &ChartLinkBus::symbolChanged, p, [p](int g, const QString& symbol) {
-        if (g != 0 && g == p->linkGroup && p->symbol() != symbol)
+    connect(m_linkBus, &ChartLinkBus::symbolChanged, p->widget(), [p](int g, const QString& symbol) {
+        if (g != 0 && g == p->chartLinkGroup() && p->symbol() != symbol)
             p->setSymbol(symbol);
     });
-    connect(m_linkBus, &ChartLinkBus::crosshairChanged, p, [p](int g, double fraction) {
-        if (g != 0 && g == p->linkGroup)
+    connect(m_linkBus, &ChartLinkBus::crosshairChanged, p->widget(), [p](int g, double fraction) {
+        if (g != 0 && g == p->chartLinkGroup())
             p->view().setCrosshairFraction(fraction);
     });
-    connect(m_linkBus, &ChartLinkBus::crosshairTimeChanged, p, [p](int g, qint64 ms) {
-        if (g != 0 && g == p->linkGroup)
-            p->setExternalCrosshairTime(ms);
+    connect(m_linkBus, &ChartLinkBus::crosshairTimeChanged, p->widget(), [p](int g, qint64 ms) {
+        if (g != 0 && g == p->chartLinkGroup())
+            p->view().setExternalCrosshairTime(ms);
     });
 }
 
@@ -216,7 +216,7 @@ QSplitter* ChartGridPanel::buildTree(int t) {
     const auto rowOf = [&](Qt::Orientation o, int from, int count) {
         QSplitter* s = gridSplitter(o, m_paneHost);
         for (int i = from; i < from + count; ++i)
-            s->addWidget(pane(i));
+            s->addWidget(pane(i)->widget());
         return s;
     };
     switch (t) {
@@ -251,7 +251,7 @@ QSplitter* ChartGridPanel::buildTree(int t) {
 
 QByteArray ChartGridPanel::serializeStudies() const {
     QJsonArray out;
-    for (const ChartCanvasV3* p : m_panes) {
+    for (const ChartParts* p : m_panes) {
         QJsonObject o;
         o.insert(QStringLiteral("symbol"), p->symbol());
         o.insert(QStringLiteral("studies"), QJsonDocument::fromJson(p->studies().serializeStudies()).array());
@@ -281,7 +281,7 @@ void ChartGridPanel::applySymbols(const QStringList& symbols) {
 }
 
 void ChartGridPanel::setActiveSymbol(const QString& symbol) {
-    if (ChartCanvasV3* p = m_activePane ? m_activePane : pane(0))
+    if (ChartParts* p = m_activePane ? m_activePane : pane(0))
         p->setSymbol(symbol);
 }
 
@@ -289,7 +289,7 @@ void ChartGridPanel::setActiveTimeframe(const QString& tf) {
     if (tf.isEmpty())
         return;
     m_timeframe = tf;
-    if (ChartCanvasV3* p = m_activePane ? m_activePane : pane(0))
+    if (ChartParts* p = m_activePane ? m_activePane : pane(0))
         p->setTimeframe(tf);
 }
 
@@ -297,7 +297,7 @@ void ChartGridPanel::applyTimeframeToAll(const QString& tf) {
     if (tf.isEmpty())
         return;
     m_timeframe = tf;
-    for (ChartCanvasV3* p : m_panes) {
+    for (ChartParts* p : m_panes) {
         m_askingAll = true;
         p->setTimeframe(tf);
         m_askingAll = false;
@@ -307,23 +307,23 @@ void ChartGridPanel::applyTimeframeToAll(const QString& tf) {
 
 void ChartGridPanel::setChartTheme(const ChartTheme& theme) {
     m_theme = theme;
-    for (ChartCanvasV3* p : m_panes)
+    for (ChartParts* p : m_panes)
         giveTheme(p);
 }
 
 void ChartGridPanel::onDisplayClockChanged() {
-    for (ChartCanvasV3* p : m_panes)
+    for (ChartParts* p : m_panes)
         p->onDisplayClockChanged();
 }
 
 void ChartGridPanel::noteOlderHistoryResult(const QString& symbol, const QString& timeframe, int count) {
-    for (ChartCanvasV3* p : m_panes)
+    for (ChartParts* p : m_panes)
         if (p->symbol().compare(symbol, Qt::CaseInsensitive) == 0 && p->timeframe() == timeframe)
             p->series().noteOlderHistoryResult(count);
 }
 
 void ChartGridPanel::onLiveTrades(const TradeTickList& trades) {
-    for (ChartCanvasV3* p : m_panes)
+    for (ChartParts* p : m_panes)
         p->setLastTrades(trades);
 }
 

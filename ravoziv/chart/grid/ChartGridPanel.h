@@ -18,7 +18,7 @@ class QSplitter;
 
 namespace quorvane {
 
-class ChartCanvasV3;
+class ChartParts;
 class ChartLinkBus;
 class EngineHandle;
 
@@ -45,9 +45,9 @@ public:
 
     void applyTemplate(int t);
     int gridTemplate() const { return m_gridTemplate; }
-    ChartCanvasV3* pane(int index) const;
+    ChartParts* pane(int index) const;
     int paneCount() const { return int(m_panes.size()); }
-    ChartCanvasV3* activePane() const { return m_activePane; }
+    ChartParts* activePane() const { return m_activePane; }
     QSplitter* tree() const { return m_tree; }
     ChartLinkBus* linkBus() const { return m_linkBus; }
     QString timeframe() const { return m_timeframe; }
@@ -72,17 +72,17 @@ signals:
     void olderHistoryRequested(const QString& symbol, const QString& timeframe, qint64 beforeSec);
 
 private:
-    ChartCanvasV3* makePane(const QString& symbol);
-    void wirePane(ChartCanvasV3* pane);
+    ChartParts* makePane(const QString& symbol);
+    void wirePane(ChartParts* pane);
     QSplitter* buildTree(int t);
-    void makeActive(ChartCanvasV3* pane);
-    void giveTheme(ChartCanvasV3* pane) const;
+    void makeActive(ChartParts* pane);
+    void giveTheme(ChartParts* pane) const;
 
     EngineHandle* m_engine;
     QWidget* m_paneHost = nullptr;
     QSplitter* m_tree = nullptr;
-    std::vector<ChartCanvasV3*> m_panes;
-    ChartCanvasV3* m_activePane = nullptr;
+    std::vector<ChartParts*> m_panes;
+    ChartParts* m_activePane = nullptr;
     ChartLinkBus* m_linkBus = nullptr;
     int m_gridTemplate = TwoByTwo;
     QString m_timeframe = QStringLiteral("1m");

@@ -1,14 +1,15 @@
 // The chart's frame timing, its heads-up box and log line, the self-measuring scenario script
 // and the screenshot hooks. The script pumps the event loop itself between its synthetic inputs,
 // so the frame tick and pool results keep running while it measures.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
+#include "chart/ChartCanvasV3.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
 
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartOverlays.h"
 #include "chart/PaperTradingLayer.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartNavigation.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The chart canvas with the real engine and the real build pool: the history pipeline, live
 // prints, the timeframe rules, the layer caches and what ends up in the pixels.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/CompareLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
@@ -392,11 +392,11 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
     chart->show();
     for (const Row& r : rows) {
         const QImage before = chart->grab().toImage();
-        const uint64_t key = chart->frameCaches().baseKey;
+        const uint64_t key = chart->frameCaches().baseKey();
         r.change(*chart);
         chart->scene().prepareFrame();
         const QImage after = chart->grab().toImage();
-        EXPECT_NE(chart->frameCaches().baseKey, key) << r.what;
+        EXPECT_NE(chart->frameCaches().baseKey(), key) << r.what;
         if (r.visible) {
             EXPECT_GT(differingPixels(before, after, QRect(8, 50, 800, 400)), 100) << r.what;
         }
@@ -423,9 +423,9 @@ TEST_F(ChartCanvasV3Test, LiveFramesOverTheBaseLeaveNothingOfTheFramesBefore) {
         const double price = std::round((low + (high - low) * at[i]) * 4) / 4;
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, i % 2 == 0, 0}});
         chart->scene().prepareFrame();
-        const uint64_t base = chart->frameCaches().baseKey;
+        const uint64_t base = chart->frameCaches().baseKey();
         const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(chart->frameCaches().baseKey, base) << "the frame drew over the kept base";
+        ASSERT_EQ(chart->frameCaches().baseKey(), base) << "the frame drew over the kept base";
         const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
     }
@@ -623,7 +623,7 @@ TEST_F(ChartCanvasV3Test, AFrameAtThePriceShownLeavesTheHeaderAndThePriceLineInP
             chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
-        const unsigned kept = chart->frameCaches().tailDamage.keptParts();
+        const unsigned kept = chart->frameCaches().tailDamage().keptParts();
         if (r.readouts == Row::Kept) {
             EXPECT_EQ(kept & header, header) << "the header's readout, which did not change, is kept";
             EXPECT_EQ(kept & line, line) << "the price line, which did not move, is kept";
@@ -722,7 +722,7 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheSessionBoxAndTheAxisSpineInPlace) {
         const QRegion asked = chart->surface().unpresented();
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
         if (r.checked) {
-            const unsigned kept = chart->frameCaches().tailDamage.keptParts();
+            const unsigned kept = chart->frameCaches().tailDamage().keptParts();
             EXPECT_EQ(kept & boxPart, boxPart) << "the box a print does not change is kept";
             if (r.pointer.x() < 0)
                 EXPECT_EQ(kept & spinePart, spinePart) << "the spine a print does not change is kept";
@@ -802,33 +802,30 @@ TEST_F(ChartCanvasV3Test, ThePaintAfterTheTickShowsItsFrameAndLeavesLaterPrintsT
 TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     auto chart = loadedChart(150);
     chart->scene().renderSceneToImage(); // records the layer and rasterises it on the GUI thread
-    const sk_sp<SkImage> sync = chart->frameCaches().chartLayerImage;
+    const sk_sp<SkImage> sync = chart->frameCaches().layerImage();
     ASSERT_TRUE(sync);
     ASSERT_TRUE(chart->frameCaches().asyncChartRasterEligible());
 
-    chart->frameCaches().asyncRasterPicture = chart->frameCaches().chartLayerPicture();
-    chart->frameCaches().startAsyncChartRaster();
-    ASSERT_TRUE(waitUntil([&] { return chart->frameCaches().adoptedImages == 1; }));
-    const sk_sp<SkImage> async = chart->frameCaches().chartLayerImage;
+    chart->frameCaches().rasterChartLayerInBackground();
+    ASSERT_TRUE(waitUntil([&] { return chart->frameCaches().adoptedImages() == 1; }));
+    const sk_sp<SkImage> async = chart->frameCaches().layerImage();
     ASSERT_TRUE(async);
     EXPECT_EQ(differingPixels(sync->qimage(), async->qimage(), sync->qimage().rect()), 0);
 
     // A raster that lands after the view was scrolled is dropped, and so is the image.
-    chart->frameCaches().asyncRasterPicture = chart->frameCaches().chartLayerPicture();
-    chart->frameCaches().startAsyncChartRaster();
+    chart->frameCaches().rasterChartLayerInBackground();
     chart->view().viewportToMove().barWidth = 12;
     chart->view().viewportToMove().setFirstClamped(40, chart->series().barCountForTest());
     chart->view().computeGeometry();
-    ASSERT_TRUE(waitUntil([&] { return !chart->frameCaches().asyncRasterInFlight; }));
-    EXPECT_EQ(chart->frameCaches().adoptedImages, 1u);
-    EXPECT_FALSE(bool(chart->frameCaches().chartLayerImage));
+    ASSERT_TRUE(waitUntil([&] { return !chart->frameCaches().backgroundRasterRunning(); }));
+    EXPECT_EQ(chart->frameCaches().adoptedImages(), 1u);
+    EXPECT_FALSE(bool(chart->frameCaches().layerImage()));
 }
 
 TEST_F(ChartCanvasV3Test, ChartDestroyedWhileItsRasterRuns) {
     auto chart = loadedChart(150);
     chart->scene().renderSceneToImage();
-    chart->frameCaches().asyncRasterPicture = chart->frameCaches().chartLayerPicture();
-    chart->frameCaches().startAsyncChartRaster();
+    chart->frameCaches().rasterChartLayerInBackground();
     chart.reset();
     QThreadPool::globalInstance()->waitForDone(3000);
     QCoreApplication::processEvents();
@@ -844,7 +841,7 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     chart->surface().takeScale(2.0f);
     const QImage viaImage = chart->scene().renderSceneToImage(2.0f);
     EXPECT_EQ(chart->view().layout().scrollShiftPx, -6);
-    ASSERT_TRUE(bool(chart->frameCaches().chartLayerImage));
+    ASSERT_TRUE(bool(chart->frameCaches().layerImage()));
     // The same frame drawn from the picture (as during a drag) puts every candle in the same place.
     chart->navigation().setPanActive(true);
     const QImage viaPicture = chart->scene().renderSceneToImage(2.0f);
@@ -910,13 +907,13 @@ TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
     chart->view().setPointerForTest(300, 200);
     chart->show();
     chart->grab();
-    ASSERT_NE(chart->frameCaches().baseKey, 0u);
+    ASSERT_NE(chart->frameCaches().baseKey(), 0u);
     chart->framePacing().setOnGpuForTest(true);
     chart->onGpuUnavailable();
     EXPECT_FALSE(chart->framePacing().onGpu());
-    EXPECT_EQ(chart->frameCaches().baseKey, 0u);
-    EXPECT_EQ(chart->frameCaches().frameHash, 0u);
-    EXPECT_FALSE(bool(chart->frameCaches().baseSnapshot));
+    EXPECT_EQ(chart->frameCaches().baseKey(), 0u);
+    EXPECT_EQ(chart->frameCaches().frameHash(), 0u);
+    EXPECT_FALSE(bool(chart->frameCaches().base()));
 }
 
 TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
@@ -1447,7 +1444,7 @@ TEST_F(ChartCanvasV3Test, GpuHostWithoutAFrameRevertsAfterTheWatchdogAndTheWhole
 
     // Back on the CPU the next paint composes the whole frame, equal to a fresh render.
     const QImage painted = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    EXPECT_NE(chart->frameCaches().baseKey, 0u);
+    EXPECT_NE(chart->frameCaches().baseKey(), 0u);
     const QImage fresh = chart->scene().renderSceneToImage();
     EXPECT_EQ(differingPixels(painted, fresh, fresh.rect()), 0);
 }
@@ -1586,7 +1583,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
          false, false},
         {"gamma strikes", [](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setStrikes(twoStrikes()); },
          [](const ChartCanvasV3& c) {
-             return c.layers().get<ChartGexData>().strikes() == twoStrikes() && !bool(c.frameCaches().chartLayerImage);
+             return c.layers().get<ChartGexData>().strikes() == twoStrikes() && !bool(c.frameCaches().layerImage());
          },
          false, true},
         {"gamma priors", [prior](ChartCanvasV3& c) { c.layers().get<ChartGexData>().setPriors({prior}); },

@@ -1,6 +1,7 @@
 // The chart's right-click menu as a table of chart states: which entries appear, which are
 // checked or enabled, what their prompts set, and the order labels written as the symbol's
 // prices are so the label shows the price actually sent.
+#include "chart/ChartEvents.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartGexData.h"
 #include "chart/CompareLayer.h"
@@ -64,7 +65,7 @@ protected:
 } // namespace
 
 TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     chart->setTradesFromChart(true);
     const QPoint mid = plotMiddle(*chart);
     const double atMid = chart->drawings().levelPriceAtY(float(mid.y()));
@@ -138,7 +139,7 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
     };
     const SymbolCase cases[] = {{"6E", 1.085, 0.004}, {"ZN", 110.5, 0.6}, {"6J", 0.0066, 0.00004}};
     for (const SymbolCase& s : cases) {
-        auto chart = ownedChartWith(s.symbol, "1m",
+        auto chart = chartWith(s.symbol, "1m",
                                     scaledWavePayload(200, kMenuLastStartSec, 60, s.base, s.amplitude, s.symbol), 200);
         chart->setTradesFromChart(true);
         QSignalSpy orders(&chart->events(), &ChartEvents::chartOrderRequested);
@@ -158,7 +159,7 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
 }
 
 TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     chart->setEditsLevels(true);
     QObject::connect(&chart->events(), &ChartEvents::filmRoomRequested,
                      [](const QString&, qint64, qint64, const QString&) {});
@@ -180,7 +181,7 @@ TEST_F(ChartContextMenuTest, FilmRoomChartStartsWithChartTypeAndHidesItsChrome) 
 // The submenus carry their titles in the desk's language like the entries beside them; a title
 // left as its English literal stood in a German menu of German entries.
 TEST_F(ChartContextMenuTest, SubmenuTitlesAreInTheDesksLanguage) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     chart->setEditsLevels(true);
     const QPoint mid = plotMiddle(*chart);
     const QString desk = currentLocale();
@@ -200,7 +201,7 @@ TEST_F(ChartContextMenuTest, SubmenuTitlesAreInTheDesksLanguage) {
 }
 
 TEST_F(ChartContextMenuTest, TimeframeChecksFollowTheStoredToken) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     const QPoint mid = plotMiddle(*chart);
     struct TfCase {
         const char* tf;
@@ -238,7 +239,7 @@ TEST_F(ChartContextMenuTest, TimeframeChecksFollowTheStoredToken) {
 }
 
 TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     const QPoint mid = plotMiddle(*chart);
     struct PromptCase {
         const char* startTf;
@@ -297,7 +298,7 @@ TEST_F(ChartContextMenuTest, PromptsSetTheTimeframeTheyDescribe) {
 }
 
 TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     const QPoint mid = plotMiddle(*chart);
     struct JumpCase {
         const char* tf;
@@ -326,7 +327,7 @@ TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
 }
 
 TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     const QPoint mid = plotMiddle(*chart);
     QStringList entries = menuEntries(*menuAt(*chart, mid));
     for (const char* e : {"Appearance", "Replay From Here", "What Happened Last Time?"})
@@ -365,7 +366,7 @@ TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
     EXPECT_TRUE(menuEntry(*menuAt(*chart, mid), "Appearance/Customize This Chart\u2026")->isEnabled());
 
     // A bar longer than four hours has no pattern memory entry.
-    auto daily = ownedChartWith("ES", "1D", wavePayload(200, kMenuLastStartSec, 86400), 200);
+    auto daily = chartWith("ES", "1D", wavePayload(200, kMenuLastStartSec, 86400), 200);
     QObject::connect(&daily->events(), &ChartEvents::patternMemoryRequested,
                      [](const QString&, qint64, const QString&) {});
     const QStringList dailyEntries = menuEntries(*menuAt(*daily, mid));
@@ -383,7 +384,7 @@ TEST_F(ChartContextMenuTest, PatternMemoryEntryFollowsTheIndexRoot) {
     const RootCase cases[] = {{"MESZ6", true}, {"M2K", true}, {"CL", false}, {"AAPL", false}};
     for (const RootCase& r : cases) {
         auto chart =
-            ownedChartWith(r.symbol, "1m", scaledWavePayload(200, kMenuLastStartSec, 60, 5000, 10, r.symbol), 200);
+            chartWith(r.symbol, "1m", scaledWavePayload(200, kMenuLastStartSec, 60, 5000, 10, r.symbol), 200);
         QObject::connect(&chart->events(), &ChartEvents::patternMemoryRequested,
                          [](const QString&, qint64, const QString&) {});
         const QPoint mid = plotMiddle(*chart);
@@ -392,7 +393,7 @@ TEST_F(ChartContextMenuTest, PatternMemoryEntryFollowsTheIndexRoot) {
 }
 
 TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     // Nobody takes alerts: no alert entry, but the dossier of the price is still offered.
     const QStringList unanswered = menuEntries(*menuAt(*chart, plotMiddle(*chart)));
     for (const QString& e : unanswered)
@@ -411,7 +412,7 @@ TEST_F(ChartContextMenuTest, BelowThePlotABarOffersOnlyItsAutopsy) {
 }
 
 TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     chart->layers().get<ChartGexData>().setLevels({{5000, "FLIP", 2}, {5005, "CALL WALL", 0}, {4995, "PUT WALL", 1}});
     chart->scene().renderSceneToImage();
     const QPoint mid = plotMiddle(*chart);
@@ -437,7 +438,7 @@ TEST_F(ChartContextMenuTest, GammaRowsHighestFirstWithAgreementInBold) {
 }
 
 TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnMenu) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     chart->setEditsLevels(true);
     const QPoint mid = plotMiddle(*chart);
     QSignalSpy alerts(&chart->events(), &ChartEvents::alertAtPriceRequested);
@@ -490,7 +491,7 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
 }
 
 TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublishing) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     const QPoint mid = plotMiddle(*chart);
     auto menu = menuAt(*chart, mid);
     EXPECT_FALSE(menuEntry(*menu, "Compare/Spread Pane (A-B)")->isEnabled());
@@ -514,7 +515,7 @@ TEST_F(ChartContextMenuTest, CompareWithPicksThroughTheSymbolSearchWithoutPublis
 }
 
 TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     chart->setEditsLevels(true);
     const QPoint mid = plotMiddle(*chart);
     auto menu = menuAt(*chart, mid);
@@ -566,7 +567,7 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
 
 // The symbol in the header and "Set Symbol…" open the same picking search for this chart alone.
 TEST_F(ChartContextMenuTest, TheHeaderSymbolAndSetSymbolPickForThisChart) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     chart->scene().renderSceneToImage();
     const QRectF label = chart->scene().symbolHitRect();
     ASSERT_FALSE(label.isEmpty());

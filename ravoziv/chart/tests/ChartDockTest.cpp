@@ -7,7 +7,9 @@
 #include "ShellWindows.h"
 #include "WsGateway.h"
 #include "TerminalWorld.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartModes.h"
+#include "chart/ChartParts.h"
 #include "chart/CompareLayer.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/ChartLayerList.h"
@@ -38,6 +40,8 @@
 #include "shell/docks/KeyedDocks.h"
 
 #include <DockWidget.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QDateTime>
@@ -75,13 +79,13 @@ protected:
     }
     void TearDown() override { SnapshotStore::instance().clear(); }
 
-    ChartCanvasV3* buildChart(DockHost& window, ads::CDockWidget* dock) {
+    ChartParts* buildChart(DockHost& window, ads::CDockWidget* dock) {
         registerChartDock(*window.core());
         const DockBuilder* builder = window.core()->dockBuilders().find(QStringLiteral("chartV3"));
         EXPECT_NE(builder, nullptr);
         if (!builder)
             return nullptr;
-        return qobject_cast<ChartCanvasV3*>((*builder)(window, dock));
+        return chartPartsIn((*builder)(window, dock));
     }
 };
 
@@ -98,13 +102,13 @@ TEST_F(ChartDockTest, OpenedByKeyShowsBarsFromTheService) {
     ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* chart = buildChart(window, dock);
+    ChartParts* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(dock->widget(), chart);
+    EXPECT_EQ(dock->widget(), chart->widget());
     EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
     EXPECT_EQ(dock->windowTitle(), QStringLiteral("Chart \u00B7 ES"));
-    EXPECT_EQ(PrimaryChartRegistry::of(window)->chart, chart);
-    chart->resize(900, 520);
+    EXPECT_EQ(PrimaryChartRegistry::of(window)->chart.get(), chart);
+    chart->widget()->resize(900, 520);
     dock->show();
     ASSERT_TRUE(service.waitForRequests(1, 5000));
     ASSERT_TRUE(dockWaitUntil([&] { return chart->series().barCountForTest() == 150; }));
@@ -132,42 +136,42 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
     struct Row {
         const char* key;
         QVariant value;
-        std::function<bool(const ChartCanvasV3&)> holds;
+        std::function<bool(const ChartParts&)> holds;
     };
     const Row rows[] = {
-        {"overlays/heatmap", false, [](const ChartCanvasV3& c) { return !c.layers().get<DepthHeatLayer>().enabled(); }},
+        {"overlays/heatmap", false, [](const ChartParts& c) { return !c.layers().get<DepthHeatLayer>().enabled(); }},
         {"overlays/vp", false,
-         [](const ChartCanvasV3& c) { return !c.layers().get<VolumeProfileLayer>().visibleEnabled(); }},
+         [](const ChartParts& c) { return !c.layers().get<VolumeProfileLayer>().visibleEnabled(); }},
         {"overlays/session_vp", true,
-         [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().sessionsEnabled(); }},
+         [](const ChartParts& c) { return c.layers().get<VolumeProfileLayer>().sessionsEnabled(); }},
         {"overlays/naked_poc", true,
-         [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().nakedPocEnabled(); }},
+         [](const ChartParts& c) { return c.layers().get<VolumeProfileLayer>().nakedPocEnabled(); }},
         {"overlays/developing_va", true,
-         [](const ChartCanvasV3& c) { return c.layers().get<VolumeProfileLayer>().developingVaEnabled(); }},
+         [](const ChartParts& c) { return c.layers().get<VolumeProfileLayer>().developingVaEnabled(); }},
         {"overlays/bubbles", false,
-         [](const ChartCanvasV3& c) { return !c.layers().get<ClusterBubblesLayer>().enabled(); }},
-        {"overlays/gex", false, [](const ChartCanvasV3& c) { return !c.layers().get<ChartGexData>().levelsEnabled(); }},
+         [](const ChartParts& c) { return !c.layers().get<ClusterBubblesLayer>().enabled(); }},
+        {"overlays/gex", false, [](const ChartParts& c) { return !c.layers().get<ChartGexData>().levelsEnabled(); }},
         {"overlays/gammaLadder", false,
-         [](const ChartCanvasV3& c) { return !c.layers().get<ChartGexData>().ladderEnabled(); }},
+         [](const ChartParts& c) { return !c.layers().get<ChartGexData>().ladderEnabled(); }},
         {"overlays/gammaLadderPos", 1,
-         [](const ChartCanvasV3& c) { return c.layers().get<ChartGexData>().ladderPos() == 1; }},
+         [](const ChartParts& c) { return c.layers().get<ChartGexData>().ladderPos() == 1; }},
         {"chartV3/candleStyle", 3,
-         [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::ClimaxBodies; }},
+         [](const ChartParts& c) { return c.series().candleStyle() == ChartCandleStyle::ClimaxBodies; }},
         {"chartV3/candleStyle", 7,
-         [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
+         [](const ChartParts& c) { return c.series().candleStyle() == ChartCandleStyle::Candles; }},
         {"chartV3/candleStyle", -1,
-         [](const ChartCanvasV3& c) { return c.series().candleStyle() == ChartCanvasV3::Candles; }},
+         [](const ChartParts& c) { return c.series().candleStyle() == ChartCandleStyle::Candles; }},
         {"chartV3/scaleMode", 1,
-         [](const ChartCanvasV3& c) {
-             return c.view().layout().priceScaleMode == ChartCanvasV3::PriceScaleMode::Logarithmic;
+         [](const ChartParts& c) {
+             return c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic;
          }},
-        {"chartV3/scaleInvert", true, [](const ChartCanvasV3& c) { return c.view().layout().priceScaleInverted; }},
+        {"chartV3/scaleInvert", true, [](const ChartParts& c) { return c.view().layout().priceScaleInverted; }},
         {"chartV3/compareSymbol", "nq",
-         [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().symbol() == QStringLiteral("NQ"); }},
+         [](const ChartParts& c) { return c.layers().get<CompareLayer>().symbol() == QStringLiteral("NQ"); }},
         {"chartV3/compareSymbol", "",
-         [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().symbol().isEmpty(); }},
+         [](const ChartParts& c) { return c.layers().get<CompareLayer>().symbol().isEmpty(); }},
         {"chartV3/compareSpread", true,
-         [](const ChartCanvasV3& c) { return c.layers().get<CompareLayer>().spreadEnabled(); }},
+         [](const ChartParts& c) { return c.layers().get<CompareLayer>().spreadEnabled(); }},
     };
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&engine, &dispatcher, nullptr, true);
     ShellHost& window = *windowOwner;
@@ -176,7 +180,7 @@ TEST_F(ChartDockTest, RestoresOverlayAndChartSettings) {
         QSettings().setValue(r.key, r.value);
         auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
         dock->setObjectName(QStringLiteral("chartCanvasV3"));
-        ChartCanvasV3* chart = buildChart(window, dock);
+        ChartParts* chart = buildChart(window, dock);
         ASSERT_NE(chart, nullptr);
         EXPECT_TRUE(r.holds(*chart)) << r.key << " = " << r.value.toString().toStdString();
         delete dock;
@@ -188,11 +192,11 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* chart = buildChart(window, dock);
+    ChartParts* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
     LinkGroupManager* groups = window.linkGroups();
     ASSERT_NE(groups, nullptr);
-    chart->resize(900, 520);
+    chart->widget()->resize(900, 520);
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     chart->setTimeframe("1m");
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(100, lastStart));
@@ -203,7 +207,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     const QPointF at(chart->view().layout().plotLeft + chart->view().layout().plotWidth / 2,
                      chart->view().layout().plotTop + 50);
     QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(chart, &move);
+    QApplication::sendEvent(chart->widget(), &move);
     const qint64 published = groups->crosshairForGroup(3);
     EXPECT_NE(published, LinkGroupManager::kNoCrosshair);
     EXPECT_EQ(published % 60000, 0);
@@ -220,7 +224,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     const qint64 before = groups->crosshairForGroup(3);
     QMouseEvent again(QEvent::MouseMove, at + QPointF(40, 0), at + QPointF(40, 0), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(chart, &again);
+    QApplication::sendEvent(chart->widget(), &again);
     EXPECT_EQ(groups->crosshairForGroup(3), before);
     EXPECT_EQ(groups->crosshairForGroup(0), LinkGroupManager::kNoCrosshair);
     groups->publishCrosshair(3, 42);
@@ -232,7 +236,7 @@ TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
     ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* chart = buildChart(window, dock);
+    ChartParts* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
     TradeTickList batch;
     batch.append(TradeTick{QStringLiteral("ESZ5"), 5012.5, 2, true, 0});
@@ -256,7 +260,7 @@ TEST_F(ChartDockTest, TheChartTakesOnlyItsOwnPrintsOfAMixedBatch) {
     ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* chart = buildChart(window, dock);
+    ChartParts* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->symbol(), QStringLiteral("ES"));
     window.show();
@@ -290,9 +294,9 @@ TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {
     ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* chart = buildChart(window, dock);
+    ChartParts* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
-    chart->resize(900, 520);
+    chart->widget()->resize(900, 520);
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     chart->setTimeframe("1m");
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(120, lastStart));
@@ -338,7 +342,7 @@ TEST_F(ChartDockTest, ThemeOverridesAndTheWindowTheme) {
     writeChartThemeOverrides(stored);
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* chart = buildChart(window, dock);
+    ChartParts* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->themeOverrideName(), "crt");
     EXPECT_EQ(chart->chartTheme().name, "CRT Phosphor");
@@ -375,7 +379,7 @@ TEST_F(ChartDockTest, InterfaceThemeSwitchMovesTheChartUnlessItHasItsOwnTheme) {
     ShellHost& window = *windowOwner;
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* chart = buildChart(window, dock);
+    ChartParts* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
     const auto switchTo = [&](bool light) {
         applyTheme(light ? Theme::Light : Theme::Dark);
@@ -405,7 +409,7 @@ TEST_F(ChartDockTest, LaunchOpensTheChartInTheCentreAndItsSlotSurfacesTheSameDoc
     ads::CDockWidget* dock = window.keyedDocks()->dockByStem("ChartCanvasV3");
     ASSERT_NE(dock, nullptr) << "the launch step made the primary chart dock";
     EXPECT_EQ(dock->objectName(), QStringLiteral("chartCanvasV3"));
-    EXPECT_NE(qobject_cast<ChartCanvasV3*>(dock->widget()), nullptr);
+    EXPECT_NE(chartPartsIn(dock->widget()), nullptr);
     EXPECT_FALSE(dock->isClosed());
     EXPECT_TRUE(dock->isCurrentTab());
 
@@ -413,7 +417,8 @@ TEST_F(ChartDockTest, LaunchOpensTheChartInTheCentreAndItsSlotSurfacesTheSameDoc
     window.openPanelByOpener("onAddChartCanvasV3Panel");
     EXPECT_EQ(window.keyedDocks()->dockByStem("ChartCanvasV3"), dock);
     EXPECT_FALSE(dock->isClosed());
-    EXPECT_EQ(window.findChildren<ChartCanvasV3*>().size(), 1);
+    const QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    EXPECT_EQ(std::count_if(widgets.begin(), widgets.end(), [](QWidget* w) { return chartPartsIn(w) != nullptr; }), 1);
 }
 
 // The saved desk carries the primary chart's style, scale and compare settings, and the chart
@@ -426,15 +431,15 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
 
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* chart = buildChart(window, dock);
+    ChartParts* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
-    chart->series().setCandleStyle(ChartCanvasV3::ClimaxBodies);
-    chart->view().setPriceScaleMode(ChartCanvasV3::PriceScaleMode::Logarithmic);
+    chart->series().setCandleStyle(ChartCandleStyle::ClimaxBodies);
+    chart->view().setPriceScaleMode(PriceScaleMode::Logarithmic);
     chart->view().setPriceScaleInverted(true);
     chart->layers().get<CompareLayer>().compareWith(QStringLiteral("NQ"));
     chart->layers().get<CompareLayer>().showSpread(true);
     const QMap<QString, QVariant> map = workspace::buildWorkspaceMap(window);
-    EXPECT_EQ(map.value(QStringLiteral("chartV3/candleStyle")).toInt(), int(ChartCanvasV3::ClimaxBodies));
+    EXPECT_EQ(map.value(QStringLiteral("chartV3/candleStyle")).toInt(), int(ChartCandleStyle::ClimaxBodies));
     EXPECT_EQ(map.value(QStringLiteral("chartV3/scaleMode")).toInt(), 1);
     EXPECT_TRUE(map.value(QStringLiteral("chartV3/scaleInvert")).toBool());
     EXPECT_EQ(map.value(QStringLiteral("chartV3/compareSymbol")).toString(), QStringLiteral("NQ"));
@@ -447,10 +452,10 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsSettings) {
     delete dock;
     auto* again = new ads::CDockWidget(QStringLiteral("Chart"));
     again->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* restored = buildChart(window, again);
+    ChartParts* restored = buildChart(window, again);
     ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->series().candleStyle(), ChartCanvasV3::ClimaxBodies);
-    EXPECT_EQ(restored->view().layout().priceScaleMode, ChartCanvasV3::PriceScaleMode::Logarithmic);
+    EXPECT_EQ(restored->series().candleStyle(), ChartCandleStyle::ClimaxBodies);
+    EXPECT_EQ(restored->view().layout().priceScaleMode, PriceScaleMode::Logarithmic);
     EXPECT_TRUE(restored->view().layout().priceScaleInverted);
     EXPECT_EQ(restored->layers().get<CompareLayer>().symbol(), QStringLiteral("NQ"));
     EXPECT_TRUE(restored->layers().get<CompareLayer>().spreadEnabled());
@@ -464,7 +469,7 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsStudies) {
     registerChartWorkspaceKeys(*window.core());
     auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
     dock->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* chart = buildChart(window, dock);
+    ChartParts* chart = buildChart(window, dock);
     ASSERT_NE(chart, nullptr);
     const uint64_t rsi = chart->studies().addStudy(QStringLiteral("rsi"));
     chart->studies().setStudyInput(rsi, "period", studies::InputValue::ofInt(9));
@@ -475,7 +480,7 @@ TEST_F(ChartDockTest, SavedDeskCarriesThePrimaryChartsStudies) {
     delete dock;
     auto* again = new ads::CDockWidget(QStringLiteral("Chart"));
     again->setObjectName(QStringLiteral("chartCanvasV3"));
-    ChartCanvasV3* restored = buildChart(window, again);
+    ChartParts* restored = buildChart(window, again);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->studies().studyCount(), 2);
     EXPECT_EQ(restored->studies().serializeStudies(), saved);

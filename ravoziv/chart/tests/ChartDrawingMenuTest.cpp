@@ -1,5 +1,6 @@
 // The menu of one drawing: the group mode of a selection, the right extension, width and dash
 // sent as one batch, style presets replaced ignoring case, the style of new drawings, deletion.
+#include "chart/ChartEvents.h"
 #include "chart/ChartDrawingTools.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
@@ -45,7 +46,7 @@ protected:
 } // namespace
 
 TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     LevelObject zone = dmLevel(2, LevelKind::Zone, 4998, 5002);
     zone.muted = true;
     const QList<LevelObject> levels{dmLevel(1, LevelKind::Horizontal, 5005), zone,
@@ -91,7 +92,7 @@ TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
 }
 
 TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     struct ExtCase {
         const char* params;
         LevelKind kind;
@@ -132,7 +133,7 @@ TEST_F(ChartDrawingMenuTest, ExtendRightFlipsExtAndKeepsOtherKeys) {
 }
 
 TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     chart->setEditsLevels(true);
     DrawingStylePresets::addOrReplace({"thin", 2, 1, 0});
     LevelObject level = dmLevel(3, LevelKind::Horizontal, 5000);
@@ -194,7 +195,7 @@ TEST_F(ChartDrawingMenuTest, PresetsReplaceIgnoringCaseAndStyleNewDrawings) {
 }
 
 TEST_F(ChartDrawingMenuTest, DeletingThePrimarySingleDrawingClearsTheSelectionFirst) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     const LevelObject level = dmLevel(6, LevelKind::Horizontal, 5000);
     chart->drawings().setLevels({level});
     chart->drawings().selectOnly(6);
@@ -211,7 +212,7 @@ TEST_F(ChartDrawingMenuTest, DeletingThePrimarySingleDrawingClearsTheSelectionFi
 
 // A double click on a drawing without a direct editor opens the drawing's menu.
 TEST_F(ChartDrawingMenuTest, DoubleClickOnAZoneOpensItsMenu) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     chart->setEditsLevels(true);
     chart->drawings().setLevels({dmLevel(21, LevelKind::Zone, 4996, 5004)});
     chart->scene().renderSceneToImage();

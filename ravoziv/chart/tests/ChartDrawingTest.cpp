@@ -1,12 +1,14 @@
 // Drawing on the chart with real bars: the tools and what they ask to create, the magnet and the
 // Shift constraint, hit testing, selection and drags, the keys, the editors, and the pixels of
 // every drawing kind with its handles, badges and hover card.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "ChartMenuAccess.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartModes.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
@@ -43,7 +45,7 @@
 using namespace quorvane;
 using namespace quorvane::charttest;
 using quorvane::testkit::Sandbox;
-using Tool = ChartCanvasV3::DrawTool;
+using Tool = ChartDrawTool;
 
 namespace {
 
@@ -76,6 +78,12 @@ void key(QWidget& w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent e(QEvent::KeyPress, k, mods);
     QCoreApplication::sendEvent(&w, &e);
 }
+// The same, on a chart's widget.
+void mouse(ChartParts& c, QEvent::Type type, QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    mouse(*c.widget(), type, at, mods);
+}
+void click(ChartParts& c, QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier) { click(*c.widget(), at, mods); }
+void key(ChartParts& c, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { key(*c.widget(), k, mods); }
 
 LevelObject drawLevel(qint64 id, LevelKind kind, double p1, double p2 = 0, int64_t t1 = 0, int64_t t2 = 0) {
     LevelObject o;
@@ -100,11 +108,11 @@ protected:
 
     // A chart of these bars only: the store is emptied first, so the new chart builds no bars of
     // an earlier chart's symbol before these land.
-    std::unique_ptr<ChartCanvasV3> chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200) {
+    OwnedChart chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200) {
         SnapshotStore::instance().clear();
-        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        OwnedChart chart(&engine);
         chart->series().setNowForTest(kDrawNowMs);
-        chart->resize(900, 520);
+        chart.widget()->resize(900, 520);
         chart->setSymbol(QString::fromLatin1(symbol));
         chart->setTimeframe(QStringLiteral("1m"));
         chart->setEditsLevels(true);
@@ -117,20 +125,20 @@ protected:
         return chart;
     }
     // The chart menu's "Drawings ▸ Magnet to O/H/L/C", as the trader turns the magnet on or off.
-    static void toggleMagnet(ChartCanvasV3& chart) {
+    static void toggleMagnet(ChartParts& chart) {
         const QPoint at(int(chart.view().layout().plotLeft + chart.view().layout().plotWidth / 2),
                         int(chart.view().layout().plotTop + chart.view().layout().plotHeight / 2));
-        const auto menu = ChartContextMenu::build(chart, ChartContextMenu::measure(chart, at, chart.mapToGlobal(at)));
+        const auto menu = ChartContextMenu::build(chart, ChartContextMenu::measure(chart, at, chart.widget()->mapToGlobal(at)));
         QAction* entry = charttest::menuEntry(*menu, QStringLiteral("Drawings/Magnet to O/H/L/C"));
         ASSERT_NE(entry, nullptr);
         entry->trigger();
     }
-    CoordinateMapper mapper(const ChartCanvasV3& c) const {
+    CoordinateMapper mapper(const ChartParts& c) const {
         return c.view().mapperFor(c.view().layout().viewport, c.view().layout().shownPriceLo,
                                   c.view().layout().shownPriceHi);
     }
     // A y inside the plot whose price is exactly `price`, or -1.
-    float yForPrice(const ChartCanvasV3& c, double price) const {
+    float yForPrice(const ChartParts& c, double price) const {
         for (float y = c.view().layout().plotTop + 1; y < c.view().layout().plotTop + c.view().layout().plotHeight;
              y += 0.25f)
             if (std::abs(c.drawings().levelPriceAtY(y) - price) < 1e-9)
@@ -257,7 +265,7 @@ TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
 TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
     magnet = true; // as a new trader's charts have it
     auto chart = chartOn();
-    ASSERT_EQ(chart->series().candleStyle(), ChartCanvasV3::Candles); // plain candles are drawn
+    ASSERT_EQ(chart->series().candleStyle(), ChartCandleStyle::Candles); // plain candles are drawn
     const auto* r = chart->series().rows();
     const CoordinateMapper m = mapper(*chart);
     // A bar whose smoothed high stands above both neighbours' prices.
@@ -543,11 +551,11 @@ TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
 TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag) {
     struct Case {
         const char* name;
-        std::function<void(ChartCanvasV3&)> change;
+        std::function<void(ChartParts&)> change;
     };
     const Case cases[] = {
-        {"symbol", [](ChartCanvasV3& c) { c.setSymbol(QStringLiteral("NQ")); }},
-        {"timeframe", [](ChartCanvasV3& c) { c.setTimeframe(QStringLiteral("5m")); }},
+        {"symbol", [](ChartParts& c) { c.setSymbol(QStringLiteral("NQ")); }},
+        {"timeframe", [](ChartParts& c) { c.setTimeframe(QStringLiteral("5m")); }},
     };
     // A two-click tool waits with its first anchor; a three-click one counts its clicks.
     for (const Case& row : cases)
@@ -686,8 +694,8 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
     const Row rows[] = {{"6E", 1.08765, 5}, {"ZN", 110.515625, 6}, {"ES", 5000.25, 2}, {"BTC", 64000.5, 2}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.symbol);
-        ChartCanvasV3 chart(&engine);
-        chart.setSymbol(row.symbol);
+        OwnedChart chart(&engine);
+        chart->setSymbol(row.symbol);
         LevelObject level = drawLevel(7, LevelKind::Horizontal, row.price);
         level.symbol = row.symbol;
         int shown = -1;
@@ -706,27 +714,27 @@ TEST_F(ChartDrawingTest, PriceEditorKeepsTheSymbolsDecimalsAndRefusesNonPositive
             return answer == 0 ? std::round(value * std::pow(10, decimals)) / std::pow(10, decimals) : answer;
         };
         ChartDrawingTools::setPromptSeamForTest(&seam);
-        QSignalSpy edits(&chart.events(), &ChartEvents::levelEditRequested);
-        chart.drawings().editLevelPrice(level); // OK on the untouched value
+        QSignalSpy edits(&chart->events(), &ChartEvents::levelEditRequested);
+        chart->drawings().editLevelPrice(level); // OK on the untouched value
         EXPECT_EQ(shown, row.decimals);
         EXPECT_GT(minimum, 0);
         EXPECT_EQ(edits.count(), 0);
         answer = -3;
-        chart.drawings().editLevelPrice(level);
+        chart->drawings().editLevelPrice(level);
         EXPECT_EQ(edits.count(), 0);
         answer = row.price * 1.01;
         accept = false;
-        chart.drawings().editLevelPrice(level);
+        chart->drawings().editLevelPrice(level);
         EXPECT_EQ(edits.count(), 0);
         accept = true;
-        chart.drawings().editLevelPrice(level);
+        chart->drawings().editLevelPrice(level);
         ASSERT_EQ(edits.count(), 1);
         EXPECT_DOUBLE_EQ(edits.at(0).at(0).value<LevelObject>().price1, row.price * 1.01);
     }
 }
 
 TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
-    ChartCanvasV3 chart(&engine);
+    OwnedChart chart(&engine);
     QString answer;
     bool accept = true;
     QString shown;
@@ -737,7 +745,7 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
         return answer;
     };
     ChartDrawingTools::setPromptSeamForTest(&seam);
-    QSignalSpy edits(&chart.events(), &ChartEvents::levelEditRequested);
+    QSignalSpy edits(&chart->events(), &ChartEvents::levelEditRequested);
     LevelObject fib = drawLevel(3, LevelKind::Fib, 10, 20);
     QStringList thirty;
     for (int i = 0; i < 30; ++i)
@@ -755,7 +763,7 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
     for (const Row& row : rows) {
         edits.clear();
         answer = row.answer;
-        chart.drawings().editFibRatios(fib);
+        chart->drawings().editFibRatios(fib);
         ASSERT_EQ(edits.count(), row.edits ? 1 : 0) << row.answer.toStdString();
         if (!row.edits)
             continue;
@@ -769,21 +777,21 @@ TEST_F(ChartDrawingTest, FibRatiosAndNoteEditors) {
     EXPECT_TRUE(shown.startsWith("0, 23.6, 38.2"));
     fib.paramsJson = "{\"ratios\":[61.8,200]}";
     answer = "";
-    chart.drawings().editFibRatios(fib);
+    chart->drawings().editFibRatios(fib);
     EXPECT_EQ(shown, "61.8, 200");
 
     LevelObject note = drawLevel(4, LevelKind::Text, 10);
     note.note = "old";
     edits.clear();
     answer = "   ";
-    chart.drawings().editTextNote(note);
+    chart->drawings().editTextNote(note);
     accept = false;
     answer = "new";
-    chart.drawings().editTextNote(note);
+    chart->drawings().editTextNote(note);
     EXPECT_EQ(edits.count(), 0);
     accept = true;
     answer = " new ";
-    chart.drawings().editTextNote(note);
+    chart->drawings().editTextNote(note);
     ASSERT_EQ(edits.count(), 1);
     EXPECT_EQ(edits.at(0).at(0).value<LevelObject>().note, " new ");
     EXPECT_EQ(shown, "old");
@@ -985,15 +993,15 @@ TEST_F(ChartDrawingTest, HoverShowsTheCardAndAPointingHandOnlyForTheSelectTool) 
     const CoordinateMapper m = mapper(*chart);
     const QPointF on(chart->view().layout().plotLeft + 300, m.priceToY(mid) + 2);
     const auto moveTo = [&](QPointF at) {
-        QMouseEvent e(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(chart.get(), &e);
+        QMouseEvent e(QEvent::MouseMove, at, chart.widget()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart.widget(), &e);
     };
     const uint64_t hoverBefore = chart->drawings().hoverGeneration();
     moveTo(on);
     EXPECT_EQ(chart->drawings().hoveredLevelId(), 1);
     EXPECT_GT(chart->drawings().hoverGeneration(), hoverBefore);
     EXPECT_TRUE(chart->drawings().drawingHoverCursor());
-    EXPECT_EQ(chart->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(chart.widget()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(chart->drawings().hoverAnchor(), on);
     // A move of half a pixel or less keeps the anchor; the card stays where it was drawn.
     moveTo(on + QPointF(0.4, 0));
@@ -1027,12 +1035,12 @@ TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
     EXPECT_FALSE(inside);
     chart->drawings().levelTimeToXUnclamped(0, m, inside);
     EXPECT_FALSE(inside);
-    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.25), 2);
-    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.1), 2);
-    EXPECT_EQ(ChartCanvasV3::decimalsForTick(1.0 / 64), 6);
-    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0.00005), 5);
-    EXPECT_EQ(ChartCanvasV3::decimalsForTick(5), 0);
-    EXPECT_EQ(ChartCanvasV3::decimalsForTick(0), 2);
+    EXPECT_EQ(ChartParts::decimalsForTick(0.25), 2);
+    EXPECT_EQ(ChartParts::decimalsForTick(0.1), 2);
+    EXPECT_EQ(ChartParts::decimalsForTick(1.0 / 64), 6);
+    EXPECT_EQ(ChartParts::decimalsForTick(0.00005), 5);
+    EXPECT_EQ(ChartParts::decimalsForTick(5), 0);
+    EXPECT_EQ(ChartParts::decimalsForTick(0), 2);
 
     // The wave swings about 24 points around 5000: pivots alternate, in bar order.
     LevelObject zig = drawLevel(1, LevelKind::ZigZag, 0);
@@ -1099,7 +1107,7 @@ TEST_F(ChartDrawingTest, PreviewShowsTheGhostOfWhatTheNextClickPlaces) {
     EXPECT_GT(dashed, 40);
     EXPECT_LT(dashed, 4 * 180 * 3 / 4); // 4 px on, 4 px off
     // Over the price axis nothing is previewed.
-    chart->view().setPointerForTest(chart->width() - 20, int(y));
+    chart->view().setPointerForTest(chart.widget()->width() - 20, int(y));
     EXPECT_EQ(ghostPixels(chart->scene().renderSceneToImage(), between), 0);
     EXPECT_FALSE(chart->drawings().magnetSnapShown());
 }
@@ -1115,12 +1123,12 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     const double price = std::round((lo + (hi - lo) * 0.8) * 4) / 4;
     QList<LevelObject> levels{drawLevel(1, LevelKind::Horizontal, price)};
     chart->drawings().setLevels(levels);
-    chart->show();
+    chart.widget()->show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double close = chart->series().liveBar().formingBar().realClose;
     chart->setLastTrades({TradeTick{QStringLiteral("ES"), close, 1, true, 0}});
-    chart->repaint();
+    chart.widget()->repaint();
     const int runs = chart->drawings().levelsPassRunsForTest();
     const QImage before = chart->surface().pixels().copy();
     // The level's colour (the theme's orange accent) down a column of the plot.
@@ -1139,7 +1147,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     // Up to the level and through it: the candle grows across the line.
     for (double p = close; p <= price + 2; p += (price + 2 - close) / 5) {
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), std::round(p * 4) / 4, 1, true, 0}});
-        chart->repaint();
+        chart.widget()->repaint();
     }
     const QImage after = chart->surface().pixels().copy();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs);
@@ -1149,7 +1157,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     // A changed drawing is painted again, where it now lies.
     levels[0].price1 = price - 40 * chart->series().tickSize();
     chart->drawings().setLevels(levels);
-    chart->repaint();
+    chart.widget()->repaint();
     EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
     EXPECT_NE(chart->surface().pixels(), after);
     EXPECT_TRUE(orangeAt(chart->surface().pixels()));
@@ -1167,10 +1175,10 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     levels.append(trend);
     chart->drawings().setLevels(levels);
     chart->view().setPointerForTest(300, 200);
-    chart->show();
+    chart.widget()->show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    chart->repaint();
+    chart.widget()->repaint();
     ASSERT_GT(chart->drawings().levelsPassRunsForTest(), 1);
     const int runs = chart->drawings().levelsPassRunsForTest();
     // A column of the plot away from the pointer, and how many of its pixels show the level's
@@ -1194,7 +1202,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
 
     for (int x = 200; x < 600; x += 37) {
         chart->view().setPointerForTest(x, 260);
-        chart->repaint(chart->framePacing().cursorDamageRegion());
+        chart.widget()->repaint(chart->framePacing().cursorDamageRegion());
     }
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs);
     EXPECT_EQ(column(), before);
@@ -1203,7 +1211,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     levels[0].price1 = price - 40 * chart->series().tickSize();
     chart->drawings().setLevels(levels);
     chart->view().setPointerForTest(610, 260);
-    chart->repaint(chart->framePacing().cursorDamageRegion());
+    chart.widget()->repaint(chart->framePacing().cursorDamageRegion());
     EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
     const std::vector<QRgb> after = column();
     EXPECT_NE(after, before);
@@ -1211,12 +1219,12 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
 
     // With a placing tool the pass draws the preview under the pointer: every move runs it.
     chart->drawings().setDrawTool(Tool::Horizontal);
-    chart->repaint();
+    chart.widget()->repaint();
     const int placing = chart->drawings().levelsPassRunsForTest();
     chart->view().setPointerForTest(420, 270);
-    chart->repaint(chart->framePacing().cursorDamageRegion());
+    chart.widget()->repaint(chart->framePacing().cursorDamageRegion());
     chart->view().setPointerForTest(460, 280);
-    chart->repaint(chart->framePacing().cursorDamageRegion());
+    chart.widget()->repaint(chart->framePacing().cursorDamageRegion());
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), placing + 2);
 }
 
@@ -1228,7 +1236,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     vp.barWidth = 7.0f;
     vp.visibleBars = 118;
     vp.first = 82;
-    chart->repaint();
+    chart.widget()->repaint();
     const double lo = chart->view().layout().shownPriceLo, hi = chart->view().layout().shownPriceHi;
     charttest::lockRange(*chart, lo, hi);
     const auto at = [&](double f) { return std::round((lo + (hi - lo) * f) * 4) / 4; };
@@ -1238,11 +1246,11 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
                               drawLevel(3, LevelKind::Zone, at(0.12), at(0.18)),
                               drawLevel(4, LevelKind::Rect, at(0.7), at(0.5), minutesAgo(90), minutesAgo(60))};
     chart->drawings().setLevels(levels);
-    chart->show();
+    chart.widget()->show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     chart->view().setPointerForTest(-1, -1);
-    chart->repaint();
+    chart.widget()->repaint();
 
     const QRect plot(int(chart->view().layout().plotLeft) + 1, int(chart->view().layout().plotTop) + 1,
                      int(chart->view().layout().plotWidth) - 2, int(chart->view().layout().plotHeight) - 2);
@@ -1272,7 +1280,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     for (int step = 1; step <= 5; ++step) {
         pointer = press + QPointF(std::round(2 * step * slot), 0);
         mouse(*chart, QEvent::MouseMove, pointer);
-        chart->repaint();
+        chart.widget()->repaint();
     }
     EXPECT_EQ(chart->drawings().drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
@@ -1285,7 +1293,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     mouse(*chart, QEvent::MouseButtonRelease, pointer);
     ASSERT_FALSE(chart->navigation().isKineticActive());
     chart->view().setPointerForTest(-1, -1);
-    chart->repaint();
+    chart.widget()->repaint();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 3);
     const QImage rest = chart->surface().pixels().copy();
     QDir().mkpath(QStringLiteral("test-output"));

@@ -2,10 +2,11 @@
 // heads-up box, its pixels, the counters a painted chart keeps, the summary line of a scenario,
 // and the scenario script itself (run once per process; its figures are not judged).
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartTheme.h"
+#include "chart/ChartFramePacing.h"
 #include "ChartTestBars.h"
 #include "TerminalWorld.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/OwnedChart.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
 #include "chart/ChartNavigation.h"
@@ -55,13 +56,13 @@ protected:
     void TearDown() override { SnapshotStore::instance().clear(); }
 
     // A shown chart with bars, painted at least once.
-    std::unique_ptr<ChartCanvasV3> paintedChart() {
+    OwnedChart paintedChart() {
         const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
         SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(150, lastStart));
-        auto chart = std::make_unique<ChartCanvasV3>(&engine);
+        OwnedChart chart(&engine);
         chart->setTimeframe("1m");
-        chart->resize(900, 520);
-        chart->show();
+        chart.widget()->resize(900, 520);
+        chart.widget()->show();
         EXPECT_TRUE(timingWaitUntil([&] { return chart->framePacing().perfReady(); }));
         return chart;
     }
@@ -289,27 +290,27 @@ TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
 TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(30, lastStart));
-    ChartCanvasV3 chart(&engine);
-    chart.setTimeframe("1m");
-    chart.resize(900, 520);
-    chart.show();
-    ASSERT_TRUE(timingWaitUntil([&] { return chart.framePacing().perfReady(); }));
+    OwnedChart chart(&engine);
+    chart->setTimeframe("1m");
+    chart.widget()->resize(900, 520);
+    chart.widget()->show();
+    ASSERT_TRUE(timingWaitUntil([&] { return chart->framePacing().perfReady(); }));
 
-    chart.setShotVisibleBars(50);
-    chart.scene().prepareFrame();
-    EXPECT_EQ(chart.view().layout().viewport.visibleBars, 29u) << "at most one bar fewer than the rows";
-    EXPECT_EQ(chart.view().layout().viewport.first, 1u);
-    EXPECT_TRUE(chart.framePacing().liveEdgeInViewForTest());
-    chart.setShotVisibleBars(0);
-    EXPECT_EQ(chart.view().layout().viewport.visibleBars, 29u) << "a count of 0 is ignored";
+    chart->framePacing().setShotVisibleBars(50);
+    chart->scene().prepareFrame();
+    EXPECT_EQ(chart->view().layout().viewport.visibleBars, 29u) << "at most one bar fewer than the rows";
+    EXPECT_EQ(chart->view().layout().viewport.first, 1u);
+    EXPECT_TRUE(chart->framePacing().liveEdgeInViewForTest());
+    chart->framePacing().setShotVisibleBars(0);
+    EXPECT_EQ(chart->view().layout().viewport.visibleBars, 29u) << "a count of 0 is ignored";
 
     for (const char* bad : {"200,100", "1,2,3", "x,5", "5"}) {
-        chart.setShotFrameWindow(QLatin1String(bad));
-        EXPECT_FALSE(chart.navigation().isJumpPending()) << bad;
+        chart->framePacing().setShotFrameWindow(QLatin1String(bad));
+        EXPECT_FALSE(chart->navigation().isJumpPending()) << bad;
     }
 
-    chart.setShotAlertLines(QStringLiteral("Call wall=5010.5;;Put wall = 4990;broken;nolabel=abc"));
-    const QList<LevelObject>& levels = chart.drawings().levels();
+    chart->framePacing().setShotAlertLines(QStringLiteral("Call wall=5010.5;;Put wall = 4990;broken;nolabel=abc"));
+    const QList<LevelObject>& levels = chart->drawings().levels();
     ASSERT_EQ(levels.size(), 4);
     const int64_t ids[] = {-900000, -900001, -900002, -900003};
     const LevelKind kinds[] = {LevelKind::Horizontal, LevelKind::Text, LevelKind::Horizontal, LevelKind::Text};
@@ -327,8 +328,8 @@ TEST_F(ChartFrameTimingTest, ScreenshotHooksPutTheChartIntoAKnownState) {
     EXPECT_EQ(levels[2].note, QStringLiteral("Put wall"));
     EXPECT_EQ(levels[2].colorIndex, 4) << "a put line takes the put colour";
 
-    chart.setShotCrosshairTime(lastStart * 1000 - 60000);
-    EXPECT_EQ(chart.view().externalCrosshairMs(), lastStart * 1000 - 60000);
+    chart->framePacing().setShotCrosshairTime(lastStart * 1000 - 60000);
+    EXPECT_EQ(chart->view().externalCrosshairMs(), lastStart * 1000 - 60000);
 }
 
 TEST_F(ChartFrameTimingTest, TheScenariosRunOncePerProcessAndWriteEveryLine) {
@@ -362,8 +363,8 @@ TEST_F(ChartFrameTimingTest, TheScenariosRunOncePerProcessAndWriteEveryLine) {
             EXPECT_TRUE(l.contains(QStringLiteral(" p95=")) && l.contains(QStringLiteral(" fps="))) << l.toStdString();
 
     // Another chart of the same process does not run them again.
-    ChartCanvasV3 second(&engine);
-    second.runPerfScenarios();
+    OwnedChart second(&engine);
+    second->framePacing().runPerfScenarios();
     timingWaitUntil([] { return false; }, 300);
     EXPECT_EQ(lines(), all);
 }

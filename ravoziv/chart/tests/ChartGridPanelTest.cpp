@@ -2,15 +2,17 @@
 // the studies saved for the workspace, the history it asks for, the theme it hands on, and its
 // dock on a window (the fetcher, the trade fan-out, the saved studies, the picture).
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "ChartTestBars.h"
 #include "HttpService.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartParts.h"
+#include "chart/ChartPartsPointer.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartTape.h"
 #include "chart/ChartStudies.h"
@@ -106,49 +108,49 @@ TEST_F(ChartGridPanelTest, StartsAsTwoByTwoOnFourSymbolsWithTheFirstPaneActive) 
         EXPECT_EQ(row->orientation(), Qt::Horizontal);
         EXPECT_EQ(row->handleWidth(), 1);
         EXPECT_FALSE(row->childrenCollapsible());
-        EXPECT_EQ(row->widget(0), grid.pane(r * 2));
-        EXPECT_EQ(row->widget(1), grid.pane(r * 2 + 1));
+        EXPECT_EQ(row->widget(0), grid.pane(r * 2)->widget());
+        EXPECT_EQ(row->widget(1), grid.pane(r * 2 + 1)->widget());
     }
-    EXPECT_GE(grid.pane(0)->minimumWidth(), 220);
-    EXPECT_GE(grid.pane(0)->minimumHeight(), 160);
+    EXPECT_GE(grid.pane(0)->widget()->minimumWidth(), 220);
+    EXPECT_GE(grid.pane(0)->widget()->minimumHeight(), 160);
 }
 
 TEST_F(ChartGridPanelTest, TemplateSwitchesKeepPanesAddDefaultsAndDropTheSurplus) {
     ChartGridPanel grid(&engine);
     grid.pane(1)->setSymbol(QStringLiteral("CL"));
-    QPointer<ChartCanvasV3> kept = grid.pane(1);
+    const ChartPartsPointer kept(*grid.pane(1));
 
     grid.applyTemplate(ChartGridPanel::SixByThree);
     flushDeferredDeletes();
     const QStringList wall = {"ES", "CL", "AAPL", "SPY", "ES", "NQ", "ES",   "NQ", "AAPL",
                               "SPY", "ES", "NQ", "ES", "NQ",   "AAPL", "SPY", "ES", "NQ"};
     EXPECT_EQ(paneSymbols(grid), wall);
-    EXPECT_EQ(grid.pane(1), kept.data()) << "the first four panes survive the switch";
+    EXPECT_EQ(grid.pane(1), kept.get()) << "the first four panes survive the switch";
     ASSERT_EQ(grid.tree()->count(), 6);
     for (int c = 0; c < 6; ++c) {
         auto* column = qobject_cast<QSplitter*>(grid.tree()->widget(c));
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->orientation(), Qt::Vertical);
         ASSERT_EQ(column->count(), 3);
-        EXPECT_EQ(column->widget(2), grid.pane(c * 3 + 2));
+        EXPECT_EQ(column->widget(2), grid.pane(c * 3 + 2)->widget());
     }
 
     grid.applyTemplate(ChartGridPanel::ThreeByTwo);
     flushDeferredDeletes();
     EXPECT_EQ(grid.paneCount(), 6);
-    QPointer<ChartCanvasV3> third = grid.pane(3);
+    const ChartPartsPointer third(*grid.pane(3));
     emit third->events().activated();
-    EXPECT_EQ(grid.activePane(), third.data());
-    QList<QPointer<ChartCanvasV3>> surplus;
+    EXPECT_EQ(grid.activePane(), third.get());
+    QList<ChartPartsPointer> surplus;
     for (int i = 1; i < 6; ++i)
-        surplus.append(grid.pane(i));
+        surplus.append(ChartPartsPointer(*grid.pane(i)));
 
     grid.applyTemplate(ChartGridPanel::Single);
     EXPECT_EQ(grid.paneCount(), 1);
     EXPECT_EQ(grid.activePane(), grid.pane(0)) << "the active pane went, so pane 0 takes over";
     flushDeferredDeletes();
-    for (const QPointer<ChartCanvasV3>& p : surplus)
-        EXPECT_TRUE(p.isNull()) << "surplus panes are deleted";
+    for (const ChartPartsPointer& p : surplus)
+        EXPECT_FALSE(p) << "surplus panes are deleted";
 
     grid.applyTemplate(42);
     EXPECT_EQ(grid.paneCount(), 1) << "an unknown template is a single pane";
@@ -157,9 +159,9 @@ TEST_F(ChartGridPanelTest, TemplateSwitchesKeepPanesAddDefaultsAndDropTheSurplus
 
 TEST_F(ChartGridPanelTest, LinkGroupsCarrySymbolAndCrosshairOnlyWithinTheGroup) {
     ChartGridPanel grid(&engine);
-    ChartCanvasV3* a = grid.pane(0);
-    ChartCanvasV3* b = grid.pane(1);
-    ChartCanvasV3* loose = grid.pane(2);
+    ChartParts* a = grid.pane(0);
+    ChartParts* b = grid.pane(1);
+    ChartParts* loose = grid.pane(2);
     a->setChartLinkGroup(2);
     b->setChartLinkGroup(2);
     loose->setChartLinkGroup(0);
@@ -257,13 +259,13 @@ TEST_F(ChartGridPanelTest, TheSameThemeTwiceRebuildsThePanesOnce) {
     grid.setChartTheme(*light);
     for (int i = 0; i < grid.paneCount(); ++i) {
         EXPECT_EQ(grid.pane(i)->themeSignature(), light->signature()) << i;
-        EXPECT_FALSE(grid.pane(i)->frameCaches().layerRecorded) << "a new theme drops the layer " << i;
+        EXPECT_FALSE(grid.pane(i)->frameCaches().layerRecorded()) << "a new theme drops the layer " << i;
         grid.pane(i)->scene().prepareFrame();
-        ASSERT_TRUE(grid.pane(i)->frameCaches().layerRecorded);
+        ASSERT_TRUE(grid.pane(i)->frameCaches().layerRecorded());
     }
     grid.setChartTheme(*light);
     for (int i = 0; i < grid.paneCount(); ++i)
-        EXPECT_TRUE(grid.pane(i)->frameCaches().layerRecorded) << "the same theme again touches nothing " << i;
+        EXPECT_TRUE(grid.pane(i)->frameCaches().layerRecorded()) << "the same theme again touches nothing " << i;
 
     // A pane made later starts in the panel's theme.
     grid.applyTemplate(ChartGridPanel::ThreeByTwo);
@@ -400,8 +402,8 @@ TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
         std::printf("grid picture: %s\n", qPrintable(path));
         // Every pane shows rising and falling candles in the theme's colours.
         for (int i = 0; i < 4; ++i) {
-            ChartCanvasV3* p = grid.pane(i);
-            const QPoint origin = p->mapTo(&grid, QPoint(0, 0));
+            ChartParts* p = grid.pane(i);
+            const QPoint origin = p->widget()->mapTo(&grid, QPoint(0, 0));
             int up = 0, down = 0;
             for (int y = int(p->view().layout().plotTop);
                  y < int(p->view().layout().plotTop + p->view().layout().plotHeight); ++y)
@@ -419,15 +421,16 @@ TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
         }
         // The pane is painted on the theme's own background. Outside regular hours the session
         // shading shifts it by a few levels, so the clock of the run must not decide this.
-        ChartCanvasV3* first = grid.pane(0);
+        ChartParts* first = grid.pane(0);
         const auto nearBg = [&](QRgb c) {
             return std::abs(qRed(c) - qRed(theme.bg)) <= 10 && std::abs(qGreen(c) - qGreen(theme.bg)) <= 10 &&
                    std::abs(qBlue(c) - qBlue(theme.bg)) <= 10;
         };
         int bg = 0;
-        for (int y = 0; y < first->height(); y += 2)
-            for (int x = 0; x < first->width(); x += 2)
-                bg += nearBg(shot.pixel(first->mapTo(&grid, QPoint(x, y))));
-        EXPECT_GT(bg, first->width() * first->height() / 16) << id;
+        const QWidget* firstWidget = first->widget();
+        for (int y = 0; y < firstWidget->height(); y += 2)
+            for (int x = 0; x < firstWidget->width(); x += 2)
+                bg += nearBg(shot.pixel(firstWidget->mapTo(&grid, QPoint(x, y))));
+        EXPECT_GT(bg, firstWidget->width() * firstWidget->height() / 16) << id;
     }
 }

@@ -14,7 +14,7 @@
 #include "chart/ChartLayerList.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartNavigation.h"
 #include "ChartStudyFixture.h"
@@ -330,7 +330,7 @@ TEST_F(MarketOverlays, ASwitchOnAProfileOrBubbleLayerAsksTheChartForAFreshLayer)
         c->framePacing().clearDirtyForTest();
         k.flip(*c);
         EXPECT_TRUE(c->framePacing().isDirty());
-        EXPECT_FALSE(bool(c->frameCaches().chartLayerImage));
+        EXPECT_FALSE(bool(c->frameCaches().layerImage()));
         c->repaint();
         c->framePacing().clearDirtyForTest();
         k.flip(*c);
@@ -404,7 +404,7 @@ TEST_F(MarketOverlays, APushToALayerReachesTheChartWithNoCallOfItsOwn) {
             EXPECT_EQ(c->framePacing().isDirty(), asks) << (first ? "the push" : "the same push again");
             EXPECT_EQ(c->overlays().sceneObjectsGeneration() != objects, asks && k.mark);
             if (asks && k.recorded)
-                EXPECT_FALSE(bool(c->frameCaches().chartLayerImage)) << "the chart layer is recorded anew";
+                EXPECT_FALSE(bool(c->frameCaches().layerImage())) << "the chart layer is recorded anew";
         }
     }
 }

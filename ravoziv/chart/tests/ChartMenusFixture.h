@@ -6,7 +6,6 @@
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartDrawingTools.h"
@@ -113,23 +112,13 @@ protected:
         ChartDrawingTools::setPromptSeamForTest(nullptr);
         SnapshotStore::instance().clear();
     }
-    // A 900 x 520 chart of `n` one-minute bars (or `stepSec`) around `base`, painted once.
-    std::unique_ptr<ChartCanvasV3> chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200,
-                                           const char* tf = "1m", int stepSec = 60) {
+    // A 900 x 520 chart of `n` one-minute bars (or `stepSec`) around `base`, painted once, made as the
+    // terminal makes one and reached through its parts.
+    OwnedChart chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200, const char* tf = "1m",
+                       int stepSec = 60) {
         return chartWith(symbol, tf, wavePayload(n, kMenuLastStartSec, stepSec, base), n);
     }
-    std::unique_ptr<ChartCanvasV3> chartWith(const char* symbol, const char* tf, const QByteArray& payload, int n) {
-        SnapshotStore::instance().clear(); // no bars of an earlier chart land on this one
-        auto chart = std::make_unique<ChartCanvasV3>(&engine);
-        showBars(*chart, symbol, tf, payload, n);
-        return chart;
-    }
-    // The same charts made as the terminal makes one and reached through their parts.
-    OwnedChart ownedChartOn(const char* symbol = "ES", double base = 5000.0, int n = 200, const char* tf = "1m",
-                            int stepSec = 60) {
-        return ownedChartWith(symbol, tf, wavePayload(n, kMenuLastStartSec, stepSec, base), n);
-    }
-    OwnedChart ownedChartWith(const char* symbol, const char* tf, const QByteArray& payload, int n) {
+    OwnedChart chartWith(const char* symbol, const char* tf, const QByteArray& payload, int n) {
         SnapshotStore::instance().clear(); // no bars of an earlier chart land on this one
         OwnedChart chart(&engine);
         showBars(*chart, symbol, tf, payload, n);

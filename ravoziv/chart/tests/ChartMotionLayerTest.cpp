@@ -3,10 +3,10 @@
 // drawing the layer's passes for every frame; the picture is what the layer draws, it is painted
 // again only when the view leaves it, and the view at rest draws the layer afresh.
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "ChartStudyFixture.h"
 #include "chart/ChartNavigation.h"
 

@@ -8,7 +8,7 @@
 #include "chart/SessionStatsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartScene.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartOverlays.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "engine_bridge/ChartV2Workspace.h"

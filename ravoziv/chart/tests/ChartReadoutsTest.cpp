@@ -87,7 +87,7 @@ TEST_F(ChartReadoutsTest, ReconciliationReadsTheSumAgainstTheVolume) {
 // Prints keep the trade time the feed gives them: a backlog delivered after its bar closed is
 // still listed under that bar and reconciled against it, and the footer says so.
 TEST_F(ChartReadoutsTest, AutopsyListsPrintsByTradeTimeAndReconcilesThem) {
-    auto chart = ownedChartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
+    auto chart = chartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
     const unsigned long index = 50;
     const int64_t barStartMs = (kMenuLastStartSec - 9 * 60) * 1000;
     TradeTickList late;
@@ -140,7 +140,7 @@ TEST_F(ChartReadoutsTest, AutopsyListsPrintsByTradeTimeAndReconcilesThem) {
 }
 
 TEST_F(ChartReadoutsTest, AutopsyNotesWhatItDoesNotHold) {
-    auto chart = ownedChartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
+    auto chart = chartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
     auto none = CandleAutopsy::build(*chart, 10);
     ASSERT_TRUE(none);
     EXPECT_TRUE(roColumn0(*none).contains("PRINTS  \u00b7  none held for this bar"));
@@ -171,7 +171,7 @@ TEST_F(ChartReadoutsTest, AutopsyNotesWhatItDoesNotHold) {
 TEST_F(ChartReadoutsTest, DossierProfilesAtMostTwelveSessions) {
     // 15-minute bars over five weeks, every one trading through 5000.
     const int n = 35 * 96;
-    auto chart = ownedChartWith("ES", "15m", bandPayload(n, kMenuLastStartSec, 900, 4995, 5005), n);
+    auto chart = chartWith("ES", "15m", bandPayload(n, kMenuLastStartSec, 900, 4995, 5005), n);
     printLast(*chart, 5001);
     auto dialog = PriceDossier::build(*chart, 5000);
     ASSERT_TRUE(dialog);
@@ -195,7 +195,7 @@ TEST_F(ChartReadoutsTest, DossierProfilesAtMostTwelveSessions) {
 }
 
 TEST_F(ChartReadoutsTest, DossierGradesLevelsWithinTheBand) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     const auto level = [](qint64 id, LevelKind kind, double a, double b = 0) {
         LevelObject o;
         o.id = id;
@@ -242,7 +242,7 @@ TEST_F(ChartReadoutsTest, ProfileBinsAndPointOfControl) {
 }
 
 TEST_F(ChartReadoutsTest, MenuEntriesOpenTheReadoutsForTheBarAndPriceUnderThePointer) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     QStringList titles;
     ChartReadoutDialog::setRunHookForTest([&](ChartReadoutDialog& d) { titles << d.windowTitle(); });
     const QPoint mid(int(chart->view().layout().plotLeft + chart->view().layout().plotWidth / 2),
@@ -258,7 +258,7 @@ TEST_F(ChartReadoutsTest, MenuEntriesOpenTheReadoutsForTheBarAndPriceUnderThePoi
 
 // The newest bar while it forms: values from the forming bar, and a fingerprint that says it moves.
 TEST_F(ChartReadoutsTest, AFormingBarSaysItIsNotFinal) {
-    auto chart = ownedChartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
+    auto chart = chartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000), 60);
     TradeTick t;
     t.symbol = "ES";
     t.price = 5003.25;
@@ -282,7 +282,7 @@ TEST_F(ChartReadoutsTest, AFormingBarSaysItIsNotFinal) {
 
 // The largest print within the band: the earliest of two equal sizes; one outside the band is ignored.
 TEST_F(ChartReadoutsTest, DossierShowsTheLargestPrintHeldNearThePrice) {
-    auto chart = ownedChartOn();
+    auto chart = chartOn();
     const int64_t t0 = kMenuLastStartSec * 1000 - 50000;
     const auto print = [](int64_t ms, double price, double size, bool buy) {
         return TradeTick{QStringLiteral("ES"), price, size, buy, ms * 1000};

@@ -1,7 +1,8 @@
 // The chart as a picture: the caption and its band, the render at twice the density, the copy
 // on the clipboard, and a screen frame composed afresh after the export.
 #include "ChartCanvasV3TestAccess.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartScene.h"
 #include "ChartMenusFixture.h"
 #include "app/ActionTargetsRegistration.h"
@@ -84,15 +85,15 @@ TEST_F(ChartSnapshotTest, BandFollowsThePixelRatio) {
 
 TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsAfresh) {
     auto chart = chartOn();
-    chart->show();
-    chart->grab();
+    chart.widget()->show();
+    chart.widget()->grab();
     ASSERT_TRUE(chart->surface().presentedFromSurface());
     const float screenScale = chart->surface().raster().scale;
 
     const QImage shot = chart->scene().renderSceneAtScale(2.0f);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.width(), int(std::lround(2 * screenScale * chart->width())));
-    EXPECT_EQ(shot.height(), int(std::lround(2 * screenScale * chart->height())));
+    EXPECT_EQ(shot.width(), int(std::lround(2 * screenScale * chart.widget()->width())));
+    EXPECT_EQ(shot.height(), int(std::lround(2 * screenScale * chart.widget()->height())));
     EXPECT_DOUBLE_EQ(shot.devicePixelRatio(), 1.0);
     EXPECT_EQ(shot.format(), QImage::Format_RGB32);
     // Candles were painted: the plot is not one colour.
@@ -104,16 +105,16 @@ TEST_F(ChartSnapshotTest, RenderAtRatioTwoDoublesThePixelsAndTheNextFrameStartsA
     EXPECT_FLOAT_EQ(chart->surface().raster().scale, screenScale);
     EXPECT_TRUE(chart->framePacing().isDirty());
     EXPECT_FALSE(chart->surface().presentedFromSurface());
-    EXPECT_EQ(chart->frameCaches().frameHash, 0u);
-    EXPECT_EQ(chart->frameCaches().baseKey, 0u);
-    EXPECT_FALSE(bool(chart->frameCaches().baseSnapshot));
-    EXPECT_FALSE(bool(chart->frameCaches().chartLayerImage));
+    EXPECT_EQ(chart->frameCaches().frameHash(), 0u);
+    EXPECT_EQ(chart->frameCaches().baseKey(), 0u);
+    EXPECT_FALSE(bool(chart->frameCaches().base()));
+    EXPECT_FALSE(bool(chart->frameCaches().layerImage()));
 
-    const QImage screen = chart->grab().toImage();
+    const QImage screen = chart.widget()->grab().toImage();
     EXPECT_TRUE(chart->surface().presentedFromSurface());
-    EXPECT_NE(chart->frameCaches().frameHash, 0u);
-    EXPECT_EQ(screen.size(), chart->size() * screenScale);
-    EXPECT_EQ(chart->surface().pixels().width(), int(std::lround(screenScale * chart->width())));
+    EXPECT_NE(chart->frameCaches().frameHash(), 0u);
+    EXPECT_EQ(screen.size(), chart.widget()->size() * screenScale);
+    EXPECT_EQ(chart->surface().pixels().width(), int(std::lround(screenScale * chart.widget()->width())));
     menuSaveShot(shot, "chart_snapshot_render.png");
 
     EXPECT_TRUE(chart->scene().renderSceneAtScale(0).isNull());
@@ -128,7 +129,7 @@ TEST_F(ChartSnapshotTest, CopyPutsTheStampedPictureOnTheClipboard) {
     const QImage clip = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(clip.isNull());
     const float scale = chart->surface().raster().scale;
-    const int w = int(std::lround(2 * scale * chart->width())), h = int(std::lround(2 * scale * chart->height()));
+    const int w = int(std::lround(2 * scale * chart.widget()->width())), h = int(std::lround(2 * scale * chart.widget()->height()));
     EXPECT_EQ(clip.width(), w);
     // The render carries ratio 1, so the band is 22 pixels with a 1-pixel separator.
     EXPECT_EQ(clip.height(), h + 22);
@@ -137,11 +138,11 @@ TEST_F(ChartSnapshotTest, CopyPutsTheStampedPictureOnTheClipboard) {
 }
 
 TEST_F(ChartSnapshotTest, ANeverPaintedChartFallsBackToTheWidgetGrab) {
-    ChartCanvasV3 chart(&engine);
-    chart.resize(320, 200);
-    QSignalSpy copied(&chart.events(), &ChartEvents::snapshotCopied);
-    EXPECT_TRUE(chart.scene().renderSceneAtScale(2.0f).isNull());
-    chart.copySnapshotToClipboard();
+    OwnedChart chart(&engine);
+    chart.widget()->resize(320, 200);
+    QSignalSpy copied(&chart->events(), &ChartEvents::snapshotCopied);
+    EXPECT_TRUE(chart->scene().renderSceneAtScale(2.0f).isNull());
+    chart->copySnapshotToClipboard();
     ASSERT_EQ(copied.count(), 1);
     const QImage clip = QGuiApplication::clipboard()->image();
     EXPECT_EQ(clip.width(), 320);
@@ -158,7 +159,7 @@ TEST_F(ChartSnapshotTest, TheCopyCommandsHookCopiesTheChart) {
     ASSERT_TRUE(bool(targets.chartCopySnapshot));
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
     QSignalSpy copied(&chart->events(), &ChartEvents::snapshotCopied);
-    targets.chartCopySnapshot(chart.get());
+    targets.chartCopySnapshot(chart.widget());
     EXPECT_EQ(copied.count(), 1);
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
     QWidget other;

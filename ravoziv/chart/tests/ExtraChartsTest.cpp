@@ -5,8 +5,9 @@
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
-#include "chart/ChartCanvasV3.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartEvents.h"
+#include "chart/ChartFramePacing.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartTape.h"
 #include "chart/ChartDock.h"
@@ -96,16 +97,16 @@ TEST_F(ExtraChartsTest, NumbersTitlesAndRecordsOnlyEverGrow) {
     EXPECT_EQ(first->objectName(), QStringLiteral("chartV3extra#1"));
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Chart \u00B7 ES"));
     EXPECT_TRUE(first->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
-    auto* chart = qobject_cast<ChartCanvasV3*>(first->widget());
+    ChartParts* chart = chartPartsIn(first->widget());
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->symbol(), QStringLiteral("ES"));
-    EXPECT_NE(chart, PrimaryChartRegistry::of(window)->chart.data()) << "the primary chart stays the primary";
+    EXPECT_NE(chart, PrimaryChartRegistry::of(window)->chart.get()) << "the primary chart stays the primary";
     const ExtraPanel* record = recordOf(window, first);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->kind, QStringLiteral("chartV3"));
     EXPECT_EQ(record->symbol, QStringLiteral("ES"));
     EXPECT_EQ(record->seq, 1);
-    EXPECT_EQ(record->widget, chart);
+    EXPECT_EQ(record->widget, chart->widget());
     EXPECT_EQ(first->dockAreaWidget(), primary->dockAreaWidget()) << "tabbed beside the primary chart";
     EXPECT_TRUE(first->isCurrentTab());
 
@@ -129,7 +130,7 @@ TEST_F(ExtraChartsTest, NumbersTitlesAndRecordsOnlyEverGrow) {
     // The bus's symbol is the one a new chart takes.
     window.symbolBus()->setSymbol(QStringLiteral("CL"));
     ads::CDockWidget* cl = addExtraChartV3(window);
-    EXPECT_EQ(qobject_cast<ChartCanvasV3*>(cl->widget())->symbol(), QStringLiteral("CL"));
+    EXPECT_EQ(chartPartsIn(cl->widget())->symbol(), QStringLiteral("CL"));
 }
 
 TEST_F(ExtraChartsTest, HiddenPrimaryAreaSendsTheNewChartToTheCentre) {
@@ -165,7 +166,7 @@ TEST_F(ExtraChartsTest, DepthFollowsTheSymbolAtTheGatewayAndIsGivenBackOnClose) 
 
     QPointer<ads::CDockWidget> dock = makeChartV3Instance(window, QStringLiteral("ES"), QString());
     ASSERT_FALSE(dock.isNull());
-    auto* chart = qobject_cast<ChartCanvasV3*>(dock->widget());
+    ChartParts* chart = chartPartsIn(dock->widget());
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(sent(QStringLiteral("subscribe"), QStringLiteral("ES")));
 
@@ -213,7 +214,7 @@ TEST_F(ExtraChartsTest, ABatchOfOtherSymbolsLeavesAnExtraChartsPrintPacingAlone)
     ASSERT_TRUE(gateway.waitForConnections(1));
     QPointer<ads::CDockWidget> dock = makeChartV3Instance(window, QStringLiteral("ES"), QString());
     ASSERT_FALSE(dock.isNull());
-    auto* chart = qobject_cast<ChartCanvasV3*>(dock->widget());
+    ChartParts* chart = chartPartsIn(dock->widget());
     ASSERT_NE(chart, nullptr);
 
     chart->framePacing().noteDirty();
@@ -242,19 +243,19 @@ TEST_F(ExtraChartsTest, ARestoredExtraChartKeepsItsNameAndLeavesThePrimaryAlone)
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
     window.openPanelByOpener("onAddChartCanvasV3Panel");
-    ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
+    ChartParts* primary = PrimaryChartRegistry::of(window)->chart.get();
     ASSERT_NE(primary, nullptr);
 
     const QString saved = QStringLiteral(R"([{"type":"chartV3","objName":"chartV3extra#7","symbol":"NQ"}])");
     EXPECT_EQ(workspace::recreateExtraPanelsFromJson(window, saved), 1);
     ads::CDockWidget* dock = window.dockManager()->findDockWidget(QStringLiteral("chartV3extra#7"));
     ASSERT_NE(dock, nullptr);
-    auto* chart = qobject_cast<ChartCanvasV3*>(dock->widget());
+    ChartParts* chart = chartPartsIn(dock->widget());
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->symbol(), QStringLiteral("NQ"));
-    EXPECT_EQ(PrimaryChartRegistry::of(window)->chart.data(), primary)
+    EXPECT_EQ(PrimaryChartRegistry::of(window)->chart.get(), primary)
         << "a restored extra is not the primary "
-        << (PrimaryChartRegistry::of(window)->chart ? PrimaryChartRegistry::of(window)->chart->parent()->objectName().toStdString() : "");
+        << (PrimaryChartRegistry::of(window)->chart ? PrimaryChartRegistry::of(window)->chart->widget()->parent()->objectName().toStdString() : "");
     EXPECT_EQ(window.panelDocks()->extraPanels().records().size(), 1);
     EXPECT_EQ(addExtraChartV3(window)->objectName(), QStringLiteral("chartV3extra#8"))
         << "the restored name's number is never handed out again";
@@ -294,9 +295,9 @@ TEST_F(ExtraChartsTest, ARestoredExtraChartsTabNamesItsSymbol) {
 namespace {
 
 // Two extra charts: one following the window's chart theme, one with the CRT theme of its own.
-std::pair<ChartCanvasV3*, ChartCanvasV3*> followerAndCrtChart(ShellHost& window) {
-    auto* follower = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
-    auto* own = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
+std::pair<ChartParts*, ChartParts*> followerAndCrtChart(ShellHost& window) {
+    ChartParts* follower = chartPartsIn(addExtraChartV3(window)->widget());
+    ChartParts* own = chartPartsIn(addExtraChartV3(window)->widget());
     if (own)
         emit own->events().themeOverrideSelected(QStringLiteral("crt"));
     return {follower, own};
@@ -337,7 +338,7 @@ TEST_F(ExtraChartsTest, TheWindowsChartThemeReachesEveryFollowerAndSparesOverrid
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
     window.openPanelByOpener("onAddChartCanvasV3Panel");
-    ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
+    ChartParts* primary = PrimaryChartRegistry::of(window)->chart.get();
     ASSERT_NE(primary, nullptr);
     const auto [follower, own] = followerAndCrtChart(window);
     ASSERT_TRUE(follower && own);

@@ -23,11 +23,11 @@
 #include "TraderLook.h"
 #include "WsGateway.h"
 #include "app/Subsystems.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartGexData.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
@@ -57,7 +57,18 @@ protected:
         fixedNowMsRef() = 0;
         SnapshotStore::instance().clear();
     }
-    static QImage frame(ChartCanvasV3& chart) {
+    // The window's first chart, found as findChild finds one: its children first, then theirs.
+    static ChartParts* chartIn(QObject& parent) {
+        for (QObject* child : parent.children())
+            if (auto* widget = qobject_cast<QWidget*>(child))
+                if (ChartParts* chart = chartPartsIn(widget))
+                    return chart;
+        for (QObject* child : parent.children())
+            if (ChartParts* chart = chartIn(*child))
+                return chart;
+        return nullptr;
+    }
+    static QImage frame(ChartParts& chart) {
         chart.scene().prepareFrame();
         return chart.scene().renderSceneToImage();
     }
@@ -88,7 +99,7 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
         window.show();
         QApplication::processEvents();
         ASSERT_FALSE(WorkspaceBuildService::instance().isInline()) << "studies compute on the pool";
-        auto* chart = window.findChild<ChartCanvasV3*>();
+        ChartParts* chart = chartIn(window);
         ASSERT_NE(chart, nullptr) << "the desk's chart";
         ASSERT_TRUE(chart->studies().hasStudyType(QStringLiteral("trendarchitect"))) << "on for a new trader";
         ASSERT_TRUE(chart->layers().get<SessionStatsLayer>().enabled()) << "on for a new trader";
@@ -146,7 +157,7 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
         // closed (the pictures taken above leave the chart's own resize to its clock).
         const QImage shown = testkit::shownPicture(window);
         ASSERT_FALSE(shown.isNull()) << "the desk's panels never composed at their sizes";
-        const QImage onDesk = shown.copy(QRect(chart->mapTo(&window, QPoint(0, 0)), chart->size()));
+        const QImage onDesk = shown.copy(QRect(chart->widget()->mapTo(&window, QPoint(0, 0)), chart->widget()->size()));
         EXPECT_LT(differingClearly(second, onDesk, onDesk.rect()), onDesk.width() * onDesk.height() / 20);
         if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty()) {
             second.save(QDir(dir).filePath(QLatin1String(start.picture)));
@@ -169,7 +180,7 @@ TEST_F(TrendTableOnTheDesk, NoBoxCoversTheNewestBarsOrALevelsLabel) {
     ShellHost& window = *windowOwner;
     window.show();
     QApplication::processEvents();
-    auto* chart = window.findChild<ChartCanvasV3*>();
+    ChartParts* chart = chartIn(window);
     ASSERT_NE(chart, nullptr);
     chart->series().setNowForTest(nowMs);
     chart->layers().get<ChartGexData>().setLevels(

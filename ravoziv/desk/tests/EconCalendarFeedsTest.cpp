@@ -14,7 +14,7 @@
 #include "HttpService.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
-#include "chart/Chart.h"
+#include "chart/ChartParts.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartDock.h"
@@ -69,7 +69,7 @@ TEST_F(EconCalendarInWindow, ChartsMarkTheEventsAndTheEntrySnapshotNamesTheNextO
         window.keyedDocks()->openByStem("ChartCanvasV3");
     ASSERT_NE(PrimaryChartRegistry::of(window)->primary(), nullptr);
     ASSERT_NE(addExtraChartV3(window), nullptr);
-    const QList<ChartCanvasV3*> charts = windowCharts(window);
+    const QList<ChartParts*> charts = windowCharts(window);
     ASSERT_EQ(charts.size(), 2);
 
     RoundTripTrade trip;
@@ -86,8 +86,8 @@ TEST_F(EconCalendarInWindow, ChartsMarkTheEventsAndTheEntrySnapshotNamesTheNextO
     ASSERT_NE(calendar, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->model()->rowCount() == 3; }, 15000));
 
-    for (ChartCanvasV3* chart : charts) {
-        const QList<ChartEconEvent>& marks = chartOf(chart)->layers().get<EconFlagsLayer>().events();
+    for (ChartParts* chart : charts) {
+        const QList<ChartEconEvent>& marks = chart->layers().get<EconFlagsLayer>().events();
         ASSERT_EQ(marks.size(), 3);
         for (int i = 0; i < 3; ++i) {
             const EconomicEvent* e = calendar->model()->eventAt(i);

@@ -23,7 +23,9 @@
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "ShellWindows.h"
+#include "shell/ShellHost.h"
+#include "shell/hooks/WindowTestHooks.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/CommandRegistry.h"
@@ -40,7 +42,7 @@ namespace {
 
 class DomDocksTest : public testkit::TerminalFixture {
 protected:
-    DomV2Window* openLadder(AppCore& core, MainShellWindow& window, const char* objectName, bool minimal = false) {
+    DomV2Window* openLadder(AppCore& core, ShellHost& window, const char* objectName, bool minimal = false) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("DOM"));
         dock->setObjectName(QString::fromLatin1(objectName));
         if (minimal)
@@ -60,7 +62,8 @@ protected:
 TEST_F(DomDocksTest, GatewayDepthReachesALadderOpenedByKeyAndShowsAsBars) {
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
     ASSERT_NE(dom, nullptr);
     DomV2Window* extra = openLadder(core, window, "domV2#1");
@@ -126,7 +129,8 @@ TEST_F(DomDocksTest, AGatewayRestartReBasesTheLadderOnTheReconnectItself) {
     // old connection, whose vanished levels would read as pulls.
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
     ASSERT_NE(dom, nullptr);
     core.symbolBus()->setSymbol(QStringLiteral("ES"));
@@ -175,7 +179,8 @@ TEST_F(DomDocksTest, AGatewayRestartReBasesTheLadderOnTheReconnectItself) {
 TEST_F(DomDocksTest, FeedStateAndCommandsReachTheLadders) {
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     DomV2Window* a = openLadder(core, window, "dom-v2-panel");
     DomV2Window* b = openLadder(core, window, "domV2#1", true);
     ASSERT_TRUE(a && b);
@@ -227,17 +232,20 @@ TEST_F(DomDocksTest, FeedStateAndCommandsReachTheLadders) {
 TEST_F(DomDocksTest, TheWindowsLadderSlotBuildsTheLadderAndItsKeysShareOneDock) {
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
-    MainShellWindow window(&core, nullptr, true);
-    EXPECT_FALSE(window.isPrimaryDomSurfacedForTest());
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    // The window's self-test hooks, which the terminal's window has beside its host.
+    const auto& hooks = dynamic_cast<const WindowTestHooks&>(window);
+    EXPECT_FALSE(hooks.isPrimaryDomSurfacedForTest());
     window.openPanelByOpener("onAddDomV2Panel");
     ads::CDockWidget* dock = window.dockForKey(QStringLiteral("domV2"));
     ASSERT_NE(dock, nullptr);
     EXPECT_NE(qobject_cast<DomV2Window*>(dock->widget()), nullptr) << "the registered ladder, not a placeholder";
     EXPECT_EQ(domLadders(core)->primary(), qobject_cast<DomV2Window*>(dock->widget()));
-    EXPECT_TRUE(window.isPrimaryDomSurfacedForTest());
+    EXPECT_TRUE(hooks.isPrimaryDomSurfacedForTest());
 
     dock->toggleView(false);
-    EXPECT_FALSE(window.isPrimaryDomSurfacedForTest());
+    EXPECT_FALSE(hooks.isPrimaryDomSurfacedForTest());
     window.dispatchOpenPanel(QStringLiteral("dom"));
     EXPECT_EQ(window.dockForKey(QStringLiteral("dom")), dock) << "dom and domV2 are one dock";
     EXPECT_EQ(window.findChildren<DomV2Window*>().size(), 1);
@@ -246,7 +254,8 @@ TEST_F(DomDocksTest, TheWindowsLadderSlotBuildsTheLadderAndItsKeysShareOneDock) 
 TEST_F(DomDocksTest, AnExtraLadderGivesItsDepthBackWhenRepointedAndWhenClosed) {
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     core.startHeadlessFeed();
     ASSERT_TRUE(gateway.waitForConnections(1));
     DomV2Window* extra = openLadder(core, window, "domV2#1");
@@ -290,7 +299,8 @@ TEST_P(DomFreshStartTest, ThePrimaryLadderGetsTheBookOfTheSymbolItShows) {
     const FreshStartPick c = GetParam();
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     ASSERT_TRUE(core.symbolBus()->symbol().isEmpty()) << "a fresh start has picked nothing";
     core.startHeadlessFeed();
     ASSERT_TRUE(gateway.waitForConnections(1));
@@ -340,7 +350,8 @@ TEST_F(DomDocksTest, TradeBatchesDayRollAndSessionStatsReachEveryLadder) {
     fixedNowMsRef() = 1765000000000;
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     DomV2Window* es = openLadder(core, window, "domV2#1");
     DomV2Window* nq = openLadder(core, window, "domV2#2");
     ASSERT_TRUE(es && nq);
@@ -374,7 +385,8 @@ TEST_F(DomDocksTest, TradeBatchesDayRollAndSessionStatsReachEveryLadder) {
 TEST_F(DomDocksTest, AnInterfaceThemeSwitchRepaintsOpenLaddersInTheNewPalette) {
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
     ASSERT_NE(dom, nullptr);
     dom->setParent(nullptr);
@@ -404,7 +416,8 @@ TEST_F(DomDocksTest, ExtraLaddersFromTheMenuAreRealLaddersAndComeBackAfterAResta
     {
         AppCore core(&engine, &dispatcher);
         registerLadderDocks(core);
-        MainShellWindow window(&core, nullptr, true);
+        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+        ShellHost& window = *windowOwner;
         window.resize(1400, 900);
         window.show();
         QCoreApplication::processEvents();
@@ -444,7 +457,8 @@ TEST_F(DomDocksTest, ExtraLaddersFromTheMenuAreRealLaddersAndComeBackAfterAResta
     // The terminal starts again and its workspace restore brings the three back.
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
-    MainShellWindow window(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
     EXPECT_EQ(workspace::recreateExtraPanelsFromJson(window, saved), 3) << saved.toStdString();
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);

@@ -30,7 +30,7 @@
 #include "StandinDocuments.h"
 #include "StandinOutsideSources.h"
 #include "TraderLook.h"
-#include "chart/ChartCanvasV3.h"
+#include "chart/ChartParts.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartView.h"
 #include "chart/tests/ChartTestBars.h"
@@ -549,7 +549,7 @@ int feedLadder(QWidget* w, const Hostility& h) {
 
 // The chart's history with its prices and volumes made hostile (its times stay times).
 int feedChart(QWidget* w, const Hostility& h) {
-    auto* chart = static_cast<ChartCanvasV3*>(w);
+    ChartParts* chart = chartPartsIn(w);
     constexpr int64_t kLastStartSec = 1749650400; // a Wednesday's regular-session minute
     const QByteArray good = charttest::wavePayload(120, kLastStartSec);
     QJsonObject doc = QJsonDocument::fromJson(good).object();
@@ -576,13 +576,13 @@ int feedChart(QWidget* w, const Hostility& h) {
     EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", QJsonDocument(doc).toJson()));
     EXPECT_TRUE(arrived(generation)) << "the hostile history never reached the chart";
     // The pointer over the newest bars: the crosshair's price pill and its bar card read them.
-    chart->view().setPointerForTest(chart->width() * 3 / 4, chart->height() / 2);
+    chart->view().setPointerForTest(w->width() * 3 / 4, w->height() / 2);
     return count;
 }
 
 // The chart reads as a trader's does once its history is off the build pool and in its frame.
 bool chartBuilt(QWidget* w) {
-    const auto* chart = static_cast<ChartCanvasV3*>(w);
+    const ChartParts* chart = chartPartsIn(w);
     // Its rows built (a job not yet handed to the pool has no id either) and its frame at its size.
     return !chart->series().isBuilding() && chart->series().rows() &&
            chart->resizeSettled();
@@ -633,12 +633,12 @@ EngineHandle& hostileEngine() {
 const Road kRoads[] = {
     {"chart",
      QSize(900, 520),
-     [] { return new ChartCanvasV3(&hostileEngine()); },
+     [] { return makeChartParts(&hostileEngine())->widget(); },
      feedChart,
      {},
      chartBuilt,
      // At rest the chart's frame tick composes the frame before the paint asks for it.
-     [](QWidget* w) { static_cast<ChartCanvasV3*>(w)->series().invalidateData(); }},
+     [](QWidget* w) { chartPartsIn(w)->series().invalidateData(); }},
     {"watchlist", QSize(520, 640), [] { return new WatchlistWindow(nullptr); },
      [](QWidget* w, const Hostility& h) {
          auto* list = static_cast<WatchlistWindow*>(w);

@@ -5,7 +5,6 @@
 // scenario script. It keeps its state to itself: the chart and its parts ask and tell it.
 #pragma once
 
-#include "chart/ChartCanvasV3.h"
 #include "chart/perf/ChartFrameStats.h"
 
 #include <QRegion>
@@ -20,6 +19,8 @@ class QWidget;
 class SkCanvas;
 
 namespace quorvane {
+
+class ChartCanvasV3;
 
 class ChartFramePacing {
 public:

@@ -2,7 +2,7 @@
 // repeats, the cache stays bounded however many texts a session shows (prices and countdowns
 // change every second), and a dropped chart layer is defined afresh by the next frame.
 #include "ChartStudyFixture.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartShapedText.h"
 #include "render/canvas/SkFont.h"
@@ -47,13 +47,13 @@ TEST_F(ChartStudyTest, ShapedTextsAreReusedWhileTheyRepeatAndTheCacheStaysBounde
 
 TEST_F(ChartStudyTest, ADroppedChartLayerIsDefinedAgainByTheNextFrameAndChangesTheBase) {
     auto chart = loadedChart(120);
-    ChartCanvasV3::FrameCaches& caches = chart->frameCaches();
-    ASSERT_TRUE(caches.layerRecorded);
+    ChartFrameCaches& caches = chart->frameCaches();
+    ASSERT_TRUE(caches.layerRecorded());
     const uint64_t base = chart->scene().computeBaseKey();
     chart->invalidateLayer();
-    EXPECT_FALSE(caches.layerRecorded);
-    EXPECT_FALSE(caches.chartLayerImage);
+    EXPECT_FALSE(caches.layerRecorded());
+    EXPECT_FALSE(caches.layerImage());
     EXPECT_NE(chart->scene().computeBaseKey(), base) << "a base composed over the old layer is never reused";
     chart->scene().prepareFrame();
-    EXPECT_TRUE(caches.layerRecorded);
+    EXPECT_TRUE(caches.layerRecorded());
 }

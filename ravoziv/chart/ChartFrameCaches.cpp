@@ -1,14 +1,15 @@
 // The chart's frame caches: the chart layer defined, recorded and rasterised (on the GUI thread
 // or on a pool thread, adopted back when the view still fits), the picture of a moving view, the
 // chrome image.
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
+#include "chart/ChartCanvasV3.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartSurface.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
 
 #include "chart/ChartDrawingTools.h"
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartGexData.h"
@@ -47,88 +48,94 @@ bool chartSyncRasterForced() {
 
 } // namespace
 
-ChartCanvasV3::FrameCaches::FrameCaches(ChartCanvasV3& chart) : m_chart(chart) {}
+ChartFrameCaches::ChartFrameCaches(ChartCanvasV3& chart) : m_chart(chart) {}
 
-ChartCanvasV3::FrameCaches::~FrameCaches() = default;
+ChartFrameCaches::~ChartFrameCaches() = default;
 
-void ChartCanvasV3::FrameCaches::dropChartLayer() {
-    ++layerDrops;
-    layerRecorded = false;
-    chartLayerPictureCache.reset();
-    chartLayerImage.reset();
+void ChartFrameCaches::dropChartLayer() {
+    ++m_layerDrops;
+    m_layerRecorded = false;
+    m_chartLayerPictureCache.reset();
+    m_chartLayerImage.reset();
 }
 
 // The layer is defined here (range, mapper, key); its picture is recorded only when something
 // draws it as a picture (a drag, an animation, the GPU, a background raster). A settled CPU
 // frame rasterises the passes straight into the image, which costs a fraction of recording.
-void ChartCanvasV3::FrameCaches::rebuildChartLayer() {
+void ChartFrameCaches::rebuildChartLayer(uint64_t key) {
     ++m_chart.framePacing().stats().layerRec;
-    chartLayerPictureCache.reset();
-    layerRecorded = true;
-    const View& view = m_chart.view();
-    const View::Layout v = view.layout();
+    m_chartLayerKey = key;
+    m_chartLayerPictureCache.reset();
+    m_layerRecorded = true;
+    const ChartView& view = m_chart.view();
+    const ChartView::Layout v = view.layout();
     if (v.visibleCount > 0) {
-        layerPriceLo = v.shownPriceLo;
-        layerPriceHi = v.shownPriceHi;
-        CoordinateMapper m = view.mapperFor(v.viewport, layerPriceLo, layerPriceHi);
+        m_layerPriceLo = v.shownPriceLo;
+        m_layerPriceHi = v.shownPriceHi;
+        CoordinateMapper m = view.mapperFor(v.viewport, m_layerPriceLo, m_layerPriceHi);
         m.firstPos = double(v.visibleFirst);
-        layerMapper = m;
+        m_layerMapper = m;
     }
     if (v.visibleCount == 0) {
-        chartLayerImage.reset();
+        m_chartLayerImage.reset();
         return;
     }
     if (asyncChartRasterEligible()) {
-        asyncRasterPicture = chartLayerPicture();
-        if (asyncRasterInFlight)
-            asyncRasterAgain = true;
+        m_asyncRasterPicture = chartLayerPicture();
+        if (m_asyncRasterInFlight)
+            m_asyncRasterAgain = true;
         else
             startAsyncChartRaster();
     } else {
-        chartLayerImage.reset();
+        m_chartLayerImage.reset();
     }
 }
 
-const sk_sp<SkPicture>& ChartCanvasV3::FrameCaches::chartLayerPicture() {
-    if (!chartLayerPictureCache && layerRecorded) {
+const sk_sp<SkPicture>& ChartFrameCaches::chartLayerPicture() {
+    if (!m_chartLayerPictureCache && m_layerRecorded) {
         const SkRect bounds = SkRect::MakeWH(float(std::max(m_chart.width(), 1)), float(std::max(m_chart.height(), 1)));
         const double recordStarted = ChartFramePacing::clockMs();
         SkPictureRecorder recorder;
         SkCanvas* c = recorder.beginRecording(bounds);
         if (m_chart.view().layout().visibleCount > 0)
-            m_chart.scene().recordChartLayer(c, layerMapper);
-        chartLayerPictureCache = recorder.finishRecordingAsPicture();
+            m_chart.scene().recordChartLayer(c, m_layerMapper);
+        m_chartLayerPictureCache = recorder.finishRecordingAsPicture();
         m_chart.framePacing().stats().recordNs += (ChartFramePacing::clockMs() - recordStarted) * 1e6;
     }
-    return chartLayerPictureCache;
+    return m_chartLayerPictureCache;
 }
 
-uint64_t ChartCanvasV3::FrameCaches::currentRasterGeomSig() const {
-    const Surface::Raster raster = m_chart.surface().raster();
-    const View::Layout v = m_chart.view().layout();
+uint64_t ChartFrameCaches::currentRasterGeomSig() const {
+    const ChartSurface::Raster raster = m_chart.surface().raster();
+    const ChartView::Layout v = m_chart.view().layout();
     FrameKey k;
     k.add(uint64_t(raster.width)).add(uint64_t(raster.height)).add(uint64_t(int64_t(raster.scale * 1000)));
     k.add(v.viewport.first).add(v.viewport.visibleBars).addD(v.viewport.frac).addD(v.viewport.barWidth);
-    k.addD(layerPriceLo).addD(layerPriceHi).addD(v.plotLeft).addD(v.plotWidth).addD(v.plotTop).addD(v.plotHeight);
+    k.addD(m_layerPriceLo).addD(m_layerPriceHi).addD(v.plotLeft).addD(v.plotWidth).addD(v.plotTop).addD(v.plotHeight);
     return k.h;
 }
 
-bool ChartCanvasV3::FrameCaches::asyncChartRasterEligible() const {
-    if (chartSyncRasterForced() || m_chart.framePacing().onGpu() || !chartLayerImage || fixedNowMsRef() != 0)
+bool ChartFrameCaches::asyncChartRasterEligible() const {
+    if (chartSyncRasterForced() || m_chart.framePacing().onGpu() || !m_chartLayerImage || fixedNowMsRef() != 0)
         return false;
-    return currentRasterGeomSig() == rasterGeomSig;
+    return currentRasterGeomSig() == m_rasterGeomSig;
 }
 
-void ChartCanvasV3::FrameCaches::startAsyncChartRaster() {
-    asyncRasterInFlight = true;
-    const uint64_t generation = ++asyncRasterGeneration;
-    const std::weak_ptr<int> guard = aliveGuard;
+void ChartFrameCaches::rasterChartLayerInBackground() {
+    m_asyncRasterPicture = chartLayerPicture();
+    startAsyncChartRaster();
+}
+
+void ChartFrameCaches::startAsyncChartRaster() {
+    m_asyncRasterInFlight = true;
+    const uint64_t generation = ++m_asyncRasterGeneration;
+    const std::weak_ptr<int> guard = m_aliveGuard;
     QPointer<ChartCanvasV3> self(&m_chart);
-    const sk_sp<SkPicture> picture = asyncRasterPicture;
+    const sk_sp<SkPicture> picture = m_asyncRasterPicture;
     const float scale = m_chart.surface().raster().scale;
     const int w = std::max(1, int(std::lround(scale * m_chart.width())));
     const int h = std::max(1, int(std::lround(scale * m_chart.height())));
-    const uint64_t signature = rasterGeomSig;
+    const uint64_t signature = m_rasterGeomSig;
     QThreadPool::globalInstance()->start([guard, self, picture, w, h, scale, signature, generation] {
         sk_sp<SkImage> image;
         if (picture && w > 0 && h > 0) {
@@ -152,32 +159,32 @@ void ChartCanvasV3::FrameCaches::startAsyncChartRaster() {
     });
 }
 
-void ChartCanvasV3::FrameCaches::adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature) {
-    asyncRasterInFlight = false;
-    if (generation != asyncRasterGeneration)
+void ChartFrameCaches::adoptAsyncChartRaster(sk_sp<SkImage> image, uint64_t generation, uint64_t signature) {
+    m_asyncRasterInFlight = false;
+    if (generation != m_asyncRasterGeneration)
         return;
     const bool fits = signature == currentRasterGeomSig();
-    if (asyncRasterAgain) {
-        asyncRasterAgain = false;
-        if (fits && chartLayerImage)
+    if (m_asyncRasterAgain) {
+        m_asyncRasterAgain = false;
+        if (fits && m_chartLayerImage)
             startAsyncChartRaster();
         else if (!fits)
-            chartLayerImage.reset();
+            m_chartLayerImage.reset();
         m_chart.update();
         return;
     }
     if (fits && image) {
         ++m_chart.framePacing().stats().imgRaster;
-        chartLayerImage = std::move(image);
-        ++adoptedImages;
+        m_chartLayerImage = std::move(image);
+        ++m_adoptedImages;
     } else {
-        chartLayerImage.reset();
+        m_chartLayerImage.reset();
     }
     m_chart.markDirty();
     m_chart.update();
 }
 
-sk_sp<SkImage> ChartCanvasV3::FrameCaches::rasterizeLayerInto(QImage& pixels,
+sk_sp<SkImage> ChartFrameCaches::rasterizeLayerInto(QImage& pixels,
                                                               const std::function<void(SkCanvas*)>& paint,
                                                               const std::function<QRect()>& content) {
     const float scale = m_chart.surface().raster().scale;
@@ -210,31 +217,31 @@ sk_sp<SkImage> ChartCanvasV3::FrameCaches::rasterizeLayerInto(QImage& pixels,
     return SkImage::adopt(pixels);
 }
 
-void ChartCanvasV3::FrameCaches::rasterizeChartLayer() {
-    chartLayerImage.reset();
-    if (!layerRecorded)
+void ChartFrameCaches::rasterizeChartLayer() {
+    m_chartLayerImage.reset();
+    if (!m_layerRecorded)
         return;
     const double rasterStarted = ChartFramePacing::clockMs();
-    chartLayerImage = rasterizeLayerInto(layerPixels, [this](SkCanvas* c) {
+    m_chartLayerImage = rasterizeLayerInto(m_layerPixels, [this](SkCanvas* c) {
         // The passes draw straight into the raster (the same calls the picture holds, from the
         // same state): replaying a recorded picture costs more than drawing it again.
         if (m_chart.view().layout().visibleCount > 0)
-            m_chart.scene().recordChartLayer(c, layerMapper);
+            m_chart.scene().recordChartLayer(c, m_layerMapper);
     });
-    if (chartLayerImage)
-        rasterGeomSig = currentRasterGeomSig();
-    if (chartLayerImage)
+    if (m_chartLayerImage)
+        m_rasterGeomSig = currentRasterGeomSig();
+    if (m_chartLayerImage)
         ++m_chart.framePacing().stats().imgRaster;
     m_chart.framePacing().stats().rasterNs += (ChartFramePacing::clockMs() - rasterStarted) * 1e6;
 }
 
-uint64_t ChartCanvasV3::FrameCaches::motionLayerRepaints() const { return motionLayer ? motionLayer->repaints() : 0; }
-uint64_t ChartCanvasV3::FrameCaches::motionFrames() const { return motionLayer ? motionLayer->draws() : 0; }
+uint64_t ChartFrameCaches::motionLayerRepaints() const { return m_motionLayer ? m_motionLayer->repaints() : 0; }
+uint64_t ChartFrameCaches::motionFrames() const { return m_motionLayer ? m_motionLayer->draws() : 0; }
 
 // What the motion picture shows, leaving out where the view is.
-uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
-    const Surface::Raster raster = m_chart.surface().raster();
-    const View::Layout v = m_chart.view().layout();
+uint64_t ChartFrameCaches::motionContentKey() const {
+    const ChartSurface::Raster raster = m_chart.surface().raster();
+    const ChartView::Layout v = m_chart.view().layout();
     FrameKey key;
     key.add(uint64_t(raster.width)).add(uint64_t(raster.height)).add(uint64_t(std::llround(raster.scale * 1000)));
     key.add(m_chart.series().dataGeneration())
@@ -260,15 +267,15 @@ uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
     return key.h;
 }
 
-bool ChartCanvasV3::FrameCaches::motionLayerFits() const {
-    return motionLayer && motionLayer->fits(motionContentKey(), motionView(), m_chart.view().layout().plotWidth);
+bool ChartFrameCaches::motionLayerFits() const {
+    return m_motionLayer && m_motionLayer->fits(motionContentKey(), motionView(), m_chart.view().layout().plotWidth);
 }
 
 // Paints the layer's passes over the view and half as much again around it: the plot, the
 // price range and the bars in view are widened for the passes while they paint, then put back.
-void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, uint64_t key) {
-    if (!motionLayer)
-        motionLayer = std::make_unique<ChartMotionLayer>();
+void ChartFrameCaches::paintMotionLayer(const CoordinateMapper& view, uint64_t key) {
+    if (!m_motionLayer)
+        m_motionLayer = std::make_unique<ChartMotionLayer>();
     SkRect area = ChartMotionLayer::paintArea(view, m_chart.view().layout().plotWidth);
     CoordinateMapper wide = ChartMotionLayer::widened(view, area);
     // Painted where every coordinate is positive: the passes round half a pixel away from zero,
@@ -295,30 +302,30 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
         double layerLo, layerHi;
         CoordinateMapper mapper;
     };
-    const Saved saved{layerPriceLo, layerPriceHi, layerMapper};
+    const Saved saved{m_layerPriceLo, m_layerPriceHi, m_layerMapper};
     const uint64_t painted = end > first ? end - first : 0;
-    layerPriceLo = lo;
-    layerPriceHi = hi;
-    layerMapper = wide;
-    motionRaster = true;
+    m_layerPriceLo = lo;
+    m_layerPriceHi = hi;
+    m_layerMapper = wide;
+    m_motionRaster = true;
     const double started = ChartFramePacing::clockMs();
     m_chart.view().paintOver(wide.plotLeft, area.fTop, area.fRight - wide.plotLeft, area.height(), first, painted, lo,
                              hi, [&] {
-                                 motionLayer->repaint(key, wide, area, m_chart.surface().raster().scale,
+                                 m_motionLayer->repaint(key, wide, area, m_chart.surface().raster().scale,
                                                       [this, &wide, painted](SkCanvas* c) {
                                                           if (painted > 0)
                                                               m_chart.scene().recordChartLayer(c, wide);
                                                       });
                              });
     m_chart.framePacing().stats().rasterNs += (ChartFramePacing::clockMs() - started) * 1e6;
-    motionRaster = false;
-    layerPriceLo = saved.layerLo;
-    layerPriceHi = saved.layerHi;
-    layerMapper = saved.mapper;
+    m_motionRaster = false;
+    m_layerPriceLo = saved.layerLo;
+    m_layerPriceHi = saved.layerHi;
+    m_layerMapper = saved.mapper;
 }
 
-CoordinateMapper ChartCanvasV3::FrameCaches::motionView() const {
-    const View::Layout v = m_chart.view().layout();
+CoordinateMapper ChartFrameCaches::motionView() const {
+    const ChartView::Layout v = m_chart.view().layout();
     CoordinateMapper view = m_chart.view().priceMapper();
     // The rows sit where the scene tail puts them: whole pixels of scroll from the first row.
     view.firstPos = double(v.visibleFirst) - double(v.scrollShiftPx) / std::max(double(view.barWidth), 1e-3);
@@ -327,12 +334,12 @@ CoordinateMapper ChartCanvasV3::FrameCaches::motionView() const {
 
 // The layer of a moving view: the passes tied to the plot's edge, drawn for this view, and over
 // them the motion picture placed for it (painted again only when the view left it).
-void ChartCanvasV3::FrameCaches::drawMotionFrameLayer(SkCanvas* canvas) {
+void ChartFrameCaches::drawMotionFrameLayer(SkCanvas* canvas) {
     const CoordinateMapper view = motionView();
     const uint64_t key = motionContentKey();
-    if (!motionLayer || !motionLayer->fits(key, view, m_chart.view().layout().plotWidth))
+    if (!m_motionLayer || !m_motionLayer->fits(key, view, m_chart.view().layout().plotWidth))
         paintMotionLayer(view, key);
-    const View::Layout v = m_chart.view().layout();
+    const ChartView::Layout v = m_chart.view().layout();
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(v.plotLeft, v.plotTop, v.plotWidth, v.plotHeight));
     // Under the bars, as the layer draws them: from the first whole row, moved by the scroll.
@@ -347,70 +354,70 @@ void ChartCanvasV3::FrameCaches::drawMotionFrameLayer(SkCanvas* canvas) {
     }
     m_chart.overlays().gammaLadder().paintLadder(canvas, edge);
     canvas->restore();
-    motionLayer->draw(canvas, view);
+    m_motionLayer->draw(canvas, view);
     canvas->restore();
 }
 
-void ChartCanvasV3::FrameCaches::dropScaledCaches() {
+void ChartFrameCaches::dropScaledCaches() {
     dropChartLayer();
-    layerPixels = QImage();
-    baseSnapshot.reset();
-    chromeImage.reset();
+    m_layerPixels = QImage();
+    m_baseSnapshot.reset();
+    m_chromeImage.reset();
 }
 
-void ChartCanvasV3::FrameCaches::forgetComposedFrame() {
-    frameHash = 0;
-    baseKey = 0;
-    baseSnapshot.reset();
+void ChartFrameCaches::forgetComposedFrame() {
+    m_frameHash = 0;
+    m_baseKey = 0;
+    m_baseSnapshot.reset();
 }
 
-ChartCanvasV3::FrameCaches::Compose ChartCanvasV3::FrameCaches::planCompose(uint64_t base, uint64_t hash) {
-    if (base != baseKey || !baseSnapshot) {
-        if (base == baseKey && hash == frameHash)
+ChartFrameCaches::Compose ChartFrameCaches::planCompose(uint64_t base, uint64_t hash) {
+    if (base != m_baseKey || !m_baseSnapshot) {
+        if (base == m_baseKey && hash == m_frameHash)
             return Compose::Nothing;
-        baseKey = base;
-        frameHash = hash;
+        m_baseKey = base;
+        m_frameHash = hash;
         return Compose::Whole;
     }
-    if (hash == frameHash)
+    if (hash == m_frameHash)
         return Compose::Nothing;
-    frameHash = hash;
+    m_frameHash = hash;
     return Compose::Tail;
 }
 
-void ChartCanvasV3::FrameCaches::composeWhole(const std::function<void()>& draw) {
-    composingOnRaster = true;
+void ChartFrameCaches::composeWhole(const std::function<void()>& draw) {
+    m_composingOnRaster = true;
     draw();
-    composingOnRaster = false;
-    tailDamage.clearChanged();
+    m_composingOnRaster = false;
+    m_tailDamage.clearChanged();
 }
 
-std::vector<QRect> ChartCanvasV3::FrameCaches::composeTail(SkCanvas* c, QImage& pixels, const sk_sp<SkImage>& under,
+std::vector<QRect> ChartFrameCaches::composeTail(SkCanvas* c, QImage& pixels, const sk_sp<SkImage>& under,
                                                            float scale, const std::function<void()>& drawTail,
                                                            bool& all) {
     c->resetMatrix();
-    tailDamage.clearChanged();
+    m_tailDamage.clearChanged();
     // The snapshot goes back only where the last tail drew, but for the readouts' parts whose
     // keys held; the rest of the surface still holds it.
     declareTailParts(scale);
-    tailDamage.restore(pixels, under->qimage(), under->uniqueID());
-    if (tailDamage.lastRestoredPixels() < 0) {
+    m_tailDamage.restore(pixels, under->qimage(), under->uniqueID());
+    if (m_tailDamage.lastRestoredPixels() < 0) {
         SkPaint copy;
         copy.setBlendMode(SkBlendMode::kSrc);
         c->drawImage(under, 0, 0, SkSamplingOptions(), &copy);
     }
     c->scale(scale, scale);
-    tailOnRaster = true;
-    tailDamage.record(c);
+    m_tailOnRaster = true;
+    m_tailDamage.record(c);
     LiveReadoutLayer& readouts = m_chart.overlays().liveReadoutLayer();
-    readouts.setFrameParts(&tailDamage);
-    m_chart.overlays().layers().setFrameParts(&tailDamage);
+    readouts.setFrameParts(&m_tailDamage);
+    m_chart.overlays().layers().setFrameParts(&m_tailDamage);
     drawTail();
     m_chart.overlays().layers().setFrameParts(nullptr);
     readouts.setFrameParts(nullptr);
-    tailDamage.finish(c);
-    tailOnRaster = false;
-    if (tailDamage.broken()) {
+    m_tailDamage.finish(c);
+    m_tailOnRaster = false;
+    if (m_tailDamage.broken()) {
         // The tail drew where the chrome was kept, over it instead of under it, or came back
         // under a kept part where it could not draw that part again: the frame is composed
         // whole.
@@ -418,21 +425,21 @@ std::vector<QRect> ChartCanvasV3::FrameCaches::composeTail(SkCanvas* c, QImage& 
         all = true;
         return {};
     }
-    all = tailDamage.changedAll() || tailDamage.lastRestoredPixels() < 0;
+    all = m_tailDamage.changedAll() || m_tailDamage.lastRestoredPixels() < 0;
     std::vector<QRect> spans;
     if (!all)
-        spans = tailDamage.changedSpans();
-    tailDamage.clearChanged();
+        spans = m_tailDamage.changedSpans();
+    m_tailDamage.clearChanged();
     return spans;
 }
 
-void ChartCanvasV3::FrameCaches::declareTailParts(float scale) {
+void ChartFrameCaches::declareTailParts(float scale) {
     // A drawn-level snapshot is taken from the raster halfway through the tail, and would hold
     // the kept parts' pixels where they are no longer drawn: with drawings, nothing is kept.
-    const Drawings& drawings = m_chart.drawings();
+    const ChartDrawingTools& drawings = m_chart.drawings();
     if (!drawings.levels().isEmpty() || !drawings.alertLines().isEmpty())
         return;
-    Overlays& overlays = m_chart.overlays();
+    ChartOverlays& overlays = m_chart.overlays();
     overlays.feedLiveReadout();
     const ChartLayerView view = overlays.layerView(scale);
     const auto listed = overlays.layers().partKeys(view);
@@ -445,32 +452,63 @@ void ChartCanvasV3::FrameCaches::declareTailParts(float scale) {
     std::copy(listed.begin(), listed.end(), keys.begin());
     std::copy(readouts.begin(), readouts.end(), keys.begin() + listed.size());
     // The layers' parts lie far before the readouts in the frame, with passes drawn between.
-    tailDamage.declareParts(keys, ((2u << ChartLayerList::kKeptParts) - 1) & ~1u);
+    m_tailDamage.declareParts(keys, ((2u << ChartLayerList::kKeptParts) - 1) & ~1u);
 }
 
-void ChartCanvasV3::FrameCaches::renderToImage(const std::function<void()>& prepare,
-                                               const std::function<void()>& render) {
-    framePrepared = false;
-    prepare();
-    framePrepared = true;
-    renderingToImage = true;
+void ChartFrameCaches::keepBase(SkSurface& raster) {
+    m_baseSnapshot = raster.makeImageSnapshotReusing(std::move(m_baseSnapshot));
+}
+
+void ChartFrameCaches::dropBase() { m_baseSnapshot.reset(); }
+
+bool ChartFrameCaches::startTail(SkCanvas* canvas, QSize pixels) {
+    m_tailOnRaster = bool(m_baseSnapshot);
+    if (m_tailOnRaster) {
+        // The next frame puts the base back only where this tail draws.
+        m_tailDamage.composed(m_baseSnapshot->uniqueID(), pixels);
+        m_tailDamage.record(canvas);
+    } else {
+        m_tailDamage.forget();
+    }
+    return m_tailOnRaster;
+}
+
+void ChartFrameCaches::finishTail(SkCanvas* canvas) {
+    if (m_tailOnRaster)
+        m_tailDamage.finish(canvas);
+    m_tailOnRaster = false;
+}
+
+void ChartFrameCaches::drawToImage(const std::function<void()>& render) {
+    m_framePrepared = false;
+    m_renderingToImage = true;
     render();
-    renderingToImage = false;
-    framePrepared = false;
+    m_renderingToImage = false;
 }
 
-void ChartCanvasV3::FrameCaches::layChromeBands(SkCanvas* canvas, std::span<const SkRect> bands) {
-    if (!chromeImage)
+void ChartFrameCaches::renderToImage(const std::function<void()>& prepare,
+                                               const std::function<void()>& render) {
+    m_framePrepared = false;
+    prepare();
+    m_framePrepared = true;
+    m_renderingToImage = true;
+    render();
+    m_renderingToImage = false;
+    m_framePrepared = false;
+}
+
+void ChartFrameCaches::layChromeBands(SkCanvas* canvas, std::span<const SkRect> bands) {
+    if (!m_chromeImage)
         return;
     // A drawn-level snapshot is a copy of the raster under the chrome: the chrome is laid and
     // taken up again with the tail there, and a snapshot taken over a kept chrome is dropped.
     const bool levels = bool(m_chart.drawings().levelsSnapshot());
-    if (tailOnRaster && levels && tailDamage.overlayKept())
+    if (m_tailOnRaster && levels && m_tailDamage.overlayKept())
         m_chart.drawings().dropLevelsSnapshot();
-    if (!tailOnRaster || levels || !canvas->getTotalMatrix().isIdentity()) {
+    if (!m_tailOnRaster || levels || !canvas->getTotalMatrix().isIdentity()) {
         for (const SkRect& band : bands)
             if (!band.isEmpty())
-                canvas->drawImageRect(chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
+                canvas->drawImageRect(m_chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
                                       SkCanvas::kStrict_SrcRectConstraint);
         return;
     }
@@ -480,43 +518,43 @@ void ChartCanvasV3::FrameCaches::layChromeBands(SkCanvas* canvas, std::span<cons
         if (!band.isEmpty())
             rects.push_back(QRect(QPoint(int(band.fLeft), int(band.fTop)),
                                   QPoint(int(band.fRight) - 1, int(band.fBottom) - 1)));
-    tailDamage.layOverlay(canvas, *chromeImage, rects, chromeKey);
+    m_tailDamage.layOverlay(canvas, *m_chromeImage, rects, m_chromeKey);
 }
 
-const sk_sp<SkImage>& ChartCanvasV3::FrameCaches::chromeImageFor(uint64_t key) {
-    if (key != chromeKey) {
-        chromeKey = key;
-        chromeImage.reset();
-        return chromeImage;
+const sk_sp<SkImage>& ChartFrameCaches::chromeImageFor(uint64_t key) {
+    if (key != m_chromeKey) {
+        m_chromeKey = key;
+        m_chromeImage.reset();
+        return m_chromeImage;
     }
-    if (!chromeImage)
+    if (!m_chromeImage)
         rebuildChromeImage();
-    return chromeImage;
+    return m_chromeImage;
 }
 
-void ChartCanvasV3::FrameCaches::dropChromeImage() {
-    chromeKey = 0;
-    chromeImage.reset();
+void ChartFrameCaches::dropChromeImage() {
+    m_chromeKey = 0;
+    m_chromeImage.reset();
 }
 
-void ChartCanvasV3::FrameCaches::rebuildChromeImage() {
-    chromeImage.reset();
+void ChartFrameCaches::rebuildChromeImage() {
+    m_chromeImage.reset();
     if (m_chart.width() <= 0 || m_chart.height() <= 0)
         return;
     const float r = float(m_chart.devicePixelRatioF());
     const int w = std::max(1, int(std::lround(r * m_chart.width()))),
               h = std::max(1, int(std::lround(r * m_chart.height())));
-    if (!chromeSurface || chromeSurface->width() != w || chromeSurface->height() != h)
-        chromeSurface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
-    if (!chromeSurface)
+    if (!m_chromeSurface || m_chromeSurface->width() != w || m_chromeSurface->height() != h)
+        m_chromeSurface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+    if (!m_chromeSurface)
         return;
-    SkCanvas* c = chromeSurface->getCanvas();
+    SkCanvas* c = m_chromeSurface->getCanvas();
     c->resetMatrix();
     c->clear(SK_ColorTRANSPARENT);
     c->scale(r, r);
     m_chart.scene().drawChrome(c);
-    chromeSurface->endPainting();
-    chromeImage = chromeSurface->makeImageSnapshot();
+    m_chromeSurface->endPainting();
+    m_chromeImage = m_chromeSurface->makeImageSnapshot();
 }
 
 } // namespace quorvane

@@ -1,13 +1,14 @@
 // The chart's frame pacing: the tick that asks for frames, the crosshair's damaged region and
 // the GPU path with its watchdog and its fallback to the CPU raster.
-#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartFramePacing.h"
+#include "chart/ChartCanvasV3.h"
 #include "chart/ChartSurface.h"
 #include "chart/ChartView.h"
 #include "chart/ChartSeries.h"
 #include "chart/ChartNavigation.h"
 
 #include "chart/ChartDrawingTools.h"
-#include "chart/ChartCanvasV3FrameCaches.h"
+#include "chart/ChartFrameCaches.h"
 #include "chart/FrameKey.h"
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
