@@ -164,12 +164,9 @@ uint64_t ChartScene::computeChromeKey() const {
         mix(m_chart.series().dataGeneration());
         mix(m_chart.series().studyOutputsGeneration());
         mix(m_chart.studies().optionsChain().chainGeneration());
-        // Overlays that follow the live price or the clock are redrawn with them, and with the
-        // studies' values at the forming bar (session levels, the trend panel).
-        if (m_chart.studies().hasViewportAnchoredChromeStudy()) {
-            mix(round(100 * m_chart.series().liveBar().lastTradePrice()));
-            mix(m_chart.studies().studyLiveGeneration());
-        }
+        // The studies the chrome draws, keyed on what each draws from: a print that moves none
+        // of it leaves the chrome as it was.
+        mix(m_chart.studies().chromeStudiesKey());
         // The cones and the greeks are left out while the chart or its price axis is dragged.
         mix(m_chart.navigation().isPanActive() || m_chart.navigation().isPriceAxisDragActive() ? 0x44 : 0);
     }

@@ -15,6 +15,7 @@
 #include "chart/GexLevelsLayer.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartTrendPanel.h"
+#include "chart/FrameKey.h"
 #include "chart/OptionOverlaysPainter.h"
 #include "chart/StructureOverlays.h"
 #include "chart/StudyOverlayFrame.h"
@@ -83,6 +84,64 @@ bool ChartStudies::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
                 return true;
     }
     return false;
+}
+
+uint64_t ChartStudies::chromeStudiesKey() const {
+    FrameKey key;
+    if (!m_studyManager)
+        return key.h;
+    const StudyOverlayFrame f = overlayFrame();
+    for (const studies::StudyInstance& inst : m_studyManager->instances) {
+        if (!inst.visible || !inst.study)
+            continue;
+        const studies::Study& st = *inst.study;
+        // The table shows the study's values at the forming bar as they move with every print.
+        if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
+            key.addRound(m_chart.series().liveBar().lastTradePrice(), 100).add(studyLiveGeneration());
+            continue;
+        }
+        const StrOverlayRow* row = nullptr;
+        for (const StrOverlayRow& r : kStrOverlayRows)
+            if (std::strcmp(r.type, st.typeId()) == 0)
+                row = &r;
+        if (!row)
+            continue;
+        const OptionOverlaysPainter& options = *m_optionOverlays;
+        key.add(uint64_t(row->pass));
+        switch (row->pass) {
+        case StrPass::Greeks:
+            key.add(options.chromeKey(0));
+            break;
+        case StrPass::Payoff:
+        case StrPass::DeltaCone:
+        case StrPass::VegaCone:
+            key.add(options.chromeKey(OptionOverlaysPainter::spotPrice(f)));
+            break;
+        case StrPass::Rr:
+            key.add(options.chromeKey(OptionOverlaysPainter::plannerEntry(f))).add(VolConesPainter::coneKey(f));
+            break;
+        case StrPass::VolCone:
+        case StrPass::AlgoCone:
+            key.add(VolConesPainter::coneKey(f));
+            break;
+        case StrPass::Sigma:
+            key.add(VolConesPainter::sigmaBandsKey(f));
+            break;
+        case StrPass::Swings:
+            if (auto* s = dynamic_cast<const studies::SwingStructureStudy*>(&st))
+                key.add(swingStructureKey(*s));
+            break;
+        case StrPass::SrZones:
+            if (auto* s = dynamic_cast<const studies::SrZonesStudy*>(&st))
+                key.add(srZonesKey(*s));
+            break;
+        case StrPass::Sessions:
+            if (auto* s = dynamic_cast<const studies::SessionLevelsStudy*>(&st))
+                key.add(sessionLevelsKey(f, *s));
+            break;
+        }
+    }
+    return key.h;
 }
 
 StudyOverlayFrame ChartStudies::overlayFrame() const {

@@ -27,7 +27,6 @@
 #include "data/FeedReceivers.h"
 #include "data/LiveChartFetcher.h"
 #include "levels/alerts/AlertsWiring.h"
-#include "market/FuturesSymbols.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
@@ -45,7 +44,6 @@
 #include <DockWidget.h>
 
 #include <QSettings>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
@@ -117,23 +115,6 @@ void chartToast(const QString& title, const QString& message) {
 QList<PrimaryChartRegistry*>& liveRegistries() {
     static QList<PrimaryChartRegistry*> all;
     return all;
-}
-
-// The prints of a batch a chart of `wanted` takes. A batch holds many prints of few symbols: the
-// symbol rule runs once for each symbol in it, not for each print.
-TradeTickList printsFor(const QString& wanted, const TradeTickList& batch) {
-    TradeTickList mine;
-    QVarLengthArray<std::pair<QString, bool>, 16> screened;
-    for (const TradeTick& t : batch) {
-        auto seen = std::find_if(screened.begin(), screened.end(), [&](const auto& s) { return s.first == t.symbol; });
-        if (seen == screened.end()) {
-            screened.append({t.symbol, tradeSymbolMatches(wanted, t.symbol)});
-            seen = screened.end() - 1;
-        }
-        if (seen->second)
-            mine.append(t);
-    }
-    return mine;
 }
 
 } // namespace
@@ -402,11 +383,11 @@ void registerChartDock(AppCore& core) {
     });
 
     AppCore* owner = &core;
-    // A chart is handed only its own prints, and none when the batch holds none of them.
+    // The batch as the feed made it: each chart takes its own prints (and leaves a batch of
+    // others' alone) as every chart does, extra charts and the grid's panes alike.
     core.receivers().trades.fill(TradeReceiver::PrimaryChart, [owner](const TradeTickList& batch) {
         for (ChartParts* chart : PrimaryChartRegistry::chartsOf(owner))
-            if (const TradeTickList mine = printsFor(chart->symbol(), batch); !mine.isEmpty())
-                chart->setLastTrades(mine);
+            chart->setLastTrades(batch);
     });
 
     core.receivers().depth.fill(DepthReceiver::PrimaryChart, [owner](const QString& symbol, const DepthBookPtr& book) {

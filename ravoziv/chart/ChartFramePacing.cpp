@@ -223,6 +223,11 @@ QRegion ChartFramePacing::cursorDamageRegion() {
         around(pointer.x(), pointer.y());
     if (m_lastCursorX >= 0 && m_lastCursorY >= 0)
         around(m_lastCursorX, m_lastCursorY);
+    // The crosshair the window shows may have been drawn by a frame of prints since the last
+    // cursor frame: where the pointer was for the surface's last frame is taken away too.
+    const QPoint shown = m_chart.surface().composedPointer();
+    if (shown.x() >= 0 && shown.y() >= 0 && shown != pointer && shown != QPoint(m_lastCursorX, m_lastCursorY))
+        around(shown.x(), shown.y());
     m_lastCursorX = pointer.x();
     m_lastCursorY = pointer.y();
     return region.intersected(QRect(QPoint(0, 0), QPoint(W, H)));

@@ -23,9 +23,11 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace quorvane {
@@ -461,23 +463,38 @@ void ChartSeries::setLastTrade(const QString& symbol, double price, double size,
     foldLastTrade(price, size, isBuy);
 }
 
+// A batch is the feed's, every symbol's prints as they came: the chart takes its own, in their
+// order. The symbol rule runs once for each symbol of the batch (a run of one symbol asks
+// nothing), and a batch that holds none of the chart's prints leaves it alone, its print pacing
+// too: other symbols' prints counted as its own would hold its prints to the flood pace.
 // Each print keeps its own time (the arrival time when it carries none): a backlog delivered
 // after a reconnect lands on the tape at its trade times, and prints from a bucket that has
 // already closed only move the last price instead of stretching the newest bar.
 void ChartSeries::setLastTrades(const TradeTickList& batch) {
     if (batch.isEmpty())
         return;
-    const int64_t arrival = nowMs();
     const QString& chartSymbol = m_chart.symbol();
-    bool first = true;
-    const ChartFramePacing::FoldingPrints folding(m_chart.framePacing());
+    QVarLengthArray<std::pair<const QString*, bool>, 8> screened;
+    const QString* runSymbol = nullptr;
+    bool runTaken = false;
+    int64_t arrival = 0;
+    std::optional<ChartFramePacing::FoldingPrints> folding;
     for (const TradeTick& t : batch) {
-        if (t.price <= 0 || !tradeSymbolMatches(chartSymbol, t.symbol))
+        if (!runSymbol || *runSymbol != t.symbol) {
+            const auto seen =
+                std::find_if(screened.begin(), screened.end(), [&](const auto& s) { return *s.first == t.symbol; });
+            runSymbol = &t.symbol;
+            runTaken = seen != screened.end() ? seen->second : tradeSymbolMatches(chartSymbol, t.symbol);
+            if (seen == screened.end())
+                screened.append({runSymbol, runTaken});
+        }
+        if (!runTaken || t.price <= 0)
             continue;
         m_poll.notePrint();
-        if (first) {
+        if (!folding) {
+            folding.emplace(m_chart.framePacing());
+            arrival = nowMs();
             refreshLiveFoldGate();
-            first = false;
         }
         const int64_t ms = t.timeUs > 0 ? t.timeUs / 1000 : arrival;
         m_tape.record(ms, t.price, t.size, t.buy);
@@ -490,7 +507,8 @@ void ChartSeries::setLastTrades(const TradeTickList& batch) {
         foldLastTrade(t.price, t.size, t.buy);
         m_live.setFoldGate(gate);
     }
-    m_chart.framePacing().tickNowForPrints();
+    if (folding)
+        m_chart.framePacing().tickNowForPrints();
 }
 
 // ---------------------------------------------------------------- older history

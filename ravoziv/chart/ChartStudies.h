@@ -140,6 +140,10 @@ public:
     // With overPlotOnly, only the studies the chrome draws over the whole plot (not the Trend
     // Architect table, which keeps to its corner).
     bool hasViewportAnchoredChromeStudy(bool overPlotOnly = false) const;
+    // What the studies the chrome draws (over the plot and the Trend Architect table) draw from
+    // beyond what the chrome keys on anyway, each as its painter keys it: a print that changes
+    // nothing they draw leaves it as it was.
+    uint64_t chromeStudiesKey() const;
     bool hasExpensiveFills() const;
 
     // --- the sub-panes and legends as painted by their layers (StudyPaneLayer, StudyLegendLayer),

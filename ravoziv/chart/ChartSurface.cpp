@@ -69,6 +69,7 @@ void ChartSurface::takeScale(float scale) {
 void ChartSurface::composeOnSurface() {
     ChartFrameCaches& caches = m_chart.frameCaches();
     const uint64_t h = m_chart.scene().prepareFrame();
+    m_composedPointer = m_chart.view().pointer();
     caches.notePrepared(true);
     const uint64_t b = m_chart.scene().computeBaseKey();
     SkCanvas* c = m_rasterSurface->getCanvas();

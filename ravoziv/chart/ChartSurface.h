@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
 #include <QRegion>
 
 #include <cstdint>
@@ -74,6 +75,9 @@ public:
     // whole widget.
     bool presentedFromSurface() const { return m_presentedFromSurface; }
     const QRegion& unpresented() const { return m_unpresented; }
+    // Where the pointer was for the last frame composed on the surface (-1, -1 outside the
+    // plot): the crosshair it drew is there, and so on screen once that frame was shown.
+    QPoint composedPointer() const { return m_composedPointer; }
     // Takes another density (an export's, then the screen's again): the pixels are made anew.
     void takeScale(float scale);
     // The window shows something other than the surface: the next paint presents it whole.
@@ -88,6 +92,7 @@ private:
     QImage m_rasterPixels; // the pixels m_rasterSurface draws into
     bool m_presentedFromSurface = false;
     QRegion m_unpresented;
+    QPoint m_composedPointer{-1, -1};
     bool m_composedAhead = false; // the tick composed the frame the next paint shows
     Viewport m_composedAheadView; // the view it was composed for
 

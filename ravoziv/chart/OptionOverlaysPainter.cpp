@@ -4,6 +4,7 @@
 // at-the-money strike, the strategy table, the title position and the status lines.
 #include "chart/OptionOverlaysPainter.h"
 
+#include <QHashFunctions>
 #include <QRegularExpression>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include "chart/ChartOptionsChain.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartTheme.h"
+#include "chart/FrameKey.h"
 #include "chart/StudyOverlayFrame.h"
 #include "chart/Viewport.h"
 #include "core/Translation.h"
@@ -209,6 +211,20 @@ double OptionOverlaysPainter::spotPrice(const StudyOverlayFrame& f) {
     const auto* r = f.rows;
     const uint64_t n = f.rowCount;
     return r && n ? r[n - 1].ha_close : 0;
+}
+
+double OptionOverlaysPainter::plannerEntry(const StudyOverlayFrame& f) {
+    if (f.lastTradePrice > 0)
+        return f.lastTradePrice;
+    const auto* r = f.rows;
+    return r && f.visibleCount > 0 ? r[f.visibleFirst + f.visibleCount - 1].ha_close : 0;
+}
+
+uint64_t OptionOverlaysPainter::chromeKey(double about) const {
+    FrameKey k;
+    k.add(m_chain.chainGeneration()).add(uint64_t(m_chain.chainExpiryCloseSec())).add(qHash(m_chain.chainStatus()));
+    k.add(uint64_t(m_chain.greekPts().size())).addD(about);
+    return k.h;
 }
 
 float OptionOverlaysPainter::titleBaseline(const StudyOverlayFrame& f) {
@@ -591,7 +607,7 @@ void OptionOverlaysPainter::drawRrOverlay(SkCanvas* canvas, const CoordinateMapp
     const auto* r = f.rows;
     if (!r || f.visibleCount < 3)
         return;
-    const double a = f.lastTradePrice > 0 ? f.lastTradePrice : r[f.visibleFirst + f.visibleCount - 1].ha_close;
+    const double a = plannerEntry(f);
     if (!(a > 0))
         return;
     const double e = stdDev;

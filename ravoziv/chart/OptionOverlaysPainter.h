@@ -53,6 +53,13 @@ public:
 
     // The live price, else the newest bar's close (0 without either).
     static double spotPrice(const StudyOverlayFrame& frame);
+    // The planner's entry: the live price, else the close of the newest bar in view.
+    static double plannerEntry(const StudyOverlayFrame& frame);
+    // What the overlays draw from besides the frame's plot, shown prices, bars and clock minute
+    // (which the chrome keys on anyway): the chain, and the price an overlay is drawn about
+    // (`about`, from spotPrice or plannerEntry; 0 for the greeks, drawn from the chain alone).
+    // A print at the price drawn leaves it as it was.
+    uint64_t chromeKey(double about) const;
     // Where the titles sit: under the greeks' caption while that study is shown.
     static float titleBaseline(const StudyOverlayFrame& frame);
     // The chain's status as the chain keeps it (English, also logged) in the current language,

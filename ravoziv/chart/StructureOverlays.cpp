@@ -4,6 +4,7 @@
 
 #include "chart/ChartDashes.h"
 #include "chart/ChartTheme.h"
+#include "chart/FrameKey.h"
 #include "chart/StudyOverlayFrame.h"
 #include "chart/Viewport.h"
 #include "core/Translation.h"
@@ -17,6 +18,7 @@
 #include "studies/SwingStructureStudy.h"
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QList>
 
 #include <initializer_list>
@@ -281,6 +283,44 @@ void drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& m, const StudyO
         placed.push_back(base);
         strText(canvas, n.label.constData(), labelX, base, 8.5f, n.color);
     }
+}
+
+uint64_t swingStructureKey(const studies::SwingStructureStudy& st) {
+    FrameKey k;
+    k.add(st.pivots.size()).add(st.breaks.size());
+    for (const studies::SwingPivot& p : st.pivots)
+        k.add(p.index).add(p.confirmIndex).addD(p.price).add(uint64_t(p.isHigh) << 8 | p.cls);
+    for (const studies::BosMark& b : st.breaks)
+        k.add(b.barIndex).add(b.pivotIndex).addD(b.price).add(b.bullish);
+    return k.h;
+}
+
+uint64_t srZonesKey(const studies::SrZonesStudy& st) {
+    FrameKey k;
+    k.add(uint64_t(int64_t(st.maxZones()))).add(st.zones.size());
+    for (const studies::SrZone& z : st.zones)
+        k.addD(z.lo).addD(z.hi).add(uint64_t(int64_t(z.touches)));
+    return k.h;
+}
+
+uint64_t sessionLevelsKey(const StudyOverlayFrame& f, const studies::SessionLevelsStudy& st) {
+    FrameKey k;
+    const double levels[] = {st.priorHigh,     st.priorLow,     st.priorClose, st.dayOpen,  st.londonHigh,
+                             st.londonLow,     st.londonOpen,   st.asianHigh,  st.asianLow, st.midnightOpen,
+                             st.overnightHigh, st.overnightLow, st.ibHigh,     st.ibLow};
+    for (const double v : levels)
+        k.addD(v);
+    const bool flags[] = {st.hasPriorDay,    st.hasDayOpen,      st.hasLondon,      st.hasAsian,     st.hasMidnight,
+                          st.hasOvernight,   st.hasIb,           st.wantPriorDay(), st.wantLondon(), st.wantAsian(),
+                          st.wantMidnight(), st.wantOvernight(), st.wantIb()};
+    uint64_t bits = 0;
+    for (const bool b : flags)
+        bits = bits << 1 | uint64_t(b);
+    k.add(bits);
+    if (f.periodLevels)
+        for (const ChartPeriodLevel& p : *f.periodLevels)
+            k.addD(p.price).add(uint64_t(int64_t(p.kind))).add(qHash(p.label));
+    return k.h;
 }
 
 } // namespace quorvane

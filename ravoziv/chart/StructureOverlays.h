@@ -4,6 +4,8 @@
 // handed the study, the mapper of the shown prices and the frame.
 #pragma once
 
+#include <cstdint>
+
 class SkCanvas;
 
 namespace quorvane {
@@ -25,5 +27,12 @@ void drawSrZones(SkCanvas* canvas, const CoordinateMapper& mapper, const StudyOv
                  const studies::SrZonesStudy& study);
 void drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& mapper, const StudyOverlayFrame& frame,
                        const studies::SessionLevelsStudy& study);
+
+// What each pass draws from besides the frame's plot and shown prices: the study's swings and
+// breaks, its zones, its levels and the owner's period levels. A print that moves none of them
+// leaves the key as it was.
+uint64_t swingStructureKey(const studies::SwingStructureStudy& study);
+uint64_t srZonesKey(const studies::SrZonesStudy& study);
+uint64_t sessionLevelsKey(const StudyOverlayFrame& frame, const studies::SessionLevelsStudy& study);
 
 } // namespace quorvane

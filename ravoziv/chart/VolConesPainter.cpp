@@ -7,6 +7,7 @@
 #include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartTheme.h"
+#include "chart/FrameKey.h"
 #include "chart/StudyOverlayFrame.h"
 #include "chart/Viewport.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -290,12 +291,34 @@ void VolConesPainter::drawAlgoCone(SkCanvas* canvas, const CoordinateMapper& m, 
         f.plotLeft, f.plotTop, f.plotWidth, f.plotHeight);
 }
 
+namespace {
+
+// The bands stand about the live price, else the close of the newest bar in view.
+double sigmaCentre(const StudyOverlayFrame& f) {
+    if (f.lastTradePrice > 0)
+        return f.lastTradePrice;
+    return f.rows && f.visibleCount > 0 ? f.rows[f.visibleFirst + f.visibleCount - 1].ha_close : 0;
+}
+
+} // namespace
+
+uint64_t VolConesPainter::coneKey(const StudyOverlayFrame& f) {
+    FrameKey k;
+    k.add(f.dataGeneration).add(f.rowCount).add(f.visibleFirst).add(f.visibleCount);
+    return k.h;
+}
+
+uint64_t VolConesPainter::sigmaBandsKey(const StudyOverlayFrame& f) {
+    FrameKey k;
+    k.add(coneKey(f)).addD(sigmaCentre(f));
+    return k.h;
+}
+
 void VolConesPainter::drawSigmaBands(SkCanvas* canvas, const CoordinateMapper& m, const StudyOverlayFrame& f) {
     double sd = 0;
     if (!sigmaStats(f, sd))
         return;
-    const auto* r = f.rows;
-    const double p = f.lastTradePrice > 0 ? f.lastTradePrice : r[f.visibleFirst + f.visibleCount - 1].ha_close;
+    const double p = sigmaCentre(f);
     const float L = f.plotLeft, R = f.plotLeft + f.plotWidth;
     const float y1 = m.priceToY(p + sd), y2 = m.priceToY(p - sd);
     canvas->drawRect(SkRect::MakeLTRB(L, std::min(y1, y2), R, std::max(y1, y2)),

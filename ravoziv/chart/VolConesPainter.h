@@ -30,6 +30,11 @@ public:
     // The deviation of the visible closes.
     bool sigmaStats(const StudyOverlayFrame& frame, double& stdDev);
     void drawSigmaBands(SkCanvas* canvas, const CoordinateMapper& mapper, const StudyOverlayFrame& frame);
+    // What a pass draws from besides the frame's plot and shown prices: the cones their
+    // statistics of the bars (kept by data generation), the sigma bands those and the price they
+    // stand about. A print at the price drawn leaves them as they were.
+    static uint64_t coneKey(const StudyOverlayFrame& frame);
+    static uint64_t sigmaBandsKey(const StudyOverlayFrame& frame);
 
 private:
     struct VolConeCache {

@@ -27,6 +27,11 @@ public:
     // itself gets the mode it chose, and nothing else can choose one.
     static bool isInline();
     int poolSize() const { return m_pool.maxThreadCount(); }
+    // Blocks until every job handed in has run, jobs handed in meanwhile too: their results are
+    // then posted to the GUI thread and go out at its next event pass (sendPostedEvents). For a
+    // caller that must know nothing of its own is still building before it lets go of what the
+    // jobs read.
+    void waitForDone() { m_pool.waitForDone(); }
 
     // Pool size for a machine with the given ideal thread count: 1 below 4, c - 3 up to 8, else 6.
     static int poolSizeFor(int idealThreads);

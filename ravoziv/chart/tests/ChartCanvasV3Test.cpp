@@ -43,6 +43,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimeZone>
 #include <QThread>
 #include <QThreadPool>
@@ -635,6 +636,36 @@ TEST_F(ChartCanvasV3Test, AFrameAtThePriceShownLeavesTheHeaderAndThePriceLineInP
         const QImage surface = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(window(), surface, surface.rect()), 0);
     }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
+}
+
+// A trader moves the pointer while prints come in: the frame of a print draws the crosshair at
+// the pointer's new place, and when the pointer alone moves on, the window takes that crosshair
+// away too; what it shows is the chart drawn afresh, with no column or row of a crosshair left.
+TEST_F(ChartCanvasV3Test, ACrosshairDrawnWithAPrintGoesWhenThePointerMovesOn) {
+    auto chart = loadedChart(300, QSize(1400, 700));
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto frame = [&] {
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+    };
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    QTest::mouseMove(chart.get(), QPoint(600, 250));
+    frame();
+    // The pointer moves and a print comes before the next tick: the print's frame draws both.
+    QTest::mouseMove(chart.get(), QPoint(780, 190));
+    chart->setLastTrades({TradeTick{QStringLiteral("ES"), std::round((low + high) / 2 * 4) / 4, 1, true, 0}});
+    frame();
+    // Far from there the pointer moves alone.
+    QTest::mouseMove(chart.get(), QPoint(1150, 480));
+    frame();
     const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
 }

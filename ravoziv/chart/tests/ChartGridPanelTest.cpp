@@ -12,7 +12,9 @@
 #include "chart/ChartPartsPointer.h"
 #include "chart/ChartScene.h"
 #include "chart/ChartView.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartSeries.h"
+#include "chart/ChartTape.h"
 #include "chart/ChartStudies.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
@@ -279,6 +281,24 @@ TEST_F(ChartGridPanelTest, LiveTradesReachThePanesOfTheirSymbol) {
     EXPECT_DOUBLE_EQ(grid.pane(0)->series().lastTradePrice(), 5000.25);
     EXPECT_DOUBLE_EQ(grid.pane(2)->series().lastTradePrice(), 231.5);
     EXPECT_DOUBLE_EQ(grid.pane(1)->series().lastTradePrice(), 0.0);
+}
+
+// The fan-out hands the grid the feed's batches whole: a batch of symbols no pane shows leaves
+// every pane alone, its print pacing too.
+TEST_F(ChartGridPanelTest, ABatchOfSymbolsNoPaneShowsLeavesThePanesPrintPacingAlone) {
+    ChartGridPanel grid(&engine);
+    for (int i = 0; i < 4; ++i) {
+        grid.pane(i)->framePacing().noteDirty();
+        grid.pane(i)->framePacing().clearPrintedSinceTickForTest();
+    }
+    grid.onLiveTrades({TradeTick{QStringLiteral("CL"), 71.5, 2, false, 0},
+                       TradeTick{QStringLiteral("GC"), 2400, 1, true, 0},
+                       TradeTick{QStringLiteral("CL"), 71.25, 1, true, 0}});
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(grid.pane(i)->symbol().toStdString());
+        EXPECT_FALSE(grid.pane(i)->framePacing().printedSinceTick());
+        EXPECT_TRUE(grid.pane(i)->series().tape().tapePrints().empty());
+    }
 }
 
 TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFromTheFanOut) {

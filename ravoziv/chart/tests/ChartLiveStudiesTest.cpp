@@ -159,3 +159,42 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
     EXPECT_EQ(chart->studies().syncStudyComputes(), 0u);
     expectFullPassValues(*chart, "after the bar closed");
 }
+
+// The studies the chrome draws over the plot keep the chrome as it was through prints that move
+// nothing they draw: a print inside the forming bar's range leaves the swings, zones, session
+// levels and cones where they were, and only the studies drawn about the price (the sigma bands,
+// the planner) follow a print at another price. Each print goes through the live pass of the
+// studies as on a trader's chart.
+TEST_F(ChartStudyTest, APrintThatMovesNothingAPlotCoveringStudyDrawsLeavesTheChromeAsItWas) {
+    struct Case {
+        const char* type;
+        bool drawnAboutThePrice;
+    };
+    const Case cases[] = {{"swings", false}, {"srzones", false},  {"sessions", false},
+                          {"cone", false},   {"algocone", false}, {"greeks", false},
+                          {"sigma", true},   {"rr", true},        {"payoff", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto chart = loadedChart(2000);
+        chart->studies().addStudy(c.type);
+        ASSERT_TRUE(poolSettled(*chart));
+        const ChartLiveBar::FormingBar& bar = chart->series().liveBar().formingBar();
+        ASSERT_TRUE(bar.seeded);
+        ASSERT_GT(bar.realHigh - bar.realLow, 0.5);
+        // Two prices inside the bar's range, a tick apart, on the tick grid.
+        const double inside = std::round((bar.realHigh + bar.realLow) / 2 * 4) / 4, other = inside - 0.25;
+        const auto print = [&](double price) {
+            chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 3, true, 0}});
+            chart->scene().prepareFrame();
+            return chart->scene().computeChromeKey();
+        };
+        const uint64_t lives = chart->studies().studyManager()->livePasses();
+        const uint64_t first = print(inside);
+        EXPECT_EQ(print(inside), first) << "a print at the price drawn";
+        EXPECT_GT(chart->studies().studyManager()->livePasses(), lives) << "the studies followed the prints";
+        if (c.drawnAboutThePrice)
+            EXPECT_NE(print(other), first) << "drawn about the price, which moved";
+        else
+            EXPECT_EQ(print(other), first) << "a print at another price inside the bar";
+    }
+}

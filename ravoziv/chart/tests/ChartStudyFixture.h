@@ -11,6 +11,7 @@
 #include "chart/ChartScene.h"
 #include "chart/ChartSeries.h"
 #include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 #include "studies/Study.h"
 #include "studies/StudyManager.h"
@@ -143,8 +144,13 @@ protected:
         SnapshotStore::instance().clear();
     }
     void TearDown() override {
+        // What the test's charts left running (their builds on the workspace pool, their frame
+        // work on the global one) runs out and its posted results and deferred deletes go out,
+        // before the engine and the sandbox the jobs read go.
+        WorkspaceBuildService::instance().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
-        waitFor([] { return false; }, 30);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SnapshotStore::instance().clear();
     }
 

@@ -6,8 +6,10 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "chart/ChartEvents.h"
+#include "chart/ChartFramePacing.h"
 #include "chart/ChartParts.h"
 #include "chart/ChartSeries.h"
+#include "chart/ChartTape.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "chart/ExtraCharts.h"
@@ -197,6 +199,40 @@ TEST_F(ExtraChartsTest, DepthFollowsTheSymbolAtTheGatewayAndIsGivenBackOnClose) 
     delete dock.data();
     EXPECT_TRUE(sent(QStringLiteral("unsubscribe"), QStringLiteral("NQ"))) << "closing gives the depth back";
     EXPECT_TRUE(window.panelDocks()->extraPanels().records().isEmpty());
+    core.feed()->shutdown();
+}
+
+// The feed's batches reach an extra chart whole, every symbol's prints in them: a batch of
+// other symbols' prints leaves the chart alone, its print pacing too.
+TEST_F(ExtraChartsTest, ABatchOfOtherSymbolsLeavesAnExtraChartsPrintPacingAlone) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerExtraCharts(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    QPointer<ads::CDockWidget> dock = makeChartV3Instance(window, QStringLiteral("ES"), QString());
+    ASSERT_FALSE(dock.isNull());
+    ChartParts* chart = chartPartsIn(dock->widget());
+    ASSERT_NE(chart, nullptr);
+
+    chart->framePacing().noteDirty();
+    chart->framePacing().clearPrintedSinceTickForTest();
+    emit core.feed()->tradeBus()->tradesReceived({TradeTick{QStringLiteral("NQZ5"), 21000.25, 1, true, 0},
+                                                  TradeTick{QStringLiteral("CL"), 71.5, 2, false, 0},
+                                                  TradeTick{QStringLiteral("NQZ5"), 21000.5, 1, true, 0}});
+    settleEvents();
+    EXPECT_FALSE(chart->framePacing().printedSinceTick());
+    EXPECT_TRUE(chart->series().tape().tapePrints().empty());
+
+    // Its own prints in the next batch are taken.
+    emit core.feed()->tradeBus()->tradesReceived(
+        {TradeTick{QStringLiteral("CL"), 71.25, 1, true, 0}, TradeTick{QStringLiteral("ESZ5"), 5010.25, 1, true, 0}});
+    ASSERT_TRUE(WsGateway::waitFor([&] { return chart->series().lastTradePrice() == 5010.25; }, 3000));
+
+    delete dock->tabWidget();
+    delete dock.data();
     core.feed()->shutdown();
 }
 

@@ -3,10 +3,12 @@
 #include "data/PanelComputeSlot.h"
 #include "data/WorkspaceBuildService.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -104,6 +106,25 @@ TEST(WorkspaceBuildService, PoolJobsRunOffThreadAndDeliverOnTheGuiThread) {
     EXPECT_EQ(threads.deliveredOn, QThread::currentThread());
 }
 
+// The wait for the pool: every job handed in has run and its result is posted, out with the
+// next event pass.
+TEST(WorkspaceBuildService, WaitForDoneReturnsWhenEveryJobHasRunAndItsResultIsPosted) {
+    ModeGuard mode(false);
+    auto& service = WorkspaceBuildService::instance();
+    QSignalSpy built(&service, &WorkspaceBuildService::built);
+    std::atomic<int> ran{0};
+    for (int i = 0; i < service.poolSize() + 2; ++i)
+        service.submit([&ran]() -> std::shared_ptr<void> {
+            QThread::msleep(40); // a build that takes a while
+            ++ran;
+            return {};
+        });
+    service.waitForDone();
+    EXPECT_EQ(ran.load(), service.poolSize() + 2);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(built.count(), service.poolSize() + 2);
+}
+
 TEST(WorkspaceBuildService, SlotAppliesOnlyItsLatestResult) {
     for (bool inlineMode : {true, false}) {
         ModeGuard mode(inlineMode);
@@ -119,7 +140,9 @@ TEST(WorkspaceBuildService, SlotAppliesOnlyItsLatestResult) {
         other.submit([] { return QStringLiteral("foreign"); });
         slot.submit([] { return QStringLiteral("new"); });
         ASSERT_TRUE(QTest::qWaitFor([&] { return slot.pendingId() == 0; }, 5000)) << inlineMode;
-        QTest::qWait(300);
+        // The older job's late result, delivered too, is not applied.
+        WorkspaceBuildService::instance().waitForDone();
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(applied, QStringList{"new"}) << inlineMode;
     }
 }

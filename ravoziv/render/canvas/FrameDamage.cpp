@@ -9,6 +9,25 @@
 #include "render/canvas/SkImage.h"
 
 namespace quorvane {
+namespace {
+
+// The first tile in [from, to) of a row of flags that is set, else `to`. A frame touches a few
+// hundred of the surface's tens of thousands of tiles, so clear stretches are passed over eight
+// at a time.
+int nextSet(const uint8_t* row, int from, int to) {
+    while (from + 8 <= to) {
+        uint64_t word;
+        std::memcpy(&word, row + from, sizeof word);
+        if (word)
+            break;
+        from += 8;
+    }
+    while (from < to && !row[from])
+        ++from;
+    return from;
+}
+
+} // namespace
 
 struct FrameDamage::Hook final : SkCanvas::DamageHook {
     explicit Hook(FrameDamage& d) : damage(d) {}
@@ -93,11 +112,7 @@ std::vector<QRect> FrameDamage::changedSpans() const {
         row.clear();
         if (ty < m_rows) {
             const uint8_t* tiles = m_changed.data() + size_t(ty) * size_t(m_cols);
-            for (int tx = 0; tx < m_cols;) {
-                if (!tiles[tx]) {
-                    ++tx;
-                    continue;
-                }
+            for (int tx = nextSet(tiles, 0, m_cols); tx < m_cols; tx = nextSet(tiles, tx, m_cols)) {
                 int end = tx;
                 while (end < m_cols && tiles[end])
                     ++end;
@@ -154,8 +169,10 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
                 m_kept |= bit;
         }
         const uint8_t back = uint8_t(~m_kept);
-        for (size_t t = 0; t < m_tiles.size(); ++t)
-            m_fresh[t] = (m_tiles[t] & back) != 0;
+        const uint8_t* drawn = m_tiles.data();
+        uint8_t* fresh = m_fresh.data();
+        for (size_t t = 0, n = m_tiles.size(); t < n; ++t)
+            fresh[t] = (drawn[t] & back) != 0;
         // Where a part kept apart shares a tile with a later kept part, the tile comes back now
         // and both are drawn again there: nothing drawn between them can then land on it.
         for (int p = 1; p <= kMaxParts; ++p) {
@@ -168,11 +185,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
         for (int ty = 0; ty < m_rows; ++ty) {
             const uint8_t* row = m_fresh.data() + size_t(ty) * size_t(m_cols);
             const int y0 = ty * kTile, y1 = std::min(y0 + kTile, target.height());
-            for (int tx = 0; tx < m_cols;) {
-                if (!row[tx]) {
-                    ++tx;
-                    continue;
-                }
+            for (int tx = nextSet(row, 0, m_cols); tx < m_cols; tx = nextSet(row, tx, m_cols)) {
                 int end = tx;
                 while (end < m_cols && row[end])
                     ++end;
@@ -465,11 +478,7 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
         for (int ty = t0; ty <= t1; ++ty) {
             row.clear();
             const uint8_t* tiles = m_lay.data() + size_t(ty) * size_t(m_cols);
-            for (int tx = c0; tx <= c1;) {
-                if (!tiles[tx]) {
-                    ++tx;
-                    continue;
-                }
+            for (int tx = nextSet(tiles, c0, c1 + 1); tx <= c1; tx = nextSet(tiles, tx, c1 + 1)) {
                 int end = tx;
                 while (end <= c1 && tiles[end])
                     ++end;

@@ -238,10 +238,15 @@ bool BlobKeyEq::operator()(const BlobKeyView& a, const BlobKey& b) const noexcep
            a.embolden == b.embolden && a.subpixel == b.subpixel && a.hinting == b.hinting && a.text == b.text;
 }
 
-sk_sp<SkTypeface> defaultTypeface() {
-    return fill(g_default, [] {
+// The faces below are asked for by every label of every frame, on the window thread and the
+// pool's: each resolves its slot once into a function-local static (a thread-safe first use, a
+// plain load after) and hands out the slot's own pointer, so a caller that only borrows it pays
+// no lock and no count. The slots keep ownership and are emptied in place at exit.
+const sk_sp<SkTypeface>& defaultTypeface() {
+    static const sk_sp<SkTypeface>& face = fill(g_default, [] {
         return firstFamily({"Segoe UI", "Arial", "Tahoma", "Verdana", "Calibri", nullptr}, SkFontStyle::Normal());
     });
+    return face;
 }
 
 bool ladderFaceFor(const char* value) { return !value || QByteArray(value).toLower() != "b612"; }
@@ -252,28 +257,39 @@ bool useLadderFace() {
     return ladder;
 }
 
-sk_sp<SkTypeface> monoTypeface() {
+namespace {
+
+const sk_sp<SkTypeface>& resolveMono(bool bold) {
     if (useLadderFace())
-        if (const sk_sp<SkTypeface>& ladder = ladderFace(false))
+        if (const sk_sp<SkTypeface>& ladder = ladderFace(bold))
             return ladder;
-    if (const sk_sp<SkTypeface>& mono = monoFace(false))
+    if (const sk_sp<SkTypeface>& mono = monoFace(bold))
         return mono;
-    return defaultTypeface();
+    return bold ? resolveMono(false) : defaultTypeface();
 }
 
-sk_sp<SkTypeface> monoTypefaceBold() {
-    if (useLadderFace())
-        if (const sk_sp<SkTypeface>& ladder = ladderFace(true))
-            return ladder;
-    if (const sk_sp<SkTypeface>& mono = monoFace(true))
-        return mono;
-    return monoTypeface();
-}
-
-sk_sp<SkTypeface> monoTypefaceCrisp(bool bold) {
+const sk_sp<SkTypeface>& resolveCrisp(bool bold) {
     if (const sk_sp<SkTypeface>& ladder = ladderFace(bold))
         return ladder;
-    return bold ? monoTypefaceBold() : monoTypeface();
+    return resolveMono(bold);
+}
+
+} // namespace
+
+const sk_sp<SkTypeface>& monoTypeface() {
+    static const sk_sp<SkTypeface>& face = resolveMono(false);
+    return face;
+}
+
+const sk_sp<SkTypeface>& monoTypefaceBold() {
+    static const sk_sp<SkTypeface>& face = resolveMono(true);
+    return face;
+}
+
+const sk_sp<SkTypeface>& monoTypefaceCrisp(bool bold) {
+    static const sk_sp<SkTypeface>& regular = resolveCrisp(false);
+    static const sk_sp<SkTypeface>& boldFace = resolveCrisp(true);
+    return bold ? boldFace : regular;
 }
 
 SkFont cjkFontFor(const SkFont& font, const char* text) {

@@ -15,10 +15,12 @@ class SkPaint;
 
 namespace quorvane {
 
-sk_sp<SkTypeface> defaultTypeface();
-sk_sp<SkTypeface> monoTypeface();
-sk_sp<SkTypeface> monoTypefaceBold();
-sk_sp<SkTypeface> monoTypefaceCrisp(bool bold);
+// The process-wide faces, resolved once; the reference stays valid for the process (the face it
+// holds is let go with the application object). Copy it to keep the face, borrow it otherwise.
+const sk_sp<SkTypeface>& defaultTypeface();
+const sk_sp<SkTypeface>& monoTypeface();
+const sk_sp<SkTypeface>& monoTypefaceBold();
+const sk_sp<SkTypeface>& monoTypefaceCrisp(bool bold);
 // False only when QUORVANE_MONO_FONT is "b612" in any case; decided once per process.
 bool useLadderFace();
 // The same rule for a given value of QUORVANE_MONO_FONT (null when unset).
