@@ -70,7 +70,6 @@ QColor breadthStrip() { return currentThemeRef() == Theme::Light ? kZebra : QCol
 
 QColor breadthChangeInk(double pct) { return pct > 0.05 ? kLong : pct < -0.05 ? kShort : kTextMuted; }
 
-
 // Each "·"-separated piece of a line in its own first-strong isolate (U+2068 ... U+2069), its
 // spaces outside it. On a right-to-left desk a neutral at a piece's end (the "↓" after the
 // lows' figure) would otherwise join the Arabic word of the next piece and be drawn beside
