@@ -99,7 +99,7 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
     const float h = float(m_view.viewHeight);
     // Without the brief the panel opens under the macro strip (drawn after it, the strip would
     // cover its title), or under the header bar where there is no strip.
-    const float top = m_briefOn            ? (m_briefHeight > 0 ? m_briefTop + m_briefHeight + 8 : 330.0f)
+    const float top = m_briefOn          ? (m_briefHeight > 0 ? m_briefTop + m_briefHeight + 8 : 330.0f)
                       : hudShown(m_data) ? kBelowMacroStrip
                                          : 34.0f;
     const float bottom = m_legendTop > 0 ? m_legendTop : h - 8 - 338;

@@ -394,14 +394,13 @@ TEST(WorldMapDesk, WithTheBriefOffTheSessionsPanelsTitleShowsBelowTheMacroStrip)
         const auto title = std::find_if(sessionRuns().begin(), sessionRuns().end(),
                                         [&](const SessionRun& r) { return r.text.toStdString() == visual; });
         ASSERT_NE(title, sessionRuns().end());
-        EXPECT_FALSE(title->box.intersects(stripBox))
-            << "title " << title->box.top() << ".." << title->box.bottom() << ", strip " << stripBox.top() << ".."
-            << stripBox.bottom();
+        EXPECT_FALSE(title->box.intersects(stripBox)) << "title " << title->box.top() << ".." << title->box.bottom()
+                                                      << ", strip " << stripBox.top() << ".." << stripBox.bottom();
         EXPECT_FALSE(QRectF(panel[0], panel[1], panel[2], panel[3]).intersects(stripBox))
             << "panel from " << panel[1] << ", strip to " << stripBox.bottom();
         if (const QByteArray out = qgetenv("QUORVANE_WORLDMAP_PNG"); !out.isEmpty())
-            map->renderToImage().save(
-                QStringLiteral("%1-sessions-brief-off-%2.png").arg(QString::fromLocal8Bit(out), QLatin1String(language)));
+            map->renderToImage().save(QStringLiteral("%1-sessions-brief-off-%2.png")
+                                          .arg(QString::fromLocal8Bit(out), QLatin1String(language)));
     }
 }
 
