@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QTimer>
 #include <QToolTip>
 
@@ -69,6 +70,24 @@ QColor breadthStrip() { return currentThemeRef() == Theme::Light ? kZebra : QCol
 
 QColor breadthChangeInk(double pct) { return pct > 0.05 ? kLong : pct < -0.05 ? kShort : kTextMuted; }
 
+// Each "·"-separated piece of a line in its own first-strong isolate (U+2068 ... U+2069), its
+// spaces outside it. On a right-to-left desk a neutral at a piece's end (the "↓" after the
+// lows' figure) would otherwise join the Arabic word of the next piece and be drawn beside
+// "NH-NL" instead of its figure; isolated, each piece keeps its own order and the pieces read
+// from the right.
+QString isolatedPieces(const QString& line) {
+    QStringList pieces = line.split(QChar(0x00b7));
+    for (QString& piece : pieces) {
+        qsizetype from = 0, to = piece.size();
+        while (from < to && piece.at(from).isSpace())
+            ++from;
+        while (to > from && piece.at(to - 1).isSpace())
+            --to;
+        if (from < to)
+            piece = piece.left(from) + QChar(0x2068) + piece.mid(from, to - from) + QChar(0x2069) + piece.mid(to);
+    }
+    return pieces.join(QChar(0x00b7));
+}
 } // namespace
 
 BreadthScannerWindow::BreadthScannerWindow(SymbolBus* bus, QWidget* parent)
@@ -383,11 +402,12 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     // Footer: the count at the far end, the note in the room left before it, set smaller and then
     // cut where a translation is longer, so the two never meet; a cut note's whole text is its tip.
     p.fillRect(QRect(0, h - 22, w, 22), breadthStrip());
-    const QString count = tr_("NH-NL %1  \u00b7  %2\u2191 / %3\u2193  \u00b7  univ %4")
-                              .arg(numtext::asprintf("%+d", net))
-                              .arg(H)
-                              .arg(L)
-                              .arg(m_universe);
+    const QString line = tr_("NH-NL %1  \u00b7  %2\u2191 / %3\u2193  \u00b7  univ %4")
+                             .arg(numtext::asprintf("%+d", net))
+                             .arg(H)
+                             .arg(L)
+                             .arg(m_universe);
+    const QString count = side.mirrored ? isolatedPieces(line) : line;
     p.setFont(breadthFont(this, 700, 8.5, 100));
     p.setPen(net < 0 ? kShort : kLong);
     const int countWidth = p.fontMetrics().horizontalAdvance(count);

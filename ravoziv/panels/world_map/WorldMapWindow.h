@@ -217,6 +217,8 @@ public:
     float briefHeight() const { return m_briefHeight; }
     // x, y, width, height of the sessions panel as last drawn; width 0 when it had no room.
     const float* sessionPanel() const { return m_sessionRect; }
+    // x, y, width, height of the macro strip under the header as last drawn; width 0 when hidden.
+    const float* macroStrip() const { return m_macroStrip; }
     int sessionScroll() const { return m_sessionScroll; }
     // The open count and total of the sessions panel's header as last drawn.
     int sessionsOpen() const { return m_sessionsOpen; }
@@ -494,6 +496,7 @@ private:
     float m_tooltipBox[4] = {0, 0, 0, 0};
     int m_sessionScroll = 0;
     float m_sessionRect[4] = {0, 0, 0, 0};
+    float m_macroStrip[4] = {0, 0, 0, 0};
     std::vector<SessionHit> m_sessionHits;
     int m_sessionsOpen = 0;
     int m_sessionsTotal = 0;

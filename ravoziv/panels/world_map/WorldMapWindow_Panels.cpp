@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <set>
 
@@ -30,6 +31,8 @@ using namespace worldmap;
 namespace {
 
 constexpr qint64 kPanelDayMs = 86400000;
+// The macro strip's band under the header bar; a card below it keeps a few pixels from it.
+constexpr float kMacroStripTop = 26, kMacroStripBottom = 46, kBelowMacroStrip = kMacroStripBottom + 4;
 
 QString priceText(double v) { return numtext::number(v, 'f', v >= 1000 ? 0 : v >= 1 ? 2 : 4); }
 
@@ -94,7 +97,11 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
     m_sessionsTotal = int(kept.size());
 
     const float h = float(m_view.viewHeight);
-    const float top = m_briefOn ? (m_briefHeight > 0 ? m_briefTop + m_briefHeight + 8 : 330.0f) : 34.0f;
+    // Without the brief the panel opens under the macro strip (drawn after it, the strip would
+    // cover its title), or under the header bar where there is no strip.
+    const float top = m_briefOn          ? (m_briefHeight > 0 ? m_briefTop + m_briefHeight + 8 : 330.0f)
+                      : hudShown(m_data) ? kBelowMacroStrip
+                                         : 34.0f;
     const float bottom = m_legendTop > 0 ? m_legendTop : h - 8 - 338;
     if (bottom - 10 - top < 49)
         return;
@@ -160,11 +167,17 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
 // --- macro HUD ---
 
 void WorldMapWindow::drawMacroHud(SkCanvas* canvas) {
+    std::fill(std::begin(m_macroStrip), std::end(m_macroStrip), 0.0f);
     if (!hudShown(m_data))
         return;
     const float W = float(m_view.viewWidth) - (m_selectedCountry >= 0 ? 300.0f : 0.0f);
-    canvas->drawRect(SkRect::MakeLTRB(0, 26, W, 46), fillPaint(withAlpha(kBgCard, 0xF0)));
-    canvas->drawLine(0, 46, W, 46, strokePaint(withAlpha(kBorder, 0x40), 0));
+    const SkRect strip = SkRect::MakeLTRB(0, kMacroStripTop, W, kMacroStripBottom);
+    m_macroStrip[0] = strip.left();
+    m_macroStrip[1] = strip.top();
+    m_macroStrip[2] = strip.width();
+    m_macroStrip[3] = strip.height();
+    canvas->drawRect(strip, fillPaint(withAlpha(kBgCard, 0xF0)));
+    canvas->drawLine(0, kMacroStripBottom, W, kMacroStripBottom, strokePaint(withAlpha(kBorder, 0x40), 0));
     // An Arabic desk reads the strip from its right end, each figure after its label.
     const CardSide side{canvas, 0, W};
     float x = 10;
@@ -185,10 +198,10 @@ void WorldMapWindow::drawMacroBrief(SkCanvas* canvas) {
         return;
     const MacroBrief brief = macroBrief(m_data);
     const float H = brief.height();
-    m_briefTop = 50;
+    m_briefTop = kBelowMacroStrip;
     m_briefHeight = H;
     m_briefHits.clear();
-    const SkRect card = SkRect::MakeLTRB(10, 50, 382, 50 + H);
+    const SkRect card = SkRect::MakeLTRB(10, m_briefTop, 382, m_briefTop + H);
     canvas->drawRect(card, fillPaint(withAlpha(kBgCard, 232)));
     canvas->drawRect(card, strokePaint(rgba(kBorderStrong), 0));
     // An Arabic desk reads the brief from the card's right edge, each figure after its label.

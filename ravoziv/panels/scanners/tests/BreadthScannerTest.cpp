@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -310,6 +311,64 @@ TEST_F(BreadthScannerTest, TheFooterNoteNeverRunsIntoItsCountInAnyLanguage) {
             }
         }
     }
+}
+
+// On an Arabic desk the count reads from the right piece by piece ("NH-NL +70", then
+// "120↑ / 50↓", then the universe), each arrow drawn beside its own figure: a bare arrow at a
+// piece's end would join the Arabic word after it and land beside "NH-NL".
+TEST_F(BreadthScannerTest, AnArabicDeskKeepsEachArrowOfTheCountBesideItsFigure) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    QJsonArray stocks;
+    for (int i = 0; i < 503; ++i)
+        stocks.append(QJsonObject{{"symbol", QStringLiteral("S%1").arg(i)},
+                                  {"sector", "Technology"},
+                                  {"price", i < 120   ? 99.0
+                                            : i < 170 ? 51.0
+                                                      : 75.0},
+                                  {"fiftyTwoWeekHigh", 100.0},
+                                  {"fiftyTwoWeekLow", 50.0},
+                                  {"changePercent", -1.25}});
+    setCurrentLocale(QStringLiteral("ar"));
+    auto w = makeWindow(nullptr);
+    w->show();
+    w->recompute(json(QJsonObject{{"stocks", stocks}}));
+    ASSERT_EQ(w->layoutDirection(), Qt::RightToLeft);
+    testing_support::TextRecorder recorder(w->width(), w->height());
+    {
+        // Painted in the direction the window's own painter on screen takes from it.
+        QPainter p(&recorder);
+        p.setLayoutDirection(w->layoutDirection());
+        w->render(&p);
+    }
+    // The count's runs on the footer's line, from the right as the desk reads them, with the
+    // invisible direction marks taken out.
+    QList<testing_support::RecordedText> runs;
+    for (const testing_support::RecordedText& t : recorder.snapshot().texts())
+        if (t.pos.y() > w->height() - 22 && t.pos.y() < w->height() && t.font.weight() >= QFont::Bold)
+            runs << t;
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.pos.x() > b.pos.x(); });
+    QStringList read;
+    for (testing_support::RecordedText& t : runs) {
+        t.text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}\\x{200e}\\x{200f}]")));
+        if (!t.text.trimmed().isEmpty())
+            read << t.text.trimmed();
+    }
+    const std::string shown = read.join(QLatin1Char('|')).toStdString();
+    // Each arrow in one run with the figure it follows, and the pieces in their reading order.
+    const auto at = [&read](const QString& piece) {
+        for (qsizetype i = 0; i < read.size(); ++i)
+            if (read.at(i).contains(piece))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype head = at(QStringLiteral("NH-NL")), highs = at(QStringLiteral("120\u2191")),
+                    lows = at(QStringLiteral("50\u2193"));
+    ASSERT_GE(head, 0) << shown;
+    ASSERT_GE(highs, 0) << shown;
+    ASSERT_GE(lows, 0) << shown;
+    EXPECT_LT(head, highs) << shown;
+    EXPECT_LE(highs, lows) << shown;
+    EXPECT_LT(lows, at(QStringLiteral("503"))) << shown;
 }
 
 TEST_F(BreadthScannerTest, ComesUpLiveAgainstTheStandin) {

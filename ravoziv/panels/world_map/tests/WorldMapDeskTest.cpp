@@ -369,6 +369,41 @@ void keepSessionRun(const SkDrawnText& drawn) {
 
 } // namespace
 
+// With the brief off the sessions panel moves up to the header, and stays below the macro strip:
+// the strip is drawn after it, so a panel opening under the strip lost its title there.
+TEST(WorldMapDesk, WithTheBriefOffTheSessionsPanelsTitleShowsBelowTheMacroStrip) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    MapService net;
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        setCurrentLocale(QLatin1String(language));
+        auto map = bareFlatMap(nullptr, 1440, 900);
+        map->pinClockForTest(1749736800000); // 2025-06-12 14:00 UTC
+        map->setOverlayForTest("sessions", true);
+        map->setOverlayForTest("brief", false);
+        sessionRuns().clear();
+        SkSetDrawnTextWatch(&keepSessionRun);
+        map->renderToImage();
+        SkSetDrawnTextWatch(nullptr);
+        const float* strip = map->macroStrip();
+        const float* panel = map->sessionPanel();
+        ASSERT_GT(strip[2], 0.0f) << "the strip shows by default";
+        ASSERT_GT(panel[2], 0.0f);
+        const QRectF stripBox(strip[0], strip[1], strip[2], strip[3]);
+        const std::string visual = skiaVisual(tr_("MARKET SESSIONS").toUtf8().constData());
+        const auto title = std::find_if(sessionRuns().begin(), sessionRuns().end(),
+                                        [&](const SessionRun& r) { return r.text.toStdString() == visual; });
+        ASSERT_NE(title, sessionRuns().end());
+        EXPECT_FALSE(title->box.intersects(stripBox)) << "title " << title->box.top() << ".." << title->box.bottom()
+                                                      << ", strip " << stripBox.top() << ".." << stripBox.bottom();
+        EXPECT_FALSE(QRectF(panel[0], panel[1], panel[2], panel[3]).intersects(stripBox))
+            << "panel from " << panel[1] << ", strip to " << stripBox.bottom();
+        if (const QByteArray out = qgetenv("QUORVANE_WORLDMAP_PNG"); !out.isEmpty())
+            map->renderToImage().save(QStringLiteral("%1-sessions-brief-off-%2.png")
+                                          .arg(QString::fromLocal8Bit(out), QLatin1String(language)));
+    }
+}
+
 // An Arabic desk reads the sessions panel, the macro brief, the signals, the macro strip, the quote
 // ribbon, the search and a country's drawer from their right edges: the titles, each city, the first
 // figure and the country's name there, the open count at the left; an English desk from their left
