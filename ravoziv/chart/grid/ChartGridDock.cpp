@@ -4,7 +4,6 @@
 
 #include <DockWidget.h>
 
-#include <QApplication>
 #include <QMap>
 #include <QSettings>
 #include <QVariant>
@@ -25,9 +24,22 @@
 
 namespace quorvane {
 
+namespace {
+
+// Every window's registry, in the order the windows were built.
+QList<ChartGridRegistry*>& liveGridRegistries() {
+    static QList<ChartGridRegistry*> all;
+    return all;
+}
+
+} // namespace
+
 ChartGridRegistry::ChartGridRegistry(QObject* window) : QObject(window) {
     setObjectName(QStringLiteral("chartGridRegistry"));
+    liveGridRegistries().append(this);
 }
+
+ChartGridRegistry::~ChartGridRegistry() { liveGridRegistries().removeOne(this); }
 
 ChartGridRegistry* ChartGridRegistry::of(ShellHost& window) {
     if (auto* r = window.findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly))
@@ -37,11 +49,9 @@ ChartGridRegistry* ChartGridRegistry::of(ShellHost& window) {
 
 QList<ChartGridPanel*> ChartGridRegistry::gridsOf(const AppCore* core) {
     QList<ChartGridPanel*> out;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<ShellHost*>(top);
-        if (!window || window->core() != core)
-            continue;
-        if (auto* r = window->findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly); r && r->grid)
+    for (ChartGridRegistry* r : liveGridRegistries()) {
+        const auto* window = qobject_cast<const ShellHost*>(r->parent());
+        if (window && window->core() == core && r->grid)
             out.append(r->grid);
     }
     return out;

@@ -25,8 +25,10 @@ class ChartGridRegistry : public QObject {
     Q_OBJECT
 public:
     explicit ChartGridRegistry(QObject* window);
+    ~ChartGridRegistry() override;
     static ChartGridRegistry* of(ShellHost& window);
-    // The grids of the windows built on `core` (the trade fan-out has no window).
+    // The grids of the windows built on `core` (the trade fan-out has no window). Walks the live
+    // registries, not the application's widgets: it runs at every trade batch.
     static QList<ChartGridPanel*> gridsOf(const AppCore* core);
 
     QPointer<ChartGridPanel> grid;

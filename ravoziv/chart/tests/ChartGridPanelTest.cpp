@@ -371,6 +371,48 @@ TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFro
     EXPECT_TRUE(core.tables().displayTimezone.isFilled(DisplayTimezoneStep::RefreshChartGrid));
 }
 
+// The fan-out keeps its own record of the windows' grids: a deleted grid or a closed window
+// drops out of it at once, and a grid of another core's window is never handed the batch.
+TEST_F(ChartGridPanelTest, TheFanOutFeedsOnlyTheGridsStillOpenOnItsCore) {
+    AppCore core(&engine, &dispatcher);
+    AppCore otherCore(&engine, &dispatcher);
+    for (AppCore* c : {&core, &otherCore}) {
+        registerChartDock(*c);
+        registerChartGrid(*c);
+    }
+    std::unique_ptr<ShellHost> first = testkit::makeShellWindow(&core, nullptr, true);
+    std::unique_ptr<ShellHost> second = testkit::makeShellWindow(&core, nullptr, true);
+    const std::unique_ptr<ShellHost> elsewhere = testkit::makeShellWindow(&otherCore, nullptr, true);
+    auto gridIn = [](ShellHost& w) {
+        ads::CDockWidget* dock = createChartGridDock(w);
+        return dock ? qobject_cast<ChartGridPanel*>(dock->widget()) : nullptr;
+    };
+    QPointer<ChartGridPanel> closed = gridIn(*first);
+    QPointer<ChartGridPanel> open = gridIn(*second);
+    ChartGridPanel* foreign = gridIn(*elsewhere);
+    ASSERT_TRUE(closed && open && foreign);
+    EXPECT_EQ(ChartGridRegistry::gridsOf(&core), QList<ChartGridPanel*>({closed.data(), open.data()}));
+
+    delete closed.data();
+    ASSERT_TRUE(closed.isNull());
+    EXPECT_EQ(ChartGridRegistry::gridsOf(&core), QList<ChartGridPanel*>({open.data()}));
+    TradeTickList batch;
+    batch.append({QStringLiteral("NQ"), 21000.5, 2, true, 0});
+    core.receivers().trades.call(batch);
+    EXPECT_DOUBLE_EQ(open->pane(1)->series().lastTradePrice(), 21000.5);
+    EXPECT_DOUBLE_EQ(foreign->pane(1)->series().lastTradePrice(), 0.0) << "another core's grid";
+
+    // A closed window takes its grid and its record with it; the next batch finds neither.
+    second.reset();
+    flushDeferredDeletes();
+    EXPECT_TRUE(ChartGridRegistry::gridsOf(&core).isEmpty());
+    core.receivers().trades.call(batch);
+    first.reset();
+    flushDeferredDeletes();
+    EXPECT_TRUE(ChartGridRegistry::gridsOf(&core).isEmpty());
+    EXPECT_EQ(ChartGridRegistry::gridsOf(&otherCore), QList<ChartGridPanel*>({foreign}));
+}
+
 TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     for (const char* s : {"ES", "NQ", "AAPL", "SPY"})
