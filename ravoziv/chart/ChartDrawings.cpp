@@ -334,6 +334,10 @@ void wirePrimaryChartDrawings(ShellHost& window, ChartParts* chart) {
     pushLevelTouchSummariesToChart(window);
     for (const LevelObject& level : store->forSymbol(chart->symbol()))
         LevelBackfiller::instance().backfillLevel(level);
+    // The backfills serve this window's chart: a window that goes takes the pending ones with it,
+    // so the process-wide backfiller asks for no ticks for a chart that is gone.
+    QObject::connect(w, &QObject::destroyed, &LevelBackfiller::instance(),
+                     [] { LevelBackfiller::instance().abortAll(); });
     // A symbol the chart switches to shows that symbol's drawings, touches and alerts. The undo
     // history stays: a step of the other symbol is refused and named (the link-group relay
     // starts the history afresh).

@@ -11,6 +11,7 @@
 #include "chart/ChartDrawings.h"
 #include "core/Logging.h"
 #include "levels/DrawingHistory.h"
+#include "levels/LevelBackfiller.h"
 #include "levels/LevelsStore.h"
 #include "data/SnapshotStore.h"
 #include "shell/AppCore.h"
@@ -21,6 +22,7 @@
 
 #include <DockWidget.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QSignalSpy>
 #include <QWidget>
@@ -102,6 +104,18 @@ TEST_F(ChartDrawingsDockTest, CreateEditAndDeleteGoThroughTheStoreAndBackToTheCh
     emit chart->events().levelCreateRequested(dockLevel("NQ", 20000));
     EXPECT_EQ(chart->drawings().levels().size(), 1);
     EXPECT_EQ(LevelsStore::instance().forSymbol("NQ").size(), 1);
+}
+
+TEST_F(ChartDrawingsDockTest, AClosedWindowLeavesNoBackfillRunning) {
+    // A level drawn an hour ago is scored from the recorded ticks while the chart is open...
+    LevelObject level = dockLevel("ES", 5000);
+    level.createdMs = QDateTime::currentMSecsSinceEpoch() - 3600000;
+    emit chart->events().levelCreateRequested(level);
+    ASSERT_TRUE(LevelBackfiller::instance().busy());
+    // ...and the window that goes takes its backfills with it: none is left to ask for ticks later.
+    window.reset();
+    EXPECT_FALSE(LevelBackfiller::instance().busy());
+    EXPECT_EQ(LevelBackfiller::instance().queuedJobs(), 0);
 }
 
 TEST_F(ChartDrawingsDockTest, DeletingThreeWithOneGoneIsOneStepOfTwo) {
