@@ -329,8 +329,12 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
         for (const char* prefix : {"open ", "show ", "pull up ", "bring up ", "display ", "go to "}) {
             if (!lower.startsWith(QLatin1String(prefix)))
                 continue;
+            // Only a panel named whole opens: the catalog's match takes a word that merely begins
+            // a title ("will" of "Williams %R"), and free speech hears such words in noise.
             const QString key = m_window.resolvePanelKey(text);
-            if (key.isEmpty())
+            const PanelRow* row = key.isEmpty() ? nullptr : m_window.core()->panels().find(key, true);
+            if (!row || TranscriptRouter::normalize(lower.mid(int(qstrlen(prefix)))) !=
+                            TranscriptRouter::normalize(row->title))
                 break;
             m_window.dockForKey(key);
             SquawkEngine::instance()->announceShipSpeak(QStringLiteral("Opened that panel."));
