@@ -488,7 +488,8 @@ TEST_F(VoiceDeskTest, OpenByFreeSpeechNeedsAPanelNamedWhole) {
     QStringList added;
     for (const VoiceCommand& c : table.commands)
         if (voicecommands::isPanelCommand(c.id) && !CommandRegistry::instance().contains(c.id)) {
-            CommandRegistry::instance().registerCommand(Command{c.id, c.title, c.category, QString(), [&ran, id = c.id] { ran << id; }});
+            CommandRegistry::instance().registerCommand(
+                Command{c.id, c.title, c.category, QString(), [&ran, id = c.id] { ran << id; }});
             added << c.id;
         }
     auto window = makeWindow();
@@ -504,8 +505,8 @@ TEST_F(VoiceDeskTest, OpenByFreeSpeechNeedsAPanelNamedWhole) {
     ASSERT_FALSE(shown("williamsR"));
     ASSERT_FALSE(shown("worldMap"));
     const auto final = [&](const char* text) {
-        desk->asr()->feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, AsrEngine::Final,
-                                                                desk->asr()->utteranceId(), QByteArray(text)));
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), QByteArray(text)));
         speakAll();
     };
     for (const char* partial : {"open will", "open williams", "open world", "open wor map", "open map"}) {
@@ -535,7 +536,7 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
             helperframe::encode(AsrEngine::kMagic, type, desk->asr()->utteranceId(), text.toUtf8()));
         speakAll();
     };
-    enum class Answer { Yes, YesHeardNotSure, No, Silence, AnotherRequest };
+    enum class Answer { Yes, YesHeardNotSure, No, Silence, AnotherRequest, NoHeardAsCommand };
     const struct {
         const char* name;
         const char* freeSpeech; // the final's words
@@ -548,6 +549,8 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
         {"no", "open pro bliss", Answer::No, 0},
         {"no answer within the wait", "open pro bliss", Answer::Silence, 0},
         {"another request instead", "open pro bliss", Answer::AnotherRequest, 0},
+        // A "no" free speech hears as a command's words ends the question and runs that neither.
+        {"no heard as a command", "open pro bliss", Answer::NoHeardAsCommand, 0},
         {"free speech that names the command too", "open probe list", Answer::No, 0},
     };
     for (const auto& c : cases) {
@@ -576,6 +579,9 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
             break;
         case Answer::AnotherRequest:
             frame(AsrEngine::Final, "what is the weather today");
+            break;
+        case Answer::NoHeardAsCommand:
+            frame(AsrEngine::Final, "probe list");
             break;
         }
         EXPECT_TRUE(desk->awaitingYes().isEmpty());
