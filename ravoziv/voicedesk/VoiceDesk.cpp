@@ -329,8 +329,12 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
         for (const char* prefix : {"open ", "show ", "pull up ", "bring up ", "display ", "go to "}) {
             if (!lower.startsWith(QLatin1String(prefix)))
                 continue;
+            // Only a panel named whole opens: the catalog's match takes a word that merely begins
+            // a title ("will" of "Williams %R"), and free speech hears such words in noise.
             const QString key = m_window.resolvePanelKey(text);
-            if (key.isEmpty())
+            const PanelRow* row = key.isEmpty() ? nullptr : m_window.core()->panels().find(key, true);
+            if (!row ||
+                TranscriptRouter::normalize(lower.mid(int(qstrlen(prefix)))) != TranscriptRouter::normalize(row->title))
                 break;
             m_window.dockForKey(key);
             SquawkEngine::instance()->announceShipSpeak(QStringLiteral("Opened that panel."));
@@ -500,11 +504,11 @@ bool VoiceDesk::takeYesAnswer(const QString& text) {
             run();
         return true;
     }
-    const bool refused = said == QLatin1String("no") || said == QLatin1String("cancel");
     m_window.statusBar()->showMessage(QStringLiteral("● %1: not done").arg(m_awaiting), 3000);
     endYesWait(false);
-    // Anything but an answer is a new request: the one waiting is dropped and this line goes on.
-    return refused;
+    // Anything but a yes ends the question with nothing run, this line too: a "no" that free
+    // speech hears as a command's words ("notes") must not run that command in its place.
+    return true;
 }
 
 void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {

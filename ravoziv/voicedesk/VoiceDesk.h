@@ -156,7 +156,8 @@ private:
     // A table phrase the recogniser heard whole in the final being handled but was not sure of:
     // asked ("Say yes to open dom on NQ.") and run on the yes; true when it was asked.
     bool askAboutWhatWasNotSure(const QString& text);
-    // The answer to a waiting "Say yes to …": true when the line was that answer.
+    // The answer to a waiting "Say yes to …": true while a question waits, which any line ends
+    // (a yes runs what was asked, anything else runs nothing).
     bool takeYesAnswer(const QString& text);
     void endYesWait(bool spokenOff);
     QString spokenCommandName(const QString& id, const QString& action) const;

@@ -32,6 +32,7 @@
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
+#include "shell/PanelCatalog.h"
 #include "shell/ShellHost.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
@@ -476,6 +477,54 @@ TEST_F(VoiceDeskTest, TheRoadOfAFinalTranscript) {
     EXPECT_EQ(window->statusBar()->currentMessage(), "● open pro");
 }
 
+// Free speech opens a panel by "open …" only when the rest names one whole: a word that merely
+// begins a title ("williams" of "Williams %R", heard for "world map") opens nothing.
+TEST_F(VoiceDeskTest, OpenByFreeSpeechNeedsAPanelNamedWhole) {
+    // The terminal's own panel commands, as a new trader's window registers them.
+    const testkit::TerminalVoiceTable table =
+        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
+    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    QStringList ran;
+    QStringList added;
+    for (const VoiceCommand& c : table.commands)
+        if (voicecommands::isPanelCommand(c.id) && !CommandRegistry::instance().contains(c.id)) {
+            CommandRegistry::instance().registerCommand(
+                Command{c.id, c.title, c.category, QString(), [&ran, id = c.id] { ran << id; }});
+            added << c.id;
+        }
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    desk->voiceEngine()->rebuildPhraseTable();
+    ads::CDockManager* manager = window->dockManager();
+    ASSERT_NE(manager, nullptr);
+    const auto shown = [&](const char* key) {
+        const PanelRow* row = window->core()->panels().find(QLatin1String(key), true);
+        ads::CDockWidget* dock = row ? manager->findDockWidget(row->objectName) : nullptr;
+        return dock && !dock->isClosed();
+    };
+    ASSERT_FALSE(shown("williamsR"));
+    ASSERT_FALSE(shown("worldMap"));
+    const auto final = [&](const char* text) {
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), QByteArray(text)));
+        speakAll();
+    };
+    for (const char* partial : {"open will", "open williams", "open world", "open wor map", "open map"}) {
+        SCOPED_TRACE(partial);
+        final(partial);
+        EXPECT_FALSE(shown("williamsR")) << "a partial name opens nothing";
+        EXPECT_FALSE(shown("worldMap"));
+        EXPECT_TRUE(ran.isEmpty()) << ran.join(' ').toStdString();
+    }
+    // Named whole, by the table's phrase or by the title after another verb, the panel opens.
+    final("open world map");
+    EXPECT_EQ(ran, QStringList{"view.panel.worldMap"});
+    final("display williams r");
+    EXPECT_TRUE(shown("williamsR") || ran.contains("view.panel.williamsR")) << ran.join(' ').toStdString();
+    for (const QString& id : added)
+        CommandRegistry::instance().unregister(id);
+}
+
 // A phrase of the table the recogniser heard whole but scored under its floor (a room's noise) is
 // neither dropped nor run: the desk asks about it and runs it on the yes alone. What free speech
 // heard in the same sound is not routed, even when it names a command.
@@ -487,7 +536,7 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
             helperframe::encode(AsrEngine::kMagic, type, desk->asr()->utteranceId(), text.toUtf8()));
         speakAll();
     };
-    enum class Answer { Yes, YesHeardNotSure, No, Silence, AnotherRequest };
+    enum class Answer { Yes, YesHeardNotSure, No, Silence, AnotherRequest, NoHeardAsCommand };
     const struct {
         const char* name;
         const char* freeSpeech; // the final's words
@@ -500,6 +549,8 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
         {"no", "open pro bliss", Answer::No, 0},
         {"no answer within the wait", "open pro bliss", Answer::Silence, 0},
         {"another request instead", "open pro bliss", Answer::AnotherRequest, 0},
+        // A "no" free speech hears as a command's words ends the question and runs that neither.
+        {"no heard as a command", "open pro bliss", Answer::NoHeardAsCommand, 0},
         {"free speech that names the command too", "open probe list", Answer::No, 0},
     };
     for (const auto& c : cases) {
@@ -528,6 +579,9 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
             break;
         case Answer::AnotherRequest:
             frame(AsrEngine::Final, "what is the weather today");
+            break;
+        case Answer::NoHeardAsCommand:
+            frame(AsrEngine::Final, "probe list");
             break;
         }
         EXPECT_TRUE(desk->awaitingYes().isEmpty());
