@@ -14,6 +14,7 @@
 #include "shell/ShellTables.h"
 
 #include "ShellWindows.h"
+#include "ClosedTripsLeave.h"
 #include "TerminalWorld.h"
 
 #include <QDateTime>
@@ -30,15 +31,10 @@ namespace {
 class MechanicalTagWiringTest : public testkit::TerminalFixture {
 protected:
     void TearDown() override {
-        TradeStore& store = TradeStore::instance();
-        for (const qint64 id : std::as_const(addedTrades)) {
-            store.removeTrade(id);
-            store.runPendingDelete();
-        }
         for (const int64_t id : std::as_const(addedLevels))
             LevelsStore::instance().remove(id);
     }
-    QList<qint64> addedTrades;
+    testkit::ClosedTripsLeave trips;
     QList<int64_t> addedLevels;
 };
 
@@ -63,7 +59,6 @@ TEST_F(MechanicalTagWiringTest, AClosedLiveTradeIsTaggedFromTheWindowsWallsAndTo
     // The black box answers first: the tags come after it.
     tradeStoreReactions(core).closed.fill(TradeClosedReaction::BlackBox, [&](ShellHost&, qint64 id) {
         afterBlackBox.append({id, tagNames(id)});
-        addedTrades << id;
     });
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
