@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "ShellWindows.h"
+#include "ClosedTripsLeave.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "film/GameFilmWindow.h"
@@ -26,7 +27,10 @@ using namespace quorvane;
 
 namespace {
 
-class JournalBoardFilmTest : public testkit::TerminalFixture {};
+class JournalBoardFilmTest : public testkit::TerminalFixture {
+protected:
+    testkit::ClosedTripsLeave trips;
+};
 
 // A closed one-lot round trip a few minutes old, and of today: the board opens on today's
 // trades, so just after midnight the trip starts no earlier than the day does.

@@ -101,6 +101,16 @@ QStringList cutControls(ShellHost& window) {
                        .arg(wanted);
         }
     }
+    // Who took the room: each visible control of the bar at its width, for the failure's text.
+    if (!cut.isEmpty()) {
+        QStringList bar;
+        for (QWidget* w : window.statusBar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                bar << QStringLiteral("%1:%2 %3 px")
+                           .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                           .arg(w->width());
+        cut << QStringLiteral("[the bar: %1]").arg(bar.join(QStringLiteral("; ")));
+    }
     return cut;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/ShellTables.h"
 
 #include "ShellWindows.h"
+#include "ClosedTripsLeave.h"
 #include "TerminalWorld.h"
 
 #include <QDateTime>
@@ -24,7 +25,18 @@ using namespace quorvane;
 
 namespace {
 
-class MechanicalTagWiringTest : public testkit::TerminalFixture {};
+// The journal and the levels are the process's own, as in the terminal: the trips and levels
+// this test adds leave with it, so a later test of the same process starts with a new trader's
+// empty book (a desk's P&L strip would otherwise show this test's LIVE and SIM days).
+class MechanicalTagWiringTest : public testkit::TerminalFixture {
+protected:
+    void TearDown() override {
+        for (const int64_t id : std::as_const(addedLevels))
+            LevelsStore::instance().remove(id);
+    }
+    testkit::ClosedTripsLeave trips;
+    QList<int64_t> addedLevels;
+};
 
 QStringList tagNames(qint64 id) {
     TradeStore& store = TradeStore::instance();
@@ -64,13 +76,16 @@ TEST_F(MechanicalTagWiringTest, AClosedLiveTradeIsTaggedFromTheWindowsWallsAndTo
     touched.price1 = 4099.75;
     const int64_t touchedId = levels.upsert(touched);
     ASSERT_GT(touchedId, 0);
+    addedLevels << touchedId;
     LevelTouchRow row;
     row.tsMs = 1000;
     row.price = 4099.75;
     ASSERT_TRUE(levels.recordTouch(touchedId, QStringLiteral("ESZ9"), row));
     LevelObject untouched = touched;
     untouched.price1 = 4100.25;
-    ASSERT_GT(levels.upsert(untouched), 0);
+    const int64_t untouchedId = levels.upsert(untouched);
+    ASSERT_GT(untouchedId, 0);
+    addedLevels << untouchedId;
     EXPECT_EQ(touchedLevelPrices(QStringLiteral("ESZ9")), QList<double>{4099.75}) << "only levels with a touch";
 
     TradeStore& store = TradeStore::instance();

@@ -22,6 +22,7 @@
 #include "shell/menus/MenuBar.h"
 
 #include "ShellWindows.h"
+#include "ClosedTripsLeave.h"
 #include "TerminalWorld.h"
 
 #include <DockWidget.h>
@@ -61,6 +62,7 @@ protected:
                                        QStringLiteral("PAPER"), last - exitMinutesAgo * 60000, QString(), QString(), 0));
         return closed.isEmpty() ? 0 : closed.last().at(0).toLongLong();
     }
+    testkit::ClosedTripsLeave trips;
     std::unique_ptr<AppCore> core;
 };
 
