@@ -248,6 +248,14 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
             });
         });
 
+    // The start builds and drops in bursts and the heap keeps what it frees a moment for the next
+    // burst; once the desk has painted, a freed page goes back at once, as an idle desk wants.
+    runAfterFirstFrame(window.get(), [handle = engine.get()] {
+        handle->settleHeapAfterStart();
+        logFormatted(LogLevel::Info, "Startup: heap settled, freed pages go back after {} ms",
+                     handle->heapFreedPagesDelayMs());
+    });
+
     earlyQuit->disarm();
     if (quitAfterMs >= 0)
         QTimer::singleShot(quitAfterMs, &app, &QCoreApplication::quit);

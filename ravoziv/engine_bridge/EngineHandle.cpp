@@ -55,6 +55,9 @@ QString EngineHandle::engineVersion() const {
 
 std::uint32_t EngineHandle::abiVersion() const { return QUORVANE_FFI_ABI_VERSION; }
 
+void EngineHandle::settleHeapAfterStart() const { quorvane_heap_settle_after_start(); }
+std::int64_t EngineHandle::heapFreedPagesDelayMs() const { return quorvane_heap_freed_pages_delay_ms(); }
+
 #define QUORVANE_SETTER(method, fn)                                                                                    \
     void EngineHandle::method(const QByteArray& json) {                                                                \
         const Bytes b(json);                                                                                           \

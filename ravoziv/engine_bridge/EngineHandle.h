@@ -20,6 +20,10 @@ public:
 
     QString engineVersion() const;
     std::uint32_t abiVersion() const;
+    // The process heap keeps freed pages a moment while the terminal starts; once the start has
+    // come to rest it gives them back at once (the delay then reads 0 ms).
+    void settleHeapAfterStart() const;
+    std::int64_t heapFreedPagesDelayMs() const;
 
     // Documents handed to the engine as text.
     void setFundamentalsJson(const QByteArray& json);

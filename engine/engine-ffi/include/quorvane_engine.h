@@ -43,6 +43,11 @@ const char* quorvane_last_error_message(void);
 void quorvane_free_string(char* text);
 /* Borrowed, lives until the process ends. */
 const char* quorvane_get_engine_version(void);
+/* The process heap keeps freed pages a moment while the terminal starts, for the start's next
+ * allocations; called once the start has come to rest, it gives them back at once from then
+ * on. The delay in force, in ms: 0 once settled (unless the environment sets the heap's own). */
+void quorvane_heap_settle_after_start(void);
+int64_t quorvane_heap_freed_pages_delay_ms(void);
 
 /* ---- Events ---------------------------------------------------------------------------- */
 

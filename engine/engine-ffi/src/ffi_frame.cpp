@@ -138,4 +138,7 @@ const char* quorvane_get_engine_version(void) {
     return version;
 }
 
+void quorvane_heap_settle_after_start(void) { quorvane_engine_core::mem::settle_after_start(); }
+int64_t quorvane_heap_freed_pages_delay_ms(void) { return quorvane_engine_core::mem::freed_pages_delay_ms(); }
+
 } // extern "C"

@@ -76,3 +76,24 @@ TEST(LeanStart, TheFirstLaunchWelcomeComesOverTheFirstPaintedFrame) {
                          QSettings::IniFormat);
     EXPECT_TRUE(conf.value(QStringLiteral("prefs/has_launched_before")).toBool());
 }
+
+// The heap keeps freed pages a moment while the desk is built, so the start's bursts reuse them
+// instead of faulting them in again; once the first frame is painted the terminal reads the
+// heap's delay back, and it is 0: from then on a freed page goes back to the system at once, as
+// an idle desk needs.
+TEST(LeanStart, TheHeapGivesFreedPagesBackAtOnceOnceTheFirstFrameIsPainted) {
+    if (qEnvironmentVariableIsSet("MIMALLOC_DECOMMIT_DELAY") || qEnvironmentVariableIsSet("MIMALLOC_RESET_DELAY"))
+        GTEST_SKIP() << "the environment sets the heap's delay";
+    quorvane::testkit::Sandbox sandbox;
+    QProcess terminal;
+    startTerminal(terminal, terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}}));
+    ASSERT_TRUE(terminal.waitForStarted(kTerminalDeadlineMs));
+    ASSERT_TRUE(waitForTerminalLog("Startup: heap settled")) << terminalLog().right(3000).constData();
+    const QByteArray log = terminalLog();
+    terminal.terminate();
+    EXPECT_EQ(finishTerminal(terminal).exitCode, 0) << terminalLog().right(2000).constData();
+    const qsizetype frame = log.indexOf("Startup: first frame painted");
+    ASSERT_GE(frame, 0);
+    EXPECT_LT(frame, log.indexOf("Startup: heap settled")) << "settled before the start was painted";
+    EXPECT_TRUE(log.contains("Startup: heap settled, freed pages go back after 0 ms")) << log.right(3000).constData();
+}

@@ -13,6 +13,10 @@ void* allocate(std::size_t bytes) noexcept; // null on exhaustion
 void* allocate_zeroed(std::size_t count, std::size_t size) noexcept;
 void deallocate(void* p) noexcept;   // null is ignored
 const char* backend_name() noexcept; // "mimalloc" or "system"
+// The start holds freed pages a moment for reuse; once it has come to rest, what any thread
+// frees goes back to the system at once (see engine_memory.cpp).
+void settle_after_start() noexcept;
+long freed_pages_delay_ms() noexcept; // what a freed page waits before it goes back
 
 // Standard allocator over the engine heap, for containers that engine results own.
 template <class T>
