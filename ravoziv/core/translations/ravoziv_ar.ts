@@ -32293,6 +32293,134 @@ covers listed companies — equities only</source>
         <source>EXP</source>
         <translation>المتوقع</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>الأقرب %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>طلبات إعانة البطالة الأولية</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>مبيعات المنازل القائمة</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>بيان FOMC</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>ثقة المستهلك لجامعة ميشيغان</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>مبيعات التجزئة</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM الصناعي</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>الوظائف الشاغرة</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>الكتاب البيج</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>ثقة المستهلك</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>مؤشر أسعار المستهلك (CPI)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>مؤشر ISM لمديري المشتريات الصناعي</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>مؤشر أسعار المنتجين (PPI)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>الوظائف غير الزراعية</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>معدل البطالة</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>الطلبات الأولية</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>CPI شهري</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>CPI الأساسي شهري</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>PPI شهري</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>مبيعات التجزئة شهري</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM الصناعي</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>الإنتاج الصناعي</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>بدء إنشاء المساكن</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>مبيعات المنازل القائمة</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>العقارات السكنية</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>العقارات التجارية</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>بطاقات الائتمان</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>استهلاكي آخر</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>مؤشرات الأسهم</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>المعادن</translation>
+    </message>
+    <message>
+        <source>%1 leg</source>
+        <translation>%1 عقد</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40740,6 +40868,51 @@ covers listed companies — equities only</source>
             <numerusform>%1 أوامر وقف حماية عاملة - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
             <numerusform>%1 أمرَ وقف حماية عاملًا - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
             <numerusform>%1 أمر وقف حماية عامل - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 أجل</numerusform>
+            <numerusform>أجل واحد</numerusform>
+            <numerusform>أجلان</numerusform>
+            <numerusform>%1 آجال</numerusform>
+            <numerusform>%1 أجلًا</numerusform>
+            <numerusform>%1 أجل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 عقد</numerusform>
+            <numerusform>عقد واحد</numerusform>
+            <numerusform>عقدان</numerusform>
+            <numerusform>%1 عقود</numerusform>
+            <numerusform>%1 عقدًا</numerusform>
+            <numerusform>%1 عقد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 بلا OI</numerusform>
+            <numerusform>%1 بلا OI</numerusform>
+            <numerusform>%1 بلا OI</numerusform>
+            <numerusform>%1 بلا OI</numerusform>
+            <numerusform>%1 بلا OI</numerusform>
+            <numerusform>%1 بلا OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
         </translation>
     </message>
 </context>

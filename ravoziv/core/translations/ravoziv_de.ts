@@ -31701,6 +31701,130 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>EXP</source>
         <translation>ERW.</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>nächster Verf. %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>Erstanträge auf Arbeitslosenhilfe</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>Verkäufe bestehender Häuser</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>FOMC-Erklärung</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>Michigan-Verbraucherstimmung</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>Einzelhandelsumsätze</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM Industrie</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>Offene Stellen</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>Beige Book</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>Verbrauchervertrauen</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>Verbraucherpreisindex (VPI)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>ISM-Einkaufsmanagerindex Industrie</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>Erzeugerpreisindex (EPI)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>Beschäftigung ex Agrar</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>Arbeitslosenquote</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>Erstanträge</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>VPI ggü. Vm.</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>Kern-VPI ggü. Vm.</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>EPI ggü. Vm.</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>Einzelhandel ggü. Vm.</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM Industrie</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>Industrieproduktion</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>Baubeginne</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>Verkäufe bestehender Häuser</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>Wohnimmobilien</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>Gewerbeimmobilien</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>Kreditkarten</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>Sonstige Verbraucher</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>Aktienindizes</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Metalle</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38834,6 +38958,35 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>Stimme: Ship-Stimme — %1 Clip geladen</numerusform>
             <numerusform>Stimme: Ship-Stimme — %1 Clips geladen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 Verf.</numerusform>
+            <numerusform>%1 Verf.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 Leg</numerusform>
+            <numerusform>%1 Legs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 ohne OI</numerusform>
+            <numerusform>%1 ohne OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 mit IV auf 5-200% begrenzt</numerusform>
+            <numerusform>%1 mit IV auf 5-200% begrenzt</numerusform>
         </translation>
     </message>
 </context>

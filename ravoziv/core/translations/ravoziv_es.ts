@@ -31561,6 +31561,130 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>EXP</source>
         <translation>ESPERADO</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>1.er venc. %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>Solicitudes iniciales de desempleo</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>Ventas de viviendas usadas</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>Comunicado del FOMC</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>Confianza del consumidor de Michigan</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>Ventas minoristas</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM manufacturero</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>Ofertas de empleo</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>Libro Beige</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>Confianza del consumidor</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>Índice de precios al consumo (IPC)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>PMI manufacturero ISM</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>Índice de precios de producción (IPP)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>Nóminas no agrícolas</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>Tasa de desempleo</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>Solicitudes iniciales</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>IPC m/m</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>IPC subyacente m/m</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>IPP m/m</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>Ventas minoristas m/m</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM manufacturero</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>Producción industrial</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>Inicios de viviendas</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>Ventas de viviendas usadas</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>Inmobiliario residencial</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>Inmobiliario comercial</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>Tarjetas de crédito</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>Otro consumo</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>Índices bursátiles</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Metales</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38692,6 +38816,35 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>Voz: voz de la nave — %1 clip cargado</numerusform>
             <numerusform>Voz: voz de la nave — %1 clips cargados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 venc.</numerusform>
+            <numerusform>%1 venc.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 pata</numerusform>
+            <numerusform>%1 patas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 sin OI</numerusform>
+            <numerusform>%1 sin OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 con IV acotada a 5-200%</numerusform>
+            <numerusform>%1 con IV acotada a 5-200%</numerusform>
         </translation>
     </message>
 </context>

@@ -31749,6 +31749,130 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>EXP</source>
         <translation>ATT.</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>1re éch. %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>Inscriptions au chômage</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>Ventes de logements existants</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>Communiqué du FOMC</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>Confiance des consommateurs Michigan</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>Ventes au détail</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM manufacturier</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>Offres d&apos;emploi</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>Livre beige</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>Confiance des consommateurs</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>Indice des prix à la consommation (IPC)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>PMI manufacturier ISM</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>Indice des prix à la production (IPP)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>Emplois non agricoles</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>Taux de chômage</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>Inscriptions initiales</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>IPC m/m</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>IPC sous-jacent m/m</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>IPP m/m</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>Ventes au détail m/m</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM manufacturier</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>Production industrielle</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>Mises en chantier</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>Ventes de logements existants</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>Immobilier résidentiel</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>Immobilier commercial</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>Cartes de crédit</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>Autres crédits conso</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>Indices actions</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Métaux</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38871,6 +38995,35 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 stop de protection en cours - le trailing en exige exactement un</numerusform>
             <numerusform>%1 stops de protection en cours - le trailing en exige exactement un</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 éch.</numerusform>
+            <numerusform>%1 éch.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 jambe</numerusform>
+            <numerusform>%1 jambes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 sans OI</numerusform>
+            <numerusform>%1 sans OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 à IV bornée à 5-200%</numerusform>
+            <numerusform>%1 à IV bornée à 5-200%</numerusform>
         </translation>
     </message>
 </context>

@@ -31713,6 +31713,130 @@ copre società quotate — solo azioni</translation>
         <source>EXP</source>
         <translation>PREV</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>prima scad. %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>Richieste iniziali di sussidio</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>Vendite di case esistenti</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>Comunicato del FOMC</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>Fiducia consumatori Michigan</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>Vendite al dettaglio</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM manifatturiero</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>Posti vacanti</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>Beige Book</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>Fiducia dei consumatori</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>Indice dei prezzi al consumo (IPC)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>PMI manifatturiero ISM</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>Indice dei prezzi alla produzione (IPP)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>Occupati non agricoli</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>Tasso di disoccupazione</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>Richieste iniziali</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>IPC m/m</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>IPC core m/m</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>IPP m/m</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>Vendite al dettaglio m/m</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM manifatturiero</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>Produzione industriale</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>Nuovi cantieri</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>Vendite di case esistenti</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>Immobili residenziali</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>Immobili commerciali</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>Carte di credito</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>Altri consumi</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>Indici azionari</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Metalli</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38856,6 +38980,35 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>Voce: voce della nave — %1 clip caricata</numerusform>
             <numerusform>Voce: voce della nave — %1 clip caricate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 scad.</numerusform>
+            <numerusform>%1 scad.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 gamba</numerusform>
+            <numerusform>%1 gambe</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 senza OI</numerusform>
+            <numerusform>%1 senza OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 con IV limitata a 5-200%</numerusform>
+            <numerusform>%1 con IV limitata a 5-200%</numerusform>
         </translation>
     </message>
 </context>

@@ -31728,6 +31728,130 @@ covers listed companies — equities only</source>
         <source>EXP</source>
         <translation>予想</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>建玉 %1</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>期近 %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>新規失業保険申請件数</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>中古住宅販売件数</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>FOMC 声明</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>ミシガン大学消費者信頼感</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>小売売上高</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM 製造業</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>求人件数</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>ベージュブック</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>消費者信頼感指数</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>消費者物価指数 (CPI)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>ISM 製造業景況指数</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>生産者物価指数 (PPI)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>非農業部門雇用者数</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>失業率</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>新規失業保険申請</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>CPI 前月比</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>コア CPI 前月比</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>PPI 前月比</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>小売売上高 前月比</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM 製造業</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>鉱工業生産</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>住宅着工件数</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>中古住宅販売件数</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>住宅用不動産</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>商業用不動産</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>クレジットカード</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>その他消費者</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>株価指数</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>金属</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38478,6 +38602,31 @@ covers listed companies — equities only</source>
         <comment>Voice: Ship voice — %1 clip loaded</comment>
         <translation>
             <numerusform>音声: 船の音声 — %1 クリップ読み込み済み</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 限月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 レッグ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>建玉なし %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>IV を 5-200% に制限 %1</numerusform>
         </translation>
     </message>
 </context>

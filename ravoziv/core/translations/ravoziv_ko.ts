@@ -31580,6 +31580,130 @@ covers listed companies — equities only</source>
         <source>EXP</source>
         <translation>예상</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>미결제약정 %1</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>근월물 %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>신규 실업수당 청구건수</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>기존주택 판매</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>FOMC 성명</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>미시간대 소비자심리</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>소매판매</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM 제조업</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>구인 건수</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>베이지북</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>소비자신뢰지수</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>소비자물가지수 (CPI)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>ISM 제조업 PMI</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>생산자물가지수 (PPI)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>비농업 고용</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>실업률</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>신규 실업수당 청구</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>CPI 전월비</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>근원 CPI 전월비</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>PPI 전월비</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>소매판매 전월비</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM 제조업</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>산업생산</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>주택착공</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>기존주택 판매</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>주거용 부동산</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>상업용 부동산</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>신용카드</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>기타 소비자</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>주가지수</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>금속</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38314,6 +38438,31 @@ covers listed companies — equities only</source>
         <comment>Voice: Ship voice — %1 clip loaded</comment>
         <translation>
             <numerusform>음성: 함선 음성 — 클립 %1개 로드됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>만기 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>레그 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>미결제약정 없음 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>IV 5-200% 제한 %1개</numerusform>
         </translation>
     </message>
 </context>

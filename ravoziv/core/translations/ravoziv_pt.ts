@@ -31749,6 +31749,130 @@ cobre empresas listadas — apenas ações</translation>
         <source>EXP</source>
         <translation>ESPERADO</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>1º venc. %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>Pedidos iniciais de seguro-desemprego</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>Vendas de casas usadas</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>Comunicado do FOMC</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>Sentimento do consumidor de Michigan</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>Vendas no varejo</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM industrial</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>Vagas de emprego</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>Livro Bege</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>Confiança do consumidor</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>Índice de Preços ao Consumidor (IPC)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>PMI industrial ISM</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>Índice de Preços ao Produtor (IPP)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>Payroll não agrícola</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>Taxa de desemprego</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>Pedidos iniciais</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>IPC m/m</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>IPC núcleo m/m</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>IPP m/m</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>Vendas no varejo m/m</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM industrial</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>Produção industrial</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>Construção de moradias</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>Vendas de casas usadas</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>Imóveis residenciais</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>Imóveis comerciais</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>Cartões de crédito</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>Outros consumo</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>Índices de ações</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Metais</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38871,6 +38995,35 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 stop de proteção ativo - o trailing exige exatamente um</numerusform>
             <numerusform>%1 stops de proteção ativos - o trailing exige exatamente um</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 venc.</numerusform>
+            <numerusform>%1 venc.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 perna</numerusform>
+            <numerusform>%1 pernas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 sem OI</numerusform>
+            <numerusform>%1 sem OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 com IV limitada a 5-200%</numerusform>
+            <numerusform>%1 com IV limitada a 5-200%</numerusform>
         </translation>
     </message>
 </context>

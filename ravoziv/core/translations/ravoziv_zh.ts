@@ -31584,6 +31584,130 @@ covers listed companies — equities only</source>
         <source>EXP</source>
         <translation>预期</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>持仓量 %1</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>近月 %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>初请失业金人数</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>成屋销售</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>FOMC 声明</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>密歇根大学消费者信心</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>零售销售</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM 制造业</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>职位空缺</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>褐皮书</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>消费者信心</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>消费者物价指数 (CPI)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>ISM 制造业 PMI</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>生产者物价指数 (PPI)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>非农就业</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>失业率</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>初请失业金</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>CPI 月率</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>核心 CPI 月率</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>PPI 月率</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>零售销售月率</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM 制造业</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>工业生产</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>新屋开工</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>成屋销售</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>住宅房地产</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>商业房地产</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>信用卡</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>其他消费贷款</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>股指</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>金属</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38318,6 +38442,31 @@ covers listed companies — equities only</source>
         <comment>Voice: Ship voice — %1 clip loaded</comment>
         <translation>
             <numerusform>语音: 飞船语音 — 已加载 %1 个片段</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 个到期日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 条期权腿</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 个无持仓量</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 个 IV 限定于 5-200%</numerusform>
         </translation>
     </message>
 </context>

@@ -8,12 +8,21 @@
 
 #include "SanitizerSkips.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include "PanelShotRun.h"
+#include "Sandbox.h"
+#include "StandinDocuments.h"
 #include "StandinPanelShots.h"
+#include "StandinWires.h"
+#include "core/Translation.h"
 
 using namespace quorvane::standin;
 
@@ -98,13 +107,15 @@ struct LocaleShot {
 // the chokepoints' week column and the gas storage title, which kept "7d" and "vs" (ko); the
 // watchlist filter's subtitle, which kept its "AND" (zh); the funding header's average rate, the
 // open-interest heads and the money supply's annualised tile, which kept "APR", "OI" and "3M"
-// beside their own words (ko, zh).
+// beside their own words (ko, zh); the surprise board's release names, the briefing's events
+// (ar) and the Deribit gamma lines' counts of expiries and legs (de).
 const LocaleShot kLocaleShots[] = {
     {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},         {"treasuryAuctions", "ja"},
     {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"},  {"scanner", "ja"},
     {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},         {"tradeIdea", "fr"},
     {"loanDelinquency", "fr"}, {"chokepoints", "ko"},    {"gasStorageTable", "ko"}, {"watchlistFilter", "zh"},
     {"cryptoFunding", "ko"},   {"cryptoOi", "zh"},       {"moneySupply", "zh"},     {"hedgeTape", "zh"},
+    {"econSurprise", "ar"},    {"deribitOptions", "de"},
 };
 
 } // namespace
@@ -200,3 +211,49 @@ INSTANTIATE_TEST_SUITE_P(MendedPanels, StandinLookupsInLocale, ::testing::Values
                              name += info.param.locale;
                              return name;
                          });
+
+namespace {
+
+// The names the services send that the panels show through their rows: the calendar's releases
+// (the calendar, the morning packet, the briefing, the chart's release flags), the surprise
+// board's releases, the loan board's categories and the correlation network's groups. The
+// calendar keeps the acronyms it writes (CPI, PPI) as every desk reads them.
+const QStringList kNamesAsSent{QStringLiteral("CPI"), QStringLiteral("PPI")};
+
+QStringList sentNames(const QByteArray& json, const char* array, const char* field) {
+    QStringList names;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json).object().value(QLatin1String(array)).toArray())
+        names << v.toObject().value(QLatin1String(field)).toString();
+    return names;
+}
+
+} // namespace
+
+TEST(StandinSentNames, EveryReleaseAndCategoryTheServicesSendReadsInEveryLanguage) {
+    quorvane::testkit::Sandbox sandbox;
+    const DocumentClock clock{7, QDateTime(QDate(2026, 12, 16), QTime(15, 0), QTimeZone::utc()).toMSecsSinceEpoch()};
+    const struct {
+        const char* document;
+        QStringList names;
+    } sent[] = {
+        {"econ calendar", sentNames(econCalendarJson(clock.nowMs), "events", "name")},
+        {"today's calendar", sentNames(todaysCalendarJson(clock.nowMs), "events", "event")},
+        {"economic surprise", sentNames(economicSurpriseJson(clock), "rows", "label")},
+        {"loan delinquency", sentNames(loanDelinquencyJson(clock), "rows", "label")},
+        {"correlation matrix", sentNames(correlationMatrixJson(clock), "symbols", "group")},
+    };
+    QStringList untranslated;
+    for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        quorvane::setCurrentLocale(QString::fromLatin1(code));
+        for (const auto& doc : sent) {
+            ASSERT_FALSE(doc.names.isEmpty()) << doc.document << " sent no names";
+            for (const QString& name : doc.names)
+                if (!kNamesAsSent.contains(name) && !quorvane::hasTranslationRow(name))
+                    untranslated << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(code), name,
+                                                                      QLatin1String(doc.document));
+        }
+    }
+    quorvane::setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(untranslated.isEmpty()) << "sent without a row:\n" << untranslated.join(QLatin1Char('\n')).toStdString();
+}
+
