@@ -32421,6 +32421,42 @@ covers listed companies — equities only</source>
         <source>%1 leg</source>
         <translation>%1 عقد</translation>
     </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · تقرير الوظائف / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>الاحتياطي الفيدرالي H.15 / وزارة الخزانة</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · مؤشر أسعار المستهلك</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>الاحتياطي الفيدرالي</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · التقرير الأسبوعي لمخزون الغاز الطبيعي</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · التقرير الأسبوعي لوضع النفط</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>البنك المركزي الأوروبي</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>الاحتياطي الفيدرالي H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>أسعار الصرف المرجعية اليومية للبنك المركزي الأوروبي</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

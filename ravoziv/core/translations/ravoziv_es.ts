@@ -31685,6 +31685,42 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Metals</source>
         <translation>Metales</translation>
     </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · Informe de empleo / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>Reserva Federal H.15 / Tesoro</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · Índice de precios al consumo</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>Reserva Federal</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · Informe semanal de almacenamiento de gas natural</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · Informe semanal sobre el petróleo</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>Banco Central Europeo</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>Reserva Federal H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>Tipos de referencia diarios del BCE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31873,6 +31873,42 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Metals</source>
         <translation>Métaux</translation>
     </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · Rapport sur l&apos;emploi / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>Réserve fédérale H.15 / Trésor</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · Indice des prix à la consommation</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>Réserve fédérale</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · Rapport hebdomadaire sur les stocks de gaz naturel</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · Rapport hebdomadaire sur le pétrole</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>Banque centrale européenne</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>Réserve fédérale H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>Taux de référence quotidiens de la BCE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

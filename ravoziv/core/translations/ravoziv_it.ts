@@ -31837,6 +31837,42 @@ copre società quotate — solo azioni</translation>
         <source>Metals</source>
         <translation>Metalli</translation>
     </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · Rapporto sull&apos;occupazione / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>Federal Reserve H.15 / Tesoro</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · Indice dei prezzi al consumo</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>Federal Reserve</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · Rapporto settimanale sulle scorte di gas naturale</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · Rapporto settimanale sul petrolio</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>Banca centrale europea</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>Federal Reserve H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>Tassi di riferimento giornalieri BCE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

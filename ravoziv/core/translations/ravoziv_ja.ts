@@ -31852,6 +31852,42 @@ covers listed companies — equities only</source>
         <source>Metals</source>
         <translation>金属</translation>
     </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · 雇用統計 / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>FRB H.15 / 米財務省</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · 消費者物価指数</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>米連邦準備制度</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · 週間天然ガス在庫統計</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · 週間石油統計</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>欧州中央銀行</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>FRB H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>ECB 日次参照レート</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31704,6 +31704,42 @@ covers listed companies — equities only</source>
         <source>Metals</source>
         <translation>금속</translation>
     </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · 고용상황 보고서 / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>연준 H.15 / 재무부</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · 소비자물가지수</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>연방준비제도</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · 주간 천연가스 저장 보고서</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · 주간 석유현황 보고서</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>유럽중앙은행</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>연준 H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>ECB 일일 기준환율</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31873,6 +31873,42 @@ cobre empresas listadas — apenas ações</translation>
         <source>Metals</source>
         <translation>Metais</translation>
     </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · Relatório de emprego / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>Federal Reserve H.15 / Tesouro</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · Índice de Preços ao Consumidor</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>Federal Reserve</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · Relatório semanal de armazenamento de gás natural</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · Relatório semanal sobre o petróleo</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>Banco Central Europeu</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>Federal Reserve H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>Taxas de referência diárias do BCE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

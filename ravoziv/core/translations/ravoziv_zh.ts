@@ -31708,6 +31708,42 @@ covers listed companies — equities only</source>
         <source>Metals</source>
         <translation>金属</translation>
     </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · 就业形势报告 / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>美联储 H.15 / 美国财政部</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · 消费者物价指数</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>美联储</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · 每周天然气库存报告</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · 每周石油状况报告</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>欧洲央行</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>美联储 H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>欧洲央行每日参考汇率</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -23,6 +23,7 @@
 #include "StandinPanelShots.h"
 #include "StandinWires.h"
 #include "core/Translation.h"
+#include "panels/CatalogEntries.h"
 
 using namespace quorvane::standin;
 
@@ -255,5 +256,34 @@ TEST(StandinSentNames, EveryReleaseAndCategoryTheServicesSendReadsInEveryLanguag
     }
     quorvane::setCurrentLocale(QStringLiteral("en"));
     EXPECT_TRUE(untranslated.isEmpty()) << "sent without a row:\n" << untranslated.join(QLatin1Char('\n')).toStdString();
+}
+
+// The sheets' footers name their source through its row: a publisher's name or report title
+// reads in the trader's language; a label made only of agency acronyms and registered names
+// stays as the agencies write it.
+TEST(StandinSentNames, EverySheetsSourceReadsInEveryLanguage) {
+    quorvane::testkit::Sandbox sandbox;
+    const QStringList namesAsPublished{
+        QStringLiteral("Census \u00b7 BEA \u00b7 Fed \u00b7 UMich"), QStringLiteral("USDA FAS \u00b7 NASS"),
+        QStringLiteral("IMF WEO"), QStringLiteral("Eurostat"), QStringLiteral("EIA \u00b7 FRED"), QStringLiteral("EIA"),
+        QStringLiteral("NY Fed \u00b7 OFR"), QStringLiteral("OFR \u00b7 Form PF"), QStringLiteral("BTS \u00b7 BLS \u00b7 FRED"),
+        QStringLiteral("GIE AGSI+")};
+    QStringList sources;
+    for (const quorvane::CatalogEntryTexts& e : quorvane::catalogEntries()) {
+        for (const QString& label : {quorvane::bulkSheetFor(e.key).sourceLabel, quorvane::seriesSheetFor(e.bespoke).sourceLabel})
+            if (!label.isEmpty() && !sources.contains(label))
+                sources << label;
+    }
+    ASSERT_GT(sources.size(), namesAsPublished.size());
+    QStringList untranslated;
+    for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        quorvane::setCurrentLocale(QString::fromLatin1(code));
+        for (const QString& source : sources)
+            if (!namesAsPublished.contains(source) && !quorvane::hasTranslationRow(source))
+                untranslated << QStringLiteral("%1: %2").arg(QLatin1String(code), source);
+    }
+    quorvane::setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(untranslated.isEmpty()) << "a sheet's source without a row:\n"
+                                        << untranslated.join(QLatin1Char('\n')).toStdString();
 }
 
