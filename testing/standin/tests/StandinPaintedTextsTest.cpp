@@ -287,3 +287,41 @@ TEST(StandinSentNames, EverySheetsSourceReadsInEveryLanguage) {
                                         << untranslated.join(QLatin1Char('\n')).toStdString();
 }
 
+// Every row a bulk sheet's service sends is named in the trader's language: by its row on a
+// sheet ("Stocks" are inventories there), its own row, or a country's. Rates, spreads and
+// contracts that the market names by their codes stay as sent.
+TEST(StandinSentNames, EverySheetRowTheServicesSendReadsInEveryLanguage) {
+    quorvane::testkit::Sandbox sandbox;
+    const QStringList codesAsSent{QStringLiteral("IORB"),   QStringLiteral("2Y"),         QStringLiteral("5Y"),
+                                  QStringLiteral("10Y"),    QStringLiteral("30Y"),        QStringLiteral("2s10s"),
+                                  QStringLiteral("3M10Y"),  QStringLiteral("SOFR"),       QStringLiteral("IG OAS"),
+                                  QStringLiteral("HY OAS"), QStringLiteral("BBB OAS"),    QStringLiteral("CRE"),
+                                  QStringLiteral("ON RRP"), QStringLiteral("EURSTR"),     QStringLiteral("TGA"),
+                                  QStringLiteral("VIX"),    QStringLiteral("E-mini S&P"), QStringLiteral("E-mini Nasdaq"),
+                                  QStringLiteral("Henry Hub"), QStringLiteral("EUR/USD")};
+    const DocumentClock clock{7, QDateTime(QDate(2026, 12, 16), QTime(15, 0), QTimeZone::utc()).toMSecsSinceEpoch()};
+    QStringList labels;
+    int sheets = 0;
+    for (const QString& path : macroBulkTablePaths()) {
+        const std::optional<QByteArray> doc = macroDocumentFor(path, clock);
+        if (!doc)
+            continue;
+        ++sheets;
+        for (const QString& label : sentNames(*doc, "rows", "label"))
+            if (!labels.contains(label) && !codesAsSent.contains(label))
+                labels << label;
+    }
+    ASSERT_GT(sheets, 20);
+    QStringList untranslated;
+    for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        quorvane::setCurrentLocale(QString::fromLatin1(code));
+        for (const QString& label : labels)
+            if (!quorvane::hasTranslationRow(label + QStringLiteral(" (a macro sheet's row)")) &&
+                !quorvane::hasTranslationRow(label) && !quorvane::hasTranslationRow(quorvane::countrySenseKey(label)))
+                untranslated << QStringLiteral("%1: %2").arg(QLatin1String(code), label);
+    }
+    quorvane::setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(untranslated.isEmpty()) << "a sheet's row sent without its row:\n"
+                                        << untranslated.join(QLatin1Char('\n')).toStdString();
+}
+
