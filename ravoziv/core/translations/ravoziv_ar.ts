@@ -34428,7 +34428,7 @@ covers listed companies — equities only</source>
     <message>
         <source>Private payrolls</source>
         <comment>Private payrolls (a macro sheet&apos;s row)</comment>
-        <translation>الوظائف في القطاع الخاص</translation>
+        <translation>وظائف خاصة</translation>
     </message>
     <message>
         <source>Manufacturing</source>
@@ -34458,12 +34458,12 @@ covers listed companies — equities only</source>
     <message>
         <source>Avg hourly earnings</source>
         <comment>Avg hourly earnings (a macro sheet&apos;s row)</comment>
-        <translation>متوسط الأجر بالساعة</translation>
+        <translation>أجر الساعة</translation>
     </message>
     <message>
         <source>Avg weekly hours</source>
         <comment>Avg weekly hours (a macro sheet&apos;s row)</comment>
-        <translation>متوسط ساعات العمل الأسبوعية</translation>
+        <translation>ساعات الأسبوع</translation>
     </message>
     <message>
         <source>Openings</source>
@@ -35004,6 +35004,11 @@ covers listed companies — equities only</source>
         <source>Gold</source>
         <comment>Gold (a macro sheet&apos;s row)</comment>
         <translation>الذهب</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <comment>Nonfarm payrolls (a macro sheet&apos;s row)</comment>
+        <translation>وظائف غير زراعية</translation>
     </message>
 </context>
 <context>
