@@ -34531,11 +34531,6 @@ covers listed companies — equities only</source>
         <translation>المخزون النهائي</translation>
     </message>
     <message>
-        <source>Exports</source>
-        <comment>Exports (a macro sheet&apos;s row)</comment>
-        <translation>الصادرات</translation>
-    </message>
-    <message>
         <source>Yield</source>
         <comment>Yield (a macro sheet&apos;s row)</comment>
         <translation>الإنتاجية</translation>
@@ -34656,11 +34651,6 @@ covers listed companies — equities only</source>
         <translation>الطاقة الشمسية</translation>
     </message>
     <message>
-        <source>Retail electricity</source>
-        <comment>Retail electricity (a macro sheet&apos;s row)</comment>
-        <translation>كهرباء التجزئة</translation>
-    </message>
-    <message>
         <source>Coal spot</source>
         <comment>Coal spot (a macro sheet&apos;s row)</comment>
         <translation>الفحم الفوري</translation>
@@ -34721,11 +34711,6 @@ covers listed companies — equities only</source>
         <translation>مخزونات الخام</translation>
     </message>
     <message>
-        <source>Production</source>
-        <comment>Production (a macro sheet&apos;s row)</comment>
-        <translation>الإنتاج</translation>
-    </message>
-    <message>
         <source>Demand</source>
         <comment>Demand (a macro sheet&apos;s row)</comment>
         <translation>الطلب</translation>
@@ -34776,11 +34761,6 @@ covers listed companies — equities only</source>
         <translation>الاقتراض</translation>
     </message>
     <message>
-        <source>Macro</source>
-        <comment>Macro (a macro sheet&apos;s row)</comment>
-        <translation>الكلي</translation>
-    </message>
-    <message>
         <source>Equity</source>
         <comment>Equity (a macro sheet&apos;s row)</comment>
         <translation>الأسهم</translation>
@@ -34789,11 +34769,6 @@ covers listed companies — equities only</source>
         <source>Relative value</source>
         <comment>Relative value (a macro sheet&apos;s row)</comment>
         <translation>القيمة النسبية</translation>
-    </message>
-    <message>
-        <source>Credit</source>
-        <comment>Credit (a macro sheet&apos;s row)</comment>
-        <translation>الائتمان</translation>
     </message>
     <message>
         <source>Truck tonnage</source>
@@ -34809,11 +34784,6 @@ covers listed companies — equities only</source>
         <source>Cass shipments</source>
         <comment>Cass shipments (a macro sheet&apos;s row)</comment>
         <translation>شحنات Cass</translation>
-    </message>
-    <message>
-        <source>Imports</source>
-        <comment>Imports (a macro sheet&apos;s row)</comment>
-        <translation>الواردات</translation>
     </message>
     <message>
         <source>Goods balance</source>
@@ -34896,11 +34866,6 @@ covers listed companies — equities only</source>
         <translation>مؤشر الضغط المالي</translation>
     </message>
     <message>
-        <source>Funding</source>
-        <comment>Funding (a macro sheet&apos;s row)</comment>
-        <translation>التمويل</translation>
-    </message>
-    <message>
         <source>Equity valuation</source>
         <comment>Equity valuation (a macro sheet&apos;s row)</comment>
         <translation>تقييم الأسهم</translation>
@@ -34909,16 +34874,6 @@ covers listed companies — equities only</source>
         <source>Safe assets</source>
         <comment>Safe assets (a macro sheet&apos;s row)</comment>
         <translation>الأصول الآمنة</translation>
-    </message>
-    <message>
-        <source>Volatility</source>
-        <comment>Volatility (a macro sheet&apos;s row)</comment>
-        <translation>التقلب</translation>
-    </message>
-    <message>
-        <source>Total assets</source>
-        <comment>Total assets (a macro sheet&apos;s row)</comment>
-        <translation>إجمالي الأصول</translation>
     </message>
     <message>
         <source>Reserves</source>
@@ -34986,11 +34941,6 @@ covers listed companies — equities only</source>
         <translation>السندات</translation>
     </message>
     <message>
-        <source>Euro</source>
-        <comment>Euro (a macro sheet&apos;s row)</comment>
-        <translation>اليورو</translation>
-    </message>
-    <message>
         <source>Yen</source>
         <comment>Yen (a macro sheet&apos;s row)</comment>
         <translation>الين</translation>
@@ -34999,11 +34949,6 @@ covers listed companies — equities only</source>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>النفط الخام</translation>
-    </message>
-    <message>
-        <source>Gold</source>
-        <comment>Gold (a macro sheet&apos;s row)</comment>
-        <translation>الذهب</translation>
     </message>
     <message>
         <source>Nonfarm payrolls</source>

@@ -33940,11 +33940,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Endbestände</translation>
     </message>
     <message>
-        <source>Exports</source>
-        <comment>Exports (a macro sheet&apos;s row)</comment>
-        <translation>Exporte</translation>
-    </message>
-    <message>
         <source>Yield</source>
         <comment>Yield (a macro sheet&apos;s row)</comment>
         <translation>Ertrag</translation>
@@ -34065,11 +34060,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Solar</translation>
     </message>
     <message>
-        <source>Retail electricity</source>
-        <comment>Retail electricity (a macro sheet&apos;s row)</comment>
-        <translation>Strom (Endkunden)</translation>
-    </message>
-    <message>
         <source>Coal spot</source>
         <comment>Coal spot (a macro sheet&apos;s row)</comment>
         <translation>Kohle Spot</translation>
@@ -34130,11 +34120,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Rohölbestände</translation>
     </message>
     <message>
-        <source>Production</source>
-        <comment>Production (a macro sheet&apos;s row)</comment>
-        <translation>Produktion</translation>
-    </message>
-    <message>
         <source>Demand</source>
         <comment>Demand (a macro sheet&apos;s row)</comment>
         <translation>Nachfrage</translation>
@@ -34185,11 +34170,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Kreditaufnahme</translation>
     </message>
     <message>
-        <source>Macro</source>
-        <comment>Macro (a macro sheet&apos;s row)</comment>
-        <translation>Makro</translation>
-    </message>
-    <message>
         <source>Equity</source>
         <comment>Equity (a macro sheet&apos;s row)</comment>
         <translation>Aktien</translation>
@@ -34198,11 +34178,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Relative value</source>
         <comment>Relative value (a macro sheet&apos;s row)</comment>
         <translation>Relative Value</translation>
-    </message>
-    <message>
-        <source>Credit</source>
-        <comment>Credit (a macro sheet&apos;s row)</comment>
-        <translation>Kredit</translation>
     </message>
     <message>
         <source>Truck tonnage</source>
@@ -34218,11 +34193,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Cass shipments</source>
         <comment>Cass shipments (a macro sheet&apos;s row)</comment>
         <translation>Cass-Sendungen</translation>
-    </message>
-    <message>
-        <source>Imports</source>
-        <comment>Imports (a macro sheet&apos;s row)</comment>
-        <translation>Importe</translation>
     </message>
     <message>
         <source>Goods balance</source>
@@ -34305,11 +34275,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Finanzstressindex</translation>
     </message>
     <message>
-        <source>Funding</source>
-        <comment>Funding (a macro sheet&apos;s row)</comment>
-        <translation>Finanzierung</translation>
-    </message>
-    <message>
         <source>Equity valuation</source>
         <comment>Equity valuation (a macro sheet&apos;s row)</comment>
         <translation>Aktienbewertung</translation>
@@ -34318,16 +34283,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Safe assets</source>
         <comment>Safe assets (a macro sheet&apos;s row)</comment>
         <translation>Sichere Anlagen</translation>
-    </message>
-    <message>
-        <source>Volatility</source>
-        <comment>Volatility (a macro sheet&apos;s row)</comment>
-        <translation>Volatilität</translation>
-    </message>
-    <message>
-        <source>Total assets</source>
-        <comment>Total assets (a macro sheet&apos;s row)</comment>
-        <translation>Bilanzsumme</translation>
     </message>
     <message>
         <source>Reserves</source>
@@ -34395,11 +34350,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>Bond</translation>
     </message>
     <message>
-        <source>Euro</source>
-        <comment>Euro (a macro sheet&apos;s row)</comment>
-        <translation>Euro</translation>
-    </message>
-    <message>
         <source>Yen</source>
         <comment>Yen (a macro sheet&apos;s row)</comment>
         <translation>Yen</translation>
@@ -34408,11 +34358,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>Rohöl</translation>
-    </message>
-    <message>
-        <source>Gold</source>
-        <comment>Gold (a macro sheet&apos;s row)</comment>
-        <translation>Gold</translation>
     </message>
 </context>
 <context>

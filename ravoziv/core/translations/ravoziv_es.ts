@@ -33795,11 +33795,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Existencias finales</translation>
     </message>
     <message>
-        <source>Exports</source>
-        <comment>Exports (a macro sheet&apos;s row)</comment>
-        <translation>Exportaciones</translation>
-    </message>
-    <message>
         <source>Yield</source>
         <comment>Yield (a macro sheet&apos;s row)</comment>
         <translation>Rendimiento</translation>
@@ -33920,11 +33915,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Solar</translation>
     </message>
     <message>
-        <source>Retail electricity</source>
-        <comment>Retail electricity (a macro sheet&apos;s row)</comment>
-        <translation>Electricidad minorista</translation>
-    </message>
-    <message>
         <source>Coal spot</source>
         <comment>Coal spot (a macro sheet&apos;s row)</comment>
         <translation>Carbón spot</translation>
@@ -33985,11 +33975,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Inventarios de crudo</translation>
     </message>
     <message>
-        <source>Production</source>
-        <comment>Production (a macro sheet&apos;s row)</comment>
-        <translation>Producción</translation>
-    </message>
-    <message>
         <source>Demand</source>
         <comment>Demand (a macro sheet&apos;s row)</comment>
         <translation>Demanda</translation>
@@ -34040,11 +34025,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Endeudamiento</translation>
     </message>
     <message>
-        <source>Macro</source>
-        <comment>Macro (a macro sheet&apos;s row)</comment>
-        <translation>Macro</translation>
-    </message>
-    <message>
         <source>Equity</source>
         <comment>Equity (a macro sheet&apos;s row)</comment>
         <translation>Renta variable</translation>
@@ -34053,11 +34033,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Relative value</source>
         <comment>Relative value (a macro sheet&apos;s row)</comment>
         <translation>Valor relativo</translation>
-    </message>
-    <message>
-        <source>Credit</source>
-        <comment>Credit (a macro sheet&apos;s row)</comment>
-        <translation>Crédito</translation>
     </message>
     <message>
         <source>Truck tonnage</source>
@@ -34073,11 +34048,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Cass shipments</source>
         <comment>Cass shipments (a macro sheet&apos;s row)</comment>
         <translation>Envíos Cass</translation>
-    </message>
-    <message>
-        <source>Imports</source>
-        <comment>Imports (a macro sheet&apos;s row)</comment>
-        <translation>Importaciones</translation>
     </message>
     <message>
         <source>Goods balance</source>
@@ -34160,11 +34130,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Índice de estrés financiero</translation>
     </message>
     <message>
-        <source>Funding</source>
-        <comment>Funding (a macro sheet&apos;s row)</comment>
-        <translation>Financiación</translation>
-    </message>
-    <message>
         <source>Equity valuation</source>
         <comment>Equity valuation (a macro sheet&apos;s row)</comment>
         <translation>Valoración de acciones</translation>
@@ -34173,16 +34138,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Safe assets</source>
         <comment>Safe assets (a macro sheet&apos;s row)</comment>
         <translation>Activos refugio</translation>
-    </message>
-    <message>
-        <source>Volatility</source>
-        <comment>Volatility (a macro sheet&apos;s row)</comment>
-        <translation>Volatilidad</translation>
-    </message>
-    <message>
-        <source>Total assets</source>
-        <comment>Total assets (a macro sheet&apos;s row)</comment>
-        <translation>Activos totales</translation>
     </message>
     <message>
         <source>Reserves</source>
@@ -34250,11 +34205,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Bono</translation>
     </message>
     <message>
-        <source>Euro</source>
-        <comment>Euro (a macro sheet&apos;s row)</comment>
-        <translation>Euro</translation>
-    </message>
-    <message>
         <source>Yen</source>
         <comment>Yen (a macro sheet&apos;s row)</comment>
         <translation>Yen</translation>
@@ -34263,11 +34213,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>Petróleo crudo</translation>
-    </message>
-    <message>
-        <source>Gold</source>
-        <comment>Gold (a macro sheet&apos;s row)</comment>
-        <translation>Oro</translation>
     </message>
 </context>
 <context>

@@ -33983,11 +33983,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Stocks de fin de campagne</translation>
     </message>
     <message>
-        <source>Exports</source>
-        <comment>Exports (a macro sheet&apos;s row)</comment>
-        <translation>Exportations</translation>
-    </message>
-    <message>
         <source>Yield</source>
         <comment>Yield (a macro sheet&apos;s row)</comment>
         <translation>Rendement</translation>
@@ -34108,11 +34103,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Solaire</translation>
     </message>
     <message>
-        <source>Retail electricity</source>
-        <comment>Retail electricity (a macro sheet&apos;s row)</comment>
-        <translation>Électricité au détail</translation>
-    </message>
-    <message>
         <source>Coal spot</source>
         <comment>Coal spot (a macro sheet&apos;s row)</comment>
         <translation>Charbon spot</translation>
@@ -34173,11 +34163,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Stocks de brut</translation>
     </message>
     <message>
-        <source>Production</source>
-        <comment>Production (a macro sheet&apos;s row)</comment>
-        <translation>Production</translation>
-    </message>
-    <message>
         <source>Demand</source>
         <comment>Demand (a macro sheet&apos;s row)</comment>
         <translation>Demande</translation>
@@ -34228,11 +34213,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Emprunts</translation>
     </message>
     <message>
-        <source>Macro</source>
-        <comment>Macro (a macro sheet&apos;s row)</comment>
-        <translation>Macro</translation>
-    </message>
-    <message>
         <source>Equity</source>
         <comment>Equity (a macro sheet&apos;s row)</comment>
         <translation>Actions</translation>
@@ -34241,11 +34221,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Relative value</source>
         <comment>Relative value (a macro sheet&apos;s row)</comment>
         <translation>Valeur relative</translation>
-    </message>
-    <message>
-        <source>Credit</source>
-        <comment>Credit (a macro sheet&apos;s row)</comment>
-        <translation>Crédit</translation>
     </message>
     <message>
         <source>Truck tonnage</source>
@@ -34261,11 +34236,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Cass shipments</source>
         <comment>Cass shipments (a macro sheet&apos;s row)</comment>
         <translation>Expéditions Cass</translation>
-    </message>
-    <message>
-        <source>Imports</source>
-        <comment>Imports (a macro sheet&apos;s row)</comment>
-        <translation>Importations</translation>
     </message>
     <message>
         <source>Goods balance</source>
@@ -34348,11 +34318,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Indice de stress financier</translation>
     </message>
     <message>
-        <source>Funding</source>
-        <comment>Funding (a macro sheet&apos;s row)</comment>
-        <translation>Financement</translation>
-    </message>
-    <message>
         <source>Equity valuation</source>
         <comment>Equity valuation (a macro sheet&apos;s row)</comment>
         <translation>Valorisation des actions</translation>
@@ -34361,16 +34326,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Safe assets</source>
         <comment>Safe assets (a macro sheet&apos;s row)</comment>
         <translation>Actifs refuges</translation>
-    </message>
-    <message>
-        <source>Volatility</source>
-        <comment>Volatility (a macro sheet&apos;s row)</comment>
-        <translation>Volatilité</translation>
-    </message>
-    <message>
-        <source>Total assets</source>
-        <comment>Total assets (a macro sheet&apos;s row)</comment>
-        <translation>Actifs totaux</translation>
     </message>
     <message>
         <source>Reserves</source>
@@ -34438,11 +34393,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Obligation</translation>
     </message>
     <message>
-        <source>Euro</source>
-        <comment>Euro (a macro sheet&apos;s row)</comment>
-        <translation>Euro</translation>
-    </message>
-    <message>
         <source>Yen</source>
         <comment>Yen (a macro sheet&apos;s row)</comment>
         <translation>Yen</translation>
@@ -34451,11 +34401,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>Pétrole brut</translation>
-    </message>
-    <message>
-        <source>Gold</source>
-        <comment>Gold (a macro sheet&apos;s row)</comment>
-        <translation>Or</translation>
     </message>
 </context>
 <context>

@@ -33947,11 +33947,6 @@ copre società quotate — solo azioni</translation>
         <translation>Scorte finali</translation>
     </message>
     <message>
-        <source>Exports</source>
-        <comment>Exports (a macro sheet&apos;s row)</comment>
-        <translation>Esportazioni</translation>
-    </message>
-    <message>
         <source>Yield</source>
         <comment>Yield (a macro sheet&apos;s row)</comment>
         <translation>Resa</translation>
@@ -34072,11 +34067,6 @@ copre società quotate — solo azioni</translation>
         <translation>Solare</translation>
     </message>
     <message>
-        <source>Retail electricity</source>
-        <comment>Retail electricity (a macro sheet&apos;s row)</comment>
-        <translation>Elettricità al dettaglio</translation>
-    </message>
-    <message>
         <source>Coal spot</source>
         <comment>Coal spot (a macro sheet&apos;s row)</comment>
         <translation>Carbone spot</translation>
@@ -34137,11 +34127,6 @@ copre società quotate — solo azioni</translation>
         <translation>Scorte di greggio</translation>
     </message>
     <message>
-        <source>Production</source>
-        <comment>Production (a macro sheet&apos;s row)</comment>
-        <translation>Produzione</translation>
-    </message>
-    <message>
         <source>Demand</source>
         <comment>Demand (a macro sheet&apos;s row)</comment>
         <translation>Domanda</translation>
@@ -34192,11 +34177,6 @@ copre società quotate — solo azioni</translation>
         <translation>Indebitamento</translation>
     </message>
     <message>
-        <source>Macro</source>
-        <comment>Macro (a macro sheet&apos;s row)</comment>
-        <translation>Macro</translation>
-    </message>
-    <message>
         <source>Equity</source>
         <comment>Equity (a macro sheet&apos;s row)</comment>
         <translation>Azionario</translation>
@@ -34205,11 +34185,6 @@ copre società quotate — solo azioni</translation>
         <source>Relative value</source>
         <comment>Relative value (a macro sheet&apos;s row)</comment>
         <translation>Valore relativo</translation>
-    </message>
-    <message>
-        <source>Credit</source>
-        <comment>Credit (a macro sheet&apos;s row)</comment>
-        <translation>Credito</translation>
     </message>
     <message>
         <source>Truck tonnage</source>
@@ -34225,11 +34200,6 @@ copre società quotate — solo azioni</translation>
         <source>Cass shipments</source>
         <comment>Cass shipments (a macro sheet&apos;s row)</comment>
         <translation>Spedizioni Cass</translation>
-    </message>
-    <message>
-        <source>Imports</source>
-        <comment>Imports (a macro sheet&apos;s row)</comment>
-        <translation>Importazioni</translation>
     </message>
     <message>
         <source>Goods balance</source>
@@ -34312,11 +34282,6 @@ copre società quotate — solo azioni</translation>
         <translation>Indice di stress finanziario</translation>
     </message>
     <message>
-        <source>Funding</source>
-        <comment>Funding (a macro sheet&apos;s row)</comment>
-        <translation>Finanziamento</translation>
-    </message>
-    <message>
         <source>Equity valuation</source>
         <comment>Equity valuation (a macro sheet&apos;s row)</comment>
         <translation>Valutazione azionaria</translation>
@@ -34325,16 +34290,6 @@ copre società quotate — solo azioni</translation>
         <source>Safe assets</source>
         <comment>Safe assets (a macro sheet&apos;s row)</comment>
         <translation>Beni rifugio</translation>
-    </message>
-    <message>
-        <source>Volatility</source>
-        <comment>Volatility (a macro sheet&apos;s row)</comment>
-        <translation>Volatilità</translation>
-    </message>
-    <message>
-        <source>Total assets</source>
-        <comment>Total assets (a macro sheet&apos;s row)</comment>
-        <translation>Attivi totali</translation>
     </message>
     <message>
         <source>Reserves</source>
@@ -34402,11 +34357,6 @@ copre società quotate — solo azioni</translation>
         <translation>Bond</translation>
     </message>
     <message>
-        <source>Euro</source>
-        <comment>Euro (a macro sheet&apos;s row)</comment>
-        <translation>Euro</translation>
-    </message>
-    <message>
         <source>Yen</source>
         <comment>Yen (a macro sheet&apos;s row)</comment>
         <translation>Yen</translation>
@@ -34415,11 +34365,6 @@ copre società quotate — solo azioni</translation>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>Petrolio greggio</translation>
-    </message>
-    <message>
-        <source>Gold</source>
-        <comment>Gold (a macro sheet&apos;s row)</comment>
-        <translation>Oro</translation>
     </message>
 </context>
 <context>

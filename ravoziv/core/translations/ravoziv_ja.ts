@@ -33962,11 +33962,6 @@ covers listed companies — equities only</source>
         <translation>期末在庫</translation>
     </message>
     <message>
-        <source>Exports</source>
-        <comment>Exports (a macro sheet&apos;s row)</comment>
-        <translation>輸出</translation>
-    </message>
-    <message>
         <source>Yield</source>
         <comment>Yield (a macro sheet&apos;s row)</comment>
         <translation>単収</translation>
@@ -34087,11 +34082,6 @@ covers listed companies — equities only</source>
         <translation>太陽光</translation>
     </message>
     <message>
-        <source>Retail electricity</source>
-        <comment>Retail electricity (a macro sheet&apos;s row)</comment>
-        <translation>小売電力</translation>
-    </message>
-    <message>
         <source>Coal spot</source>
         <comment>Coal spot (a macro sheet&apos;s row)</comment>
         <translation>石炭スポット</translation>
@@ -34152,11 +34142,6 @@ covers listed companies — equities only</source>
         <translation>原油在庫</translation>
     </message>
     <message>
-        <source>Production</source>
-        <comment>Production (a macro sheet&apos;s row)</comment>
-        <translation>生産</translation>
-    </message>
-    <message>
         <source>Demand</source>
         <comment>Demand (a macro sheet&apos;s row)</comment>
         <translation>需要</translation>
@@ -34207,11 +34192,6 @@ covers listed companies — equities only</source>
         <translation>借入</translation>
     </message>
     <message>
-        <source>Macro</source>
-        <comment>Macro (a macro sheet&apos;s row)</comment>
-        <translation>マクロ</translation>
-    </message>
-    <message>
         <source>Equity</source>
         <comment>Equity (a macro sheet&apos;s row)</comment>
         <translation>株式</translation>
@@ -34220,11 +34200,6 @@ covers listed companies — equities only</source>
         <source>Relative value</source>
         <comment>Relative value (a macro sheet&apos;s row)</comment>
         <translation>レラティブバリュー</translation>
-    </message>
-    <message>
-        <source>Credit</source>
-        <comment>Credit (a macro sheet&apos;s row)</comment>
-        <translation>クレジット</translation>
     </message>
     <message>
         <source>Truck tonnage</source>
@@ -34240,11 +34215,6 @@ covers listed companies — equities only</source>
         <source>Cass shipments</source>
         <comment>Cass shipments (a macro sheet&apos;s row)</comment>
         <translation>Cass 出荷</translation>
-    </message>
-    <message>
-        <source>Imports</source>
-        <comment>Imports (a macro sheet&apos;s row)</comment>
-        <translation>輸入</translation>
     </message>
     <message>
         <source>Goods balance</source>
@@ -34327,11 +34297,6 @@ covers listed companies — equities only</source>
         <translation>金融ストレス指数</translation>
     </message>
     <message>
-        <source>Funding</source>
-        <comment>Funding (a macro sheet&apos;s row)</comment>
-        <translation>資金調達</translation>
-    </message>
-    <message>
         <source>Equity valuation</source>
         <comment>Equity valuation (a macro sheet&apos;s row)</comment>
         <translation>株式バリュエーション</translation>
@@ -34340,16 +34305,6 @@ covers listed companies — equities only</source>
         <source>Safe assets</source>
         <comment>Safe assets (a macro sheet&apos;s row)</comment>
         <translation>安全資産</translation>
-    </message>
-    <message>
-        <source>Volatility</source>
-        <comment>Volatility (a macro sheet&apos;s row)</comment>
-        <translation>ボラティリティ</translation>
-    </message>
-    <message>
-        <source>Total assets</source>
-        <comment>Total assets (a macro sheet&apos;s row)</comment>
-        <translation>総資産</translation>
     </message>
     <message>
         <source>Reserves</source>
@@ -34417,11 +34372,6 @@ covers listed companies — equities only</source>
         <translation>長期債</translation>
     </message>
     <message>
-        <source>Euro</source>
-        <comment>Euro (a macro sheet&apos;s row)</comment>
-        <translation>ユーロ</translation>
-    </message>
-    <message>
         <source>Yen</source>
         <comment>Yen (a macro sheet&apos;s row)</comment>
         <translation>円</translation>
@@ -34430,11 +34380,6 @@ covers listed companies — equities only</source>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>原油</translation>
-    </message>
-    <message>
-        <source>Gold</source>
-        <comment>Gold (a macro sheet&apos;s row)</comment>
-        <translation>金</translation>
     </message>
 </context>
 <context>

@@ -33814,11 +33814,6 @@ covers listed companies — equities only</source>
         <translation>기말 재고</translation>
     </message>
     <message>
-        <source>Exports</source>
-        <comment>Exports (a macro sheet&apos;s row)</comment>
-        <translation>수출</translation>
-    </message>
-    <message>
         <source>Yield</source>
         <comment>Yield (a macro sheet&apos;s row)</comment>
         <translation>단수</translation>
@@ -33939,11 +33934,6 @@ covers listed companies — equities only</source>
         <translation>태양광</translation>
     </message>
     <message>
-        <source>Retail electricity</source>
-        <comment>Retail electricity (a macro sheet&apos;s row)</comment>
-        <translation>소매 전력</translation>
-    </message>
-    <message>
         <source>Coal spot</source>
         <comment>Coal spot (a macro sheet&apos;s row)</comment>
         <translation>석탄 현물</translation>
@@ -34004,11 +33994,6 @@ covers listed companies — equities only</source>
         <translation>원유 재고</translation>
     </message>
     <message>
-        <source>Production</source>
-        <comment>Production (a macro sheet&apos;s row)</comment>
-        <translation>생산</translation>
-    </message>
-    <message>
         <source>Demand</source>
         <comment>Demand (a macro sheet&apos;s row)</comment>
         <translation>수요</translation>
@@ -34059,11 +34044,6 @@ covers listed companies — equities only</source>
         <translation>차입</translation>
     </message>
     <message>
-        <source>Macro</source>
-        <comment>Macro (a macro sheet&apos;s row)</comment>
-        <translation>매크로</translation>
-    </message>
-    <message>
         <source>Equity</source>
         <comment>Equity (a macro sheet&apos;s row)</comment>
         <translation>주식</translation>
@@ -34072,11 +34052,6 @@ covers listed companies — equities only</source>
         <source>Relative value</source>
         <comment>Relative value (a macro sheet&apos;s row)</comment>
         <translation>상대가치</translation>
-    </message>
-    <message>
-        <source>Credit</source>
-        <comment>Credit (a macro sheet&apos;s row)</comment>
-        <translation>신용</translation>
     </message>
     <message>
         <source>Truck tonnage</source>
@@ -34092,11 +34067,6 @@ covers listed companies — equities only</source>
         <source>Cass shipments</source>
         <comment>Cass shipments (a macro sheet&apos;s row)</comment>
         <translation>Cass 출하량</translation>
-    </message>
-    <message>
-        <source>Imports</source>
-        <comment>Imports (a macro sheet&apos;s row)</comment>
-        <translation>수입</translation>
     </message>
     <message>
         <source>Goods balance</source>
@@ -34179,11 +34149,6 @@ covers listed companies — equities only</source>
         <translation>금융 스트레스 지수</translation>
     </message>
     <message>
-        <source>Funding</source>
-        <comment>Funding (a macro sheet&apos;s row)</comment>
-        <translation>자금조달</translation>
-    </message>
-    <message>
         <source>Equity valuation</source>
         <comment>Equity valuation (a macro sheet&apos;s row)</comment>
         <translation>주식 밸류에이션</translation>
@@ -34192,16 +34157,6 @@ covers listed companies — equities only</source>
         <source>Safe assets</source>
         <comment>Safe assets (a macro sheet&apos;s row)</comment>
         <translation>안전자산</translation>
-    </message>
-    <message>
-        <source>Volatility</source>
-        <comment>Volatility (a macro sheet&apos;s row)</comment>
-        <translation>변동성</translation>
-    </message>
-    <message>
-        <source>Total assets</source>
-        <comment>Total assets (a macro sheet&apos;s row)</comment>
-        <translation>총자산</translation>
     </message>
     <message>
         <source>Reserves</source>
@@ -34269,11 +34224,6 @@ covers listed companies — equities only</source>
         <translation>장기채</translation>
     </message>
     <message>
-        <source>Euro</source>
-        <comment>Euro (a macro sheet&apos;s row)</comment>
-        <translation>유로</translation>
-    </message>
-    <message>
         <source>Yen</source>
         <comment>Yen (a macro sheet&apos;s row)</comment>
         <translation>엔</translation>
@@ -34282,11 +34232,6 @@ covers listed companies — equities only</source>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>원유</translation>
-    </message>
-    <message>
-        <source>Gold</source>
-        <comment>Gold (a macro sheet&apos;s row)</comment>
-        <translation>금</translation>
     </message>
 </context>
 <context>

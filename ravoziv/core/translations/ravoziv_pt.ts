@@ -33983,11 +33983,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Estoques finais</translation>
     </message>
     <message>
-        <source>Exports</source>
-        <comment>Exports (a macro sheet&apos;s row)</comment>
-        <translation>Exportações</translation>
-    </message>
-    <message>
         <source>Yield</source>
         <comment>Yield (a macro sheet&apos;s row)</comment>
         <translation>Produtividade</translation>
@@ -34108,11 +34103,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Solar</translation>
     </message>
     <message>
-        <source>Retail electricity</source>
-        <comment>Retail electricity (a macro sheet&apos;s row)</comment>
-        <translation>Eletricidade no varejo</translation>
-    </message>
-    <message>
         <source>Coal spot</source>
         <comment>Coal spot (a macro sheet&apos;s row)</comment>
         <translation>Carvão spot</translation>
@@ -34173,11 +34163,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Estoques de petróleo</translation>
     </message>
     <message>
-        <source>Production</source>
-        <comment>Production (a macro sheet&apos;s row)</comment>
-        <translation>Produção</translation>
-    </message>
-    <message>
         <source>Demand</source>
         <comment>Demand (a macro sheet&apos;s row)</comment>
         <translation>Demanda</translation>
@@ -34228,11 +34213,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Endividamento</translation>
     </message>
     <message>
-        <source>Macro</source>
-        <comment>Macro (a macro sheet&apos;s row)</comment>
-        <translation>Macro</translation>
-    </message>
-    <message>
         <source>Equity</source>
         <comment>Equity (a macro sheet&apos;s row)</comment>
         <translation>Ações</translation>
@@ -34241,11 +34221,6 @@ cobre empresas listadas — apenas ações</translation>
         <source>Relative value</source>
         <comment>Relative value (a macro sheet&apos;s row)</comment>
         <translation>Valor relativo</translation>
-    </message>
-    <message>
-        <source>Credit</source>
-        <comment>Credit (a macro sheet&apos;s row)</comment>
-        <translation>Crédito</translation>
     </message>
     <message>
         <source>Truck tonnage</source>
@@ -34261,11 +34236,6 @@ cobre empresas listadas — apenas ações</translation>
         <source>Cass shipments</source>
         <comment>Cass shipments (a macro sheet&apos;s row)</comment>
         <translation>Remessas Cass</translation>
-    </message>
-    <message>
-        <source>Imports</source>
-        <comment>Imports (a macro sheet&apos;s row)</comment>
-        <translation>Importações</translation>
     </message>
     <message>
         <source>Goods balance</source>
@@ -34348,11 +34318,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Índice de estresse financeiro</translation>
     </message>
     <message>
-        <source>Funding</source>
-        <comment>Funding (a macro sheet&apos;s row)</comment>
-        <translation>Financiamento</translation>
-    </message>
-    <message>
         <source>Equity valuation</source>
         <comment>Equity valuation (a macro sheet&apos;s row)</comment>
         <translation>Valuação de ações</translation>
@@ -34361,16 +34326,6 @@ cobre empresas listadas — apenas ações</translation>
         <source>Safe assets</source>
         <comment>Safe assets (a macro sheet&apos;s row)</comment>
         <translation>Ativos seguros</translation>
-    </message>
-    <message>
-        <source>Volatility</source>
-        <comment>Volatility (a macro sheet&apos;s row)</comment>
-        <translation>Volatilidade</translation>
-    </message>
-    <message>
-        <source>Total assets</source>
-        <comment>Total assets (a macro sheet&apos;s row)</comment>
-        <translation>Ativos totais</translation>
     </message>
     <message>
         <source>Reserves</source>
@@ -34438,11 +34393,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Bond</translation>
     </message>
     <message>
-        <source>Euro</source>
-        <comment>Euro (a macro sheet&apos;s row)</comment>
-        <translation>Euro</translation>
-    </message>
-    <message>
         <source>Yen</source>
         <comment>Yen (a macro sheet&apos;s row)</comment>
         <translation>Iene</translation>
@@ -34451,11 +34401,6 @@ cobre empresas listadas — apenas ações</translation>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>Petróleo bruto</translation>
-    </message>
-    <message>
-        <source>Gold</source>
-        <comment>Gold (a macro sheet&apos;s row)</comment>
-        <translation>Ouro</translation>
     </message>
 </context>
 <context>

@@ -33818,11 +33818,6 @@ covers listed companies — equities only</source>
         <translation>期末库存</translation>
     </message>
     <message>
-        <source>Exports</source>
-        <comment>Exports (a macro sheet&apos;s row)</comment>
-        <translation>出口</translation>
-    </message>
-    <message>
         <source>Yield</source>
         <comment>Yield (a macro sheet&apos;s row)</comment>
         <translation>单产</translation>
@@ -33933,11 +33928,6 @@ covers listed companies — equities only</source>
         <translation>太阳能</translation>
     </message>
     <message>
-        <source>Retail electricity</source>
-        <comment>Retail electricity (a macro sheet&apos;s row)</comment>
-        <translation>零售电价</translation>
-    </message>
-    <message>
         <source>Coal spot</source>
         <comment>Coal spot (a macro sheet&apos;s row)</comment>
         <translation>煤炭现货</translation>
@@ -33998,11 +33988,6 @@ covers listed companies — equities only</source>
         <translation>原油库存</translation>
     </message>
     <message>
-        <source>Production</source>
-        <comment>Production (a macro sheet&apos;s row)</comment>
-        <translation>产量</translation>
-    </message>
-    <message>
         <source>Demand</source>
         <comment>Demand (a macro sheet&apos;s row)</comment>
         <translation>需求</translation>
@@ -34053,11 +34038,6 @@ covers listed companies — equities only</source>
         <translation>借款</translation>
     </message>
     <message>
-        <source>Macro</source>
-        <comment>Macro (a macro sheet&apos;s row)</comment>
-        <translation>宏观</translation>
-    </message>
-    <message>
         <source>Equity</source>
         <comment>Equity (a macro sheet&apos;s row)</comment>
         <translation>股票</translation>
@@ -34066,11 +34046,6 @@ covers listed companies — equities only</source>
         <source>Relative value</source>
         <comment>Relative value (a macro sheet&apos;s row)</comment>
         <translation>相对价值</translation>
-    </message>
-    <message>
-        <source>Credit</source>
-        <comment>Credit (a macro sheet&apos;s row)</comment>
-        <translation>信用</translation>
     </message>
     <message>
         <source>Truck tonnage</source>
@@ -34086,11 +34061,6 @@ covers listed companies — equities only</source>
         <source>Cass shipments</source>
         <comment>Cass shipments (a macro sheet&apos;s row)</comment>
         <translation>Cass 货运量</translation>
-    </message>
-    <message>
-        <source>Imports</source>
-        <comment>Imports (a macro sheet&apos;s row)</comment>
-        <translation>进口</translation>
     </message>
     <message>
         <source>Goods balance</source>
@@ -34173,11 +34143,6 @@ covers listed companies — equities only</source>
         <translation>金融压力指数</translation>
     </message>
     <message>
-        <source>Funding</source>
-        <comment>Funding (a macro sheet&apos;s row)</comment>
-        <translation>融资</translation>
-    </message>
-    <message>
         <source>Equity valuation</source>
         <comment>Equity valuation (a macro sheet&apos;s row)</comment>
         <translation>股票估值</translation>
@@ -34186,16 +34151,6 @@ covers listed companies — equities only</source>
         <source>Safe assets</source>
         <comment>Safe assets (a macro sheet&apos;s row)</comment>
         <translation>避险资产</translation>
-    </message>
-    <message>
-        <source>Volatility</source>
-        <comment>Volatility (a macro sheet&apos;s row)</comment>
-        <translation>波动性</translation>
-    </message>
-    <message>
-        <source>Total assets</source>
-        <comment>Total assets (a macro sheet&apos;s row)</comment>
-        <translation>总资产</translation>
     </message>
     <message>
         <source>Reserves</source>
@@ -34263,11 +34218,6 @@ covers listed companies — equities only</source>
         <translation>长期国债</translation>
     </message>
     <message>
-        <source>Euro</source>
-        <comment>Euro (a macro sheet&apos;s row)</comment>
-        <translation>欧元</translation>
-    </message>
-    <message>
         <source>Yen</source>
         <comment>Yen (a macro sheet&apos;s row)</comment>
         <translation>日元</translation>
@@ -34276,11 +34226,6 @@ covers listed companies — equities only</source>
         <source>Crude oil</source>
         <comment>Crude oil (a macro sheet&apos;s row)</comment>
         <translation>原油</translation>
-    </message>
-    <message>
-        <source>Gold</source>
-        <comment>Gold (a macro sheet&apos;s row)</comment>
-        <translation>黄金</translation>
     </message>
     <message>
         <source>C&amp;I large firms</source>
