@@ -3,7 +3,9 @@
 // the lookup must find its row. What a source scan misses (a constant painted straight, a
 // status compared and shown as English, a text composed before its lookup) fails here. Each key
 // is shot by a terminal of its own: a text that misses its row is noted once per process, so two
-// panels sharing a terminal could not each say which texts were theirs.
+// panels sharing a terminal could not each say which texts were theirs. The names the stand-in's
+// services send (releases, categories, sheet rows) and the sheets' sources are checked against
+// the rows of every language without a shot: the lookups that show them record no miss.
 #include <gtest/gtest.h>
 
 #include "SanitizerSkips.h"
@@ -250,12 +252,13 @@ TEST(StandinSentNames, EveryReleaseAndCategoryTheServicesSendReadsInEveryLanguag
             ASSERT_FALSE(doc.names.isEmpty()) << doc.document << " sent no names";
             for (const QString& name : doc.names)
                 if (!kNamesAsSent.contains(name) && !quorvane::hasTranslationRow(name))
-                    untranslated << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(code), name,
-                                                                      QLatin1String(doc.document));
+                    untranslated
+                        << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(code), name, QLatin1String(doc.document));
         }
     }
     quorvane::setCurrentLocale(QStringLiteral("en"));
-    EXPECT_TRUE(untranslated.isEmpty()) << "sent without a row:\n" << untranslated.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(untranslated.isEmpty()) << "sent without a row:\n"
+                                        << untranslated.join(QLatin1Char('\n')).toStdString();
 }
 
 // The sheets' footers name their source through its row: a publisher's name or report title
@@ -263,14 +266,20 @@ TEST(StandinSentNames, EveryReleaseAndCategoryTheServicesSendReadsInEveryLanguag
 // stays as the agencies write it.
 TEST(StandinSentNames, EverySheetsSourceReadsInEveryLanguage) {
     quorvane::testkit::Sandbox sandbox;
-    const QStringList namesAsPublished{
-        QStringLiteral("Census \u00b7 BEA \u00b7 Fed \u00b7 UMich"), QStringLiteral("USDA FAS \u00b7 NASS"),
-        QStringLiteral("IMF WEO"), QStringLiteral("Eurostat"), QStringLiteral("EIA \u00b7 FRED"), QStringLiteral("EIA"),
-        QStringLiteral("NY Fed \u00b7 OFR"), QStringLiteral("OFR \u00b7 Form PF"), QStringLiteral("BTS \u00b7 BLS \u00b7 FRED"),
-        QStringLiteral("GIE AGSI+")};
+    const QStringList namesAsPublished{QStringLiteral("Census \u00b7 BEA \u00b7 Fed \u00b7 UMich"),
+                                       QStringLiteral("USDA FAS \u00b7 NASS"),
+                                       QStringLiteral("IMF WEO"),
+                                       QStringLiteral("Eurostat"),
+                                       QStringLiteral("EIA \u00b7 FRED"),
+                                       QStringLiteral("EIA"),
+                                       QStringLiteral("NY Fed \u00b7 OFR"),
+                                       QStringLiteral("OFR \u00b7 Form PF"),
+                                       QStringLiteral("BTS \u00b7 BLS \u00b7 FRED"),
+                                       QStringLiteral("GIE AGSI+")};
     QStringList sources;
     for (const quorvane::CatalogEntryTexts& e : quorvane::catalogEntries()) {
-        for (const QString& label : {quorvane::bulkSheetFor(e.key).sourceLabel, quorvane::seriesSheetFor(e.bespoke).sourceLabel})
+        for (const QString& label :
+             {quorvane::bulkSheetFor(e.key).sourceLabel, quorvane::seriesSheetFor(e.bespoke).sourceLabel})
             if (!label.isEmpty() && !sources.contains(label))
                 sources << label;
     }
@@ -292,13 +301,14 @@ TEST(StandinSentNames, EverySheetsSourceReadsInEveryLanguage) {
 // contracts that the market names by their codes stay as sent.
 TEST(StandinSentNames, EverySheetRowTheServicesSendReadsInEveryLanguage) {
     quorvane::testkit::Sandbox sandbox;
-    const QStringList codesAsSent{QStringLiteral("IORB"),   QStringLiteral("2Y"),         QStringLiteral("5Y"),
-                                  QStringLiteral("10Y"),    QStringLiteral("30Y"),        QStringLiteral("2s10s"),
-                                  QStringLiteral("3M10Y"),  QStringLiteral("SOFR"),       QStringLiteral("IG OAS"),
-                                  QStringLiteral("HY OAS"), QStringLiteral("BBB OAS"),    QStringLiteral("CRE"),
-                                  QStringLiteral("ON RRP"), QStringLiteral("EURSTR"),     QStringLiteral("TGA"),
-                                  QStringLiteral("VIX"),    QStringLiteral("E-mini S&P"), QStringLiteral("E-mini Nasdaq"),
-                                  QStringLiteral("Henry Hub"), QStringLiteral("EUR/USD")};
+    const QStringList codesAsSent{
+        QStringLiteral("IORB"),      QStringLiteral("2Y"),         QStringLiteral("5Y"),
+        QStringLiteral("10Y"),       QStringLiteral("30Y"),        QStringLiteral("2s10s"),
+        QStringLiteral("3M10Y"),     QStringLiteral("SOFR"),       QStringLiteral("IG OAS"),
+        QStringLiteral("HY OAS"),    QStringLiteral("BBB OAS"),    QStringLiteral("CRE"),
+        QStringLiteral("ON RRP"),    QStringLiteral("EURSTR"),     QStringLiteral("TGA"),
+        QStringLiteral("VIX"),       QStringLiteral("E-mini S&P"), QStringLiteral("E-mini Nasdaq"),
+        QStringLiteral("Henry Hub"), QStringLiteral("EUR/USD")};
     const DocumentClock clock{7, QDateTime(QDate(2026, 12, 16), QTime(15, 0), QTimeZone::utc()).toMSecsSinceEpoch()};
     QStringList labels;
     int sheets = 0;
@@ -324,4 +334,3 @@ TEST(StandinSentNames, EverySheetRowTheServicesSendReadsInEveryLanguage) {
     EXPECT_TRUE(untranslated.isEmpty()) << "a sheet's row sent without its row:\n"
                                         << untranslated.join(QLatin1Char('\n')).toStdString();
 }
-

@@ -768,12 +768,13 @@ TEST_F(MacroSheetInLocale, TheLabourSheetsRowsReadWholeInArabic) {
     terminalFont.setFixedPitch(true);
     QApplication::setFont(terminalFont);
     setCurrentLocale(QStringLiteral("ar"));
-    const char* const labels[] = {"Nonfarm payrolls", "Private payrolls", "Manufacturing", "Government",
+    const char* const labels[] = {"Nonfarm payrolls",    "Private payrolls", "Manufacturing",      "Government",
                                   "Avg hourly earnings", "Avg weekly hours", "Participation rate", "Quits rate"};
     QJsonArray rows;
     for (const char* label : labels)
         rows.append(live(3158, {{"label", QLatin1String(label)}, {"group", "PAYROLLS"}, {"mom", 12.0}}));
-    MacroSheetWindow sheet(nullptr, QStringLiteral("US LABOR MARKET"), QStringLiteral("BLS \u00b7 Employment Situation / JOLTS"),
+    MacroSheetWindow sheet(nullptr, QStringLiteral("US LABOR MARKET"),
+                           QStringLiteral("BLS \u00b7 Employment Situation / JOLTS"),
                            QStringLiteral("/api/panels/bls-labor-table"));
     sheet.resize(900, 520);
     sheet.onFetched(json(QJsonObject{{"rows", rows}}));
@@ -783,8 +784,8 @@ TEST_F(MacroSheetInLocale, TheLabourSheetsRowsReadWholeInArabic) {
     for (const char* label : labels) {
         const QString shown = trProbe(QLatin1String(label) + QStringLiteral(" (a macro sheet's row)"));
         ASSERT_FALSE(shown.isEmpty()) << label;
-        EXPECT_TRUE(painted.contains(shown)) << label << " is not painted whole as " << shown.toStdString() << ": "
-                                             << painted.toStdString();
+        EXPECT_TRUE(painted.contains(shown))
+            << label << " is not painted whole as " << shown.toStdString() << ": " << painted.toStdString();
     }
 }
 
