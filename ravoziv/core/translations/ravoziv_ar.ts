@@ -32457,6 +32457,138 @@ covers listed companies — equities only</source>
         <source>ECB daily reference rates</source>
         <translation>أسعار الصرف المرجعية اليومية للبنك المركزي الأوروبي</translation>
     </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>مخزونات الخام</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>مخزونات البنزين</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>مخزونات المقطرات</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>مخزونات كوشينغ</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>معدل تشغيل المصافي</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>مخزون الغاز الطبيعي</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub الفوري</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>قاعدة ساهم</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>فارق 10 سنوات-3 أشهر</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>المؤشر القيادي (6 أشهر)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>الطلبات الأولية (4 أسابيع)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>مبيعات الشاحنات الثقيلة</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>احتمال الركود (12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>إجمالي أصول صناديق سوق المال</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>الصناديق الحكومية</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>الصناديق الممتازة</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>صناديق الأفراد</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>الصناديق المؤسسية</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>العائد لسبعة أيام</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>متوسط سعر الفائدة</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>الفوائد / الإيرادات</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>حصة الأذون من الدين</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>الدين المملوك للجمهور</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>فائدة الرهن 30 سنة</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>فائدة الرهن 15 سنة</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>فارق الرهن (30 سنة مقابل 10)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>مؤشر كيس-شيلر (20 مدينة)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>متوسط سعر البيع</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>بدء إنشاء المساكن</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>تصاريح البناء</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>مبيعات المنازل الجديدة</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>أشهر العرض</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>مدفوعات الفوائد (12 شهرًا)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

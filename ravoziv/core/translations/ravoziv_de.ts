@@ -31861,6 +31861,138 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>ECB daily reference rates</source>
         <translation>EZB-Referenzkurse (täglich)</translation>
     </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>Rohölbestände</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>Benzinbestände</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>Destillatbestände</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>Bestände in Cushing</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>Raffinerieauslastung</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>Erdgasspeicher</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub Spot</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>Sahm-Regel</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>Spread 10J-3M</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>Frühindikator (6M)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>Erstanträge (4 Wo.)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>Lkw-Absatz (schwer)</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>Rezessionswahrscheinlichkeit (12M)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>MMF-Vermögen gesamt</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>Staatsfonds</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>Prime-Fonds</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>Privatkundenfonds</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>Institutionelle Fonds</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>7-Tage-Rendite</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>Durchschnittszins</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>Zinsen / Einnahmen</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>Anteil der Bills an der Schuld</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>Schulden in öffentlicher Hand</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>Hypothekenzins 30J</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>Hypothekenzins 15J</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>Hypothekenspread (30J ggü. 10J)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>Case-Shiller-Index (20 Städte)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>Median-Verkaufspreis</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>Baubeginne</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>Baugenehmigungen</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>Neubauverkäufe</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>Monate Angebot</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>Zinsausgaben (12M)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

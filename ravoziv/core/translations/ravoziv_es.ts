@@ -31721,6 +31721,138 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>ECB daily reference rates</source>
         <translation>Tipos de referencia diarios del BCE</translation>
     </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>Inventarios de crudo</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>Inventarios de gasolina</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>Inventarios de destilados</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>Inventarios en Cushing</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>Utilización de refinerías</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>Almacenamiento de gas natural</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub spot</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>Regla de Sahm</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>Diferencial 10A-3M</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>Índice adelantado (6M)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>Solicitudes iniciales (4 sem.)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>Ventas de camiones pesados</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>Probabilidad de recesión (12M)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>Activos totales de FMM</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>Fondos de gobierno</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>Fondos prime</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>Fondos minoristas</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>Fondos institucionales</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>Rendimiento a 7 días</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>Tipo de interés medio</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>Intereses / ingresos</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>Peso de las letras en la deuda</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>Deuda en manos del público</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>Hipoteca a 30 años</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>Hipoteca a 15 años</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>Diferencial hipotecario (30A vs 10A)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>Índice Case-Shiller (20 ciudades)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>Precio de venta mediano</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>Inicios de viviendas</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>Permisos de construcción</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>Ventas de viviendas nuevas</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>Meses de oferta</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>Pagos de intereses (12M)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31909,6 +31909,138 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>ECB daily reference rates</source>
         <translation>Taux de référence quotidiens de la BCE</translation>
     </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>Stocks de brut</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>Stocks d&apos;essence</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>Stocks de distillats</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>Stocks à Cushing</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>Taux d&apos;utilisation des raffineries</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>Stocks de gaz naturel</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub spot</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>Règle de Sahm</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>Écart 10A-3M</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>Indice avancé (6M)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>Inscriptions initiales (4 sem.)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>Ventes de poids lourds</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>Probabilité de récession (12M)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>Actifs totaux des fonds monétaires</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>Fonds d&apos;État</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>Fonds prime</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>Fonds particuliers</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>Fonds institutionnels</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>Rendement à 7 jours</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>Taux d&apos;intérêt moyen</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>Intérêts / recettes</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>Part des bons dans la dette</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>Dette détenue par le public</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>Taux hypothécaire 30 ans</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>Taux hypothécaire 15 ans</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>Écart hypothécaire (30A vs 10A)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>Indice Case-Shiller (20 villes)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>Prix de vente médian</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>Mises en chantier</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>Permis de construire</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>Ventes de logements neufs</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>Mois d&apos;offre</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>Charges d&apos;intérêts (12M)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31873,6 +31873,138 @@ copre società quotate — solo azioni</translation>
         <source>ECB daily reference rates</source>
         <translation>Tassi di riferimento giornalieri BCE</translation>
     </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>Scorte di greggio</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>Scorte di benzina</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>Scorte di distillati</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>Scorte a Cushing</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>Utilizzo delle raffinerie</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>Stoccaggi di gas naturale</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub spot</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>Regola di Sahm</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>Spread 10A-3M</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>Indice anticipatore (6M)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>Richieste iniziali (4 sett.)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>Vendite di camion pesanti</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>Probabilità di recessione (12M)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>Attivi totali dei fondi monetari</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>Fondi governativi</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>Fondi prime</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>Fondi retail</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>Fondi istituzionali</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>Rendimento a 7 giorni</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>Tasso d&apos;interesse medio</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>Interessi / entrate</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>Quota di BOT sul debito</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>Debito detenuto dal pubblico</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>Mutuo a 30 anni</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>Mutuo a 15 anni</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>Spread mutui (30A vs 10A)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>Indice Case-Shiller (20 città)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>Prezzo di vendita mediano</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>Nuovi cantieri</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>Permessi di costruzione</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>Vendite di case nuove</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>Mesi di offerta</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>Spesa per interessi (12M)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31888,6 +31888,138 @@ covers listed companies — equities only</source>
         <source>ECB daily reference rates</source>
         <translation>ECB 日次参照レート</translation>
     </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>原油在庫</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>ガソリン在庫</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>留出油在庫</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>クッシング在庫</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>製油所稼働率</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>天然ガス在庫</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>ヘンリーハブ・スポット</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>サーム・ルール</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>10年-3カ月スプレッド</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>先行指数（6カ月）</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>新規失業保険申請（4週）</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>大型トラック販売</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>景気後退確率（12カ月）</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>MMF 総資産</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>政府系ファンド</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>プライム・ファンド</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>リテール・ファンド</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>機関投資家ファンド</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>7日利回り</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>平均金利</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>利払い / 歳入</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>短期債の比率</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>市中保有債務</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>30年住宅ローン金利</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>15年住宅ローン金利</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>住宅ローン・スプレッド（30年 vs 10年）</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>ケース・シラー指数（20都市）</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>販売価格中央値</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>住宅着工件数</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>建築許可件数</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>新築住宅販売件数</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>在庫月数</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>利払い費（直近12カ月）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

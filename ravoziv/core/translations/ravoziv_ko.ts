@@ -31740,6 +31740,138 @@ covers listed companies — equities only</source>
         <source>ECB daily reference rates</source>
         <translation>ECB 일일 기준환율</translation>
     </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>원유 재고</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>휘발유 재고</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>정제유 재고</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>쿠싱 재고</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>정유 가동률</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>천연가스 저장량</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>헨리허브 현물</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>삼의 법칙</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>10년-3개월 스프레드</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>선행지수 (6개월)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>신규 실업수당 청구 (4주)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>대형 트럭 판매</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>경기침체 확률 (12개월)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>MMF 총자산</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>정부 펀드</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>프라임 펀드</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>리테일 펀드</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>기관 펀드</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>7일 수익률</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>평균 금리</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>이자 / 세입</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>단기채 비중</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>일반 보유 국가채무</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>30년 모기지 금리</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>15년 모기지 금리</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>모기지 스프레드 (30년 vs 10년)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>케이스-실러 지수 (20개 도시)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>매매가 중위값</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>주택착공</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>건축허가</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>신규주택 판매</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>재고 개월수</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>이자 지출 (TTM)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31909,6 +31909,138 @@ cobre empresas listadas — apenas ações</translation>
         <source>ECB daily reference rates</source>
         <translation>Taxas de referência diárias do BCE</translation>
     </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>Estoques de petróleo</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>Estoques de gasolina</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>Estoques de destilados</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>Estoques em Cushing</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>Utilização das refinarias</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>Estoques de gás natural</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub spot</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>Regra de Sahm</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>Spread 10A-3M</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>Índice antecedente (6M)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>Pedidos iniciais (4 sem.)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>Vendas de caminhões pesados</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>Probabilidade de recessão (12M)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>Ativos totais de fundos DI</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>Fundos de governo</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>Fundos prime</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>Fundos de varejo</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>Fundos institucionais</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>Rendimento de 7 dias</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>Taxa de juros média</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>Juros / receitas</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>Participação das letras na dívida</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>Dívida em poder do público</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>Hipoteca de 30 anos</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>Hipoteca de 15 anos</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>Spread hipotecário (30A vs 10A)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>Índice Case-Shiller (20 cidades)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>Preço de venda mediano</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>Construção de moradias</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>Licenças de construção</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>Vendas de casas novas</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>Meses de oferta</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>Despesas com juros (12M)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

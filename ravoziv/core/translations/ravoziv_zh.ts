@@ -31744,6 +31744,138 @@ covers listed companies — equities only</source>
         <source>ECB daily reference rates</source>
         <translation>欧洲央行每日参考汇率</translation>
     </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>原油库存</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>汽油库存</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>馏分油库存</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>库欣库存</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>炼厂开工率</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>天然气库存</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub 现货</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>萨姆规则</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>10年-3月利差</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>领先指数（6个月）</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>初请失业金（4周）</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>重卡销量</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>衰退概率（12个月）</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>货币基金总资产</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>政府型基金</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>优质基金</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>零售基金</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>机构基金</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>7日收益率</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>平均利率</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>利息 / 收入</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>短期国债占比</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>公众持有债务</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>30年期房贷利率</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>15年期房贷利率</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>房贷利差（30年 vs 10年）</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>凯斯-席勒指数（20城）</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>销售价格中位数</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>新屋开工</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>营建许可</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>新屋销售</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>库存月数</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>利息支出（过去12个月）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

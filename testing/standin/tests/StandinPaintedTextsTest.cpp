@@ -111,14 +111,15 @@ struct LocaleShot {
 // watchlist filter's subtitle, which kept its "AND" (zh); the funding header's average rate, the
 // open-interest heads and the money supply's annualised tile, which kept "APR", "OI" and "3M"
 // beside their own words (ko, zh); the surprise board's release names, the briefing's events
-// (ar) and the Deribit gamma lines' counts of expiries and legs (de).
+// and the housing dashboard's readings (ar), the Deribit gamma lines' counts of expiries and legs
+// and the money-fund readings (de).
 const LocaleShot kLocaleShots[] = {
     {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},         {"treasuryAuctions", "ja"},
     {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"},  {"scanner", "ja"},
     {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},         {"tradeIdea", "fr"},
     {"loanDelinquency", "fr"}, {"chokepoints", "ko"},    {"gasStorageTable", "ko"}, {"watchlistFilter", "zh"},
     {"cryptoFunding", "ko"},   {"cryptoOi", "zh"},       {"moneySupply", "zh"},     {"hedgeTape", "zh"},
-    {"econSurprise", "ar"},    {"deribitOptions", "de"},
+    {"econSurprise", "ar"},    {"deribitOptions", "de"}, {"housing", "ar"},         {"mmfMonitor", "de"},
 };
 
 } // namespace
@@ -219,7 +220,8 @@ namespace {
 
 // The names the services send that the panels show through their rows: the calendar's releases
 // (the calendar, the morning packet, the briefing, the chart's release flags), the surprise
-// board's releases, the loan board's categories and the correlation network's groups. The
+// board's releases, the loan board's categories, the correlation network's groups and the macro
+// lists' and the housing dashboard's readings. The
 // calendar keeps the acronyms it writes (CPI, PPI) as every desk reads them.
 const QStringList kNamesAsSent{QStringLiteral("CPI"), QStringLiteral("PPI")};
 
@@ -244,6 +246,11 @@ TEST(StandinSentNames, EveryReleaseAndCategoryTheServicesSendReadsInEveryLanguag
         {"economic surprise", sentNames(economicSurpriseJson(clock), "rows", "label")},
         {"loan delinquency", sentNames(loanDelinquencyJson(clock), "rows", "label")},
         {"correlation matrix", sentNames(correlationMatrixJson(clock), "symbols", "group")},
+        {"energy", sentNames(energyMetricsJson(clock), "metrics", "label")},
+        {"recession", sentNames(recessionMetricsJson(clock), "metrics", "label")},
+        {"money market funds", sentNames(mmfMonitorJson(clock), "metrics", "label")},
+        {"federal debt cost", sentNames(federalDebtCostJson(clock), "metrics", "label")},
+        {"housing", sentNames(housingJson(clock), "metrics", "label")},
     };
     QStringList untranslated;
     for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
