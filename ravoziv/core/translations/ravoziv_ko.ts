@@ -31842,7 +31842,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Mortgage Spread (30Y vs 10Y)</source>
-        <translation>모기지 스프레드 (30년 vs 10년)</translation>
+        <translation>모기지 스프레드 (30년-10년)</translation>
     </message>
     <message>
         <source>Case-Shiller Index (20-city)</source>
