@@ -374,7 +374,8 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
     column(2 * c + 26, 3 * c + 25, "ECON EVENTS", "None scheduled", int(m_events.size()), [&](int i, int rt) {
         const EconRow& e = m_events.at(i);
         cellText(p, briefing::edges(2 * c + 30, rt, 2 * c + 79, rt + 15), e.time, kTextMuted, Qt::AlignLeft, normal);
-        cellText(p, briefing::edges(2 * c + 80, rt, 3 * c - 19, rt + 15), e.event, kTextPrimary, Qt::AlignLeft, normal);
+        cellText(p, briefing::edges(2 * c + 80, rt, 3 * c - 19, rt + 15), trShown(e.event), kTextPrimary, Qt::AlignLeft,
+                 normal);
         const QColor impactColour = e.impact == QLatin1String("Med")    ? kAccent
                                     : e.impact == QLatin1String("High") ? kShort
                                                                         : kTextMuted;

@@ -163,13 +163,14 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("KALENDER ") + tr_("STALE")))
         << paneltest::paintedTexts(&window).join(QLatin1Char('|')).left(600).toStdString();
     EXPECT_FALSE(paneltest::paints(&window, QStringLiteral("STALE")));
-    // A release the terminal has a row for reads in the trader's language; one without keeps the
-    // feed's name.
-    const QString production = tr_("Industrial Production");
-    ASSERT_NE(production, QStringLiteral("Industrial Production"));
-    EXPECT_TRUE(paneltest::paints(&window, production));
-    EXPECT_FALSE(paneltest::paints(&window, QStringLiteral("Industrial Production")));
-    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("Consumer Price Index (CPI)")));
+    // The calendar's releases read in the trader's language, the index names with their own
+    // abbreviations.
+    for (const char* release : {"Industrial Production", "Consumer Price Index (CPI)"}) {
+        const QString shown = tr_(release);
+        ASSERT_NE(shown, QLatin1String(release));
+        EXPECT_TRUE(paneltest::paints(&window, shown)) << release;
+        EXPECT_FALSE(paneltest::paints(&window, QLatin1String(release))) << release;
+    }
 }
 
 // Decimated buckets merge bars across 00:00 UTC: the first bucket of the night then starts on

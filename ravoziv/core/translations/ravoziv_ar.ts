@@ -32293,6 +32293,302 @@ covers listed companies — equities only</source>
         <source>EXP</source>
         <translation>المتوقع</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>الأقرب %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>طلبات إعانة البطالة الأولية</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>مبيعات المنازل القائمة</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>بيان FOMC</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>ثقة المستهلك لجامعة ميشيغان</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>مبيعات التجزئة</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM الصناعي</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>الوظائف الشاغرة</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>الكتاب البيج</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>ثقة المستهلك</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>مؤشر أسعار المستهلك (CPI)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>مؤشر ISM لمديري المشتريات الصناعي</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>مؤشر أسعار المنتجين (PPI)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>الوظائف غير الزراعية</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>معدل البطالة</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>الطلبات الأولية</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>CPI شهري</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>CPI الأساسي شهري</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>PPI شهري</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>مبيعات التجزئة شهري</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM الصناعي</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>الإنتاج الصناعي</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>بدء إنشاء المساكن</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>مبيعات المنازل القائمة</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>العقارات السكنية</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>العقارات التجارية</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>بطاقات الائتمان</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>استهلاكي آخر</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>مؤشرات الأسهم</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>المعادن</translation>
+    </message>
+    <message>
+        <source>%1 leg</source>
+        <translation>%1 عقد</translation>
+    </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · تقرير الوظائف / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>الاحتياطي الفيدرالي H.15 / وزارة الخزانة</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · مؤشر أسعار المستهلك</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>الاحتياطي الفيدرالي</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · التقرير الأسبوعي لمخزون الغاز الطبيعي</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · التقرير الأسبوعي لوضع النفط</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>البنك المركزي الأوروبي</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>الاحتياطي الفيدرالي H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>أسعار الصرف المرجعية اليومية للبنك المركزي الأوروبي</translation>
+    </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>مخزونات الخام</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>مخزونات البنزين</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>مخزونات المقطرات</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>مخزونات كوشينغ</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>معدل تشغيل المصافي</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>مخزون الغاز الطبيعي</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub الفوري</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>قاعدة ساهم</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>فارق 10 سنوات-3 أشهر</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>المؤشر القيادي (6 أشهر)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>الطلبات الأولية (4 أسابيع)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>مبيعات الشاحنات الثقيلة</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>احتمال الركود (12 شهرًا)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>إجمالي أصول صناديق سوق المال</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>الصناديق الحكومية</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>الصناديق الممتازة</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>صناديق الأفراد</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>الصناديق المؤسسية</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>العائد لسبعة أيام</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>متوسط سعر الفائدة</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>الفوائد / الإيرادات</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>حصة الأذون من الدين</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>الدين المملوك للجمهور</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>فائدة الرهن 30 سنة</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>فائدة الرهن 15 سنة</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>فارق الرهن (30 سنة مقابل 10)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>مؤشر كيس-شيلر (20 مدينة)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>متوسط سعر البيع</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>بدء إنشاء المساكن</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>تصاريح البناء</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>مبيعات المنازل الجديدة</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>أشهر العرض</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>مدفوعات الفوائد (12 شهرًا)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -34260,6 +34556,536 @@ covers listed companies — equities only</source>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
         <translation type="vanished">المخزونات</translation>
+    </message>
+    <message>
+        <source>Private payrolls</source>
+        <comment>Private payrolls (a macro sheet&apos;s row)</comment>
+        <translation>وظائف خاصة</translation>
+    </message>
+    <message>
+        <source>Manufacturing</source>
+        <comment>Manufacturing (a macro sheet&apos;s row)</comment>
+        <translation>الصناعة التحويلية</translation>
+    </message>
+    <message>
+        <source>Government</source>
+        <comment>Government (a macro sheet&apos;s row)</comment>
+        <translation>القطاع الحكومي</translation>
+    </message>
+    <message>
+        <source>U-3 rate</source>
+        <comment>U-3 rate (a macro sheet&apos;s row)</comment>
+        <translation>معدل U-3</translation>
+    </message>
+    <message>
+        <source>U-6 rate</source>
+        <comment>U-6 rate (a macro sheet&apos;s row)</comment>
+        <translation>معدل U-6</translation>
+    </message>
+    <message>
+        <source>Participation rate</source>
+        <comment>Participation rate (a macro sheet&apos;s row)</comment>
+        <translation>معدل المشاركة</translation>
+    </message>
+    <message>
+        <source>Avg hourly earnings</source>
+        <comment>Avg hourly earnings (a macro sheet&apos;s row)</comment>
+        <translation>أجر الساعة</translation>
+    </message>
+    <message>
+        <source>Avg weekly hours</source>
+        <comment>Avg weekly hours (a macro sheet&apos;s row)</comment>
+        <translation>ساعات الأسبوع</translation>
+    </message>
+    <message>
+        <source>Openings</source>
+        <comment>Openings (a macro sheet&apos;s row)</comment>
+        <translation>الوظائف الشاغرة</translation>
+    </message>
+    <message>
+        <source>Quits rate</source>
+        <comment>Quits rate (a macro sheet&apos;s row)</comment>
+        <translation>معدل الاستقالات</translation>
+    </message>
+    <message>
+        <source>Hires</source>
+        <comment>Hires (a macro sheet&apos;s row)</comment>
+        <translation>التعيينات</translation>
+    </message>
+    <message>
+        <source>Retail sales</source>
+        <comment>Retail sales (a macro sheet&apos;s row)</comment>
+        <translation>مبيعات التجزئة</translation>
+    </message>
+    <message>
+        <source>Control group</source>
+        <comment>Control group (a macro sheet&apos;s row)</comment>
+        <translation>المجموعة الضابطة</translation>
+    </message>
+    <message>
+        <source>Real PCE</source>
+        <comment>Real PCE (a macro sheet&apos;s row)</comment>
+        <translation>PCE الحقيقي</translation>
+    </message>
+    <message>
+        <source>Real disposable income</source>
+        <comment>Real disposable income (a macro sheet&apos;s row)</comment>
+        <translation>الدخل المتاح الحقيقي</translation>
+    </message>
+    <message>
+        <source>Saving rate</source>
+        <comment>Saving rate (a macro sheet&apos;s row)</comment>
+        <translation>معدل الادخار</translation>
+    </message>
+    <message>
+        <source>Revolving credit</source>
+        <comment>Revolving credit (a macro sheet&apos;s row)</comment>
+        <translation>الائتمان المتجدد</translation>
+    </message>
+    <message>
+        <source>Auto loans</source>
+        <comment>Auto loans (a macro sheet&apos;s row)</comment>
+        <translation>قروض السيارات</translation>
+    </message>
+    <message>
+        <source>UMich sentiment</source>
+        <comment>UMich sentiment (a macro sheet&apos;s row)</comment>
+        <translation>ثقة ميشيغان</translation>
+    </message>
+    <message>
+        <source>Conference Board confidence</source>
+        <comment>Conference Board confidence (a macro sheet&apos;s row)</comment>
+        <translation>ثقة مجلس المؤتمرات</translation>
+    </message>
+    <message>
+        <source>Ending stocks</source>
+        <comment>Ending stocks (a macro sheet&apos;s row)</comment>
+        <translation>المخزون النهائي</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <comment>Yield (a macro sheet&apos;s row)</comment>
+        <translation>الإنتاجية</translation>
+    </message>
+    <message>
+        <source>Crush</source>
+        <comment>Crush (a macro sheet&apos;s row)</comment>
+        <translation>العصر</translation>
+    </message>
+    <message>
+        <source>Fed funds</source>
+        <comment>Fed funds (a macro sheet&apos;s row)</comment>
+        <translation>الأموال الفيدرالية</translation>
+    </message>
+    <message>
+        <source>3M bill</source>
+        <comment>3M bill (a macro sheet&apos;s row)</comment>
+        <translation>أذون 3 أشهر</translation>
+    </message>
+    <message>
+        <source>6M bill</source>
+        <comment>6M bill (a macro sheet&apos;s row)</comment>
+        <translation>أذون 6 أشهر</translation>
+    </message>
+    <message>
+        <source>CPI all items</source>
+        <comment>CPI all items (a macro sheet&apos;s row)</comment>
+        <translation>CPI جميع البنود</translation>
+    </message>
+    <message>
+        <source>Core CPI</source>
+        <comment>Core CPI (a macro sheet&apos;s row)</comment>
+        <translation>CPI الأساسي</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <comment>Food (a macro sheet&apos;s row)</comment>
+        <translation>الغذاء</translation>
+    </message>
+    <message>
+        <source>Core goods</source>
+        <comment>Core goods (a macro sheet&apos;s row)</comment>
+        <translation>السلع الأساسية</translation>
+    </message>
+    <message>
+        <source>Used cars</source>
+        <comment>Used cars (a macro sheet&apos;s row)</comment>
+        <translation>السيارات المستعملة</translation>
+    </message>
+    <message>
+        <source>Shelter</source>
+        <comment>Shelter (a macro sheet&apos;s row)</comment>
+        <translation>السكن</translation>
+    </message>
+    <message>
+        <source>Medical care</source>
+        <comment>Medical care (a macro sheet&apos;s row)</comment>
+        <translation>الرعاية الطبية</translation>
+    </message>
+    <message>
+        <source>Transportation</source>
+        <comment>Transportation (a macro sheet&apos;s row)</comment>
+        <translation>النقل</translation>
+    </message>
+    <message>
+        <source>Supercore</source>
+        <comment>Supercore (a macro sheet&apos;s row)</comment>
+        <translation>المؤشر فائق الأساسية</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <comment>Cards (a macro sheet&apos;s row)</comment>
+        <translation>البطاقات</translation>
+    </message>
+    <message>
+        <source>Autos</source>
+        <comment>Autos (a macro sheet&apos;s row)</comment>
+        <translation>السيارات</translation>
+    </message>
+    <message>
+        <source>C&amp;I large firms</source>
+        <comment>C&amp;I large firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I الشركات الكبيرة</translation>
+    </message>
+    <message>
+        <source>C&amp;I small firms</source>
+        <comment>C&amp;I small firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I الشركات الصغيرة</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Total (a macro sheet&apos;s row)</comment>
+        <translation>الإجمالي</translation>
+    </message>
+    <message>
+        <source>Natural gas</source>
+        <comment>Natural gas (a macro sheet&apos;s row)</comment>
+        <translation>الغاز الطبيعي</translation>
+    </message>
+    <message>
+        <source>Coal</source>
+        <comment>Coal (a macro sheet&apos;s row)</comment>
+        <translation>الفحم</translation>
+    </message>
+    <message>
+        <source>Nuclear</source>
+        <comment>Nuclear (a macro sheet&apos;s row)</comment>
+        <translation>النووية</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <comment>Wind (a macro sheet&apos;s row)</comment>
+        <translation>الرياح</translation>
+    </message>
+    <message>
+        <source>Solar</source>
+        <comment>Solar (a macro sheet&apos;s row)</comment>
+        <translation>الطاقة الشمسية</translation>
+    </message>
+    <message>
+        <source>Coal spot</source>
+        <comment>Coal spot (a macro sheet&apos;s row)</comment>
+        <translation>الفحم الفوري</translation>
+    </message>
+    <message>
+        <source>Working gas</source>
+        <comment>Working gas (a macro sheet&apos;s row)</comment>
+        <translation>الغاز العامل</translation>
+    </message>
+    <message>
+        <source>vs 5Y average</source>
+        <comment>vs 5Y average (a macro sheet&apos;s row)</comment>
+        <translation>مقابل متوسط 5 سنوات</translation>
+    </message>
+    <message>
+        <source>vs last year</source>
+        <comment>vs last year (a macro sheet&apos;s row)</comment>
+        <translation>مقابل العام الماضي</translation>
+    </message>
+    <message>
+        <source>East</source>
+        <comment>East (a macro sheet&apos;s row)</comment>
+        <translation>الشرق</translation>
+    </message>
+    <message>
+        <source>Midwest</source>
+        <comment>Midwest (a macro sheet&apos;s row)</comment>
+        <translation>الغرب الأوسط</translation>
+    </message>
+    <message>
+        <source>Mountain</source>
+        <comment>Mountain (a macro sheet&apos;s row)</comment>
+        <translation>الجبلية</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <comment>Pacific (a macro sheet&apos;s row)</comment>
+        <translation>المحيط الهادئ</translation>
+    </message>
+    <message>
+        <source>South Central</source>
+        <comment>South Central (a macro sheet&apos;s row)</comment>
+        <translation>الجنوب الأوسط</translation>
+    </message>
+    <message>
+        <source>Refinery inputs</source>
+        <comment>Refinery inputs (a macro sheet&apos;s row)</comment>
+        <translation>مدخلات المصافي</translation>
+    </message>
+    <message>
+        <source>Utilization</source>
+        <comment>Utilization (a macro sheet&apos;s row)</comment>
+        <translation>معدل التشغيل</translation>
+    </message>
+    <message>
+        <source>Crude stocks</source>
+        <comment>Crude stocks (a macro sheet&apos;s row)</comment>
+        <translation>مخزونات الخام</translation>
+    </message>
+    <message>
+        <source>Demand</source>
+        <comment>Demand (a macro sheet&apos;s row)</comment>
+        <translation>الطلب</translation>
+    </message>
+    <message>
+        <source>SOFR volume</source>
+        <comment>SOFR volume (a macro sheet&apos;s row)</comment>
+        <translation>حجم SOFR</translation>
+    </message>
+    <message>
+        <source>Tri-party repo</source>
+        <comment>Tri-party repo (a macro sheet&apos;s row)</comment>
+        <translation>الريبو الثلاثي</translation>
+    </message>
+    <message>
+        <source>GCF repo</source>
+        <comment>GCF repo (a macro sheet&apos;s row)</comment>
+        <translation>ريبو GCF</translation>
+    </message>
+    <message>
+        <source>Primary dealer positions</source>
+        <comment>Primary dealer positions (a macro sheet&apos;s row)</comment>
+        <translation>مراكز المتعاملين الرئيسيين</translation>
+    </message>
+    <message>
+        <source>Fails to deliver</source>
+        <comment>Fails to deliver (a macro sheet&apos;s row)</comment>
+        <translation>إخفاقات التسليم</translation>
+    </message>
+    <message>
+        <source>Bank reserves</source>
+        <comment>Bank reserves (a macro sheet&apos;s row)</comment>
+        <translation>احتياطيات البنوك</translation>
+    </message>
+    <message>
+        <source>Gross leverage</source>
+        <comment>Gross leverage (a macro sheet&apos;s row)</comment>
+        <translation>الرافعة الإجمالية</translation>
+    </message>
+    <message>
+        <source>Net leverage</source>
+        <comment>Net leverage (a macro sheet&apos;s row)</comment>
+        <translation>الرافعة الصافية</translation>
+    </message>
+    <message>
+        <source>Borrowing</source>
+        <comment>Borrowing (a macro sheet&apos;s row)</comment>
+        <translation>الاقتراض</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity (a macro sheet&apos;s row)</comment>
+        <translation>الأسهم</translation>
+    </message>
+    <message>
+        <source>Relative value</source>
+        <comment>Relative value (a macro sheet&apos;s row)</comment>
+        <translation>القيمة النسبية</translation>
+    </message>
+    <message>
+        <source>Truck tonnage</source>
+        <comment>Truck tonnage (a macro sheet&apos;s row)</comment>
+        <translation>حمولة الشاحنات</translation>
+    </message>
+    <message>
+        <source>Rail carloads</source>
+        <comment>Rail carloads (a macro sheet&apos;s row)</comment>
+        <translation>حمولات السكك الحديدية</translation>
+    </message>
+    <message>
+        <source>Cass shipments</source>
+        <comment>Cass shipments (a macro sheet&apos;s row)</comment>
+        <translation>شحنات Cass</translation>
+    </message>
+    <message>
+        <source>Goods balance</source>
+        <comment>Goods balance (a macro sheet&apos;s row)</comment>
+        <translation>ميزان السلع</translation>
+    </message>
+    <message>
+        <source>Container throughput</source>
+        <comment>Container throughput (a macro sheet&apos;s row)</comment>
+        <translation>مناولة الحاويات</translation>
+    </message>
+    <message>
+        <source>Storage fill</source>
+        <comment>Storage fill (a macro sheet&apos;s row)</comment>
+        <translation>نسبة امتلاء التخزين</translation>
+    </message>
+    <message>
+        <source>Injection</source>
+        <comment>Injection (a macro sheet&apos;s row)</comment>
+        <translation>الحقن</translation>
+    </message>
+    <message>
+        <source>Withdrawal</source>
+        <comment>Withdrawal (a macro sheet&apos;s row)</comment>
+        <translation>السحب</translation>
+    </message>
+    <message>
+        <source>This Friday</source>
+        <comment>This Friday (a macro sheet&apos;s row)</comment>
+        <translation>الجمعة هذه</translation>
+    </message>
+    <message>
+        <source>Next Friday</source>
+        <comment>Next Friday (a macro sheet&apos;s row)</comment>
+        <translation>الجمعة القادمة</translation>
+    </message>
+    <message>
+        <source>Front month</source>
+        <comment>Front month (a macro sheet&apos;s row)</comment>
+        <translation>الشهر الأقرب</translation>
+    </message>
+    <message>
+        <source>Second month</source>
+        <comment>Second month (a macro sheet&apos;s row)</comment>
+        <translation>الشهر الثاني</translation>
+    </message>
+    <message>
+        <source>Quarter end</source>
+        <comment>Quarter end (a macro sheet&apos;s row)</comment>
+        <translation>نهاية الربع</translation>
+    </message>
+    <message>
+        <source>Deposit facility</source>
+        <comment>Deposit facility (a macro sheet&apos;s row)</comment>
+        <translation>تسهيلات الإيداع</translation>
+    </message>
+    <message>
+        <source>Main refinancing</source>
+        <comment>Main refinancing (a macro sheet&apos;s row)</comment>
+        <translation>إعادة التمويل الرئيسية</translation>
+    </message>
+    <message>
+        <source>M3 growth</source>
+        <comment>M3 growth (a macro sheet&apos;s row)</comment>
+        <translation>نمو M3</translation>
+    </message>
+    <message>
+        <source>Loans to firms</source>
+        <comment>Loans to firms (a macro sheet&apos;s row)</comment>
+        <translation>قروض الشركات</translation>
+    </message>
+    <message>
+        <source>Loans to households</source>
+        <comment>Loans to households (a macro sheet&apos;s row)</comment>
+        <translation>قروض الأسر</translation>
+    </message>
+    <message>
+        <source>Financial stress index</source>
+        <comment>Financial stress index (a macro sheet&apos;s row)</comment>
+        <translation>مؤشر الضغط المالي</translation>
+    </message>
+    <message>
+        <source>Equity valuation</source>
+        <comment>Equity valuation (a macro sheet&apos;s row)</comment>
+        <translation>تقييم الأسهم</translation>
+    </message>
+    <message>
+        <source>Safe assets</source>
+        <comment>Safe assets (a macro sheet&apos;s row)</comment>
+        <translation>الأصول الآمنة</translation>
+    </message>
+    <message>
+        <source>Reserves</source>
+        <comment>Reserves (a macro sheet&apos;s row)</comment>
+        <translation>الاحتياطيات</translation>
+    </message>
+    <message>
+        <source>Financial conditions</source>
+        <comment>Financial conditions (a macro sheet&apos;s row)</comment>
+        <translation>الأوضاع المالية</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <comment>4-week (a macro sheet&apos;s row)</comment>
+        <translation>4 أسابيع</translation>
+    </message>
+    <message>
+        <source>13-week</source>
+        <comment>13-week (a macro sheet&apos;s row)</comment>
+        <translation>13 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>26-week</source>
+        <comment>26-week (a macro sheet&apos;s row)</comment>
+        <translation>26 أسبوعًا</translation>
+    </message>
+    <message>
+        <source>2-year</source>
+        <comment>2-year (a macro sheet&apos;s row)</comment>
+        <translation>سنتان</translation>
+    </message>
+    <message>
+        <source>5-year</source>
+        <comment>5-year (a macro sheet&apos;s row)</comment>
+        <translation>5 سنوات</translation>
+    </message>
+    <message>
+        <source>10-year</source>
+        <comment>10-year (a macro sheet&apos;s row)</comment>
+        <translation>10 سنوات</translation>
+    </message>
+    <message>
+        <source>30-year</source>
+        <comment>30-year (a macro sheet&apos;s row)</comment>
+        <translation>30 سنة</translation>
+    </message>
+    <message>
+        <source>Indirect share</source>
+        <comment>Indirect share (a macro sheet&apos;s row)</comment>
+        <translation>حصة غير المباشرين</translation>
+    </message>
+    <message>
+        <source>Dealer share</source>
+        <comment>Dealer share (a macro sheet&apos;s row)</comment>
+        <translation>حصة المتعاملين</translation>
+    </message>
+    <message>
+        <source>10Y note</source>
+        <comment>10Y note (a macro sheet&apos;s row)</comment>
+        <translation>سندات 10 سنوات</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (a macro sheet&apos;s row)</comment>
+        <translation>السندات</translation>
+    </message>
+    <message>
+        <source>Yen</source>
+        <comment>Yen (a macro sheet&apos;s row)</comment>
+        <translation>الين</translation>
+    </message>
+    <message>
+        <source>Crude oil</source>
+        <comment>Crude oil (a macro sheet&apos;s row)</comment>
+        <translation>النفط الخام</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <comment>Nonfarm payrolls (a macro sheet&apos;s row)</comment>
+        <translation>وظائف غير زراعية</translation>
     </message>
 </context>
 <context>
@@ -40740,6 +41566,51 @@ covers listed companies — equities only</source>
             <numerusform>%1 أوامر وقف حماية عاملة - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
             <numerusform>%1 أمرَ وقف حماية عاملًا - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
             <numerusform>%1 أمر وقف حماية عامل - الوقف المتحرك يحتاج أمرًا واحدًا بالضبط</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 أجل</numerusform>
+            <numerusform>أجل واحد</numerusform>
+            <numerusform>أجلان</numerusform>
+            <numerusform>%1 آجال</numerusform>
+            <numerusform>%1 أجلًا</numerusform>
+            <numerusform>%1 أجل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 عقد</numerusform>
+            <numerusform>عقد واحد</numerusform>
+            <numerusform>عقدان</numerusform>
+            <numerusform>%1 عقود</numerusform>
+            <numerusform>%1 عقدًا</numerusform>
+            <numerusform>%1 عقد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 بلا OI</numerusform>
+            <numerusform>%1 بلا OI</numerusform>
+            <numerusform>%1 بلا OI</numerusform>
+            <numerusform>%1 بلا OI</numerusform>
+            <numerusform>%1 بلا OI</numerusform>
+            <numerusform>%1 بلا OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+            <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
         </translation>
     </message>
 </context>

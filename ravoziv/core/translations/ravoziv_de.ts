@@ -31701,6 +31701,298 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>EXP</source>
         <translation>ERW.</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>nächster Verf. %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>Erstanträge auf Arbeitslosenhilfe</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>Verkäufe bestehender Häuser</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>FOMC-Erklärung</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>Michigan-Verbraucherstimmung</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>Einzelhandelsumsätze</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM Industrie</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>Offene Stellen</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>Beige Book</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>Verbrauchervertrauen</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>Verbraucherpreisindex (VPI)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>ISM-Einkaufsmanagerindex Industrie</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>Erzeugerpreisindex (EPI)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>Beschäftigung ex Agrar</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>Arbeitslosenquote</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>Erstanträge</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>VPI ggü. Vm.</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>Kern-VPI ggü. Vm.</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>EPI ggü. Vm.</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>Einzelhandel ggü. Vm.</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM Industrie</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>Industrieproduktion</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>Baubeginne</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>Verkäufe bestehender Häuser</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>Wohnimmobilien</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>Gewerbeimmobilien</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>Kreditkarten</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>Sonstige Verbraucher</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>Aktienindizes</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Metalle</translation>
+    </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · Arbeitsmarktbericht / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>Federal Reserve H.15 / US-Finanzministerium</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · Verbraucherpreisindex</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>Federal Reserve</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · Wöchentlicher Erdgasspeicherbericht</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · Wöchentlicher Erdölstatusbericht</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>Europäische Zentralbank</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>Federal Reserve H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>EZB-Referenzkurse (täglich)</translation>
+    </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>Rohölbestände</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>Benzinbestände</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>Destillatbestände</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>Bestände in Cushing</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>Raffinerieauslastung</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>Erdgasspeicher</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub Spot</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>Sahm-Regel</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>Spread 10J-3M</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>Frühindikator (6M)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>Erstanträge (4 Wo.)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>Lkw-Absatz (schwer)</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>Rezessionswahrscheinlichkeit (12M)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>MMF-Vermögen gesamt</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>Staatsfonds</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>Prime-Fonds</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>Privatkundenfonds</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>Institutionelle Fonds</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>7-Tage-Rendite</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>Durchschnittszins</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>Zinsen / Einnahmen</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>Anteil der Bills an der Schuld</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>Schulden in öffentlicher Hand</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>Hypothekenzins 30J</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>Hypothekenzins 15J</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>Hypothekenspread (30J ggü. 10J)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>Case-Shiller-Index (20 Städte)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>Median-Verkaufspreis</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>Baubeginne</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>Baugenehmigungen</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>Neubauverkäufe</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>Monate Angebot</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>Zinsausgaben (12M)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33673,6 +33965,531 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
         <translation type="vanished">Bestände</translation>
+    </message>
+    <message>
+        <source>Private payrolls</source>
+        <comment>Private payrolls (a macro sheet&apos;s row)</comment>
+        <translation>Private Beschäftigung</translation>
+    </message>
+    <message>
+        <source>Manufacturing</source>
+        <comment>Manufacturing (a macro sheet&apos;s row)</comment>
+        <translation>Verarbeitendes Gewerbe</translation>
+    </message>
+    <message>
+        <source>Government</source>
+        <comment>Government (a macro sheet&apos;s row)</comment>
+        <translation>Staat</translation>
+    </message>
+    <message>
+        <source>U-3 rate</source>
+        <comment>U-3 rate (a macro sheet&apos;s row)</comment>
+        <translation>U-3-Quote</translation>
+    </message>
+    <message>
+        <source>U-6 rate</source>
+        <comment>U-6 rate (a macro sheet&apos;s row)</comment>
+        <translation>U-6-Quote</translation>
+    </message>
+    <message>
+        <source>Participation rate</source>
+        <comment>Participation rate (a macro sheet&apos;s row)</comment>
+        <translation>Erwerbsquote</translation>
+    </message>
+    <message>
+        <source>Avg hourly earnings</source>
+        <comment>Avg hourly earnings (a macro sheet&apos;s row)</comment>
+        <translation>Durchschn. Stundenlohn</translation>
+    </message>
+    <message>
+        <source>Avg weekly hours</source>
+        <comment>Avg weekly hours (a macro sheet&apos;s row)</comment>
+        <translation>Durchschn. Wochenstunden</translation>
+    </message>
+    <message>
+        <source>Openings</source>
+        <comment>Openings (a macro sheet&apos;s row)</comment>
+        <translation>Offene Stellen</translation>
+    </message>
+    <message>
+        <source>Quits rate</source>
+        <comment>Quits rate (a macro sheet&apos;s row)</comment>
+        <translation>Kündigungsquote</translation>
+    </message>
+    <message>
+        <source>Hires</source>
+        <comment>Hires (a macro sheet&apos;s row)</comment>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Retail sales</source>
+        <comment>Retail sales (a macro sheet&apos;s row)</comment>
+        <translation>Einzelhandelsumsätze</translation>
+    </message>
+    <message>
+        <source>Control group</source>
+        <comment>Control group (a macro sheet&apos;s row)</comment>
+        <translation>Kontrollgruppe</translation>
+    </message>
+    <message>
+        <source>Real PCE</source>
+        <comment>Real PCE (a macro sheet&apos;s row)</comment>
+        <translation>Reale PCE</translation>
+    </message>
+    <message>
+        <source>Real disposable income</source>
+        <comment>Real disposable income (a macro sheet&apos;s row)</comment>
+        <translation>Reales verfügbares Einkommen</translation>
+    </message>
+    <message>
+        <source>Saving rate</source>
+        <comment>Saving rate (a macro sheet&apos;s row)</comment>
+        <translation>Sparquote</translation>
+    </message>
+    <message>
+        <source>Revolving credit</source>
+        <comment>Revolving credit (a macro sheet&apos;s row)</comment>
+        <translation>Revolvierende Kredite</translation>
+    </message>
+    <message>
+        <source>Auto loans</source>
+        <comment>Auto loans (a macro sheet&apos;s row)</comment>
+        <translation>Autokredite</translation>
+    </message>
+    <message>
+        <source>UMich sentiment</source>
+        <comment>UMich sentiment (a macro sheet&apos;s row)</comment>
+        <translation>UMich-Stimmung</translation>
+    </message>
+    <message>
+        <source>Conference Board confidence</source>
+        <comment>Conference Board confidence (a macro sheet&apos;s row)</comment>
+        <translation>Conference-Board-Vertrauen</translation>
+    </message>
+    <message>
+        <source>Ending stocks</source>
+        <comment>Ending stocks (a macro sheet&apos;s row)</comment>
+        <translation>Endbestände</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <comment>Yield (a macro sheet&apos;s row)</comment>
+        <translation>Ertrag</translation>
+    </message>
+    <message>
+        <source>Crush</source>
+        <comment>Crush (a macro sheet&apos;s row)</comment>
+        <translation>Verarbeitung</translation>
+    </message>
+    <message>
+        <source>Fed funds</source>
+        <comment>Fed funds (a macro sheet&apos;s row)</comment>
+        <translation>Fed Funds</translation>
+    </message>
+    <message>
+        <source>3M bill</source>
+        <comment>3M bill (a macro sheet&apos;s row)</comment>
+        <translation>3M-Bill</translation>
+    </message>
+    <message>
+        <source>6M bill</source>
+        <comment>6M bill (a macro sheet&apos;s row)</comment>
+        <translation>6M-Bill</translation>
+    </message>
+    <message>
+        <source>CPI all items</source>
+        <comment>CPI all items (a macro sheet&apos;s row)</comment>
+        <translation>VPI gesamt</translation>
+    </message>
+    <message>
+        <source>Core CPI</source>
+        <comment>Core CPI (a macro sheet&apos;s row)</comment>
+        <translation>Kern-VPI</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <comment>Food (a macro sheet&apos;s row)</comment>
+        <translation>Nahrungsmittel</translation>
+    </message>
+    <message>
+        <source>Core goods</source>
+        <comment>Core goods (a macro sheet&apos;s row)</comment>
+        <translation>Kerngüter</translation>
+    </message>
+    <message>
+        <source>Used cars</source>
+        <comment>Used cars (a macro sheet&apos;s row)</comment>
+        <translation>Gebrauchtwagen</translation>
+    </message>
+    <message>
+        <source>Shelter</source>
+        <comment>Shelter (a macro sheet&apos;s row)</comment>
+        <translation>Wohnen</translation>
+    </message>
+    <message>
+        <source>Medical care</source>
+        <comment>Medical care (a macro sheet&apos;s row)</comment>
+        <translation>Medizinische Versorgung</translation>
+    </message>
+    <message>
+        <source>Transportation</source>
+        <comment>Transportation (a macro sheet&apos;s row)</comment>
+        <translation>Verkehr</translation>
+    </message>
+    <message>
+        <source>Supercore</source>
+        <comment>Supercore (a macro sheet&apos;s row)</comment>
+        <translation>Superkern</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <comment>Cards (a macro sheet&apos;s row)</comment>
+        <translation>Karten</translation>
+    </message>
+    <message>
+        <source>Autos</source>
+        <comment>Autos (a macro sheet&apos;s row)</comment>
+        <translation>Autos</translation>
+    </message>
+    <message>
+        <source>C&amp;I large firms</source>
+        <comment>C&amp;I large firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I Großunternehmen</translation>
+    </message>
+    <message>
+        <source>C&amp;I small firms</source>
+        <comment>C&amp;I small firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I Kleinunternehmen</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Total (a macro sheet&apos;s row)</comment>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Natural gas</source>
+        <comment>Natural gas (a macro sheet&apos;s row)</comment>
+        <translation>Erdgas</translation>
+    </message>
+    <message>
+        <source>Coal</source>
+        <comment>Coal (a macro sheet&apos;s row)</comment>
+        <translation>Kohle</translation>
+    </message>
+    <message>
+        <source>Nuclear</source>
+        <comment>Nuclear (a macro sheet&apos;s row)</comment>
+        <translation>Kernkraft</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <comment>Wind (a macro sheet&apos;s row)</comment>
+        <translation>Wind</translation>
+    </message>
+    <message>
+        <source>Solar</source>
+        <comment>Solar (a macro sheet&apos;s row)</comment>
+        <translation>Solar</translation>
+    </message>
+    <message>
+        <source>Coal spot</source>
+        <comment>Coal spot (a macro sheet&apos;s row)</comment>
+        <translation>Kohle Spot</translation>
+    </message>
+    <message>
+        <source>Working gas</source>
+        <comment>Working gas (a macro sheet&apos;s row)</comment>
+        <translation>Arbeitsgas</translation>
+    </message>
+    <message>
+        <source>vs 5Y average</source>
+        <comment>vs 5Y average (a macro sheet&apos;s row)</comment>
+        <translation>ggü. 5J-Schnitt</translation>
+    </message>
+    <message>
+        <source>vs last year</source>
+        <comment>vs last year (a macro sheet&apos;s row)</comment>
+        <translation>ggü. Vorjahr</translation>
+    </message>
+    <message>
+        <source>East</source>
+        <comment>East (a macro sheet&apos;s row)</comment>
+        <translation>Osten</translation>
+    </message>
+    <message>
+        <source>Midwest</source>
+        <comment>Midwest (a macro sheet&apos;s row)</comment>
+        <translation>Mittlerer Westen</translation>
+    </message>
+    <message>
+        <source>Mountain</source>
+        <comment>Mountain (a macro sheet&apos;s row)</comment>
+        <translation>Mountain</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <comment>Pacific (a macro sheet&apos;s row)</comment>
+        <translation>Pazifik</translation>
+    </message>
+    <message>
+        <source>South Central</source>
+        <comment>South Central (a macro sheet&apos;s row)</comment>
+        <translation>Süd-Zentral</translation>
+    </message>
+    <message>
+        <source>Refinery inputs</source>
+        <comment>Refinery inputs (a macro sheet&apos;s row)</comment>
+        <translation>Raffinerieeinsatz</translation>
+    </message>
+    <message>
+        <source>Utilization</source>
+        <comment>Utilization (a macro sheet&apos;s row)</comment>
+        <translation>Auslastung</translation>
+    </message>
+    <message>
+        <source>Crude stocks</source>
+        <comment>Crude stocks (a macro sheet&apos;s row)</comment>
+        <translation>Rohölbestände</translation>
+    </message>
+    <message>
+        <source>Demand</source>
+        <comment>Demand (a macro sheet&apos;s row)</comment>
+        <translation>Nachfrage</translation>
+    </message>
+    <message>
+        <source>SOFR volume</source>
+        <comment>SOFR volume (a macro sheet&apos;s row)</comment>
+        <translation>SOFR-Volumen</translation>
+    </message>
+    <message>
+        <source>Tri-party repo</source>
+        <comment>Tri-party repo (a macro sheet&apos;s row)</comment>
+        <translation>Tri-Party-Repo</translation>
+    </message>
+    <message>
+        <source>GCF repo</source>
+        <comment>GCF repo (a macro sheet&apos;s row)</comment>
+        <translation>GCF-Repo</translation>
+    </message>
+    <message>
+        <source>Primary dealer positions</source>
+        <comment>Primary dealer positions (a macro sheet&apos;s row)</comment>
+        <translation>Positionen der Primärhändler</translation>
+    </message>
+    <message>
+        <source>Fails to deliver</source>
+        <comment>Fails to deliver (a macro sheet&apos;s row)</comment>
+        <translation>Lieferausfälle</translation>
+    </message>
+    <message>
+        <source>Bank reserves</source>
+        <comment>Bank reserves (a macro sheet&apos;s row)</comment>
+        <translation>Bankreserven</translation>
+    </message>
+    <message>
+        <source>Gross leverage</source>
+        <comment>Gross leverage (a macro sheet&apos;s row)</comment>
+        <translation>Bruttohebel</translation>
+    </message>
+    <message>
+        <source>Net leverage</source>
+        <comment>Net leverage (a macro sheet&apos;s row)</comment>
+        <translation>Nettohebel</translation>
+    </message>
+    <message>
+        <source>Borrowing</source>
+        <comment>Borrowing (a macro sheet&apos;s row)</comment>
+        <translation>Kreditaufnahme</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity (a macro sheet&apos;s row)</comment>
+        <translation>Aktien</translation>
+    </message>
+    <message>
+        <source>Relative value</source>
+        <comment>Relative value (a macro sheet&apos;s row)</comment>
+        <translation>Relative Value</translation>
+    </message>
+    <message>
+        <source>Truck tonnage</source>
+        <comment>Truck tonnage (a macro sheet&apos;s row)</comment>
+        <translation>Lkw-Tonnage</translation>
+    </message>
+    <message>
+        <source>Rail carloads</source>
+        <comment>Rail carloads (a macro sheet&apos;s row)</comment>
+        <translation>Bahnwaggonladungen</translation>
+    </message>
+    <message>
+        <source>Cass shipments</source>
+        <comment>Cass shipments (a macro sheet&apos;s row)</comment>
+        <translation>Cass-Sendungen</translation>
+    </message>
+    <message>
+        <source>Goods balance</source>
+        <comment>Goods balance (a macro sheet&apos;s row)</comment>
+        <translation>Warenbilanz</translation>
+    </message>
+    <message>
+        <source>Container throughput</source>
+        <comment>Container throughput (a macro sheet&apos;s row)</comment>
+        <translation>Containerumschlag</translation>
+    </message>
+    <message>
+        <source>Storage fill</source>
+        <comment>Storage fill (a macro sheet&apos;s row)</comment>
+        <translation>Speicherfüllstand</translation>
+    </message>
+    <message>
+        <source>Injection</source>
+        <comment>Injection (a macro sheet&apos;s row)</comment>
+        <translation>Einspeicherung</translation>
+    </message>
+    <message>
+        <source>Withdrawal</source>
+        <comment>Withdrawal (a macro sheet&apos;s row)</comment>
+        <translation>Ausspeicherung</translation>
+    </message>
+    <message>
+        <source>This Friday</source>
+        <comment>This Friday (a macro sheet&apos;s row)</comment>
+        <translation>Diesen Freitag</translation>
+    </message>
+    <message>
+        <source>Next Friday</source>
+        <comment>Next Friday (a macro sheet&apos;s row)</comment>
+        <translation>Nächsten Freitag</translation>
+    </message>
+    <message>
+        <source>Front month</source>
+        <comment>Front month (a macro sheet&apos;s row)</comment>
+        <translation>Frontmonat</translation>
+    </message>
+    <message>
+        <source>Second month</source>
+        <comment>Second month (a macro sheet&apos;s row)</comment>
+        <translation>Zweiter Monat</translation>
+    </message>
+    <message>
+        <source>Quarter end</source>
+        <comment>Quarter end (a macro sheet&apos;s row)</comment>
+        <translation>Quartalsende</translation>
+    </message>
+    <message>
+        <source>Deposit facility</source>
+        <comment>Deposit facility (a macro sheet&apos;s row)</comment>
+        <translation>Einlagefazilität</translation>
+    </message>
+    <message>
+        <source>Main refinancing</source>
+        <comment>Main refinancing (a macro sheet&apos;s row)</comment>
+        <translation>Hauptrefinanzierung</translation>
+    </message>
+    <message>
+        <source>M3 growth</source>
+        <comment>M3 growth (a macro sheet&apos;s row)</comment>
+        <translation>M3-Wachstum</translation>
+    </message>
+    <message>
+        <source>Loans to firms</source>
+        <comment>Loans to firms (a macro sheet&apos;s row)</comment>
+        <translation>Kredite an Unternehmen</translation>
+    </message>
+    <message>
+        <source>Loans to households</source>
+        <comment>Loans to households (a macro sheet&apos;s row)</comment>
+        <translation>Kredite an Haushalte</translation>
+    </message>
+    <message>
+        <source>Financial stress index</source>
+        <comment>Financial stress index (a macro sheet&apos;s row)</comment>
+        <translation>Finanzstressindex</translation>
+    </message>
+    <message>
+        <source>Equity valuation</source>
+        <comment>Equity valuation (a macro sheet&apos;s row)</comment>
+        <translation>Aktienbewertung</translation>
+    </message>
+    <message>
+        <source>Safe assets</source>
+        <comment>Safe assets (a macro sheet&apos;s row)</comment>
+        <translation>Sichere Anlagen</translation>
+    </message>
+    <message>
+        <source>Reserves</source>
+        <comment>Reserves (a macro sheet&apos;s row)</comment>
+        <translation>Reserven</translation>
+    </message>
+    <message>
+        <source>Financial conditions</source>
+        <comment>Financial conditions (a macro sheet&apos;s row)</comment>
+        <translation>Finanzierungsbedingungen</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <comment>4-week (a macro sheet&apos;s row)</comment>
+        <translation>4 Wochen</translation>
+    </message>
+    <message>
+        <source>13-week</source>
+        <comment>13-week (a macro sheet&apos;s row)</comment>
+        <translation>13 Wochen</translation>
+    </message>
+    <message>
+        <source>26-week</source>
+        <comment>26-week (a macro sheet&apos;s row)</comment>
+        <translation>26 Wochen</translation>
+    </message>
+    <message>
+        <source>2-year</source>
+        <comment>2-year (a macro sheet&apos;s row)</comment>
+        <translation>2 Jahre</translation>
+    </message>
+    <message>
+        <source>5-year</source>
+        <comment>5-year (a macro sheet&apos;s row)</comment>
+        <translation>5 Jahre</translation>
+    </message>
+    <message>
+        <source>10-year</source>
+        <comment>10-year (a macro sheet&apos;s row)</comment>
+        <translation>10 Jahre</translation>
+    </message>
+    <message>
+        <source>30-year</source>
+        <comment>30-year (a macro sheet&apos;s row)</comment>
+        <translation>30 Jahre</translation>
+    </message>
+    <message>
+        <source>Indirect share</source>
+        <comment>Indirect share (a macro sheet&apos;s row)</comment>
+        <translation>Anteil indirekter Bieter</translation>
+    </message>
+    <message>
+        <source>Dealer share</source>
+        <comment>Dealer share (a macro sheet&apos;s row)</comment>
+        <translation>Händleranteil</translation>
+    </message>
+    <message>
+        <source>10Y note</source>
+        <comment>10Y note (a macro sheet&apos;s row)</comment>
+        <translation>10J-Note</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (a macro sheet&apos;s row)</comment>
+        <translation>Bond</translation>
+    </message>
+    <message>
+        <source>Yen</source>
+        <comment>Yen (a macro sheet&apos;s row)</comment>
+        <translation>Yen</translation>
+    </message>
+    <message>
+        <source>Crude oil</source>
+        <comment>Crude oil (a macro sheet&apos;s row)</comment>
+        <translation>Rohöl</translation>
     </message>
 </context>
 <context>
@@ -38834,6 +39651,35 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>Stimme: Ship-Stimme — %1 Clip geladen</numerusform>
             <numerusform>Stimme: Ship-Stimme — %1 Clips geladen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 Verf.</numerusform>
+            <numerusform>%1 Verf.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 Leg</numerusform>
+            <numerusform>%1 Legs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 ohne OI</numerusform>
+            <numerusform>%1 ohne OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 mit IV auf 5-200% begrenzt</numerusform>
+            <numerusform>%1 mit IV auf 5-200% begrenzt</numerusform>
         </translation>
     </message>
 </context>

@@ -31561,6 +31561,298 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>EXP</source>
         <translation>ESPERADO</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>1.er venc. %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>Solicitudes iniciales de desempleo</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>Ventas de viviendas usadas</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>Comunicado del FOMC</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>Confianza del consumidor de Michigan</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>Ventas minoristas</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM manufacturero</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>Ofertas de empleo</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>Libro Beige</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>Confianza del consumidor</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>Índice de precios al consumo (IPC)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>PMI manufacturero ISM</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>Índice de precios de producción (IPP)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>Nóminas no agrícolas</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>Tasa de desempleo</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>Solicitudes iniciales</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>IPC m/m</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>IPC subyacente m/m</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>IPP m/m</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>Ventas minoristas m/m</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM manufacturero</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>Producción industrial</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>Inicios de viviendas</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>Ventas de viviendas usadas</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>Inmobiliario residencial</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>Inmobiliario comercial</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>Tarjetas de crédito</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>Otro consumo</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>Índices bursátiles</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Metales</translation>
+    </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · Informe de empleo / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>Reserva Federal H.15 / Tesoro</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · Índice de precios al consumo</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>Reserva Federal</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · Informe semanal de almacenamiento de gas natural</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · Informe semanal sobre el petróleo</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>Banco Central Europeo</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>Reserva Federal H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>Tipos de referencia diarios del BCE</translation>
+    </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>Inventarios de crudo</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>Inventarios de gasolina</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>Inventarios de destilados</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>Inventarios en Cushing</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>Utilización de refinerías</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>Almacenamiento de gas natural</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub spot</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>Regla de Sahm</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>Diferencial 10A-3M</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>Índice adelantado (6M)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>Solicitudes iniciales (4 sem.)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>Ventas de camiones pesados</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>Probabilidad de recesión (12M)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>Activos totales de FMM</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>Fondos de gobierno</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>Fondos prime</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>Fondos minoristas</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>Fondos institucionales</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>Rendimiento a 7 días</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>Tipo de interés medio</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>Intereses / ingresos</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>Peso de las letras en la deuda</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>Deuda en manos del público</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>Hipoteca a 30 años</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>Hipoteca a 15 años</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>Diferencial hipotecario (30A vs 10A)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>Índice Case-Shiller (20 ciudades)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>Precio de venta mediano</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>Inicios de viviendas</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>Permisos de construcción</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>Ventas de viviendas nuevas</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>Meses de oferta</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>Pagos de intereses (12M)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33528,6 +33820,531 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
         <translation type="vanished">Inventarios</translation>
+    </message>
+    <message>
+        <source>Private payrolls</source>
+        <comment>Private payrolls (a macro sheet&apos;s row)</comment>
+        <translation>Nóminas privadas</translation>
+    </message>
+    <message>
+        <source>Manufacturing</source>
+        <comment>Manufacturing (a macro sheet&apos;s row)</comment>
+        <translation>Manufactura</translation>
+    </message>
+    <message>
+        <source>Government</source>
+        <comment>Government (a macro sheet&apos;s row)</comment>
+        <translation>Gobierno</translation>
+    </message>
+    <message>
+        <source>U-3 rate</source>
+        <comment>U-3 rate (a macro sheet&apos;s row)</comment>
+        <translation>Tasa U-3</translation>
+    </message>
+    <message>
+        <source>U-6 rate</source>
+        <comment>U-6 rate (a macro sheet&apos;s row)</comment>
+        <translation>Tasa U-6</translation>
+    </message>
+    <message>
+        <source>Participation rate</source>
+        <comment>Participation rate (a macro sheet&apos;s row)</comment>
+        <translation>Tasa de participación</translation>
+    </message>
+    <message>
+        <source>Avg hourly earnings</source>
+        <comment>Avg hourly earnings (a macro sheet&apos;s row)</comment>
+        <translation>Salario medio por hora</translation>
+    </message>
+    <message>
+        <source>Avg weekly hours</source>
+        <comment>Avg weekly hours (a macro sheet&apos;s row)</comment>
+        <translation>Horas semanales medias</translation>
+    </message>
+    <message>
+        <source>Openings</source>
+        <comment>Openings (a macro sheet&apos;s row)</comment>
+        <translation>Vacantes</translation>
+    </message>
+    <message>
+        <source>Quits rate</source>
+        <comment>Quits rate (a macro sheet&apos;s row)</comment>
+        <translation>Tasa de renuncias</translation>
+    </message>
+    <message>
+        <source>Hires</source>
+        <comment>Hires (a macro sheet&apos;s row)</comment>
+        <translation>Contrataciones</translation>
+    </message>
+    <message>
+        <source>Retail sales</source>
+        <comment>Retail sales (a macro sheet&apos;s row)</comment>
+        <translation>Ventas minoristas</translation>
+    </message>
+    <message>
+        <source>Control group</source>
+        <comment>Control group (a macro sheet&apos;s row)</comment>
+        <translation>Grupo de control</translation>
+    </message>
+    <message>
+        <source>Real PCE</source>
+        <comment>Real PCE (a macro sheet&apos;s row)</comment>
+        <translation>PCE real</translation>
+    </message>
+    <message>
+        <source>Real disposable income</source>
+        <comment>Real disposable income (a macro sheet&apos;s row)</comment>
+        <translation>Renta disponible real</translation>
+    </message>
+    <message>
+        <source>Saving rate</source>
+        <comment>Saving rate (a macro sheet&apos;s row)</comment>
+        <translation>Tasa de ahorro</translation>
+    </message>
+    <message>
+        <source>Revolving credit</source>
+        <comment>Revolving credit (a macro sheet&apos;s row)</comment>
+        <translation>Crédito revolvente</translation>
+    </message>
+    <message>
+        <source>Auto loans</source>
+        <comment>Auto loans (a macro sheet&apos;s row)</comment>
+        <translation>Préstamos para autos</translation>
+    </message>
+    <message>
+        <source>UMich sentiment</source>
+        <comment>UMich sentiment (a macro sheet&apos;s row)</comment>
+        <translation>Confianza UMich</translation>
+    </message>
+    <message>
+        <source>Conference Board confidence</source>
+        <comment>Conference Board confidence (a macro sheet&apos;s row)</comment>
+        <translation>Confianza del Conference Board</translation>
+    </message>
+    <message>
+        <source>Ending stocks</source>
+        <comment>Ending stocks (a macro sheet&apos;s row)</comment>
+        <translation>Existencias finales</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <comment>Yield (a macro sheet&apos;s row)</comment>
+        <translation>Rendimiento</translation>
+    </message>
+    <message>
+        <source>Crush</source>
+        <comment>Crush (a macro sheet&apos;s row)</comment>
+        <translation>Molienda</translation>
+    </message>
+    <message>
+        <source>Fed funds</source>
+        <comment>Fed funds (a macro sheet&apos;s row)</comment>
+        <translation>Fondos federales</translation>
+    </message>
+    <message>
+        <source>3M bill</source>
+        <comment>3M bill (a macro sheet&apos;s row)</comment>
+        <translation>Letra a 3M</translation>
+    </message>
+    <message>
+        <source>6M bill</source>
+        <comment>6M bill (a macro sheet&apos;s row)</comment>
+        <translation>Letra a 6M</translation>
+    </message>
+    <message>
+        <source>CPI all items</source>
+        <comment>CPI all items (a macro sheet&apos;s row)</comment>
+        <translation>IPC general</translation>
+    </message>
+    <message>
+        <source>Core CPI</source>
+        <comment>Core CPI (a macro sheet&apos;s row)</comment>
+        <translation>IPC subyacente</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <comment>Food (a macro sheet&apos;s row)</comment>
+        <translation>Alimentos</translation>
+    </message>
+    <message>
+        <source>Core goods</source>
+        <comment>Core goods (a macro sheet&apos;s row)</comment>
+        <translation>Bienes subyacentes</translation>
+    </message>
+    <message>
+        <source>Used cars</source>
+        <comment>Used cars (a macro sheet&apos;s row)</comment>
+        <translation>Autos usados</translation>
+    </message>
+    <message>
+        <source>Shelter</source>
+        <comment>Shelter (a macro sheet&apos;s row)</comment>
+        <translation>Vivienda</translation>
+    </message>
+    <message>
+        <source>Medical care</source>
+        <comment>Medical care (a macro sheet&apos;s row)</comment>
+        <translation>Atención médica</translation>
+    </message>
+    <message>
+        <source>Transportation</source>
+        <comment>Transportation (a macro sheet&apos;s row)</comment>
+        <translation>Transporte</translation>
+    </message>
+    <message>
+        <source>Supercore</source>
+        <comment>Supercore (a macro sheet&apos;s row)</comment>
+        <translation>Supersubyacente</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <comment>Cards (a macro sheet&apos;s row)</comment>
+        <translation>Tarjetas</translation>
+    </message>
+    <message>
+        <source>Autos</source>
+        <comment>Autos (a macro sheet&apos;s row)</comment>
+        <translation>Autos</translation>
+    </message>
+    <message>
+        <source>C&amp;I large firms</source>
+        <comment>C&amp;I large firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I grandes empresas</translation>
+    </message>
+    <message>
+        <source>C&amp;I small firms</source>
+        <comment>C&amp;I small firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I pequeñas empresas</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Total (a macro sheet&apos;s row)</comment>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Natural gas</source>
+        <comment>Natural gas (a macro sheet&apos;s row)</comment>
+        <translation>Gas natural</translation>
+    </message>
+    <message>
+        <source>Coal</source>
+        <comment>Coal (a macro sheet&apos;s row)</comment>
+        <translation>Carbón</translation>
+    </message>
+    <message>
+        <source>Nuclear</source>
+        <comment>Nuclear (a macro sheet&apos;s row)</comment>
+        <translation>Nuclear</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <comment>Wind (a macro sheet&apos;s row)</comment>
+        <translation>Eólica</translation>
+    </message>
+    <message>
+        <source>Solar</source>
+        <comment>Solar (a macro sheet&apos;s row)</comment>
+        <translation>Solar</translation>
+    </message>
+    <message>
+        <source>Coal spot</source>
+        <comment>Coal spot (a macro sheet&apos;s row)</comment>
+        <translation>Carbón spot</translation>
+    </message>
+    <message>
+        <source>Working gas</source>
+        <comment>Working gas (a macro sheet&apos;s row)</comment>
+        <translation>Gas útil</translation>
+    </message>
+    <message>
+        <source>vs 5Y average</source>
+        <comment>vs 5Y average (a macro sheet&apos;s row)</comment>
+        <translation>vs media 5A</translation>
+    </message>
+    <message>
+        <source>vs last year</source>
+        <comment>vs last year (a macro sheet&apos;s row)</comment>
+        <translation>vs año anterior</translation>
+    </message>
+    <message>
+        <source>East</source>
+        <comment>East (a macro sheet&apos;s row)</comment>
+        <translation>Este</translation>
+    </message>
+    <message>
+        <source>Midwest</source>
+        <comment>Midwest (a macro sheet&apos;s row)</comment>
+        <translation>Medio Oeste</translation>
+    </message>
+    <message>
+        <source>Mountain</source>
+        <comment>Mountain (a macro sheet&apos;s row)</comment>
+        <translation>Montaña</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <comment>Pacific (a macro sheet&apos;s row)</comment>
+        <translation>Pacífico</translation>
+    </message>
+    <message>
+        <source>South Central</source>
+        <comment>South Central (a macro sheet&apos;s row)</comment>
+        <translation>Centro Sur</translation>
+    </message>
+    <message>
+        <source>Refinery inputs</source>
+        <comment>Refinery inputs (a macro sheet&apos;s row)</comment>
+        <translation>Entradas a refinerías</translation>
+    </message>
+    <message>
+        <source>Utilization</source>
+        <comment>Utilization (a macro sheet&apos;s row)</comment>
+        <translation>Utilización</translation>
+    </message>
+    <message>
+        <source>Crude stocks</source>
+        <comment>Crude stocks (a macro sheet&apos;s row)</comment>
+        <translation>Inventarios de crudo</translation>
+    </message>
+    <message>
+        <source>Demand</source>
+        <comment>Demand (a macro sheet&apos;s row)</comment>
+        <translation>Demanda</translation>
+    </message>
+    <message>
+        <source>SOFR volume</source>
+        <comment>SOFR volume (a macro sheet&apos;s row)</comment>
+        <translation>Volumen SOFR</translation>
+    </message>
+    <message>
+        <source>Tri-party repo</source>
+        <comment>Tri-party repo (a macro sheet&apos;s row)</comment>
+        <translation>Repo tripartito</translation>
+    </message>
+    <message>
+        <source>GCF repo</source>
+        <comment>GCF repo (a macro sheet&apos;s row)</comment>
+        <translation>Repo GCF</translation>
+    </message>
+    <message>
+        <source>Primary dealer positions</source>
+        <comment>Primary dealer positions (a macro sheet&apos;s row)</comment>
+        <translation>Posiciones de operadores primarios</translation>
+    </message>
+    <message>
+        <source>Fails to deliver</source>
+        <comment>Fails to deliver (a macro sheet&apos;s row)</comment>
+        <translation>Fallos de entrega</translation>
+    </message>
+    <message>
+        <source>Bank reserves</source>
+        <comment>Bank reserves (a macro sheet&apos;s row)</comment>
+        <translation>Reservas bancarias</translation>
+    </message>
+    <message>
+        <source>Gross leverage</source>
+        <comment>Gross leverage (a macro sheet&apos;s row)</comment>
+        <translation>Apalancamiento bruto</translation>
+    </message>
+    <message>
+        <source>Net leverage</source>
+        <comment>Net leverage (a macro sheet&apos;s row)</comment>
+        <translation>Apalancamiento neto</translation>
+    </message>
+    <message>
+        <source>Borrowing</source>
+        <comment>Borrowing (a macro sheet&apos;s row)</comment>
+        <translation>Endeudamiento</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity (a macro sheet&apos;s row)</comment>
+        <translation>Renta variable</translation>
+    </message>
+    <message>
+        <source>Relative value</source>
+        <comment>Relative value (a macro sheet&apos;s row)</comment>
+        <translation>Valor relativo</translation>
+    </message>
+    <message>
+        <source>Truck tonnage</source>
+        <comment>Truck tonnage (a macro sheet&apos;s row)</comment>
+        <translation>Tonelaje por camión</translation>
+    </message>
+    <message>
+        <source>Rail carloads</source>
+        <comment>Rail carloads (a macro sheet&apos;s row)</comment>
+        <translation>Carga ferroviaria</translation>
+    </message>
+    <message>
+        <source>Cass shipments</source>
+        <comment>Cass shipments (a macro sheet&apos;s row)</comment>
+        <translation>Envíos Cass</translation>
+    </message>
+    <message>
+        <source>Goods balance</source>
+        <comment>Goods balance (a macro sheet&apos;s row)</comment>
+        <translation>Balanza de bienes</translation>
+    </message>
+    <message>
+        <source>Container throughput</source>
+        <comment>Container throughput (a macro sheet&apos;s row)</comment>
+        <translation>Tráfico de contenedores</translation>
+    </message>
+    <message>
+        <source>Storage fill</source>
+        <comment>Storage fill (a macro sheet&apos;s row)</comment>
+        <translation>Llenado de almacenamiento</translation>
+    </message>
+    <message>
+        <source>Injection</source>
+        <comment>Injection (a macro sheet&apos;s row)</comment>
+        <translation>Inyección</translation>
+    </message>
+    <message>
+        <source>Withdrawal</source>
+        <comment>Withdrawal (a macro sheet&apos;s row)</comment>
+        <translation>Extracción</translation>
+    </message>
+    <message>
+        <source>This Friday</source>
+        <comment>This Friday (a macro sheet&apos;s row)</comment>
+        <translation>Este viernes</translation>
+    </message>
+    <message>
+        <source>Next Friday</source>
+        <comment>Next Friday (a macro sheet&apos;s row)</comment>
+        <translation>Próximo viernes</translation>
+    </message>
+    <message>
+        <source>Front month</source>
+        <comment>Front month (a macro sheet&apos;s row)</comment>
+        <translation>Primer mes</translation>
+    </message>
+    <message>
+        <source>Second month</source>
+        <comment>Second month (a macro sheet&apos;s row)</comment>
+        <translation>Segundo mes</translation>
+    </message>
+    <message>
+        <source>Quarter end</source>
+        <comment>Quarter end (a macro sheet&apos;s row)</comment>
+        <translation>Fin de trimestre</translation>
+    </message>
+    <message>
+        <source>Deposit facility</source>
+        <comment>Deposit facility (a macro sheet&apos;s row)</comment>
+        <translation>Facilidad de depósito</translation>
+    </message>
+    <message>
+        <source>Main refinancing</source>
+        <comment>Main refinancing (a macro sheet&apos;s row)</comment>
+        <translation>Refinanciación principal</translation>
+    </message>
+    <message>
+        <source>M3 growth</source>
+        <comment>M3 growth (a macro sheet&apos;s row)</comment>
+        <translation>Crecimiento M3</translation>
+    </message>
+    <message>
+        <source>Loans to firms</source>
+        <comment>Loans to firms (a macro sheet&apos;s row)</comment>
+        <translation>Préstamos a empresas</translation>
+    </message>
+    <message>
+        <source>Loans to households</source>
+        <comment>Loans to households (a macro sheet&apos;s row)</comment>
+        <translation>Préstamos a hogares</translation>
+    </message>
+    <message>
+        <source>Financial stress index</source>
+        <comment>Financial stress index (a macro sheet&apos;s row)</comment>
+        <translation>Índice de estrés financiero</translation>
+    </message>
+    <message>
+        <source>Equity valuation</source>
+        <comment>Equity valuation (a macro sheet&apos;s row)</comment>
+        <translation>Valoración de acciones</translation>
+    </message>
+    <message>
+        <source>Safe assets</source>
+        <comment>Safe assets (a macro sheet&apos;s row)</comment>
+        <translation>Activos refugio</translation>
+    </message>
+    <message>
+        <source>Reserves</source>
+        <comment>Reserves (a macro sheet&apos;s row)</comment>
+        <translation>Reservas</translation>
+    </message>
+    <message>
+        <source>Financial conditions</source>
+        <comment>Financial conditions (a macro sheet&apos;s row)</comment>
+        <translation>Condiciones financieras</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <comment>4-week (a macro sheet&apos;s row)</comment>
+        <translation>4 semanas</translation>
+    </message>
+    <message>
+        <source>13-week</source>
+        <comment>13-week (a macro sheet&apos;s row)</comment>
+        <translation>13 semanas</translation>
+    </message>
+    <message>
+        <source>26-week</source>
+        <comment>26-week (a macro sheet&apos;s row)</comment>
+        <translation>26 semanas</translation>
+    </message>
+    <message>
+        <source>2-year</source>
+        <comment>2-year (a macro sheet&apos;s row)</comment>
+        <translation>2 años</translation>
+    </message>
+    <message>
+        <source>5-year</source>
+        <comment>5-year (a macro sheet&apos;s row)</comment>
+        <translation>5 años</translation>
+    </message>
+    <message>
+        <source>10-year</source>
+        <comment>10-year (a macro sheet&apos;s row)</comment>
+        <translation>10 años</translation>
+    </message>
+    <message>
+        <source>30-year</source>
+        <comment>30-year (a macro sheet&apos;s row)</comment>
+        <translation>30 años</translation>
+    </message>
+    <message>
+        <source>Indirect share</source>
+        <comment>Indirect share (a macro sheet&apos;s row)</comment>
+        <translation>Cuota indirecta</translation>
+    </message>
+    <message>
+        <source>Dealer share</source>
+        <comment>Dealer share (a macro sheet&apos;s row)</comment>
+        <translation>Cuota de dealers</translation>
+    </message>
+    <message>
+        <source>10Y note</source>
+        <comment>10Y note (a macro sheet&apos;s row)</comment>
+        <translation>Nota a 10A</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (a macro sheet&apos;s row)</comment>
+        <translation>Bono</translation>
+    </message>
+    <message>
+        <source>Yen</source>
+        <comment>Yen (a macro sheet&apos;s row)</comment>
+        <translation>Yen</translation>
+    </message>
+    <message>
+        <source>Crude oil</source>
+        <comment>Crude oil (a macro sheet&apos;s row)</comment>
+        <translation>Petróleo crudo</translation>
     </message>
 </context>
 <context>
@@ -38692,6 +39509,35 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>Voz: voz de la nave — %1 clip cargado</numerusform>
             <numerusform>Voz: voz de la nave — %1 clips cargados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 venc.</numerusform>
+            <numerusform>%1 venc.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 pata</numerusform>
+            <numerusform>%1 patas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 sin OI</numerusform>
+            <numerusform>%1 sin OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 con IV acotada a 5-200%</numerusform>
+            <numerusform>%1 con IV acotada a 5-200%</numerusform>
         </translation>
     </message>
 </context>

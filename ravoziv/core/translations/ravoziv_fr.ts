@@ -31749,6 +31749,298 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>EXP</source>
         <translation>ATT.</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>1re éch. %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>Inscriptions au chômage</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>Ventes de logements existants</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>Communiqué du FOMC</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>Confiance des consommateurs Michigan</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>Ventes au détail</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM manufacturier</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>Offres d&apos;emploi</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>Livre beige</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>Confiance des consommateurs</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>Indice des prix à la consommation (IPC)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>PMI manufacturier ISM</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>Indice des prix à la production (IPP)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>Emplois non agricoles</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>Taux de chômage</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>Inscriptions initiales</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>IPC m/m</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>IPC sous-jacent m/m</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>IPP m/m</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>Ventes au détail m/m</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM manufacturier</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>Production industrielle</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>Mises en chantier</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>Ventes de logements existants</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>Immobilier résidentiel</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>Immobilier commercial</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>Cartes de crédit</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>Autres crédits conso</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>Indices actions</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Métaux</translation>
+    </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · Rapport sur l&apos;emploi / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>Réserve fédérale H.15 / Trésor</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · Indice des prix à la consommation</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>Réserve fédérale</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · Rapport hebdomadaire sur les stocks de gaz naturel</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · Rapport hebdomadaire sur le pétrole</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>Banque centrale européenne</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>Réserve fédérale H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>Taux de référence quotidiens de la BCE</translation>
+    </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>Stocks de brut</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>Stocks d&apos;essence</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>Stocks de distillats</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>Stocks à Cushing</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>Taux d&apos;utilisation des raffineries</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>Stocks de gaz naturel</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub spot</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>Règle de Sahm</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>Écart 10A-3M</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>Indice avancé (6M)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>Inscriptions initiales (4 sem.)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>Ventes de poids lourds</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>Probabilité de récession (12M)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>Actifs totaux des fonds monétaires</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>Fonds d&apos;État</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>Fonds prime</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>Fonds particuliers</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>Fonds institutionnels</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>Rendement à 7 jours</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>Taux d&apos;intérêt moyen</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>Intérêts / recettes</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>Part des bons dans la dette</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>Dette détenue par le public</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>Taux hypothécaire 30 ans</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>Taux hypothécaire 15 ans</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>Écart hypothécaire (30A vs 10A)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>Indice Case-Shiller (20 villes)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>Prix de vente médian</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>Mises en chantier</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>Permis de construire</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>Ventes de logements neufs</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>Mois d&apos;offre</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>Charges d&apos;intérêts (12M)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33716,6 +34008,531 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
         <translation type="vanished">Stocks</translation>
+    </message>
+    <message>
+        <source>Private payrolls</source>
+        <comment>Private payrolls (a macro sheet&apos;s row)</comment>
+        <translation>Emplois privés</translation>
+    </message>
+    <message>
+        <source>Manufacturing</source>
+        <comment>Manufacturing (a macro sheet&apos;s row)</comment>
+        <translation>Industrie manufacturière</translation>
+    </message>
+    <message>
+        <source>Government</source>
+        <comment>Government (a macro sheet&apos;s row)</comment>
+        <translation>Administrations</translation>
+    </message>
+    <message>
+        <source>U-3 rate</source>
+        <comment>U-3 rate (a macro sheet&apos;s row)</comment>
+        <translation>Taux U-3</translation>
+    </message>
+    <message>
+        <source>U-6 rate</source>
+        <comment>U-6 rate (a macro sheet&apos;s row)</comment>
+        <translation>Taux U-6</translation>
+    </message>
+    <message>
+        <source>Participation rate</source>
+        <comment>Participation rate (a macro sheet&apos;s row)</comment>
+        <translation>Taux de participation</translation>
+    </message>
+    <message>
+        <source>Avg hourly earnings</source>
+        <comment>Avg hourly earnings (a macro sheet&apos;s row)</comment>
+        <translation>Salaire horaire moyen</translation>
+    </message>
+    <message>
+        <source>Avg weekly hours</source>
+        <comment>Avg weekly hours (a macro sheet&apos;s row)</comment>
+        <translation>Heures hebdo moyennes</translation>
+    </message>
+    <message>
+        <source>Openings</source>
+        <comment>Openings (a macro sheet&apos;s row)</comment>
+        <translation>Offres d&apos;emploi</translation>
+    </message>
+    <message>
+        <source>Quits rate</source>
+        <comment>Quits rate (a macro sheet&apos;s row)</comment>
+        <translation>Taux de démission</translation>
+    </message>
+    <message>
+        <source>Hires</source>
+        <comment>Hires (a macro sheet&apos;s row)</comment>
+        <translation>Embauches</translation>
+    </message>
+    <message>
+        <source>Retail sales</source>
+        <comment>Retail sales (a macro sheet&apos;s row)</comment>
+        <translation>Ventes au détail</translation>
+    </message>
+    <message>
+        <source>Control group</source>
+        <comment>Control group (a macro sheet&apos;s row)</comment>
+        <translation>Groupe de contrôle</translation>
+    </message>
+    <message>
+        <source>Real PCE</source>
+        <comment>Real PCE (a macro sheet&apos;s row)</comment>
+        <translation>PCE réelles</translation>
+    </message>
+    <message>
+        <source>Real disposable income</source>
+        <comment>Real disposable income (a macro sheet&apos;s row)</comment>
+        <translation>Revenu disponible réel</translation>
+    </message>
+    <message>
+        <source>Saving rate</source>
+        <comment>Saving rate (a macro sheet&apos;s row)</comment>
+        <translation>Taux d&apos;épargne</translation>
+    </message>
+    <message>
+        <source>Revolving credit</source>
+        <comment>Revolving credit (a macro sheet&apos;s row)</comment>
+        <translation>Crédit renouvelable</translation>
+    </message>
+    <message>
+        <source>Auto loans</source>
+        <comment>Auto loans (a macro sheet&apos;s row)</comment>
+        <translation>Prêts auto</translation>
+    </message>
+    <message>
+        <source>UMich sentiment</source>
+        <comment>UMich sentiment (a macro sheet&apos;s row)</comment>
+        <translation>Confiance UMich</translation>
+    </message>
+    <message>
+        <source>Conference Board confidence</source>
+        <comment>Conference Board confidence (a macro sheet&apos;s row)</comment>
+        <translation>Confiance du Conference Board</translation>
+    </message>
+    <message>
+        <source>Ending stocks</source>
+        <comment>Ending stocks (a macro sheet&apos;s row)</comment>
+        <translation>Stocks de fin de campagne</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <comment>Yield (a macro sheet&apos;s row)</comment>
+        <translation>Rendement</translation>
+    </message>
+    <message>
+        <source>Crush</source>
+        <comment>Crush (a macro sheet&apos;s row)</comment>
+        <translation>Trituration</translation>
+    </message>
+    <message>
+        <source>Fed funds</source>
+        <comment>Fed funds (a macro sheet&apos;s row)</comment>
+        <translation>Fed funds</translation>
+    </message>
+    <message>
+        <source>3M bill</source>
+        <comment>3M bill (a macro sheet&apos;s row)</comment>
+        <translation>Bon à 3M</translation>
+    </message>
+    <message>
+        <source>6M bill</source>
+        <comment>6M bill (a macro sheet&apos;s row)</comment>
+        <translation>Bon à 6M</translation>
+    </message>
+    <message>
+        <source>CPI all items</source>
+        <comment>CPI all items (a macro sheet&apos;s row)</comment>
+        <translation>IPC ensemble</translation>
+    </message>
+    <message>
+        <source>Core CPI</source>
+        <comment>Core CPI (a macro sheet&apos;s row)</comment>
+        <translation>IPC sous-jacent</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <comment>Food (a macro sheet&apos;s row)</comment>
+        <translation>Alimentation</translation>
+    </message>
+    <message>
+        <source>Core goods</source>
+        <comment>Core goods (a macro sheet&apos;s row)</comment>
+        <translation>Biens hors énergie et alim.</translation>
+    </message>
+    <message>
+        <source>Used cars</source>
+        <comment>Used cars (a macro sheet&apos;s row)</comment>
+        <translation>Voitures d&apos;occasion</translation>
+    </message>
+    <message>
+        <source>Shelter</source>
+        <comment>Shelter (a macro sheet&apos;s row)</comment>
+        <translation>Logement</translation>
+    </message>
+    <message>
+        <source>Medical care</source>
+        <comment>Medical care (a macro sheet&apos;s row)</comment>
+        <translation>Soins médicaux</translation>
+    </message>
+    <message>
+        <source>Transportation</source>
+        <comment>Transportation (a macro sheet&apos;s row)</comment>
+        <translation>Transports</translation>
+    </message>
+    <message>
+        <source>Supercore</source>
+        <comment>Supercore (a macro sheet&apos;s row)</comment>
+        <translation>Super-core</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <comment>Cards (a macro sheet&apos;s row)</comment>
+        <translation>Cartes</translation>
+    </message>
+    <message>
+        <source>Autos</source>
+        <comment>Autos (a macro sheet&apos;s row)</comment>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>C&amp;I large firms</source>
+        <comment>C&amp;I large firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I grandes entreprises</translation>
+    </message>
+    <message>
+        <source>C&amp;I small firms</source>
+        <comment>C&amp;I small firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I petites entreprises</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Total (a macro sheet&apos;s row)</comment>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Natural gas</source>
+        <comment>Natural gas (a macro sheet&apos;s row)</comment>
+        <translation>Gaz naturel</translation>
+    </message>
+    <message>
+        <source>Coal</source>
+        <comment>Coal (a macro sheet&apos;s row)</comment>
+        <translation>Charbon</translation>
+    </message>
+    <message>
+        <source>Nuclear</source>
+        <comment>Nuclear (a macro sheet&apos;s row)</comment>
+        <translation>Nucléaire</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <comment>Wind (a macro sheet&apos;s row)</comment>
+        <translation>Éolien</translation>
+    </message>
+    <message>
+        <source>Solar</source>
+        <comment>Solar (a macro sheet&apos;s row)</comment>
+        <translation>Solaire</translation>
+    </message>
+    <message>
+        <source>Coal spot</source>
+        <comment>Coal spot (a macro sheet&apos;s row)</comment>
+        <translation>Charbon spot</translation>
+    </message>
+    <message>
+        <source>Working gas</source>
+        <comment>Working gas (a macro sheet&apos;s row)</comment>
+        <translation>Gaz utile</translation>
+    </message>
+    <message>
+        <source>vs 5Y average</source>
+        <comment>vs 5Y average (a macro sheet&apos;s row)</comment>
+        <translation>vs moyenne 5A</translation>
+    </message>
+    <message>
+        <source>vs last year</source>
+        <comment>vs last year (a macro sheet&apos;s row)</comment>
+        <translation>vs an dernier</translation>
+    </message>
+    <message>
+        <source>East</source>
+        <comment>East (a macro sheet&apos;s row)</comment>
+        <translation>Est</translation>
+    </message>
+    <message>
+        <source>Midwest</source>
+        <comment>Midwest (a macro sheet&apos;s row)</comment>
+        <translation>Midwest</translation>
+    </message>
+    <message>
+        <source>Mountain</source>
+        <comment>Mountain (a macro sheet&apos;s row)</comment>
+        <translation>Montagnes</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <comment>Pacific (a macro sheet&apos;s row)</comment>
+        <translation>Pacifique</translation>
+    </message>
+    <message>
+        <source>South Central</source>
+        <comment>South Central (a macro sheet&apos;s row)</comment>
+        <translation>Centre-Sud</translation>
+    </message>
+    <message>
+        <source>Refinery inputs</source>
+        <comment>Refinery inputs (a macro sheet&apos;s row)</comment>
+        <translation>Intrants des raffineries</translation>
+    </message>
+    <message>
+        <source>Utilization</source>
+        <comment>Utilization (a macro sheet&apos;s row)</comment>
+        <translation>Utilisation</translation>
+    </message>
+    <message>
+        <source>Crude stocks</source>
+        <comment>Crude stocks (a macro sheet&apos;s row)</comment>
+        <translation>Stocks de brut</translation>
+    </message>
+    <message>
+        <source>Demand</source>
+        <comment>Demand (a macro sheet&apos;s row)</comment>
+        <translation>Demande</translation>
+    </message>
+    <message>
+        <source>SOFR volume</source>
+        <comment>SOFR volume (a macro sheet&apos;s row)</comment>
+        <translation>Volume SOFR</translation>
+    </message>
+    <message>
+        <source>Tri-party repo</source>
+        <comment>Tri-party repo (a macro sheet&apos;s row)</comment>
+        <translation>Repo tripartite</translation>
+    </message>
+    <message>
+        <source>GCF repo</source>
+        <comment>GCF repo (a macro sheet&apos;s row)</comment>
+        <translation>Repo GCF</translation>
+    </message>
+    <message>
+        <source>Primary dealer positions</source>
+        <comment>Primary dealer positions (a macro sheet&apos;s row)</comment>
+        <translation>Positions des primary dealers</translation>
+    </message>
+    <message>
+        <source>Fails to deliver</source>
+        <comment>Fails to deliver (a macro sheet&apos;s row)</comment>
+        <translation>Défauts de livraison</translation>
+    </message>
+    <message>
+        <source>Bank reserves</source>
+        <comment>Bank reserves (a macro sheet&apos;s row)</comment>
+        <translation>Réserves bancaires</translation>
+    </message>
+    <message>
+        <source>Gross leverage</source>
+        <comment>Gross leverage (a macro sheet&apos;s row)</comment>
+        <translation>Levier brut</translation>
+    </message>
+    <message>
+        <source>Net leverage</source>
+        <comment>Net leverage (a macro sheet&apos;s row)</comment>
+        <translation>Levier net</translation>
+    </message>
+    <message>
+        <source>Borrowing</source>
+        <comment>Borrowing (a macro sheet&apos;s row)</comment>
+        <translation>Emprunts</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity (a macro sheet&apos;s row)</comment>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>Relative value</source>
+        <comment>Relative value (a macro sheet&apos;s row)</comment>
+        <translation>Valeur relative</translation>
+    </message>
+    <message>
+        <source>Truck tonnage</source>
+        <comment>Truck tonnage (a macro sheet&apos;s row)</comment>
+        <translation>Tonnage routier</translation>
+    </message>
+    <message>
+        <source>Rail carloads</source>
+        <comment>Rail carloads (a macro sheet&apos;s row)</comment>
+        <translation>Wagons ferroviaires</translation>
+    </message>
+    <message>
+        <source>Cass shipments</source>
+        <comment>Cass shipments (a macro sheet&apos;s row)</comment>
+        <translation>Expéditions Cass</translation>
+    </message>
+    <message>
+        <source>Goods balance</source>
+        <comment>Goods balance (a macro sheet&apos;s row)</comment>
+        <translation>Balance des biens</translation>
+    </message>
+    <message>
+        <source>Container throughput</source>
+        <comment>Container throughput (a macro sheet&apos;s row)</comment>
+        <translation>Trafic conteneurs</translation>
+    </message>
+    <message>
+        <source>Storage fill</source>
+        <comment>Storage fill (a macro sheet&apos;s row)</comment>
+        <translation>Taux de remplissage</translation>
+    </message>
+    <message>
+        <source>Injection</source>
+        <comment>Injection (a macro sheet&apos;s row)</comment>
+        <translation>Injection</translation>
+    </message>
+    <message>
+        <source>Withdrawal</source>
+        <comment>Withdrawal (a macro sheet&apos;s row)</comment>
+        <translation>Soutirage</translation>
+    </message>
+    <message>
+        <source>This Friday</source>
+        <comment>This Friday (a macro sheet&apos;s row)</comment>
+        <translation>Ce vendredi</translation>
+    </message>
+    <message>
+        <source>Next Friday</source>
+        <comment>Next Friday (a macro sheet&apos;s row)</comment>
+        <translation>Vendredi prochain</translation>
+    </message>
+    <message>
+        <source>Front month</source>
+        <comment>Front month (a macro sheet&apos;s row)</comment>
+        <translation>Mois proche</translation>
+    </message>
+    <message>
+        <source>Second month</source>
+        <comment>Second month (a macro sheet&apos;s row)</comment>
+        <translation>Deuxième mois</translation>
+    </message>
+    <message>
+        <source>Quarter end</source>
+        <comment>Quarter end (a macro sheet&apos;s row)</comment>
+        <translation>Fin de trimestre</translation>
+    </message>
+    <message>
+        <source>Deposit facility</source>
+        <comment>Deposit facility (a macro sheet&apos;s row)</comment>
+        <translation>Facilité de dépôt</translation>
+    </message>
+    <message>
+        <source>Main refinancing</source>
+        <comment>Main refinancing (a macro sheet&apos;s row)</comment>
+        <translation>Refinancement principal</translation>
+    </message>
+    <message>
+        <source>M3 growth</source>
+        <comment>M3 growth (a macro sheet&apos;s row)</comment>
+        <translation>Croissance M3</translation>
+    </message>
+    <message>
+        <source>Loans to firms</source>
+        <comment>Loans to firms (a macro sheet&apos;s row)</comment>
+        <translation>Prêts aux entreprises</translation>
+    </message>
+    <message>
+        <source>Loans to households</source>
+        <comment>Loans to households (a macro sheet&apos;s row)</comment>
+        <translation>Prêts aux ménages</translation>
+    </message>
+    <message>
+        <source>Financial stress index</source>
+        <comment>Financial stress index (a macro sheet&apos;s row)</comment>
+        <translation>Indice de stress financier</translation>
+    </message>
+    <message>
+        <source>Equity valuation</source>
+        <comment>Equity valuation (a macro sheet&apos;s row)</comment>
+        <translation>Valorisation des actions</translation>
+    </message>
+    <message>
+        <source>Safe assets</source>
+        <comment>Safe assets (a macro sheet&apos;s row)</comment>
+        <translation>Actifs refuges</translation>
+    </message>
+    <message>
+        <source>Reserves</source>
+        <comment>Reserves (a macro sheet&apos;s row)</comment>
+        <translation>Réserves</translation>
+    </message>
+    <message>
+        <source>Financial conditions</source>
+        <comment>Financial conditions (a macro sheet&apos;s row)</comment>
+        <translation>Conditions financières</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <comment>4-week (a macro sheet&apos;s row)</comment>
+        <translation>4 semaines</translation>
+    </message>
+    <message>
+        <source>13-week</source>
+        <comment>13-week (a macro sheet&apos;s row)</comment>
+        <translation>13 semaines</translation>
+    </message>
+    <message>
+        <source>26-week</source>
+        <comment>26-week (a macro sheet&apos;s row)</comment>
+        <translation>26 semaines</translation>
+    </message>
+    <message>
+        <source>2-year</source>
+        <comment>2-year (a macro sheet&apos;s row)</comment>
+        <translation>2 ans</translation>
+    </message>
+    <message>
+        <source>5-year</source>
+        <comment>5-year (a macro sheet&apos;s row)</comment>
+        <translation>5 ans</translation>
+    </message>
+    <message>
+        <source>10-year</source>
+        <comment>10-year (a macro sheet&apos;s row)</comment>
+        <translation>10 ans</translation>
+    </message>
+    <message>
+        <source>30-year</source>
+        <comment>30-year (a macro sheet&apos;s row)</comment>
+        <translation>30 ans</translation>
+    </message>
+    <message>
+        <source>Indirect share</source>
+        <comment>Indirect share (a macro sheet&apos;s row)</comment>
+        <translation>Part indirecte</translation>
+    </message>
+    <message>
+        <source>Dealer share</source>
+        <comment>Dealer share (a macro sheet&apos;s row)</comment>
+        <translation>Part des dealers</translation>
+    </message>
+    <message>
+        <source>10Y note</source>
+        <comment>10Y note (a macro sheet&apos;s row)</comment>
+        <translation>Note à 10A</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (a macro sheet&apos;s row)</comment>
+        <translation>Obligation</translation>
+    </message>
+    <message>
+        <source>Yen</source>
+        <comment>Yen (a macro sheet&apos;s row)</comment>
+        <translation>Yen</translation>
+    </message>
+    <message>
+        <source>Crude oil</source>
+        <comment>Crude oil (a macro sheet&apos;s row)</comment>
+        <translation>Pétrole brut</translation>
     </message>
 </context>
 <context>
@@ -38871,6 +39688,35 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 stop de protection en cours - le trailing en exige exactement un</numerusform>
             <numerusform>%1 stops de protection en cours - le trailing en exige exactement un</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 éch.</numerusform>
+            <numerusform>%1 éch.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 jambe</numerusform>
+            <numerusform>%1 jambes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 sans OI</numerusform>
+            <numerusform>%1 sans OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 à IV bornée à 5-200%</numerusform>
+            <numerusform>%1 à IV bornée à 5-200%</numerusform>
         </translation>
     </message>
 </context>

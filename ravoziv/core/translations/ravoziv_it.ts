@@ -31713,6 +31713,298 @@ copre società quotate — solo azioni</translation>
         <source>EXP</source>
         <translation>PREV</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>prima scad. %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>Richieste iniziali di sussidio</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>Vendite di case esistenti</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>Comunicato del FOMC</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>Fiducia consumatori Michigan</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>Vendite al dettaglio</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM manifatturiero</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>Posti vacanti</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>Beige Book</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>Fiducia dei consumatori</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>Indice dei prezzi al consumo (IPC)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>PMI manifatturiero ISM</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>Indice dei prezzi alla produzione (IPP)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>Occupati non agricoli</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>Tasso di disoccupazione</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>Richieste iniziali</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>IPC m/m</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>IPC core m/m</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>IPP m/m</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>Vendite al dettaglio m/m</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM manifatturiero</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>Produzione industriale</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>Nuovi cantieri</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>Vendite di case esistenti</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>Immobili residenziali</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>Immobili commerciali</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>Carte di credito</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>Altri consumi</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>Indici azionari</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Metalli</translation>
+    </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · Rapporto sull&apos;occupazione / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>Federal Reserve H.15 / Tesoro</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · Indice dei prezzi al consumo</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>Federal Reserve</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · Rapporto settimanale sulle scorte di gas naturale</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · Rapporto settimanale sul petrolio</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>Banca centrale europea</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>Federal Reserve H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>Tassi di riferimento giornalieri BCE</translation>
+    </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>Scorte di greggio</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>Scorte di benzina</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>Scorte di distillati</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>Scorte a Cushing</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>Utilizzo delle raffinerie</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>Stoccaggi di gas naturale</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub spot</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>Regola di Sahm</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>Spread 10A-3M</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>Indice anticipatore (6M)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>Richieste iniziali (4 sett.)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>Vendite di camion pesanti</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>Probabilità di recessione (12M)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>Attivi totali dei fondi monetari</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>Fondi governativi</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>Fondi prime</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>Fondi retail</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>Fondi istituzionali</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>Rendimento a 7 giorni</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>Tasso d&apos;interesse medio</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>Interessi / entrate</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>Quota di BOT sul debito</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>Debito detenuto dal pubblico</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>Mutuo a 30 anni</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>Mutuo a 15 anni</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>Spread mutui (30A vs 10A)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>Indice Case-Shiller (20 città)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>Prezzo di vendita mediano</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>Nuovi cantieri</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>Permessi di costruzione</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>Vendite di case nuove</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>Mesi di offerta</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>Spesa per interessi (12M)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33680,6 +33972,531 @@ copre società quotate — solo azioni</translation>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
         <translation type="vanished">Scorte</translation>
+    </message>
+    <message>
+        <source>Private payrolls</source>
+        <comment>Private payrolls (a macro sheet&apos;s row)</comment>
+        <translation>Occupati privati</translation>
+    </message>
+    <message>
+        <source>Manufacturing</source>
+        <comment>Manufacturing (a macro sheet&apos;s row)</comment>
+        <translation>Manifattura</translation>
+    </message>
+    <message>
+        <source>Government</source>
+        <comment>Government (a macro sheet&apos;s row)</comment>
+        <translation>Pubblica amministrazione</translation>
+    </message>
+    <message>
+        <source>U-3 rate</source>
+        <comment>U-3 rate (a macro sheet&apos;s row)</comment>
+        <translation>Tasso U-3</translation>
+    </message>
+    <message>
+        <source>U-6 rate</source>
+        <comment>U-6 rate (a macro sheet&apos;s row)</comment>
+        <translation>Tasso U-6</translation>
+    </message>
+    <message>
+        <source>Participation rate</source>
+        <comment>Participation rate (a macro sheet&apos;s row)</comment>
+        <translation>Tasso di partecipazione</translation>
+    </message>
+    <message>
+        <source>Avg hourly earnings</source>
+        <comment>Avg hourly earnings (a macro sheet&apos;s row)</comment>
+        <translation>Retribuzione oraria media</translation>
+    </message>
+    <message>
+        <source>Avg weekly hours</source>
+        <comment>Avg weekly hours (a macro sheet&apos;s row)</comment>
+        <translation>Ore settimanali medie</translation>
+    </message>
+    <message>
+        <source>Openings</source>
+        <comment>Openings (a macro sheet&apos;s row)</comment>
+        <translation>Posti vacanti</translation>
+    </message>
+    <message>
+        <source>Quits rate</source>
+        <comment>Quits rate (a macro sheet&apos;s row)</comment>
+        <translation>Tasso di dimissioni</translation>
+    </message>
+    <message>
+        <source>Hires</source>
+        <comment>Hires (a macro sheet&apos;s row)</comment>
+        <translation>Assunzioni</translation>
+    </message>
+    <message>
+        <source>Retail sales</source>
+        <comment>Retail sales (a macro sheet&apos;s row)</comment>
+        <translation>Vendite al dettaglio</translation>
+    </message>
+    <message>
+        <source>Control group</source>
+        <comment>Control group (a macro sheet&apos;s row)</comment>
+        <translation>Gruppo di controllo</translation>
+    </message>
+    <message>
+        <source>Real PCE</source>
+        <comment>Real PCE (a macro sheet&apos;s row)</comment>
+        <translation>PCE reale</translation>
+    </message>
+    <message>
+        <source>Real disposable income</source>
+        <comment>Real disposable income (a macro sheet&apos;s row)</comment>
+        <translation>Reddito disponibile reale</translation>
+    </message>
+    <message>
+        <source>Saving rate</source>
+        <comment>Saving rate (a macro sheet&apos;s row)</comment>
+        <translation>Tasso di risparmio</translation>
+    </message>
+    <message>
+        <source>Revolving credit</source>
+        <comment>Revolving credit (a macro sheet&apos;s row)</comment>
+        <translation>Credito revolving</translation>
+    </message>
+    <message>
+        <source>Auto loans</source>
+        <comment>Auto loans (a macro sheet&apos;s row)</comment>
+        <translation>Prestiti auto</translation>
+    </message>
+    <message>
+        <source>UMich sentiment</source>
+        <comment>UMich sentiment (a macro sheet&apos;s row)</comment>
+        <translation>Fiducia UMich</translation>
+    </message>
+    <message>
+        <source>Conference Board confidence</source>
+        <comment>Conference Board confidence (a macro sheet&apos;s row)</comment>
+        <translation>Fiducia Conference Board</translation>
+    </message>
+    <message>
+        <source>Ending stocks</source>
+        <comment>Ending stocks (a macro sheet&apos;s row)</comment>
+        <translation>Scorte finali</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <comment>Yield (a macro sheet&apos;s row)</comment>
+        <translation>Resa</translation>
+    </message>
+    <message>
+        <source>Crush</source>
+        <comment>Crush (a macro sheet&apos;s row)</comment>
+        <translation>Frantumazione</translation>
+    </message>
+    <message>
+        <source>Fed funds</source>
+        <comment>Fed funds (a macro sheet&apos;s row)</comment>
+        <translation>Fed funds</translation>
+    </message>
+    <message>
+        <source>3M bill</source>
+        <comment>3M bill (a macro sheet&apos;s row)</comment>
+        <translation>BOT 3M</translation>
+    </message>
+    <message>
+        <source>6M bill</source>
+        <comment>6M bill (a macro sheet&apos;s row)</comment>
+        <translation>BOT 6M</translation>
+    </message>
+    <message>
+        <source>CPI all items</source>
+        <comment>CPI all items (a macro sheet&apos;s row)</comment>
+        <translation>IPC generale</translation>
+    </message>
+    <message>
+        <source>Core CPI</source>
+        <comment>Core CPI (a macro sheet&apos;s row)</comment>
+        <translation>IPC core</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <comment>Food (a macro sheet&apos;s row)</comment>
+        <translation>Alimentari</translation>
+    </message>
+    <message>
+        <source>Core goods</source>
+        <comment>Core goods (a macro sheet&apos;s row)</comment>
+        <translation>Beni core</translation>
+    </message>
+    <message>
+        <source>Used cars</source>
+        <comment>Used cars (a macro sheet&apos;s row)</comment>
+        <translation>Auto usate</translation>
+    </message>
+    <message>
+        <source>Shelter</source>
+        <comment>Shelter (a macro sheet&apos;s row)</comment>
+        <translation>Abitazione</translation>
+    </message>
+    <message>
+        <source>Medical care</source>
+        <comment>Medical care (a macro sheet&apos;s row)</comment>
+        <translation>Assistenza sanitaria</translation>
+    </message>
+    <message>
+        <source>Transportation</source>
+        <comment>Transportation (a macro sheet&apos;s row)</comment>
+        <translation>Trasporti</translation>
+    </message>
+    <message>
+        <source>Supercore</source>
+        <comment>Supercore (a macro sheet&apos;s row)</comment>
+        <translation>Supercore</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <comment>Cards (a macro sheet&apos;s row)</comment>
+        <translation>Carte</translation>
+    </message>
+    <message>
+        <source>Autos</source>
+        <comment>Autos (a macro sheet&apos;s row)</comment>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>C&amp;I large firms</source>
+        <comment>C&amp;I large firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I grandi imprese</translation>
+    </message>
+    <message>
+        <source>C&amp;I small firms</source>
+        <comment>C&amp;I small firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I piccole imprese</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Total (a macro sheet&apos;s row)</comment>
+        <translation>Totale</translation>
+    </message>
+    <message>
+        <source>Natural gas</source>
+        <comment>Natural gas (a macro sheet&apos;s row)</comment>
+        <translation>Gas naturale</translation>
+    </message>
+    <message>
+        <source>Coal</source>
+        <comment>Coal (a macro sheet&apos;s row)</comment>
+        <translation>Carbone</translation>
+    </message>
+    <message>
+        <source>Nuclear</source>
+        <comment>Nuclear (a macro sheet&apos;s row)</comment>
+        <translation>Nucleare</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <comment>Wind (a macro sheet&apos;s row)</comment>
+        <translation>Eolico</translation>
+    </message>
+    <message>
+        <source>Solar</source>
+        <comment>Solar (a macro sheet&apos;s row)</comment>
+        <translation>Solare</translation>
+    </message>
+    <message>
+        <source>Coal spot</source>
+        <comment>Coal spot (a macro sheet&apos;s row)</comment>
+        <translation>Carbone spot</translation>
+    </message>
+    <message>
+        <source>Working gas</source>
+        <comment>Working gas (a macro sheet&apos;s row)</comment>
+        <translation>Gas di lavoro</translation>
+    </message>
+    <message>
+        <source>vs 5Y average</source>
+        <comment>vs 5Y average (a macro sheet&apos;s row)</comment>
+        <translation>vs media 5A</translation>
+    </message>
+    <message>
+        <source>vs last year</source>
+        <comment>vs last year (a macro sheet&apos;s row)</comment>
+        <translation>vs anno scorso</translation>
+    </message>
+    <message>
+        <source>East</source>
+        <comment>East (a macro sheet&apos;s row)</comment>
+        <translation>Est</translation>
+    </message>
+    <message>
+        <source>Midwest</source>
+        <comment>Midwest (a macro sheet&apos;s row)</comment>
+        <translation>Midwest</translation>
+    </message>
+    <message>
+        <source>Mountain</source>
+        <comment>Mountain (a macro sheet&apos;s row)</comment>
+        <translation>Montagne</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <comment>Pacific (a macro sheet&apos;s row)</comment>
+        <translation>Pacifico</translation>
+    </message>
+    <message>
+        <source>South Central</source>
+        <comment>South Central (a macro sheet&apos;s row)</comment>
+        <translation>Centro-sud</translation>
+    </message>
+    <message>
+        <source>Refinery inputs</source>
+        <comment>Refinery inputs (a macro sheet&apos;s row)</comment>
+        <translation>Input raffinerie</translation>
+    </message>
+    <message>
+        <source>Utilization</source>
+        <comment>Utilization (a macro sheet&apos;s row)</comment>
+        <translation>Utilizzo</translation>
+    </message>
+    <message>
+        <source>Crude stocks</source>
+        <comment>Crude stocks (a macro sheet&apos;s row)</comment>
+        <translation>Scorte di greggio</translation>
+    </message>
+    <message>
+        <source>Demand</source>
+        <comment>Demand (a macro sheet&apos;s row)</comment>
+        <translation>Domanda</translation>
+    </message>
+    <message>
+        <source>SOFR volume</source>
+        <comment>SOFR volume (a macro sheet&apos;s row)</comment>
+        <translation>Volume SOFR</translation>
+    </message>
+    <message>
+        <source>Tri-party repo</source>
+        <comment>Tri-party repo (a macro sheet&apos;s row)</comment>
+        <translation>Repo tripartito</translation>
+    </message>
+    <message>
+        <source>GCF repo</source>
+        <comment>GCF repo (a macro sheet&apos;s row)</comment>
+        <translation>Repo GCF</translation>
+    </message>
+    <message>
+        <source>Primary dealer positions</source>
+        <comment>Primary dealer positions (a macro sheet&apos;s row)</comment>
+        <translation>Posizioni dei primary dealer</translation>
+    </message>
+    <message>
+        <source>Fails to deliver</source>
+        <comment>Fails to deliver (a macro sheet&apos;s row)</comment>
+        <translation>Mancate consegne</translation>
+    </message>
+    <message>
+        <source>Bank reserves</source>
+        <comment>Bank reserves (a macro sheet&apos;s row)</comment>
+        <translation>Riserve bancarie</translation>
+    </message>
+    <message>
+        <source>Gross leverage</source>
+        <comment>Gross leverage (a macro sheet&apos;s row)</comment>
+        <translation>Leva lorda</translation>
+    </message>
+    <message>
+        <source>Net leverage</source>
+        <comment>Net leverage (a macro sheet&apos;s row)</comment>
+        <translation>Leva netta</translation>
+    </message>
+    <message>
+        <source>Borrowing</source>
+        <comment>Borrowing (a macro sheet&apos;s row)</comment>
+        <translation>Indebitamento</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity (a macro sheet&apos;s row)</comment>
+        <translation>Azionario</translation>
+    </message>
+    <message>
+        <source>Relative value</source>
+        <comment>Relative value (a macro sheet&apos;s row)</comment>
+        <translation>Valore relativo</translation>
+    </message>
+    <message>
+        <source>Truck tonnage</source>
+        <comment>Truck tonnage (a macro sheet&apos;s row)</comment>
+        <translation>Tonnellaggio camion</translation>
+    </message>
+    <message>
+        <source>Rail carloads</source>
+        <comment>Rail carloads (a macro sheet&apos;s row)</comment>
+        <translation>Carri ferroviari</translation>
+    </message>
+    <message>
+        <source>Cass shipments</source>
+        <comment>Cass shipments (a macro sheet&apos;s row)</comment>
+        <translation>Spedizioni Cass</translation>
+    </message>
+    <message>
+        <source>Goods balance</source>
+        <comment>Goods balance (a macro sheet&apos;s row)</comment>
+        <translation>Bilancia dei beni</translation>
+    </message>
+    <message>
+        <source>Container throughput</source>
+        <comment>Container throughput (a macro sheet&apos;s row)</comment>
+        <translation>Traffico container</translation>
+    </message>
+    <message>
+        <source>Storage fill</source>
+        <comment>Storage fill (a macro sheet&apos;s row)</comment>
+        <translation>Riempimento stoccaggi</translation>
+    </message>
+    <message>
+        <source>Injection</source>
+        <comment>Injection (a macro sheet&apos;s row)</comment>
+        <translation>Iniezione</translation>
+    </message>
+    <message>
+        <source>Withdrawal</source>
+        <comment>Withdrawal (a macro sheet&apos;s row)</comment>
+        <translation>Prelievo</translation>
+    </message>
+    <message>
+        <source>This Friday</source>
+        <comment>This Friday (a macro sheet&apos;s row)</comment>
+        <translation>Questo venerdì</translation>
+    </message>
+    <message>
+        <source>Next Friday</source>
+        <comment>Next Friday (a macro sheet&apos;s row)</comment>
+        <translation>Venerdì prossimo</translation>
+    </message>
+    <message>
+        <source>Front month</source>
+        <comment>Front month (a macro sheet&apos;s row)</comment>
+        <translation>Mese più vicino</translation>
+    </message>
+    <message>
+        <source>Second month</source>
+        <comment>Second month (a macro sheet&apos;s row)</comment>
+        <translation>Secondo mese</translation>
+    </message>
+    <message>
+        <source>Quarter end</source>
+        <comment>Quarter end (a macro sheet&apos;s row)</comment>
+        <translation>Fine trimestre</translation>
+    </message>
+    <message>
+        <source>Deposit facility</source>
+        <comment>Deposit facility (a macro sheet&apos;s row)</comment>
+        <translation>Deposito presso la BCE</translation>
+    </message>
+    <message>
+        <source>Main refinancing</source>
+        <comment>Main refinancing (a macro sheet&apos;s row)</comment>
+        <translation>Rifinanziamento principale</translation>
+    </message>
+    <message>
+        <source>M3 growth</source>
+        <comment>M3 growth (a macro sheet&apos;s row)</comment>
+        <translation>Crescita M3</translation>
+    </message>
+    <message>
+        <source>Loans to firms</source>
+        <comment>Loans to firms (a macro sheet&apos;s row)</comment>
+        <translation>Prestiti alle imprese</translation>
+    </message>
+    <message>
+        <source>Loans to households</source>
+        <comment>Loans to households (a macro sheet&apos;s row)</comment>
+        <translation>Prestiti alle famiglie</translation>
+    </message>
+    <message>
+        <source>Financial stress index</source>
+        <comment>Financial stress index (a macro sheet&apos;s row)</comment>
+        <translation>Indice di stress finanziario</translation>
+    </message>
+    <message>
+        <source>Equity valuation</source>
+        <comment>Equity valuation (a macro sheet&apos;s row)</comment>
+        <translation>Valutazione azionaria</translation>
+    </message>
+    <message>
+        <source>Safe assets</source>
+        <comment>Safe assets (a macro sheet&apos;s row)</comment>
+        <translation>Beni rifugio</translation>
+    </message>
+    <message>
+        <source>Reserves</source>
+        <comment>Reserves (a macro sheet&apos;s row)</comment>
+        <translation>Riserve</translation>
+    </message>
+    <message>
+        <source>Financial conditions</source>
+        <comment>Financial conditions (a macro sheet&apos;s row)</comment>
+        <translation>Condizioni finanziarie</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <comment>4-week (a macro sheet&apos;s row)</comment>
+        <translation>4 settimane</translation>
+    </message>
+    <message>
+        <source>13-week</source>
+        <comment>13-week (a macro sheet&apos;s row)</comment>
+        <translation>13 settimane</translation>
+    </message>
+    <message>
+        <source>26-week</source>
+        <comment>26-week (a macro sheet&apos;s row)</comment>
+        <translation>26 settimane</translation>
+    </message>
+    <message>
+        <source>2-year</source>
+        <comment>2-year (a macro sheet&apos;s row)</comment>
+        <translation>2 anni</translation>
+    </message>
+    <message>
+        <source>5-year</source>
+        <comment>5-year (a macro sheet&apos;s row)</comment>
+        <translation>5 anni</translation>
+    </message>
+    <message>
+        <source>10-year</source>
+        <comment>10-year (a macro sheet&apos;s row)</comment>
+        <translation>10 anni</translation>
+    </message>
+    <message>
+        <source>30-year</source>
+        <comment>30-year (a macro sheet&apos;s row)</comment>
+        <translation>30 anni</translation>
+    </message>
+    <message>
+        <source>Indirect share</source>
+        <comment>Indirect share (a macro sheet&apos;s row)</comment>
+        <translation>Quota indiretta</translation>
+    </message>
+    <message>
+        <source>Dealer share</source>
+        <comment>Dealer share (a macro sheet&apos;s row)</comment>
+        <translation>Quota dei dealer</translation>
+    </message>
+    <message>
+        <source>10Y note</source>
+        <comment>10Y note (a macro sheet&apos;s row)</comment>
+        <translation>Nota 10A</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (a macro sheet&apos;s row)</comment>
+        <translation>Bond</translation>
+    </message>
+    <message>
+        <source>Yen</source>
+        <comment>Yen (a macro sheet&apos;s row)</comment>
+        <translation>Yen</translation>
+    </message>
+    <message>
+        <source>Crude oil</source>
+        <comment>Crude oil (a macro sheet&apos;s row)</comment>
+        <translation>Petrolio greggio</translation>
     </message>
 </context>
 <context>
@@ -38856,6 +39673,35 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>Voce: voce della nave — %1 clip caricata</numerusform>
             <numerusform>Voce: voce della nave — %1 clip caricate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 scad.</numerusform>
+            <numerusform>%1 scad.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 gamba</numerusform>
+            <numerusform>%1 gambe</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 senza OI</numerusform>
+            <numerusform>%1 senza OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 con IV limitata a 5-200%</numerusform>
+            <numerusform>%1 con IV limitata a 5-200%</numerusform>
         </translation>
     </message>
 </context>

@@ -31728,6 +31728,298 @@ covers listed companies — equities only</source>
         <source>EXP</source>
         <translation>予想</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>建玉 %1</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>期近 %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>新規失業保険申請件数</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>中古住宅販売件数</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>FOMC 声明</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>ミシガン大学消費者信頼感</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>小売売上高</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM 製造業</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>求人件数</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>ベージュブック</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>消費者信頼感指数</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>消費者物価指数 (CPI)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>ISM 製造業景況指数</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>生産者物価指数 (PPI)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>非農業部門雇用者数</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>失業率</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>新規失業保険申請</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>CPI 前月比</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>コア CPI 前月比</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>PPI 前月比</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>小売売上高 前月比</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM 製造業</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>鉱工業生産</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>住宅着工件数</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>中古住宅販売件数</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>住宅用不動産</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>商業用不動産</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>クレジットカード</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>その他消費者</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>株価指数</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>金属</translation>
+    </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · 雇用統計 / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>FRB H.15 / 米財務省</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · 消費者物価指数</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>米連邦準備制度</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · 週間天然ガス在庫統計</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · 週間石油統計</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>欧州中央銀行</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>FRB H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>ECB 日次参照レート</translation>
+    </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>原油在庫</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>ガソリン在庫</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>留出油在庫</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>クッシング在庫</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>製油所稼働率</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>天然ガス在庫</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>ヘンリーハブ・スポット</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>サーム・ルール</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>10年-3カ月スプレッド</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>先行指数（6カ月）</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>新規失業保険申請（4週）</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>大型トラック販売</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>景気後退確率（12カ月）</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>MMF 総資産</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>政府系ファンド</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>プライム・ファンド</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>リテール・ファンド</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>機関投資家ファンド</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>7日利回り</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>平均金利</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>利払い / 歳入</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>短期債の比率</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>市中保有債務</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>30年住宅ローン金利</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>15年住宅ローン金利</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>住宅ローン・スプレッド（30年 vs 10年）</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>ケース・シラー指数（20都市）</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>販売価格中央値</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>住宅着工件数</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>建築許可件数</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>新築住宅販売件数</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>在庫月数</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>利払い費（直近12カ月）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33695,6 +33987,531 @@ covers listed companies — equities only</source>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
         <translation type="vanished">在庫</translation>
+    </message>
+    <message>
+        <source>Private payrolls</source>
+        <comment>Private payrolls (a macro sheet&apos;s row)</comment>
+        <translation>民間雇用者数</translation>
+    </message>
+    <message>
+        <source>Manufacturing</source>
+        <comment>Manufacturing (a macro sheet&apos;s row)</comment>
+        <translation>製造業</translation>
+    </message>
+    <message>
+        <source>Government</source>
+        <comment>Government (a macro sheet&apos;s row)</comment>
+        <translation>政府部門</translation>
+    </message>
+    <message>
+        <source>U-3 rate</source>
+        <comment>U-3 rate (a macro sheet&apos;s row)</comment>
+        <translation>U-3 失業率</translation>
+    </message>
+    <message>
+        <source>U-6 rate</source>
+        <comment>U-6 rate (a macro sheet&apos;s row)</comment>
+        <translation>U-6 失業率</translation>
+    </message>
+    <message>
+        <source>Participation rate</source>
+        <comment>Participation rate (a macro sheet&apos;s row)</comment>
+        <translation>労働参加率</translation>
+    </message>
+    <message>
+        <source>Avg hourly earnings</source>
+        <comment>Avg hourly earnings (a macro sheet&apos;s row)</comment>
+        <translation>平均時給</translation>
+    </message>
+    <message>
+        <source>Avg weekly hours</source>
+        <comment>Avg weekly hours (a macro sheet&apos;s row)</comment>
+        <translation>平均週労働時間</translation>
+    </message>
+    <message>
+        <source>Openings</source>
+        <comment>Openings (a macro sheet&apos;s row)</comment>
+        <translation>求人数</translation>
+    </message>
+    <message>
+        <source>Quits rate</source>
+        <comment>Quits rate (a macro sheet&apos;s row)</comment>
+        <translation>自発的離職率</translation>
+    </message>
+    <message>
+        <source>Hires</source>
+        <comment>Hires (a macro sheet&apos;s row)</comment>
+        <translation>採用数</translation>
+    </message>
+    <message>
+        <source>Retail sales</source>
+        <comment>Retail sales (a macro sheet&apos;s row)</comment>
+        <translation>小売売上高</translation>
+    </message>
+    <message>
+        <source>Control group</source>
+        <comment>Control group (a macro sheet&apos;s row)</comment>
+        <translation>コントロールグループ</translation>
+    </message>
+    <message>
+        <source>Real PCE</source>
+        <comment>Real PCE (a macro sheet&apos;s row)</comment>
+        <translation>実質 PCE</translation>
+    </message>
+    <message>
+        <source>Real disposable income</source>
+        <comment>Real disposable income (a macro sheet&apos;s row)</comment>
+        <translation>実質可処分所得</translation>
+    </message>
+    <message>
+        <source>Saving rate</source>
+        <comment>Saving rate (a macro sheet&apos;s row)</comment>
+        <translation>貯蓄率</translation>
+    </message>
+    <message>
+        <source>Revolving credit</source>
+        <comment>Revolving credit (a macro sheet&apos;s row)</comment>
+        <translation>リボルビング信用</translation>
+    </message>
+    <message>
+        <source>Auto loans</source>
+        <comment>Auto loans (a macro sheet&apos;s row)</comment>
+        <translation>自動車ローン</translation>
+    </message>
+    <message>
+        <source>UMich sentiment</source>
+        <comment>UMich sentiment (a macro sheet&apos;s row)</comment>
+        <translation>ミシガン大学消費者信頼感</translation>
+    </message>
+    <message>
+        <source>Conference Board confidence</source>
+        <comment>Conference Board confidence (a macro sheet&apos;s row)</comment>
+        <translation>コンファレンスボード消費者信頼感</translation>
+    </message>
+    <message>
+        <source>Ending stocks</source>
+        <comment>Ending stocks (a macro sheet&apos;s row)</comment>
+        <translation>期末在庫</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <comment>Yield (a macro sheet&apos;s row)</comment>
+        <translation>単収</translation>
+    </message>
+    <message>
+        <source>Crush</source>
+        <comment>Crush (a macro sheet&apos;s row)</comment>
+        <translation>圧搾量</translation>
+    </message>
+    <message>
+        <source>Fed funds</source>
+        <comment>Fed funds (a macro sheet&apos;s row)</comment>
+        <translation>FF金利</translation>
+    </message>
+    <message>
+        <source>3M bill</source>
+        <comment>3M bill (a macro sheet&apos;s row)</comment>
+        <translation>3カ月物TB</translation>
+    </message>
+    <message>
+        <source>6M bill</source>
+        <comment>6M bill (a macro sheet&apos;s row)</comment>
+        <translation>6カ月物TB</translation>
+    </message>
+    <message>
+        <source>CPI all items</source>
+        <comment>CPI all items (a macro sheet&apos;s row)</comment>
+        <translation>CPI 総合</translation>
+    </message>
+    <message>
+        <source>Core CPI</source>
+        <comment>Core CPI (a macro sheet&apos;s row)</comment>
+        <translation>コア CPI</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <comment>Food (a macro sheet&apos;s row)</comment>
+        <translation>食料</translation>
+    </message>
+    <message>
+        <source>Core goods</source>
+        <comment>Core goods (a macro sheet&apos;s row)</comment>
+        <translation>コア財</translation>
+    </message>
+    <message>
+        <source>Used cars</source>
+        <comment>Used cars (a macro sheet&apos;s row)</comment>
+        <translation>中古車</translation>
+    </message>
+    <message>
+        <source>Shelter</source>
+        <comment>Shelter (a macro sheet&apos;s row)</comment>
+        <translation>住居費</translation>
+    </message>
+    <message>
+        <source>Medical care</source>
+        <comment>Medical care (a macro sheet&apos;s row)</comment>
+        <translation>医療</translation>
+    </message>
+    <message>
+        <source>Transportation</source>
+        <comment>Transportation (a macro sheet&apos;s row)</comment>
+        <translation>輸送</translation>
+    </message>
+    <message>
+        <source>Supercore</source>
+        <comment>Supercore (a macro sheet&apos;s row)</comment>
+        <translation>スーパーコア</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <comment>Cards (a macro sheet&apos;s row)</comment>
+        <translation>カード</translation>
+    </message>
+    <message>
+        <source>Autos</source>
+        <comment>Autos (a macro sheet&apos;s row)</comment>
+        <translation>自動車</translation>
+    </message>
+    <message>
+        <source>C&amp;I large firms</source>
+        <comment>C&amp;I large firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I 大企業</translation>
+    </message>
+    <message>
+        <source>C&amp;I small firms</source>
+        <comment>C&amp;I small firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I 中小企業</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Total (a macro sheet&apos;s row)</comment>
+        <translation>合計</translation>
+    </message>
+    <message>
+        <source>Natural gas</source>
+        <comment>Natural gas (a macro sheet&apos;s row)</comment>
+        <translation>天然ガス</translation>
+    </message>
+    <message>
+        <source>Coal</source>
+        <comment>Coal (a macro sheet&apos;s row)</comment>
+        <translation>石炭</translation>
+    </message>
+    <message>
+        <source>Nuclear</source>
+        <comment>Nuclear (a macro sheet&apos;s row)</comment>
+        <translation>原子力</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <comment>Wind (a macro sheet&apos;s row)</comment>
+        <translation>風力</translation>
+    </message>
+    <message>
+        <source>Solar</source>
+        <comment>Solar (a macro sheet&apos;s row)</comment>
+        <translation>太陽光</translation>
+    </message>
+    <message>
+        <source>Coal spot</source>
+        <comment>Coal spot (a macro sheet&apos;s row)</comment>
+        <translation>石炭スポット</translation>
+    </message>
+    <message>
+        <source>Working gas</source>
+        <comment>Working gas (a macro sheet&apos;s row)</comment>
+        <translation>作業ガス</translation>
+    </message>
+    <message>
+        <source>vs 5Y average</source>
+        <comment>vs 5Y average (a macro sheet&apos;s row)</comment>
+        <translation>5年平均比</translation>
+    </message>
+    <message>
+        <source>vs last year</source>
+        <comment>vs last year (a macro sheet&apos;s row)</comment>
+        <translation>前年比</translation>
+    </message>
+    <message>
+        <source>East</source>
+        <comment>East (a macro sheet&apos;s row)</comment>
+        <translation>東部</translation>
+    </message>
+    <message>
+        <source>Midwest</source>
+        <comment>Midwest (a macro sheet&apos;s row)</comment>
+        <translation>中西部</translation>
+    </message>
+    <message>
+        <source>Mountain</source>
+        <comment>Mountain (a macro sheet&apos;s row)</comment>
+        <translation>山岳部</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <comment>Pacific (a macro sheet&apos;s row)</comment>
+        <translation>太平洋</translation>
+    </message>
+    <message>
+        <source>South Central</source>
+        <comment>South Central (a macro sheet&apos;s row)</comment>
+        <translation>南中部</translation>
+    </message>
+    <message>
+        <source>Refinery inputs</source>
+        <comment>Refinery inputs (a macro sheet&apos;s row)</comment>
+        <translation>製油所投入量</translation>
+    </message>
+    <message>
+        <source>Utilization</source>
+        <comment>Utilization (a macro sheet&apos;s row)</comment>
+        <translation>稼働率</translation>
+    </message>
+    <message>
+        <source>Crude stocks</source>
+        <comment>Crude stocks (a macro sheet&apos;s row)</comment>
+        <translation>原油在庫</translation>
+    </message>
+    <message>
+        <source>Demand</source>
+        <comment>Demand (a macro sheet&apos;s row)</comment>
+        <translation>需要</translation>
+    </message>
+    <message>
+        <source>SOFR volume</source>
+        <comment>SOFR volume (a macro sheet&apos;s row)</comment>
+        <translation>SOFR 取引量</translation>
+    </message>
+    <message>
+        <source>Tri-party repo</source>
+        <comment>Tri-party repo (a macro sheet&apos;s row)</comment>
+        <translation>トライパーティ・レポ</translation>
+    </message>
+    <message>
+        <source>GCF repo</source>
+        <comment>GCF repo (a macro sheet&apos;s row)</comment>
+        <translation>GCF レポ</translation>
+    </message>
+    <message>
+        <source>Primary dealer positions</source>
+        <comment>Primary dealer positions (a macro sheet&apos;s row)</comment>
+        <translation>プライマリーディーラー持ち高</translation>
+    </message>
+    <message>
+        <source>Fails to deliver</source>
+        <comment>Fails to deliver (a macro sheet&apos;s row)</comment>
+        <translation>受渡不履行</translation>
+    </message>
+    <message>
+        <source>Bank reserves</source>
+        <comment>Bank reserves (a macro sheet&apos;s row)</comment>
+        <translation>銀行準備預金</translation>
+    </message>
+    <message>
+        <source>Gross leverage</source>
+        <comment>Gross leverage (a macro sheet&apos;s row)</comment>
+        <translation>グロスレバレッジ</translation>
+    </message>
+    <message>
+        <source>Net leverage</source>
+        <comment>Net leverage (a macro sheet&apos;s row)</comment>
+        <translation>ネットレバレッジ</translation>
+    </message>
+    <message>
+        <source>Borrowing</source>
+        <comment>Borrowing (a macro sheet&apos;s row)</comment>
+        <translation>借入</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity (a macro sheet&apos;s row)</comment>
+        <translation>株式</translation>
+    </message>
+    <message>
+        <source>Relative value</source>
+        <comment>Relative value (a macro sheet&apos;s row)</comment>
+        <translation>レラティブバリュー</translation>
+    </message>
+    <message>
+        <source>Truck tonnage</source>
+        <comment>Truck tonnage (a macro sheet&apos;s row)</comment>
+        <translation>トラック輸送量</translation>
+    </message>
+    <message>
+        <source>Rail carloads</source>
+        <comment>Rail carloads (a macro sheet&apos;s row)</comment>
+        <translation>鉄道貨車積載数</translation>
+    </message>
+    <message>
+        <source>Cass shipments</source>
+        <comment>Cass shipments (a macro sheet&apos;s row)</comment>
+        <translation>Cass 出荷</translation>
+    </message>
+    <message>
+        <source>Goods balance</source>
+        <comment>Goods balance (a macro sheet&apos;s row)</comment>
+        <translation>財収支</translation>
+    </message>
+    <message>
+        <source>Container throughput</source>
+        <comment>Container throughput (a macro sheet&apos;s row)</comment>
+        <translation>コンテナ取扱量</translation>
+    </message>
+    <message>
+        <source>Storage fill</source>
+        <comment>Storage fill (a macro sheet&apos;s row)</comment>
+        <translation>貯蔵率</translation>
+    </message>
+    <message>
+        <source>Injection</source>
+        <comment>Injection (a macro sheet&apos;s row)</comment>
+        <translation>注入</translation>
+    </message>
+    <message>
+        <source>Withdrawal</source>
+        <comment>Withdrawal (a macro sheet&apos;s row)</comment>
+        <translation>払出</translation>
+    </message>
+    <message>
+        <source>This Friday</source>
+        <comment>This Friday (a macro sheet&apos;s row)</comment>
+        <translation>今週金曜</translation>
+    </message>
+    <message>
+        <source>Next Friday</source>
+        <comment>Next Friday (a macro sheet&apos;s row)</comment>
+        <translation>来週金曜</translation>
+    </message>
+    <message>
+        <source>Front month</source>
+        <comment>Front month (a macro sheet&apos;s row)</comment>
+        <translation>期近</translation>
+    </message>
+    <message>
+        <source>Second month</source>
+        <comment>Second month (a macro sheet&apos;s row)</comment>
+        <translation>期先</translation>
+    </message>
+    <message>
+        <source>Quarter end</source>
+        <comment>Quarter end (a macro sheet&apos;s row)</comment>
+        <translation>四半期末</translation>
+    </message>
+    <message>
+        <source>Deposit facility</source>
+        <comment>Deposit facility (a macro sheet&apos;s row)</comment>
+        <translation>預金ファシリティ</translation>
+    </message>
+    <message>
+        <source>Main refinancing</source>
+        <comment>Main refinancing (a macro sheet&apos;s row)</comment>
+        <translation>主要リファイナンス</translation>
+    </message>
+    <message>
+        <source>M3 growth</source>
+        <comment>M3 growth (a macro sheet&apos;s row)</comment>
+        <translation>M3 伸び率</translation>
+    </message>
+    <message>
+        <source>Loans to firms</source>
+        <comment>Loans to firms (a macro sheet&apos;s row)</comment>
+        <translation>企業向け貸出</translation>
+    </message>
+    <message>
+        <source>Loans to households</source>
+        <comment>Loans to households (a macro sheet&apos;s row)</comment>
+        <translation>家計向け貸出</translation>
+    </message>
+    <message>
+        <source>Financial stress index</source>
+        <comment>Financial stress index (a macro sheet&apos;s row)</comment>
+        <translation>金融ストレス指数</translation>
+    </message>
+    <message>
+        <source>Equity valuation</source>
+        <comment>Equity valuation (a macro sheet&apos;s row)</comment>
+        <translation>株式バリュエーション</translation>
+    </message>
+    <message>
+        <source>Safe assets</source>
+        <comment>Safe assets (a macro sheet&apos;s row)</comment>
+        <translation>安全資産</translation>
+    </message>
+    <message>
+        <source>Reserves</source>
+        <comment>Reserves (a macro sheet&apos;s row)</comment>
+        <translation>準備預金</translation>
+    </message>
+    <message>
+        <source>Financial conditions</source>
+        <comment>Financial conditions (a macro sheet&apos;s row)</comment>
+        <translation>金融環境</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <comment>4-week (a macro sheet&apos;s row)</comment>
+        <translation>4週</translation>
+    </message>
+    <message>
+        <source>13-week</source>
+        <comment>13-week (a macro sheet&apos;s row)</comment>
+        <translation>13週</translation>
+    </message>
+    <message>
+        <source>26-week</source>
+        <comment>26-week (a macro sheet&apos;s row)</comment>
+        <translation>26週</translation>
+    </message>
+    <message>
+        <source>2-year</source>
+        <comment>2-year (a macro sheet&apos;s row)</comment>
+        <translation>2年</translation>
+    </message>
+    <message>
+        <source>5-year</source>
+        <comment>5-year (a macro sheet&apos;s row)</comment>
+        <translation>5年</translation>
+    </message>
+    <message>
+        <source>10-year</source>
+        <comment>10-year (a macro sheet&apos;s row)</comment>
+        <translation>10年</translation>
+    </message>
+    <message>
+        <source>30-year</source>
+        <comment>30-year (a macro sheet&apos;s row)</comment>
+        <translation>30年</translation>
+    </message>
+    <message>
+        <source>Indirect share</source>
+        <comment>Indirect share (a macro sheet&apos;s row)</comment>
+        <translation>間接入札比率</translation>
+    </message>
+    <message>
+        <source>Dealer share</source>
+        <comment>Dealer share (a macro sheet&apos;s row)</comment>
+        <translation>ディーラー比率</translation>
+    </message>
+    <message>
+        <source>10Y note</source>
+        <comment>10Y note (a macro sheet&apos;s row)</comment>
+        <translation>10年債</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (a macro sheet&apos;s row)</comment>
+        <translation>長期債</translation>
+    </message>
+    <message>
+        <source>Yen</source>
+        <comment>Yen (a macro sheet&apos;s row)</comment>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>Crude oil</source>
+        <comment>Crude oil (a macro sheet&apos;s row)</comment>
+        <translation>原油</translation>
     </message>
 </context>
 <context>
@@ -38478,6 +39295,31 @@ covers listed companies — equities only</source>
         <comment>Voice: Ship voice — %1 clip loaded</comment>
         <translation>
             <numerusform>音声: 船の音声 — %1 クリップ読み込み済み</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 限月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 レッグ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>建玉なし %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>IV を 5-200% に制限 %1</numerusform>
         </translation>
     </message>
 </context>

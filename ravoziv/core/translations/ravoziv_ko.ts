@@ -31580,6 +31580,298 @@ covers listed companies — equities only</source>
         <source>EXP</source>
         <translation>예상</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>미결제약정 %1</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>근월물 %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>신규 실업수당 청구건수</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>기존주택 판매</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>FOMC 성명</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>미시간대 소비자심리</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>소매판매</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM 제조업</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>구인 건수</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>베이지북</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>소비자신뢰지수</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>소비자물가지수 (CPI)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>ISM 제조업 PMI</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>생산자물가지수 (PPI)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>비농업 고용</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>실업률</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>신규 실업수당 청구</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>CPI 전월비</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>근원 CPI 전월비</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>PPI 전월비</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>소매판매 전월비</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM 제조업</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>산업생산</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>주택착공</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>기존주택 판매</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>주거용 부동산</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>상업용 부동산</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>신용카드</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>기타 소비자</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>주가지수</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>금속</translation>
+    </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · 고용상황 보고서 / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>연준 H.15 / 재무부</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · 소비자물가지수</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>연방준비제도</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · 주간 천연가스 저장 보고서</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · 주간 석유현황 보고서</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>유럽중앙은행</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>연준 H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>ECB 일일 기준환율</translation>
+    </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>원유 재고</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>휘발유 재고</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>정제유 재고</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>쿠싱 재고</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>정유 가동률</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>천연가스 저장량</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>헨리허브 현물</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>삼의 법칙</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>10년-3개월 스프레드</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>선행지수 (6개월)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>신규 실업수당 청구 (4주)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>대형 트럭 판매</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>경기침체 확률 (12개월)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>MMF 총자산</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>정부 펀드</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>프라임 펀드</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>리테일 펀드</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>기관 펀드</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>7일 수익률</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>평균 금리</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>이자 / 세입</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>단기채 비중</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>일반 보유 국가채무</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>30년 모기지 금리</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>15년 모기지 금리</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>모기지 스프레드 (30년-10년)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>케이스-실러 지수 (20개 도시)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>매매가 중위값</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>주택착공</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>건축허가</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>신규주택 판매</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>재고 개월수</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>이자 지출 (TTM)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33547,6 +33839,531 @@ covers listed companies — equities only</source>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
         <translation type="vanished">재고</translation>
+    </message>
+    <message>
+        <source>Private payrolls</source>
+        <comment>Private payrolls (a macro sheet&apos;s row)</comment>
+        <translation>민간 고용</translation>
+    </message>
+    <message>
+        <source>Manufacturing</source>
+        <comment>Manufacturing (a macro sheet&apos;s row)</comment>
+        <translation>제조업</translation>
+    </message>
+    <message>
+        <source>Government</source>
+        <comment>Government (a macro sheet&apos;s row)</comment>
+        <translation>정부</translation>
+    </message>
+    <message>
+        <source>U-3 rate</source>
+        <comment>U-3 rate (a macro sheet&apos;s row)</comment>
+        <translation>U-3 실업률</translation>
+    </message>
+    <message>
+        <source>U-6 rate</source>
+        <comment>U-6 rate (a macro sheet&apos;s row)</comment>
+        <translation>U-6 실업률</translation>
+    </message>
+    <message>
+        <source>Participation rate</source>
+        <comment>Participation rate (a macro sheet&apos;s row)</comment>
+        <translation>경제활동참가율</translation>
+    </message>
+    <message>
+        <source>Avg hourly earnings</source>
+        <comment>Avg hourly earnings (a macro sheet&apos;s row)</comment>
+        <translation>평균 시간당 임금</translation>
+    </message>
+    <message>
+        <source>Avg weekly hours</source>
+        <comment>Avg weekly hours (a macro sheet&apos;s row)</comment>
+        <translation>평균 주당 근로시간</translation>
+    </message>
+    <message>
+        <source>Openings</source>
+        <comment>Openings (a macro sheet&apos;s row)</comment>
+        <translation>구인</translation>
+    </message>
+    <message>
+        <source>Quits rate</source>
+        <comment>Quits rate (a macro sheet&apos;s row)</comment>
+        <translation>자발적 퇴직률</translation>
+    </message>
+    <message>
+        <source>Hires</source>
+        <comment>Hires (a macro sheet&apos;s row)</comment>
+        <translation>채용</translation>
+    </message>
+    <message>
+        <source>Retail sales</source>
+        <comment>Retail sales (a macro sheet&apos;s row)</comment>
+        <translation>소매판매</translation>
+    </message>
+    <message>
+        <source>Control group</source>
+        <comment>Control group (a macro sheet&apos;s row)</comment>
+        <translation>컨트롤 그룹</translation>
+    </message>
+    <message>
+        <source>Real PCE</source>
+        <comment>Real PCE (a macro sheet&apos;s row)</comment>
+        <translation>실질 PCE</translation>
+    </message>
+    <message>
+        <source>Real disposable income</source>
+        <comment>Real disposable income (a macro sheet&apos;s row)</comment>
+        <translation>실질 가처분소득</translation>
+    </message>
+    <message>
+        <source>Saving rate</source>
+        <comment>Saving rate (a macro sheet&apos;s row)</comment>
+        <translation>저축률</translation>
+    </message>
+    <message>
+        <source>Revolving credit</source>
+        <comment>Revolving credit (a macro sheet&apos;s row)</comment>
+        <translation>리볼빙 신용</translation>
+    </message>
+    <message>
+        <source>Auto loans</source>
+        <comment>Auto loans (a macro sheet&apos;s row)</comment>
+        <translation>자동차 대출</translation>
+    </message>
+    <message>
+        <source>UMich sentiment</source>
+        <comment>UMich sentiment (a macro sheet&apos;s row)</comment>
+        <translation>미시간대 소비자심리</translation>
+    </message>
+    <message>
+        <source>Conference Board confidence</source>
+        <comment>Conference Board confidence (a macro sheet&apos;s row)</comment>
+        <translation>컨퍼런스보드 소비자신뢰</translation>
+    </message>
+    <message>
+        <source>Ending stocks</source>
+        <comment>Ending stocks (a macro sheet&apos;s row)</comment>
+        <translation>기말 재고</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <comment>Yield (a macro sheet&apos;s row)</comment>
+        <translation>단수</translation>
+    </message>
+    <message>
+        <source>Crush</source>
+        <comment>Crush (a macro sheet&apos;s row)</comment>
+        <translation>착유량</translation>
+    </message>
+    <message>
+        <source>Fed funds</source>
+        <comment>Fed funds (a macro sheet&apos;s row)</comment>
+        <translation>연방기금금리</translation>
+    </message>
+    <message>
+        <source>3M bill</source>
+        <comment>3M bill (a macro sheet&apos;s row)</comment>
+        <translation>3개월 국채</translation>
+    </message>
+    <message>
+        <source>6M bill</source>
+        <comment>6M bill (a macro sheet&apos;s row)</comment>
+        <translation>6개월 국채</translation>
+    </message>
+    <message>
+        <source>CPI all items</source>
+        <comment>CPI all items (a macro sheet&apos;s row)</comment>
+        <translation>CPI 전체</translation>
+    </message>
+    <message>
+        <source>Core CPI</source>
+        <comment>Core CPI (a macro sheet&apos;s row)</comment>
+        <translation>근원 CPI</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <comment>Food (a macro sheet&apos;s row)</comment>
+        <translation>식품</translation>
+    </message>
+    <message>
+        <source>Core goods</source>
+        <comment>Core goods (a macro sheet&apos;s row)</comment>
+        <translation>근원 상품</translation>
+    </message>
+    <message>
+        <source>Used cars</source>
+        <comment>Used cars (a macro sheet&apos;s row)</comment>
+        <translation>중고차</translation>
+    </message>
+    <message>
+        <source>Shelter</source>
+        <comment>Shelter (a macro sheet&apos;s row)</comment>
+        <translation>주거비</translation>
+    </message>
+    <message>
+        <source>Medical care</source>
+        <comment>Medical care (a macro sheet&apos;s row)</comment>
+        <translation>의료</translation>
+    </message>
+    <message>
+        <source>Transportation</source>
+        <comment>Transportation (a macro sheet&apos;s row)</comment>
+        <translation>교통</translation>
+    </message>
+    <message>
+        <source>Supercore</source>
+        <comment>Supercore (a macro sheet&apos;s row)</comment>
+        <translation>슈퍼코어</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <comment>Cards (a macro sheet&apos;s row)</comment>
+        <translation>카드</translation>
+    </message>
+    <message>
+        <source>Autos</source>
+        <comment>Autos (a macro sheet&apos;s row)</comment>
+        <translation>자동차</translation>
+    </message>
+    <message>
+        <source>C&amp;I large firms</source>
+        <comment>C&amp;I large firms (a macro sheet&apos;s row)</comment>
+        <translation>대기업 C&amp;I</translation>
+    </message>
+    <message>
+        <source>C&amp;I small firms</source>
+        <comment>C&amp;I small firms (a macro sheet&apos;s row)</comment>
+        <translation>중소기업 C&amp;I</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Total (a macro sheet&apos;s row)</comment>
+        <translation>합계</translation>
+    </message>
+    <message>
+        <source>Natural gas</source>
+        <comment>Natural gas (a macro sheet&apos;s row)</comment>
+        <translation>천연가스</translation>
+    </message>
+    <message>
+        <source>Coal</source>
+        <comment>Coal (a macro sheet&apos;s row)</comment>
+        <translation>석탄</translation>
+    </message>
+    <message>
+        <source>Nuclear</source>
+        <comment>Nuclear (a macro sheet&apos;s row)</comment>
+        <translation>원자력</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <comment>Wind (a macro sheet&apos;s row)</comment>
+        <translation>풍력</translation>
+    </message>
+    <message>
+        <source>Solar</source>
+        <comment>Solar (a macro sheet&apos;s row)</comment>
+        <translation>태양광</translation>
+    </message>
+    <message>
+        <source>Coal spot</source>
+        <comment>Coal spot (a macro sheet&apos;s row)</comment>
+        <translation>석탄 현물</translation>
+    </message>
+    <message>
+        <source>Working gas</source>
+        <comment>Working gas (a macro sheet&apos;s row)</comment>
+        <translation>가용 가스</translation>
+    </message>
+    <message>
+        <source>vs 5Y average</source>
+        <comment>vs 5Y average (a macro sheet&apos;s row)</comment>
+        <translation>5년 평균 대비</translation>
+    </message>
+    <message>
+        <source>vs last year</source>
+        <comment>vs last year (a macro sheet&apos;s row)</comment>
+        <translation>전년 대비</translation>
+    </message>
+    <message>
+        <source>East</source>
+        <comment>East (a macro sheet&apos;s row)</comment>
+        <translation>동부</translation>
+    </message>
+    <message>
+        <source>Midwest</source>
+        <comment>Midwest (a macro sheet&apos;s row)</comment>
+        <translation>중서부</translation>
+    </message>
+    <message>
+        <source>Mountain</source>
+        <comment>Mountain (a macro sheet&apos;s row)</comment>
+        <translation>산악</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <comment>Pacific (a macro sheet&apos;s row)</comment>
+        <translation>태평양</translation>
+    </message>
+    <message>
+        <source>South Central</source>
+        <comment>South Central (a macro sheet&apos;s row)</comment>
+        <translation>중남부</translation>
+    </message>
+    <message>
+        <source>Refinery inputs</source>
+        <comment>Refinery inputs (a macro sheet&apos;s row)</comment>
+        <translation>정유 투입량</translation>
+    </message>
+    <message>
+        <source>Utilization</source>
+        <comment>Utilization (a macro sheet&apos;s row)</comment>
+        <translation>가동률</translation>
+    </message>
+    <message>
+        <source>Crude stocks</source>
+        <comment>Crude stocks (a macro sheet&apos;s row)</comment>
+        <translation>원유 재고</translation>
+    </message>
+    <message>
+        <source>Demand</source>
+        <comment>Demand (a macro sheet&apos;s row)</comment>
+        <translation>수요</translation>
+    </message>
+    <message>
+        <source>SOFR volume</source>
+        <comment>SOFR volume (a macro sheet&apos;s row)</comment>
+        <translation>SOFR 거래량</translation>
+    </message>
+    <message>
+        <source>Tri-party repo</source>
+        <comment>Tri-party repo (a macro sheet&apos;s row)</comment>
+        <translation>3자 레포</translation>
+    </message>
+    <message>
+        <source>GCF repo</source>
+        <comment>GCF repo (a macro sheet&apos;s row)</comment>
+        <translation>GCF 레포</translation>
+    </message>
+    <message>
+        <source>Primary dealer positions</source>
+        <comment>Primary dealer positions (a macro sheet&apos;s row)</comment>
+        <translation>프라이머리 딜러 포지션</translation>
+    </message>
+    <message>
+        <source>Fails to deliver</source>
+        <comment>Fails to deliver (a macro sheet&apos;s row)</comment>
+        <translation>결제 불이행</translation>
+    </message>
+    <message>
+        <source>Bank reserves</source>
+        <comment>Bank reserves (a macro sheet&apos;s row)</comment>
+        <translation>은행 지준</translation>
+    </message>
+    <message>
+        <source>Gross leverage</source>
+        <comment>Gross leverage (a macro sheet&apos;s row)</comment>
+        <translation>총 레버리지</translation>
+    </message>
+    <message>
+        <source>Net leverage</source>
+        <comment>Net leverage (a macro sheet&apos;s row)</comment>
+        <translation>순 레버리지</translation>
+    </message>
+    <message>
+        <source>Borrowing</source>
+        <comment>Borrowing (a macro sheet&apos;s row)</comment>
+        <translation>차입</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity (a macro sheet&apos;s row)</comment>
+        <translation>주식</translation>
+    </message>
+    <message>
+        <source>Relative value</source>
+        <comment>Relative value (a macro sheet&apos;s row)</comment>
+        <translation>상대가치</translation>
+    </message>
+    <message>
+        <source>Truck tonnage</source>
+        <comment>Truck tonnage (a macro sheet&apos;s row)</comment>
+        <translation>트럭 운송량</translation>
+    </message>
+    <message>
+        <source>Rail carloads</source>
+        <comment>Rail carloads (a macro sheet&apos;s row)</comment>
+        <translation>철도 화차 적재량</translation>
+    </message>
+    <message>
+        <source>Cass shipments</source>
+        <comment>Cass shipments (a macro sheet&apos;s row)</comment>
+        <translation>Cass 출하량</translation>
+    </message>
+    <message>
+        <source>Goods balance</source>
+        <comment>Goods balance (a macro sheet&apos;s row)</comment>
+        <translation>상품수지</translation>
+    </message>
+    <message>
+        <source>Container throughput</source>
+        <comment>Container throughput (a macro sheet&apos;s row)</comment>
+        <translation>컨테이너 처리량</translation>
+    </message>
+    <message>
+        <source>Storage fill</source>
+        <comment>Storage fill (a macro sheet&apos;s row)</comment>
+        <translation>저장률</translation>
+    </message>
+    <message>
+        <source>Injection</source>
+        <comment>Injection (a macro sheet&apos;s row)</comment>
+        <translation>주입</translation>
+    </message>
+    <message>
+        <source>Withdrawal</source>
+        <comment>Withdrawal (a macro sheet&apos;s row)</comment>
+        <translation>인출</translation>
+    </message>
+    <message>
+        <source>This Friday</source>
+        <comment>This Friday (a macro sheet&apos;s row)</comment>
+        <translation>이번 주 금요일</translation>
+    </message>
+    <message>
+        <source>Next Friday</source>
+        <comment>Next Friday (a macro sheet&apos;s row)</comment>
+        <translation>다음 주 금요일</translation>
+    </message>
+    <message>
+        <source>Front month</source>
+        <comment>Front month (a macro sheet&apos;s row)</comment>
+        <translation>근월물</translation>
+    </message>
+    <message>
+        <source>Second month</source>
+        <comment>Second month (a macro sheet&apos;s row)</comment>
+        <translation>차월물</translation>
+    </message>
+    <message>
+        <source>Quarter end</source>
+        <comment>Quarter end (a macro sheet&apos;s row)</comment>
+        <translation>분기 말</translation>
+    </message>
+    <message>
+        <source>Deposit facility</source>
+        <comment>Deposit facility (a macro sheet&apos;s row)</comment>
+        <translation>예금 금리</translation>
+    </message>
+    <message>
+        <source>Main refinancing</source>
+        <comment>Main refinancing (a macro sheet&apos;s row)</comment>
+        <translation>주요 재융자</translation>
+    </message>
+    <message>
+        <source>M3 growth</source>
+        <comment>M3 growth (a macro sheet&apos;s row)</comment>
+        <translation>M3 증가율</translation>
+    </message>
+    <message>
+        <source>Loans to firms</source>
+        <comment>Loans to firms (a macro sheet&apos;s row)</comment>
+        <translation>기업 대출</translation>
+    </message>
+    <message>
+        <source>Loans to households</source>
+        <comment>Loans to households (a macro sheet&apos;s row)</comment>
+        <translation>가계 대출</translation>
+    </message>
+    <message>
+        <source>Financial stress index</source>
+        <comment>Financial stress index (a macro sheet&apos;s row)</comment>
+        <translation>금융 스트레스 지수</translation>
+    </message>
+    <message>
+        <source>Equity valuation</source>
+        <comment>Equity valuation (a macro sheet&apos;s row)</comment>
+        <translation>주식 밸류에이션</translation>
+    </message>
+    <message>
+        <source>Safe assets</source>
+        <comment>Safe assets (a macro sheet&apos;s row)</comment>
+        <translation>안전자산</translation>
+    </message>
+    <message>
+        <source>Reserves</source>
+        <comment>Reserves (a macro sheet&apos;s row)</comment>
+        <translation>지급준비금</translation>
+    </message>
+    <message>
+        <source>Financial conditions</source>
+        <comment>Financial conditions (a macro sheet&apos;s row)</comment>
+        <translation>금융 여건</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <comment>4-week (a macro sheet&apos;s row)</comment>
+        <translation>4주</translation>
+    </message>
+    <message>
+        <source>13-week</source>
+        <comment>13-week (a macro sheet&apos;s row)</comment>
+        <translation>13주</translation>
+    </message>
+    <message>
+        <source>26-week</source>
+        <comment>26-week (a macro sheet&apos;s row)</comment>
+        <translation>26주</translation>
+    </message>
+    <message>
+        <source>2-year</source>
+        <comment>2-year (a macro sheet&apos;s row)</comment>
+        <translation>2년</translation>
+    </message>
+    <message>
+        <source>5-year</source>
+        <comment>5-year (a macro sheet&apos;s row)</comment>
+        <translation>5년</translation>
+    </message>
+    <message>
+        <source>10-year</source>
+        <comment>10-year (a macro sheet&apos;s row)</comment>
+        <translation>10년</translation>
+    </message>
+    <message>
+        <source>30-year</source>
+        <comment>30-year (a macro sheet&apos;s row)</comment>
+        <translation>30년</translation>
+    </message>
+    <message>
+        <source>Indirect share</source>
+        <comment>Indirect share (a macro sheet&apos;s row)</comment>
+        <translation>간접 입찰 비중</translation>
+    </message>
+    <message>
+        <source>Dealer share</source>
+        <comment>Dealer share (a macro sheet&apos;s row)</comment>
+        <translation>딜러 비중</translation>
+    </message>
+    <message>
+        <source>10Y note</source>
+        <comment>10Y note (a macro sheet&apos;s row)</comment>
+        <translation>10년물 국채</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (a macro sheet&apos;s row)</comment>
+        <translation>장기채</translation>
+    </message>
+    <message>
+        <source>Yen</source>
+        <comment>Yen (a macro sheet&apos;s row)</comment>
+        <translation>엔</translation>
+    </message>
+    <message>
+        <source>Crude oil</source>
+        <comment>Crude oil (a macro sheet&apos;s row)</comment>
+        <translation>원유</translation>
     </message>
 </context>
 <context>
@@ -38314,6 +39131,31 @@ covers listed companies — equities only</source>
         <comment>Voice: Ship voice — %1 clip loaded</comment>
         <translation>
             <numerusform>음성: 함선 음성 — 클립 %1개 로드됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>만기 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>레그 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>미결제약정 없음 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>IV 5-200% 제한 %1개</numerusform>
         </translation>
     </message>
 </context>

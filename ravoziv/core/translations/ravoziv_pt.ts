@@ -31749,6 +31749,298 @@ cobre empresas listadas — apenas ações</translation>
         <source>EXP</source>
         <translation>ESPERADO</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>%1 OI</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>1º venc. %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>Pedidos iniciais de seguro-desemprego</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>Vendas de casas usadas</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>Comunicado do FOMC</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>Sentimento do consumidor de Michigan</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>Vendas no varejo</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM industrial</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>Vagas de emprego</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>Livro Bege</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>Confiança do consumidor</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>Índice de Preços ao Consumidor (IPC)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>PMI industrial ISM</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>Índice de Preços ao Produtor (IPP)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>Payroll não agrícola</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>Taxa de desemprego</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>Pedidos iniciais</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>IPC m/m</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>IPC núcleo m/m</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>IPP m/m</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>Vendas no varejo m/m</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM industrial</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>Produção industrial</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>Construção de moradias</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>Vendas de casas usadas</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>Imóveis residenciais</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>Imóveis comerciais</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>Cartões de crédito</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>Outros consumo</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>Índices de ações</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Metais</translation>
+    </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · Relatório de emprego / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>Federal Reserve H.15 / Tesouro</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · Índice de Preços ao Consumidor</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>Federal Reserve</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · Relatório semanal de armazenamento de gás natural</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · Relatório semanal sobre o petróleo</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>Banco Central Europeu</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>Federal Reserve H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>Taxas de referência diárias do BCE</translation>
+    </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>Estoques de petróleo</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>Estoques de gasolina</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>Estoques de destilados</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>Estoques em Cushing</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>Utilização das refinarias</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>Estoques de gás natural</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub spot</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>Regra de Sahm</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>Spread 10A-3M</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>Índice antecedente (6M)</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>Pedidos iniciais (4 sem.)</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>Vendas de caminhões pesados</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>Probabilidade de recessão (12M)</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>Ativos totais de fundos DI</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>Fundos de governo</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>Fundos prime</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>Fundos de varejo</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>Fundos institucionais</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>Rendimento de 7 dias</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>Taxa de juros média</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>Juros / receitas</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>Participação das letras na dívida</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>Dívida em poder do público</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>Hipoteca de 30 anos</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>Hipoteca de 15 anos</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>Spread hipotecário (30A vs 10A)</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>Índice Case-Shiller (20 cidades)</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>Preço de venda mediano</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>Construção de moradias</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>Licenças de construção</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>Vendas de casas novas</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>Meses de oferta</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>Despesas com juros (12M)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33716,6 +34008,531 @@ cobre empresas listadas — apenas ações</translation>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
         <translation type="vanished">Estoques</translation>
+    </message>
+    <message>
+        <source>Private payrolls</source>
+        <comment>Private payrolls (a macro sheet&apos;s row)</comment>
+        <translation>Payroll privado</translation>
+    </message>
+    <message>
+        <source>Manufacturing</source>
+        <comment>Manufacturing (a macro sheet&apos;s row)</comment>
+        <translation>Indústria</translation>
+    </message>
+    <message>
+        <source>Government</source>
+        <comment>Government (a macro sheet&apos;s row)</comment>
+        <translation>Governo</translation>
+    </message>
+    <message>
+        <source>U-3 rate</source>
+        <comment>U-3 rate (a macro sheet&apos;s row)</comment>
+        <translation>Taxa U-3</translation>
+    </message>
+    <message>
+        <source>U-6 rate</source>
+        <comment>U-6 rate (a macro sheet&apos;s row)</comment>
+        <translation>Taxa U-6</translation>
+    </message>
+    <message>
+        <source>Participation rate</source>
+        <comment>Participation rate (a macro sheet&apos;s row)</comment>
+        <translation>Taxa de participação</translation>
+    </message>
+    <message>
+        <source>Avg hourly earnings</source>
+        <comment>Avg hourly earnings (a macro sheet&apos;s row)</comment>
+        <translation>Salário médio por hora</translation>
+    </message>
+    <message>
+        <source>Avg weekly hours</source>
+        <comment>Avg weekly hours (a macro sheet&apos;s row)</comment>
+        <translation>Horas semanais médias</translation>
+    </message>
+    <message>
+        <source>Openings</source>
+        <comment>Openings (a macro sheet&apos;s row)</comment>
+        <translation>Vagas</translation>
+    </message>
+    <message>
+        <source>Quits rate</source>
+        <comment>Quits rate (a macro sheet&apos;s row)</comment>
+        <translation>Taxa de demissões voluntárias</translation>
+    </message>
+    <message>
+        <source>Hires</source>
+        <comment>Hires (a macro sheet&apos;s row)</comment>
+        <translation>Contratações</translation>
+    </message>
+    <message>
+        <source>Retail sales</source>
+        <comment>Retail sales (a macro sheet&apos;s row)</comment>
+        <translation>Vendas no varejo</translation>
+    </message>
+    <message>
+        <source>Control group</source>
+        <comment>Control group (a macro sheet&apos;s row)</comment>
+        <translation>Grupo de controle</translation>
+    </message>
+    <message>
+        <source>Real PCE</source>
+        <comment>Real PCE (a macro sheet&apos;s row)</comment>
+        <translation>PCE real</translation>
+    </message>
+    <message>
+        <source>Real disposable income</source>
+        <comment>Real disposable income (a macro sheet&apos;s row)</comment>
+        <translation>Renda disponível real</translation>
+    </message>
+    <message>
+        <source>Saving rate</source>
+        <comment>Saving rate (a macro sheet&apos;s row)</comment>
+        <translation>Taxa de poupança</translation>
+    </message>
+    <message>
+        <source>Revolving credit</source>
+        <comment>Revolving credit (a macro sheet&apos;s row)</comment>
+        <translation>Crédito rotativo</translation>
+    </message>
+    <message>
+        <source>Auto loans</source>
+        <comment>Auto loans (a macro sheet&apos;s row)</comment>
+        <translation>Financiamento de veículos</translation>
+    </message>
+    <message>
+        <source>UMich sentiment</source>
+        <comment>UMich sentiment (a macro sheet&apos;s row)</comment>
+        <translation>Sentimento UMich</translation>
+    </message>
+    <message>
+        <source>Conference Board confidence</source>
+        <comment>Conference Board confidence (a macro sheet&apos;s row)</comment>
+        <translation>Confiança do Conference Board</translation>
+    </message>
+    <message>
+        <source>Ending stocks</source>
+        <comment>Ending stocks (a macro sheet&apos;s row)</comment>
+        <translation>Estoques finais</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <comment>Yield (a macro sheet&apos;s row)</comment>
+        <translation>Produtividade</translation>
+    </message>
+    <message>
+        <source>Crush</source>
+        <comment>Crush (a macro sheet&apos;s row)</comment>
+        <translation>Esmagamento</translation>
+    </message>
+    <message>
+        <source>Fed funds</source>
+        <comment>Fed funds (a macro sheet&apos;s row)</comment>
+        <translation>Fed funds</translation>
+    </message>
+    <message>
+        <source>3M bill</source>
+        <comment>3M bill (a macro sheet&apos;s row)</comment>
+        <translation>Letra de 3M</translation>
+    </message>
+    <message>
+        <source>6M bill</source>
+        <comment>6M bill (a macro sheet&apos;s row)</comment>
+        <translation>Letra de 6M</translation>
+    </message>
+    <message>
+        <source>CPI all items</source>
+        <comment>CPI all items (a macro sheet&apos;s row)</comment>
+        <translation>IPC cheio</translation>
+    </message>
+    <message>
+        <source>Core CPI</source>
+        <comment>Core CPI (a macro sheet&apos;s row)</comment>
+        <translation>IPC núcleo</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <comment>Food (a macro sheet&apos;s row)</comment>
+        <translation>Alimentos</translation>
+    </message>
+    <message>
+        <source>Core goods</source>
+        <comment>Core goods (a macro sheet&apos;s row)</comment>
+        <translation>Bens núcleo</translation>
+    </message>
+    <message>
+        <source>Used cars</source>
+        <comment>Used cars (a macro sheet&apos;s row)</comment>
+        <translation>Carros usados</translation>
+    </message>
+    <message>
+        <source>Shelter</source>
+        <comment>Shelter (a macro sheet&apos;s row)</comment>
+        <translation>Habitação</translation>
+    </message>
+    <message>
+        <source>Medical care</source>
+        <comment>Medical care (a macro sheet&apos;s row)</comment>
+        <translation>Assistência médica</translation>
+    </message>
+    <message>
+        <source>Transportation</source>
+        <comment>Transportation (a macro sheet&apos;s row)</comment>
+        <translation>Transporte</translation>
+    </message>
+    <message>
+        <source>Supercore</source>
+        <comment>Supercore (a macro sheet&apos;s row)</comment>
+        <translation>Supercore</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <comment>Cards (a macro sheet&apos;s row)</comment>
+        <translation>Cartões</translation>
+    </message>
+    <message>
+        <source>Autos</source>
+        <comment>Autos (a macro sheet&apos;s row)</comment>
+        <translation>Veículos</translation>
+    </message>
+    <message>
+        <source>C&amp;I large firms</source>
+        <comment>C&amp;I large firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I grandes empresas</translation>
+    </message>
+    <message>
+        <source>C&amp;I small firms</source>
+        <comment>C&amp;I small firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I pequenas empresas</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Total (a macro sheet&apos;s row)</comment>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Natural gas</source>
+        <comment>Natural gas (a macro sheet&apos;s row)</comment>
+        <translation>Gás natural</translation>
+    </message>
+    <message>
+        <source>Coal</source>
+        <comment>Coal (a macro sheet&apos;s row)</comment>
+        <translation>Carvão</translation>
+    </message>
+    <message>
+        <source>Nuclear</source>
+        <comment>Nuclear (a macro sheet&apos;s row)</comment>
+        <translation>Nuclear</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <comment>Wind (a macro sheet&apos;s row)</comment>
+        <translation>Eólica</translation>
+    </message>
+    <message>
+        <source>Solar</source>
+        <comment>Solar (a macro sheet&apos;s row)</comment>
+        <translation>Solar</translation>
+    </message>
+    <message>
+        <source>Coal spot</source>
+        <comment>Coal spot (a macro sheet&apos;s row)</comment>
+        <translation>Carvão spot</translation>
+    </message>
+    <message>
+        <source>Working gas</source>
+        <comment>Working gas (a macro sheet&apos;s row)</comment>
+        <translation>Gás de trabalho</translation>
+    </message>
+    <message>
+        <source>vs 5Y average</source>
+        <comment>vs 5Y average (a macro sheet&apos;s row)</comment>
+        <translation>vs média 5A</translation>
+    </message>
+    <message>
+        <source>vs last year</source>
+        <comment>vs last year (a macro sheet&apos;s row)</comment>
+        <translation>vs ano anterior</translation>
+    </message>
+    <message>
+        <source>East</source>
+        <comment>East (a macro sheet&apos;s row)</comment>
+        <translation>Leste</translation>
+    </message>
+    <message>
+        <source>Midwest</source>
+        <comment>Midwest (a macro sheet&apos;s row)</comment>
+        <translation>Meio-Oeste</translation>
+    </message>
+    <message>
+        <source>Mountain</source>
+        <comment>Mountain (a macro sheet&apos;s row)</comment>
+        <translation>Montanhas</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <comment>Pacific (a macro sheet&apos;s row)</comment>
+        <translation>Pacífico</translation>
+    </message>
+    <message>
+        <source>South Central</source>
+        <comment>South Central (a macro sheet&apos;s row)</comment>
+        <translation>Centro-Sul</translation>
+    </message>
+    <message>
+        <source>Refinery inputs</source>
+        <comment>Refinery inputs (a macro sheet&apos;s row)</comment>
+        <translation>Carga das refinarias</translation>
+    </message>
+    <message>
+        <source>Utilization</source>
+        <comment>Utilization (a macro sheet&apos;s row)</comment>
+        <translation>Utilização</translation>
+    </message>
+    <message>
+        <source>Crude stocks</source>
+        <comment>Crude stocks (a macro sheet&apos;s row)</comment>
+        <translation>Estoques de petróleo</translation>
+    </message>
+    <message>
+        <source>Demand</source>
+        <comment>Demand (a macro sheet&apos;s row)</comment>
+        <translation>Demanda</translation>
+    </message>
+    <message>
+        <source>SOFR volume</source>
+        <comment>SOFR volume (a macro sheet&apos;s row)</comment>
+        <translation>Volume SOFR</translation>
+    </message>
+    <message>
+        <source>Tri-party repo</source>
+        <comment>Tri-party repo (a macro sheet&apos;s row)</comment>
+        <translation>Repo tripartite</translation>
+    </message>
+    <message>
+        <source>GCF repo</source>
+        <comment>GCF repo (a macro sheet&apos;s row)</comment>
+        <translation>Repo GCF</translation>
+    </message>
+    <message>
+        <source>Primary dealer positions</source>
+        <comment>Primary dealer positions (a macro sheet&apos;s row)</comment>
+        <translation>Posições dos dealers primários</translation>
+    </message>
+    <message>
+        <source>Fails to deliver</source>
+        <comment>Fails to deliver (a macro sheet&apos;s row)</comment>
+        <translation>Falhas de entrega</translation>
+    </message>
+    <message>
+        <source>Bank reserves</source>
+        <comment>Bank reserves (a macro sheet&apos;s row)</comment>
+        <translation>Reservas bancárias</translation>
+    </message>
+    <message>
+        <source>Gross leverage</source>
+        <comment>Gross leverage (a macro sheet&apos;s row)</comment>
+        <translation>Alavancagem bruta</translation>
+    </message>
+    <message>
+        <source>Net leverage</source>
+        <comment>Net leverage (a macro sheet&apos;s row)</comment>
+        <translation>Alavancagem líquida</translation>
+    </message>
+    <message>
+        <source>Borrowing</source>
+        <comment>Borrowing (a macro sheet&apos;s row)</comment>
+        <translation>Endividamento</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity (a macro sheet&apos;s row)</comment>
+        <translation>Ações</translation>
+    </message>
+    <message>
+        <source>Relative value</source>
+        <comment>Relative value (a macro sheet&apos;s row)</comment>
+        <translation>Valor relativo</translation>
+    </message>
+    <message>
+        <source>Truck tonnage</source>
+        <comment>Truck tonnage (a macro sheet&apos;s row)</comment>
+        <translation>Tonelagem rodoviária</translation>
+    </message>
+    <message>
+        <source>Rail carloads</source>
+        <comment>Rail carloads (a macro sheet&apos;s row)</comment>
+        <translation>Carregamentos ferroviários</translation>
+    </message>
+    <message>
+        <source>Cass shipments</source>
+        <comment>Cass shipments (a macro sheet&apos;s row)</comment>
+        <translation>Remessas Cass</translation>
+    </message>
+    <message>
+        <source>Goods balance</source>
+        <comment>Goods balance (a macro sheet&apos;s row)</comment>
+        <translation>Balança de bens</translation>
+    </message>
+    <message>
+        <source>Container throughput</source>
+        <comment>Container throughput (a macro sheet&apos;s row)</comment>
+        <translation>Movimentação de contêineres</translation>
+    </message>
+    <message>
+        <source>Storage fill</source>
+        <comment>Storage fill (a macro sheet&apos;s row)</comment>
+        <translation>Nível de armazenamento</translation>
+    </message>
+    <message>
+        <source>Injection</source>
+        <comment>Injection (a macro sheet&apos;s row)</comment>
+        <translation>Injeção</translation>
+    </message>
+    <message>
+        <source>Withdrawal</source>
+        <comment>Withdrawal (a macro sheet&apos;s row)</comment>
+        <translation>Retirada</translation>
+    </message>
+    <message>
+        <source>This Friday</source>
+        <comment>This Friday (a macro sheet&apos;s row)</comment>
+        <translation>Esta sexta</translation>
+    </message>
+    <message>
+        <source>Next Friday</source>
+        <comment>Next Friday (a macro sheet&apos;s row)</comment>
+        <translation>Próxima sexta</translation>
+    </message>
+    <message>
+        <source>Front month</source>
+        <comment>Front month (a macro sheet&apos;s row)</comment>
+        <translation>Mês mais próximo</translation>
+    </message>
+    <message>
+        <source>Second month</source>
+        <comment>Second month (a macro sheet&apos;s row)</comment>
+        <translation>Segundo mês</translation>
+    </message>
+    <message>
+        <source>Quarter end</source>
+        <comment>Quarter end (a macro sheet&apos;s row)</comment>
+        <translation>Fim do trimestre</translation>
+    </message>
+    <message>
+        <source>Deposit facility</source>
+        <comment>Deposit facility (a macro sheet&apos;s row)</comment>
+        <translation>Facilidade de depósito</translation>
+    </message>
+    <message>
+        <source>Main refinancing</source>
+        <comment>Main refinancing (a macro sheet&apos;s row)</comment>
+        <translation>Refinanciamento principal</translation>
+    </message>
+    <message>
+        <source>M3 growth</source>
+        <comment>M3 growth (a macro sheet&apos;s row)</comment>
+        <translation>Crescimento M3</translation>
+    </message>
+    <message>
+        <source>Loans to firms</source>
+        <comment>Loans to firms (a macro sheet&apos;s row)</comment>
+        <translation>Empréstimos a empresas</translation>
+    </message>
+    <message>
+        <source>Loans to households</source>
+        <comment>Loans to households (a macro sheet&apos;s row)</comment>
+        <translation>Empréstimos às famílias</translation>
+    </message>
+    <message>
+        <source>Financial stress index</source>
+        <comment>Financial stress index (a macro sheet&apos;s row)</comment>
+        <translation>Índice de estresse financeiro</translation>
+    </message>
+    <message>
+        <source>Equity valuation</source>
+        <comment>Equity valuation (a macro sheet&apos;s row)</comment>
+        <translation>Valuação de ações</translation>
+    </message>
+    <message>
+        <source>Safe assets</source>
+        <comment>Safe assets (a macro sheet&apos;s row)</comment>
+        <translation>Ativos seguros</translation>
+    </message>
+    <message>
+        <source>Reserves</source>
+        <comment>Reserves (a macro sheet&apos;s row)</comment>
+        <translation>Reservas</translation>
+    </message>
+    <message>
+        <source>Financial conditions</source>
+        <comment>Financial conditions (a macro sheet&apos;s row)</comment>
+        <translation>Condições financeiras</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <comment>4-week (a macro sheet&apos;s row)</comment>
+        <translation>4 semanas</translation>
+    </message>
+    <message>
+        <source>13-week</source>
+        <comment>13-week (a macro sheet&apos;s row)</comment>
+        <translation>13 semanas</translation>
+    </message>
+    <message>
+        <source>26-week</source>
+        <comment>26-week (a macro sheet&apos;s row)</comment>
+        <translation>26 semanas</translation>
+    </message>
+    <message>
+        <source>2-year</source>
+        <comment>2-year (a macro sheet&apos;s row)</comment>
+        <translation>2 anos</translation>
+    </message>
+    <message>
+        <source>5-year</source>
+        <comment>5-year (a macro sheet&apos;s row)</comment>
+        <translation>5 anos</translation>
+    </message>
+    <message>
+        <source>10-year</source>
+        <comment>10-year (a macro sheet&apos;s row)</comment>
+        <translation>10 anos</translation>
+    </message>
+    <message>
+        <source>30-year</source>
+        <comment>30-year (a macro sheet&apos;s row)</comment>
+        <translation>30 anos</translation>
+    </message>
+    <message>
+        <source>Indirect share</source>
+        <comment>Indirect share (a macro sheet&apos;s row)</comment>
+        <translation>Participação indireta</translation>
+    </message>
+    <message>
+        <source>Dealer share</source>
+        <comment>Dealer share (a macro sheet&apos;s row)</comment>
+        <translation>Participação dos dealers</translation>
+    </message>
+    <message>
+        <source>10Y note</source>
+        <comment>10Y note (a macro sheet&apos;s row)</comment>
+        <translation>Nota de 10A</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (a macro sheet&apos;s row)</comment>
+        <translation>Bond</translation>
+    </message>
+    <message>
+        <source>Yen</source>
+        <comment>Yen (a macro sheet&apos;s row)</comment>
+        <translation>Iene</translation>
+    </message>
+    <message>
+        <source>Crude oil</source>
+        <comment>Crude oil (a macro sheet&apos;s row)</comment>
+        <translation>Petróleo bruto</translation>
     </message>
 </context>
 <context>
@@ -38871,6 +39688,35 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 stop de proteção ativo - o trailing exige exatamente um</numerusform>
             <numerusform>%1 stops de proteção ativos - o trailing exige exatamente um</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 venc.</numerusform>
+            <numerusform>%1 venc.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 perna</numerusform>
+            <numerusform>%1 pernas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 sem OI</numerusform>
+            <numerusform>%1 sem OI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 com IV limitada a 5-200%</numerusform>
+            <numerusform>%1 com IV limitada a 5-200%</numerusform>
         </translation>
     </message>
 </context>

@@ -31584,6 +31584,298 @@ covers listed companies — equities only</source>
         <source>EXP</source>
         <translation>预期</translation>
     </message>
+    <message>
+        <source>%1 OI</source>
+        <translation>持仓量 %1</translation>
+    </message>
+    <message>
+        <source>front %1</source>
+        <translation>近月 %1</translation>
+    </message>
+    <message>
+        <source>Initial Jobless Claims</source>
+        <translation>初请失业金人数</translation>
+    </message>
+    <message>
+        <source>Existing Home Sales</source>
+        <translation>成屋销售</translation>
+    </message>
+    <message>
+        <source>FOMC Statement</source>
+        <translation>FOMC 声明</translation>
+    </message>
+    <message>
+        <source>Michigan Sentiment</source>
+        <translation>密歇根大学消费者信心</translation>
+    </message>
+    <message>
+        <source>Retail Sales</source>
+        <translation>零售销售</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing</source>
+        <translation>ISM 制造业</translation>
+    </message>
+    <message>
+        <source>Job Openings</source>
+        <translation>职位空缺</translation>
+    </message>
+    <message>
+        <source>Beige Book</source>
+        <translation>褐皮书</translation>
+    </message>
+    <message>
+        <source>Consumer Confidence</source>
+        <translation>消费者信心</translation>
+    </message>
+    <message>
+        <source>Consumer Price Index (CPI)</source>
+        <translation>消费者物价指数 (CPI)</translation>
+    </message>
+    <message>
+        <source>ISM Manufacturing PMI</source>
+        <translation>ISM 制造业 PMI</translation>
+    </message>
+    <message>
+        <source>Producer Price Index (PPI)</source>
+        <translation>生产者物价指数 (PPI)</translation>
+    </message>
+    <message>
+        <source>Nonfarm payrolls</source>
+        <translation>非农就业</translation>
+    </message>
+    <message>
+        <source>Unemployment rate</source>
+        <translation>失业率</translation>
+    </message>
+    <message>
+        <source>Initial claims</source>
+        <translation>初请失业金</translation>
+    </message>
+    <message>
+        <source>CPI m/m</source>
+        <translation>CPI 月率</translation>
+    </message>
+    <message>
+        <source>Core CPI m/m</source>
+        <translation>核心 CPI 月率</translation>
+    </message>
+    <message>
+        <source>PPI m/m</source>
+        <translation>PPI 月率</translation>
+    </message>
+    <message>
+        <source>Retail sales m/m</source>
+        <translation>零售销售月率</translation>
+    </message>
+    <message>
+        <source>ISM manufacturing</source>
+        <translation>ISM 制造业</translation>
+    </message>
+    <message>
+        <source>Industrial production</source>
+        <translation>工业生产</translation>
+    </message>
+    <message>
+        <source>Housing starts</source>
+        <translation>新屋开工</translation>
+    </message>
+    <message>
+        <source>Existing home sales</source>
+        <translation>成屋销售</translation>
+    </message>
+    <message>
+        <source>Residential real estate</source>
+        <translation>住宅房地产</translation>
+    </message>
+    <message>
+        <source>Commercial real estate</source>
+        <translation>商业房地产</translation>
+    </message>
+    <message>
+        <source>Credit cards</source>
+        <translation>信用卡</translation>
+    </message>
+    <message>
+        <source>Other consumer</source>
+        <translation>其他消费贷款</translation>
+    </message>
+    <message>
+        <source>Equity index</source>
+        <translation>股指</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>金属</translation>
+    </message>
+    <message>
+        <source>BLS · Employment Situation / JOLTS</source>
+        <translation>BLS · 就业形势报告 / JOLTS</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.15 / Treasury</source>
+        <translation>美联储 H.15 / 美国财政部</translation>
+    </message>
+    <message>
+        <source>BLS · Consumer Price Index</source>
+        <translation>BLS · 消费者物价指数</translation>
+    </message>
+    <message>
+        <source>Federal Reserve</source>
+        <translation>美联储</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Natural Gas Storage Report</source>
+        <translation>EIA · 每周天然气库存报告</translation>
+    </message>
+    <message>
+        <source>EIA · Weekly Petroleum Status Report</source>
+        <translation>EIA · 每周石油状况报告</translation>
+    </message>
+    <message>
+        <source>European Central Bank</source>
+        <translation>欧洲央行</translation>
+    </message>
+    <message>
+        <source>Federal Reserve H.4.1 / ICE BofA / CBOE</source>
+        <translation>美联储 H.4.1 / ICE BofA / CBOE</translation>
+    </message>
+    <message>
+        <source>ECB daily reference rates</source>
+        <translation>欧洲央行每日参考汇率</translation>
+    </message>
+    <message>
+        <source>Crude inventories</source>
+        <translation>原油库存</translation>
+    </message>
+    <message>
+        <source>Gasoline inventories</source>
+        <translation>汽油库存</translation>
+    </message>
+    <message>
+        <source>Distillate inventories</source>
+        <translation>馏分油库存</translation>
+    </message>
+    <message>
+        <source>Cushing stocks</source>
+        <translation>库欣库存</translation>
+    </message>
+    <message>
+        <source>Refinery utilization</source>
+        <translation>炼厂开工率</translation>
+    </message>
+    <message>
+        <source>Natural gas storage</source>
+        <translation>天然气库存</translation>
+    </message>
+    <message>
+        <source>Henry Hub spot</source>
+        <translation>Henry Hub 现货</translation>
+    </message>
+    <message>
+        <source>Sahm rule</source>
+        <translation>萨姆规则</translation>
+    </message>
+    <message>
+        <source>10Y-3M spread</source>
+        <translation>10年-3月利差</translation>
+    </message>
+    <message>
+        <source>Leading index (6M)</source>
+        <translation>领先指数（6个月）</translation>
+    </message>
+    <message>
+        <source>Initial claims (4wk)</source>
+        <translation>初请失业金（4周）</translation>
+    </message>
+    <message>
+        <source>Heavy truck sales</source>
+        <translation>重卡销量</translation>
+    </message>
+    <message>
+        <source>Recession probability (12M)</source>
+        <translation>衰退概率（12个月）</translation>
+    </message>
+    <message>
+        <source>Total MMF assets</source>
+        <translation>货币基金总资产</translation>
+    </message>
+    <message>
+        <source>Government funds</source>
+        <translation>政府型基金</translation>
+    </message>
+    <message>
+        <source>Prime funds</source>
+        <translation>优质基金</translation>
+    </message>
+    <message>
+        <source>Retail funds</source>
+        <translation>零售基金</translation>
+    </message>
+    <message>
+        <source>Institutional funds</source>
+        <translation>机构基金</translation>
+    </message>
+    <message>
+        <source>7-day yield</source>
+        <translation>7日收益率</translation>
+    </message>
+    <message>
+        <source>Average interest rate</source>
+        <translation>平均利率</translation>
+    </message>
+    <message>
+        <source>Interest / receipts</source>
+        <translation>利息 / 收入</translation>
+    </message>
+    <message>
+        <source>Bills share of debt</source>
+        <translation>短期国债占比</translation>
+    </message>
+    <message>
+        <source>Debt held by the public</source>
+        <translation>公众持有债务</translation>
+    </message>
+    <message>
+        <source>30Y Mortgage Rate</source>
+        <translation>30年期房贷利率</translation>
+    </message>
+    <message>
+        <source>15Y Mortgage Rate</source>
+        <translation>15年期房贷利率</translation>
+    </message>
+    <message>
+        <source>Mortgage Spread (30Y vs 10Y)</source>
+        <translation>房贷利差（30年 vs 10年）</translation>
+    </message>
+    <message>
+        <source>Case-Shiller Index (20-city)</source>
+        <translation>凯斯-席勒指数（20城）</translation>
+    </message>
+    <message>
+        <source>Median Sale Price</source>
+        <translation>销售价格中位数</translation>
+    </message>
+    <message>
+        <source>Housing Starts</source>
+        <translation>新屋开工</translation>
+    </message>
+    <message>
+        <source>Building Permits</source>
+        <translation>营建许可</translation>
+    </message>
+    <message>
+        <source>New Home Sales</source>
+        <translation>新屋销售</translation>
+    </message>
+    <message>
+        <source>Months&apos; Supply</source>
+        <translation>库存月数</translation>
+    </message>
+    <message>
+        <source>Interest outlays (TTM)</source>
+        <translation>利息支出（过去12个月）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -33551,6 +33843,531 @@ covers listed companies — equities only</source>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
         <translation type="vanished">库存</translation>
+    </message>
+    <message>
+        <source>Private payrolls</source>
+        <comment>Private payrolls (a macro sheet&apos;s row)</comment>
+        <translation>私营部门就业</translation>
+    </message>
+    <message>
+        <source>Manufacturing</source>
+        <comment>Manufacturing (a macro sheet&apos;s row)</comment>
+        <translation>制造业</translation>
+    </message>
+    <message>
+        <source>Government</source>
+        <comment>Government (a macro sheet&apos;s row)</comment>
+        <translation>政府部门</translation>
+    </message>
+    <message>
+        <source>U-3 rate</source>
+        <comment>U-3 rate (a macro sheet&apos;s row)</comment>
+        <translation>U-3 失业率</translation>
+    </message>
+    <message>
+        <source>U-6 rate</source>
+        <comment>U-6 rate (a macro sheet&apos;s row)</comment>
+        <translation>U-6 失业率</translation>
+    </message>
+    <message>
+        <source>Participation rate</source>
+        <comment>Participation rate (a macro sheet&apos;s row)</comment>
+        <translation>劳动参与率</translation>
+    </message>
+    <message>
+        <source>Avg hourly earnings</source>
+        <comment>Avg hourly earnings (a macro sheet&apos;s row)</comment>
+        <translation>平均时薪</translation>
+    </message>
+    <message>
+        <source>Avg weekly hours</source>
+        <comment>Avg weekly hours (a macro sheet&apos;s row)</comment>
+        <translation>平均每周工时</translation>
+    </message>
+    <message>
+        <source>Openings</source>
+        <comment>Openings (a macro sheet&apos;s row)</comment>
+        <translation>职位空缺</translation>
+    </message>
+    <message>
+        <source>Quits rate</source>
+        <comment>Quits rate (a macro sheet&apos;s row)</comment>
+        <translation>离职率</translation>
+    </message>
+    <message>
+        <source>Hires</source>
+        <comment>Hires (a macro sheet&apos;s row)</comment>
+        <translation>招聘人数</translation>
+    </message>
+    <message>
+        <source>Retail sales</source>
+        <comment>Retail sales (a macro sheet&apos;s row)</comment>
+        <translation>零售销售</translation>
+    </message>
+    <message>
+        <source>Control group</source>
+        <comment>Control group (a macro sheet&apos;s row)</comment>
+        <translation>核心零售</translation>
+    </message>
+    <message>
+        <source>Real PCE</source>
+        <comment>Real PCE (a macro sheet&apos;s row)</comment>
+        <translation>实际 PCE</translation>
+    </message>
+    <message>
+        <source>Real disposable income</source>
+        <comment>Real disposable income (a macro sheet&apos;s row)</comment>
+        <translation>实际可支配收入</translation>
+    </message>
+    <message>
+        <source>Saving rate</source>
+        <comment>Saving rate (a macro sheet&apos;s row)</comment>
+        <translation>储蓄率</translation>
+    </message>
+    <message>
+        <source>Revolving credit</source>
+        <comment>Revolving credit (a macro sheet&apos;s row)</comment>
+        <translation>循环信贷</translation>
+    </message>
+    <message>
+        <source>Auto loans</source>
+        <comment>Auto loans (a macro sheet&apos;s row)</comment>
+        <translation>汽车贷款</translation>
+    </message>
+    <message>
+        <source>UMich sentiment</source>
+        <comment>UMich sentiment (a macro sheet&apos;s row)</comment>
+        <translation>密歇根大学信心</translation>
+    </message>
+    <message>
+        <source>Conference Board confidence</source>
+        <comment>Conference Board confidence (a macro sheet&apos;s row)</comment>
+        <translation>世界大型企业联合会信心</translation>
+    </message>
+    <message>
+        <source>Ending stocks</source>
+        <comment>Ending stocks (a macro sheet&apos;s row)</comment>
+        <translation>期末库存</translation>
+    </message>
+    <message>
+        <source>Yield</source>
+        <comment>Yield (a macro sheet&apos;s row)</comment>
+        <translation>单产</translation>
+    </message>
+    <message>
+        <source>Crush</source>
+        <comment>Crush (a macro sheet&apos;s row)</comment>
+        <translation>压榨量</translation>
+    </message>
+    <message>
+        <source>Fed funds</source>
+        <comment>Fed funds (a macro sheet&apos;s row)</comment>
+        <translation>联邦基金利率</translation>
+    </message>
+    <message>
+        <source>3M bill</source>
+        <comment>3M bill (a macro sheet&apos;s row)</comment>
+        <translation>3个月国库券</translation>
+    </message>
+    <message>
+        <source>6M bill</source>
+        <comment>6M bill (a macro sheet&apos;s row)</comment>
+        <translation>6个月国库券</translation>
+    </message>
+    <message>
+        <source>CPI all items</source>
+        <comment>CPI all items (a macro sheet&apos;s row)</comment>
+        <translation>CPI 总指数</translation>
+    </message>
+    <message>
+        <source>Core CPI</source>
+        <comment>Core CPI (a macro sheet&apos;s row)</comment>
+        <translation>核心 CPI</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <comment>Food (a macro sheet&apos;s row)</comment>
+        <translation>食品</translation>
+    </message>
+    <message>
+        <source>Core goods</source>
+        <comment>Core goods (a macro sheet&apos;s row)</comment>
+        <translation>核心商品</translation>
+    </message>
+    <message>
+        <source>Used cars</source>
+        <comment>Used cars (a macro sheet&apos;s row)</comment>
+        <translation>二手车</translation>
+    </message>
+    <message>
+        <source>Shelter</source>
+        <comment>Shelter (a macro sheet&apos;s row)</comment>
+        <translation>住房</translation>
+    </message>
+    <message>
+        <source>Medical care</source>
+        <comment>Medical care (a macro sheet&apos;s row)</comment>
+        <translation>医疗保健</translation>
+    </message>
+    <message>
+        <source>Transportation</source>
+        <comment>Transportation (a macro sheet&apos;s row)</comment>
+        <translation>交通运输</translation>
+    </message>
+    <message>
+        <source>Supercore</source>
+        <comment>Supercore (a macro sheet&apos;s row)</comment>
+        <translation>超级核心</translation>
+    </message>
+    <message>
+        <source>Cards</source>
+        <comment>Cards (a macro sheet&apos;s row)</comment>
+        <translation>信用卡</translation>
+    </message>
+    <message>
+        <source>Autos</source>
+        <comment>Autos (a macro sheet&apos;s row)</comment>
+        <translation>汽车</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <comment>Total (a macro sheet&apos;s row)</comment>
+        <translation>合计</translation>
+    </message>
+    <message>
+        <source>Natural gas</source>
+        <comment>Natural gas (a macro sheet&apos;s row)</comment>
+        <translation>天然气</translation>
+    </message>
+    <message>
+        <source>Coal</source>
+        <comment>Coal (a macro sheet&apos;s row)</comment>
+        <translation>煤炭</translation>
+    </message>
+    <message>
+        <source>Nuclear</source>
+        <comment>Nuclear (a macro sheet&apos;s row)</comment>
+        <translation>核电</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <comment>Wind (a macro sheet&apos;s row)</comment>
+        <translation>风电</translation>
+    </message>
+    <message>
+        <source>Solar</source>
+        <comment>Solar (a macro sheet&apos;s row)</comment>
+        <translation>太阳能</translation>
+    </message>
+    <message>
+        <source>Coal spot</source>
+        <comment>Coal spot (a macro sheet&apos;s row)</comment>
+        <translation>煤炭现货</translation>
+    </message>
+    <message>
+        <source>Working gas</source>
+        <comment>Working gas (a macro sheet&apos;s row)</comment>
+        <translation>工作气量</translation>
+    </message>
+    <message>
+        <source>vs 5Y average</source>
+        <comment>vs 5Y average (a macro sheet&apos;s row)</comment>
+        <translation>较5年均值</translation>
+    </message>
+    <message>
+        <source>vs last year</source>
+        <comment>vs last year (a macro sheet&apos;s row)</comment>
+        <translation>较去年</translation>
+    </message>
+    <message>
+        <source>East</source>
+        <comment>East (a macro sheet&apos;s row)</comment>
+        <translation>东部</translation>
+    </message>
+    <message>
+        <source>Midwest</source>
+        <comment>Midwest (a macro sheet&apos;s row)</comment>
+        <translation>中西部</translation>
+    </message>
+    <message>
+        <source>Mountain</source>
+        <comment>Mountain (a macro sheet&apos;s row)</comment>
+        <translation>山地</translation>
+    </message>
+    <message>
+        <source>Pacific</source>
+        <comment>Pacific (a macro sheet&apos;s row)</comment>
+        <translation>太平洋</translation>
+    </message>
+    <message>
+        <source>South Central</source>
+        <comment>South Central (a macro sheet&apos;s row)</comment>
+        <translation>中南部</translation>
+    </message>
+    <message>
+        <source>Refinery inputs</source>
+        <comment>Refinery inputs (a macro sheet&apos;s row)</comment>
+        <translation>炼厂投入</translation>
+    </message>
+    <message>
+        <source>Utilization</source>
+        <comment>Utilization (a macro sheet&apos;s row)</comment>
+        <translation>开工率</translation>
+    </message>
+    <message>
+        <source>Crude stocks</source>
+        <comment>Crude stocks (a macro sheet&apos;s row)</comment>
+        <translation>原油库存</translation>
+    </message>
+    <message>
+        <source>Demand</source>
+        <comment>Demand (a macro sheet&apos;s row)</comment>
+        <translation>需求</translation>
+    </message>
+    <message>
+        <source>SOFR volume</source>
+        <comment>SOFR volume (a macro sheet&apos;s row)</comment>
+        <translation>SOFR 成交量</translation>
+    </message>
+    <message>
+        <source>Tri-party repo</source>
+        <comment>Tri-party repo (a macro sheet&apos;s row)</comment>
+        <translation>三方回购</translation>
+    </message>
+    <message>
+        <source>GCF repo</source>
+        <comment>GCF repo (a macro sheet&apos;s row)</comment>
+        <translation>GCF 回购</translation>
+    </message>
+    <message>
+        <source>Primary dealer positions</source>
+        <comment>Primary dealer positions (a macro sheet&apos;s row)</comment>
+        <translation>一级交易商头寸</translation>
+    </message>
+    <message>
+        <source>Fails to deliver</source>
+        <comment>Fails to deliver (a macro sheet&apos;s row)</comment>
+        <translation>未能交付</translation>
+    </message>
+    <message>
+        <source>Bank reserves</source>
+        <comment>Bank reserves (a macro sheet&apos;s row)</comment>
+        <translation>银行准备金</translation>
+    </message>
+    <message>
+        <source>Gross leverage</source>
+        <comment>Gross leverage (a macro sheet&apos;s row)</comment>
+        <translation>总杠杆</translation>
+    </message>
+    <message>
+        <source>Net leverage</source>
+        <comment>Net leverage (a macro sheet&apos;s row)</comment>
+        <translation>净杠杆</translation>
+    </message>
+    <message>
+        <source>Borrowing</source>
+        <comment>Borrowing (a macro sheet&apos;s row)</comment>
+        <translation>借款</translation>
+    </message>
+    <message>
+        <source>Equity</source>
+        <comment>Equity (a macro sheet&apos;s row)</comment>
+        <translation>股票</translation>
+    </message>
+    <message>
+        <source>Relative value</source>
+        <comment>Relative value (a macro sheet&apos;s row)</comment>
+        <translation>相对价值</translation>
+    </message>
+    <message>
+        <source>Truck tonnage</source>
+        <comment>Truck tonnage (a macro sheet&apos;s row)</comment>
+        <translation>卡车吨位</translation>
+    </message>
+    <message>
+        <source>Rail carloads</source>
+        <comment>Rail carloads (a macro sheet&apos;s row)</comment>
+        <translation>铁路货运车次</translation>
+    </message>
+    <message>
+        <source>Cass shipments</source>
+        <comment>Cass shipments (a macro sheet&apos;s row)</comment>
+        <translation>Cass 货运量</translation>
+    </message>
+    <message>
+        <source>Goods balance</source>
+        <comment>Goods balance (a macro sheet&apos;s row)</comment>
+        <translation>商品贸易差额</translation>
+    </message>
+    <message>
+        <source>Container throughput</source>
+        <comment>Container throughput (a macro sheet&apos;s row)</comment>
+        <translation>集装箱吞吐量</translation>
+    </message>
+    <message>
+        <source>Storage fill</source>
+        <comment>Storage fill (a macro sheet&apos;s row)</comment>
+        <translation>储气率</translation>
+    </message>
+    <message>
+        <source>Injection</source>
+        <comment>Injection (a macro sheet&apos;s row)</comment>
+        <translation>注入量</translation>
+    </message>
+    <message>
+        <source>Withdrawal</source>
+        <comment>Withdrawal (a macro sheet&apos;s row)</comment>
+        <translation>采出量</translation>
+    </message>
+    <message>
+        <source>This Friday</source>
+        <comment>This Friday (a macro sheet&apos;s row)</comment>
+        <translation>本周五</translation>
+    </message>
+    <message>
+        <source>Next Friday</source>
+        <comment>Next Friday (a macro sheet&apos;s row)</comment>
+        <translation>下周五</translation>
+    </message>
+    <message>
+        <source>Front month</source>
+        <comment>Front month (a macro sheet&apos;s row)</comment>
+        <translation>近月</translation>
+    </message>
+    <message>
+        <source>Second month</source>
+        <comment>Second month (a macro sheet&apos;s row)</comment>
+        <translation>次月</translation>
+    </message>
+    <message>
+        <source>Quarter end</source>
+        <comment>Quarter end (a macro sheet&apos;s row)</comment>
+        <translation>季末</translation>
+    </message>
+    <message>
+        <source>Deposit facility</source>
+        <comment>Deposit facility (a macro sheet&apos;s row)</comment>
+        <translation>存款便利利率</translation>
+    </message>
+    <message>
+        <source>Main refinancing</source>
+        <comment>Main refinancing (a macro sheet&apos;s row)</comment>
+        <translation>主要再融资利率</translation>
+    </message>
+    <message>
+        <source>M3 growth</source>
+        <comment>M3 growth (a macro sheet&apos;s row)</comment>
+        <translation>M3 增速</translation>
+    </message>
+    <message>
+        <source>Loans to firms</source>
+        <comment>Loans to firms (a macro sheet&apos;s row)</comment>
+        <translation>企业贷款</translation>
+    </message>
+    <message>
+        <source>Loans to households</source>
+        <comment>Loans to households (a macro sheet&apos;s row)</comment>
+        <translation>住户贷款</translation>
+    </message>
+    <message>
+        <source>Financial stress index</source>
+        <comment>Financial stress index (a macro sheet&apos;s row)</comment>
+        <translation>金融压力指数</translation>
+    </message>
+    <message>
+        <source>Equity valuation</source>
+        <comment>Equity valuation (a macro sheet&apos;s row)</comment>
+        <translation>股票估值</translation>
+    </message>
+    <message>
+        <source>Safe assets</source>
+        <comment>Safe assets (a macro sheet&apos;s row)</comment>
+        <translation>避险资产</translation>
+    </message>
+    <message>
+        <source>Reserves</source>
+        <comment>Reserves (a macro sheet&apos;s row)</comment>
+        <translation>准备金</translation>
+    </message>
+    <message>
+        <source>Financial conditions</source>
+        <comment>Financial conditions (a macro sheet&apos;s row)</comment>
+        <translation>金融状况</translation>
+    </message>
+    <message>
+        <source>4-week</source>
+        <comment>4-week (a macro sheet&apos;s row)</comment>
+        <translation>4周</translation>
+    </message>
+    <message>
+        <source>13-week</source>
+        <comment>13-week (a macro sheet&apos;s row)</comment>
+        <translation>13周</translation>
+    </message>
+    <message>
+        <source>26-week</source>
+        <comment>26-week (a macro sheet&apos;s row)</comment>
+        <translation>26周</translation>
+    </message>
+    <message>
+        <source>2-year</source>
+        <comment>2-year (a macro sheet&apos;s row)</comment>
+        <translation>2年期</translation>
+    </message>
+    <message>
+        <source>5-year</source>
+        <comment>5-year (a macro sheet&apos;s row)</comment>
+        <translation>5年期</translation>
+    </message>
+    <message>
+        <source>10-year</source>
+        <comment>10-year (a macro sheet&apos;s row)</comment>
+        <translation>10年期</translation>
+    </message>
+    <message>
+        <source>30-year</source>
+        <comment>30-year (a macro sheet&apos;s row)</comment>
+        <translation>30年期</translation>
+    </message>
+    <message>
+        <source>Indirect share</source>
+        <comment>Indirect share (a macro sheet&apos;s row)</comment>
+        <translation>间接投标占比</translation>
+    </message>
+    <message>
+        <source>Dealer share</source>
+        <comment>Dealer share (a macro sheet&apos;s row)</comment>
+        <translation>交易商占比</translation>
+    </message>
+    <message>
+        <source>10Y note</source>
+        <comment>10Y note (a macro sheet&apos;s row)</comment>
+        <translation>10年期国债</translation>
+    </message>
+    <message>
+        <source>Bond</source>
+        <comment>Bond (a macro sheet&apos;s row)</comment>
+        <translation>长期国债</translation>
+    </message>
+    <message>
+        <source>Yen</source>
+        <comment>Yen (a macro sheet&apos;s row)</comment>
+        <translation>日元</translation>
+    </message>
+    <message>
+        <source>Crude oil</source>
+        <comment>Crude oil (a macro sheet&apos;s row)</comment>
+        <translation>原油</translation>
+    </message>
+    <message>
+        <source>C&amp;I large firms</source>
+        <comment>C&amp;I large firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I 大型企业</translation>
+    </message>
+    <message>
+        <source>C&amp;I small firms</source>
+        <comment>C&amp;I small firms (a macro sheet&apos;s row)</comment>
+        <translation>C&amp;I 小型企业</translation>
     </message>
 </context>
 <context>
@@ -38318,6 +39135,31 @@ covers listed companies — equities only</source>
         <comment>Voice: Ship voice — %1 clip loaded</comment>
         <translation>
             <numerusform>语音: 飞船语音 — 已加载 %1 个片段</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 exp</source>
+        <translation>
+            <numerusform>%1 个到期日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 legs</source>
+        <comment>%1 leg</comment>
+        <translation>
+            <numerusform>%1 条期权腿</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-OI</source>
+        <translation>
+            <numerusform>%1 个无持仓量</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IV-clamped to 5-200%</source>
+        <translation>
+            <numerusform>%1 个 IV 限定于 5-200%</numerusform>
         </translation>
     </message>
 </context>

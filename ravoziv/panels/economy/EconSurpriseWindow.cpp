@@ -147,7 +147,8 @@ void EconSurpriseWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
-        p.drawText(cell(16, y, c.releaseRight, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), row.label);
+        p.drawText(cell(16, y, c.releaseRight, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   trShown(row.label));
         p.drawText(cell(c.actualLeft, y, c.actualRight, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    row.actualPresent ? numtext::asprintf("%.2f", row.actual) + row.units : pulse::dash());
         p.setPen(kTextMuted);
@@ -169,7 +170,7 @@ void EconSurpriseWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextMuted);
     p.drawText(cell(12, H - 14, R - 12, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                m_biggestBeat.isEmpty() ? tr_("actual vs trailing-mean expectation")
-                                       : tr_("top beat %1").arg(m_biggestBeat));
+                                       : tr_("top beat %1").arg(trShown(m_biggestBeat)));
     p.setFont(base);
 }
 

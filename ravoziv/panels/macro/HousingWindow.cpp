@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/macro/macro.h"
@@ -191,7 +192,8 @@ void HousingWindow::paintEvent(QPaintEvent*) {
             }
             p.setFont(labelFont);
             p.setPen(kTextMuted);
-            p.drawText(cell(14, y, R - 204, y + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), m.label);
+            p.drawText(cell(14, y, R - 204, y + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                       trShown(m.label));
             if (m.changeValid)
                 side.paintTurned(p, QRect(QPoint(R - 199, y + 3), QPoint(R - 110, y + 13)), [&](const QRect& bar) {
                     dense::divergingBar(

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/macro/macro.h"
@@ -109,7 +110,7 @@ void MetricsPanelWindow::paintEvent(QPaintEvent*) {
                         now);
         p.setFont(font);
         p.setPen(kAccent);
-        p.drawText(cell(14, y, R - 222, y + 16), left, m.label);
+        p.drawText(cell(14, y, R - 222, y + 16), left, trShown(m.label));
         p.setLayoutDirection(Qt::LeftToRight);
         p.setFont(bold);
         p.setPen(m.level == QLatin1String("warn")    ? kAccent

@@ -256,20 +256,20 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
                      n < strikeCount ? trCount("showing %1 of %2 strike", "showing %1 of %2 strikes", strikeCount)
                                            .arg(QString::number(n), QString::number(strikeCount))
                                      : trCountArg("%1 strike", "%1 strikes", strikeCount),
-                     QStringLiteral("%1 exp").arg(L.expiriesUsed),
-                     QStringLiteral("%1 OI").arg(dense::fmtCompactCount(L.totalOi))};
+                     trCountArg("%1 exp", "%1 exp", L.expiriesUsed),
+                     tr_("%1 OI").arg(dense::fmtCompactCount(L.totalOi))};
     p.setFont(body);
     p.setPen(kTextMuted);
     p.drawText(cell(12, W - 13, t + 39, t + 50), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                deribitJoined(info, body, W - 24));
     QStringList detail;
     if (!L.frontExpiry.isEmpty())
-        detail.append(QStringLiteral("front %1").arg(L.frontExpiry));
-    detail.append(QStringLiteral("%1 legs").arg(L.legs));
+        detail.append(tr_("front %1").arg(L.frontExpiry));
+    detail.append(trCountArg("%1 leg", "%1 legs", L.legs));
     if (L.noOiLegs > 0)
-        detail.append(QStringLiteral("%1 no-OI").arg(L.noOiLegs));
+        detail.append(trCountArg("%1 no-OI", "%1 no-OI", L.noOiLegs));
     if (L.clampedIvLegs > 0)
-        detail.append(QStringLiteral("%1 IV-clamped to 5-200%").arg(L.clampedIvLegs));
+        detail.append(trCountArg("%1 IV-clamped to 5-200%", "%1 IV-clamped to 5-200%", L.clampedIvLegs));
     p.setPen(kTextDimmed);
     p.drawText(cell(12, W - 13, t + 53, t + 64), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                deribitJoined(detail, body, W - 24));

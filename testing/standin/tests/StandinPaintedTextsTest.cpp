@@ -3,17 +3,29 @@
 // the lookup must find its row. What a source scan misses (a constant painted straight, a
 // status compared and shown as English, a text composed before its lookup) fails here. Each key
 // is shot by a terminal of its own: a text that misses its row is noted once per process, so two
-// panels sharing a terminal could not each say which texts were theirs.
+// panels sharing a terminal could not each say which texts were theirs. The names the stand-in's
+// services send (releases, categories, sheet rows) and the sheets' sources are checked against
+// the rows of every language without a shot: the lookups that show them record no miss.
 #include <gtest/gtest.h>
 
 #include "SanitizerSkips.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include "PanelShotRun.h"
+#include "Sandbox.h"
+#include "StandinDocuments.h"
 #include "StandinPanelShots.h"
+#include "StandinWires.h"
+#include "core/Translation.h"
+#include "panels/CatalogEntries.h"
 
 using namespace quorvane::standin;
 
@@ -98,13 +110,16 @@ struct LocaleShot {
 // the chokepoints' week column and the gas storage title, which kept "7d" and "vs" (ko); the
 // watchlist filter's subtitle, which kept its "AND" (zh); the funding header's average rate, the
 // open-interest heads and the money supply's annualised tile, which kept "APR", "OI" and "3M"
-// beside their own words (ko, zh).
+// beside their own words (ko, zh); the surprise board's release names, the briefing's events
+// and the housing dashboard's readings (ar), the Deribit gamma lines' counts of expiries and legs
+// and the money-fund readings (de).
 const LocaleShot kLocaleShots[] = {
     {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},         {"treasuryAuctions", "ja"},
     {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"},  {"scanner", "ja"},
     {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},         {"tradeIdea", "fr"},
     {"loanDelinquency", "fr"}, {"chokepoints", "ko"},    {"gasStorageTable", "ko"}, {"watchlistFilter", "zh"},
     {"cryptoFunding", "ko"},   {"cryptoOi", "zh"},       {"moneySupply", "zh"},     {"hedgeTape", "zh"},
+    {"econSurprise", "ar"},    {"deribitOptions", "de"}, {"housing", "ar"},         {"mmfMonitor", "de"},
 };
 
 } // namespace
@@ -200,3 +215,129 @@ INSTANTIATE_TEST_SUITE_P(MendedPanels, StandinLookupsInLocale, ::testing::Values
                              name += info.param.locale;
                              return name;
                          });
+
+namespace {
+
+// The names the services send that the panels show through their rows: the calendar's releases
+// (the calendar, the morning packet, the briefing, the chart's release flags), the surprise
+// board's releases, the loan board's categories, the correlation network's groups and the macro
+// lists' and the housing dashboard's readings. The
+// calendar keeps the acronyms it writes (CPI, PPI) as every desk reads them.
+const QStringList kNamesAsSent{QStringLiteral("CPI"), QStringLiteral("PPI")};
+
+QStringList sentNames(const QByteArray& json, const char* array, const char* field) {
+    QStringList names;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json).object().value(QLatin1String(array)).toArray())
+        names << v.toObject().value(QLatin1String(field)).toString();
+    return names;
+}
+
+} // namespace
+
+TEST(StandinSentNames, EveryReleaseAndCategoryTheServicesSendReadsInEveryLanguage) {
+    quorvane::testkit::Sandbox sandbox;
+    const DocumentClock clock{7, QDateTime(QDate(2026, 12, 16), QTime(15, 0), QTimeZone::utc()).toMSecsSinceEpoch()};
+    const struct {
+        const char* document;
+        QStringList names;
+    } sent[] = {
+        {"econ calendar", sentNames(econCalendarJson(clock.nowMs), "events", "name")},
+        {"today's calendar", sentNames(todaysCalendarJson(clock.nowMs), "events", "event")},
+        {"economic surprise", sentNames(economicSurpriseJson(clock), "rows", "label")},
+        {"loan delinquency", sentNames(loanDelinquencyJson(clock), "rows", "label")},
+        {"correlation matrix", sentNames(correlationMatrixJson(clock), "symbols", "group")},
+        {"energy", sentNames(energyMetricsJson(clock), "metrics", "label")},
+        {"recession", sentNames(recessionMetricsJson(clock), "metrics", "label")},
+        {"money market funds", sentNames(mmfMonitorJson(clock), "metrics", "label")},
+        {"federal debt cost", sentNames(federalDebtCostJson(clock), "metrics", "label")},
+        {"housing", sentNames(housingJson(clock), "metrics", "label")},
+    };
+    QStringList untranslated;
+    for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        quorvane::setCurrentLocale(QString::fromLatin1(code));
+        for (const auto& doc : sent) {
+            ASSERT_FALSE(doc.names.isEmpty()) << doc.document << " sent no names";
+            for (const QString& name : doc.names)
+                if (!kNamesAsSent.contains(name) && !quorvane::hasTranslationRow(name))
+                    untranslated
+                        << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(code), name, QLatin1String(doc.document));
+        }
+    }
+    quorvane::setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(untranslated.isEmpty()) << "sent without a row:\n"
+                                        << untranslated.join(QLatin1Char('\n')).toStdString();
+}
+
+// The sheets' footers name their source through its row: a publisher's name or report title
+// reads in the trader's language; a label made only of agency acronyms and registered names
+// stays as the agencies write it.
+TEST(StandinSentNames, EverySheetsSourceReadsInEveryLanguage) {
+    quorvane::testkit::Sandbox sandbox;
+    const QStringList namesAsPublished{QStringLiteral("Census \u00b7 BEA \u00b7 Fed \u00b7 UMich"),
+                                       QStringLiteral("USDA FAS \u00b7 NASS"),
+                                       QStringLiteral("IMF WEO"),
+                                       QStringLiteral("Eurostat"),
+                                       QStringLiteral("EIA \u00b7 FRED"),
+                                       QStringLiteral("EIA"),
+                                       QStringLiteral("NY Fed \u00b7 OFR"),
+                                       QStringLiteral("OFR \u00b7 Form PF"),
+                                       QStringLiteral("BTS \u00b7 BLS \u00b7 FRED"),
+                                       QStringLiteral("GIE AGSI+")};
+    QStringList sources;
+    for (const quorvane::CatalogEntryTexts& e : quorvane::catalogEntries()) {
+        for (const QString& label :
+             {quorvane::bulkSheetFor(e.key).sourceLabel, quorvane::seriesSheetFor(e.bespoke).sourceLabel})
+            if (!label.isEmpty() && !sources.contains(label))
+                sources << label;
+    }
+    ASSERT_GT(sources.size(), namesAsPublished.size());
+    QStringList untranslated;
+    for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        quorvane::setCurrentLocale(QString::fromLatin1(code));
+        for (const QString& source : sources)
+            if (!namesAsPublished.contains(source) && !quorvane::hasTranslationRow(source))
+                untranslated << QStringLiteral("%1: %2").arg(QLatin1String(code), source);
+    }
+    quorvane::setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(untranslated.isEmpty()) << "a sheet's source without a row:\n"
+                                        << untranslated.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every row a bulk sheet's service sends is named in the trader's language: by its row on a
+// sheet ("Stocks" are inventories there), its own row, or a country's. Rates, spreads and
+// contracts that the market names by their codes stay as sent.
+TEST(StandinSentNames, EverySheetRowTheServicesSendReadsInEveryLanguage) {
+    quorvane::testkit::Sandbox sandbox;
+    const QStringList codesAsSent{
+        QStringLiteral("IORB"),      QStringLiteral("2Y"),         QStringLiteral("5Y"),
+        QStringLiteral("10Y"),       QStringLiteral("30Y"),        QStringLiteral("2s10s"),
+        QStringLiteral("3M10Y"),     QStringLiteral("SOFR"),       QStringLiteral("IG OAS"),
+        QStringLiteral("HY OAS"),    QStringLiteral("BBB OAS"),    QStringLiteral("CRE"),
+        QStringLiteral("ON RRP"),    QStringLiteral("EURSTR"),     QStringLiteral("TGA"),
+        QStringLiteral("VIX"),       QStringLiteral("E-mini S&P"), QStringLiteral("E-mini Nasdaq"),
+        QStringLiteral("Henry Hub"), QStringLiteral("EUR/USD")};
+    const DocumentClock clock{7, QDateTime(QDate(2026, 12, 16), QTime(15, 0), QTimeZone::utc()).toMSecsSinceEpoch()};
+    QStringList labels;
+    int sheets = 0;
+    for (const QString& path : macroBulkTablePaths()) {
+        const std::optional<QByteArray> doc = macroDocumentFor(path, clock);
+        if (!doc)
+            continue;
+        ++sheets;
+        for (const QString& label : sentNames(*doc, "rows", "label"))
+            if (!labels.contains(label) && !codesAsSent.contains(label))
+                labels << label;
+    }
+    ASSERT_GT(sheets, 20);
+    QStringList untranslated;
+    for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        quorvane::setCurrentLocale(QString::fromLatin1(code));
+        for (const QString& label : labels)
+            if (!quorvane::hasTranslationRow(label + QStringLiteral(" (a macro sheet's row)")) &&
+                !quorvane::hasTranslationRow(label) && !quorvane::hasTranslationRow(quorvane::countrySenseKey(label)))
+                untranslated << QStringLiteral("%1: %2").arg(QLatin1String(code), label);
+    }
+    quorvane::setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(untranslated.isEmpty()) << "a sheet's row sent without its row:\n"
+                                        << untranslated.join(QLatin1Char('\n')).toStdString();
+}

@@ -753,6 +753,42 @@ TEST_F(MacroSheetInLocale, ASourceDescribedInWordsReadsInTheTradersLanguage) {
 // caption is set smaller or cut ("تواتر", "أعلى 5 سنوات", "vs. 3M"), no painted text is cut by
 // its room or runs into its neighbour, and the AS OF date ("18. Dez.", "١٨ ديسمبر") keeps a
 // clear gap from the range column beside it.
+// The labour sheet's rows as the service names them read whole in Arabic at the width the sheet
+// opens at, in the terminal's own face: a row label is shortened only where a translator could
+// not say it in the column.
+TEST_F(MacroSheetInLocale, TheLabourSheetsRowsReadWholeInArabic) {
+    struct FontGuard {
+        QFont before = QApplication::font();
+        ~FontGuard() { QApplication::setFont(before); }
+    } fontGuard;
+    for (const char* face : {":/fonts/B612Mono-Regular.ttf", ":/fonts/B612Mono-Bold.ttf"})
+        ASSERT_GE(QFontDatabase::addApplicationFont(QLatin1String(face)), 0) << face;
+    QFont terminalFont(QStringLiteral("B612 Mono"), 10);
+    terminalFont.setStyleHint(QFont::Monospace);
+    terminalFont.setFixedPitch(true);
+    QApplication::setFont(terminalFont);
+    setCurrentLocale(QStringLiteral("ar"));
+    const char* const labels[] = {"Nonfarm payrolls",    "Private payrolls", "Manufacturing",      "Government",
+                                  "Avg hourly earnings", "Avg weekly hours", "Participation rate", "Quits rate"};
+    QJsonArray rows;
+    for (const char* label : labels)
+        rows.append(live(3158, {{"label", QLatin1String(label)}, {"group", "PAYROLLS"}, {"mom", 12.0}}));
+    MacroSheetWindow sheet(nullptr, QStringLiteral("US LABOR MARKET"),
+                           QStringLiteral("BLS \u00b7 Employment Situation / JOLTS"),
+                           QStringLiteral("/api/panels/bls-labor-table"));
+    sheet.resize(900, 520);
+    sheet.onFetched(json(QJsonObject{{"rows", rows}}));
+    // Arabic is recorded a run per word; the row reads as the runs joined.
+    const QString painted = captions(&sheet).join(QString());
+    EXPECT_FALSE(painted.contains(QChar(0x2026))) << "a row shortened: " << painted.toStdString();
+    for (const char* label : labels) {
+        const QString shown = trProbe(QLatin1String(label) + QStringLiteral(" (a macro sheet's row)"));
+        ASSERT_FALSE(shown.isEmpty()) << label;
+        EXPECT_TRUE(painted.contains(shown))
+            << label << " is not painted whole as " << shown.toStdString() << ": " << painted.toStdString();
+    }
+}
+
 TEST_F(MacroSheetInLocale, EveryCaptionAndDateKeepsToItsCellInTheLongerLanguages) {
     QJsonArray dates, history;
     for (int m = 0; m < 13; ++m) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "LocaleScope.h"
 #include "OutsidePanelTestKit.h"
@@ -217,6 +218,42 @@ TEST_F(DeribitTest, SettlementAfterFiveMinutesAndACallsOnlyBook) {
     EXPECT_EQ(panel->btc().unreadExpiries, 0) << "a settled expiry is not unread";
     EXPECT_EQ(panel->btc().ladder.status, CryptoGammaLadder::NoLiveExpiry);
     EXPECT_EQ(panel->fetcher()->staleReason(QStringLiteral("BTC"), 300000), QStringLiteral("no expiries in book"));
+}
+
+// The ladder's two count lines (expiries and open interest; the front expiry, legs, legs without
+// open interest and clamped volatilities) read in the trader's language, each count in its form.
+TEST_F(DeribitTest, TheLadderCountsItsExpiriesAndLegsInTheTradersLanguage) {
+    panel->onFetched(QStringLiteral("BTC"), deribitData("deribit-book.json"));
+    const CryptoGammaLadder& L = panel->btc().ladder;
+    ASSERT_EQ(L.status, CryptoGammaLadder::Ready);
+    ASSERT_GT(L.noOiLegs, 0);
+    ASSERT_GT(L.clampedIvLegs, 0);
+    struct LocaleCase {
+        const char* locale;
+        std::vector<QString> shown;
+    };
+    const LocaleCase cases[] = {
+        {"de",
+         {QStringLiteral("%1 Legs").arg(L.legs), QStringLiteral("%1 Verf.").arg(L.expiriesUsed),
+          QStringLiteral("nächster Verf. %1").arg(L.frontExpiry), QStringLiteral("%1 ohne OI").arg(L.noOiLegs)}},
+        {"ja",
+         {QStringLiteral("%1 レッグ").arg(L.legs), QStringLiteral("%1 限月").arg(L.expiriesUsed),
+          QStringLiteral("期近 %1").arg(L.frontExpiry), QStringLiteral("建玉なし %1").arg(L.noOiLegs)}},
+        // Arabic runs are recorded apart from the figures beside them: its words alone.
+        {"ar", {QStringLiteral("عقد"), QStringLiteral("الأقرب"), QStringLiteral("بلا"), QStringLiteral("محصور")}},
+    };
+    const QString english[] = {QStringLiteral(" legs"), QStringLiteral(" exp"), QStringLiteral("front "),
+                               QStringLiteral("no-OI"), QStringLiteral("IV-clamped")};
+    for (const LocaleCase& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        const QString painted = paneltest::paintedTexts(panel.get()).join(QString());
+        for (const QString& text : c.shown)
+            EXPECT_TRUE(painted.contains(text)) << text.toStdString() << " not in " << painted.toStdString();
+        for (const QString& word : english)
+            EXPECT_FALSE(painted.contains(word)) << word.toStdString() << " in " << painted.toStdString();
+    }
+    setCurrentLocale(QStringLiteral("en"));
 }
 
 TEST_F(DeribitTest, EveryStatusPaintsItsMessage) {
