@@ -184,7 +184,7 @@ TEST_F(EconCalendar, ReleaseNamesReadInTheTradersLanguageWhereTheTerminalHasThei
     service.setReply(QStringLiteral("/api/panels/econ-calendar"),
                      testkit::HttpReply::json(events({{today(), QStringLiteral("Nonfarm Payrolls")},
                                                       {today(), QStringLiteral("Industrial Production")},
-                                                      {today(), QStringLiteral("Michigan Sentiment")}})));
+                                                      {today(), QStringLiteral("Richmond Fed Services Index")}})));
     auto w = open();
     ASSERT_EQ(shownRows(*w), 3);
     const i18n_testing::EnglishAfterScope backToEnglish;
@@ -200,6 +200,6 @@ TEST_F(EconCalendar, ReleaseNamesReadInTheTradersLanguageWhereTheTerminalHasThei
             EXPECT_TRUE(shown.contains(own)) << own.toStdString() << " among " << shown.join(u'|').toStdString();
             EXPECT_FALSE(shown.contains(QLatin1String(english))) << english;
         }
-        EXPECT_TRUE(shown.contains(QStringLiteral("Michigan Sentiment"))) << "a name without a row stays the feed's";
+        EXPECT_TRUE(shown.contains(QStringLiteral("Richmond Fed Services Index"))) << "a name without a row stays the feed's";
     }
 }

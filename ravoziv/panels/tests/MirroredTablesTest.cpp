@@ -823,7 +823,7 @@ const TableRow kTables[] = {
          return headless(new MetricsPanelWindow(nullptr, QString(), QStringLiteral("ENERGY INVENTORIES"), 3600000),
                          standin::energyMetricsJson(kClock), &MetricsPanelWindow::metrics,
                          [](const MetricsPanelWindow::Metric& m) {
-                             return std::pair{m.label, m.change};
+                             return std::pair{trShown(m.label), m.change};
                          });
      },
      0, "INDICATORS"},
@@ -831,7 +831,7 @@ const TableRow kTables[] = {
      [](testkit::HttpService&) {
          return headless(new HousingWindow(nullptr), standin::housingJson(kClock), &HousingWindow::metrics,
                          [](const HousingWindow::Metric& m) {
-                             return std::pair{m.label, m.value};
+                             return std::pair{trShown(m.label), m.value};
                          });
      },
      0, "FINANCING"},
