@@ -277,27 +277,8 @@ int PositionsModel::appendRow(PositionRow row) {
 bool PositionsModel::flashTimerActive() const { return m_flashTimer->isActive(); }
 
 void PositionsModel::onFlashDecay() {
-    // As the watchlist's: a row is reported only when its wash turns a step, and a row whose
-    // wash has gone is reported once and flashes no more.
-    const int64_t now = m_nowMs();
-    bool any = false;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        PositionRow& r = m_rows[i];
-        if (r.flashDir == 0)
-            continue;
-        const int alpha = ColoredPnlDelegate::washAlpha(r.flashStartMs, now, false);
-        if (alpha > 0) {
-            any = true;
-        } else {
-            r.flashDir = 0;
-            r.flashStartMs = 0;
-        }
-        if (alpha != r.flashAlpha) {
-            r.flashAlpha = alpha;
-            reportRow(i, 3, 5, {kFlashRole});
-        }
-    }
-    if (!any)
+    // As the watchlist's: only rows whose wash turns a step are reported.
+    if (!stepFlashWashes(m_rows, m_nowMs(), [this](int i) { reportRow(i, 3, 5, {kFlashRole}); }))
         m_flashTimer->stop();
 }
 

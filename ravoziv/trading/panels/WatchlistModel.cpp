@@ -226,27 +226,7 @@ void WatchlistModel::setBar(int32_t row, double open, double high, double low, d
 }
 
 void WatchlistModel::onFlashDecay() {
-    // A row is reported only when its wash turns a step: most ticks of a fading flash change it,
-    // the tail does not, and a row whose wash has gone is reported once and flashes no more.
-    const int64_t now = m_nowMs();
-    bool any = false;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        WatchlistRow& r = m_rows[i];
-        if (r.flashDir == 0)
-            continue;
-        const int alpha = ColoredPnlDelegate::washAlpha(r.flashStartMs, now, false);
-        if (alpha > 0) {
-            any = true;
-        } else {
-            r.flashDir = 0;
-            r.flashStartMs = 0;
-        }
-        if (alpha != r.flashAlpha) {
-            r.flashAlpha = alpha;
-            reportRow(i, 1, 3, {kFlashRole});
-        }
-    }
-    if (!any)
+    if (!stepFlashWashes(m_rows, m_nowMs(), [this](int i) { reportRow(i, 1, 3, {kFlashRole}); }))
         m_flashTimer->stop();
 }
 
