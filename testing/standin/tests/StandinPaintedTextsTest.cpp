@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -45,11 +46,18 @@ const QStringList kTickersThatAreWords{QStringLiteral("COIN"), QStringLiteral("R
                                        QStringLiteral("DD")};
 
 // The texts the report found painted in English although the language has their row.
-QStringList paintedInEnglish(const QStringList& lines) {
+// A panel's own figures can spell a row too (a capacity of 3 million written "3M" is also the
+// three-month tenor's row): `figures` matches the texts of a panel that are its data.
+QStringList paintedInEnglish(const QStringList& lines, const QRegularExpression& figures = {}) {
     QStringList english;
-    for (const QString& line : lines)
-        if (line.startsWith(QStringLiteral("english\t")) && !kTickersThatAreWords.contains(line.mid(8)))
-            english << line.mid(8);
+    for (const QString& line : lines) {
+        if (!line.startsWith(QStringLiteral("english\t")))
+            continue;
+        const QString text = line.mid(8);
+        if (kTickersThatAreWords.contains(text) || (!figures.pattern().isEmpty() && figures.match(text).hasMatch()))
+            continue;
+        english << text;
+    }
     return english;
 }
 
@@ -96,9 +104,13 @@ INSTANTIATE_TEST_SUITE_P(InJapanese, StandinPaintedTexts, ::testing::ValuesIn(kP
 
 namespace {
 
+// A count written compact ("3M", "1.2K"): a figure, whatever row it spells.
+constexpr const char* kCompactCounts = R"(^\d+(\.\d+)?[KMB]$)";
+
 struct LocaleShot {
     const char* key;
     const char* locale;
+    const char* figures = nullptr; // the panel's data that can spell a row, as a pattern
 };
 
 // Panels whose legends, states, feed words, notes and column heads were once painted in English
@@ -107,19 +119,26 @@ struct LocaleShot {
 // count, the company panels' symbol note, the open-interest captions, the day-range column, the
 // scanner's sectors (ja); the briefing's tags, impacts, estimates and freshness, the gauge's
 // state, the stat-arb captions (ar); the idea table's heads and kinds, the service's loan types (fr);
-// the chokepoints' week column and the gas storage title, which kept "7d" and "vs" (ko); the
-// watchlist filter's subtitle, which kept its "AND" (zh); the funding header's average rate, the
+// the chokepoints' week column and the gas storage title, which kept "7d" and "vs" (ko; the
+// chokepoints' capacities, written "3M", are data); the watchlist filter's subtitle, which kept
+// its "AND" (zh); the funding header's average rate, the
 // open-interest heads and the money supply's annualised tile, which kept "APR", "OI" and "3M"
 // beside their own words (ko, zh); the surprise board's release names, the briefing's events
 // and the housing dashboard's readings (ar), the Deribit gamma lines' counts of expiries and legs
 // and the money-fund readings (de).
 const LocaleShot kLocaleShots[] = {
-    {"putCallRatio", "ja"},    {"fxMatrix", "ja"},       {"corrNet", "ja"},         {"treasuryAuctions", "ja"},
-    {"analystRatings", "ja"},  {"cryptoOi", "ja"},       {"macroDashboard", "ja"},  {"scanner", "ja"},
-    {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"}, {"statArb", "ar"},         {"tradeIdea", "fr"},
-    {"loanDelinquency", "fr"}, {"chokepoints", "ko"},    {"gasStorageTable", "ko"}, {"watchlistFilter", "zh"},
-    {"cryptoFunding", "ko"},   {"cryptoOi", "zh"},       {"moneySupply", "zh"},     {"hedgeTape", "zh"},
-    {"econSurprise", "ar"},    {"deribitOptions", "de"}, {"housing", "ar"},         {"mmfMonitor", "de"},
+    {"putCallRatio", "ja"},    {"fxMatrix", "ja"},
+    {"corrNet", "ja"},         {"treasuryAuctions", "ja"},
+    {"analystRatings", "ja"},  {"cryptoOi", "ja"},
+    {"macroDashboard", "ja"},  {"scanner", "ja"},
+    {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"},
+    {"statArb", "ar"},         {"tradeIdea", "fr"},
+    {"loanDelinquency", "fr"}, {"chokepoints", "ko", kCompactCounts},
+    {"gasStorageTable", "ko"}, {"watchlistFilter", "zh"},
+    {"cryptoFunding", "ko"},   {"cryptoOi", "zh"},
+    {"moneySupply", "zh"},     {"hedgeTape", "zh"},
+    {"econSurprise", "ar"},    {"deribitOptions", "de"},
+    {"housing", "ar"},         {"mmfMonitor", "de"},
 };
 
 } // namespace
@@ -144,7 +163,8 @@ TEST_P(StandinPaintedTextsInLocale, NothingWithARowIsPaintedInEnglish) {
     ASSERT_FALSE(lines.isEmpty()) << "no painted-text report: " << outcome.standardError.toStdString();
     ASSERT_TRUE(lines.last().startsWith(QStringLiteral("# translated ")));
     EXPECT_GT(lines.last().mid(13).toInt(), 0) << "nothing translated was painted";
-    const QStringList english = paintedInEnglish(lines);
+    const QStringList english =
+        paintedInEnglish(lines, QRegularExpression(QString::fromLatin1(shot.figures ? shot.figures : "")));
     EXPECT_TRUE(english.isEmpty()) << shot.key << " in " << shot.locale
                                    << " painted in English although the language has a row:\n"
                                    << english.join(QLatin1Char('\n')).toStdString();
