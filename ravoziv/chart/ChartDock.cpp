@@ -36,6 +36,7 @@
 #include "shell/docks/KeyedDocks.h"
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
+#include "shell/WindowRegistries.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/docks/DockGeometry.h"
 #include "shell/docks/PanelDocks.h"
@@ -62,8 +63,7 @@ struct ChartOverlaySetting {
 // Shared with every other chart and the overlay menu; applied in this order.
 const ChartOverlaySetting kChartOverlaySettings[] = {
     {"overlays/heatmap", true, [](Chart& c, bool on) { c.layers().get<DepthHeatLayer>().setEnabled(on); }},
-    {"overlays/vp", true,
-     [](Chart& c, bool on) { c.layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }},
+    {"overlays/vp", true, [](Chart& c, bool on) { c.layers().get<VolumeProfileLayer>().setVisibleEnabled(on); }},
     {"overlays/session_vp", false,
      [](Chart& c, bool on) { c.layers().get<VolumeProfileLayer>().setSessionsEnabled(on); }},
     {"overlays/naked_poc", false,
@@ -72,8 +72,7 @@ const ChartOverlaySetting kChartOverlaySettings[] = {
      [](Chart& c, bool on) { c.layers().get<VolumeProfileLayer>().setDevelopingVaEnabled(on); }},
     {"overlays/bubbles", true, [](Chart& c, bool on) { c.layers().get<ClusterBubblesLayer>().setEnabled(on); }},
     {"overlays/gex", true, [](Chart& c, bool on) { c.layers().get<ChartGexData>().setLevelsEnabled(on); }},
-    {"overlays/gammaLadder", true,
-     [](Chart& c, bool on) { c.layers().get<ChartGexData>().setLadderEnabled(on); }},
+    {"overlays/gammaLadder", true, [](Chart& c, bool on) { c.layers().get<ChartGexData>().setLadderEnabled(on); }},
 };
 
 } // namespace
@@ -110,21 +109,14 @@ void chartToast(const QString& title, const QString& message) {
     ToastManager::instance().push(ToastManager::Info, title, message);
 }
 
-// Every window's registry, so the fan-out finds the charts of a core without walking the
-// application's widgets at each batch and book.
-QList<PrimaryChartRegistry*>& liveRegistries() {
-    static QList<PrimaryChartRegistry*> all;
-    return all;
-}
-
 } // namespace
 
 PrimaryChartRegistry::PrimaryChartRegistry(QObject* window) : QObject(window), m_theme(std::make_unique<ChartTheme>()) {
     setObjectName(QStringLiteral("primaryChartRegistry"));
-    liveRegistries().append(this);
+    liveWindowRegistries<PrimaryChartRegistry>().append(this);
 }
 
-PrimaryChartRegistry::~PrimaryChartRegistry() { liveRegistries().removeOne(this); }
+PrimaryChartRegistry::~PrimaryChartRegistry() { liveWindowRegistries<PrimaryChartRegistry>().removeOne(this); }
 
 PrimaryChartRegistry* PrimaryChartRegistry::of(ShellHost& window) {
     if (auto* r = window.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly))
@@ -136,11 +128,10 @@ Chart* PrimaryChartRegistry::primary() const { return chart.get(); }
 
 QList<ChartParts*> PrimaryChartRegistry::chartsOf(const AppCore* core) {
     QList<ChartParts*> out;
-    for (PrimaryChartRegistry* r : liveRegistries()) {
-        const auto* window = qobject_cast<const ShellHost*>(r->parent());
-        if (window && window->core() == core && r->chart)
-            out.append(r->chart.get());
-    }
+    forWindowRegistriesOf<PrimaryChartRegistry>(core, [&](const PrimaryChartRegistry& r) {
+        if (r.chart)
+            out.append(r.chart.get());
+    });
     return out;
 }
 

@@ -19,27 +19,18 @@
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/TimeframeBus.h"
+#include "shell/WindowRegistries.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
 
-namespace {
-
-// Every window's registry, in the order the windows were built.
-QList<ChartGridRegistry*>& liveGridRegistries() {
-    static QList<ChartGridRegistry*> all;
-    return all;
-}
-
-} // namespace
-
 ChartGridRegistry::ChartGridRegistry(QObject* window) : QObject(window) {
     setObjectName(QStringLiteral("chartGridRegistry"));
-    liveGridRegistries().append(this);
+    liveWindowRegistries<ChartGridRegistry>().append(this);
 }
 
-ChartGridRegistry::~ChartGridRegistry() { liveGridRegistries().removeOne(this); }
+ChartGridRegistry::~ChartGridRegistry() { liveWindowRegistries<ChartGridRegistry>().removeOne(this); }
 
 ChartGridRegistry* ChartGridRegistry::of(ShellHost& window) {
     if (auto* r = window.findChild<ChartGridRegistry*>(QString(), Qt::FindDirectChildrenOnly))
@@ -49,11 +40,10 @@ ChartGridRegistry* ChartGridRegistry::of(ShellHost& window) {
 
 QList<ChartGridPanel*> ChartGridRegistry::gridsOf(const AppCore* core) {
     QList<ChartGridPanel*> out;
-    for (ChartGridRegistry* r : liveGridRegistries()) {
-        const auto* window = qobject_cast<const ShellHost*>(r->parent());
-        if (window && window->core() == core && r->grid)
-            out.append(r->grid);
-    }
+    forWindowRegistriesOf<ChartGridRegistry>(core, [&](const ChartGridRegistry& r) {
+        if (r.grid)
+            out.append(r.grid);
+    });
     return out;
 }
 
