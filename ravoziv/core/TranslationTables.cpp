@@ -9,7 +9,7 @@
 namespace quorvane {
 
 // The per-locale row files, generated from the translators' .ts files at build time.
-std::span<const TranslationRowSource* const> compiledTranslationRowSources();
+std::span<const PackedTranslationRowFile* const> compiledTranslationRowFiles();
 // The panel titles and the onboarding pairs.
 extern const PanelTitleSets kPanelTitleRows;
 extern const std::span<const TranslationPair> kOnboardingPairs_es;
@@ -24,6 +24,34 @@ const i18n_testing::RowFixture*& rowFixture() {
 }
 
 bool isEmptyCell(const char* cell) { return cell == nullptr || cell[0] == '\0'; }
+
+// The compiled files' rows as the builders scan them, unpacked once.
+struct UnpackedRows {
+    struct File {
+        std::vector<TranslationRow> spoken, ui, menu;
+        TranslationRowSource source;
+    };
+    std::vector<File> files;
+    std::vector<const TranslationRowSource*> sources;
+
+    explicit UnpackedRows(std::span<const PackedTranslationRowFile* const> packed) : files(packed.size()) {
+        const auto unpack = [](const PackedTranslationRows& rows, const char* code) {
+            std::vector<TranslationRow> out;
+            out.reserve(rows.rows.size());
+            for (const PackedTranslationRow& row : rows.rows)
+                out.push_back({rows.text + row.english, code, rows.text + row.translation});
+            return out;
+        };
+        for (std::size_t i = 0; i < packed.size(); ++i) {
+            File& f = files[i];
+            f.spoken = unpack(packed[i]->spoken, packed[i]->code);
+            f.ui = unpack(packed[i]->ui, packed[i]->code);
+            f.menu = unpack(packed[i]->menu, packed[i]->code);
+            f.source = {f.spoken, f.ui, f.menu};
+            sources.push_back(&f.source);
+        }
+    }
+};
 
 using RowsOf = std::span<const TranslationRow> TranslationRowSource::*;
 
@@ -112,7 +140,8 @@ QString stripTrailingParenthetical(const QString& text) {
 std::span<const TranslationRowSource* const> translationRowSources() {
     if (const auto* fixture = rowFixture())
         return fixture->sources;
-    return compiledTranslationRowSources();
+    static const UnpackedRows compiled(compiledTranslationRowFiles());
+    return compiled.sources;
 }
 
 const PanelTitleSets& panelTitleRows() {

@@ -8,14 +8,9 @@
 
 #include <span>
 
-namespace quorvane {
+#include "core/TranslationRowPacking.h"
 
-// One row of a code-keyed array: English, locale code, translation (UTF-8).
-struct TranslationRow {
-    const char* english;
-    const char* code;
-    const char* translation;
-};
+namespace quorvane {
 
 // One row of the panel-title array; a null or empty cell means no translation.
 struct PanelTitleRow {
@@ -32,7 +27,8 @@ struct TranslationPair {
 };
 
 // Rows kept in one data file. Each kind is one logical array: the segments of all files
-// are scanned in the order of translationRowSources(), rows in file order.
+// are scanned in the order of translationRowSources(), rows in file order. The compiled files
+// are unpacked into these on the first scan, which an English desk never makes.
 struct TranslationRowSource {
     std::span<const TranslationRow> spoken;
     std::span<const TranslationRow> ui;

@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/RingSlots.h"
+
 namespace quorvane {
 
 template <typename T>
@@ -37,7 +39,7 @@ public:
     explicit DropOldestRing(uint64_t capacity)
         : m_capacity(capacity < 1 ? 1 : capacity), m_mask(std::bit_ceil(m_capacity) - 1),
           m_claimAhead(std::clamp<uint64_t>(m_capacity / 64, 1, 64)),
-          m_items(new Slot[static_cast<size_t>(m_mask + 1)]) {}
+          m_items(static_cast<size_t>(m_mask + 1)) {}
     DropOldestRing(const DropOldestRing&) = delete;
     DropOldestRing& operator=(const DropOldestRing&) = delete;
 
@@ -215,7 +217,7 @@ private:
     const uint64_t m_capacity;
     const uint64_t m_mask;
     const uint64_t m_claimAhead;
-    std::unique_ptr<Slot[]> m_items;
+    RingSlots<Slot> m_items;
     Producer m_producer;
     Consumer m_consumer;
     Index m_claim;

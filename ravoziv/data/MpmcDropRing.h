@@ -15,6 +15,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "data/RingSlots.h"
+
 namespace quorvane {
 
 template <typename T>
@@ -25,7 +27,7 @@ public:
         : m_capacity(capacity < 2 ? 2 : capacity), m_mask((m_capacity & (m_capacity - 1)) == 0 ? m_capacity - 1 : 0),
           m_claimAhead(std::clamp<uint64_t>(m_capacity / 64, 1, 64)),
           m_seqs(new std::atomic<uint64_t>[static_cast<size_t>(m_capacity)]),
-          m_values(new Value[static_cast<size_t>(m_capacity)]()) {
+          m_values(static_cast<size_t>(m_capacity)) {
         for (uint64_t i = 0; i < m_capacity; ++i)
             m_seqs[i].store(i, std::memory_order_relaxed);
     }
@@ -294,7 +296,7 @@ private:
     const uint64_t m_mask; // capacity - 1 for a power of two, else 0
     const uint64_t m_claimAhead;
     std::unique_ptr<std::atomic<uint64_t>[]> m_seqs;
-    std::unique_ptr<Value[]> m_values;
+    RingSlots<Value> m_values;
     struct alignas(64) Consumer {
         uint64_t next = 0; // the next position the consumer reads while it holds a claim
         // End of the positions the consumer has claimed; it holds a claim while this is

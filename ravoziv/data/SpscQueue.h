@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/RingSlots.h"
+
 namespace quorvane {
 
 template <typename T>
@@ -20,7 +22,7 @@ class SpscQueue {
 public:
     explicit SpscQueue(uint64_t capacity)
         : m_capacity(capacity), m_slotCount(std::bit_ceil(capacity < 1 ? uint64_t(1) : capacity)),
-          m_mask(m_slotCount - 1), m_items(new Slot[static_cast<size_t>(m_slotCount)]) {}
+          m_mask(m_slotCount - 1), m_items(static_cast<size_t>(m_slotCount)) {}
 
     SpscQueue(const SpscQueue&) = delete;
     SpscQueue& operator=(const SpscQueue&) = delete;
@@ -124,7 +126,7 @@ private:
     const uint64_t m_capacity;
     const uint64_t m_slotCount;
     const uint64_t m_mask;
-    std::unique_ptr<Slot[]> m_items;
+    RingSlots<Slot> m_items;
     Producer m_producer;
     Consumer m_consumer;
 };

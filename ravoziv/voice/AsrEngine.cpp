@@ -89,6 +89,9 @@ bool AsrEngine::runtimeAvailable(QString* reason) {
 
 void AsrEngine::setHotwords(const QStringList& phrases) {
     m_hotwordsText = phrases.isEmpty() ? QByteArray() : (phrases.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    // The conversion reserves three bytes a character, and the text is kept for every helper
+    // start: held at its size, not at three times it.
+    m_hotwordsText.squeeze();
 }
 
 QStringList AsrEngine::hotwords() const {

@@ -93,10 +93,23 @@ std::mutex& warnedLock() {
     return lock;
 }
 
-QVariantMap baseArgs(bool panel) {
-    return {{QStringLiteral("detached"), false},
-            {QStringLiteral("action"), panel ? QStringLiteral("open") : QStringLiteral("exec")}};
+// The argument maps every command phrase carries, one of each for the process: a binding
+// holds a shared copy, so the table's thousands of phrases cost no map apiece.
+struct ArgForms {
+    QVariantMap open, exec, detached, close, focus;
+};
+
+QVariantMap argsOf(const char* action, bool detached) {
+    return {{QStringLiteral("detached"), detached}, {QStringLiteral("action"), QString::fromLatin1(action)}};
 }
+
+const ArgForms& argForms() {
+    static const ArgForms forms{argsOf("open", false), argsOf("exec", false), argsOf("open", true),
+                                argsOf("close", false), argsOf("focus", false)};
+    return forms;
+}
+
+const QVariantMap& baseArgs(bool panel) { return panel ? argForms().open : argForms().exec; }
 
 // A bracket piece such as "S-1" cleans down to a lone letter ("s"): nobody says that as a name,
 // and as a phrase it would take any line holding "'s" ("where's the call wall on ES") away from
@@ -256,7 +269,7 @@ void VoiceEngine::rebuildPhraseTable() {
         if (cleaned.isEmpty())
             continue;
         const QString title = panel ? ownTitle(command, cleaned) : cleaned;
-        const QVariantMap base = baseArgs(panel);
+        const QVariantMap& base = baseArgs(panel);
         const QString category = cleanPhrase(command.category);
         // What the title says before its colon ("DOM: Toggle gamma (GEX) overlay"): the one word
         // that tells apart commands of one category and one name.
@@ -293,16 +306,10 @@ void VoiceEngine::rebuildPhraseTable() {
             offer(alias, base, false, true);
             offer(QStringLiteral("open ") + alias, base, false, true);
         }
-        QVariantMap detached = base;
-        detached.insert(QStringLiteral("detached"), true);
-        offer(QStringLiteral("open %1 detached").arg(title), detached);
-        offer(QStringLiteral("open %1 floating").arg(title), detached);
-        QVariantMap close = base;
-        close.insert(QStringLiteral("action"), QStringLiteral("close"));
-        offer(QStringLiteral("close ") + title, close);
-        QVariantMap focus = base;
-        focus.insert(QStringLiteral("action"), QStringLiteral("focus"));
-        offer(QStringLiteral("focus ") + title, focus);
+        offer(QStringLiteral("open %1 detached").arg(title), argForms().detached);
+        offer(QStringLiteral("open %1 floating").arg(title), argForms().detached);
+        offer(QStringLiteral("close ") + title, argForms().close);
+        offer(QStringLiteral("focus ") + title, argForms().focus);
     }
     QHash<QString, QString> firstClaim;
     QHash<QString, bool> shared;
@@ -362,10 +369,11 @@ void VoiceEngine::rebuildPhraseTable() {
     }
 
     const QSet<QString> commandPhrases(m_table.keyBegin(), m_table.keyEnd());
-    for (const QString& symbol : std::as_const(m_universe))
+    for (const QString& symbol : std::as_const(m_universe)) {
+        // One map for the symbol's phrases of every panel: each binding shares it.
+        QVariantMap args = baseArgs(true);
+        args.insert(QStringLiteral("symbol"), symbol);
         for (const auto& [title, id] : std::as_const(panels)) {
-            QVariantMap args = baseArgs(true);
-            args.insert(QStringLiteral("symbol"), symbol);
             // A command's own name ("ES Producer Prices") stays the command's: the symbol and
             // panel reading of the same words is not one more name for it to shadow.
             const QString phrase = symbol.toLower() + QLatin1Char(' ') + title;
@@ -373,6 +381,7 @@ void VoiceEngine::rebuildPhraseTable() {
                 continue;
             addPhrase(phrase, id, args);
         }
+    }
 
     const QPair<QString, QString>* chart = nullptr;
     for (const auto& entry : std::as_const(panels))

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "data/TickBatch.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
+
+#include <unistd.h>
 
 using namespace quorvane;
 
@@ -1114,4 +1117,51 @@ TEST(TradeBus, EachTradeKeepsItsOwnSymbolAcrossSymbolChanges) {
         EXPECT_EQ(all[i].symbol, TradeBus::symbolTag(pushed[i]).text) << i;
     EXPECT_EQ(all[7].symbol, QString(23, u'Y'));
     EXPECT_EQ(all[9].symbol, QString(22, u'Y'));
+}
+
+namespace {
+
+// The process's resident bytes, as the kernel counts them.
+int64_t residentBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return int64_t(resident) * ::sysconf(_SC_PAGESIZE);
+}
+
+// A ring of a million events is 64 MiB of slots: made, it must hold only the pages its elements
+// reach, or every lane of the terminal costs its whole size from its first event on.
+template <typename Ring, typename Push, typename Pop>
+void checkAFreshRingTouchesOnlyWhatItCarries(const char* name, Push push, Pop pop) {
+    constexpr uint64_t kEvents = uint64_t(1) << 20;
+    const int64_t before = residentBytes();
+    Ring ring(kEvents);
+    for (uint64_t n = 1; n <= 100; ++n)
+        push(ring, makeEvent(n));
+    const int64_t grown = residentBytes() - before;
+    EXPECT_LT(grown, int64_t(kEvents * sizeof(TickEvent) / 4)) << name << ": " << grown / 1024 << " KiB resident";
+    TickEvent out;
+    for (uint64_t n = 1; n <= 100; ++n) {
+        ASSERT_TRUE(pop(ring, out)) << name << " #" << n;
+        EXPECT_EQ(out.size, n) << name;
+        EXPECT_EQ(out.textView(), "ES") << name;
+    }
+    EXPECT_FALSE(pop(ring, out)) << name;
+}
+
+} // namespace
+
+TEST(Rings, AFreshRingHoldsOnlyThePagesItsEventsReach) {
+    checkAFreshRingTouchesOnlyWhatItCarries<SpscQueue<TickEvent>>(
+        "spsc", [](auto& r, const TickEvent& e) { r.tryPush(e); }, [](auto& r, TickEvent& e) { return r.tryPop(e); });
+    checkAFreshRingTouchesOnlyWhatItCarries<DropOldestRing<TickEvent>>(
+        "drop-oldest", [](auto& r, const TickEvent& e) { r.pushDropOldest(e); },
+        [](auto& r, TickEvent& e) { return r.tryPop(e); });
+    // Its sequence numbers are written up front (8 MiB here), its slots are not.
+    checkAFreshRingTouchesOnlyWhatItCarries<MpmcDropRing<TickEvent>>(
+        "mpmc", [](auto& r, const TickEvent& e) { r.tryPush(e); }, [](auto& r, TickEvent& e) { return r.tryPop(e); });
 }

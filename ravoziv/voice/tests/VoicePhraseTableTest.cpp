@@ -210,6 +210,38 @@ TEST(VoicePhraseTable, CollisionsKeepTheFirstAndWarnOnce) {
     qInstallMessageHandler(previous);
 }
 
+// A desk's table is every symbol with every panel: thousands of phrases. Those that say the
+// same thing hold one argument map between them rather than a map of their own each, and a
+// look-up still hands back its own values.
+TEST(VoicePhraseTable, PhrasesOfOneMeaningShareOneArgumentMap) {
+    Engine e;
+    const auto& table = e.engine.phraseTable();
+    const auto argsOf = [&table](const char* phrase) {
+        const auto it = table.constFind(QLatin1String(phrase));
+        EXPECT_NE(it, table.constEnd()) << phrase;
+        return it == table.constEnd() ? QVariantMap() : it->args;
+    };
+    const struct {
+        const char* a;
+        const char* b;
+    } alike[] = {
+        {"nq dom", "nq watchlist"},         {"es dom", "es journal board"},
+        {"dom", "open watchlist"},          {"open dom detached", "open watchlist floating"},
+        {"close dom", "close watchlist"},   {"focus dom", "focus journal board"},
+        {"workspace save", "file quit"},
+    };
+    for (const auto& r : alike)
+        EXPECT_TRUE(argsOf(r.a).isSharedWith(argsOf(r.b))) << r.a << " / " << r.b;
+    EXPECT_FALSE(argsOf("nq dom").isSharedWith(argsOf("es dom")));
+    EXPECT_EQ(argsOf("es dom").value("symbol").toString(), "ES");
+    EXPECT_EQ(argsOf("nq watchlist").value("symbol").toString(), "NQ");
+
+    QVariantMap mine;
+    ASSERT_EQ(idOf(e.engine, "nq dom", &mine), "view.panel.domV2");
+    mine.insert(QStringLiteral("symbol"), QStringLiteral("ES"));
+    EXPECT_EQ(argsOf("nq watchlist").value("symbol").toString(), "NQ") << "a caller's change stays its own";
+}
+
 TEST(VoicePhraseTable, UniverseAndStaleness) {
     testkit::VoiceCommandScope scope;
     VoiceEngine engine;
