@@ -5,6 +5,7 @@
 #include "data/FeedSummaries.h"
 #include "data/TradeJournalStore.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalBackupDialog.h"
@@ -210,13 +211,15 @@ void registerJournal(AppCore& core) {
                          [](int fills, int roundTrips, int, const QString& source) {
                              ToastManager::instance().push(
                                  ToastManager::Fill, QStringLiteral("Journal auto-import"),
-                                 QStringLiteral("%1 — %2 fill(s), %3 trade(s)").arg(source).arg(fills).arg(roundTrips));
+                                 tr_("%1 — %2, %3")
+                                     .arg(source, trCountArg("%1 fill", "%1 fills", fills),
+                                          trCountArg("%1 round trip", "%1 round trips", roundTrips)));
                          });
         // A recognised export that booked nothing is said, not dropped in silence.
         QObject::connect(
             folder, &WatchedFolderImport::importFailed, &w, [](const QString& fileName, const QString& reason) {
                 ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Journal auto-import"),
-                                              QStringLiteral("%1 was not imported — %2").arg(fileName, reason));
+                                              tr_("%1 was not imported — %2").arg(fileName, reason));
             });
         folder->loadPersisted();
     });

@@ -163,7 +163,7 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
         for (QLabel* l : card->findChildren<QLabel*>())
             texts << l->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Journal auto-import"))) << texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("executions.csv — 2 fill(s), 1 trade(s)")))
+    EXPECT_TRUE(texts.contains(QStringLiteral("executions.csv — 2 fills, 1 round trip")))
         << texts.join(QLatin1Char('|')).toStdString();
     TradeFilter f;
     f.symbol = QStringLiteral("ZZWF");

@@ -94,7 +94,7 @@ TEST(FixSessionReconcile, AnsweredPassReportsEveryDifference) {
     EXPECT_EQ(r.posMismatch[0].settlPrice, 4501.0);
     EXPECT_EQ(w.count(Alarm::ReconcileMismatch), 1);
     EXPECT_TRUE(w.textOf(Alarm::ReconcileMismatch)
-                    .contains(QStringLiteral("1 working order(s) at the broker that I don't have")));
+                    .contains(QStringLiteral("1 working order at the broker that I don't have")));
     EXPECT_EQ(w.count(Alarm::ReconcileUnavailable), 0);
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
