@@ -2,6 +2,7 @@
 // going backwards, the persisted numbers across restarts, the peer's ResendRequest, and inbound
 // frames that must not touch the numbering.
 #include "FixTestWorld.h"
+#include "LocaleScope.h"
 
 #include "core/Logging.h"
 
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::fixtest;
@@ -359,4 +363,44 @@ TEST(FixSessionSequence, AStatusRequestIsResentNotGapFilledAndItsSilenceIsAlarme
     EXPECT_EQ(silent, 1);
     EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::OrderInFlightAtDisconnect));
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
+// A gap in the broker's numbering is told in the trader's language, the count of the missing
+// messages in the form that language gives it.
+TEST(FixSessionSequence, AGapSaysHowManyMessagesAreMissingInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        int missing;
+        QString opening;
+    };
+    const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
+    std::vector<Said> cases;
+    for (const int c : {1, 2, 5, 11}) {
+        cases.push_back({"de", c,
+                         c == 1 ? n("Mir fehlt %1 Nachricht Ihres Brokers, und ich habe um erneutes Senden gebeten.", c)
+                                : n("Mir fehlen %1 Nachrichten Ihres Brokers, und ich habe um erneutes Senden gebeten.",
+                                    c)});
+        cases.push_back({"ja", c, n("ブローカーからのメッセージが %1 件欠けているため、再送を依頼しました。", c)});
+    }
+    cases.push_back({"ar", 1, QStringLiteral("تنقصني رسالة واحدة من وسيطك وطلبت منه إعادة إرسالها.")});
+    cases.push_back({"ar", 2, QStringLiteral("تنقصني رسالتان من وسيطك وطلبت منه إعادة إرسالهما.")});
+    cases.push_back({"ar", 5, QStringLiteral("تنقصني 5 رسائل من وسيطك وطلبت منه إعادة إرسالها.")});
+    cases.push_back({"ar", 11, QStringLiteral("تنقصني 11 رسالةً من وسيطك وطلبت منه إعادة إرسالها.")});
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.missing));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        FixWorld w;
+        w.acceptor.sendHeartbeats = false;
+        w.acceptor.answerResendRequests = false;
+        w.acceptor.setNextOutSeq(4);
+        auto s = w.make();
+        ASSERT_TRUE(w.online(*s));
+        for (int i = 0; i < c.missing; ++i)
+            w.acceptor.withhold("8", execReport("W" + QByteArray::number(i), "X" + QByteArray::number(i)));
+        w.acceptor.send("8", execReport("LAST", "XLAST"));
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::InboundGapDetected) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::InboundGapDetected).startsWith(c.opening))
+            << w.textOf(Alarm::InboundGapDetected).toStdString();
+    }
 }
