@@ -32733,6 +32733,50 @@ covers listed companies — equities only</source>
         <source>%1, %2 on disk · last %3</source>
         <translation>%1، %2 على القرص · الأخير %3</translation>
     </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>أُخذ في %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>لا صور لقطات في هذا الأرشيف — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>لا يسجّل هذا الأرشيف السبب</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>أنشأه %1 · المخطط v%2 · المجموع الاختباري %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>إصدار غير معروف</translation>
+    </message>
+    <message>
+        <source>%1 group</source>
+        <translation>%1 مجموعة</translation>
+    </message>
+    <message>
+        <source>%1 day card</source>
+        <translation>%1 بطاقة يومية</translation>
+    </message>
+    <message>
+        <source>%1 trade tagged to a playbook step</source>
+        <translation>%1 صفقة مربوطة بخطوة من دليل التداول</translation>
+    </message>
+    <message>
+        <source>%1 saved playbook</source>
+        <translation>%1 دليل تداول محفوظ</translation>
+    </message>
+    <message>
+        <source>%1 capture image a trade still points at was already gone from this machine and could not be archived</source>
+        <translation>%1 صورة لقطة ما زالت صفقة تشير إليها كانت قد اختفت من هذا الجهاز وتعذّرت أرشفتها</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade had not reached the database yet and is NOT in here</source>
+        <translation>%1 صفقة أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -42057,6 +42101,114 @@ covers listed companies — equities only</source>
             <numerusform>%1 رموز مخفية</numerusform>
             <numerusform>%1 رمزًا مخفيًا</numerusform>
             <numerusform>%1 رمز مخفي</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 وسم في %2</numerusform>
+            <numerusform>%1 وسم واحد في %2</numerusform>
+            <numerusform>%1 وسمان في %2</numerusform>
+            <numerusform>%1 وسوم في %2</numerusform>
+            <numerusform>%1 وسمًا في %2</numerusform>
+            <numerusform>%1 وسم في %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 مجموعة</numerusform>
+            <numerusform>مجموعة واحدة</numerusform>
+            <numerusform>مجموعتين</numerusform>
+            <numerusform>%1 مجموعات</numerusform>
+            <numerusform>%1 مجموعةً</numerusform>
+            <numerusform>%1 مجموعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>لا بطاقات يومية</numerusform>
+            <numerusform>بطاقة يومية واحدة</numerusform>
+            <numerusform>بطاقتان يوميتان</numerusform>
+            <numerusform>%1 بطاقات يومية</numerusform>
+            <numerusform>%1 بطاقةً يومية</numerusform>
+            <numerusform>%1 بطاقة يومية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>لا صفقات مربوطة بخطوة من دليل التداول</numerusform>
+            <numerusform>صفقة واحدة مربوطة بخطوة من دليل التداول</numerusform>
+            <numerusform>صفقتان مربوطتان بخطوة من دليل التداول</numerusform>
+            <numerusform>%1 صفقات مربوطة بخطوة من دليل التداول</numerusform>
+            <numerusform>%1 صفقةً مربوطة بخطوة من دليل التداول</numerusform>
+            <numerusform>%1 صفقة مربوطة بخطوة من دليل التداول</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>لا أدلة تداول محفوظة</numerusform>
+            <numerusform>دليل تداول محفوظ واحد</numerusform>
+            <numerusform>دليلا تداول محفوظان</numerusform>
+            <numerusform>%1 أدلة تداول محفوظة</numerusform>
+            <numerusform>%1 دليلَ تداول محفوظًا</numerusform>
+            <numerusform>%1 دليل تداول محفوظ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 مستوى محفوظ (%2 مفعّلة)</numerusform>
+            <numerusform>%1 مستوى محفوظ واحد (%2 مفعّل)</numerusform>
+            <numerusform>%1 مستويان محفوظان (%2 مفعّلة)</numerusform>
+            <numerusform>%1 مستويات محفوظة (%2 مفعّلة)</numerusform>
+            <numerusform>%1 مستوًى محفوظًا (%2 مفعّلة)</numerusform>
+            <numerusform>%1 مستوى محفوظ (%2 مفعّلة)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 صورة لقطة (%2)</numerusform>
+            <numerusform>%1 صورة لقطة واحدة (%2)</numerusform>
+            <numerusform>%1 صورتا لقطة (%2)</numerusform>
+            <numerusform>%1 صور لقطات (%2)</numerusform>
+            <numerusform>%1 صورةَ لقطة (%2)</numerusform>
+            <numerusform>%1 صورة لقطة (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>لا صور لقطات مفقودة من هذا الجهاز</numerusform>
+            <numerusform>صورة لقطة واحدة ما زالت صفقة تشير إليها كانت قد اختفت من هذا الجهاز وتعذّرت أرشفتها</numerusform>
+            <numerusform>صورتا لقطة ما زالت صفقة تشير إليهما كانتا قد اختفتا من هذا الجهاز وتعذّرت أرشفتهما</numerusform>
+            <numerusform>%1 صور لقطات ما زالت صفقة تشير إليها كانت قد اختفت من هذا الجهاز وتعذّرت أرشفتها</numerusform>
+            <numerusform>%1 صورةَ لقطة ما زالت صفقة تشير إليها كانت قد اختفت من هذا الجهاز وتعذّرت أرشفتها</numerusform>
+            <numerusform>%1 صورة لقطة ما زالت صفقة تشير إليها كانت قد اختفت من هذا الجهاز وتعذّرت أرشفتها</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>لم تكن هناك صفقات أُغلقت للتو خارج قاعدة البيانات</numerusform>
+            <numerusform>صفقة واحدة أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
+            <numerusform>صفقتان أُغلقتا للتو لم تكونا قد وصلتا إلى قاعدة البيانات وليستا هنا</numerusform>
+            <numerusform>%1 صفقات أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
+            <numerusform>%1 صفقةً أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
+            <numerusform>%1 صفقة أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
         </translation>
     </message>
 </context>

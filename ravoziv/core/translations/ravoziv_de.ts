@@ -32053,6 +32053,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>%1, %2 on disk · last %3</source>
         <translation>%1, %2 auf der Festplatte · zuletzt %3</translation>
     </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>Erstellt %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>Keine Aufnahmebilder in diesem Archiv — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>das Archiv hält den Grund nicht fest</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>Erstellt von %1 · Schema v%2 · Prüfsumme %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>ein unbekannter Build</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39942,6 +39962,78 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>%1 Symbol ausgeblendet</numerusform>
             <numerusform>%1 Symbole ausgeblendet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 Tag in %2</numerusform>
+            <numerusform>%1 Tags in %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 Gruppe</numerusform>
+            <numerusform>%1 Gruppen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 Tageskarte</numerusform>
+            <numerusform>%1 Tageskarten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 Trade einem Playbook-Schritt zugeordnet</numerusform>
+            <numerusform>%1 Trades einem Playbook-Schritt zugeordnet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 gespeichertes Playbook</numerusform>
+            <numerusform>%1 gespeicherte Playbooks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 gespeichertes Level (%2 scharf)</numerusform>
+            <numerusform>%1 gespeicherte Levels (%2 scharf)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 Aufnahmebild (%2)</numerusform>
+            <numerusform>%1 Aufnahmebilder (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>%1 Aufnahmebild, auf das ein Trade noch verweist, war auf diesem Rechner schon verschwunden und konnte nicht archiviert werden</numerusform>
+            <numerusform>%1 Aufnahmebilder, auf die ein Trade noch verweist, waren auf diesem Rechner schon verschwunden und konnten nicht archiviert werden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 gerade geschlossener Trade hatte die Datenbank noch nicht erreicht und ist hier NICHT enthalten</numerusform>
+            <numerusform>%1 gerade geschlossene Trades hatten die Datenbank noch nicht erreicht und sind hier NICHT enthalten</numerusform>
         </translation>
     </message>
 </context>

@@ -31913,6 +31913,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1, %2 on disk · last %3</source>
         <translation>%1, %2 en disco · último %3</translation>
     </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>Tomado %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>No hay imágenes capturadas en este archivo — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>este archivo no registra por qué</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>Creado por %1 · esquema v%2 · suma de control %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>una compilación desconocida</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39800,6 +39820,78 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1 símbolo oculto</numerusform>
             <numerusform>%1 símbolos ocultos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 etiqueta en %2</numerusform>
+            <numerusform>%1 etiquetas en %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 grupo</numerusform>
+            <numerusform>%1 grupos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 ficha del día</numerusform>
+            <numerusform>%1 fichas del día</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 operación asociada a un paso del playbook</numerusform>
+            <numerusform>%1 operaciones asociadas a un paso del playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 playbook guardado</numerusform>
+            <numerusform>%1 playbooks guardados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 nivel guardado (%2 armados)</numerusform>
+            <numerusform>%1 niveles guardados (%2 armados)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 imagen capturada (%2)</numerusform>
+            <numerusform>%1 imágenes capturadas (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>%1 imagen capturada a la que una operación aún apunta ya no estaba en esta máquina y no se pudo archivar</numerusform>
+            <numerusform>%1 imágenes capturadas a las que una operación aún apunta ya no estaban en esta máquina y no se pudieron archivar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 operación recién cerrada aún no había llegado a la base de datos y NO está aquí</numerusform>
+            <numerusform>%1 operaciones recién cerradas aún no habían llegado a la base de datos y NO están aquí</numerusform>
         </translation>
     </message>
 </context>

@@ -32101,6 +32101,26 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1, %2 on disk · last %3</source>
         <translation>%1, %2 sur le disque · dernier %3</translation>
     </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>Pris le %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>Aucune image de capture dans cette archive — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>cette archive n&apos;en indique pas la raison</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>Créé par %1 · schéma v%2 · somme de contrôle %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>une version inconnue</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39979,6 +39999,78 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 symbole masqué</numerusform>
             <numerusform>%1 symboles masqués</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 étiquette dans %2</numerusform>
+            <numerusform>%1 étiquettes dans %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 groupe</numerusform>
+            <numerusform>%1 groupes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 fiche du jour</numerusform>
+            <numerusform>%1 fiches du jour</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 trade rattaché à une étape du playbook</numerusform>
+            <numerusform>%1 trades rattachés à une étape du playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 playbook enregistré</numerusform>
+            <numerusform>%1 playbooks enregistrés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 niveau enregistré (%2 armés)</numerusform>
+            <numerusform>%1 niveaux enregistrés (%2 armés)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 image de capture (%2)</numerusform>
+            <numerusform>%1 images de capture (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>%1 image de capture qu&apos;un trade désigne encore avait déjà disparu de cette machine et n&apos;a pas pu être archivée</numerusform>
+            <numerusform>%1 images de capture qu&apos;un trade désigne encore avaient déjà disparu de cette machine et n&apos;ont pas pu être archivées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 trade tout juste clôturé n&apos;avait pas encore atteint la base de données et n&apos;est PAS ici</numerusform>
+            <numerusform>%1 trades tout juste clôturés n&apos;avaient pas encore atteint la base de données et ne sont PAS ici</numerusform>
         </translation>
     </message>
 </context>

@@ -32065,6 +32065,26 @@ copre società quotate — solo azioni</translation>
         <source>%1, %2 on disk · last %3</source>
         <translation>%1, %2 su disco · ultimo %3</translation>
     </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>Creato %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>Nessuna immagine di cattura in questo archivio — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>questo archivio non ne registra il motivo</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>Creato da %1 · schema v%2 · checksum %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>una build sconosciuta</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39964,6 +39984,78 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>%1 simbolo nascosto</numerusform>
             <numerusform>%1 simboli nascosti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 tag in %2</numerusform>
+            <numerusform>%1 tag in %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 gruppo</numerusform>
+            <numerusform>%1 gruppi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 scheda del giorno</numerusform>
+            <numerusform>%1 schede del giorno</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 trade collegato a un passo del playbook</numerusform>
+            <numerusform>%1 trade collegati a un passo del playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 playbook salvato</numerusform>
+            <numerusform>%1 playbook salvati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 livello salvato (%2 armati)</numerusform>
+            <numerusform>%1 livelli salvati (%2 armati)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 immagine di cattura (%2)</numerusform>
+            <numerusform>%1 immagini di cattura (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>%1 immagine di cattura a cui un trade punta ancora era già sparita da questa macchina e non è stata archiviata</numerusform>
+            <numerusform>%1 immagini di cattura a cui un trade punta ancora erano già sparite da questa macchina e non sono state archiviate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 trade appena chiuso non aveva ancora raggiunto il database e NON è qui</numerusform>
+            <numerusform>%1 trade appena chiusi non avevano ancora raggiunto il database e NON sono qui</numerusform>
         </translation>
     </message>
 </context>

@@ -32076,6 +32076,26 @@ covers listed companies — equities only</source>
         <source>%1, %2 on disk · last %3</source>
         <translation>%1、ディスク上 %2 · 最終 %3</translation>
     </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>作成 %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>このアーカイブにキャプチャ画像はありません — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>理由はこのアーカイブに記録されていません</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>作成元 %1 · スキーマ v%2 · チェックサム %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>不明なビルド</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39559,6 +39579,69 @@ covers listed companies — equities only</source>
         <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
         <translation>
             <numerusform>自動バックアップは停止中です: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していない世代は保持しません。再テストの時期ですが、スナップショットの作成中はターミナルが一時停止し、現在建玉が %2 件あります — そのためノーポジションになるまで待ちます。今すぐ結果を知りたい場合は「今すぐバックアップ」で実行できます。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>タグ %1 件（%2）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 グループ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>デイカード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>プレイブックの手順に紐づくトレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>保存済みプレイブック %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>保存済みレベル %1 件（うち有効 %2）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>キャプチャ画像 %1 件（%2）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>トレードが参照しているキャプチャ画像 %1 件が既にこのマシンになく、アーカイブできませんでした</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>決済直後のトレード %1 件がまだデータベースに書き込まれておらず、ここには含まれていません</numerusform>
         </translation>
     </message>
 </context>

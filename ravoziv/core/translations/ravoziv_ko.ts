@@ -31928,6 +31928,26 @@ covers listed companies — equities only</source>
         <source>%1, %2 on disk · last %3</source>
         <translation>%1, 디스크 %2 · 최근 %3</translation>
     </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>생성 %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>이 아카이브에는 캡처 이미지가 없습니다 — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>이유는 이 아카이브에 기록되어 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>생성 %1 · 스키마 v%2 · 체크섬 %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>알 수 없는 빌드</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39395,6 +39415,69 @@ covers listed companies — equities only</source>
         <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
         <translation>
             <numerusform>자동 백업이 중지됨: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 세대는 보관하지 않습니다. 다시 시험할 때가 되었지만 스냅샷을 찍는 동안 터미널이 멈추고 지금 포지션 %2개가 열려 있습니다 — 그래서 포지션이 없어질 때까지 기다립니다. 지금 답을 원하면 지금 백업으로 바로 실행할 수 있습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>태그 %1개(%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1개 그룹</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>일일 카드 %1장</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>플레이북 단계에 연결된 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>저장된 플레이북 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>저장된 레벨 %1개(활성 %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>캡처 이미지 %1장(%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>매매가 아직 가리키는 캡처 이미지 %1장이 이미 이 컴퓨터에 없어 보관할 수 없었습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않아 여기에 없습니다</numerusform>
         </translation>
     </message>
 </context>

@@ -32101,6 +32101,26 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1, %2 on disk · last %3</source>
         <translation>%1, %2 em disco · último %3</translation>
     </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>Feito em %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>Nenhuma imagem de captura neste arquivo — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>este arquivo não regista o porquê</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>Criado por %1 · esquema v%2 · soma de verificação %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>uma versão desconhecida</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39979,6 +39999,78 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 símbolo oculto</numerusform>
             <numerusform>%1 símbolos ocultos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 etiqueta em %2</numerusform>
+            <numerusform>%1 etiquetas em %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 grupo</numerusform>
+            <numerusform>%1 grupos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 ficha do dia</numerusform>
+            <numerusform>%1 fichas do dia</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 trade ligado a um passo do playbook</numerusform>
+            <numerusform>%1 trades ligados a um passo do playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 playbook salvo</numerusform>
+            <numerusform>%1 playbooks salvos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 nível salvo (%2 armados)</numerusform>
+            <numerusform>%1 níveis salvos (%2 armados)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 imagem de captura (%2)</numerusform>
+            <numerusform>%1 imagens de captura (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>%1 imagem de captura que um trade ainda referencia já não estava nesta máquina e não pôde ser arquivada</numerusform>
+            <numerusform>%1 imagens de captura que um trade ainda referencia já não estavam nesta máquina e não puderam ser arquivadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 trade recém-fechado ainda não tinha chegado ao banco de dados e NÃO está aqui</numerusform>
+            <numerusform>%1 trades recém-fechados ainda não tinham chegado ao banco de dados e NÃO estão aqui</numerusform>
         </translation>
     </message>
 </context>

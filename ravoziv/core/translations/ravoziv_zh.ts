@@ -31932,6 +31932,26 @@ covers listed companies — equities only</source>
         <source>%1, %2 on disk · last %3</source>
         <translation>%1，磁盘占用 %2 · 最近 %3</translation>
     </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>创建于 %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>此归档中没有截图 — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>此归档未记录原因</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>由 %1 生成 · 架构 v%2 · 校验和 %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>未知版本</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39399,6 +39419,69 @@ covers listed companies — equities only</source>
         <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
         <translation>
             <numerusform>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此我无法验证备份代，也不会保留未经验证的备份代。现在该重新测试了，但生成快照期间终端会暂停，而你有 %2 个持仓未平 — 所以我会等到你空仓。如果你想现在就知道结果，“立即备份”仍会照常运行。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 个标签，分属 %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 个分组</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 张日卡</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 笔关联到策略手册步骤的交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 本已保存的策略手册</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 个已保存价位（%2 个已启用）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 张截图（%2）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>交易仍引用的 %1 张截图已不在本机，无法归档</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 笔刚平仓的交易当时尚未写入数据库，不在此归档中</numerusform>
         </translation>
     </message>
 </context>

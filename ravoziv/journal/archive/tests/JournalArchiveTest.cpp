@@ -142,7 +142,7 @@ TEST(ArchiveFormat, HumanBytesAndDescription) {
     m.appVersion = QStringLiteral("9.1");
     lines = m.describe();
     EXPECT_TRUE(lines.contains(QStringLiteral("2 capture images (1.5 MB)")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("1 capture images a trade still points at were already gone from this "
+    EXPECT_TRUE(lines.contains(QStringLiteral("1 capture image a trade still points at was already gone from this "
                                               "machine and could not be archived")));
     EXPECT_TRUE(lines.contains(QStringLiteral("2 just-closed trades had not reached the database yet and are NOT in here")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Built by 9.1 · schema v0")));

@@ -236,7 +236,8 @@ TEST(JournalBackupDialog, TheBookWarnsOfTradesNotYetInTheFile) {
 namespace {
 
 // What the dialog says for a count in one language: the book's warning, the backups' hold and
-// their generations, the archive's trips in the restore plan and the refused staging.
+// their generations, the archive's trips in the restore plan, the refused staging and the proof
+// of an export taken now.
 struct SaidForCount {
     const char* locale;
     int count;
@@ -245,6 +246,8 @@ struct SaidForCount {
     QString generations;
     QString planTrips;
     QString staging;
+    QString exportTrips;   // the export's proof: the archive's closed trips
+    QString exportPending; // and the trips still on their way to the file, left out
 };
 
 QString n(const char* text, int count) { return QString::fromUtf8(text).arg(count); }
@@ -271,6 +274,13 @@ std::vector<SaidForCount> saidForCounts() {
                      c)
                  : n("Warte auf einen sicheren Moment — %1 gerade geschlossene Trades haben die Datenbank noch nicht "
                      "erreicht.",
+                     c),
+             one ? n("%1 abgeschlossener Round Trip · ", c) : n("%1 abgeschlossene Round Trips · ", c),
+             one ? n("%1 gerade geschlossener Trade hatte die Datenbank noch nicht erreicht und ist hier NICHT "
+                     "enthalten",
+                     c)
+                 : n("%1 gerade geschlossene Trades hatten die Datenbank noch nicht erreicht und sind hier NICHT "
+                     "enthalten",
                      c)});
         out.push_back({"ja", c,
                        n("決済直後のトレード %1 件がまだデータベースに書き込まれていません — "
@@ -280,7 +290,9 @@ std::vector<SaidForCount> saidForCounts() {
                        n("アーカイブ %1 件、", c), n("アーカイブ内: 決済済み往復トレード %1 件 と ", c),
                        n("安全なタイミングを待っています — 決済直後のトレード %1 件がまだデータベースに書き込まれて"
                          "いません。",
-                         c)});
+                         c),
+                       n("決済済み往復トレード %1 件 · ", c),
+                       n("決済直後のトレード %1 件がまだデータベースに書き込まれておらず、ここには含まれていません", c)});
     }
     // Arabic says one and two in words and gives three to ten and eleven on forms of their own.
     out.push_back({"ar", 1,
@@ -288,25 +300,33 @@ std::vector<SaidForCount> saidForCounts() {
                                   "سيفتقدها."),
                    QStringLiteral("معلَّق: صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
                    QStringLiteral("أرشيف واحد، "), QStringLiteral("في الأرشيف: صفقة ذهابًا وإيابًا مغلقة واحدة و"),
-                   QStringLiteral("بانتظار لحظة آمنة — صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد.")});
+                   QStringLiteral("بانتظار لحظة آمنة — صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
+                   QStringLiteral("صفقة ذهابًا وإيابًا مغلقة واحدة · "),
+                   QStringLiteral("صفقة واحدة أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا")});
     out.push_back({"ar", 2,
                    QStringLiteral("صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن "
                                   "سيفتقدهما."),
                    QStringLiteral("معلَّق: صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد."),
                    QStringLiteral("أرشيفان، "), QStringLiteral("في الأرشيف: صفقتان ذهابًا وإيابًا مغلقتان و"),
-                   QStringLiteral("بانتظار لحظة آمنة — صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد.")});
+                   QStringLiteral("بانتظار لحظة آمنة — صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد."),
+                   QStringLiteral("صفقتان ذهابًا وإيابًا مغلقتان · "),
+                   QStringLiteral("صفقتان أُغلقتا للتو لم تكونا قد وصلتا إلى قاعدة البيانات وليستا هنا")});
     out.push_back({"ar", 5,
                    QStringLiteral("5 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن "
                                   "سيفتقدها."),
                    QStringLiteral("معلَّق: 5 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
                    QStringLiteral("5 أرشيفات، "), QStringLiteral("في الأرشيف: 5 صفقات ذهابًا وإيابًا مغلقة و"),
-                   QStringLiteral("بانتظار لحظة آمنة — 5 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد.")});
+                   QStringLiteral("بانتظار لحظة آمنة — 5 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
+                   QStringLiteral("5 صفقات ذهابًا وإيابًا مغلقة · "),
+                   QStringLiteral("5 صفقات أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا")});
     out.push_back({"ar", 11,
                    QStringLiteral("11 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن "
                                   "سيفتقدها."),
                    QStringLiteral("معلَّق: 11 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
                    QStringLiteral("11 أرشيفًا، "), QStringLiteral("في الأرشيف: 11 صفقةً ذهابًا وإيابًا مغلقة و"),
-                   QStringLiteral("بانتظار لحظة آمنة — 11 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد.")});
+                   QStringLiteral("بانتظار لحظة آمنة — 11 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
+                   QStringLiteral("11 صفقةً ذهابًا وإيابًا مغلقة · "),
+                   QStringLiteral("11 صفقةً أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا")});
     return out;
 }
 
@@ -347,6 +367,10 @@ TEST(JournalBackupDialog, ItsCountsReadInTheTradersLanguage) {
             EXPECT_TRUE(label(d, "restoreStatus")->text().startsWith(c.staging))
                 << label(d, "restoreStatus")->text().toStdString();
             EXPECT_FALSE(JournalArchive::hasPendingRestore());
+            d.exportToFile(w.box.path(QStringLiteral("docs/now.zip")));
+            const QString proof = label(d, "exportStatus")->text();
+            EXPECT_TRUE(proof.contains(c.exportTrips)) << proof.toStdString();
+            EXPECT_TRUE(proof.contains(c.exportPending)) << proof.toStdString();
         }
         setCurrentLocale(QStringLiteral("en"));
         JournalBackupDialog::setConfirmForTest(nullptr);
