@@ -365,14 +365,15 @@ TEST(FixSessionSequence, AStatusRequestIsResentNotGapFilledAndItsSilenceIsAlarme
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
 
-// A gap in the broker's numbering is told in the trader's language, the count of the missing
-// messages in the form that language gives it.
+// A gap in the broker's numbering, and its loss when the broker never resends it, are told in
+// the trader's language, the count of the missing messages in the form that language gives it.
 TEST(FixSessionSequence, AGapSaysHowManyMessagesAreMissingInTheTradersLanguage) {
     const i18n_testing::EnglishAfterScope english;
     struct Said {
         const char* locale;
         int missing;
         QString opening;
+        QString lost;
     };
     const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
     std::vector<Said> cases;
@@ -380,13 +381,19 @@ TEST(FixSessionSequence, AGapSaysHowManyMessagesAreMissingInTheTradersLanguage) 
         cases.push_back({"de", c,
                          c == 1 ? n("Mir fehlt %1 Nachricht Ihres Brokers, und ich habe um erneutes Senden gebeten.", c)
                                 : n("Mir fehlen %1 Nachrichten Ihres Brokers, und ich habe um erneutes Senden gebeten.",
-                                    c)});
-        cases.push_back({"ja", c, n("ブローカーからのメッセージが %1 件欠けているため、再送を依頼しました。", c)});
+                                    c),
+                         n("Ihr Broker hat %1 angeforderte Nachrichten nie erneut gesendet, also kann ich sie", c + 1)});
+        cases.push_back({"ja", c, n("ブローカーからのメッセージが %1 件欠けているため、再送を依頼しました。", c),
+                         n("依頼したメッセージ %1 件をブローカーが再送しなかったため", c + 1)});
     }
-    cases.push_back({"ar", 1, QStringLiteral("تنقصني رسالة واحدة من وسيطك وطلبت منه إعادة إرسالها.")});
-    cases.push_back({"ar", 2, QStringLiteral("تنقصني رسالتان من وسيطك وطلبت منه إعادة إرسالهما.")});
-    cases.push_back({"ar", 5, QStringLiteral("تنقصني 5 رسائل من وسيطك وطلبت منه إعادة إرسالها.")});
-    cases.push_back({"ar", 11, QStringLiteral("تنقصني 11 رسالةً من وسيطك وطلبت منه إعادة إرسالها.")});
+    cases.push_back({"ar", 1, QStringLiteral("تنقصني رسالة واحدة من وسيطك وطلبت منه إعادة إرسالها."),
+                     QStringLiteral("لم يُعِد وسيطك إرسال الرسالتين (2) اللتين طلبتهما")});
+    cases.push_back({"ar", 2, QStringLiteral("تنقصني رسالتان من وسيطك وطلبت منه إعادة إرسالهما."),
+                     QStringLiteral("لم يُعِد وسيطك إرسال 3 رسائل طلبتها")});
+    cases.push_back({"ar", 5, QStringLiteral("تنقصني 5 رسائل من وسيطك وطلبت منه إعادة إرسالها."),
+                     QStringLiteral("لم يُعِد وسيطك إرسال 6 رسائل طلبتها")});
+    cases.push_back({"ar", 11, QStringLiteral("تنقصني 11 رسالةً من وسيطك وطلبت منه إعادة إرسالها."),
+                     QStringLiteral("لم يُعِد وسيطك إرسال 12 رسالةً طلبتها")});
     for (const Said& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.missing));
         setCurrentLocale(QString::fromLatin1(c.locale));
@@ -402,5 +409,15 @@ TEST(FixSessionSequence, AGapSaysHowManyMessagesAreMissingInTheTradersLanguage) 
         ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::InboundGapDetected) == 1; }));
         EXPECT_TRUE(w.textOf(Alarm::InboundGapDetected).startsWith(c.opening))
             << w.textOf(Alarm::InboundGapDetected).toStdString();
+        // The broker never resends them: the loss counts every message it was asked for again, the
+        // one that arrived past the gap (and was set aside for the replay) among them.
+        for (int ask = 2; ask <= 3; ++ask) {
+            FixSessionProbe::fireResendDeadline(*s);
+            ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("2") == ask; }));
+        }
+        FixSessionProbe::fireResendDeadline(*s);
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::InboundGapUnrecovered) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::InboundGapUnrecovered).startsWith(c.lost))
+            << w.textOf(Alarm::InboundGapUnrecovered).toStdString();
     }
 }
