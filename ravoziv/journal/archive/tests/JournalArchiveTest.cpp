@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveTestKit.h"
+#include "LocaleScope.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -379,6 +380,36 @@ TEST(ArchiveVerify, EachTamperingWithItsSentence) {
         EXPECT_EQ(r.error, c.error) << c.label;
         EXPECT_FALSE(r.entryTooLarge) << c.label;
         EXPECT_EQ(r.path, path);
+    }
+    // Files the manifest does not account for are counted in the trader's language.
+    {
+        const i18n_testing::EnglishAfterScope english;
+        struct Said {
+            const char* locale;
+            int extra;
+            const char* error;
+        };
+        const Said said[] = {
+            {"de", 1, "Das Archiv enthält 1 Datei, die das Manifest nicht aufführt."},
+            {"de", 2, "Das Archiv enthält 2 Dateien, die das Manifest nicht aufführt."},
+            {"de", 11, "Das Archiv enthält 11 Dateien, die das Manifest nicht aufführt."},
+            {"ja", 1, "アーカイブにマニフェストに記載のないファイルが 1 件含まれています。"},
+            {"ja", 5, "アーカイブにマニフェストに記載のないファイルが 5 件含まれています。"},
+            {"ar", 1, "يحتوي الأرشيف على ملف واحد لا يذكره البيان."},
+            {"ar", 2, "يحتوي الأرشيف على ملفين لا يذكرهما البيان."},
+            {"ar", 5, "يحتوي الأرشيف على 5 ملفات لا يذكرها البيان."},
+            {"ar", 11, "يحتوي الأرشيف على 11 ملفًا لا يذكرها البيان."},
+        };
+        for (const Said& c : said) {
+            QList<std::pair<QString, QByteArray>> zip = entries;
+            for (int i = 0; i < c.extra; ++i)
+                zip.insert(zip.size() - 1, {QStringLiteral("captures/extra-%1.png").arg(i), "x"});
+            const QString path = w.box.path(QStringLiteral("extra.zip"));
+            writeZip(path, zip);
+            setCurrentLocale(QString::fromLatin1(c.locale));
+            EXPECT_EQ(JournalArchive::verify(path).error, QString::fromUtf8(c.error)) << c.locale << " " << c.extra;
+            setCurrentLocale(QStringLiteral("en"));
+        }
     }
     // Folder entries other tools store are ignored.
     const QString folders = w.box.path(QStringLiteral("folders.zip"));
