@@ -421,3 +421,81 @@ TEST(FixSessionSequence, AGapSaysHowManyMessagesAreMissingInTheTradersLanguage) 
             << w.textOf(Alarm::InboundGapUnrecovered).toStdString();
     }
 }
+
+// The broker's sequence resets that step over messages, and its ResendRequest for orders of
+// mine, count those messages in the trader's language, in the form that language gives them.
+TEST(FixSessionSequence, ResetsAndAPeerResendCountTheirMessagesInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        int count;
+        QString blind;  // a gap fill that names nothing (it stands in for its own number too)
+        QString reset;  // a reset that jumps the numbering
+        QString resend; // the broker asks again for orders of mine
+    };
+    const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
+    std::vector<Said> cases;
+    for (const int c : {1, 2, 5, 11}) {
+        const bool one = c == 1;
+        cases.push_back(
+            {"de", c,
+             n("Ihr Broker hat das erneute Senden beendet, aber %1 Nachrichten übersprungen, ohne zu sagen, was "
+               "darin stand.",
+               c + 1),
+             one ? n("Ihr Broker hat seine Nachrichtennummerierung neu gestartet und %1 Nachricht übersprungen, ohne "
+                     "sie zu senden. Sie lässt sich nicht wiederherstellen.",
+                     c)
+                 : n("Ihr Broker hat seine Nachrichtennummerierung neu gestartet und %1 Nachrichten übersprungen, ohne "
+                     "sie zu senden. Sie lassen sich nicht wiederherstellen.",
+                     c),
+             one ? n("Ihr Broker hat %1 Order-Nachricht von mir nie erhalten (", c)
+                 : n("Ihr Broker hat %1 Order-Nachrichten von mir nie erhalten (", c)});
+        cases.push_back({"ja", c, n("ブローカーは再送を終えましたが、内容を告げずにメッセージ %1 件を飛ばしました。", c + 1),
+                         n("ブローカーがメッセージ番号を振り直し、メッセージ %1 件を送らずに飛ばしました。", c),
+                         n("ブローカーは私の注文メッセージ %1 件（", c)});
+    }
+    cases.push_back({"ar", 1, QStringLiteral("أنهى وسيطك إعادة الإرسال لكنه تخطى رسالتين دون أن يذكر محتواهما."),
+                     QStringLiteral("أعاد وسيطك بدء ترقيم رسائله وتخطى رسالة واحدة دون إرسالها."),
+                     QStringLiteral("لم يستلم وسيطك رسالة الأوامر 1 مني (")});
+    cases.push_back({"ar", 2, QStringLiteral("أنهى وسيطك إعادة الإرسال لكنه تخطى 3 رسائل دون أن يذكر محتواها."),
+                     QStringLiteral("أعاد وسيطك بدء ترقيم رسائله وتخطى رسالتين دون إرسالهما."),
+                     QStringLiteral("لم يستلم وسيطك رسالتَي الأوامر (2) مني (")});
+    cases.push_back({"ar", 5, QStringLiteral("أنهى وسيطك إعادة الإرسال لكنه تخطى 6 رسائل دون أن يذكر محتواها."),
+                     QStringLiteral("أعاد وسيطك بدء ترقيم رسائله وتخطى 5 رسائل دون إرسالها."),
+                     QStringLiteral("لم يستلم وسيطك 5 رسائل أوامر مني (")});
+    cases.push_back({"ar", 11, QStringLiteral("أنهى وسيطك إعادة الإرسال لكنه تخطى 12 رسالةً دون أن يذكر محتواها."),
+                     QStringLiteral("أعاد وسيطك بدء ترقيم رسائله وتخطى 11 رسالةً دون إرسالها."),
+                     QStringLiteral("لم يستلم وسيطك 11 رسالةَ أوامر مني (")});
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.count));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        FixWorld w;
+        w.acceptor.sendHeartbeats = false;
+        auto s = w.make();
+        ASSERT_TRUE(w.online(*s));
+        // A gap fill in the live stream, its own number the one expected, that moves past c more.
+        const uint64_t expected = s->expectedInSeq();
+        w.acceptor.send("4", {{123, "Y"}, {36, QByteArray::number(qulonglong(expected + 1 + c.count))}});
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::InboundGapFilledBlind) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::InboundGapFilledBlind).startsWith(c.blind))
+            << w.textOf(Alarm::InboundGapFilledBlind).toStdString();
+        w.acceptor.setNextOutSeq(expected + 1 + c.count);
+        ASSERT_TRUE(w.waitFor([&] { return s->expectedInSeq() == expected + 1 + c.count; }, 10000));
+        const uint64_t before = s->expectedInSeq();
+        w.acceptor.send("4", {{123, "N"}, {36, QByteArray::number(qulonglong(before + c.count))}});
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::InboundGapUnrecovered) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::InboundGapUnrecovered).startsWith(c.reset))
+            << w.textOf(Alarm::InboundGapUnrecovered).toStdString();
+        // Orders of mine the broker never received, asked for again from the first of them.
+        for (int i = 0; i < c.count; ++i) {
+            const QByteArray id = "ORD-" + QByteArray::number(i);
+            ASSERT_TRUE(s->sendOrder(engineOrder(id.constData()), id));
+        }
+        ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("D") == c.count; }));
+        w.acceptor.setNextOutSeq(before + c.count);
+        w.acceptor.send("2", {{7, w.acceptor.receivedOfType("D")[0].value(34)}, {16, "0"}});
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::OrderInFlightAtDisconnect) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::OrderInFlightAtDisconnect).startsWith(c.resend))
+            << w.textOf(Alarm::OrderInFlightAtDisconnect).toStdString();
+    }
+}
