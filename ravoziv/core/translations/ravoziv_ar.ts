@@ -8994,10 +8994,6 @@ needs two</source>
         <translation>يذكر رمز مساحة العمل</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 مدخلات · %3 غير مقروءة</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>أقرأ هذا أضعف من سلّم المؤشر.</translation>
     </message>
@@ -32777,6 +32773,10 @@ covers listed companies — equities only</source>
         <source>%1 just-closed trade had not reached the database yet and is NOT in here</source>
         <translation>%1 صفقة أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</translation>
     </message>
+    <message>
+        <source>%1 entry</source>
+        <translation>%1 مدخل</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -42209,6 +42209,29 @@ covers listed companies — equities only</source>
             <numerusform>%1 صفقات أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
             <numerusform>%1 صفقةً أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
             <numerusform>%1 صفقة أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>لا مدخلات</numerusform>
+            <numerusform>مدخل واحد</numerusform>
+            <numerusform>مدخلان</numerusform>
+            <numerusform>%1 مدخلات</numerusform>
+            <numerusform>%1 مدخلًا</numerusform>
+            <numerusform>%1 مدخل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 غير مقروء</numerusform>
+            <numerusform>واحد غير مقروء</numerusform>
+            <numerusform>اثنان غير مقروءين</numerusform>
+            <numerusform>%1 غير مقروءة</numerusform>
+            <numerusform>%1 غير مقروء</numerusform>
+            <numerusform>%1 غير مقروء</numerusform>
         </translation>
     </message>
 </context>

@@ -8938,10 +8938,6 @@ braucht zwei</translation>
         <translation>Erwähnt Arbeitsbereich-Symbol</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 Einträge · %3 ungelesen</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>Ich lese das schwächer als die Index-Ladder.</translation>
     </message>
@@ -40034,6 +40030,21 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>%1 gerade geschlossener Trade hatte die Datenbank noch nicht erreicht und ist hier NICHT enthalten</numerusform>
             <numerusform>%1 gerade geschlossene Trades hatten die Datenbank noch nicht erreicht und sind hier NICHT enthalten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 Eintrag</numerusform>
+            <numerusform>%1 Einträge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 ungelesen</numerusform>
+            <numerusform>%1 ungelesen</numerusform>
         </translation>
     </message>
 </context>

@@ -8922,10 +8922,6 @@ necesita dos</translation>
         <translation>Menciona un símbolo del espacio de trabajo</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 entradas · %3 sin leer</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>Leo esto más débil que la escalera del índice.</translation>
     </message>
@@ -39892,6 +39888,21 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1 operación recién cerrada aún no había llegado a la base de datos y NO está aquí</numerusform>
             <numerusform>%1 operaciones recién cerradas aún no habían llegado a la base de datos y NO están aquí</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 entrada</numerusform>
+            <numerusform>%1 entradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 sin leer</numerusform>
+            <numerusform>%1 sin leer</numerusform>
         </translation>
     </message>
 </context>

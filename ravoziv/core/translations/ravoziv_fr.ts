@@ -8930,10 +8930,6 @@ en nécessite deux</translation>
         <translation>Mentionne un symbole de l&apos;espace de travail</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 entrées · %3 non lues</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>Je lis ceci plus faible que l&apos;échelle de l&apos;indice.</translation>
     </message>
@@ -40071,6 +40067,21 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 trade tout juste clôturé n&apos;avait pas encore atteint la base de données et n&apos;est PAS ici</numerusform>
             <numerusform>%1 trades tout juste clôturés n&apos;avaient pas encore atteint la base de données et ne sont PAS ici</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 entrée</numerusform>
+            <numerusform>%1 entrées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 non lue</numerusform>
+            <numerusform>%1 non lues</numerusform>
         </translation>
     </message>
 </context>

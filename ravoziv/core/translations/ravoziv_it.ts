@@ -8926,10 +8926,6 @@ ne richiede due</translation>
         <translation>Cita il simbolo del workspace</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 voci · %3 non lette</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>Lo leggo più debole del ladder dell&apos;indice.</translation>
     </message>
@@ -40056,6 +40052,21 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>%1 trade appena chiuso non aveva ancora raggiunto il database e NON è qui</numerusform>
             <numerusform>%1 trade appena chiusi non avevano ancora raggiunto il database e NON sono qui</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 voce</numerusform>
+            <numerusform>%1 voci</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 non letta</numerusform>
+            <numerusform>%1 non lette</numerusform>
         </translation>
     </message>
 </context>

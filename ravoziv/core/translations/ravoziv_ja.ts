@@ -8909,10 +8909,6 @@ needs two</source>
         <translation>ワークスペース銘柄に言及</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 件 · 未読 %3 件</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>これは指数ラダーより弱いと読みます。</translation>
     </message>
@@ -39642,6 +39638,19 @@ covers listed companies — equities only</source>
         <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
         <translation>
             <numerusform>決済直後のトレード %1 件がまだデータベースに書き込まれておらず、ここには含まれていません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>未読 %1 件</numerusform>
         </translation>
     </message>
 </context>

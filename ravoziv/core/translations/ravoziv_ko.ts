@@ -8897,10 +8897,6 @@ needs two</source>
         <translation>작업공간 종목 언급</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2건 · 읽지 않음 %3건</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>이것은 지수 래더보다 약하다고 봅니다.</translation>
     </message>
@@ -39478,6 +39474,19 @@ covers listed companies — equities only</source>
         <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
         <translation>
             <numerusform>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않아 여기에 없습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>읽지 않음 %1건</numerusform>
         </translation>
     </message>
 </context>

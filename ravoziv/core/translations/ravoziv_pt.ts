@@ -8930,10 +8930,6 @@ precisa de dois</translation>
         <translation>Menciona o símbolo do workspace</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 itens · %3 não lidos</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>Leio isto como mais fraco que a escada do índice.</translation>
     </message>
@@ -40071,6 +40067,21 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 trade recém-fechado ainda não tinha chegado ao banco de dados e NÃO está aqui</numerusform>
             <numerusform>%1 trades recém-fechados ainda não tinham chegado ao banco de dados e NÃO estão aqui</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 item</numerusform>
+            <numerusform>%1 itens</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 não lido</numerusform>
+            <numerusform>%1 não lidos</numerusform>
         </translation>
     </message>
 </context>

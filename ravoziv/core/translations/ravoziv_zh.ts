@@ -8901,10 +8901,6 @@ needs two</source>
         <translation>提及工作区品种</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 条 · %3 条未读</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>我认为这比指数阶梯弱。</translation>
     </message>
@@ -39482,6 +39478,19 @@ covers listed companies — equities only</source>
         <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
         <translation>
             <numerusform>%1 笔刚平仓的交易当时尚未写入数据库，不在此归档中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 条</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 条未读</numerusform>
         </translation>
     </message>
 </context>
