@@ -173,7 +173,9 @@ QStringList ArchiveManifest::describe() const {
     out << trCountArg("%1 closed round trip", "%1 closed round trips", closedTrades) + dot +
                trCountArg("%1 fill", "%1 fills", fills) + dot +
                trCountArg("%1 open position", "%1 open positions", openTrips);
-    out << trCount("%1 tag in %2", "%1 tags in %2", tags).arg(tags).arg(trCountArg("%1 group", "%1 groups", tagGroups)) +
+    out << trCount("%1 tag in %2", "%1 tags in %2", tags)
+                   .arg(tags)
+                   .arg(trCountArg("%1 group", "%1 groups", tagGroups)) +
                dot + trCountArg("%1 day card", "%1 day cards", dayNotes) + dot +
                trCountArg("%1 trade tagged to a playbook step", "%1 trades tagged to a playbook step", playbookLinks);
     out << trCountArg("%1 saved playbook", "%1 saved playbooks", playbooks) + dot +

@@ -229,8 +229,8 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
                 for (QLabel* l : card->findChildren<QLabel*>())
                     shown << l->text();
             const QString expected = file + QStringLiteral(" — ") + c.counts;
-            EXPECT_TRUE(shown.contains(expected)) << expected.toStdString() << " not in "
-                                                  << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(shown.contains(expected))
+                << expected.toStdString() << " not in " << shown.join(QLatin1Char('|')).toStdString();
             setCurrentLocale(QStringLiteral("en"));
         }
     }

@@ -161,10 +161,11 @@ TEST(FixSessionOrders, TheDropCountsItsUnansweredOrdersInTheTradersLanguage) {
                                 : n("Die Verbindung zum Broker ist abgerissen, %1 Orders blieben unbeantwortet: ", c),
                          c == 1 ? n("Die Sitzung steht wieder. %1 Order von mir wurde gesendet", c)
                                 : n("Die Sitzung steht wieder. %1 Orders von mir wurden gesendet", c)});
-        cases.push_back({"ja", c, n("ブローカーとの接続が切れ、注文 %1 件が未応答のままです: ", c),
-                         n("セッションが戻りました。接続または端末が止まる前に送信した（または送信しかけた）私の注文 %1 "
-                           "件に",
-                           c)});
+        cases.push_back(
+            {"ja", c, n("ブローカーとの接続が切れ、注文 %1 件が未応答のままです: ", c),
+             n("セッションが戻りました。接続または端末が止まる前に送信した（または送信しかけた）私の注文 %1 "
+               "件に",
+               c)});
     }
     cases.push_back({"ar", 1, QStringLiteral("انقطع الاتصال بالوسيط وأمر واحد (1) بلا رد: "),
                      QStringLiteral("عادت الجلسة. أمر واحد (1) مني أُرسل")});

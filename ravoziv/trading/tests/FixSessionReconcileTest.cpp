@@ -97,8 +97,8 @@ TEST(FixSessionReconcile, AnsweredPassReportsEveryDifference) {
     EXPECT_EQ(r.posMismatch[0].netQty, 2.0) << "SOD 1 plus the day's 1";
     EXPECT_EQ(r.posMismatch[0].settlPrice, 4501.0);
     EXPECT_EQ(w.count(Alarm::ReconcileMismatch), 1);
-    EXPECT_TRUE(w.textOf(Alarm::ReconcileMismatch)
-                    .contains(QStringLiteral("1 working order at the broker that I don't have")));
+    EXPECT_TRUE(
+        w.textOf(Alarm::ReconcileMismatch).contains(QStringLiteral("1 working order at the broker that I don't have")));
     EXPECT_EQ(w.count(Alarm::ReconcileUnavailable), 0);
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
@@ -215,15 +215,14 @@ TEST(FixSessionReconcile, TheMismatchCountsTheBrokersOrdersInTheTradersLanguage)
                                 : n("Das Buch Ihres Brokers und meines stimmen nicht überein: %1 aktive Orders beim "
                                     "Broker, die ich nicht habe; ",
                                     c)});
-        cases.push_back({"ja", c,
-                         n("ブローカーの台帳と私の台帳が一致しません: ブローカー側にあって私の側にない有効注文 %1 件; ",
-                           c)});
+        cases.push_back(
+            {"ja", c,
+             n("ブローカーの台帳と私の台帳が一致しません: ブローカー側にあって私の側にない有効注文 %1 件; ", c)});
     }
     cases.push_back({"ar", 1, QStringLiteral("دفتر وسيطك ودفتري غير متطابقين: أمر قائم واحد لدى الوسيط ليس لدي; ")});
     cases.push_back({"ar", 2, QStringLiteral("دفتر وسيطك ودفتري غير متطابقين: أمران قائمان لدى الوسيط ليسا لدي; ")});
     cases.push_back({"ar", 5, QStringLiteral("دفتر وسيطك ودفتري غير متطابقين: 5 أوامر قائمة لدى الوسيط ليست لدي; ")});
-    cases.push_back(
-        {"ar", 11, QStringLiteral("دفتر وسيطك ودفتري غير متطابقين: 11 أمرًا قائمًا لدى الوسيط ليست لدي; ")});
+    cases.push_back({"ar", 11, QStringLiteral("دفتر وسيطك ودفتري غير متطابقين: 11 أمرًا قائمًا لدى الوسيط ليست لدي; ")});
     for (const Said& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.theirs));
         setCurrentLocale(QString::fromLatin1(c.locale));
@@ -233,8 +232,8 @@ TEST(FixSessionReconcile, TheMismatchCountsTheBrokersOrdersInTheTradersLanguage)
                 const int total = c.theirs + 1;
                 w.acceptor.send("8", statusReport(m.value(584), "MINE-1", total, false));
                 for (int i = 1; i <= c.theirs; ++i)
-                    w.acceptor.send("8", statusReport(m.value(584), "THEIRS-" + QByteArray::number(i), total,
-                                                      i == c.theirs));
+                    w.acceptor.send(
+                        "8", statusReport(m.value(584), "THEIRS-" + QByteArray::number(i), total, i == c.theirs));
             } else if (m.type() == "AN") {
                 w.acceptor.send("AO", {{710, m.value(710)}, {728, "0"}, {727, "1"}});
                 w.acceptor.send("AP", {{710, m.value(710)},

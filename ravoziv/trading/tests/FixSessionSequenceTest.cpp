@@ -378,11 +378,11 @@ TEST(FixSessionSequence, AGapSaysHowManyMessagesAreMissingInTheTradersLanguage) 
     const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
     std::vector<Said> cases;
     for (const int c : {1, 2, 5, 11}) {
-        cases.push_back({"de", c,
-                         c == 1 ? n("Mir fehlt %1 Nachricht Ihres Brokers, und ich habe um erneutes Senden gebeten.", c)
-                                : n("Mir fehlen %1 Nachrichten Ihres Brokers, und ich habe um erneutes Senden gebeten.",
-                                    c),
-                         n("Ihr Broker hat %1 angeforderte Nachrichten nie erneut gesendet, also kann ich sie", c + 1)});
+        cases.push_back(
+            {"de", c,
+             c == 1 ? n("Mir fehlt %1 Nachricht Ihres Brokers, und ich habe um erneutes Senden gebeten.", c)
+                    : n("Mir fehlen %1 Nachrichten Ihres Brokers, und ich habe um erneutes Senden gebeten.", c),
+             n("Ihr Broker hat %1 angeforderte Nachrichten nie erneut gesendet, also kann ich sie", c + 1)});
         cases.push_back({"ja", c, n("ブローカーからのメッセージが %1 件欠けているため、再送を依頼しました。", c),
                          n("依頼したメッセージ %1 件をブローカーが再送しなかったため", c + 1)});
     }
@@ -450,7 +450,8 @@ TEST(FixSessionSequence, ResetsAndAPeerResendCountTheirMessagesInTheTradersLangu
                      c),
              one ? n("Ihr Broker hat %1 Order-Nachricht von mir nie erhalten (", c)
                  : n("Ihr Broker hat %1 Order-Nachrichten von mir nie erhalten (", c)});
-        cases.push_back({"ja", c, n("ブローカーは再送を終えましたが、内容を告げずにメッセージ %1 件を飛ばしました。", c + 1),
+        cases.push_back({"ja", c,
+                         n("ブローカーは再送を終えましたが、内容を告げずにメッセージ %1 件を飛ばしました。", c + 1),
                          n("ブローカーがメッセージ番号を振り直し、メッセージ %1 件を送らずに飛ばしました。", c),
                          n("ブローカーは私の注文メッセージ %1 件（", c)});
     }

@@ -221,9 +221,8 @@ TEST(JournalBackupDialog, TheBookWarnsOfTradesNotYetInTheFile) {
     ASSERT_EQ(w.store->pendingCloseWrites().size(), 1);
     JournalBackupDialog d(*w.db, *w.store, w.backup, nullptr);
     EXPECT_FALSE(label(d, "bookWarning")->isHidden());
-    EXPECT_EQ(label(d, "bookWarning")->text(),
-              QStringLiteral("1 just-closed trade has not reached the database yet "
-                             "— an archive taken right now would be missing it."));
+    EXPECT_EQ(label(d, "bookWarning")->text(), QStringLiteral("1 just-closed trade has not reached the database yet "
+                                                              "— an archive taken right now would be missing it."));
     EXPECT_TRUE(label(d, "backupsStatus")
                     ->text()
                     .contains(QStringLiteral("Holding: 1 just-closed trade has not reached the database yet.")));
@@ -282,17 +281,18 @@ std::vector<SaidForCount> saidForCounts() {
                  : n("%1 gerade geschlossene Trades hatten die Datenbank noch nicht erreicht und sind hier NICHT "
                      "enthalten",
                      c)});
-        out.push_back({"ja", c,
-                       n("決済直後のトレード %1 件がまだデータベースに書き込まれていません — "
-                         "今アーカイブを作るとそれらが欠けます。",
-                         c),
-                       n("保留中: 決済直後のトレード %1 件がまだデータベースに書き込まれていません。", c),
-                       n("アーカイブ %1 件、", c), n("アーカイブ内: 決済済み往復トレード %1 件 と ", c),
-                       n("安全なタイミングを待っています — 決済直後のトレード %1 件がまだデータベースに書き込まれて"
-                         "いません。",
-                         c),
-                       n("決済済み往復トレード %1 件 · ", c),
-                       n("決済直後のトレード %1 件がまだデータベースに書き込まれておらず、ここには含まれていません", c)});
+        out.push_back(
+            {"ja", c,
+             n("決済直後のトレード %1 件がまだデータベースに書き込まれていません — "
+               "今アーカイブを作るとそれらが欠けます。",
+               c),
+             n("保留中: 決済直後のトレード %1 件がまだデータベースに書き込まれていません。", c),
+             n("アーカイブ %1 件、", c), n("アーカイブ内: 決済済み往復トレード %1 件 と ", c),
+             n("安全なタイミングを待っています — 決済直後のトレード %1 件がまだデータベースに書き込まれて"
+               "いません。",
+               c),
+             n("決済済み往復トレード %1 件 · ", c),
+             n("決済直後のトレード %1 件がまだデータベースに書き込まれておらず、ここには含まれていません", c)});
     }
     // Arabic says one and two in words and gives three to ten and eleven on forms of their own.
     out.push_back({"ar", 1,
@@ -351,9 +351,8 @@ TEST(JournalBackupDialog, ItsCountsReadInTheTradersLanguage) {
         for (int i = 0; i < c.count; ++i)
             w.roundTrip("CLM26", 70 + i, 71 + i);
         ASSERT_EQ(w.store->pendingCloseWrites().size(), c.count);
-        JournalBackupDialog::setConfirmForTest([](QWidget*, const QString&, const QString&, const QString&) {
-            return true;
-        });
+        JournalBackupDialog::setConfirmForTest(
+            [](QWidget*, const QString&, const QString&, const QString&) { return true; });
         {
             setCurrentLocale(QString::fromLatin1(c.locale));
             JournalBackupDialog d(*w.db, *w.store, backup, nullptr);
@@ -362,7 +361,8 @@ TEST(JournalBackupDialog, ItsCountsReadInTheTradersLanguage) {
             EXPECT_TRUE(status.startsWith(c.generations)) << status.toStdString();
             EXPECT_TRUE(status.contains(c.holding)) << status.toStdString();
             d.loadPlan(zip);
-            EXPECT_TRUE(label(d, "planText")->text().contains(c.planTrips)) << label(d, "planText")->text().toStdString();
+            EXPECT_TRUE(label(d, "planText")->text().contains(c.planTrips))
+                << label(d, "planText")->text().toStdString();
             button(d, "apply")->click();
             EXPECT_TRUE(label(d, "restoreStatus")->text().startsWith(c.staging))
                 << label(d, "restoreStatus")->text().toStdString();

@@ -433,14 +433,15 @@ TEST(WatchedFolder, AnUnreadableExportIsReportedWithItsRowCountInTheTradersLangu
     const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
     std::vector<Said> cases;
     for (const int c : {1, 2, 5, 11}) {
-        cases.push_back({"de", c, false,
-                         c == 1 ? n("seine %1 Fill-Zeile war nicht lesbar.", c)
-                                : n("keine seiner %1 Fill-Zeilen war lesbar.", c)});
+        cases.push_back(
+            {"de", c, false,
+             c == 1 ? n("seine %1 Fill-Zeile war nicht lesbar.", c) : n("keine seiner %1 Fill-Zeilen war lesbar.", c)});
         cases.push_back({"de", c, true,
                          c == 1 ? n("seine %1 Fill-Zeile war nicht lesbar (1 mit gebrochener Menge).", c)
                                 : n("keine seiner %1 Fill-Zeilen war lesbar (%1 mit gebrochener Menge).", c)});
         cases.push_back({"ja", c, false, n("約定行 %1 行のいずれも読み取れませんでした。", c)});
-        cases.push_back({"ja", c, true, n("約定行 %1 行のいずれも読み取れませんでした（うち %1 行は数量が小数）。", c)});
+        cases.push_back(
+            {"ja", c, true, n("約定行 %1 行のいずれも読み取れませんでした（うち %1 行は数量が小数）。", c)});
     }
     cases.push_back({"ar", 1, false, QStringLiteral("تعذّرت قراءة صف التنفيذ الوحيد فيه.")});
     cases.push_back({"ar", 2, false, QStringLiteral("تعذّرت قراءة صفَّي التنفيذ فيه.")});
@@ -457,8 +458,9 @@ TEST(WatchedFolder, AnUnreadableExportIsReportedWithItsRowCountInTheTradersLangu
         w.importer.setFolder(w.drop);
         QByteArray bytes = kHeader;
         for (int i = 0; i < c.rows; ++i)
-            bytes += c.fractional ? QStringLiteral("SIMU,F%1,ES,01/02/2026 09:30:00,BOT,0.5,5000.00,2.10\n").arg(i).toUtf8()
-                                  : QByteArray("SIMU,,,,,,,\n");
+            bytes += c.fractional
+                         ? QStringLiteral("SIMU,F%1,ES,01/02/2026 09:30:00,BOT,0.5,5000.00,2.10\n").arg(i).toUtf8()
+                         : QByteArray("SIMU,,,,,,,\n");
         setCurrentLocale(QString::fromLatin1(c.locale));
         w.write(QStringLiteral("executions-%1.csv").arg(++file), bytes);
         scan(w.importer);
