@@ -12,6 +12,7 @@
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineError.h"
 #include "market/PairedSeries.h"
 #include "render/dense.h"
@@ -190,10 +191,9 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
         m_hidden == 0
             ? tr_("Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, "
                   "|Beta| desc")
-            : tr_("Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 "
-                  "symbol(s) hidden: too few bars shared with %2")
-                  .arg(m_hidden)
-                  .arg(bench);
+            : tr_("Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1: too "
+                  "few bars shared with %2")
+                  .arg(trCountArg("%1 symbol hidden", "%1 symbols hidden", m_hidden), bench);
     dense::legendFooter(p, rect(), note,
                         {{tr_("hi-beta/up"), kLong}, {tr_("hedge/down"), kShort}, {tr_("moderate"), kChart4}}, true);
 }

@@ -5,6 +5,7 @@
 #include "data/FeedSummaries.h"
 #include "data/TradeJournalStore.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalBackupDialog.h"
@@ -206,18 +207,19 @@ void registerJournal(AppCore& core) {
     // The toast is connected before the stored folder loads, so the first scan's imports show.
     setFolderImportStart([](ShellHost& w) {
         WatchedFolderImport* folder = WatchedFolderImport::instance();
-        QObject::connect(folder, &WatchedFolderImport::filesImported, &w,
-                         [](int fills, int roundTrips, int, const QString& source) {
-                             ToastManager::instance().push(
-                                 ToastManager::Fill, QStringLiteral("Journal auto-import"),
-                                 QStringLiteral("%1 — %2 fill(s), %3 trade(s)").arg(source).arg(fills).arg(roundTrips));
-                         });
-        // A recognised export that booked nothing is said, not dropped in silence.
         QObject::connect(
-            folder, &WatchedFolderImport::importFailed, &w, [](const QString& fileName, const QString& reason) {
-                ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Journal auto-import"),
-                                              QStringLiteral("%1 was not imported — %2").arg(fileName, reason));
+            folder, &WatchedFolderImport::filesImported, &w, [](int fills, int roundTrips, int, const QString& source) {
+                ToastManager::instance().push(ToastManager::Fill, QStringLiteral("Journal auto-import"),
+                                              tr_("%1 — %2, %3")
+                                                  .arg(source, trCountArg("%1 fill", "%1 fills", fills),
+                                                       trCountArg("%1 round trip", "%1 round trips", roundTrips)));
             });
+        // A recognised export that booked nothing is said, not dropped in silence.
+        QObject::connect(folder, &WatchedFolderImport::importFailed, &w,
+                         [](const QString& fileName, const QString& reason) {
+                             ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Journal auto-import"),
+                                                           tr_("%1 was not imported — %2").arg(fileName, reason));
+                         });
         folder->loadPersisted();
     });
     core.tables().wire.fill(WireStep::LegacyTradeImport,

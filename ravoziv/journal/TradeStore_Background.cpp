@@ -3,6 +3,7 @@
 #include "journal/TradeStore.h"
 
 #include "core/Logging.h"
+#include "core/TranslationPlurals.h"
 
 #include <QFileInfo>
 
@@ -86,7 +87,8 @@ QString TradeStore::backgroundImportBlocker() const {
     if (inTransaction())
         return QStringLiteral("the journal is in the middle of a write");
     if (persistBacklog() > 0)
-        return QStringLiteral("%1 journal write(s) are still waiting for the file").arg(persistBacklog());
+        return trCountArg("%1 journal write is still waiting for the file",
+                          "%1 journal writes are still waiting for the file", persistBacklog());
     return QString();
 }
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "LocaleScope.h"
@@ -190,6 +191,54 @@ TEST_F(BarAnalytics, TrackerRegressesOnSpyAndCountsWhatItHides) {
     EXPECT_EQ(bus.symbol(), QStringLiteral("AAPL"));
     click(clicked, 60);
     EXPECT_EQ(bus.symbol(), QStringLiteral("AAPL"));
+}
+
+// The footer counts the symbols it hides in the trader's language, in the form that language
+// gives the count, inside the footer's own sentence.
+TEST_F(BarAnalytics, TheTrackersFooterCountsWhatItHidesInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const std::vector<double> spy = walk(120, 500.0, 0.01, 9);
+    ingest(QStringLiteral("SPY"), dailyBars(spy));
+    ingest(QStringLiteral("ES"), dailyBars(walk(8, 5000, 0.01, 1), 112)); // covered, too short
+    const char* const stocks[] = {"AAPL", "MSFT", "NVDA", "TSLA", "META", "GOOGL", "AMZN"};
+    struct Case {
+        int hidden;
+        const char* locale;
+        QString says;
+    };
+    const Case cases[] = {
+        {5, "de", QStringLiteral("- 5 Symbole ausgeblendet: zu wenige gemeinsame Bars mit SPY")},
+        {5, "ja", QStringLiteral("- 5 銘柄を非表示: SPY と共通の足が少なすぎます")},
+        {5, "ar", QStringLiteral("رموز مخفية")},
+        {2, "de", QStringLiteral("- 2 Symbole ausgeblendet: zu wenige gemeinsame Bars mit SPY")},
+        {2, "ja", QStringLiteral("- 2 銘柄を非表示: SPY と共通の足が少なすぎます")},
+        {2, "ar", QStringLiteral("رمزان مخفيان")},
+        {1, "de", QStringLiteral("- 1 Symbol ausgeblendet: zu wenige gemeinsame Bars mit SPY")},
+        {1, "ja", QStringLiteral("- 1 銘柄を非表示: SPY と共通の足が少なすぎます")},
+        {1, "ar", QStringLiteral("رمز واحد مخفي")},
+    };
+    // Fewer hidden with each step: the stocks given bars stay given.
+    int given = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.hidden));
+        // Every stock given bars is covered; the others are hidden.
+        while (given < 7 - c.hidden) {
+            std::vector<double> closes;
+            for (double x : spy)
+                closes.push_back(x * (1.0 + 0.1 * given));
+            ingest(QString::fromLatin1(stocks[given++]), dailyBars(closes));
+        }
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        BetaTrackerWindow w(&engine, nullptr);
+        ASSERT_EQ(w.hiddenCount(), c.hidden);
+        w.resize(1800, 360);
+        QStringList runs;
+        for (const testkit::PaintedRun& r : testkit::paintedPage(&w).runs)
+            runs.append(r.text);
+        const QString page = runs.join(QString());
+        EXPECT_TRUE(page.contains(c.says)) << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("hidden"))) << page.toStdString();
+    }
 }
 
 TEST_F(BarAnalytics, TrackerFlatBenchmarkAndBetaFlashes) {

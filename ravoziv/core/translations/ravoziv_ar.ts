@@ -8994,10 +8994,6 @@ needs two</source>
         <translation>يذكر رمز مساحة العمل</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 مدخلات · %3 غير مقروءة</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>أقرأ هذا أضعف من سلّم المؤشر.</translation>
     </message>
@@ -11852,10 +11848,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
         <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة المطابقة؛ التحوط = بيع المؤشر المرجعي لكل $1 شراء - محسوب، ترتيب تنازلي حسب |بيتا|</translation>
-    </message>
-    <message>
-        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة المطابقة؛ التحوط = بيع المؤشر المرجعي لكل $1 شراء - %1 رمز مخفي: شموع مشتركة قليلة جدًا مع %2</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -32589,6 +32581,202 @@ covers listed companies — equities only</source>
         <source>Interest outlays (TTM)</source>
         <translation>مدفوعات الفوائد (12 شهرًا)</translation>
     </message>
+    <message>
+        <source>On this machine right now: %1, a %2 database, and %3 in the capture folder.</source>
+        <translation>على هذا الجهاز الآن: %1، وقاعدة بيانات بحجم %2، و%3 في مجلد اللقطات.</translation>
+    </message>
+    <message>
+        <source>In the archive: %1 and %2 — only the ones a trade still points at, which is why that can be lower than the folder count above without anything being lost.</source>
+        <translation>في الأرشيف: %1 و%2 — فقط ما تشير إليه صفقة حتى الآن، ولهذا قد يقل العدد عن عدد المجلد أعلاه دون أن يضيع شيء.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 و%2</translation>
+    </message>
+    <message>
+        <source>WARNING — this archive carries none of them: restoring it takes away your %1. The safety archive below is how you get them back.</source>
+        <translation>تحذير — لا يحمل هذا الأرشيف شيئًا منها: استعادته تُفقدك %1. الأرشيف الاحتياطي أدناه هو طريقك لاستعادتها.</translation>
+    </message>
+    <message>
+        <source>%1 — %2, %3</source>
+        <translation>%1 — %2، %3</translation>
+    </message>
+    <message>
+        <source>%1 was not imported — %2</source>
+        <translation>لم يُستورد %1 — %2</translation>
+    </message>
+    <message>
+        <source>Holding: %1.</source>
+        <translation>معلَّق: %1.</translation>
+    </message>
+    <message>
+        <source>Your broker&apos;s book and mine disagree: %1. I have not changed anything on my side — nothing was adopted and nothing was dropped. Look at both screens before you trade.</source>
+        <translation>دفتر وسيطك ودفتري غير متطابقين: %1. لم أغيّر شيئًا من جهتي — لم يُعتمد شيء ولم يُحذف شيء. انظر إلى الشاشتين قبل أن تتداول.</translation>
+    </message>
+    <message>
+        <source>When the session is back I&apos;ll check your orders and positions against the broker&apos;s own book — until then, treat the broker&apos;s screen as the truth.</source>
+        <translation>عندما تعود الجلسة سأطابق أوامرك ومراكزك مع دفتر الوسيط نفسه — وحتى ذلك الحين اعتمد شاشة الوسيط.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will not be able to tell you what actually stands: treat the broker&apos;s screen as the truth.</source>
+        <translation>فحص دفتر الوسيط مُطفأ، فلن أستطيع أن أخبرك بما هو قائم فعلًا: اعتمد شاشة الوسيط.</translation>
+    </message>
+    <message>
+        <source>I&apos;ll ask the broker as soon as the session is back — check the broker&apos;s own screen in the meantime.</source>
+        <translation>سأسأل الوسيط فور عودة الجلسة — راجع شاشة الوسيط نفسه في الأثناء.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will NOT be able to resolve this for you — check the broker&apos;s own screen.</source>
+        <translation>فحص دفتر الوسيط مُطفأ، فلن أستطيع حل هذا من أجلك — راجع شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>I&apos;m checking the broker&apos;s book now and asking it about each unanswered order.</source>
+        <translation>أراجع دفتر الوسيط الآن وأسأله عن كل أمر بلا رد.</translation>
+    </message>
+    <message>
+        <source>I&apos;m asking the broker about each unanswered order; the broker-book check is switched off, so check the broker&apos;s own screen as well.</source>
+        <translation>أسأل الوسيط عن كل أمر بلا رد؛ فحص دفتر الوسيط مُطفأ، فراجع شاشة الوسيط نفسه أيضًا.</translation>
+    </message>
+    <message>
+        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1: too few bars shared with %2</source>
+        <translation>بيتا = ميل OLS؛ ألفا = التقاطع السنوي؛ R2 = جودة المطابقة؛ التحوط = بيع المؤشر المرجعي لكل $1 شراء - %1: شموع مشتركة قليلة جدًا مع %2</translation>
+    </message>
+    <message>
+        <source>%1 symbol hidden</source>
+        <translation>%1 رمز مخفي</translation>
+    </message>
+    <message>
+        <source>%1 fill</source>
+        <translation>%1 عملية تنفيذ</translation>
+    </message>
+    <message>
+        <source>%1 round trip</source>
+        <translation>%1 صفقة ذهابًا وإيابًا</translation>
+    </message>
+    <message>
+        <source>%1 journal write is still waiting for the file</source>
+        <translation>%1 عملية كتابة في السجل ما زالت تنتظر الملف</translation>
+    </message>
+    <message>
+        <source>The archive contains %1 file the manifest does not account for.</source>
+        <translation>يحتوي الأرشيف على %1 ملف لا يذكره البيان.</translation>
+    </message>
+    <message>
+        <source>%1 playbook</source>
+        <translation>%1 دليل تداول</translation>
+    </message>
+    <message>
+        <source>%1 saved level</source>
+        <translation>%1 مستوى محفوظ</translation>
+    </message>
+    <message>
+        <source>%1 scored level touch</source>
+        <translation>%1 لمسة مستوى مقيَّمة</translation>
+    </message>
+    <message>
+        <source>Waiting for a safe moment — %1 just-closed trade has not reached the database yet. Nothing was staged; try again in a moment.</source>
+        <translation>بانتظار لحظة آمنة — %1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد. لم يُجهَّز شيء؛ حاول مجددًا بعد لحظة.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade has not reached the database yet</source>
+        <translation>%1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</translation>
+    </message>
+    <message>
+        <source>Standing down while %1 position is open — retrying shortly.</source>
+        <translation>متوقف ما دام %1 مركز مفتوحًا — إعادة المحاولة قريبًا.</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade has not reached the database yet — an archive taken right now would be missing it.</source>
+        <translation>%1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن سيفتقدها.</translation>
+    </message>
+    <message>
+        <source>%1 archive</source>
+        <translation>%1 أرشيف</translation>
+    </message>
+    <message>
+        <source>its %1 fill row could not be read.</source>
+        <translation>تعذّرت قراءة صف التنفيذ %1 فيه.</translation>
+    </message>
+    <message>
+        <source>%1 working order at the broker that I don&apos;t have</source>
+        <translation>%1 أمر قائم لدى الوسيط ليس لدي</translation>
+    </message>
+    <message>
+        <source>%1 order I show as working that the broker doesn&apos;t</source>
+        <translation>%1 أمر أعرضه قائمًا وليس لدى الوسيط</translation>
+    </message>
+    <message>
+        <source>%1 position that doesn&apos;t match</source>
+        <translation>%1 مركز غير متطابق</translation>
+    </message>
+    <message>
+        <source>%1 order the broker&apos;s snapshot doesn&apos;t mention (it either never reached the desk or already closed — I can&apos;t tell which from here)</source>
+        <translation>%1 أمر لا تذكره لقطة الوسيط (إما أنه لم يصل إلى المكتب قط أو أُغلق بالفعل — لا أستطيع أن أعرف أيهما من هنا)</translation>
+    </message>
+    <message>
+        <source>I&apos;m missing %1 message from your broker and I&apos;ve asked them to resend it. Hold off on new orders for a moment — if it was a fill, your positions on screen are behind until this clears.</source>
+        <translation>تنقصني %1 رسالة من وسيطك وطلبت منه إعادة إرسالها. تمهّل في الأوامر الجديدة لحظة — إن كانت تنفيذًا فمراكزك على الشاشة متأخرة حتى يُحل هذا.</translation>
+    </message>
+    <message>
+        <source>Your broker finished the resend but skipped %1 message without saying what was in it. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</source>
+        <translation>أنهى وسيطك إعادة الإرسال لكنه تخطى %1 رسالة دون أن يذكر محتواها. عادةً ما تكون حركة إبقاء اتصال روتينية؛ لا أستطيع إثبات ذلك. إن كنت تنتظر تنفيذًا في الدقيقة الأخيرة فراجع شاشة الوسيط.</translation>
+    </message>
+    <message>
+        <source>Your broker restarted its message numbering and jumped past %1 message without sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <translation>أعاد وسيطك بدء ترقيم رسائله وتخطى %1 رسالة دون إرسالها. لا يمكن استعادتها. إن كانت تنفيذًا فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك القائمة مع شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>%1, %2 on disk · last %3</source>
+        <translation>%1، %2 على القرص · الأخير %3</translation>
+    </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>أُخذ في %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>لا صور لقطات في هذا الأرشيف — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>لا يسجّل هذا الأرشيف السبب</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>أنشأه %1 · المخطط v%2 · المجموع الاختباري %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>إصدار غير معروف</translation>
+    </message>
+    <message>
+        <source>%1 group</source>
+        <translation>%1 مجموعة</translation>
+    </message>
+    <message>
+        <source>%1 day card</source>
+        <translation>%1 بطاقة يومية</translation>
+    </message>
+    <message>
+        <source>%1 trade tagged to a playbook step</source>
+        <translation>%1 صفقة مربوطة بخطوة من دليل التداول</translation>
+    </message>
+    <message>
+        <source>%1 saved playbook</source>
+        <translation>%1 دليل تداول محفوظ</translation>
+    </message>
+    <message>
+        <source>%1 capture image a trade still points at was already gone from this machine and could not be archived</source>
+        <translation>%1 صورة لقطة ما زالت صفقة تشير إليها كانت قد اختفت من هذا الجهاز وتعذّرت أرشفتها</translation>
+    </message>
+    <message>
+        <source>%1 just-closed trade had not reached the database yet and is NOT in here</source>
+        <translation>%1 صفقة أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</translation>
+    </message>
+    <message>
+        <source>%1 entry</source>
+        <translation>%1 مدخل</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40275,39 +40463,6 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>
-            <numerusform>لا صفقات مغلقة للتو تنتظر قاعدة البيانات</numerusform>
-            <numerusform>صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
-            <numerusform>صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد</numerusform>
-            <numerusform>%1 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
-            <numerusform>%1 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
-            <numerusform>%1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>
-            <numerusform>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</numerusform>
-            <numerusform>في وضع الانتظار ما دام مركز واحد مفتوحًا — إعادة المحاولة قريبًا.</numerusform>
-            <numerusform>في وضع الانتظار ما دام مركزان مفتوحين — إعادة المحاولة قريبًا.</numerusform>
-            <numerusform>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</numerusform>
-            <numerusform>في وضع الانتظار ما دام %1 مركزًا مفتوحًا — إعادة المحاولة قريبًا.</numerusform>
-            <numerusform>في وضع الانتظار ما دام %1 مركز مفتوحًا — إعادة المحاولة قريبًا.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="vanished">
-            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
-            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
-            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزان مفتوحان — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
-            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
-            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزًا مفتوحًا — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
-            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 IMPORTED (never tick-marked)</source>
         <translation>
             <numerusform>%1 صفقة مستوردة (لم تُعلَّم بالتيك قط)</numerusform>
@@ -41611,6 +41766,472 @@ covers listed companies — equities only</source>
             <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
             <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
             <numerusform>%1 بتقلب ضمني محصور في 5-200%</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet</source>
+        <comment>%1 just-closed trade has not reached the database yet</comment>
+        <translation>
+            <numerusform>لا صفقات مغلقة للتو تنتظر قاعدة البيانات</numerusform>
+            <numerusform>صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
+            <numerusform>صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد</numerusform>
+            <numerusform>%1 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
+            <numerusform>%1 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
+            <numerusform>%1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 positions are open — retrying shortly.</source>
+        <comment>Standing down while %1 position is open — retrying shortly.</comment>
+        <translation>
+            <numerusform>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</numerusform>
+            <numerusform>في وضع الانتظار ما دام مركز واحد مفتوحًا — إعادة المحاولة قريبًا.</numerusform>
+            <numerusform>في وضع الانتظار ما دام مركزان مفتوحين — إعادة المحاولة قريبًا.</numerusform>
+            <numerusform>في وضع الانتظار ما دامت %1 مراكز مفتوحة — إعادة المحاولة قريبًا.</numerusform>
+            <numerusform>في وضع الانتظار ما دام %1 مركزًا مفتوحًا — إعادة المحاولة قريبًا.</numerusform>
+            <numerusform>في وضع الانتظار ما دام %1 مركز مفتوحًا — إعادة المحاولة قريبًا.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 positions open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
+        <translation>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزان مفتوحان — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مراكز مفتوحة — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركزًا مفتوحًا — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+            <numerusform>النسخ الاحتياطي التلقائي متوقف: حجم سجلك %1 ولا يستطيع هذا الإصدار قراءة مدخل أرشيف بهذا الحجم، لذا لا أستطيع إثبات سلامة نسخة ولن أحتفظ بنسخة لم أثبتها. حان وقت إعادة الاختبار، لكن أخذ لقطة يوقف المنصة مؤقتًا أثناء تنفيذها ولديك %2 مركز مفتوح — لذا أنتظر حتى تصبح بلا مراكز. زر «نسخ احتياطي الآن» يُنشئ نسخة على أي حال إن أردت الجواب الآن.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet — an archive taken right now would be missing them.</source>
+        <comment>%1 just-closed trade has not reached the database yet — an archive taken right now would be missing it.</comment>
+        <translation>
+            <numerusform>لا صفقات أُغلقت للتو تنتظر قاعدة البيانات — الأرشيف المأخوذ الآن كامل.</numerusform>
+            <numerusform>صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن سيفتقدها.</numerusform>
+            <numerusform>صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن سيفتقدهما.</numerusform>
+            <numerusform>%1 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن سيفتقدها.</numerusform>
+            <numerusform>%1 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن سيفتقدها.</numerusform>
+            <numerusform>%1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن سيفتقدها.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 archives</source>
+        <comment>%1 archive</comment>
+        <translation>
+            <numerusform>لا أرشيفات</numerusform>
+            <numerusform>أرشيف واحد</numerusform>
+            <numerusform>أرشيفان</numerusform>
+            <numerusform>%1 أرشيفات</numerusform>
+            <numerusform>%1 أرشيفًا</numerusform>
+            <numerusform>%1 أرشيف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The archive contains %1 files the manifest does not account for.</source>
+        <comment>The archive contains %1 file the manifest does not account for.</comment>
+        <translation>
+            <numerusform>لا يحتوي الأرشيف على ملفات لا يذكرها البيان.</numerusform>
+            <numerusform>يحتوي الأرشيف على ملف واحد لا يذكره البيان.</numerusform>
+            <numerusform>يحتوي الأرشيف على ملفين لا يذكرهما البيان.</numerusform>
+            <numerusform>يحتوي الأرشيف على %1 ملفات لا يذكرها البيان.</numerusform>
+            <numerusform>يحتوي الأرشيف على %1 ملفًا لا يذكرها البيان.</numerusform>
+            <numerusform>يحتوي الأرشيف على %1 ملف لا يذكرها البيان.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 playbooks</source>
+        <comment>%1 playbook</comment>
+        <translation>
+            <numerusform>لا أدلة تداول</numerusform>
+            <numerusform>دليل تداول واحد</numerusform>
+            <numerusform>دليلا تداول</numerusform>
+            <numerusform>%1 أدلة تداول</numerusform>
+            <numerusform>%1 دليلَ تداول</numerusform>
+            <numerusform>%1 دليل تداول</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels</source>
+        <comment>%1 saved level</comment>
+        <translation>
+            <numerusform>لا مستويات محفوظة</numerusform>
+            <numerusform>مستوى محفوظ واحد</numerusform>
+            <numerusform>مستويان محفوظان</numerusform>
+            <numerusform>%1 مستويات محفوظة</numerusform>
+            <numerusform>%1 مستوًى محفوظًا</numerusform>
+            <numerusform>%1 مستوى محفوظ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scored level touches</source>
+        <comment>%1 scored level touch</comment>
+        <translation>
+            <numerusform>لا لمسات مستوى مقيَّمة</numerusform>
+            <numerusform>لمسة مستوى مقيَّمة واحدة</numerusform>
+            <numerusform>لمستا مستوى مقيَّمتان</numerusform>
+            <numerusform>%1 لمسات مستوى مقيَّمة</numerusform>
+            <numerusform>%1 لمسةَ مستوى مقيَّمة</numerusform>
+            <numerusform>%1 لمسة مستوى مقيَّمة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for a safe moment — %1 just-closed trades have not reached the database yet. Nothing was staged; try again in a moment.</source>
+        <comment>Waiting for a safe moment — %1 just-closed trade has not reached the database yet. Nothing was staged; try again in a moment.</comment>
+        <translation>
+            <numerusform>بانتظار لحظة آمنة — لا صفقات أُغلقت للتو تنتظر قاعدة البيانات. لم يُجهَّز شيء؛ حاول مجددًا بعد لحظة.</numerusform>
+            <numerusform>بانتظار لحظة آمنة — صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد. لم يُجهَّز شيء؛ حاول مجددًا بعد لحظة.</numerusform>
+            <numerusform>بانتظار لحظة آمنة — صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد. لم يُجهَّز شيء؛ حاول مجددًا بعد لحظة.</numerusform>
+            <numerusform>بانتظار لحظة آمنة — %1 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد. لم يُجهَّز شيء؛ حاول مجددًا بعد لحظة.</numerusform>
+            <numerusform>بانتظار لحظة آمنة — %1 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد. لم يُجهَّز شيء؛ حاول مجددًا بعد لحظة.</numerusform>
+            <numerusform>بانتظار لحظة آمنة — %1 صفقة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد. لم يُجهَّز شيء؛ حاول مجددًا بعد لحظة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read.</source>
+        <comment>its %1 fill row could not be read.</comment>
+        <translation>
+            <numerusform>لا صفوف تنفيذ فيه.</numerusform>
+            <numerusform>تعذّرت قراءة صف التنفيذ الوحيد فيه.</numerusform>
+            <numerusform>تعذّرت قراءة صفَّي التنفيذ فيه.</numerusform>
+            <numerusform>تعذّرت قراءة كل صفوف التنفيذ الـ%1 فيه.</numerusform>
+            <numerusform>تعذّرت قراءة كل صفوف التنفيذ الـ%1 فيه.</numerusform>
+            <numerusform>تعذّرت قراءة كل صفوف التنفيذ الـ%1 فيه.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read (%2 with a fractional quantity).</source>
+        <comment>its %1 fill row could not be read (%2 with a fractional quantity).</comment>
+        <translation>
+            <numerusform>تعذّرت قراءة %1 صف تنفيذ فيه (%2 منها بكمية كسرية).</numerusform>
+            <numerusform>تعذّرت قراءة صف التنفيذ %1 الوحيد فيه (%2 بكمية كسرية).</numerusform>
+            <numerusform>تعذّرت قراءة صفَّي التنفيذ الـ%1 فيه (%2 منهما بكمية كسرية).</numerusform>
+            <numerusform>تعذّرت قراءة كل صفوف التنفيذ الـ%1 فيه (%2 منها بكمية كسرية).</numerusform>
+            <numerusform>تعذّرت قراءة كل صفوف التنفيذ الـ%1 فيه (%2 منها بكمية كسرية).</numerusform>
+            <numerusform>تعذّرت قراءة كل صفوف التنفيذ الـ%1 فيه (%2 منها بكمية كسرية).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills</source>
+        <comment>%1 fill</comment>
+        <translation>
+            <numerusform>لا عمليات تنفيذ</numerusform>
+            <numerusform>عملية تنفيذ واحدة</numerusform>
+            <numerusform>عمليتا تنفيذ</numerusform>
+            <numerusform>%1 عمليات تنفيذ</numerusform>
+            <numerusform>%1 عمليةَ تنفيذ</numerusform>
+            <numerusform>%1 عملية تنفيذ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips</source>
+        <comment>%1 round trip</comment>
+        <translation>
+            <numerusform>لا صفقات ذهابًا وإيابًا</numerusform>
+            <numerusform>صفقة واحدة ذهابًا وإيابًا</numerusform>
+            <numerusform>صفقتان ذهابًا وإيابًا</numerusform>
+            <numerusform>%1 صفقات ذهابًا وإيابًا</numerusform>
+            <numerusform>%1 صفقةً ذهابًا وإيابًا</numerusform>
+            <numerusform>%1 صفقة ذهابًا وإيابًا</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 journal writes are still waiting for the file</source>
+        <comment>%1 journal write is still waiting for the file</comment>
+        <translation>
+            <numerusform>لا عمليات كتابة في السجل تنتظر الملف</numerusform>
+            <numerusform>عملية كتابة واحدة في السجل ما زالت تنتظر الملف</numerusform>
+            <numerusform>عمليتا كتابة في السجل ما زالتا تنتظران الملف</numerusform>
+            <numerusform>%1 عمليات كتابة في السجل ما زالت تنتظر الملف</numerusform>
+            <numerusform>%1 عمليةَ كتابة في السجل ما زالت تنتظر الملف</numerusform>
+            <numerusform>%1 عملية كتابة في السجل ما زالت تنتظر الملف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working orders at the broker that I don&apos;t have</source>
+        <comment>%1 working order at the broker that I don&apos;t have</comment>
+        <translation>
+            <numerusform>لا أوامر قائمة لدى الوسيط ليست لدي</numerusform>
+            <numerusform>أمر قائم واحد لدى الوسيط ليس لدي</numerusform>
+            <numerusform>أمران قائمان لدى الوسيط ليسا لدي</numerusform>
+            <numerusform>%1 أوامر قائمة لدى الوسيط ليست لدي</numerusform>
+            <numerusform>%1 أمرًا قائمًا لدى الوسيط ليست لدي</numerusform>
+            <numerusform>%1 أمر قائم لدى الوسيط ليست لدي</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders I show as working that the broker doesn&apos;t</source>
+        <comment>%1 order I show as working that the broker doesn&apos;t</comment>
+        <translation>
+            <numerusform>لا أوامر أعرضها قائمة وليست لدى الوسيط</numerusform>
+            <numerusform>أمر واحد أعرضه قائمًا وليس لدى الوسيط</numerusform>
+            <numerusform>أمران أعرضهما قائمين وليسا لدى الوسيط</numerusform>
+            <numerusform>%1 أوامر أعرضها قائمة وليست لدى الوسيط</numerusform>
+            <numerusform>%1 أمرًا أعرضها قائمة وليست لدى الوسيط</numerusform>
+            <numerusform>%1 أمر أعرضها قائمة وليست لدى الوسيط</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions that don&apos;t match</source>
+        <comment>%1 position that doesn&apos;t match</comment>
+        <translation>
+            <numerusform>لا مراكز غير متطابقة</numerusform>
+            <numerusform>مركز واحد غير متطابق</numerusform>
+            <numerusform>مركزان غير متطابقين</numerusform>
+            <numerusform>%1 مراكز غير متطابقة</numerusform>
+            <numerusform>%1 مركزًا غير متطابق</numerusform>
+            <numerusform>%1 مركز غير متطابق</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders the broker&apos;s snapshot doesn&apos;t mention (they either never reached the desk or already closed — I can&apos;t tell which from here)</source>
+        <comment>%1 order the broker&apos;s snapshot doesn&apos;t mention (it either never reached the desk or already closed — I can&apos;t tell which from here)</comment>
+        <translation>
+            <numerusform>لا أوامر يغفلها لقطة الوسيط</numerusform>
+            <numerusform>أمر واحد لا تذكره لقطة الوسيط (إما أنه لم يصل إلى المكتب قط أو أُغلق بالفعل — لا أستطيع أن أعرف أيهما من هنا)</numerusform>
+            <numerusform>أمران لا تذكرهما لقطة الوسيط (إما أنهما لم يصلا إلى المكتب قط أو أُغلقا بالفعل — لا أستطيع أن أعرف أيهما من هنا)</numerusform>
+            <numerusform>%1 أوامر لا تذكرها لقطة الوسيط (إما أنها لم تصل إلى المكتب قط أو أُغلقت بالفعل — لا أستطيع أن أعرف أيهما من هنا)</numerusform>
+            <numerusform>%1 أمرًا لا تذكرها لقطة الوسيط (إما أنها لم تصل إلى المكتب قط أو أُغلقت بالفعل — لا أستطيع أن أعرف أيهما من هنا)</numerusform>
+            <numerusform>%1 أمر لا تذكرها لقطة الوسيط (إما أنها لم تصل إلى المكتب قط أو أُغلقت بالفعل — لا أستطيع أن أعرف أيهما من هنا)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I&apos;m missing %1 messages from your broker and I&apos;ve asked them to resend. Hold off on new orders for a moment — if any of them were fills, your positions on screen are behind until this clears.</source>
+        <comment>I&apos;m missing %1 message from your broker and I&apos;ve asked them to resend it. Hold off on new orders for a moment — if it was a fill, your positions on screen are behind until this clears.</comment>
+        <translation>
+            <numerusform>لا تنقصني رسائل من وسيطك.</numerusform>
+            <numerusform>تنقصني رسالة واحدة من وسيطك وطلبت منه إعادة إرسالها. تمهّل في الأوامر الجديدة لحظة — إن كانت تنفيذًا فمراكزك على الشاشة متأخرة حتى يُحل هذا.</numerusform>
+            <numerusform>تنقصني رسالتان من وسيطك وطلبت منه إعادة إرسالهما. تمهّل في الأوامر الجديدة لحظة — إن كانت إحداهما تنفيذًا فمراكزك على الشاشة متأخرة حتى يُحل هذا.</numerusform>
+            <numerusform>تنقصني %1 رسائل من وسيطك وطلبت منه إعادة إرسالها. تمهّل في الأوامر الجديدة لحظة — إن كان بينها تنفيذات فمراكزك على الشاشة متأخرة حتى يُحل هذا.</numerusform>
+            <numerusform>تنقصني %1 رسالةً من وسيطك وطلبت منه إعادة إرسالها. تمهّل في الأوامر الجديدة لحظة — إن كان بينها تنفيذات فمراكزك على الشاشة متأخرة حتى يُحل هذا.</numerusform>
+            <numerusform>تنقصني %1 رسالة من وسيطك وطلبت منه إعادة إرسالها. تمهّل في الأوامر الجديدة لحظة — إن كان بينها تنفيذات فمراكزك على الشاشة متأخرة حتى يُحل هذا.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never resent %1 messages I asked for, so I can&apos;t recover them on this connection. If any were fills, what you see on screen is wrong. I&apos;m reconnecting. %2</source>
+        <comment>Your broker never resent %1 message I asked for, so I can&apos;t recover it on this connection. If it was a fill, what you see on screen is wrong. I&apos;m reconnecting. %2</comment>
+        <translation>
+            <numerusform>لم يُعِد وسيطك إرسال %1 رسالة طلبتها، فلا أستطيع استعادتها على هذا الاتصال. إن كان بينها تنفيذات فما تراه على الشاشة خاطئ. أعيد الاتصال. %2</numerusform>
+            <numerusform>لم يُعِد وسيطك إرسال الرسالة %1 التي طلبتها، فلا أستطيع استعادتها على هذا الاتصال. إن كانت تنفيذًا فما تراه على الشاشة خاطئ. أعيد الاتصال. %2</numerusform>
+            <numerusform>لم يُعِد وسيطك إرسال الرسالتين (%1) اللتين طلبتهما، فلا أستطيع استعادتهما على هذا الاتصال. إن كانت إحداهما تنفيذًا فما تراه على الشاشة خاطئ. أعيد الاتصال. %2</numerusform>
+            <numerusform>لم يُعِد وسيطك إرسال %1 رسائل طلبتها، فلا أستطيع استعادتها على هذا الاتصال. إن كان بينها تنفيذات فما تراه على الشاشة خاطئ. أعيد الاتصال. %2</numerusform>
+            <numerusform>لم يُعِد وسيطك إرسال %1 رسالةً طلبتها، فلا أستطيع استعادتها على هذا الاتصال. إن كان بينها تنفيذات فما تراه على الشاشة خاطئ. أعيد الاتصال. %2</numerusform>
+            <numerusform>لم يُعِد وسيطك إرسال %1 رسالة طلبتها، فلا أستطيع استعادتها على هذا الاتصال. إن كان بينها تنفيذات فما تراه على الشاشة خاطئ. أعيد الاتصال. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker finished the resend but skipped %1 messages without saying what was in them. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</source>
+        <comment>Your broker finished the resend but skipped %1 message without saying what was in it. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</comment>
+        <translation>
+            <numerusform>أنهى وسيطك إعادة الإرسال دون تخطي أي رسالة.</numerusform>
+            <numerusform>أنهى وسيطك إعادة الإرسال لكنه تخطى رسالة واحدة دون أن يذكر محتواها. عادةً ما تكون حركة إبقاء اتصال روتينية؛ لا أستطيع إثبات ذلك. إن كنت تنتظر تنفيذًا في الدقيقة الأخيرة فراجع شاشة الوسيط.</numerusform>
+            <numerusform>أنهى وسيطك إعادة الإرسال لكنه تخطى رسالتين دون أن يذكر محتواهما. عادةً ما تكون حركة إبقاء اتصال روتينية؛ لا أستطيع إثبات ذلك. إن كنت تنتظر تنفيذًا في الدقيقة الأخيرة فراجع شاشة الوسيط.</numerusform>
+            <numerusform>أنهى وسيطك إعادة الإرسال لكنه تخطى %1 رسائل دون أن يذكر محتواها. عادةً ما تكون حركة إبقاء اتصال روتينية؛ لا أستطيع إثبات ذلك. إن كنت تنتظر تنفيذًا في الدقيقة الأخيرة فراجع شاشة الوسيط.</numerusform>
+            <numerusform>أنهى وسيطك إعادة الإرسال لكنه تخطى %1 رسالةً دون أن يذكر محتواها. عادةً ما تكون حركة إبقاء اتصال روتينية؛ لا أستطيع إثبات ذلك. إن كنت تنتظر تنفيذًا في الدقيقة الأخيرة فراجع شاشة الوسيط.</numerusform>
+            <numerusform>أنهى وسيطك إعادة الإرسال لكنه تخطى %1 رسالة دون أن يذكر محتواها. عادةً ما تكون حركة إبقاء اتصال روتينية؛ لا أستطيع إثبات ذلك. إن كنت تنتظر تنفيذًا في الدقيقة الأخيرة فراجع شاشة الوسيط.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering and jumped past %1 messages without sending them. They cannot be recovered. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering and jumped past %1 message without sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله دون تخطي أي رسالة.</numerusform>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله وتخطى رسالة واحدة دون إرسالها. لا يمكن استعادتها. إن كانت تنفيذًا فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك القائمة مع شاشة الوسيط نفسه.</numerusform>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله وتخطى رسالتين دون إرسالهما. لا يمكن استعادتهما. إن كانت إحداهما تنفيذًا فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك القائمة مع شاشة الوسيط نفسه.</numerusform>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله وتخطى %1 رسائل دون إرسالها. لا يمكن استعادتها. إن كان بينها تنفيذات فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك القائمة مع شاشة الوسيط نفسه.</numerusform>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله وتخطى %1 رسالةً دون إرسالها. لا يمكن استعادتها. إن كان بينها تنفيذات فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك القائمة مع شاشة الوسيط نفسه.</numerusform>
+            <numerusform>أعاد وسيطك بدء ترقيم رسائله وتخطى %1 رسالة دون إرسالها. لا يمكن استعادتها. إن كان بينها تنفيذات فما تراه على الشاشة خاطئ — طابق تنفيذاتك وأوامرك القائمة مع شاشة الوسيط نفسه.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never received %1 order messages of mine (%2) and asked me to send them again. I don&apos;t resend old orders, so they are NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want them.</source>
+        <comment>Your broker never received %1 order message of mine (%2) and asked me to send it again. I don&apos;t resend old orders, so it is NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want it.</comment>
+        <translation>
+            <numerusform>لم يستلم وسيطك %1 رسالة أوامر مني (%2) وطلب إعادة إرسالها. لا أعيد إرسال الأوامر القديمة، فهي ليست قائمة لدى الوسيط من تلك الرسالة — راجع شاشة الوسيط نفسه ولا تُعِد الإرسال إلا إن كنت ما زلت تريدها.</numerusform>
+            <numerusform>لم يستلم وسيطك رسالة الأوامر %1 مني (%2) وطلب إعادة إرسالها. لا أعيد إرسال الأوامر القديمة، فهو ليس قائمًا لدى الوسيط من تلك الرسالة — راجع شاشة الوسيط نفسه ولا تُعِد الإرسال إلا إن كنت ما زلت تريده.</numerusform>
+            <numerusform>لم يستلم وسيطك رسالتَي الأوامر (%1) مني (%2) وطلب إعادة إرسالهما. لا أعيد إرسال الأوامر القديمة، فهما ليسا قائمين لدى الوسيط من تلك الرسالة — راجع شاشة الوسيط نفسه ولا تُعِد الإرسال إلا إن كنت ما زلت تريدهما.</numerusform>
+            <numerusform>لم يستلم وسيطك %1 رسائل أوامر مني (%2) وطلب إعادة إرسالها. لا أعيد إرسال الأوامر القديمة، فهي ليست قائمة لدى الوسيط من تلك الرسالة — راجع شاشة الوسيط نفسه ولا تُعِد الإرسال إلا إن كنت ما زلت تريدها.</numerusform>
+            <numerusform>لم يستلم وسيطك %1 رسالةَ أوامر مني (%2) وطلب إعادة إرسالها. لا أعيد إرسال الأوامر القديمة، فهي ليست قائمة لدى الوسيط من تلك الرسالة — راجع شاشة الوسيط نفسه ولا تُعِد الإرسال إلا إن كنت ما زلت تريدها.</numerusform>
+            <numerusform>لم يستلم وسيطك %1 رسالة أوامر مني (%2) وطلب إعادة إرسالها. لا أعيد إرسال الأوامر القديمة، فهي ليست قائمة لدى الوسيط من تلك الرسالة — راجع شاشة الوسيط نفسه ولا تُعِد الإرسال إلا إن كنت ما زلت تريدها.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %1 more</source>
+        <translation>
+            <numerusform>ولا غيرها</numerusform>
+            <numerusform>وواحد آخر</numerusform>
+            <numerusform>واثنان آخران</numerusform>
+            <numerusform>و%1 أخرى</numerusform>
+            <numerusform>و%1 أخرى</numerusform>
+            <numerusform>و%1 أخرى</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The broker link dropped with %1 orders unanswered: %2. I cannot tell from here whether they reached the desk. %3</source>
+        <comment>The broker link dropped with %1 order unanswered: %2. I cannot tell from here whether it reached the desk. %3</comment>
+        <translation>
+            <numerusform>انقطع الاتصال بالوسيط و%1 أمر بلا رد: %2. لا أستطيع أن أعرف من هنا إن كانت قد وصلت إلى المكتب. %3</numerusform>
+            <numerusform>انقطع الاتصال بالوسيط وأمر واحد (%1) بلا رد: %2. لا أستطيع أن أعرف من هنا إن كان قد وصل إلى المكتب. %3</numerusform>
+            <numerusform>انقطع الاتصال بالوسيط وأمران (%1) بلا رد: %2. لا أستطيع أن أعرف من هنا إن كانا قد وصلا إلى المكتب. %3</numerusform>
+            <numerusform>انقطع الاتصال بالوسيط و%1 أوامر بلا رد: %2. لا أستطيع أن أعرف من هنا إن كانت قد وصلت إلى المكتب. %3</numerusform>
+            <numerusform>انقطع الاتصال بالوسيط و%1 أمرًا بلا رد: %2. لا أستطيع أن أعرف من هنا إن كانت قد وصلت إلى المكتب. %3</numerusform>
+            <numerusform>انقطع الاتصال بالوسيط و%1 أمر بلا رد: %2. لا أستطيع أن أعرف من هنا إن كانت قد وصلت إلى المكتب. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The session is back. %1 orders of mine were sent (or about to be) before the link or the terminal stopped, and nothing has answered them: %2. I don&apos;t know whether they are working at the broker. They show as unknown, and I send no new order on their symbols until the broker answers or you settle them. %3</source>
+        <comment>The session is back. %1 order of mine was sent (or about to be) before the link or the terminal stopped, and nothing has answered it: %2. I don&apos;t know whether it is working at the broker. It shows as unknown, and I send no new order on its symbol until the broker answers or you settle it. %3</comment>
+        <translation>
+            <numerusform>عادت الجلسة. %1 أمر مني أُرسل (أو كان على وشك) قبل توقف الاتصال أو المنصة، ولم يرد عليه شيء: %2. لا أعرف إن كانت قائمة لدى الوسيط. تظهر كمجهولة، ولا أرسل أي أمر جديد على رموزها حتى يرد الوسيط أو تسوّيها أنت. %3</numerusform>
+            <numerusform>عادت الجلسة. أمر واحد (%1) مني أُرسل (أو كان على وشك) قبل توقف الاتصال أو المنصة، ولم يرد عليه شيء: %2. لا أعرف إن كان قائمًا لدى الوسيط. يظهر كمجهول، ولا أرسل أي أمر جديد على رمزه حتى يرد الوسيط أو تسوّيه أنت. %3</numerusform>
+            <numerusform>عادت الجلسة. أمران (%1) مني أُرسلا (أو كانا على وشك) قبل توقف الاتصال أو المنصة، ولم يرد عليهما شيء: %2. لا أعرف إن كانا قائمين لدى الوسيط. يظهران كمجهولين، ولا أرسل أي أمر جديد على رمزيهما حتى يرد الوسيط أو تسوّيهما أنت. %3</numerusform>
+            <numerusform>عادت الجلسة. %1 أوامر مني أُرسلت (أو كانت على وشك) قبل توقف الاتصال أو المنصة، ولم يرد عليها شيء: %2. لا أعرف إن كانت قائمة لدى الوسيط. تظهر كمجهولة، ولا أرسل أي أمر جديد على رموزها حتى يرد الوسيط أو تسوّيها أنت. %3</numerusform>
+            <numerusform>عادت الجلسة. %1 أمرًا مني أُرسلت (أو كانت على وشك) قبل توقف الاتصال أو المنصة، ولم يرد عليها شيء: %2. لا أعرف إن كانت قائمة لدى الوسيط. تظهر كمجهولة، ولا أرسل أي أمر جديد على رموزها حتى يرد الوسيط أو تسوّيها أنت. %3</numerusform>
+            <numerusform>عادت الجلسة. %1 أمر مني أُرسلت (أو كانت على وشك) قبل توقف الاتصال أو المنصة، ولم يرد عليها شيء: %2. لا أعرف إن كانت قائمة لدى الوسيط. تظهر كمجهولة، ولا أرسل أي أمر جديد على رموزها حتى يرد الوسيط أو تسوّيها أنت. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols hidden</source>
+        <comment>%1 symbol hidden</comment>
+        <translation>
+            <numerusform>لا رموز مخفية</numerusform>
+            <numerusform>رمز واحد مخفي</numerusform>
+            <numerusform>رمزان مخفيان</numerusform>
+            <numerusform>%1 رموز مخفية</numerusform>
+            <numerusform>%1 رمزًا مخفيًا</numerusform>
+            <numerusform>%1 رمز مخفي</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 وسم في %2</numerusform>
+            <numerusform>%1 وسم واحد في %2</numerusform>
+            <numerusform>%1 وسمان في %2</numerusform>
+            <numerusform>%1 وسوم في %2</numerusform>
+            <numerusform>%1 وسمًا في %2</numerusform>
+            <numerusform>%1 وسم في %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 مجموعة</numerusform>
+            <numerusform>مجموعة واحدة</numerusform>
+            <numerusform>مجموعتين</numerusform>
+            <numerusform>%1 مجموعات</numerusform>
+            <numerusform>%1 مجموعةً</numerusform>
+            <numerusform>%1 مجموعة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>لا بطاقات يومية</numerusform>
+            <numerusform>بطاقة يومية واحدة</numerusform>
+            <numerusform>بطاقتان يوميتان</numerusform>
+            <numerusform>%1 بطاقات يومية</numerusform>
+            <numerusform>%1 بطاقةً يومية</numerusform>
+            <numerusform>%1 بطاقة يومية</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>لا صفقات مربوطة بخطوة من دليل التداول</numerusform>
+            <numerusform>صفقة واحدة مربوطة بخطوة من دليل التداول</numerusform>
+            <numerusform>صفقتان مربوطتان بخطوة من دليل التداول</numerusform>
+            <numerusform>%1 صفقات مربوطة بخطوة من دليل التداول</numerusform>
+            <numerusform>%1 صفقةً مربوطة بخطوة من دليل التداول</numerusform>
+            <numerusform>%1 صفقة مربوطة بخطوة من دليل التداول</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>لا أدلة تداول محفوظة</numerusform>
+            <numerusform>دليل تداول محفوظ واحد</numerusform>
+            <numerusform>دليلا تداول محفوظان</numerusform>
+            <numerusform>%1 أدلة تداول محفوظة</numerusform>
+            <numerusform>%1 دليلَ تداول محفوظًا</numerusform>
+            <numerusform>%1 دليل تداول محفوظ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 مستوى محفوظ (%2 مفعّلة)</numerusform>
+            <numerusform>%1 مستوى محفوظ واحد (%2 مفعّل)</numerusform>
+            <numerusform>%1 مستويان محفوظان (%2 مفعّلة)</numerusform>
+            <numerusform>%1 مستويات محفوظة (%2 مفعّلة)</numerusform>
+            <numerusform>%1 مستوًى محفوظًا (%2 مفعّلة)</numerusform>
+            <numerusform>%1 مستوى محفوظ (%2 مفعّلة)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 صورة لقطة (%2)</numerusform>
+            <numerusform>%1 صورة لقطة واحدة (%2)</numerusform>
+            <numerusform>%1 صورتا لقطة (%2)</numerusform>
+            <numerusform>%1 صور لقطات (%2)</numerusform>
+            <numerusform>%1 صورةَ لقطة (%2)</numerusform>
+            <numerusform>%1 صورة لقطة (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>لا صور لقطات مفقودة من هذا الجهاز</numerusform>
+            <numerusform>صورة لقطة واحدة ما زالت صفقة تشير إليها كانت قد اختفت من هذا الجهاز وتعذّرت أرشفتها</numerusform>
+            <numerusform>صورتا لقطة ما زالت صفقة تشير إليهما كانتا قد اختفتا من هذا الجهاز وتعذّرت أرشفتهما</numerusform>
+            <numerusform>%1 صور لقطات ما زالت صفقة تشير إليها كانت قد اختفت من هذا الجهاز وتعذّرت أرشفتها</numerusform>
+            <numerusform>%1 صورةَ لقطة ما زالت صفقة تشير إليها كانت قد اختفت من هذا الجهاز وتعذّرت أرشفتها</numerusform>
+            <numerusform>%1 صورة لقطة ما زالت صفقة تشير إليها كانت قد اختفت من هذا الجهاز وتعذّرت أرشفتها</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>لم تكن هناك صفقات أُغلقت للتو خارج قاعدة البيانات</numerusform>
+            <numerusform>صفقة واحدة أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
+            <numerusform>صفقتان أُغلقتا للتو لم تكونا قد وصلتا إلى قاعدة البيانات وليستا هنا</numerusform>
+            <numerusform>%1 صفقات أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
+            <numerusform>%1 صفقةً أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
+            <numerusform>%1 صفقة أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>لا مدخلات</numerusform>
+            <numerusform>مدخل واحد</numerusform>
+            <numerusform>مدخلان</numerusform>
+            <numerusform>%1 مدخلات</numerusform>
+            <numerusform>%1 مدخلًا</numerusform>
+            <numerusform>%1 مدخل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 غير مقروء</numerusform>
+            <numerusform>واحد غير مقروء</numerusform>
+            <numerusform>اثنان غير مقروءين</numerusform>
+            <numerusform>%1 غير مقروءة</numerusform>
+            <numerusform>%1 غير مقروء</numerusform>
+            <numerusform>%1 غير مقروء</numerusform>
         </translation>
     </message>
 </context>

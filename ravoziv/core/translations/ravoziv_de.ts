@@ -8938,10 +8938,6 @@ braucht zwei</translation>
         <translation>Erwähnt Arbeitsbereich-Symbol</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 Einträge · %3 ungelesen</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>Ich lese das schwächer als die Index-Ladder.</translation>
     </message>
@@ -11776,10 +11772,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
         <translation>Beta = OLS-Steigung; Alpha = ann. Achsenabschnitt; R2 = Anpassung; Hedge = Benchmark-Short je $1 Long - berechnet, |Beta| absteigend</translation>
-    </message>
-    <message>
-        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>Beta = OLS-Steigung; Alpha = ann. Achsenabschnitt; R2 = Anpassung; Hedge = Benchmark-Short je $1 Long - %1 Symbol(e) ausgeblendet: zu wenige gemeinsame Bars mit %2</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -31993,6 +31985,90 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Interest outlays (TTM)</source>
         <translation>Zinsausgaben (12M)</translation>
     </message>
+    <message>
+        <source>On this machine right now: %1, a %2 database, and %3 in the capture folder.</source>
+        <translation>Auf diesem Rechner gerade: %1, eine Datenbank von %2 und %3 im Aufnahmeordner.</translation>
+    </message>
+    <message>
+        <source>In the archive: %1 and %2 — only the ones a trade still points at, which is why that can be lower than the folder count above without anything being lost.</source>
+        <translation>Im Archiv: %1 und %2 — nur die, auf die ein Trade noch verweist; deshalb kann die Zahl niedriger sein als die des Ordners oben, ohne dass etwas verloren geht.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>WARNING — this archive carries none of them: restoring it takes away your %1. The safety archive below is how you get them back.</source>
+        <translation>WARNUNG — dieses Archiv enthält nichts davon: eine Wiederherstellung nimmt Ihnen %1. Mit dem Sicherheitsarchiv unten bekommen Sie sie zurück.</translation>
+    </message>
+    <message>
+        <source>%1 — %2, %3</source>
+        <translation>%1 — %2, %3</translation>
+    </message>
+    <message>
+        <source>%1 was not imported — %2</source>
+        <translation>%1 wurde nicht importiert — %2</translation>
+    </message>
+    <message>
+        <source>Holding: %1.</source>
+        <translation>Angehalten: %1.</translation>
+    </message>
+    <message>
+        <source>Your broker&apos;s book and mine disagree: %1. I have not changed anything on my side — nothing was adopted and nothing was dropped. Look at both screens before you trade.</source>
+        <translation>Das Buch Ihres Brokers und meines stimmen nicht überein: %1. Auf meiner Seite habe ich nichts geändert — nichts wurde übernommen, nichts verworfen. Sehen Sie sich beide Bildschirme an, bevor Sie handeln.</translation>
+    </message>
+    <message>
+        <source>When the session is back I&apos;ll check your orders and positions against the broker&apos;s own book — until then, treat the broker&apos;s screen as the truth.</source>
+        <translation>Wenn die Sitzung wieder steht, gleiche ich Ihre Orders und Positionen mit dem eigenen Buch des Brokers ab — bis dahin gilt der Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will not be able to tell you what actually stands: treat the broker&apos;s screen as the truth.</source>
+        <translation>Der Abgleich mit dem Brokerbuch ist ausgeschaltet, also kann ich Ihnen nicht sagen, was tatsächlich steht: Es gilt der Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>I&apos;ll ask the broker as soon as the session is back — check the broker&apos;s own screen in the meantime.</source>
+        <translation>Ich frage den Broker, sobald die Sitzung wieder steht — prüfen Sie bis dahin den eigenen Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will NOT be able to resolve this for you — check the broker&apos;s own screen.</source>
+        <translation>Der Abgleich mit dem Brokerbuch ist ausgeschaltet, also kann ich das NICHT für Sie klären — prüfen Sie den eigenen Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>I&apos;m checking the broker&apos;s book now and asking it about each unanswered order.</source>
+        <translation>Ich gleiche jetzt das Buch des Brokers ab und frage ihn nach jeder unbeantworteten Order.</translation>
+    </message>
+    <message>
+        <source>I&apos;m asking the broker about each unanswered order; the broker-book check is switched off, so check the broker&apos;s own screen as well.</source>
+        <translation>Ich frage den Broker nach jeder unbeantworteten Order; der Abgleich mit dem Brokerbuch ist ausgeschaltet, prüfen Sie also auch den eigenen Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1: too few bars shared with %2</source>
+        <translation>Beta = OLS-Steigung; Alpha = ann. Achsenabschnitt; R2 = Anpassung; Hedge = Benchmark-Short je $1 Long - %1: zu wenige gemeinsame Bars mit %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 on disk · last %3</source>
+        <translation>%1, %2 auf der Festplatte · zuletzt %3</translation>
+    </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>Erstellt %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>Keine Aufnahmebilder in diesem Archiv — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>das Archiv hält den Grund nicht fest</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>Erstellt von %1 · Schema v%2 · Prüfsumme %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>ein unbekannter Build</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -37820,27 +37896,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>
-            <numerusform>%1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht</numerusform>
-            <numerusform>%1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>
-            <numerusform>Pausiert, solange %1 Position offen ist — neuer Versuch in Kürze.</numerusform>
-            <numerusform>Pausiert, solange %1 Positionen offen sind — neuer Versuch in Kürze.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="vanished">
-            <numerusform>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Position — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</numerusform>
-            <numerusform>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Positionen — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 IMPORTED (never tick-marked)</source>
         <translation>
             <numerusform>%1 IMPORTIERT (nie tick-markiert)</numerusform>
@@ -39680,6 +39735,316 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>%1 mit IV auf 5-200% begrenzt</numerusform>
             <numerusform>%1 mit IV auf 5-200% begrenzt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet</source>
+        <comment>%1 just-closed trade has not reached the database yet</comment>
+        <translation>
+            <numerusform>%1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht</numerusform>
+            <numerusform>%1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 positions are open — retrying shortly.</source>
+        <comment>Standing down while %1 position is open — retrying shortly.</comment>
+        <translation>
+            <numerusform>Pausiert, solange %1 Position offen ist — neuer Versuch in Kürze.</numerusform>
+            <numerusform>Pausiert, solange %1 Positionen offen sind — neuer Versuch in Kürze.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 positions open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
+        <translation>
+            <numerusform>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Position — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</numerusform>
+            <numerusform>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Positionen — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet — an archive taken right now would be missing them.</source>
+        <comment>%1 just-closed trade has not reached the database yet — an archive taken right now would be missing it.</comment>
+        <translation>
+            <numerusform>%1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht — einem Archiv, das Sie jetzt anlegen, würde er fehlen.</numerusform>
+            <numerusform>%1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht — einem Archiv, das Sie jetzt anlegen, würden sie fehlen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 archives</source>
+        <comment>%1 archive</comment>
+        <translation>
+            <numerusform>%1 Archiv</numerusform>
+            <numerusform>%1 Archive</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The archive contains %1 files the manifest does not account for.</source>
+        <comment>The archive contains %1 file the manifest does not account for.</comment>
+        <translation>
+            <numerusform>Das Archiv enthält %1 Datei, die das Manifest nicht aufführt.</numerusform>
+            <numerusform>Das Archiv enthält %1 Dateien, die das Manifest nicht aufführt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 playbooks</source>
+        <comment>%1 playbook</comment>
+        <translation>
+            <numerusform>%1 Playbook</numerusform>
+            <numerusform>%1 Playbooks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels</source>
+        <comment>%1 saved level</comment>
+        <translation>
+            <numerusform>%1 gespeichertes Level</numerusform>
+            <numerusform>%1 gespeicherte Levels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scored level touches</source>
+        <comment>%1 scored level touch</comment>
+        <translation>
+            <numerusform>%1 bewertete Level-Berührung</numerusform>
+            <numerusform>%1 bewertete Level-Berührungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for a safe moment — %1 just-closed trades have not reached the database yet. Nothing was staged; try again in a moment.</source>
+        <comment>Waiting for a safe moment — %1 just-closed trade has not reached the database yet. Nothing was staged; try again in a moment.</comment>
+        <translation>
+            <numerusform>Warte auf einen sicheren Moment — %1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht. Nichts wurde vorgemerkt; versuchen Sie es gleich noch einmal.</numerusform>
+            <numerusform>Warte auf einen sicheren Moment — %1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht. Nichts wurde vorgemerkt; versuchen Sie es gleich noch einmal.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read.</source>
+        <comment>its %1 fill row could not be read.</comment>
+        <translation>
+            <numerusform>seine %1 Fill-Zeile war nicht lesbar.</numerusform>
+            <numerusform>keine seiner %1 Fill-Zeilen war lesbar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read (%2 with a fractional quantity).</source>
+        <comment>its %1 fill row could not be read (%2 with a fractional quantity).</comment>
+        <translation>
+            <numerusform>seine %1 Fill-Zeile war nicht lesbar (%2 mit gebrochener Menge).</numerusform>
+            <numerusform>keine seiner %1 Fill-Zeilen war lesbar (%2 mit gebrochener Menge).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills</source>
+        <comment>%1 fill</comment>
+        <translation>
+            <numerusform>%1 Fill</numerusform>
+            <numerusform>%1 Fills</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips</source>
+        <comment>%1 round trip</comment>
+        <translation>
+            <numerusform>%1 Round Trip</numerusform>
+            <numerusform>%1 Round Trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 journal writes are still waiting for the file</source>
+        <comment>%1 journal write is still waiting for the file</comment>
+        <translation>
+            <numerusform>%1 Journal-Schreibvorgang wartet noch auf die Datei</numerusform>
+            <numerusform>%1 Journal-Schreibvorgänge warten noch auf die Datei</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working orders at the broker that I don&apos;t have</source>
+        <comment>%1 working order at the broker that I don&apos;t have</comment>
+        <translation>
+            <numerusform>%1 aktive Order beim Broker, die ich nicht habe</numerusform>
+            <numerusform>%1 aktive Orders beim Broker, die ich nicht habe</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders I show as working that the broker doesn&apos;t</source>
+        <comment>%1 order I show as working that the broker doesn&apos;t</comment>
+        <translation>
+            <numerusform>%1 Order, die bei mir aktiv ist, beim Broker aber nicht</numerusform>
+            <numerusform>%1 Orders, die bei mir aktiv sind, beim Broker aber nicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions that don&apos;t match</source>
+        <comment>%1 position that doesn&apos;t match</comment>
+        <translation>
+            <numerusform>%1 Position, die nicht übereinstimmt</numerusform>
+            <numerusform>%1 Positionen, die nicht übereinstimmen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders the broker&apos;s snapshot doesn&apos;t mention (they either never reached the desk or already closed — I can&apos;t tell which from here)</source>
+        <comment>%1 order the broker&apos;s snapshot doesn&apos;t mention (it either never reached the desk or already closed — I can&apos;t tell which from here)</comment>
+        <translation>
+            <numerusform>%1 Order, die im Abbild des Brokers fehlt (sie hat den Desk nie erreicht oder ist schon geschlossen — welches von beiden, kann ich von hier nicht sagen)</numerusform>
+            <numerusform>%1 Orders, die im Abbild des Brokers fehlen (sie haben den Desk nie erreicht oder sind schon geschlossen — welches von beiden, kann ich von hier nicht sagen)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I&apos;m missing %1 messages from your broker and I&apos;ve asked them to resend. Hold off on new orders for a moment — if any of them were fills, your positions on screen are behind until this clears.</source>
+        <comment>I&apos;m missing %1 message from your broker and I&apos;ve asked them to resend it. Hold off on new orders for a moment — if it was a fill, your positions on screen are behind until this clears.</comment>
+        <translation>
+            <numerusform>Mir fehlt %1 Nachricht Ihres Brokers, und ich habe um erneutes Senden gebeten. Warten Sie kurz mit neuen Orders — war es ein Fill, hinken Ihre Positionen auf dem Bildschirm hinterher, bis das geklärt ist.</numerusform>
+            <numerusform>Mir fehlen %1 Nachrichten Ihres Brokers, und ich habe um erneutes Senden gebeten. Warten Sie kurz mit neuen Orders — waren Fills darunter, hinken Ihre Positionen auf dem Bildschirm hinterher, bis das geklärt ist.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never resent %1 messages I asked for, so I can&apos;t recover them on this connection. If any were fills, what you see on screen is wrong. I&apos;m reconnecting. %2</source>
+        <comment>Your broker never resent %1 message I asked for, so I can&apos;t recover it on this connection. If it was a fill, what you see on screen is wrong. I&apos;m reconnecting. %2</comment>
+        <translation>
+            <numerusform>Ihr Broker hat %1 angeforderte Nachricht nie erneut gesendet, also kann ich sie auf dieser Verbindung nicht wiederherstellen. War es ein Fill, ist das, was Sie auf dem Bildschirm sehen, falsch. Ich verbinde neu. %2</numerusform>
+            <numerusform>Ihr Broker hat %1 angeforderte Nachrichten nie erneut gesendet, also kann ich sie auf dieser Verbindung nicht wiederherstellen. Waren Fills darunter, ist das, was Sie auf dem Bildschirm sehen, falsch. Ich verbinde neu. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker finished the resend but skipped %1 messages without saying what was in them. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</source>
+        <comment>Your broker finished the resend but skipped %1 message without saying what was in it. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</comment>
+        <translation>
+            <numerusform>Ihr Broker hat das erneute Senden beendet, aber %1 Nachricht übersprungen, ohne zu sagen, was darin stand. Meist ist das gewöhnlicher Keep-alive-Verkehr; beweisen kann ich es nicht. Wenn Sie in der letzten Minute einen Fill erwartet haben, prüfen Sie den Bildschirm des Brokers.</numerusform>
+            <numerusform>Ihr Broker hat das erneute Senden beendet, aber %1 Nachrichten übersprungen, ohne zu sagen, was darin stand. Meist ist das gewöhnlicher Keep-alive-Verkehr; beweisen kann ich es nicht. Wenn Sie in der letzten Minute einen Fill erwartet haben, prüfen Sie den Bildschirm des Brokers.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering and jumped past %1 messages without sending them. They cannot be recovered. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering and jumped past %1 message without sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Ihr Broker hat seine Nachrichtennummerierung neu gestartet und %1 Nachricht übersprungen, ohne sie zu senden. Sie lässt sich nicht wiederherstellen. War es ein Fill, ist das, was Sie auf dem Bildschirm sehen, falsch — prüfen Sie Ihre Fills und aktiven Orders am eigenen Bildschirm des Brokers.</numerusform>
+            <numerusform>Ihr Broker hat seine Nachrichtennummerierung neu gestartet und %1 Nachrichten übersprungen, ohne sie zu senden. Sie lassen sich nicht wiederherstellen. Waren Fills darunter, ist das, was Sie auf dem Bildschirm sehen, falsch — prüfen Sie Ihre Fills und aktiven Orders am eigenen Bildschirm des Brokers.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never received %1 order messages of mine (%2) and asked me to send them again. I don&apos;t resend old orders, so they are NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want them.</source>
+        <comment>Your broker never received %1 order message of mine (%2) and asked me to send it again. I don&apos;t resend old orders, so it is NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want it.</comment>
+        <translation>
+            <numerusform>Ihr Broker hat %1 Order-Nachricht von mir nie erhalten (%2) und mich gebeten, sie erneut zu senden. Alte Orders sende ich nicht erneut, also ist sie aus dieser Nachricht beim Broker NICHT aktiv — prüfen Sie den eigenen Bildschirm des Brokers und senden Sie nur neu, wenn Sie sie noch wollen.</numerusform>
+            <numerusform>Ihr Broker hat %1 Order-Nachrichten von mir nie erhalten (%2) und mich gebeten, sie erneut zu senden. Alte Orders sende ich nicht erneut, also sind sie aus dieser Nachricht beim Broker NICHT aktiv — prüfen Sie den eigenen Bildschirm des Brokers und senden Sie nur neu, wenn Sie sie noch wollen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %1 more</source>
+        <translation>
+            <numerusform>und %1 weitere</numerusform>
+            <numerusform>und %1 weitere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The broker link dropped with %1 orders unanswered: %2. I cannot tell from here whether they reached the desk. %3</source>
+        <comment>The broker link dropped with %1 order unanswered: %2. I cannot tell from here whether it reached the desk. %3</comment>
+        <translation>
+            <numerusform>Die Verbindung zum Broker ist abgerissen, %1 Order blieb unbeantwortet: %2. Von hier aus kann ich nicht sagen, ob sie den Desk erreicht hat. %3</numerusform>
+            <numerusform>Die Verbindung zum Broker ist abgerissen, %1 Orders blieben unbeantwortet: %2. Von hier aus kann ich nicht sagen, ob sie den Desk erreicht haben. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The session is back. %1 orders of mine were sent (or about to be) before the link or the terminal stopped, and nothing has answered them: %2. I don&apos;t know whether they are working at the broker. They show as unknown, and I send no new order on their symbols until the broker answers or you settle them. %3</source>
+        <comment>The session is back. %1 order of mine was sent (or about to be) before the link or the terminal stopped, and nothing has answered it: %2. I don&apos;t know whether it is working at the broker. It shows as unknown, and I send no new order on its symbol until the broker answers or you settle it. %3</comment>
+        <translation>
+            <numerusform>Die Sitzung steht wieder. %1 Order von mir wurde gesendet (oder sollte gerade gesendet werden), bevor die Verbindung oder das Terminal stoppte, und nichts hat sie beantwortet: %2. Ich weiß nicht, ob sie beim Broker aktiv ist. Sie wird als unbekannt geführt, und ich sende keine neue Order auf ihr Symbol, bis der Broker antwortet oder Sie sie klären. %3</numerusform>
+            <numerusform>Die Sitzung steht wieder. %1 Orders von mir wurden gesendet (oder sollten gerade gesendet werden), bevor die Verbindung oder das Terminal stoppte, und nichts hat sie beantwortet: %2. Ich weiß nicht, ob sie beim Broker aktiv sind. Sie werden als unbekannt geführt, und ich sende keine neue Order auf ihre Symbole, bis der Broker antwortet oder Sie sie klären. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols hidden</source>
+        <comment>%1 symbol hidden</comment>
+        <translation>
+            <numerusform>%1 Symbol ausgeblendet</numerusform>
+            <numerusform>%1 Symbole ausgeblendet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 Tag in %2</numerusform>
+            <numerusform>%1 Tags in %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 Gruppe</numerusform>
+            <numerusform>%1 Gruppen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 Tageskarte</numerusform>
+            <numerusform>%1 Tageskarten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 Trade einem Playbook-Schritt zugeordnet</numerusform>
+            <numerusform>%1 Trades einem Playbook-Schritt zugeordnet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 gespeichertes Playbook</numerusform>
+            <numerusform>%1 gespeicherte Playbooks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 gespeichertes Level (%2 scharf)</numerusform>
+            <numerusform>%1 gespeicherte Levels (%2 scharf)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 Aufnahmebild (%2)</numerusform>
+            <numerusform>%1 Aufnahmebilder (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>%1 Aufnahmebild, auf das ein Trade noch verweist, war auf diesem Rechner schon verschwunden und konnte nicht archiviert werden</numerusform>
+            <numerusform>%1 Aufnahmebilder, auf die ein Trade noch verweist, waren auf diesem Rechner schon verschwunden und konnten nicht archiviert werden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 gerade geschlossener Trade hatte die Datenbank noch nicht erreicht und ist hier NICHT enthalten</numerusform>
+            <numerusform>%1 gerade geschlossene Trades hatten die Datenbank noch nicht erreicht und sind hier NICHT enthalten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 Eintrag</numerusform>
+            <numerusform>%1 Einträge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 ungelesen</numerusform>
+            <numerusform>%1 ungelesen</numerusform>
         </translation>
     </message>
 </context>

@@ -8922,10 +8922,6 @@ necesita dos</translation>
         <translation>Menciona un símbolo del espacio de trabajo</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 entradas · %3 sin leer</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>Leo esto más débil que la escalera del índice.</translation>
     </message>
@@ -11696,10 +11692,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
         <translation>Beta = pendiente MCO; Alpha = intercepto anual.; R2 = ajuste; Hedge = short del benchmark por $1 long - calculado, |Beta| desc.</translation>
-    </message>
-    <message>
-        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>Beta = pendiente MCO; Alpha = intercepto anual.; R2 = ajuste; Hedge = short del benchmark por $1 long - %1 símbolo(s) oculto(s): muy pocas barras compartidas con %2</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -31853,6 +31845,90 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Interest outlays (TTM)</source>
         <translation>Pagos de intereses (12M)</translation>
     </message>
+    <message>
+        <source>On this machine right now: %1, a %2 database, and %3 in the capture folder.</source>
+        <translation>En esta máquina ahora mismo: %1, una base de datos de %2 y %3 en la carpeta de capturas.</translation>
+    </message>
+    <message>
+        <source>In the archive: %1 and %2 — only the ones a trade still points at, which is why that can be lower than the folder count above without anything being lost.</source>
+        <translation>En el archivo: %1 y %2; solo las que una operación aún referencia, por eso puede ser menor que el recuento de la carpeta de arriba sin que se pierda nada.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 y %2</translation>
+    </message>
+    <message>
+        <source>WARNING — this archive carries none of them: restoring it takes away your %1. The safety archive below is how you get them back.</source>
+        <translation>AVISO: este archivo no contiene nada de eso; restaurarlo te quita %1. El archivo de seguridad de abajo es cómo los recuperas.</translation>
+    </message>
+    <message>
+        <source>%1 — %2, %3</source>
+        <translation>%1 — %2, %3</translation>
+    </message>
+    <message>
+        <source>%1 was not imported — %2</source>
+        <translation>%1 no se importó — %2</translation>
+    </message>
+    <message>
+        <source>Holding: %1.</source>
+        <translation>En espera: %1.</translation>
+    </message>
+    <message>
+        <source>Your broker&apos;s book and mine disagree: %1. I have not changed anything on my side — nothing was adopted and nothing was dropped. Look at both screens before you trade.</source>
+        <translation>El libro de tu bróker y el mío no coinciden: %1. No he cambiado nada por mi parte: no se adoptó nada ni se descartó nada. Mira ambas pantallas antes de operar.</translation>
+    </message>
+    <message>
+        <source>When the session is back I&apos;ll check your orders and positions against the broker&apos;s own book — until then, treat the broker&apos;s screen as the truth.</source>
+        <translation>Cuando vuelva la sesión cotejaré tus órdenes y posiciones con el libro del propio bróker; hasta entonces, toma la pantalla del bróker como la verdad.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will not be able to tell you what actually stands: treat the broker&apos;s screen as the truth.</source>
+        <translation>La comprobación con el libro del bróker está desactivada, así que no podré decirte qué está realmente en pie: toma la pantalla del bróker como la verdad.</translation>
+    </message>
+    <message>
+        <source>I&apos;ll ask the broker as soon as the session is back — check the broker&apos;s own screen in the meantime.</source>
+        <translation>Preguntaré al bróker en cuanto vuelva la sesión; mientras tanto, revisa la pantalla del propio bróker.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will NOT be able to resolve this for you — check the broker&apos;s own screen.</source>
+        <translation>La comprobación con el libro del bróker está desactivada, así que NO podré resolver esto por ti: revisa la pantalla del propio bróker.</translation>
+    </message>
+    <message>
+        <source>I&apos;m checking the broker&apos;s book now and asking it about each unanswered order.</source>
+        <translation>Estoy revisando ahora el libro del bróker y preguntándole por cada orden sin respuesta.</translation>
+    </message>
+    <message>
+        <source>I&apos;m asking the broker about each unanswered order; the broker-book check is switched off, so check the broker&apos;s own screen as well.</source>
+        <translation>Estoy preguntando al bróker por cada orden sin respuesta; la comprobación con su libro está desactivada, así que revisa también la pantalla del propio bróker.</translation>
+    </message>
+    <message>
+        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1: too few bars shared with %2</source>
+        <translation>Beta = pendiente MCO; Alpha = intercepto anual.; R2 = ajuste; Hedge = short del benchmark por $1 long - %1: muy pocas barras compartidas con %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 on disk · last %3</source>
+        <translation>%1, %2 en disco · último %3</translation>
+    </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>Tomado %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>No hay imágenes capturadas en este archivo — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>este archivo no registra por qué</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>Creado por %1 · esquema v%2 · suma de control %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>una compilación desconocida</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -37671,27 +37747,6 @@ cubre empresas cotizadas — solo acciones</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>
-            <numerusform>%1 operación recién cerrada aún no ha llegado a la base de datos</numerusform>
-            <numerusform>%1 operaciones recién cerradas aún no han llegado a la base de datos</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>
-            <numerusform>En espera mientras haya %1 posición abierta — se reintentará en breve.</numerusform>
-            <numerusform>En espera mientras haya %1 posiciones abiertas — se reintentará en breve.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="vanished">
-            <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
-            <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 IMPORTED (never tick-marked)</source>
         <translation>
             <numerusform>%1 IMPORTADO (nunca marcado por tick)</numerusform>
@@ -39538,6 +39593,316 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1 con IV acotada a 5-200%</numerusform>
             <numerusform>%1 con IV acotada a 5-200%</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet</source>
+        <comment>%1 just-closed trade has not reached the database yet</comment>
+        <translation>
+            <numerusform>%1 operación recién cerrada aún no ha llegado a la base de datos</numerusform>
+            <numerusform>%1 operaciones recién cerradas aún no han llegado a la base de datos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 positions are open — retrying shortly.</source>
+        <comment>Standing down while %1 position is open — retrying shortly.</comment>
+        <translation>
+            <numerusform>En espera mientras haya %1 posición abierta — se reintentará en breve.</numerusform>
+            <numerusform>En espera mientras haya %1 posiciones abiertas — se reintentará en breve.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 positions open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
+        <translation>
+            <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
+            <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet — an archive taken right now would be missing them.</source>
+        <comment>%1 just-closed trade has not reached the database yet — an archive taken right now would be missing it.</comment>
+        <translation>
+            <numerusform>%1 operación recién cerrada aún no ha llegado a la base de datos: un archivo hecho ahora no la incluiría.</numerusform>
+            <numerusform>%1 operaciones recién cerradas aún no han llegado a la base de datos: un archivo hecho ahora no las incluiría.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 archives</source>
+        <comment>%1 archive</comment>
+        <translation>
+            <numerusform>%1 archivo</numerusform>
+            <numerusform>%1 archivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The archive contains %1 files the manifest does not account for.</source>
+        <comment>The archive contains %1 file the manifest does not account for.</comment>
+        <translation>
+            <numerusform>El archivo contiene %1 fichero que el manifiesto no recoge.</numerusform>
+            <numerusform>El archivo contiene %1 ficheros que el manifiesto no recoge.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 playbooks</source>
+        <comment>%1 playbook</comment>
+        <translation>
+            <numerusform>%1 playbook</numerusform>
+            <numerusform>%1 playbooks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels</source>
+        <comment>%1 saved level</comment>
+        <translation>
+            <numerusform>%1 nivel guardado</numerusform>
+            <numerusform>%1 niveles guardados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scored level touches</source>
+        <comment>%1 scored level touch</comment>
+        <translation>
+            <numerusform>%1 toque de nivel puntuado</numerusform>
+            <numerusform>%1 toques de nivel puntuados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for a safe moment — %1 just-closed trades have not reached the database yet. Nothing was staged; try again in a moment.</source>
+        <comment>Waiting for a safe moment — %1 just-closed trade has not reached the database yet. Nothing was staged; try again in a moment.</comment>
+        <translation>
+            <numerusform>Esperando un momento seguro: %1 operación recién cerrada aún no ha llegado a la base de datos. No se preparó nada; inténtalo de nuevo en un momento.</numerusform>
+            <numerusform>Esperando un momento seguro: %1 operaciones recién cerradas aún no han llegado a la base de datos. No se preparó nada; inténtalo de nuevo en un momento.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read.</source>
+        <comment>its %1 fill row could not be read.</comment>
+        <translation>
+            <numerusform>no se pudo leer su %1 fila de ejecución.</numerusform>
+            <numerusform>no se pudo leer ninguna de sus %1 filas de ejecución.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read (%2 with a fractional quantity).</source>
+        <comment>its %1 fill row could not be read (%2 with a fractional quantity).</comment>
+        <translation>
+            <numerusform>no se pudo leer su %1 fila de ejecución (%2 con cantidad fraccionaria).</numerusform>
+            <numerusform>no se pudo leer ninguna de sus %1 filas de ejecución (%2 con cantidad fraccionaria).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills</source>
+        <comment>%1 fill</comment>
+        <translation>
+            <numerusform>%1 ejecución</numerusform>
+            <numerusform>%1 ejecuciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips</source>
+        <comment>%1 round trip</comment>
+        <translation>
+            <numerusform>%1 operación completa</numerusform>
+            <numerusform>%1 operaciones completas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 journal writes are still waiting for the file</source>
+        <comment>%1 journal write is still waiting for the file</comment>
+        <translation>
+            <numerusform>%1 escritura del diario aún espera al fichero</numerusform>
+            <numerusform>%1 escrituras del diario aún esperan al fichero</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working orders at the broker that I don&apos;t have</source>
+        <comment>%1 working order at the broker that I don&apos;t have</comment>
+        <translation>
+            <numerusform>%1 orden activa en el bróker que yo no tengo</numerusform>
+            <numerusform>%1 órdenes activas en el bróker que yo no tengo</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders I show as working that the broker doesn&apos;t</source>
+        <comment>%1 order I show as working that the broker doesn&apos;t</comment>
+        <translation>
+            <numerusform>%1 orden que yo muestro activa y el bróker no</numerusform>
+            <numerusform>%1 órdenes que yo muestro activas y el bróker no</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions that don&apos;t match</source>
+        <comment>%1 position that doesn&apos;t match</comment>
+        <translation>
+            <numerusform>%1 posición que no coincide</numerusform>
+            <numerusform>%1 posiciones que no coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders the broker&apos;s snapshot doesn&apos;t mention (they either never reached the desk or already closed — I can&apos;t tell which from here)</source>
+        <comment>%1 order the broker&apos;s snapshot doesn&apos;t mention (it either never reached the desk or already closed — I can&apos;t tell which from here)</comment>
+        <translation>
+            <numerusform>%1 orden que la instantánea del bróker no menciona (o nunca llegó a la mesa o ya se cerró; desde aquí no sé cuál)</numerusform>
+            <numerusform>%1 órdenes que la instantánea del bróker no menciona (o nunca llegaron a la mesa o ya se cerraron; desde aquí no sé cuál)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I&apos;m missing %1 messages from your broker and I&apos;ve asked them to resend. Hold off on new orders for a moment — if any of them were fills, your positions on screen are behind until this clears.</source>
+        <comment>I&apos;m missing %1 message from your broker and I&apos;ve asked them to resend it. Hold off on new orders for a moment — if it was a fill, your positions on screen are behind until this clears.</comment>
+        <translation>
+            <numerusform>Me falta %1 mensaje de tu bróker y le he pedido que lo reenvíe. Espera un momento antes de nuevas órdenes: si era una ejecución, tus posiciones en pantalla van por detrás hasta que esto se resuelva.</numerusform>
+            <numerusform>Me faltan %1 mensajes de tu bróker y le he pedido que los reenvíe. Espera un momento antes de nuevas órdenes: si alguno era una ejecución, tus posiciones en pantalla van por detrás hasta que esto se resuelva.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never resent %1 messages I asked for, so I can&apos;t recover them on this connection. If any were fills, what you see on screen is wrong. I&apos;m reconnecting. %2</source>
+        <comment>Your broker never resent %1 message I asked for, so I can&apos;t recover it on this connection. If it was a fill, what you see on screen is wrong. I&apos;m reconnecting. %2</comment>
+        <translation>
+            <numerusform>Tu bróker nunca reenvió %1 mensaje que le pedí, así que no puedo recuperarlo en esta conexión. Si era una ejecución, lo que ves en pantalla está mal. Me estoy reconectando. %2</numerusform>
+            <numerusform>Tu bróker nunca reenvió %1 mensajes que le pedí, así que no puedo recuperarlos en esta conexión. Si alguno era una ejecución, lo que ves en pantalla está mal. Me estoy reconectando. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker finished the resend but skipped %1 messages without saying what was in them. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</source>
+        <comment>Your broker finished the resend but skipped %1 message without saying what was in it. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</comment>
+        <translation>
+            <numerusform>Tu bróker terminó el reenvío pero se saltó %1 mensaje sin decir qué contenía. Suele ser tráfico rutinario de mantenimiento; no puedo demostrarlo. Si esperabas una ejecución en el último minuto, revisa la pantalla del bróker.</numerusform>
+            <numerusform>Tu bróker terminó el reenvío pero se saltó %1 mensajes sin decir qué contenían. Suele ser tráfico rutinario de mantenimiento; no puedo demostrarlo. Si esperabas una ejecución en el último minuto, revisa la pantalla del bróker.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering and jumped past %1 messages without sending them. They cannot be recovered. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering and jumped past %1 message without sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Tu bróker reinició su numeración de mensajes y se saltó %1 mensaje sin enviarlo. No se puede recuperar. Si era una ejecución, lo que ves en pantalla está mal: coteja tus ejecuciones y órdenes activas con la pantalla del propio bróker.</numerusform>
+            <numerusform>Tu bróker reinició su numeración de mensajes y se saltó %1 mensajes sin enviarlos. No se pueden recuperar. Si alguno era una ejecución, lo que ves en pantalla está mal: coteja tus ejecuciones y órdenes activas con la pantalla del propio bróker.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never received %1 order messages of mine (%2) and asked me to send them again. I don&apos;t resend old orders, so they are NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want them.</source>
+        <comment>Your broker never received %1 order message of mine (%2) and asked me to send it again. I don&apos;t resend old orders, so it is NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want it.</comment>
+        <translation>
+            <numerusform>Tu bróker nunca recibió %1 mensaje de orden mío (%2) y me pidió que lo enviara de nuevo. No reenvío órdenes antiguas, así que NO está activa en el bróker a partir de ese mensaje: revisa la pantalla del propio bróker y vuelve a enviarla solo si aún la quieres.</numerusform>
+            <numerusform>Tu bróker nunca recibió %1 mensajes de orden míos (%2) y me pidió que los enviara de nuevo. No reenvío órdenes antiguas, así que NO están activas en el bróker a partir de ese mensaje: revisa la pantalla del propio bróker y vuelve a enviarlas solo si aún las quieres.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %1 more</source>
+        <translation>
+            <numerusform>y %1 más</numerusform>
+            <numerusform>y %1 más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The broker link dropped with %1 orders unanswered: %2. I cannot tell from here whether they reached the desk. %3</source>
+        <comment>The broker link dropped with %1 order unanswered: %2. I cannot tell from here whether it reached the desk. %3</comment>
+        <translation>
+            <numerusform>La conexión con el bróker se cayó con %1 orden sin respuesta: %2. Desde aquí no sé si llegó a la mesa. %3</numerusform>
+            <numerusform>La conexión con el bróker se cayó con %1 órdenes sin respuesta: %2. Desde aquí no sé si llegaron a la mesa. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The session is back. %1 orders of mine were sent (or about to be) before the link or the terminal stopped, and nothing has answered them: %2. I don&apos;t know whether they are working at the broker. They show as unknown, and I send no new order on their symbols until the broker answers or you settle them. %3</source>
+        <comment>The session is back. %1 order of mine was sent (or about to be) before the link or the terminal stopped, and nothing has answered it: %2. I don&apos;t know whether it is working at the broker. It shows as unknown, and I send no new order on its symbol until the broker answers or you settle it. %3</comment>
+        <translation>
+            <numerusform>La sesión ha vuelto. %1 orden mía se envió (o estaba por enviarse) antes de que se detuvieran la conexión o el terminal, y nada la ha respondido: %2. No sé si está activa en el bróker. Figura como desconocida y no envío ninguna orden nueva en su símbolo hasta que el bróker responda o la liquides tú. %3</numerusform>
+            <numerusform>La sesión ha vuelto. %1 órdenes mías se enviaron (o estaban por enviarse) antes de que se detuvieran la conexión o el terminal, y nada las ha respondido: %2. No sé si están activas en el bróker. Figuran como desconocidas y no envío ninguna orden nueva en sus símbolos hasta que el bróker responda o las liquides tú. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols hidden</source>
+        <comment>%1 symbol hidden</comment>
+        <translation>
+            <numerusform>%1 símbolo oculto</numerusform>
+            <numerusform>%1 símbolos ocultos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 etiqueta en %2</numerusform>
+            <numerusform>%1 etiquetas en %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 grupo</numerusform>
+            <numerusform>%1 grupos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 ficha del día</numerusform>
+            <numerusform>%1 fichas del día</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 operación asociada a un paso del playbook</numerusform>
+            <numerusform>%1 operaciones asociadas a un paso del playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 playbook guardado</numerusform>
+            <numerusform>%1 playbooks guardados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 nivel guardado (%2 armados)</numerusform>
+            <numerusform>%1 niveles guardados (%2 armados)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 imagen capturada (%2)</numerusform>
+            <numerusform>%1 imágenes capturadas (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>%1 imagen capturada a la que una operación aún apunta ya no estaba en esta máquina y no se pudo archivar</numerusform>
+            <numerusform>%1 imágenes capturadas a las que una operación aún apunta ya no estaban en esta máquina y no se pudieron archivar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 operación recién cerrada aún no había llegado a la base de datos y NO está aquí</numerusform>
+            <numerusform>%1 operaciones recién cerradas aún no habían llegado a la base de datos y NO están aquí</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 entrada</numerusform>
+            <numerusform>%1 entradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 sin leer</numerusform>
+            <numerusform>%1 sin leer</numerusform>
         </translation>
     </message>
 </context>

@@ -8930,10 +8930,6 @@ en nécessite deux</translation>
         <translation>Mentionne un symbole de l&apos;espace de travail</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 entrées · %3 non lues</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>Je lis ceci plus faible que l&apos;échelle de l&apos;indice.</translation>
     </message>
@@ -11772,10 +11768,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
         <translation>Bêta = pente MCO ; Alpha = ordonnée à l&apos;origine ann. ; R2 = ajustement ; Hedge = short benchmark par $1 long - calculé, |Bêta| décroissant</translation>
-    </message>
-    <message>
-        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>Bêta = pente MCO ; Alpha = ordonnée à l&apos;origine ann. ; R2 = ajustement ; Hedge = short benchmark par $1 long - %1 symbole(s) masqué(s) : trop peu de barres communes avec %2</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -32041,6 +32033,90 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Interest outlays (TTM)</source>
         <translation>Charges d&apos;intérêts (12M)</translation>
     </message>
+    <message>
+        <source>On this machine right now: %1, a %2 database, and %3 in the capture folder.</source>
+        <translation>Sur cette machine en ce moment : %1, une base de données de %2 et %3 dans le dossier des captures.</translation>
+    </message>
+    <message>
+        <source>In the archive: %1 and %2 — only the ones a trade still points at, which is why that can be lower than the folder count above without anything being lost.</source>
+        <translation>Dans l&apos;archive : %1 et %2 — seulement celles qu&apos;un trade désigne encore, c&apos;est pourquoi ce nombre peut être inférieur à celui du dossier ci-dessus sans que rien ne soit perdu.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 et %2</translation>
+    </message>
+    <message>
+        <source>WARNING — this archive carries none of them: restoring it takes away your %1. The safety archive below is how you get them back.</source>
+        <translation>ATTENTION — cette archive n&apos;en contient aucun : la restaurer vous retire %1. L&apos;archive de sécurité ci-dessous vous permet de les récupérer.</translation>
+    </message>
+    <message>
+        <source>%1 — %2, %3</source>
+        <translation>%1 — %2, %3</translation>
+    </message>
+    <message>
+        <source>%1 was not imported — %2</source>
+        <translation>%1 n&apos;a pas été importé — %2</translation>
+    </message>
+    <message>
+        <source>Holding: %1.</source>
+        <translation>En attente : %1.</translation>
+    </message>
+    <message>
+        <source>Your broker&apos;s book and mine disagree: %1. I have not changed anything on my side — nothing was adopted and nothing was dropped. Look at both screens before you trade.</source>
+        <translation>Le carnet de votre courtier et le mien divergent : %1. Je n&apos;ai rien changé de mon côté — rien n&apos;a été adopté ni abandonné. Regardez les deux écrans avant de trader.</translation>
+    </message>
+    <message>
+        <source>When the session is back I&apos;ll check your orders and positions against the broker&apos;s own book — until then, treat the broker&apos;s screen as the truth.</source>
+        <translation>Quand la session reviendra, je comparerai vos ordres et positions au carnet du courtier lui-même — d&apos;ici là, tenez l&apos;écran du courtier pour la vérité.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will not be able to tell you what actually stands: treat the broker&apos;s screen as the truth.</source>
+        <translation>La vérification du carnet du courtier est désactivée, je ne pourrai donc pas vous dire ce qui tient réellement : tenez l&apos;écran du courtier pour la vérité.</translation>
+    </message>
+    <message>
+        <source>I&apos;ll ask the broker as soon as the session is back — check the broker&apos;s own screen in the meantime.</source>
+        <translation>Je demanderai au courtier dès que la session sera revenue — en attendant, vérifiez l&apos;écran du courtier lui-même.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will NOT be able to resolve this for you — check the broker&apos;s own screen.</source>
+        <translation>La vérification du carnet du courtier est désactivée, je ne pourrai donc PAS régler cela pour vous — vérifiez l&apos;écran du courtier lui-même.</translation>
+    </message>
+    <message>
+        <source>I&apos;m checking the broker&apos;s book now and asking it about each unanswered order.</source>
+        <translation>Je vérifie maintenant le carnet du courtier et l&apos;interroge sur chaque ordre sans réponse.</translation>
+    </message>
+    <message>
+        <source>I&apos;m asking the broker about each unanswered order; the broker-book check is switched off, so check the broker&apos;s own screen as well.</source>
+        <translation>J&apos;interroge le courtier sur chaque ordre sans réponse ; la vérification du carnet du courtier est désactivée, vérifiez donc aussi l&apos;écran du courtier lui-même.</translation>
+    </message>
+    <message>
+        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1: too few bars shared with %2</source>
+        <translation>Bêta = pente MCO ; Alpha = ordonnée à l&apos;origine ann. ; R2 = ajustement ; Hedge = short benchmark par $1 long - %1 : trop peu de barres communes avec %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 on disk · last %3</source>
+        <translation>%1, %2 sur le disque · dernier %3</translation>
+    </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>Pris le %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>Aucune image de capture dans cette archive — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>cette archive n&apos;en indique pas la raison</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>Créé par %1 · schéma v%2 · somme de contrôle %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>une version inconnue</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38878,27 +38954,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>
-            <numerusform>%1 trade tout juste clôturé n&apos;a pas encore atteint la base de données</numerusform>
-            <numerusform>%1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>
-            <numerusform>En retrait tant que %1 position est ouverte — nouvel essai sous peu.</numerusform>
-            <numerusform>En retrait tant que %1 positions sont ouvertes — nouvel essai sous peu.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="vanished">
-            <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
-            <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 IMPORTED (never tick-marked)</source>
         <translation>
             <numerusform>%1 IMPORTÉ (jamais marqué au tick)</numerusform>
@@ -39717,6 +39772,316 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 à IV bornée à 5-200%</numerusform>
             <numerusform>%1 à IV bornée à 5-200%</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet</source>
+        <comment>%1 just-closed trade has not reached the database yet</comment>
+        <translation>
+            <numerusform>%1 trade tout juste clôturé n&apos;a pas encore atteint la base de données</numerusform>
+            <numerusform>%1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 positions are open — retrying shortly.</source>
+        <comment>Standing down while %1 position is open — retrying shortly.</comment>
+        <translation>
+            <numerusform>En retrait tant que %1 position est ouverte — nouvel essai sous peu.</numerusform>
+            <numerusform>En retrait tant que %1 positions sont ouvertes — nouvel essai sous peu.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 positions open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
+        <translation>
+            <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
+            <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet — an archive taken right now would be missing them.</source>
+        <comment>%1 just-closed trade has not reached the database yet — an archive taken right now would be missing it.</comment>
+        <translation>
+            <numerusform>%1 trade tout juste clôturé n&apos;a pas encore atteint la base de données — une archive prise maintenant ne le contiendrait pas.</numerusform>
+            <numerusform>%1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données — une archive prise maintenant ne les contiendrait pas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 archives</source>
+        <comment>%1 archive</comment>
+        <translation>
+            <numerusform>%1 archive</numerusform>
+            <numerusform>%1 archives</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The archive contains %1 files the manifest does not account for.</source>
+        <comment>The archive contains %1 file the manifest does not account for.</comment>
+        <translation>
+            <numerusform>L&apos;archive contient %1 fichier dont le manifeste ne rend pas compte.</numerusform>
+            <numerusform>L&apos;archive contient %1 fichiers dont le manifeste ne rend pas compte.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 playbooks</source>
+        <comment>%1 playbook</comment>
+        <translation>
+            <numerusform>%1 playbook</numerusform>
+            <numerusform>%1 playbooks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels</source>
+        <comment>%1 saved level</comment>
+        <translation>
+            <numerusform>%1 niveau enregistré</numerusform>
+            <numerusform>%1 niveaux enregistrés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scored level touches</source>
+        <comment>%1 scored level touch</comment>
+        <translation>
+            <numerusform>%1 touche de niveau notée</numerusform>
+            <numerusform>%1 touches de niveau notées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for a safe moment — %1 just-closed trades have not reached the database yet. Nothing was staged; try again in a moment.</source>
+        <comment>Waiting for a safe moment — %1 just-closed trade has not reached the database yet. Nothing was staged; try again in a moment.</comment>
+        <translation>
+            <numerusform>En attente d&apos;un moment sûr — %1 trade tout juste clôturé n&apos;a pas encore atteint la base de données. Rien n&apos;a été préparé ; réessayez dans un instant.</numerusform>
+            <numerusform>En attente d&apos;un moment sûr — %1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données. Rien n&apos;a été préparé ; réessayez dans un instant.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read.</source>
+        <comment>its %1 fill row could not be read.</comment>
+        <translation>
+            <numerusform>sa %1 ligne d&apos;exécution n&apos;a pas pu être lue.</numerusform>
+            <numerusform>aucune de ses %1 lignes d&apos;exécution n&apos;a pu être lue.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read (%2 with a fractional quantity).</source>
+        <comment>its %1 fill row could not be read (%2 with a fractional quantity).</comment>
+        <translation>
+            <numerusform>sa %1 ligne d&apos;exécution n&apos;a pas pu être lue (%2 avec une quantité fractionnaire).</numerusform>
+            <numerusform>aucune de ses %1 lignes d&apos;exécution n&apos;a pu être lue (%2 avec une quantité fractionnaire).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills</source>
+        <comment>%1 fill</comment>
+        <translation>
+            <numerusform>%1 exécution</numerusform>
+            <numerusform>%1 exécutions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips</source>
+        <comment>%1 round trip</comment>
+        <translation>
+            <numerusform>%1 aller-retour</numerusform>
+            <numerusform>%1 allers-retours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 journal writes are still waiting for the file</source>
+        <comment>%1 journal write is still waiting for the file</comment>
+        <translation>
+            <numerusform>%1 écriture du journal attend encore le fichier</numerusform>
+            <numerusform>%1 écritures du journal attendent encore le fichier</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working orders at the broker that I don&apos;t have</source>
+        <comment>%1 working order at the broker that I don&apos;t have</comment>
+        <translation>
+            <numerusform>%1 ordre actif chez le courtier que je n&apos;ai pas</numerusform>
+            <numerusform>%1 ordres actifs chez le courtier que je n&apos;ai pas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders I show as working that the broker doesn&apos;t</source>
+        <comment>%1 order I show as working that the broker doesn&apos;t</comment>
+        <translation>
+            <numerusform>%1 ordre que j&apos;affiche actif et pas le courtier</numerusform>
+            <numerusform>%1 ordres que j&apos;affiche actifs et pas le courtier</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions that don&apos;t match</source>
+        <comment>%1 position that doesn&apos;t match</comment>
+        <translation>
+            <numerusform>%1 position qui ne correspond pas</numerusform>
+            <numerusform>%1 positions qui ne correspondent pas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders the broker&apos;s snapshot doesn&apos;t mention (they either never reached the desk or already closed — I can&apos;t tell which from here)</source>
+        <comment>%1 order the broker&apos;s snapshot doesn&apos;t mention (it either never reached the desk or already closed — I can&apos;t tell which from here)</comment>
+        <translation>
+            <numerusform>%1 ordre que l&apos;instantané du courtier ne mentionne pas (soit il n&apos;a jamais atteint le desk, soit il est déjà clos — je ne peux pas savoir lequel d&apos;ici)</numerusform>
+            <numerusform>%1 ordres que l&apos;instantané du courtier ne mentionne pas (soit ils n&apos;ont jamais atteint le desk, soit ils sont déjà clos — je ne peux pas savoir lequel d&apos;ici)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I&apos;m missing %1 messages from your broker and I&apos;ve asked them to resend. Hold off on new orders for a moment — if any of them were fills, your positions on screen are behind until this clears.</source>
+        <comment>I&apos;m missing %1 message from your broker and I&apos;ve asked them to resend it. Hold off on new orders for a moment — if it was a fill, your positions on screen are behind until this clears.</comment>
+        <translation>
+            <numerusform>Il me manque %1 message de votre courtier et je lui ai demandé de le renvoyer. Attendez un instant avant tout nouvel ordre — si c&apos;était une exécution, vos positions à l&apos;écran sont en retard jusqu&apos;à ce que ce soit réglé.</numerusform>
+            <numerusform>Il me manque %1 messages de votre courtier et je lui ai demandé de les renvoyer. Attendez un instant avant tout nouvel ordre — si certains étaient des exécutions, vos positions à l&apos;écran sont en retard jusqu&apos;à ce que ce soit réglé.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never resent %1 messages I asked for, so I can&apos;t recover them on this connection. If any were fills, what you see on screen is wrong. I&apos;m reconnecting. %2</source>
+        <comment>Your broker never resent %1 message I asked for, so I can&apos;t recover it on this connection. If it was a fill, what you see on screen is wrong. I&apos;m reconnecting. %2</comment>
+        <translation>
+            <numerusform>Votre courtier n&apos;a jamais renvoyé %1 message que j&apos;ai demandé, je ne peux donc pas le récupérer sur cette connexion. Si c&apos;était une exécution, ce que vous voyez à l&apos;écran est faux. Je me reconnecte. %2</numerusform>
+            <numerusform>Votre courtier n&apos;a jamais renvoyé %1 messages que j&apos;ai demandés, je ne peux donc pas les récupérer sur cette connexion. Si certains étaient des exécutions, ce que vous voyez à l&apos;écran est faux. Je me reconnecte. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker finished the resend but skipped %1 messages without saying what was in them. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</source>
+        <comment>Your broker finished the resend but skipped %1 message without saying what was in it. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</comment>
+        <translation>
+            <numerusform>Votre courtier a terminé le renvoi mais a sauté %1 message sans dire ce qu&apos;il contenait. C&apos;est généralement du trafic de maintien ordinaire ; je ne peux pas le prouver. Si vous attendiez une exécution dans la dernière minute, vérifiez l&apos;écran du courtier.</numerusform>
+            <numerusform>Votre courtier a terminé le renvoi mais a sauté %1 messages sans dire ce qu&apos;ils contenaient. C&apos;est généralement du trafic de maintien ordinaire ; je ne peux pas le prouver. Si vous attendiez une exécution dans la dernière minute, vérifiez l&apos;écran du courtier.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering and jumped past %1 messages without sending them. They cannot be recovered. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering and jumped past %1 message without sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Votre courtier a redémarré sa numérotation des messages et a sauté %1 message sans l&apos;envoyer. Il est irrécupérable. Si c&apos;était une exécution, ce que vous voyez à l&apos;écran est faux — comparez vos exécutions et ordres actifs avec l&apos;écran du courtier lui-même.</numerusform>
+            <numerusform>Votre courtier a redémarré sa numérotation des messages et a sauté %1 messages sans les envoyer. Ils sont irrécupérables. Si certains étaient des exécutions, ce que vous voyez à l&apos;écran est faux — comparez vos exécutions et ordres actifs avec l&apos;écran du courtier lui-même.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never received %1 order messages of mine (%2) and asked me to send them again. I don&apos;t resend old orders, so they are NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want them.</source>
+        <comment>Your broker never received %1 order message of mine (%2) and asked me to send it again. I don&apos;t resend old orders, so it is NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want it.</comment>
+        <translation>
+            <numerusform>Votre courtier n&apos;a jamais reçu %1 message d&apos;ordre de ma part (%2) et m&apos;a demandé de le renvoyer. Je ne renvoie pas d&apos;anciens ordres, il n&apos;est donc PAS actif chez le courtier à partir de ce message — vérifiez l&apos;écran du courtier et renvoyez-le seulement si vous le voulez encore.</numerusform>
+            <numerusform>Votre courtier n&apos;a jamais reçu %1 messages d&apos;ordre de ma part (%2) et m&apos;a demandé de les renvoyer. Je ne renvoie pas d&apos;anciens ordres, ils ne sont donc PAS actifs chez le courtier à partir de ce message — vérifiez l&apos;écran du courtier et renvoyez-les seulement si vous les voulez encore.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %1 more</source>
+        <translation>
+            <numerusform>et %1 autre</numerusform>
+            <numerusform>et %1 autres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The broker link dropped with %1 orders unanswered: %2. I cannot tell from here whether they reached the desk. %3</source>
+        <comment>The broker link dropped with %1 order unanswered: %2. I cannot tell from here whether it reached the desk. %3</comment>
+        <translation>
+            <numerusform>La liaison avec le courtier est tombée avec %1 ordre sans réponse : %2. Je ne peux pas savoir d&apos;ici s&apos;il a atteint le desk. %3</numerusform>
+            <numerusform>La liaison avec le courtier est tombée avec %1 ordres sans réponse : %2. Je ne peux pas savoir d&apos;ici s&apos;ils ont atteint le desk. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The session is back. %1 orders of mine were sent (or about to be) before the link or the terminal stopped, and nothing has answered them: %2. I don&apos;t know whether they are working at the broker. They show as unknown, and I send no new order on their symbols until the broker answers or you settle them. %3</source>
+        <comment>The session is back. %1 order of mine was sent (or about to be) before the link or the terminal stopped, and nothing has answered it: %2. I don&apos;t know whether it is working at the broker. It shows as unknown, and I send no new order on its symbol until the broker answers or you settle it. %3</comment>
+        <translation>
+            <numerusform>La session est revenue. %1 ordre de ma part a été envoyé (ou allait l&apos;être) avant l&apos;arrêt de la liaison ou du terminal, et rien n&apos;y a répondu : %2. Je ne sais pas s&apos;il est actif chez le courtier. Il apparaît comme inconnu, et je n&apos;envoie aucun nouvel ordre sur son symbole tant que le courtier n&apos;a pas répondu ou que vous ne l&apos;avez pas réglé. %3</numerusform>
+            <numerusform>La session est revenue. %1 ordres de ma part ont été envoyés (ou allaient l&apos;être) avant l&apos;arrêt de la liaison ou du terminal, et rien n&apos;y a répondu : %2. Je ne sais pas s&apos;ils sont actifs chez le courtier. Ils apparaissent comme inconnus, et je n&apos;envoie aucun nouvel ordre sur leurs symboles tant que le courtier n&apos;a pas répondu ou que vous ne les avez pas réglés. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols hidden</source>
+        <comment>%1 symbol hidden</comment>
+        <translation>
+            <numerusform>%1 symbole masqué</numerusform>
+            <numerusform>%1 symboles masqués</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 étiquette dans %2</numerusform>
+            <numerusform>%1 étiquettes dans %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 groupe</numerusform>
+            <numerusform>%1 groupes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 fiche du jour</numerusform>
+            <numerusform>%1 fiches du jour</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 trade rattaché à une étape du playbook</numerusform>
+            <numerusform>%1 trades rattachés à une étape du playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 playbook enregistré</numerusform>
+            <numerusform>%1 playbooks enregistrés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 niveau enregistré (%2 armés)</numerusform>
+            <numerusform>%1 niveaux enregistrés (%2 armés)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 image de capture (%2)</numerusform>
+            <numerusform>%1 images de capture (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>%1 image de capture qu&apos;un trade désigne encore avait déjà disparu de cette machine et n&apos;a pas pu être archivée</numerusform>
+            <numerusform>%1 images de capture qu&apos;un trade désigne encore avaient déjà disparu de cette machine et n&apos;ont pas pu être archivées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 trade tout juste clôturé n&apos;avait pas encore atteint la base de données et n&apos;est PAS ici</numerusform>
+            <numerusform>%1 trades tout juste clôturés n&apos;avaient pas encore atteint la base de données et ne sont PAS ici</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 entrée</numerusform>
+            <numerusform>%1 entrées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 non lue</numerusform>
+            <numerusform>%1 non lues</numerusform>
         </translation>
     </message>
 </context>

@@ -8926,10 +8926,6 @@ ne richiede due</translation>
         <translation>Cita il simbolo del workspace</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 voci · %3 non lette</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>Lo leggo più debole del ladder dell&apos;indice.</translation>
     </message>
@@ -11764,10 +11760,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
         <translation>Beta = pendenza OLS; Alpha = intercetta annualizzata; R2 = bontà del fit; Hedge = short sul benchmark per $1 long - calcolato, |Beta| decrescente</translation>
-    </message>
-    <message>
-        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>Beta = pendenza OLS; Alpha = intercetta annualizzata; R2 = bontà del fit; Hedge = short sul benchmark per $1 long - %1 simbolo/i nascosti: troppe poche barre in comune con %2</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -32005,6 +31997,90 @@ copre società quotate — solo azioni</translation>
         <source>Interest outlays (TTM)</source>
         <translation>Spesa per interessi (12M)</translation>
     </message>
+    <message>
+        <source>On this machine right now: %1, a %2 database, and %3 in the capture folder.</source>
+        <translation>Su questa macchina adesso: %1, un database di %2 e %3 nella cartella delle catture.</translation>
+    </message>
+    <message>
+        <source>In the archive: %1 and %2 — only the ones a trade still points at, which is why that can be lower than the folder count above without anything being lost.</source>
+        <translation>Nell&apos;archivio: %1 e %2 — solo quelle a cui un trade punta ancora, per questo il numero può essere inferiore a quello della cartella sopra senza che si perda nulla.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 e %2</translation>
+    </message>
+    <message>
+        <source>WARNING — this archive carries none of them: restoring it takes away your %1. The safety archive below is how you get them back.</source>
+        <translation>ATTENZIONE — questo archivio non ne contiene nessuno: ripristinarlo ti toglie %1. L&apos;archivio di sicurezza qui sotto è il modo per riaverli.</translation>
+    </message>
+    <message>
+        <source>%1 — %2, %3</source>
+        <translation>%1 — %2, %3</translation>
+    </message>
+    <message>
+        <source>%1 was not imported — %2</source>
+        <translation>%1 non è stato importato — %2</translation>
+    </message>
+    <message>
+        <source>Holding: %1.</source>
+        <translation>In attesa: %1.</translation>
+    </message>
+    <message>
+        <source>Your broker&apos;s book and mine disagree: %1. I have not changed anything on my side — nothing was adopted and nothing was dropped. Look at both screens before you trade.</source>
+        <translation>Il book del tuo broker e il mio non coincidono: %1. Non ho cambiato nulla dalla mia parte — nulla è stato adottato e nulla scartato. Guarda entrambe le schermate prima di operare.</translation>
+    </message>
+    <message>
+        <source>When the session is back I&apos;ll check your orders and positions against the broker&apos;s own book — until then, treat the broker&apos;s screen as the truth.</source>
+        <translation>Quando la sessione torna confronterò i tuoi ordini e le tue posizioni con il book del broker stesso — fino ad allora, considera vera la schermata del broker.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will not be able to tell you what actually stands: treat the broker&apos;s screen as the truth.</source>
+        <translation>Il controllo sul book del broker è disattivato, quindi non potrò dirti cosa risulta davvero: considera vera la schermata del broker.</translation>
+    </message>
+    <message>
+        <source>I&apos;ll ask the broker as soon as the session is back — check the broker&apos;s own screen in the meantime.</source>
+        <translation>Chiederò al broker appena la sessione torna — nel frattempo controlla la schermata del broker stesso.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will NOT be able to resolve this for you — check the broker&apos;s own screen.</source>
+        <translation>Il controllo sul book del broker è disattivato, quindi NON potrò risolverlo per te — controlla la schermata del broker stesso.</translation>
+    </message>
+    <message>
+        <source>I&apos;m checking the broker&apos;s book now and asking it about each unanswered order.</source>
+        <translation>Sto controllando ora il book del broker e gli chiedo di ogni ordine senza risposta.</translation>
+    </message>
+    <message>
+        <source>I&apos;m asking the broker about each unanswered order; the broker-book check is switched off, so check the broker&apos;s own screen as well.</source>
+        <translation>Sto chiedendo al broker di ogni ordine senza risposta; il controllo sul book del broker è disattivato, quindi controlla anche la schermata del broker stesso.</translation>
+    </message>
+    <message>
+        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1: too few bars shared with %2</source>
+        <translation>Beta = pendenza OLS; Alpha = intercetta annualizzata; R2 = bontà del fit; Hedge = short sul benchmark per $1 long - %1: troppe poche barre in comune con %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 on disk · last %3</source>
+        <translation>%1, %2 su disco · ultimo %3</translation>
+    </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>Creato %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>Nessuna immagine di cattura in questo archivio — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>questo archivio non ne registra il motivo</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>Creato da %1 · schema v%2 · checksum %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>una build sconosciuta</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -37835,27 +37911,6 @@ copre società quotate — solo azioni</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>
-            <numerusform>%1 operazione appena chiusa non ha ancora raggiunto il database</numerusform>
-            <numerusform>%1 operazioni appena chiuse non hanno ancora raggiunto il database</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>
-            <numerusform>In attesa finché %1 posizione è aperta — nuovo tentativo a breve.</numerusform>
-            <numerusform>In attesa finché %1 posizioni sono aperte — nuovo tentativo a breve.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="vanished">
-            <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
-            <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizioni aperte — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 IMPORTED (never tick-marked)</source>
         <translation>
             <numerusform>%1 IMPORTATO (mai marcato per tick)</numerusform>
@@ -39702,6 +39757,316 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>%1 con IV limitata a 5-200%</numerusform>
             <numerusform>%1 con IV limitata a 5-200%</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet</source>
+        <comment>%1 just-closed trade has not reached the database yet</comment>
+        <translation>
+            <numerusform>%1 operazione appena chiusa non ha ancora raggiunto il database</numerusform>
+            <numerusform>%1 operazioni appena chiuse non hanno ancora raggiunto il database</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 positions are open — retrying shortly.</source>
+        <comment>Standing down while %1 position is open — retrying shortly.</comment>
+        <translation>
+            <numerusform>In attesa finché %1 posizione è aperta — nuovo tentativo a breve.</numerusform>
+            <numerusform>In attesa finché %1 posizioni sono aperte — nuovo tentativo a breve.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 positions open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
+        <translation>
+            <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
+            <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizioni aperte — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet — an archive taken right now would be missing them.</source>
+        <comment>%1 just-closed trade has not reached the database yet — an archive taken right now would be missing it.</comment>
+        <translation>
+            <numerusform>%1 trade appena chiuso non ha ancora raggiunto il database — un archivio fatto adesso non lo conterrebbe.</numerusform>
+            <numerusform>%1 trade appena chiusi non hanno ancora raggiunto il database — un archivio fatto adesso non li conterrebbe.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 archives</source>
+        <comment>%1 archive</comment>
+        <translation>
+            <numerusform>%1 archivio</numerusform>
+            <numerusform>%1 archivi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The archive contains %1 files the manifest does not account for.</source>
+        <comment>The archive contains %1 file the manifest does not account for.</comment>
+        <translation>
+            <numerusform>L&apos;archivio contiene %1 file che il manifesto non elenca.</numerusform>
+            <numerusform>L&apos;archivio contiene %1 file che il manifesto non elenca.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 playbooks</source>
+        <comment>%1 playbook</comment>
+        <translation>
+            <numerusform>%1 playbook</numerusform>
+            <numerusform>%1 playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels</source>
+        <comment>%1 saved level</comment>
+        <translation>
+            <numerusform>%1 livello salvato</numerusform>
+            <numerusform>%1 livelli salvati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scored level touches</source>
+        <comment>%1 scored level touch</comment>
+        <translation>
+            <numerusform>%1 tocco di livello valutato</numerusform>
+            <numerusform>%1 tocchi di livello valutati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for a safe moment — %1 just-closed trades have not reached the database yet. Nothing was staged; try again in a moment.</source>
+        <comment>Waiting for a safe moment — %1 just-closed trade has not reached the database yet. Nothing was staged; try again in a moment.</comment>
+        <translation>
+            <numerusform>In attesa di un momento sicuro — %1 trade appena chiuso non ha ancora raggiunto il database. Non è stato preparato nulla; riprova tra un momento.</numerusform>
+            <numerusform>In attesa di un momento sicuro — %1 trade appena chiusi non hanno ancora raggiunto il database. Non è stato preparato nulla; riprova tra un momento.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read.</source>
+        <comment>its %1 fill row could not be read.</comment>
+        <translation>
+            <numerusform>la sua %1 riga di fill non è leggibile.</numerusform>
+            <numerusform>nessuna delle sue %1 righe di fill è leggibile.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read (%2 with a fractional quantity).</source>
+        <comment>its %1 fill row could not be read (%2 with a fractional quantity).</comment>
+        <translation>
+            <numerusform>la sua %1 riga di fill non è leggibile (%2 con quantità frazionaria).</numerusform>
+            <numerusform>nessuna delle sue %1 righe di fill è leggibile (%2 con quantità frazionaria).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills</source>
+        <comment>%1 fill</comment>
+        <translation>
+            <numerusform>%1 fill</numerusform>
+            <numerusform>%1 fill</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips</source>
+        <comment>%1 round trip</comment>
+        <translation>
+            <numerusform>%1 round trip</numerusform>
+            <numerusform>%1 round trip</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 journal writes are still waiting for the file</source>
+        <comment>%1 journal write is still waiting for the file</comment>
+        <translation>
+            <numerusform>%1 scrittura del journal attende ancora il file</numerusform>
+            <numerusform>%1 scritture del journal attendono ancora il file</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working orders at the broker that I don&apos;t have</source>
+        <comment>%1 working order at the broker that I don&apos;t have</comment>
+        <translation>
+            <numerusform>%1 ordine attivo presso il broker che io non ho</numerusform>
+            <numerusform>%1 ordini attivi presso il broker che io non ho</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders I show as working that the broker doesn&apos;t</source>
+        <comment>%1 order I show as working that the broker doesn&apos;t</comment>
+        <translation>
+            <numerusform>%1 ordine che io mostro attivo e il broker no</numerusform>
+            <numerusform>%1 ordini che io mostro attivi e il broker no</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions that don&apos;t match</source>
+        <comment>%1 position that doesn&apos;t match</comment>
+        <translation>
+            <numerusform>%1 posizione che non corrisponde</numerusform>
+            <numerusform>%1 posizioni che non corrispondono</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders the broker&apos;s snapshot doesn&apos;t mention (they either never reached the desk or already closed — I can&apos;t tell which from here)</source>
+        <comment>%1 order the broker&apos;s snapshot doesn&apos;t mention (it either never reached the desk or already closed — I can&apos;t tell which from here)</comment>
+        <translation>
+            <numerusform>%1 ordine che l&apos;istantanea del broker non menziona (o non è mai arrivato al desk o è già chiuso — da qui non posso dire quale)</numerusform>
+            <numerusform>%1 ordini che l&apos;istantanea del broker non menziona (o non sono mai arrivati al desk o sono già chiusi — da qui non posso dire quale)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I&apos;m missing %1 messages from your broker and I&apos;ve asked them to resend. Hold off on new orders for a moment — if any of them were fills, your positions on screen are behind until this clears.</source>
+        <comment>I&apos;m missing %1 message from your broker and I&apos;ve asked them to resend it. Hold off on new orders for a moment — if it was a fill, your positions on screen are behind until this clears.</comment>
+        <translation>
+            <numerusform>Mi manca %1 messaggio dal tuo broker e gli ho chiesto di reinviarlo. Aspetta un momento prima di nuovi ordini — se era un fill, le tue posizioni a schermo sono indietro finché non si risolve.</numerusform>
+            <numerusform>Mi mancano %1 messaggi dal tuo broker e gli ho chiesto di reinviarli. Aspetta un momento prima di nuovi ordini — se qualcuno era un fill, le tue posizioni a schermo sono indietro finché non si risolve.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never resent %1 messages I asked for, so I can&apos;t recover them on this connection. If any were fills, what you see on screen is wrong. I&apos;m reconnecting. %2</source>
+        <comment>Your broker never resent %1 message I asked for, so I can&apos;t recover it on this connection. If it was a fill, what you see on screen is wrong. I&apos;m reconnecting. %2</comment>
+        <translation>
+            <numerusform>Il tuo broker non ha mai reinviato %1 messaggio che ho chiesto, quindi non posso recuperarlo su questa connessione. Se era un fill, ciò che vedi a schermo è sbagliato. Mi sto riconnettendo. %2</numerusform>
+            <numerusform>Il tuo broker non ha mai reinviato %1 messaggi che ho chiesto, quindi non posso recuperarli su questa connessione. Se qualcuno era un fill, ciò che vedi a schermo è sbagliato. Mi sto riconnettendo. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker finished the resend but skipped %1 messages without saying what was in them. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</source>
+        <comment>Your broker finished the resend but skipped %1 message without saying what was in it. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</comment>
+        <translation>
+            <numerusform>Il tuo broker ha finito il reinvio ma ha saltato %1 messaggio senza dire cosa contenesse. Di solito è normale traffico di keep-alive; non posso dimostrarlo. Se aspettavi un fill nell&apos;ultimo minuto, controlla la schermata del broker.</numerusform>
+            <numerusform>Il tuo broker ha finito il reinvio ma ha saltato %1 messaggi senza dire cosa contenessero. Di solito è normale traffico di keep-alive; non posso dimostrarlo. Se aspettavi un fill nell&apos;ultimo minuto, controlla la schermata del broker.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering and jumped past %1 messages without sending them. They cannot be recovered. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering and jumped past %1 message without sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Il tuo broker ha riavviato la numerazione dei messaggi e ha saltato %1 messaggio senza inviarlo. Non è recuperabile. Se era un fill, ciò che vedi a schermo è sbagliato — confronta i tuoi fill e ordini attivi con la schermata del broker stesso.</numerusform>
+            <numerusform>Il tuo broker ha riavviato la numerazione dei messaggi e ha saltato %1 messaggi senza inviarli. Non sono recuperabili. Se qualcuno era un fill, ciò che vedi a schermo è sbagliato — confronta i tuoi fill e ordini attivi con la schermata del broker stesso.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never received %1 order messages of mine (%2) and asked me to send them again. I don&apos;t resend old orders, so they are NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want them.</source>
+        <comment>Your broker never received %1 order message of mine (%2) and asked me to send it again. I don&apos;t resend old orders, so it is NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want it.</comment>
+        <translation>
+            <numerusform>Il tuo broker non ha mai ricevuto %1 mio messaggio d&apos;ordine (%2) e mi ha chiesto di reinviarlo. Non reinvio ordini vecchi, quindi NON è attivo presso il broker da quel messaggio — controlla la schermata del broker e reinvialo solo se lo vuoi ancora.</numerusform>
+            <numerusform>Il tuo broker non ha mai ricevuto %1 miei messaggi d&apos;ordine (%2) e mi ha chiesto di reinviarli. Non reinvio ordini vecchi, quindi NON sono attivi presso il broker da quel messaggio — controlla la schermata del broker e reinviali solo se li vuoi ancora.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %1 more</source>
+        <translation>
+            <numerusform>e altri %1</numerusform>
+            <numerusform>e altri %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The broker link dropped with %1 orders unanswered: %2. I cannot tell from here whether they reached the desk. %3</source>
+        <comment>The broker link dropped with %1 order unanswered: %2. I cannot tell from here whether it reached the desk. %3</comment>
+        <translation>
+            <numerusform>Il collegamento con il broker è caduto con %1 ordine senza risposta: %2. Da qui non posso dire se ha raggiunto il desk. %3</numerusform>
+            <numerusform>Il collegamento con il broker è caduto con %1 ordini senza risposta: %2. Da qui non posso dire se hanno raggiunto il desk. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The session is back. %1 orders of mine were sent (or about to be) before the link or the terminal stopped, and nothing has answered them: %2. I don&apos;t know whether they are working at the broker. They show as unknown, and I send no new order on their symbols until the broker answers or you settle them. %3</source>
+        <comment>The session is back. %1 order of mine was sent (or about to be) before the link or the terminal stopped, and nothing has answered it: %2. I don&apos;t know whether it is working at the broker. It shows as unknown, and I send no new order on its symbol until the broker answers or you settle it. %3</comment>
+        <translation>
+            <numerusform>La sessione è tornata. %1 mio ordine è stato inviato (o stava per esserlo) prima che il collegamento o il terminale si fermassero, e nulla gli ha risposto: %2. Non so se è attivo presso il broker. Risulta sconosciuto, e non invio nuovi ordini sul suo simbolo finché il broker non risponde o non lo sistemi tu. %3</numerusform>
+            <numerusform>La sessione è tornata. %1 miei ordini sono stati inviati (o stavano per esserlo) prima che il collegamento o il terminale si fermassero, e nulla ha risposto loro: %2. Non so se sono attivi presso il broker. Risultano sconosciuti, e non invio nuovi ordini sui loro simboli finché il broker non risponde o non li sistemi tu. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols hidden</source>
+        <comment>%1 symbol hidden</comment>
+        <translation>
+            <numerusform>%1 simbolo nascosto</numerusform>
+            <numerusform>%1 simboli nascosti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 tag in %2</numerusform>
+            <numerusform>%1 tag in %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 gruppo</numerusform>
+            <numerusform>%1 gruppi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 scheda del giorno</numerusform>
+            <numerusform>%1 schede del giorno</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 trade collegato a un passo del playbook</numerusform>
+            <numerusform>%1 trade collegati a un passo del playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 playbook salvato</numerusform>
+            <numerusform>%1 playbook salvati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 livello salvato (%2 armati)</numerusform>
+            <numerusform>%1 livelli salvati (%2 armati)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 immagine di cattura (%2)</numerusform>
+            <numerusform>%1 immagini di cattura (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>%1 immagine di cattura a cui un trade punta ancora era già sparita da questa macchina e non è stata archiviata</numerusform>
+            <numerusform>%1 immagini di cattura a cui un trade punta ancora erano già sparite da questa macchina e non sono state archiviate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 trade appena chiuso non aveva ancora raggiunto il database e NON è qui</numerusform>
+            <numerusform>%1 trade appena chiusi non avevano ancora raggiunto il database e NON sono qui</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 voce</numerusform>
+            <numerusform>%1 voci</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 non letta</numerusform>
+            <numerusform>%1 non lette</numerusform>
         </translation>
     </message>
 </context>

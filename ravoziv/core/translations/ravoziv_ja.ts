@@ -8909,10 +8909,6 @@ needs two</source>
         <translation>ワークスペース銘柄に言及</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 件 · 未読 %3 件</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>これは指数ラダーより弱いと読みます。</translation>
     </message>
@@ -11759,10 +11755,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
         <translation>Beta = OLS 傾き；Alpha = 年率切片；R2 = 適合度；Hedge = ロング $1 あたりのベンチマークショート - 計算済み、|Beta| 降順</translation>
-    </message>
-    <message>
-        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>Beta = OLS 傾き；Alpha = 年率切片；R2 = 適合度；Hedge = ロング $1 あたりのベンチマークショート - %1 銘柄を非表示: %2 と共通の足が少なすぎます</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -28959,10 +28951,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>自動バックアップが停止しました: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していないバックアップは保持しません。これは一時停止であり、オフではありません: 「今すぐバックアップ」でいつでも実行でき、検証できた世代があれば自動バックアップは再開し、何もしなければ 1 日後と次回起動時に再試行します。</translation>
     </message>
     <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="vanished">自動バックアップは停止中です: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していない世代は保持しません。再テストの時期ですが、スナップショットの作成中はターミナルが一時停止し、現在建玉が %2 件あります — そのためノーポジションになるまで待ちます。今すぐ結果を知りたい場合は「今すぐバックアップ」で実行できます。</translation>
-    </message>
-    <message>
         <source>BACKTEST</source>
         <translation>バックテスト</translation>
     </message>
@@ -32019,6 +32007,90 @@ covers listed companies — equities only</source>
     <message>
         <source>Interest outlays (TTM)</source>
         <translation>利払い費（直近12カ月）</translation>
+    </message>
+    <message>
+        <source>On this machine right now: %1, a %2 database, and %3 in the capture folder.</source>
+        <translation>このマシンの現状: %1、%2 のデータベース、キャプチャフォルダに %3。</translation>
+    </message>
+    <message>
+        <source>In the archive: %1 and %2 — only the ones a trade still points at, which is why that can be lower than the folder count above without anything being lost.</source>
+        <translation>アーカイブ内: %1 と %2 — トレードがまだ参照しているものだけなので、何も失われなくても上のフォルダの数より少ないことがあります。</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 と %2</translation>
+    </message>
+    <message>
+        <source>WARNING — this archive carries none of them: restoring it takes away your %1. The safety archive below is how you get them back.</source>
+        <translation>警告 — このアーカイブにはそれらが含まれていません。復元すると %1 が失われます。下の安全用アーカイブで取り戻せます。</translation>
+    </message>
+    <message>
+        <source>%1 — %2, %3</source>
+        <translation>%1 — %2、%3</translation>
+    </message>
+    <message>
+        <source>%1 was not imported — %2</source>
+        <translation>%1 はインポートされませんでした — %2</translation>
+    </message>
+    <message>
+        <source>Holding: %1.</source>
+        <translation>保留中: %1。</translation>
+    </message>
+    <message>
+        <source>Your broker&apos;s book and mine disagree: %1. I have not changed anything on my side — nothing was adopted and nothing was dropped. Look at both screens before you trade.</source>
+        <translation>ブローカーの台帳と私の台帳が一致しません: %1。私の側では何も変更していません — 取り込みも破棄もしていません。取引の前に両方の画面を確認してください。</translation>
+    </message>
+    <message>
+        <source>When the session is back I&apos;ll check your orders and positions against the broker&apos;s own book — until then, treat the broker&apos;s screen as the truth.</source>
+        <translation>セッションが戻ったら、注文とポジションをブローカー自身の台帳と照合します — それまではブローカーの画面を正としてください。</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will not be able to tell you what actually stands: treat the broker&apos;s screen as the truth.</source>
+        <translation>ブローカー台帳との照合がオフのため、実際に何が残っているかはお伝えできません。ブローカーの画面を正としてください。</translation>
+    </message>
+    <message>
+        <source>I&apos;ll ask the broker as soon as the session is back — check the broker&apos;s own screen in the meantime.</source>
+        <translation>セッションが戻り次第ブローカーに問い合わせます — それまではブローカー自身の画面を確認してください。</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will NOT be able to resolve this for you — check the broker&apos;s own screen.</source>
+        <translation>ブローカー台帳との照合がオフのため、私はこれを解決「できません」 — ブローカー自身の画面を確認してください。</translation>
+    </message>
+    <message>
+        <source>I&apos;m checking the broker&apos;s book now and asking it about each unanswered order.</source>
+        <translation>今ブローカーの台帳を確認し、未応答の注文それぞれについて問い合わせています。</translation>
+    </message>
+    <message>
+        <source>I&apos;m asking the broker about each unanswered order; the broker-book check is switched off, so check the broker&apos;s own screen as well.</source>
+        <translation>未応答の注文それぞれについてブローカーに問い合わせています。ブローカー台帳との照合はオフなので、ブローカー自身の画面も確認してください。</translation>
+    </message>
+    <message>
+        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1: too few bars shared with %2</source>
+        <translation>Beta = OLS 傾き；Alpha = 年率切片；R2 = 適合度；Hedge = ロング $1 あたりのベンチマークショート - %1: %2 と共通の足が少なすぎます</translation>
+    </message>
+    <message>
+        <source>%1, %2 on disk · last %3</source>
+        <translation>%1、ディスク上 %2 · 最終 %3</translation>
+    </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>作成 %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>このアーカイブにキャプチャ画像はありません — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>理由はこのアーカイブに記録されていません</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>作成元 %1 · スキーマ v%2 · チェックサム %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>不明なビルド</translation>
     </message>
 </context>
 <context>
@@ -37798,18 +37870,6 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>
-            <numerusform>決済直後のトレード %1 件がまだデータベースに書き込まれていません</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>
-            <numerusform>建玉 %1 件が残っている間は待機します — まもなく再試行します。</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 closed round trips</source>
         <comment>%1 closed round trip</comment>
         <translation>
@@ -39320,6 +39380,277 @@ covers listed companies — equities only</source>
         <source>%1 IV-clamped to 5-200%</source>
         <translation>
             <numerusform>IV を 5-200% に制限 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet</source>
+        <comment>%1 just-closed trade has not reached the database yet</comment>
+        <translation>
+            <numerusform>決済直後のトレード %1 件がまだデータベースに書き込まれていません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 positions are open — retrying shortly.</source>
+        <comment>Standing down while %1 position is open — retrying shortly.</comment>
+        <translation>
+            <numerusform>建玉 %1 件が残っている間は待機します — まもなく再試行します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet — an archive taken right now would be missing them.</source>
+        <comment>%1 just-closed trade has not reached the database yet — an archive taken right now would be missing it.</comment>
+        <translation>
+            <numerusform>決済直後のトレード %1 件がまだデータベースに書き込まれていません — 今アーカイブを作るとそれらが欠けます。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 archives</source>
+        <comment>%1 archive</comment>
+        <translation>
+            <numerusform>アーカイブ %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The archive contains %1 files the manifest does not account for.</source>
+        <comment>The archive contains %1 file the manifest does not account for.</comment>
+        <translation>
+            <numerusform>アーカイブにマニフェストに記載のないファイルが %1 件含まれています。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 playbooks</source>
+        <comment>%1 playbook</comment>
+        <translation>
+            <numerusform>プレイブック %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels</source>
+        <comment>%1 saved level</comment>
+        <translation>
+            <numerusform>保存済みレベル %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scored level touches</source>
+        <comment>%1 scored level touch</comment>
+        <translation>
+            <numerusform>採点済みレベルタッチ %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for a safe moment — %1 just-closed trades have not reached the database yet. Nothing was staged; try again in a moment.</source>
+        <comment>Waiting for a safe moment — %1 just-closed trade has not reached the database yet. Nothing was staged; try again in a moment.</comment>
+        <translation>
+            <numerusform>安全なタイミングを待っています — 決済直後のトレード %1 件がまだデータベースに書き込まれていません。何も準備していません。少ししてからもう一度お試しください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read.</source>
+        <comment>its %1 fill row could not be read.</comment>
+        <translation>
+            <numerusform>約定行 %1 行のいずれも読み取れませんでした。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read (%2 with a fractional quantity).</source>
+        <comment>its %1 fill row could not be read (%2 with a fractional quantity).</comment>
+        <translation>
+            <numerusform>約定行 %1 行のいずれも読み取れませんでした（うち %2 行は数量が小数）。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills</source>
+        <comment>%1 fill</comment>
+        <translation>
+            <numerusform>約定 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips</source>
+        <comment>%1 round trip</comment>
+        <translation>
+            <numerusform>往復トレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 journal writes are still waiting for the file</source>
+        <comment>%1 journal write is still waiting for the file</comment>
+        <translation>
+            <numerusform>ジャーナルの書き込み %1 件がまだファイルを待っています</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working orders at the broker that I don&apos;t have</source>
+        <comment>%1 working order at the broker that I don&apos;t have</comment>
+        <translation>
+            <numerusform>ブローカー側にあって私の側にない有効注文 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders I show as working that the broker doesn&apos;t</source>
+        <comment>%1 order I show as working that the broker doesn&apos;t</comment>
+        <translation>
+            <numerusform>私の側では有効でブローカー側にはない注文 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions that don&apos;t match</source>
+        <comment>%1 position that doesn&apos;t match</comment>
+        <translation>
+            <numerusform>一致しないポジション %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders the broker&apos;s snapshot doesn&apos;t mention (they either never reached the desk or already closed — I can&apos;t tell which from here)</source>
+        <comment>%1 order the broker&apos;s snapshot doesn&apos;t mention (it either never reached the desk or already closed — I can&apos;t tell which from here)</comment>
+        <translation>
+            <numerusform>ブローカーのスナップショットにない注文 %1 件（デスクに届かなかったか既に終了したか、ここからは判別できません）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I&apos;m missing %1 messages from your broker and I&apos;ve asked them to resend. Hold off on new orders for a moment — if any of them were fills, your positions on screen are behind until this clears.</source>
+        <comment>I&apos;m missing %1 message from your broker and I&apos;ve asked them to resend it. Hold off on new orders for a moment — if it was a fill, your positions on screen are behind until this clears.</comment>
+        <translation>
+            <numerusform>ブローカーからのメッセージが %1 件欠けているため、再送を依頼しました。新規注文は少しお待ちください — 約定が含まれていれば、解消するまで画面のポジションは遅れています。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never resent %1 messages I asked for, so I can&apos;t recover them on this connection. If any were fills, what you see on screen is wrong. I&apos;m reconnecting. %2</source>
+        <comment>Your broker never resent %1 message I asked for, so I can&apos;t recover it on this connection. If it was a fill, what you see on screen is wrong. I&apos;m reconnecting. %2</comment>
+        <translation>
+            <numerusform>依頼したメッセージ %1 件をブローカーが再送しなかったため、この接続では復旧できません。約定が含まれていれば、画面の表示は誤っています。再接続します。%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker finished the resend but skipped %1 messages without saying what was in them. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</source>
+        <comment>Your broker finished the resend but skipped %1 message without saying what was in it. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</comment>
+        <translation>
+            <numerusform>ブローカーは再送を終えましたが、内容を告げずにメッセージ %1 件を飛ばしました。通常は定例のキープアライブ通信ですが、そう証明はできません。直近 1 分に約定を待っていたなら、ブローカーの画面を確認してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering and jumped past %1 messages without sending them. They cannot be recovered. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering and jumped past %1 message without sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>ブローカーがメッセージ番号を振り直し、メッセージ %1 件を送らずに飛ばしました。復旧はできません。約定が含まれていれば画面の表示は誤っています — 約定と有効注文をブローカー自身の画面と照合してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never received %1 order messages of mine (%2) and asked me to send them again. I don&apos;t resend old orders, so they are NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want them.</source>
+        <comment>Your broker never received %1 order message of mine (%2) and asked me to send it again. I don&apos;t resend old orders, so it is NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want it.</comment>
+        <translation>
+            <numerusform>ブローカーは私の注文メッセージ %1 件（%2）を受け取っておらず、再送を求めてきました。古い注文は再送しないため、そのメッセージによる注文はブローカー側で有効では「ありません」 — ブローカー自身の画面を確認し、まだ必要な場合のみ送り直してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %1 more</source>
+        <translation>
+            <numerusform>ほか %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The broker link dropped with %1 orders unanswered: %2. I cannot tell from here whether they reached the desk. %3</source>
+        <comment>The broker link dropped with %1 order unanswered: %2. I cannot tell from here whether it reached the desk. %3</comment>
+        <translation>
+            <numerusform>ブローカーとの接続が切れ、注文 %1 件が未応答のままです: %2。デスクに届いたかどうかはここからは分かりません。%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The session is back. %1 orders of mine were sent (or about to be) before the link or the terminal stopped, and nothing has answered them: %2. I don&apos;t know whether they are working at the broker. They show as unknown, and I send no new order on their symbols until the broker answers or you settle them. %3</source>
+        <comment>The session is back. %1 order of mine was sent (or about to be) before the link or the terminal stopped, and nothing has answered it: %2. I don&apos;t know whether it is working at the broker. It shows as unknown, and I send no new order on its symbol until the broker answers or you settle it. %3</comment>
+        <translation>
+            <numerusform>セッションが戻りました。接続または端末が止まる前に送信した（または送信しかけた）私の注文 %1 件に、まだ何の応答もありません: %2。ブローカー側で有効かどうかは分かりません。不明として表示し、ブローカーが応答するかあなたが処理するまで、その銘柄には新しい注文を送りません。%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols hidden</source>
+        <comment>%1 symbol hidden</comment>
+        <translation>
+            <numerusform>%1 銘柄を非表示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 positions open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
+        <translation>
+            <numerusform>自動バックアップは停止中です: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していない世代は保持しません。再テストの時期ですが、スナップショットの作成中はターミナルが一時停止し、現在建玉が %2 件あります — そのためノーポジションになるまで待ちます。今すぐ結果を知りたい場合は「今すぐバックアップ」で実行できます。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>タグ %1 件（%2）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 グループ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>デイカード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>プレイブックの手順に紐づくトレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>保存済みプレイブック %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>保存済みレベル %1 件（うち有効 %2）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>キャプチャ画像 %1 件（%2）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>トレードが参照しているキャプチャ画像 %1 件が既にこのマシンになく、アーカイブできませんでした</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>決済直後のトレード %1 件がまだデータベースに書き込まれておらず、ここには含まれていません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>未読 %1 件</numerusform>
         </translation>
     </message>
 </context>

@@ -8897,10 +8897,6 @@ needs two</source>
         <translation>작업공간 종목 언급</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2건 · 읽지 않음 %3건</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>이것은 지수 래더보다 약하다고 봅니다.</translation>
     </message>
@@ -11687,10 +11683,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
         <translation>Beta = OLS 기울기; Alpha = 연율화 절편; R2 = 적합도; Hedge = 롱 $1당 벤치마크 숏 - 계산 완료, |Beta| 내림차순</translation>
-    </message>
-    <message>
-        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>Beta = OLS 기울기; Alpha = 연율화 절편; R2 = 적합도; Hedge = 롱 $1당 벤치마크 숏 - %1개 종목 숨김: %2와 공유하는 봉이 너무 적음</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -28811,10 +28803,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>자동 백업이 중지되었습니다: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 백업은 보관하지 않습니다. 이것은 일시 정지이지 꺼짐이 아닙니다: 지금 백업으로 언제든 실행할 수 있고, 검증되는 세대가 있으면 자동 백업이 다시 켜지며, 그대로 두면 하루 뒤와 다음 실행 때 다시 시도합니다.</translation>
     </message>
     <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="vanished">자동 백업이 중지됨: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 세대는 보관하지 않습니다. 다시 시험할 때가 되었지만 스냅샷을 찍는 동안 터미널이 멈추고 지금 포지션 %2개가 열려 있습니다 — 그래서 포지션이 없어질 때까지 기다립니다. 지금 답을 원하면 지금 백업으로 바로 실행할 수 있습니다.</translation>
-    </message>
-    <message>
         <source>BACKTEST</source>
         <translation>백테스트</translation>
     </message>
@@ -31871,6 +31859,90 @@ covers listed companies — equities only</source>
     <message>
         <source>Interest outlays (TTM)</source>
         <translation>이자 지출 (TTM)</translation>
+    </message>
+    <message>
+        <source>On this machine right now: %1, a %2 database, and %3 in the capture folder.</source>
+        <translation>현재 이 컴퓨터: %1, %2 데이터베이스, 캡처 폴더에 %3.</translation>
+    </message>
+    <message>
+        <source>In the archive: %1 and %2 — only the ones a trade still points at, which is why that can be lower than the folder count above without anything being lost.</source>
+        <translation>아카이브 안: %1, %2 — 매매가 아직 가리키는 것만 들어 있어, 잃은 것 없이도 위 폴더 수보다 적을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>WARNING — this archive carries none of them: restoring it takes away your %1. The safety archive below is how you get them back.</source>
+        <translation>경고 — 이 아카이브에는 그중 아무것도 없습니다. 복원하면 %1이(가) 사라집니다. 아래 안전 아카이브로 되찾을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 — %2, %3</source>
+        <translation>%1 — %2, %3</translation>
+    </message>
+    <message>
+        <source>%1 was not imported — %2</source>
+        <translation>%1을(를) 가져오지 않았습니다 — %2</translation>
+    </message>
+    <message>
+        <source>Holding: %1.</source>
+        <translation>보류 중: %1.</translation>
+    </message>
+    <message>
+        <source>Your broker&apos;s book and mine disagree: %1. I have not changed anything on my side — nothing was adopted and nothing was dropped. Look at both screens before you trade.</source>
+        <translation>브로커의 장부와 제 장부가 일치하지 않습니다: %1. 제 쪽에서는 아무것도 바꾸지 않았습니다 — 채택하지도 버리지도 않았습니다. 매매하기 전에 두 화면을 모두 확인하세요.</translation>
+    </message>
+    <message>
+        <source>When the session is back I&apos;ll check your orders and positions against the broker&apos;s own book — until then, treat the broker&apos;s screen as the truth.</source>
+        <translation>세션이 복구되면 주문과 포지션을 브로커 자체 장부와 대조하겠습니다 — 그때까지는 브로커 화면을 기준으로 삼으세요.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will not be able to tell you what actually stands: treat the broker&apos;s screen as the truth.</source>
+        <translation>브로커 장부 대조가 꺼져 있어 실제로 무엇이 남아 있는지 알려 드릴 수 없습니다. 브로커 화면을 기준으로 삼으세요.</translation>
+    </message>
+    <message>
+        <source>I&apos;ll ask the broker as soon as the session is back — check the broker&apos;s own screen in the meantime.</source>
+        <translation>세션이 복구되는 대로 브로커에 묻겠습니다 — 그동안 브로커 자체 화면을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will NOT be able to resolve this for you — check the broker&apos;s own screen.</source>
+        <translation>브로커 장부 대조가 꺼져 있어 제가 이를 해결해 드릴 수 없습니다 — 브로커 자체 화면을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>I&apos;m checking the broker&apos;s book now and asking it about each unanswered order.</source>
+        <translation>지금 브로커 장부를 확인하고 응답 없는 주문 하나하나를 묻고 있습니다.</translation>
+    </message>
+    <message>
+        <source>I&apos;m asking the broker about each unanswered order; the broker-book check is switched off, so check the broker&apos;s own screen as well.</source>
+        <translation>응답 없는 주문 하나하나를 브로커에 묻고 있습니다. 브로커 장부 대조가 꺼져 있으니 브로커 자체 화면도 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1: too few bars shared with %2</source>
+        <translation>Beta = OLS 기울기; Alpha = 연율화 절편; R2 = 적합도; Hedge = 롱 $1당 벤치마크 숏 - %1: %2와 공유하는 봉이 너무 적음</translation>
+    </message>
+    <message>
+        <source>%1, %2 on disk · last %3</source>
+        <translation>%1, 디스크 %2 · 최근 %3</translation>
+    </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>생성 %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>이 아카이브에는 캡처 이미지가 없습니다 — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>이유는 이 아카이브에 기록되어 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>생성 %1 · 스키마 v%2 · 체크섬 %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>알 수 없는 빌드</translation>
     </message>
 </context>
 <context>
@@ -37634,18 +37706,6 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>
-            <numerusform>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않았습니다</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>
-            <numerusform>포지션 %1개가 열려 있는 동안 대기합니다 — 곧 다시 시도합니다.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 closed round trips</source>
         <comment>%1 closed round trip</comment>
         <translation>
@@ -39156,6 +39216,277 @@ covers listed companies — equities only</source>
         <source>%1 IV-clamped to 5-200%</source>
         <translation>
             <numerusform>IV 5-200% 제한 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet</source>
+        <comment>%1 just-closed trade has not reached the database yet</comment>
+        <translation>
+            <numerusform>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않았습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 positions are open — retrying shortly.</source>
+        <comment>Standing down while %1 position is open — retrying shortly.</comment>
+        <translation>
+            <numerusform>포지션 %1개가 열려 있는 동안 대기합니다 — 곧 다시 시도합니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet — an archive taken right now would be missing them.</source>
+        <comment>%1 just-closed trade has not reached the database yet — an archive taken right now would be missing it.</comment>
+        <translation>
+            <numerusform>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않았습니다 — 지금 만드는 아카이브에는 빠집니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 archives</source>
+        <comment>%1 archive</comment>
+        <translation>
+            <numerusform>아카이브 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The archive contains %1 files the manifest does not account for.</source>
+        <comment>The archive contains %1 file the manifest does not account for.</comment>
+        <translation>
+            <numerusform>아카이브에 매니페스트에 없는 파일이 %1개 있습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 playbooks</source>
+        <comment>%1 playbook</comment>
+        <translation>
+            <numerusform>플레이북 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels</source>
+        <comment>%1 saved level</comment>
+        <translation>
+            <numerusform>저장된 레벨 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scored level touches</source>
+        <comment>%1 scored level touch</comment>
+        <translation>
+            <numerusform>채점된 레벨 터치 %1회</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for a safe moment — %1 just-closed trades have not reached the database yet. Nothing was staged; try again in a moment.</source>
+        <comment>Waiting for a safe moment — %1 just-closed trade has not reached the database yet. Nothing was staged; try again in a moment.</comment>
+        <translation>
+            <numerusform>안전한 시점을 기다리는 중 — 방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않았습니다. 아무것도 준비하지 않았습니다. 잠시 후 다시 시도하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read.</source>
+        <comment>its %1 fill row could not be read.</comment>
+        <translation>
+            <numerusform>체결 행 %1개를 하나도 읽을 수 없었습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read (%2 with a fractional quantity).</source>
+        <comment>its %1 fill row could not be read (%2 with a fractional quantity).</comment>
+        <translation>
+            <numerusform>체결 행 %1개를 하나도 읽을 수 없었습니다(%2개는 수량이 소수).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills</source>
+        <comment>%1 fill</comment>
+        <translation>
+            <numerusform>체결 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips</source>
+        <comment>%1 round trip</comment>
+        <translation>
+            <numerusform>왕복 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 journal writes are still waiting for the file</source>
+        <comment>%1 journal write is still waiting for the file</comment>
+        <translation>
+            <numerusform>저널 쓰기 %1건이 아직 파일을 기다리고 있습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working orders at the broker that I don&apos;t have</source>
+        <comment>%1 working order at the broker that I don&apos;t have</comment>
+        <translation>
+            <numerusform>브로커에는 있지만 제게는 없는 유효 주문 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders I show as working that the broker doesn&apos;t</source>
+        <comment>%1 order I show as working that the broker doesn&apos;t</comment>
+        <translation>
+            <numerusform>제게는 유효하지만 브로커에는 없는 주문 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions that don&apos;t match</source>
+        <comment>%1 position that doesn&apos;t match</comment>
+        <translation>
+            <numerusform>일치하지 않는 포지션 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders the broker&apos;s snapshot doesn&apos;t mention (they either never reached the desk or already closed — I can&apos;t tell which from here)</source>
+        <comment>%1 order the broker&apos;s snapshot doesn&apos;t mention (it either never reached the desk or already closed — I can&apos;t tell which from here)</comment>
+        <translation>
+            <numerusform>브로커 스냅샷에 없는 주문 %1건(데스크에 도달하지 않았거나 이미 종료됨 — 여기서는 어느 쪽인지 알 수 없습니다)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I&apos;m missing %1 messages from your broker and I&apos;ve asked them to resend. Hold off on new orders for a moment — if any of them were fills, your positions on screen are behind until this clears.</source>
+        <comment>I&apos;m missing %1 message from your broker and I&apos;ve asked them to resend it. Hold off on new orders for a moment — if it was a fill, your positions on screen are behind until this clears.</comment>
+        <translation>
+            <numerusform>브로커의 메시지 %1건이 빠져 있어 재전송을 요청했습니다. 잠시 새 주문을 미루세요 — 그중 체결이 있었다면 해결될 때까지 화면의 포지션은 뒤처져 있습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never resent %1 messages I asked for, so I can&apos;t recover them on this connection. If any were fills, what you see on screen is wrong. I&apos;m reconnecting. %2</source>
+        <comment>Your broker never resent %1 message I asked for, so I can&apos;t recover it on this connection. If it was a fill, what you see on screen is wrong. I&apos;m reconnecting. %2</comment>
+        <translation>
+            <numerusform>요청한 메시지 %1건을 브로커가 끝내 재전송하지 않아 이 연결에서는 복구할 수 없습니다. 그중 체결이 있었다면 화면에 보이는 내용은 틀렸습니다. 다시 연결합니다. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker finished the resend but skipped %1 messages without saying what was in them. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</source>
+        <comment>Your broker finished the resend but skipped %1 message without saying what was in it. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</comment>
+        <translation>
+            <numerusform>브로커가 재전송을 마쳤지만 내용을 밝히지 않고 메시지 %1건을 건너뛰었습니다. 보통은 일상적인 연결 유지 트래픽이지만 증명할 수는 없습니다. 지난 1분 안에 체결을 기다렸다면 브로커 화면을 확인하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering and jumped past %1 messages without sending them. They cannot be recovered. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering and jumped past %1 message without sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>브로커가 메시지 번호를 다시 시작하면서 메시지 %1건을 보내지 않고 건너뛰었습니다. 복구할 수 없습니다. 그중 체결이 있었다면 화면에 보이는 내용은 틀렸습니다 — 체결과 유효 주문을 브로커 자체 화면과 대조하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never received %1 order messages of mine (%2) and asked me to send them again. I don&apos;t resend old orders, so they are NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want them.</source>
+        <comment>Your broker never received %1 order message of mine (%2) and asked me to send it again. I don&apos;t resend old orders, so it is NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want it.</comment>
+        <translation>
+            <numerusform>브로커가 제 주문 메시지 %1건(%2)을 받지 못해 다시 보내 달라고 했습니다. 오래된 주문은 재전송하지 않으므로 그 메시지로는 브로커에서 유효하지 않습니다 — 브로커 자체 화면을 확인하고 아직 원할 때만 다시 보내세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %1 more</source>
+        <translation>
+            <numerusform>외 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The broker link dropped with %1 orders unanswered: %2. I cannot tell from here whether they reached the desk. %3</source>
+        <comment>The broker link dropped with %1 order unanswered: %2. I cannot tell from here whether it reached the desk. %3</comment>
+        <translation>
+            <numerusform>브로커 연결이 끊겨 주문 %1건이 응답을 받지 못했습니다: %2. 데스크에 도달했는지는 여기서 알 수 없습니다. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The session is back. %1 orders of mine were sent (or about to be) before the link or the terminal stopped, and nothing has answered them: %2. I don&apos;t know whether they are working at the broker. They show as unknown, and I send no new order on their symbols until the broker answers or you settle them. %3</source>
+        <comment>The session is back. %1 order of mine was sent (or about to be) before the link or the terminal stopped, and nothing has answered it: %2. I don&apos;t know whether it is working at the broker. It shows as unknown, and I send no new order on its symbol until the broker answers or you settle it. %3</comment>
+        <translation>
+            <numerusform>세션이 복구되었습니다. 연결이나 터미널이 멈추기 전에 보낸(또는 보내려던) 제 주문 %1건에 아직 아무 응답이 없습니다: %2. 브로커에서 유효한지 알 수 없습니다. 알 수 없음으로 표시하며, 브로커가 응답하거나 직접 정리할 때까지 해당 종목에는 새 주문을 보내지 않습니다. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols hidden</source>
+        <comment>%1 symbol hidden</comment>
+        <translation>
+            <numerusform>%1개 종목 숨김</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 positions open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
+        <translation>
+            <numerusform>자동 백업이 중지됨: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 세대는 보관하지 않습니다. 다시 시험할 때가 되었지만 스냅샷을 찍는 동안 터미널이 멈추고 지금 포지션 %2개가 열려 있습니다 — 그래서 포지션이 없어질 때까지 기다립니다. 지금 답을 원하면 지금 백업으로 바로 실행할 수 있습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>태그 %1개(%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1개 그룹</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>일일 카드 %1장</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>플레이북 단계에 연결된 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>저장된 플레이북 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>저장된 레벨 %1개(활성 %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>캡처 이미지 %1장(%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>매매가 아직 가리키는 캡처 이미지 %1장이 이미 이 컴퓨터에 없어 보관할 수 없었습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않아 여기에 없습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>읽지 않음 %1건</numerusform>
         </translation>
     </message>
 </context>

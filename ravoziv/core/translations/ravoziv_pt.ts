@@ -8930,10 +8930,6 @@ precisa de dois</translation>
         <translation>Menciona o símbolo do workspace</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 itens · %3 não lidos</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>Leio isto como mais fraco que a escada do índice.</translation>
     </message>
@@ -11772,10 +11768,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
         <translation>Beta = inclinação MQO; Alpha = intercepto anual.; R2 = ajuste; Hedge = short do benchmark por $1 long - calculado, |Beta| decrescente</translation>
-    </message>
-    <message>
-        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>Beta = inclinação MQO; Alpha = intercepto anual.; R2 = ajuste; Hedge = short do benchmark por $1 long - %1 símbolo(s) oculto(s): poucas barras em comum com %2</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -32041,6 +32033,90 @@ cobre empresas listadas — apenas ações</translation>
         <source>Interest outlays (TTM)</source>
         <translation>Despesas com juros (12M)</translation>
     </message>
+    <message>
+        <source>On this machine right now: %1, a %2 database, and %3 in the capture folder.</source>
+        <translation>Nesta máquina agora: %1, um banco de dados de %2 e %3 na pasta de capturas.</translation>
+    </message>
+    <message>
+        <source>In the archive: %1 and %2 — only the ones a trade still points at, which is why that can be lower than the folder count above without anything being lost.</source>
+        <translation>No arquivo: %1 e %2 — só as que um trade ainda referencia, por isso pode ser menos do que a contagem da pasta acima sem que nada se perca.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 e %2</translation>
+    </message>
+    <message>
+        <source>WARNING — this archive carries none of them: restoring it takes away your %1. The safety archive below is how you get them back.</source>
+        <translation>AVISO — este arquivo não traz nada disso: restaurá-lo tira-lhe %1. O arquivo de segurança abaixo é como os recupera.</translation>
+    </message>
+    <message>
+        <source>%1 — %2, %3</source>
+        <translation>%1 — %2, %3</translation>
+    </message>
+    <message>
+        <source>%1 was not imported — %2</source>
+        <translation>%1 não foi importado — %2</translation>
+    </message>
+    <message>
+        <source>Holding: %1.</source>
+        <translation>Em espera: %1.</translation>
+    </message>
+    <message>
+        <source>Your broker&apos;s book and mine disagree: %1. I have not changed anything on my side — nothing was adopted and nothing was dropped. Look at both screens before you trade.</source>
+        <translation>O livro da sua corretora e o meu não coincidem: %1. Não mudei nada do meu lado — nada foi adotado e nada foi descartado. Veja os dois ecrãs antes de operar.</translation>
+    </message>
+    <message>
+        <source>When the session is back I&apos;ll check your orders and positions against the broker&apos;s own book — until then, treat the broker&apos;s screen as the truth.</source>
+        <translation>Quando a sessão voltar, confiro as suas ordens e posições com o livro da própria corretora — até lá, tome o ecrã da corretora como a verdade.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will not be able to tell you what actually stands: treat the broker&apos;s screen as the truth.</source>
+        <translation>A verificação do livro da corretora está desligada, por isso não poderei dizer o que realmente está de pé: tome o ecrã da corretora como a verdade.</translation>
+    </message>
+    <message>
+        <source>I&apos;ll ask the broker as soon as the session is back — check the broker&apos;s own screen in the meantime.</source>
+        <translation>Pergunto à corretora assim que a sessão voltar — entretanto, verifique o ecrã da própria corretora.</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will NOT be able to resolve this for you — check the broker&apos;s own screen.</source>
+        <translation>A verificação do livro da corretora está desligada, por isso NÃO poderei resolver isto por si — verifique o ecrã da própria corretora.</translation>
+    </message>
+    <message>
+        <source>I&apos;m checking the broker&apos;s book now and asking it about each unanswered order.</source>
+        <translation>Estou a verificar agora o livro da corretora e a perguntar-lhe por cada ordem sem resposta.</translation>
+    </message>
+    <message>
+        <source>I&apos;m asking the broker about each unanswered order; the broker-book check is switched off, so check the broker&apos;s own screen as well.</source>
+        <translation>Estou a perguntar à corretora por cada ordem sem resposta; a verificação do livro da corretora está desligada, por isso verifique também o ecrã da própria corretora.</translation>
+    </message>
+    <message>
+        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1: too few bars shared with %2</source>
+        <translation>Beta = inclinação MQO; Alpha = intercepto anual.; R2 = ajuste; Hedge = short do benchmark por $1 long - %1: poucas barras em comum com %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 on disk · last %3</source>
+        <translation>%1, %2 em disco · último %3</translation>
+    </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>Feito em %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>Nenhuma imagem de captura neste arquivo — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>este arquivo não regista o porquê</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>Criado por %1 · esquema v%2 · soma de verificação %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>uma versão desconhecida</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -38878,27 +38954,6 @@ cobre empresas listadas — apenas ações</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>
-            <numerusform>%1 operação recém-fechada ainda não chegou ao banco de dados</numerusform>
-            <numerusform>%1 operações recém-fechadas ainda não chegaram ao banco de dados</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>
-            <numerusform>Em espera enquanto %1 posição estiver aberta — nova tentativa em breve.</numerusform>
-            <numerusform>Em espera enquanto %1 posições estiverem abertas — nova tentativa em breve.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="vanished">
-            <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
-            <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 IMPORTED (never tick-marked)</source>
         <translation>
             <numerusform>%1 IMPORTADO (nunca marcado por tick)</numerusform>
@@ -39717,6 +39772,316 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 com IV limitada a 5-200%</numerusform>
             <numerusform>%1 com IV limitada a 5-200%</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet</source>
+        <comment>%1 just-closed trade has not reached the database yet</comment>
+        <translation>
+            <numerusform>%1 operação recém-fechada ainda não chegou ao banco de dados</numerusform>
+            <numerusform>%1 operações recém-fechadas ainda não chegaram ao banco de dados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 positions are open — retrying shortly.</source>
+        <comment>Standing down while %1 position is open — retrying shortly.</comment>
+        <translation>
+            <numerusform>Em espera enquanto %1 posição estiver aberta — nova tentativa em breve.</numerusform>
+            <numerusform>Em espera enquanto %1 posições estiverem abertas — nova tentativa em breve.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 positions open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
+        <translation>
+            <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
+            <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet — an archive taken right now would be missing them.</source>
+        <comment>%1 just-closed trade has not reached the database yet — an archive taken right now would be missing it.</comment>
+        <translation>
+            <numerusform>%1 trade recém-fechado ainda não chegou ao banco de dados — um arquivo feito agora não o incluiria.</numerusform>
+            <numerusform>%1 trades recém-fechados ainda não chegaram ao banco de dados — um arquivo feito agora não os incluiria.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 archives</source>
+        <comment>%1 archive</comment>
+        <translation>
+            <numerusform>%1 arquivo</numerusform>
+            <numerusform>%1 arquivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The archive contains %1 files the manifest does not account for.</source>
+        <comment>The archive contains %1 file the manifest does not account for.</comment>
+        <translation>
+            <numerusform>O arquivo contém %1 ficheiro que o manifesto não lista.</numerusform>
+            <numerusform>O arquivo contém %1 ficheiros que o manifesto não lista.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 playbooks</source>
+        <comment>%1 playbook</comment>
+        <translation>
+            <numerusform>%1 playbook</numerusform>
+            <numerusform>%1 playbooks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels</source>
+        <comment>%1 saved level</comment>
+        <translation>
+            <numerusform>%1 nível salvo</numerusform>
+            <numerusform>%1 níveis salvos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scored level touches</source>
+        <comment>%1 scored level touch</comment>
+        <translation>
+            <numerusform>%1 toque de nível pontuado</numerusform>
+            <numerusform>%1 toques de nível pontuados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for a safe moment — %1 just-closed trades have not reached the database yet. Nothing was staged; try again in a moment.</source>
+        <comment>Waiting for a safe moment — %1 just-closed trade has not reached the database yet. Nothing was staged; try again in a moment.</comment>
+        <translation>
+            <numerusform>Aguardando um momento seguro — %1 trade recém-fechado ainda não chegou ao banco de dados. Nada foi preparado; tente de novo em instantes.</numerusform>
+            <numerusform>Aguardando um momento seguro — %1 trades recém-fechados ainda não chegaram ao banco de dados. Nada foi preparado; tente de novo em instantes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read.</source>
+        <comment>its %1 fill row could not be read.</comment>
+        <translation>
+            <numerusform>a sua %1 linha de execução não pôde ser lida.</numerusform>
+            <numerusform>nenhuma das suas %1 linhas de execução pôde ser lida.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read (%2 with a fractional quantity).</source>
+        <comment>its %1 fill row could not be read (%2 with a fractional quantity).</comment>
+        <translation>
+            <numerusform>a sua %1 linha de execução não pôde ser lida (%2 com quantidade fracionária).</numerusform>
+            <numerusform>nenhuma das suas %1 linhas de execução pôde ser lida (%2 com quantidade fracionária).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills</source>
+        <comment>%1 fill</comment>
+        <translation>
+            <numerusform>%1 execução</numerusform>
+            <numerusform>%1 execuções</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips</source>
+        <comment>%1 round trip</comment>
+        <translation>
+            <numerusform>%1 round trip</numerusform>
+            <numerusform>%1 round trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 journal writes are still waiting for the file</source>
+        <comment>%1 journal write is still waiting for the file</comment>
+        <translation>
+            <numerusform>%1 gravação do diário ainda aguarda o ficheiro</numerusform>
+            <numerusform>%1 gravações do diário ainda aguardam o ficheiro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working orders at the broker that I don&apos;t have</source>
+        <comment>%1 working order at the broker that I don&apos;t have</comment>
+        <translation>
+            <numerusform>%1 ordem ativa na corretora que eu não tenho</numerusform>
+            <numerusform>%1 ordens ativas na corretora que eu não tenho</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders I show as working that the broker doesn&apos;t</source>
+        <comment>%1 order I show as working that the broker doesn&apos;t</comment>
+        <translation>
+            <numerusform>%1 ordem que eu mostro ativa e a corretora não</numerusform>
+            <numerusform>%1 ordens que eu mostro ativas e a corretora não</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions that don&apos;t match</source>
+        <comment>%1 position that doesn&apos;t match</comment>
+        <translation>
+            <numerusform>%1 posição que não confere</numerusform>
+            <numerusform>%1 posições que não conferem</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders the broker&apos;s snapshot doesn&apos;t mention (they either never reached the desk or already closed — I can&apos;t tell which from here)</source>
+        <comment>%1 order the broker&apos;s snapshot doesn&apos;t mention (it either never reached the desk or already closed — I can&apos;t tell which from here)</comment>
+        <translation>
+            <numerusform>%1 ordem que o retrato da corretora não menciona (ou nunca chegou à mesa ou já fechou — daqui não sei dizer qual)</numerusform>
+            <numerusform>%1 ordens que o retrato da corretora não menciona (ou nunca chegaram à mesa ou já fecharam — daqui não sei dizer qual)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I&apos;m missing %1 messages from your broker and I&apos;ve asked them to resend. Hold off on new orders for a moment — if any of them were fills, your positions on screen are behind until this clears.</source>
+        <comment>I&apos;m missing %1 message from your broker and I&apos;ve asked them to resend it. Hold off on new orders for a moment — if it was a fill, your positions on screen are behind until this clears.</comment>
+        <translation>
+            <numerusform>Falta-me %1 mensagem da sua corretora e pedi que a reenviasse. Espere um momento antes de novas ordens — se era uma execução, as suas posições no ecrã estão atrasadas até isto se resolver.</numerusform>
+            <numerusform>Faltam-me %1 mensagens da sua corretora e pedi que as reenviasse. Espere um momento antes de novas ordens — se alguma era uma execução, as suas posições no ecrã estão atrasadas até isto se resolver.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never resent %1 messages I asked for, so I can&apos;t recover them on this connection. If any were fills, what you see on screen is wrong. I&apos;m reconnecting. %2</source>
+        <comment>Your broker never resent %1 message I asked for, so I can&apos;t recover it on this connection. If it was a fill, what you see on screen is wrong. I&apos;m reconnecting. %2</comment>
+        <translation>
+            <numerusform>A sua corretora nunca reenviou %1 mensagem que pedi, por isso não consigo recuperá-la nesta ligação. Se era uma execução, o que vê no ecrã está errado. Estou a religar. %2</numerusform>
+            <numerusform>A sua corretora nunca reenviou %1 mensagens que pedi, por isso não consigo recuperá-las nesta ligação. Se alguma era uma execução, o que vê no ecrã está errado. Estou a religar. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker finished the resend but skipped %1 messages without saying what was in them. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</source>
+        <comment>Your broker finished the resend but skipped %1 message without saying what was in it. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</comment>
+        <translation>
+            <numerusform>A sua corretora terminou o reenvio mas saltou %1 mensagem sem dizer o que continha. Normalmente é tráfego de manutenção de rotina; não consigo provar. Se esperava uma execução no último minuto, verifique o ecrã da corretora.</numerusform>
+            <numerusform>A sua corretora terminou o reenvio mas saltou %1 mensagens sem dizer o que continham. Normalmente é tráfego de manutenção de rotina; não consigo provar. Se esperava uma execução no último minuto, verifique o ecrã da corretora.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering and jumped past %1 messages without sending them. They cannot be recovered. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering and jumped past %1 message without sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>A sua corretora reiniciou a numeração das mensagens e saltou %1 mensagem sem a enviar. Não pode ser recuperada. Se era uma execução, o que vê no ecrã está errado — confira as suas execuções e ordens ativas com o ecrã da própria corretora.</numerusform>
+            <numerusform>A sua corretora reiniciou a numeração das mensagens e saltou %1 mensagens sem as enviar. Não podem ser recuperadas. Se alguma era uma execução, o que vê no ecrã está errado — confira as suas execuções e ordens ativas com o ecrã da própria corretora.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never received %1 order messages of mine (%2) and asked me to send them again. I don&apos;t resend old orders, so they are NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want them.</source>
+        <comment>Your broker never received %1 order message of mine (%2) and asked me to send it again. I don&apos;t resend old orders, so it is NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want it.</comment>
+        <translation>
+            <numerusform>A sua corretora nunca recebeu %1 mensagem de ordem minha (%2) e pediu-me que a enviasse de novo. Não reenvio ordens antigas, por isso ela NÃO está ativa na corretora a partir dessa mensagem — verifique o ecrã da própria corretora e reenvie só se ainda a quiser.</numerusform>
+            <numerusform>A sua corretora nunca recebeu %1 mensagens de ordem minhas (%2) e pediu-me que as enviasse de novo. Não reenvio ordens antigas, por isso elas NÃO estão ativas na corretora a partir dessa mensagem — verifique o ecrã da própria corretora e reenvie só se ainda as quiser.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %1 more</source>
+        <translation>
+            <numerusform>e mais %1</numerusform>
+            <numerusform>e mais %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The broker link dropped with %1 orders unanswered: %2. I cannot tell from here whether they reached the desk. %3</source>
+        <comment>The broker link dropped with %1 order unanswered: %2. I cannot tell from here whether it reached the desk. %3</comment>
+        <translation>
+            <numerusform>A ligação à corretora caiu com %1 ordem sem resposta: %2. Daqui não sei dizer se chegou à mesa. %3</numerusform>
+            <numerusform>A ligação à corretora caiu com %1 ordens sem resposta: %2. Daqui não sei dizer se chegaram à mesa. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The session is back. %1 orders of mine were sent (or about to be) before the link or the terminal stopped, and nothing has answered them: %2. I don&apos;t know whether they are working at the broker. They show as unknown, and I send no new order on their symbols until the broker answers or you settle them. %3</source>
+        <comment>The session is back. %1 order of mine was sent (or about to be) before the link or the terminal stopped, and nothing has answered it: %2. I don&apos;t know whether it is working at the broker. It shows as unknown, and I send no new order on its symbol until the broker answers or you settle it. %3</comment>
+        <translation>
+            <numerusform>A sessão voltou. %1 ordem minha foi enviada (ou estava prestes a ser) antes de a ligação ou o terminal pararem, e nada lhe respondeu: %2. Não sei se está ativa na corretora. Aparece como desconhecida, e não envio nenhuma ordem nova no seu símbolo até a corretora responder ou você a resolver. %3</numerusform>
+            <numerusform>A sessão voltou. %1 ordens minhas foram enviadas (ou estavam prestes a ser) antes de a ligação ou o terminal pararem, e nada lhes respondeu: %2. Não sei se estão ativas na corretora. Aparecem como desconhecidas, e não envio nenhuma ordem nova nos seus símbolos até a corretora responder ou você as resolver. %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols hidden</source>
+        <comment>%1 symbol hidden</comment>
+        <translation>
+            <numerusform>%1 símbolo oculto</numerusform>
+            <numerusform>%1 símbolos ocultos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 etiqueta em %2</numerusform>
+            <numerusform>%1 etiquetas em %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 grupo</numerusform>
+            <numerusform>%1 grupos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 ficha do dia</numerusform>
+            <numerusform>%1 fichas do dia</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 trade ligado a um passo do playbook</numerusform>
+            <numerusform>%1 trades ligados a um passo do playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 playbook salvo</numerusform>
+            <numerusform>%1 playbooks salvos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 nível salvo (%2 armados)</numerusform>
+            <numerusform>%1 níveis salvos (%2 armados)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 imagem de captura (%2)</numerusform>
+            <numerusform>%1 imagens de captura (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>%1 imagem de captura que um trade ainda referencia já não estava nesta máquina e não pôde ser arquivada</numerusform>
+            <numerusform>%1 imagens de captura que um trade ainda referencia já não estavam nesta máquina e não puderam ser arquivadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 trade recém-fechado ainda não tinha chegado ao banco de dados e NÃO está aqui</numerusform>
+            <numerusform>%1 trades recém-fechados ainda não tinham chegado ao banco de dados e NÃO estão aqui</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 item</numerusform>
+            <numerusform>%1 itens</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 não lido</numerusform>
+            <numerusform>%1 não lidos</numerusform>
         </translation>
     </message>
 </context>

@@ -8901,10 +8901,6 @@ needs two</source>
         <translation>提及工作区品种</translation>
     </message>
     <message>
-        <source>%1 · %2 entries · %3 unread</source>
-        <translation>%1 · %2 条 · %3 条未读</translation>
-    </message>
-    <message>
         <source>I read this weaker than the index ladder.</source>
         <translation>我认为这比指数阶梯弱。</translation>
     </message>
@@ -11691,10 +11687,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, |Beta| desc</source>
         <translation>Beta = OLS 斜率；Alpha = 年化截距；R2 = 拟合度；Hedge = 每 $1 多头对应的基准空头 - 已计算，按 |Beta| 降序</translation>
-    </message>
-    <message>
-        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 symbol(s) hidden: too few bars shared with %2</source>
-        <translation>Beta = OLS 斜率；Alpha = 年化截距；R2 = 拟合度；Hedge = 每 $1 多头对应的基准空头 - 已隐藏 %1 个品种: 与 %2 共同的K线太少</translation>
     </message>
     <message>
         <source>B/E: —</source>
@@ -28815,10 +28807,6 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此无法验证备份代，我也不会保留未经验证的备份。这只是暂停，不是关闭: “立即备份”可随时运行，只要有备份代通过验证，自动备份就会恢复；如不处理，我会在一天后以及下次启动时再次尝试。</translation>
     </message>
     <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation type="vanished">自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此我无法验证备份代，也不会保留未经验证的备份代。现在该重新测试了，但生成快照期间终端会暂停，而你有 %2 个持仓未平 — 所以我会等到你空仓。如果你想现在就知道结果，“立即备份”仍会照常运行。</translation>
-    </message>
-    <message>
         <source>BACKTEST</source>
         <translation>回测</translation>
     </message>
@@ -31875,6 +31863,90 @@ covers listed companies — equities only</source>
     <message>
         <source>Interest outlays (TTM)</source>
         <translation>利息支出（过去12个月）</translation>
+    </message>
+    <message>
+        <source>On this machine right now: %1, a %2 database, and %3 in the capture folder.</source>
+        <translation>本机当前：%1，%2 的数据库，截图文件夹中 %3。</translation>
+    </message>
+    <message>
+        <source>In the archive: %1 and %2 — only the ones a trade still points at, which is why that can be lower than the folder count above without anything being lost.</source>
+        <translation>归档中：%1 和 %2——仅包含交易仍引用的部分，因此数量可能低于上面的文件夹计数，但并未丢失任何内容。</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 和 %2</translation>
+    </message>
+    <message>
+        <source>WARNING — this archive carries none of them: restoring it takes away your %1. The safety archive below is how you get them back.</source>
+        <translation>警告——此归档不包含这些内容：恢复它会让您失去 %1。可通过下方的安全归档找回。</translation>
+    </message>
+    <message>
+        <source>%1 — %2, %3</source>
+        <translation>%1 — %2，%3</translation>
+    </message>
+    <message>
+        <source>%1 was not imported — %2</source>
+        <translation>%1 未导入 — %2</translation>
+    </message>
+    <message>
+        <source>Holding: %1.</source>
+        <translation>暂缓：%1。</translation>
+    </message>
+    <message>
+        <source>Your broker&apos;s book and mine disagree: %1. I have not changed anything on my side — nothing was adopted and nothing was dropped. Look at both screens before you trade.</source>
+        <translation>券商的账簿与我的不一致：%1。我这边没有做任何改动——没有采纳，也没有丢弃任何内容。交易前请查看两边的屏幕。</translation>
+    </message>
+    <message>
+        <source>When the session is back I&apos;ll check your orders and positions against the broker&apos;s own book — until then, treat the broker&apos;s screen as the truth.</source>
+        <translation>会话恢复后，我会对照券商自己的账簿核对您的订单和持仓——在此之前，请以券商的屏幕为准。</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will not be able to tell you what actually stands: treat the broker&apos;s screen as the truth.</source>
+        <translation>券商账簿核对已关闭，因此我无法告诉您实际情况：请以券商的屏幕为准。</translation>
+    </message>
+    <message>
+        <source>I&apos;ll ask the broker as soon as the session is back — check the broker&apos;s own screen in the meantime.</source>
+        <translation>会话一恢复我就会询问券商——在此期间请查看券商自己的屏幕。</translation>
+    </message>
+    <message>
+        <source>The broker-book check is switched off, so I will NOT be able to resolve this for you — check the broker&apos;s own screen.</source>
+        <translation>券商账簿核对已关闭，因此我无法替您解决此问题——请查看券商自己的屏幕。</translation>
+    </message>
+    <message>
+        <source>I&apos;m checking the broker&apos;s book now and asking it about each unanswered order.</source>
+        <translation>我正在核对券商的账簿，并就每笔未获应答的订单询问券商。</translation>
+    </message>
+    <message>
+        <source>I&apos;m asking the broker about each unanswered order; the broker-book check is switched off, so check the broker&apos;s own screen as well.</source>
+        <translation>我正在就每笔未获应答的订单询问券商；券商账簿核对已关闭，因此也请查看券商自己的屏幕。</translation>
+    </message>
+    <message>
+        <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1: too few bars shared with %2</source>
+        <translation>Beta = OLS 斜率；Alpha = 年化截距；R2 = 拟合度；Hedge = 每 $1 多头对应的基准空头 - %1: 与 %2 共同的K线太少</translation>
+    </message>
+    <message>
+        <source>%1, %2 on disk · last %3</source>
+        <translation>%1，磁盘占用 %2 · 最近 %3</translation>
+    </message>
+    <message>
+        <source>Taken %1 UTC</source>
+        <translation>创建于 %1 UTC</translation>
+    </message>
+    <message>
+        <source>No capture images in this archive — %1</source>
+        <translation>此归档中没有截图 — %1</translation>
+    </message>
+    <message>
+        <source>this archive does not record why</source>
+        <translation>此归档未记录原因</translation>
+    </message>
+    <message>
+        <source>Built by %1 · schema v%2 · checksum %3</source>
+        <translation>由 %1 生成 · 架构 v%2 · 校验和 %3</translation>
+    </message>
+    <message>
+        <source>an unknown build</source>
+        <translation>未知版本</translation>
     </message>
 </context>
 <context>
@@ -37638,18 +37710,6 @@ covers listed companies — equities only</source>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>
-            <numerusform>%1 笔刚平仓的交易尚未写入数据库</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>
-            <numerusform>仍有 %1 个持仓未平，暂不执行 — 稍后重试。</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 closed round trips</source>
         <comment>%1 closed round trip</comment>
         <translation>
@@ -39160,6 +39220,277 @@ covers listed companies — equities only</source>
         <source>%1 IV-clamped to 5-200%</source>
         <translation>
             <numerusform>%1 个 IV 限定于 5-200%</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet</source>
+        <comment>%1 just-closed trade has not reached the database yet</comment>
+        <translation>
+            <numerusform>%1 笔刚平仓的交易尚未写入数据库</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 positions are open — retrying shortly.</source>
+        <comment>Standing down while %1 position is open — retrying shortly.</comment>
+        <translation>
+            <numerusform>仍有 %1 个持仓未平，暂不执行 — 稍后重试。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades have not reached the database yet — an archive taken right now would be missing them.</source>
+        <comment>%1 just-closed trade has not reached the database yet — an archive taken right now would be missing it.</comment>
+        <translation>
+            <numerusform>%1 笔刚平仓的交易尚未写入数据库 — 现在创建的归档将缺少它们。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 archives</source>
+        <comment>%1 archive</comment>
+        <translation>
+            <numerusform>%1 个归档</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The archive contains %1 files the manifest does not account for.</source>
+        <comment>The archive contains %1 file the manifest does not account for.</comment>
+        <translation>
+            <numerusform>归档中有 %1 个文件未列入清单。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 playbooks</source>
+        <comment>%1 playbook</comment>
+        <translation>
+            <numerusform>%1 本策略手册</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels</source>
+        <comment>%1 saved level</comment>
+        <translation>
+            <numerusform>%1 个已保存价位</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scored level touches</source>
+        <comment>%1 scored level touch</comment>
+        <translation>
+            <numerusform>%1 次已评分价位触及</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for a safe moment — %1 just-closed trades have not reached the database yet. Nothing was staged; try again in a moment.</source>
+        <comment>Waiting for a safe moment — %1 just-closed trade has not reached the database yet. Nothing was staged; try again in a moment.</comment>
+        <translation>
+            <numerusform>正在等待安全时机 — %1 笔刚平仓的交易尚未写入数据库。未做任何准备；请稍后再试。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read.</source>
+        <comment>its %1 fill row could not be read.</comment>
+        <translation>
+            <numerusform>其 %1 行成交记录均无法读取。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>none of its %1 fill rows could be read (%2 with a fractional quantity).</source>
+        <comment>its %1 fill row could not be read (%2 with a fractional quantity).</comment>
+        <translation>
+            <numerusform>其 %1 行成交记录均无法读取（%2 行数量为小数）。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills</source>
+        <comment>%1 fill</comment>
+        <translation>
+            <numerusform>%1 笔成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips</source>
+        <comment>%1 round trip</comment>
+        <translation>
+            <numerusform>%1 笔往返交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 journal writes are still waiting for the file</source>
+        <comment>%1 journal write is still waiting for the file</comment>
+        <translation>
+            <numerusform>仍有 %1 次日志写入在等待文件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working orders at the broker that I don&apos;t have</source>
+        <comment>%1 working order at the broker that I don&apos;t have</comment>
+        <translation>
+            <numerusform>券商处有 %1 笔我这里没有的有效订单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders I show as working that the broker doesn&apos;t</source>
+        <comment>%1 order I show as working that the broker doesn&apos;t</comment>
+        <translation>
+            <numerusform>%1 笔我显示为有效而券商没有的订单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions that don&apos;t match</source>
+        <comment>%1 position that doesn&apos;t match</comment>
+        <translation>
+            <numerusform>%1 个不一致的持仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 orders the broker&apos;s snapshot doesn&apos;t mention (they either never reached the desk or already closed — I can&apos;t tell which from here)</source>
+        <comment>%1 order the broker&apos;s snapshot doesn&apos;t mention (it either never reached the desk or already closed — I can&apos;t tell which from here)</comment>
+        <translation>
+            <numerusform>券商快照未提及的 %1 笔订单（要么从未到达交易台，要么已经结束——我在这里无法分辨）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I&apos;m missing %1 messages from your broker and I&apos;ve asked them to resend. Hold off on new orders for a moment — if any of them were fills, your positions on screen are behind until this clears.</source>
+        <comment>I&apos;m missing %1 message from your broker and I&apos;ve asked them to resend it. Hold off on new orders for a moment — if it was a fill, your positions on screen are behind until this clears.</comment>
+        <translation>
+            <numerusform>我缺少券商发来的 %1 条消息，已请求重发。请暂缓下新单——如果其中有成交，在此问题解决前屏幕上的持仓是滞后的。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never resent %1 messages I asked for, so I can&apos;t recover them on this connection. If any were fills, what you see on screen is wrong. I&apos;m reconnecting. %2</source>
+        <comment>Your broker never resent %1 message I asked for, so I can&apos;t recover it on this connection. If it was a fill, what you see on screen is wrong. I&apos;m reconnecting. %2</comment>
+        <translation>
+            <numerusform>券商始终没有重发我请求的 %1 条消息，因此在此连接上无法恢复。如果其中有成交，屏幕上显示的内容是错误的。正在重新连接。%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker finished the resend but skipped %1 messages without saying what was in them. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</source>
+        <comment>Your broker finished the resend but skipped %1 message without saying what was in it. Usually that&apos;s routine keep-alive traffic; I can&apos;t prove it was. If you were expecting a fill in the last minute, check the broker&apos;s screen.</comment>
+        <translation>
+            <numerusform>券商已完成重发，但跳过了 %1 条消息且未说明内容。这通常是例行的保活流量；我无法证明。如果您在最近一分钟内等待成交，请查看券商的屏幕。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker restarted its message numbering and jumped past %1 messages without sending them. They cannot be recovered. If any of them were fills, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</source>
+        <comment>Your broker restarted its message numbering and jumped past %1 message without sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong — check your fills and working orders against the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>券商重置了消息编号，跳过了 %1 条消息而未发送，这些消息无法恢复。如果其中有成交，屏幕上显示的内容是错误的——请对照券商自己的屏幕核对您的成交和有效订单。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Your broker never received %1 order messages of mine (%2) and asked me to send them again. I don&apos;t resend old orders, so they are NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want them.</source>
+        <comment>Your broker never received %1 order message of mine (%2) and asked me to send it again. I don&apos;t resend old orders, so it is NOT working at the broker from that message — check the broker&apos;s own screen and send again only if you still want it.</comment>
+        <translation>
+            <numerusform>券商从未收到我的 %1 条订单消息（%2），并要求我重发。我不会重发旧订单，因此这些订单在券商处并未因该消息而生效——请查看券商自己的屏幕，仅在仍需要时重新发送。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %1 more</source>
+        <translation>
+            <numerusform>及另外 %1 个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The broker link dropped with %1 orders unanswered: %2. I cannot tell from here whether they reached the desk. %3</source>
+        <comment>The broker link dropped with %1 order unanswered: %2. I cannot tell from here whether it reached the desk. %3</comment>
+        <translation>
+            <numerusform>券商连接断开时有 %1 笔订单未获应答：%2。我无法从这里判断它们是否已到达交易台。%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The session is back. %1 orders of mine were sent (or about to be) before the link or the terminal stopped, and nothing has answered them: %2. I don&apos;t know whether they are working at the broker. They show as unknown, and I send no new order on their symbols until the broker answers or you settle them. %3</source>
+        <comment>The session is back. %1 order of mine was sent (or about to be) before the link or the terminal stopped, and nothing has answered it: %2. I don&apos;t know whether it is working at the broker. It shows as unknown, and I send no new order on its symbol until the broker answers or you settle it. %3</comment>
+        <translation>
+            <numerusform>会话已恢复。在连接或终端停止前，我发送（或即将发送）的 %1 笔订单至今没有任何应答：%2。我不知道它们在券商处是否有效。它们显示为未知，在券商应答或您处理之前，我不会在其品种上发送新订单。%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols hidden</source>
+        <comment>%1 symbol hidden</comment>
+        <translation>
+            <numerusform>已隐藏 %1 个品种</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 positions open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <comment>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</comment>
+        <translation>
+            <numerusform>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此我无法验证备份代，也不会保留未经验证的备份代。现在该重新测试了，但生成快照期间终端会暂停，而你有 %2 个持仓未平 — 所以我会等到你空仓。如果你想现在就知道结果，“立即备份”仍会照常运行。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tags in %2</source>
+        <comment>%1 tag in %2</comment>
+        <translation>
+            <numerusform>%1 个标签，分属 %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 groups</source>
+        <comment>%1 group</comment>
+        <translation>
+            <numerusform>%1 个分组</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 day cards</source>
+        <comment>%1 day card</comment>
+        <translation>
+            <numerusform>%1 张日卡</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades tagged to a playbook step</source>
+        <comment>%1 trade tagged to a playbook step</comment>
+        <translation>
+            <numerusform>%1 笔关联到策略手册步骤的交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved playbooks</source>
+        <comment>%1 saved playbook</comment>
+        <translation>
+            <numerusform>%1 本已保存的策略手册</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 saved levels (%2 armed)</source>
+        <comment>%1 saved level (%2 armed)</comment>
+        <translation>
+            <numerusform>%1 个已保存价位（%2 个已启用）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images (%2)</source>
+        <comment>%1 capture image (%2)</comment>
+        <translation>
+            <numerusform>%1 张截图（%2）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 capture images a trade still points at were already gone from this machine and could not be archived</source>
+        <comment>%1 capture image a trade still points at was already gone from this machine and could not be archived</comment>
+        <translation>
+            <numerusform>交易仍引用的 %1 张截图已不在本机，无法归档</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trades had not reached the database yet and are NOT in here</source>
+        <comment>%1 just-closed trade had not reached the database yet and is NOT in here</comment>
+        <translation>
+            <numerusform>%1 笔刚平仓的交易当时尚未写入数据库，不在此归档中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries</source>
+        <comment>%1 entry</comment>
+        <translation>
+            <numerusform>%1 条</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unread</source>
+        <translation>
+            <numerusform>%1 条未读</numerusform>
         </translation>
     </message>
 </context>

@@ -2,6 +2,8 @@
 #include "journal/archive/ArchiveManifest.h"
 
 #include "journal/archive/JournalArchive.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -161,37 +163,44 @@ ArchiveManifest ArchiveManifest::fromJson(const QByteArray& json, bool* ok) {
 }
 
 QStringList ArchiveManifest::describe() const {
+    // Each count reads in the plural form the trader's language gives it, one counted phrase
+    // per part of a line, so no sentence carries a count it cannot agree with.
+    const QString dot = QStringLiteral(" · ");
     QStringList out;
     QString taken = createdUtc(createdUnixMs);
     taken.replace(QLatin1Char('T'), QLatin1Char(' '));
-    out << QStringLiteral("Taken %1 UTC").arg(taken);
-    out << QStringLiteral("%1 closed round trips · %2 fills · %3 open positions").arg(closedTrades).arg(fills).arg(
-        openTrips);
-    out << QStringLiteral("%1 tags in %2 groups · %3 day cards · %4 trades tagged to a playbook step")
-               .arg(tags)
-               .arg(tagGroups)
-               .arg(dayNotes)
-               .arg(playbookLinks);
-    out << QStringLiteral("%1 saved playbooks · %2 saved levels (%3 armed) · %4 level touches")
-               .arg(playbooks)
-               .arg(levels)
-               .arg(levelsArmed)
-               .arg(levelTouches);
+    out << tr_("Taken %1 UTC").arg(taken);
+    out << trCountArg("%1 closed round trip", "%1 closed round trips", closedTrades) + dot +
+               trCountArg("%1 fill", "%1 fills", fills) + dot +
+               trCountArg("%1 open position", "%1 open positions", openTrips);
+    out << trCount("%1 tag in %2", "%1 tags in %2", tags)
+                   .arg(tags)
+                   .arg(trCountArg("%1 group", "%1 groups", tagGroups)) +
+               dot + trCountArg("%1 day card", "%1 day cards", dayNotes) + dot +
+               trCountArg("%1 trade tagged to a playbook step", "%1 trades tagged to a playbook step", playbookLinks);
+    out << trCountArg("%1 saved playbook", "%1 saved playbooks", playbooks) + dot +
+               trCount("%1 saved level (%2 armed)", "%1 saved levels (%2 armed)", levels).arg(levels).arg(levelsArmed) +
+               dot + trCountArg("%1 scored level touch", "%1 scored level touches", levelTouches);
     if (capturesIncluded)
-        out << QStringLiteral("%1 capture images (%2)").arg(captureFiles).arg(JournalArchive::humanBytes(captureBytes));
+        out << trCount("%1 capture image (%2)", "%1 capture images (%2)", captureFiles)
+                   .arg(captureFiles)
+                   .arg(JournalArchive::humanBytes(captureBytes));
     else
-        out << QStringLiteral("No capture images in this archive — %1")
-                   .arg(capturesSkippedReason.isEmpty() ? QStringLiteral("this archive does not record why")
+        out << tr_("No capture images in this archive — %1")
+                   .arg(capturesSkippedReason.isEmpty() ? tr_("this archive does not record why")
                                                         : capturesSkippedReason);
     if (capturesMissing > 0)
-        out << QStringLiteral("%1 capture images a trade still points at were already gone from this machine and "
-                              "could not be archived")
-                   .arg(capturesMissing);
+        out << trCountArg("%1 capture image a trade still points at was already gone from this machine and could "
+                          "not be archived",
+                          "%1 capture images a trade still points at were already gone from this machine and could "
+                          "not be archived",
+                          capturesMissing);
     if (pendingCloseWrites > 0)
-        out << QStringLiteral("%1 just-closed trades had not reached the database yet and are NOT in here")
-                   .arg(pendingCloseWrites);
-    out << QStringLiteral("Built by %1 · schema v%2 · checksum %3")
-               .arg(appVersion.isEmpty() ? QStringLiteral("an unknown build") : appVersion)
+        out << trCountArg("%1 just-closed trade had not reached the database yet and is NOT in here",
+                          "%1 just-closed trades had not reached the database yet and are NOT in here",
+                          pendingCloseWrites);
+    out << tr_("Built by %1 · schema v%2 · checksum %3")
+               .arg(appVersion.isEmpty() ? tr_("an unknown build") : appVersion)
                .arg(schemaVersion)
                .arg(payloadSha256.left(12));
     return out;

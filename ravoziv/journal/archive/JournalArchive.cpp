@@ -1,6 +1,7 @@
 // Byte counts, file checksums, the capture folder and verification; see JournalArchive.h.
 #include "journal/archive/JournalArchive.h"
 
+#include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/ZipStream.h"
@@ -209,7 +210,8 @@ ArchiveResult JournalArchive::verify(const QString& path) {
     for (auto it = present.cbegin(); it != present.cend(); ++it)
         left += std::max(0, it.value());
     if (left > 0)
-        return fail(QStringLiteral("The archive contains %1 file(s) the manifest does not account for.").arg(left));
+        return fail(trCountArg("The archive contains %1 file the manifest does not account for.",
+                               "The archive contains %1 files the manifest does not account for.", left));
     r.ok = true;
     r.manifest = manifest;
     r.bytes = info.size();

@@ -5,6 +5,8 @@
 
 #include "journal/archive/ArchiveIo.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalBackup.h"
@@ -133,15 +135,14 @@ RestorePlan JournalArchive::planRestore(const QString& archivePath, JournalDb& d
     QStringList& l = plan.lines;
     l << QStringLiteral("This REPLACES your journal. It is not a merge — two books cannot be combined without "
                         "double-counting trades, so I will not pretend to try.");
-    l << QStringLiteral("On this machine right now: %1 closed round trips, a %2 database, and %3 image(s) sitting in the "
-                        "capture folder.")
-             .arg(plan.currentClosedTrades)
-             .arg(humanBytes(plan.currentDbBytes))
-             .arg(plan.currentCaptureFiles);
-    l << QStringLiteral("In the archive: %1 closed round trips and %2 image(s) — only the ones a trade still points at, "
-                        "which is why that can be lower than the folder count above without anything being lost.")
-             .arg(m.closedTrades)
-             .arg(m.capturesIncluded ? m.captureFiles : 0);
+    // Each count reads in its own plural form; the sentence around them holds no count.
+    l << tr_("On this machine right now: %1, a %2 database, and %3 in the capture folder.")
+             .arg(trCountArg("%1 closed round trip", "%1 closed round trips", plan.currentClosedTrades),
+                  humanBytes(plan.currentDbBytes), trCountArg("%1 image", "%1 images", plan.currentCaptureFiles));
+    l << tr_("In the archive: %1 and %2 — only the ones a trade still points at, which is why that can be lower than "
+             "the folder count above without anything being lost.")
+             .arg(trCountArg("%1 closed round trip", "%1 closed round trips", m.closedTrades),
+                  trCountArg("%1 image", "%1 images", m.capturesIncluded ? m.captureFiles : 0));
     l << QStringLiteral("Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is "
                         "not only about trades.");
     l << QStringLiteral("Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 "
@@ -156,15 +157,19 @@ RestorePlan JournalArchive::planRestore(const QString& archivePath, JournalDb& d
              .arg(m.levelTouches);
     QStringList lost;
     if (plan.currentPlaybooks >= 1 && m.playbooks == 0)
-        lost << QStringLiteral("%1 playbook(s)").arg(plan.currentPlaybooks);
+        lost << trCountArg("%1 playbook", "%1 playbooks", plan.currentPlaybooks);
     if (plan.currentLevels >= 1 && m.levels == 0)
-        lost << QStringLiteral("%1 saved level(s)").arg(plan.currentLevels);
+        lost << trCountArg("%1 saved level", "%1 saved levels", plan.currentLevels);
     if (plan.currentLevelTouches >= 1 && m.levelTouches == 0)
-        lost << QStringLiteral("%1 level touch(es)").arg(plan.currentLevelTouches);
-    if (!lost.isEmpty())
-        l << QStringLiteral("WARNING — this archive carries none of them: restoring it leaves you with no %1. The safety "
-                            "archive below is how you get them back.")
-                 .arg(lost.join(QStringLiteral(" and no ")));
+        lost << trCountArg("%1 scored level touch", "%1 scored level touches", plan.currentLevelTouches);
+    if (!lost.isEmpty()) {
+        QString named = lost.takeFirst();
+        for (const QString& more : lost)
+            named = tr_("%1 and %2").arg(named, more);
+        l << tr_("WARNING — this archive carries none of them: restoring it takes away your %1. The safety archive "
+                 "below is how you get them back.")
+                 .arg(named);
+    }
     l << QStringLiteral("Before anything is replaced I write a full archive of your CURRENT book — including its images "
                         "— into the backup folder, so this is reversible.");
     if (plan.replacesCaptures)
@@ -201,9 +206,11 @@ ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan, JournalDb& d
     // be in neither book after the swap.
     const int pending = int(store.pendingCloseWrites().size());
     if (pending > 0)
-        return stageFailed(QStringLiteral("Waiting for a safe moment — %1 just-closed trade(s) have not reached the "
-                                          "database yet. Nothing was staged; try again in a moment.")
-                               .arg(pending));
+        return stageFailed(trCountArg("Waiting for a safe moment — %1 just-closed trade has not reached the database "
+                                      "yet. Nothing was staged; try again in a moment.",
+                                      "Waiting for a safe moment — %1 just-closed trades have not reached the database "
+                                      "yet. Nothing was staged; try again in a moment.",
+                                      pending));
     const QString backups = JournalBackup::backupDir();
     QDir().mkpath(backups);
     const QString safety =

@@ -63,8 +63,8 @@ QString JournalBackup::unsafeReason() const {
         return tr_("a journal write is in flight");
     const int pending = int(store().pendingCloseWrites().size());
     if (pending >= 1)
-        return trCountArg("%1 just-closed trade(s) have not reached the database yet",
-                          "%1 just-closed trade(s) have not reached the database yet", pending);
+        return trCountArg("%1 just-closed trade has not reached the database yet",
+                          "%1 just-closed trades have not reached the database yet", pending);
     if (store().importReplaying())
         return tr_("an import is still replaying fills");
     return QString();
@@ -165,13 +165,17 @@ ArchiveResult JournalBackup::runNow(bool manual) {
         }
         const int open = openPositionCount();
         if (!manual && open >= 1) {
-            const char* const waiting =
-                "Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that "
-                "large back, so I cannot prove a generation and will not keep one I have not proved. I am due to "
-                "re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) "
-                "open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the "
-                "answer now.";
-            r.error = trCount(waiting, waiting, open)
+            r.error = trCount("Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive "
+                              "entry that large back, so I cannot prove a generation and will not keep one I have not "
+                              "proved. I am due to re-test that, but taking a snapshot pauses the terminal while it "
+                              "runs and you have %2 position open — so I am waiting until you are flat. BACK UP NOW "
+                              "runs one anyway if you would rather have the answer now.",
+                              "Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive "
+                              "entry that large back, so I cannot prove a generation and will not keep one I have not "
+                              "proved. I am due to re-test that, but taking a snapshot pauses the terminal while it "
+                              "runs and you have %2 positions open — so I am waiting until you are flat. BACK UP NOW "
+                              "runs one anyway if you would rather have the answer now.",
+                              open)
                           .arg(JournalArchive::humanBytes(size))
                           .arg(open);
             lastProblem = r.error;
@@ -196,8 +200,8 @@ ArchiveResult JournalBackup::runNow(bool manual) {
         const int open = openPositionCount();
         if (open >= 1 && standDowns <= 11) {
             ++standDowns;
-            r.error = trCountArg("Standing down while %1 position(s) are open — retrying shortly.",
-                                 "Standing down while %1 position(s) are open — retrying shortly.", open);
+            r.error = trCountArg("Standing down while %1 position is open — retrying shortly.",
+                                 "Standing down while %1 positions are open — retrying shortly.", open);
             lastProblem.clear();
             retrySoon = true;
             return r;

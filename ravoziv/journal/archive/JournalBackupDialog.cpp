@@ -326,9 +326,11 @@ void JournalBackupDialog::refreshBook() {
     QStringList warnings;
     const int pending = db.isOpen() ? int(store.pendingCloseWrites().size()) : 0;
     if (pending >= 1)
-        warnings << QStringLiteral("%1 just-closed trade(s) have not reached the database yet — an archive taken right "
-                                   "now would be missing them.")
-                        .arg(pending);
+        warnings << trCountArg("%1 just-closed trade has not reached the database yet — an archive taken right now "
+                               "would be missing it.",
+                               "%1 just-closed trades have not reached the database yet — an archive taken right now "
+                               "would be missing them.",
+                               pending);
     if (!db.isOpen())
         warnings << QStringLiteral("The journal database is not open this session, so there is nothing here I can "
                                    "archive.");
@@ -418,15 +420,15 @@ void JournalBackupDialog::refreshBackups() {
                                     "already took one recently), once nothing is mid-write.")
                          .arg(b.firstDelayMs / 1000);
     else
-        sentences << QStringLiteral("%1 archive(s), %2 on disk · last %3")
-                         .arg(entries.size())
-                         .arg(JournalArchive::humanBytes(total), whenText(b.lastBackupUnixMs()));
+        sentences << tr_("%1, %2 on disk · last %3")
+                         .arg(trCountArg("%1 archive", "%1 archives", entries.size()),
+                              JournalArchive::humanBytes(total), whenText(b.lastBackupUnixMs()));
     if (b.lastRunMs() >= 1)
         sentences << QStringLiteral("The last one took %1 on this book, and it runs on the drawing thread, so that is "
                                     "how long the terminal paused for.")
                          .arg(seconds(b.lastRunMs()));
     if (const QString unsafe = b.unsafeReason(); !unsafe.isEmpty())
-        sentences << QStringLiteral("Holding: %1.").arg(unsafe);
+        sentences << tr_("Holding: %1.").arg(unsafe);
     if (!b.lastProblem.isEmpty())
         sentences << b.lastProblem;
     setStatus(backupsStatus_, sentences.join(QLatin1Char(' ')),

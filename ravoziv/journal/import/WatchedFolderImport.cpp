@@ -3,6 +3,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/TranslationPlurals.h"
 #include "journal/import/BackgroundImport.h"
 #include "journal/import/ExportFills.h"
 #include "journal/import/journal_import.h"
@@ -31,8 +32,9 @@ QString unreadRows(const journal_import::ParsedRows& counts) {
     if (counts.accepted > 0 || counts.bad == 0)
         return QString();
     return counts.fractional == 0
-               ? QStringLiteral("none of its %1 fill row(s) could be read.").arg(counts.bad)
-               : QStringLiteral("none of its %1 fill row(s) could be read (%2 with a fractional quantity).")
+               ? trCountArg("its %1 fill row could not be read.", "none of its %1 fill rows could be read.", counts.bad)
+               : trCount("its %1 fill row could not be read (%2 with a fractional quantity).",
+                         "none of its %1 fill rows could be read (%2 with a fractional quantity).", counts.bad)
                      .arg(counts.bad)
                      .arg(counts.fractional);
 }

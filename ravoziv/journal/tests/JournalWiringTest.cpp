@@ -3,6 +3,7 @@
 // move open trips by the batch's high, low and last, the one-time conversion step, and the seam
 // the ladder's session box reads; the Journal menu and its one backup dialog; the stored import
 // folder loaded with its toast connected.
+#include "LocaleScope.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -35,9 +36,12 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTime>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace quorvane;
 
@@ -163,11 +167,73 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
         for (QLabel* l : card->findChildren<QLabel*>())
             texts << l->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Journal auto-import"))) << texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("executions.csv — 2 fill(s), 1 trade(s)")))
+    EXPECT_TRUE(texts.contains(QStringLiteral("executions.csv — 2 fills, 1 round trip")))
         << texts.join(QLatin1Char('|')).toStdString();
     TradeFilter f;
     f.symbol = QStringLiteral("ZZWF");
     EXPECT_EQ(TradeStore::instance().countTrades(f), 1);
+
+    // Each language counts the fills and round trips of an import in its own forms.
+    {
+        const i18n_testing::EnglishAfterScope english;
+        struct Said {
+            const char* locale;
+            int fills;
+            int trips;
+            QString counts;
+        };
+        const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
+        const auto de = [&](int fills, int trips) {
+            return (fills == 1 ? n("%1 Fill", fills) : n("%1 Fills", fills)) + QStringLiteral(", ") +
+                   (trips == 1 ? n("%1 Round Trip", trips) : n("%1 Round Trips", trips));
+        };
+        const auto ja = [&](int fills, int trips) { return n("約定 %1 件、", fills) + n("往復トレード %1 件", trips); };
+        const Said cases[] = {
+            {"de", 1, 0, de(1, 0)},
+            {"de", 2, 1, de(2, 1)},
+            {"de", 5, 2, de(5, 2)},
+            {"de", 11, 5, de(11, 5)},
+            {"de", 22, 11, de(22, 11)},
+            {"ja", 1, 0, ja(1, 0)},
+            {"ja", 5, 2, ja(5, 2)},
+            {"ja", 22, 11, ja(22, 11)},
+            {"ar", 1, 0, QStringLiteral("عملية تنفيذ واحدة، لا صفقات ذهابًا وإيابًا")},
+            {"ar", 2, 1, QStringLiteral("عمليتا تنفيذ، صفقة واحدة ذهابًا وإيابًا")},
+            {"ar", 5, 2, QStringLiteral("5 عمليات تنفيذ، صفقتان ذهابًا وإيابًا")},
+            {"ar", 11, 5, QStringLiteral("11 عمليةَ تنفيذ، 5 صفقات ذهابًا وإيابًا")},
+            {"ar", 22, 11, QStringLiteral("22 عمليةَ تنفيذ، 11 صفقةً ذهابًا وإيابًا")},
+        };
+        char name = 'a';
+        for (const Said& c : cases) {
+            SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.fills));
+            const QString file = QStringLiteral("counts-%1.csv").arg(QChar::fromLatin1(name));
+            const QString symbol = QStringLiteral("ZZC%1").arg(QChar::fromLatin1(name).toUpper());
+            ++name;
+            QByteArray rows = "Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission\n";
+            for (int i = 0; i < c.fills; ++i)
+                rows += QStringLiteral("SIMU,%1%2,%1,01/05/2026 %3,%4,1,5000.00,2.10\n")
+                            .arg(symbol)
+                            .arg(i)
+                            .arg(QTime(10, 0).addSecs(60 * i).toString(QStringLiteral("HH:mm:ss")),
+                                 i % 2 ? QStringLiteral("SLD") : QStringLiteral("BOT"))
+                            .toUtf8();
+            setCurrentLocale(QString::fromLatin1(c.locale));
+            sandbox.writeFile(QStringLiteral("drop/") + file, rows);
+            QSignalSpy done(folder, &WatchedFolderImport::scanFinished);
+            folder->scanNow();
+            if (done.isEmpty()) {
+                ASSERT_TRUE(done.wait(60000));
+            }
+            QStringList shown;
+            for (ToastWidget* card : ToastManager::instance().cards())
+                for (QLabel* l : card->findChildren<QLabel*>())
+                    shown << l->text();
+            const QString expected = file + QStringLiteral(" — ") + c.counts;
+            EXPECT_TRUE(shown.contains(expected))
+                << expected.toStdString() << " not in " << shown.join(QLatin1Char('|')).toStdString();
+            setCurrentLocale(QStringLiteral("en"));
+        }
+    }
     folder->setFolder(QString());
     ToastManager::instance().setAnchor(nullptr);
 }

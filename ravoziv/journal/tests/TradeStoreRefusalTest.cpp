@@ -3,6 +3,7 @@
 // next start without touching a newer trip on the same key; bulk tagging and imports change
 // nothing when one write is refused; a failed edit is retried.
 #include "JournalTestKit.h"
+#include "LocaleScope.h"
 
 #include "core/Logging.h"
 
@@ -242,4 +243,39 @@ TEST(TradeStoreRefusal, AFillHeldBehindABatchIsLoggedOnlyWhenItsLaterWriteFails)
     EXPECT_TRUE(lines.contains("held fill on CL not booked after the import — ")) << lines.constData();
     EXPECT_TRUE(lines.contains("refused by the test")) << "the file's own words";
     EXPECT_FALSE(lines.contains("held fill on ES"));
+}
+
+// While writes wait for the file an import books in place; the reason counts the waiting writes
+// in the trader's language, in the form that language gives the count.
+TEST(TradeStoreRefusal, TheWritesAnImportWaitsForAreCountedInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        int waiting;
+        const char* locale;
+        const char* reason;
+    };
+    const Said said[] = {
+        {1, "de", "1 Journal-Schreibvorgang wartet noch auf die Datei"},
+        {1, "ja", "ジャーナルの書き込み 1 件がまだファイルを待っています"},
+        {1, "ar", "عملية كتابة واحدة في السجل ما زالت تنتظر الملف"},
+        {2, "de", "2 Journal-Schreibvorgänge warten noch auf die Datei"},
+        {2, "ar", "عمليتا كتابة في السجل ما زالتا تنتظران الملف"},
+        {5, "ja", "ジャーナルの書き込み 5 件がまだファイルを待っています"},
+        {5, "ar", "5 عمليات كتابة في السجل ما زالت تنتظر الملف"},
+        {11, "de", "11 Journal-Schreibvorgänge warten noch auf die Datei"},
+        {11, "ar", "11 عمليةَ كتابة في السجل ما زالت تنتظر الملف"},
+    };
+    journaltest::StoreWorld w;
+    ASSERT_TRUE(w.refuse(QStringLiteral("no_trades"), QStringLiteral("trades"), QStringLiteral("1")));
+    qint64 t = 1767225600000;
+    for (const Said& c : said) {
+        while (w.store->persistBacklog() < c.waiting) {
+            w.fill("ESM26", "BUY", 1, 5000, t += 60000);
+            w.fill("ESM26", "SELL", 1, 5010, t += 60000);
+        }
+        ASSERT_EQ(w.store->persistBacklog(), c.waiting);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(w.store->backgroundImportBlocker(), QString::fromUtf8(c.reason)) << c.locale << " " << c.waiting;
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }

@@ -18,6 +18,7 @@
 #include "core/InlineStyleSheets.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "shell/SymbolBus.h"
@@ -222,9 +223,11 @@ void NewsFeedWindow::refreshTable() {
         }
         m_table->setItem(row, 2, headline);
     }
-    // One pass over the pattern: a failure text holding "%2" stays as the service wrote it.
-    m_count->setText(tr_(QStringLiteral("%1 \u00b7 %2 entries \u00b7 %3 unread"))
-                         .arg(trStatus(m_status), QString::number(shown.size()), QString::number(unread)));
+    // Each count in its own plural form; the status is joined as it stands, so a failure text
+    // holding "%2" stays as the service wrote it.
+    m_count->setText(QStringList{trStatus(m_status), trCountArg("%1 entry", "%1 entries", shown.size()),
+                                 trCountArg("%1 unread", "%1 unread", unread)}
+                         .join(QStringLiteral(" \u00b7 ")));
 }
 
 } // namespace quorvane

@@ -2,6 +2,8 @@
 #include "trading/fix/FixSession.h"
 
 #include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/StoredFile.h"
 #include "quorvane_engine.h"
 
@@ -362,16 +364,19 @@ void FixSession::onSocketDisconnected() {
         }
         QString shown = QStringList(ids.mid(0, 8)).join(QStringLiteral(", "));
         if (ids.size() > 8)
-            shown += QStringLiteral(" and %1 more").arg(ids.size() - 8);
+            shown += QLatin1Char(' ') + trCountArg("and %1 more", "and %1 more", ids.size() - 8);
         const QString tail =
             config_.reconcileOnLogon
-                ? QStringLiteral("I'll ask the broker as soon as the session is back — check the broker's own screen "
-                                 "in the meantime.")
-                : QStringLiteral("The broker-book check is switched off, so I will NOT be able to resolve them for "
-                                 "you — check the broker's own screen.");
+                ? tr_("I'll ask the broker as soon as the session is back — check the broker's own screen in the "
+                      "meantime.")
+                : tr_("The broker-book check is switched off, so I will NOT be able to resolve this for you — check "
+                      "the broker's own screen.");
         raiseAlarm(Alarm::OrderInFlightAtDisconnect,
-                   QStringLiteral("The broker link dropped with %1 order(s) unanswered: %2. I cannot tell from here "
-                                  "whether they reached the desk. %3")
+                   trCount("The broker link dropped with %1 order unanswered: %2. I cannot tell from here whether it "
+                           "reached the desk. %3",
+                           "The broker link dropped with %1 orders unanswered: %2. I cannot tell from here whether "
+                           "they reached the desk. %3",
+                           ids.size())
                        .arg(ids.size())
                        .arg(shown, tail),
                    QStringLiteral("disconnect with %1 un-acked order(s): %2").arg(ids.size()).arg(ids.join(',')));
@@ -795,14 +800,19 @@ void FixSession::alarmUnansweredAtLogon() {
         names << QString::fromUtf8(id);
     const QString tail =
         config_.reconcileOnLogon
-            ? QStringLiteral("I'm checking the broker's book now and asking it about each of them.")
-            : QStringLiteral("I'm asking the broker about each of them; the broker-book check is switched off, so "
-                             "check the broker's own screen as well.");
+            ? tr_("I'm checking the broker's book now and asking it about each unanswered order.")
+            : tr_("I'm asking the broker about each unanswered order; the broker-book check is switched off, so check "
+                  "the broker's own screen as well.");
     raiseAlarm(Alarm::OrderInFlightAtDisconnect,
-               QStringLiteral("The session is back. %1 order(s) of mine were sent (or about to be) before the link or "
-                              "the terminal stopped, and nothing has answered them: %2. I don't know whether they "
-                              "are working at the broker. They show as unknown, and I send no new order on their "
-                              "symbols until the broker answers or you settle them. %3")
+               trCount("The session is back. %1 order of mine was sent (or about to be) before the link or the "
+                       "terminal stopped, and nothing has answered it: %2. I don't know whether it is working at the "
+                       "broker. It shows as unknown, and I send no new order on its symbol until the broker answers "
+                       "or you settle it. %3",
+                       "The session is back. %1 orders of mine were sent (or about to be) before the link or the "
+                       "terminal stopped, and nothing has answered them: %2. I don't know whether they are working "
+                       "at the broker. They show as unknown, and I send no new order on their symbols until the "
+                       "broker answers or you settle them. %3",
+                       ids.size())
                    .arg(ids.size())
                    .arg(names.join(QStringLiteral(", ")), tail),
                QStringLiteral("logon with %1 unanswered order(s): %2").arg(ids.size()).arg(names.join(',')));

@@ -1,6 +1,8 @@
 // Broker-book reconciliation: ask for the broker's working orders and positions after a
 // logon and hold them against the local book. It only reports; nothing is adopted or dropped.
 #include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "trading/fix/FixSession.h"
 
 #include <QDate>
@@ -498,18 +500,23 @@ void FixSession::finishReconciliation(bool timedOut) {
     if (differences) {
         QStringList parts;
         if (!r.brokerOnly.isEmpty())
-            parts << QStringLiteral("%1 working order(s) at the broker that I don't have").arg(r.brokerOnly.size());
+            parts << trCountArg("%1 working order at the broker that I don't have",
+                                "%1 working orders at the broker that I don't have", r.brokerOnly.size());
         if (!r.localOnly.isEmpty())
-            parts << QStringLiteral("%1 order(s) I show as working that the broker doesn't").arg(r.localOnly.size());
+            parts << trCountArg("%1 order I show as working that the broker doesn't",
+                                "%1 orders I show as working that the broker doesn't", r.localOnly.size());
         if (!r.posMismatch.isEmpty())
-            parts << QStringLiteral("%1 position(s) that don't match").arg(r.posMismatch.size());
+            parts << trCountArg("%1 position that doesn't match", "%1 positions that don't match",
+                                r.posMismatch.size());
         if (!r.unackedUnknown.isEmpty())
-            parts << QStringLiteral("%1 order(s) the broker's snapshot doesn't mention (they either never reached the "
-                                    "desk or already closed — I can't tell which from here)")
-                         .arg(r.unackedUnknown.size());
+            parts << trCountArg("%1 order the broker's snapshot doesn't mention (it either never reached the desk or "
+                                "already closed — I can't tell which from here)",
+                                "%1 orders the broker's snapshot doesn't mention (they either never reached the desk "
+                                "or already closed — I can't tell which from here)",
+                                r.unackedUnknown.size());
         raiseAlarm(Alarm::ReconcileMismatch,
-                   QStringLiteral("Your broker's book and mine disagree: %1. I have not changed anything on my side — "
-                                  "nothing was adopted and nothing was dropped. Look at both screens before you trade.")
+                   tr_("Your broker's book and mine disagree: %1. I have not changed anything on my side — nothing "
+                       "was adopted and nothing was dropped. Look at both screens before you trade.")
                        .arg(parts.join(QStringLiteral("; "))),
                    QStringLiteral("reconciliation mismatch"));
     } else if (r.verifiedClean()) {

@@ -1,6 +1,8 @@
 // The wire and sequence layer of the broker session: cutting checked frames, admitting inbound
 // numbers, gaps and their recovery, SequenceReset, Reject and the peer's ResendRequest.
 #include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "trading/fix/FixSession.h"
 
 #include <QAbstractSocket>
@@ -210,10 +212,13 @@ void FixSession::openInboundGap(uint64_t expected, uint64_t seen) {
     resendAttempts_ = 0;
     const uint64_t missing = seen > expected ? seen - expected : 1;
     raiseAlarm(Alarm::InboundGapDetected,
-               QStringLiteral("I'm missing %1 message(s) from your broker and I've asked them to resend. Hold off on "
-                              "new orders for a moment — if any of them were fills, your positions on screen are "
-                              "behind until this clears.")
-                   .arg(missing),
+               trCountArg("I'm missing %1 message from your broker and I've asked them to resend it. Hold off on new "
+                          "orders for a moment — if it was a fill, your positions on screen are behind until this "
+                          "clears.",
+                          "I'm missing %1 messages from your broker and I've asked them to resend. Hold off on new "
+                          "orders for a moment — if any of them were fills, your positions on screen are behind until "
+                          "this clears.",
+                          qint64(missing)),
                QStringLiteral("inbound gap: expected %1, saw %2").arg(expected).arg(seen));
     sendResendRequest(expected);
 }
@@ -246,14 +251,16 @@ void FixSession::onResendDeadline() {
     }
     const uint64_t missing = gapHighWater_ < gapBegin_ ? 1 : gapHighWater_ - gapBegin_ + 1;
     const QString tail = config_.reconcileOnLogon
-                             ? QStringLiteral("When the session is back I'll check your orders and positions against "
-                                              "the broker's own book — until then, treat the broker's screen as the "
-                                              "truth.")
-                             : QStringLiteral("The broker-book check is switched off, so I will not be able to tell "
-                                              "you what actually stands: treat the broker's screen as the truth.");
+                             ? tr_("When the session is back I'll check your orders and positions against the "
+                                   "broker's own book — until then, treat the broker's screen as the truth.")
+                             : tr_("The broker-book check is switched off, so I will not be able to tell you what "
+                                   "actually stands: treat the broker's screen as the truth.");
     raiseAlarm(Alarm::InboundGapUnrecovered,
-               QStringLiteral("Your broker never resent %1 message(s) I asked for, so I can't recover them on this "
-                              "connection. If any were fills, what you see on screen is wrong. I'm reconnecting. %2")
+               trCount("Your broker never resent %1 message I asked for, so I can't recover it on this connection. "
+                       "If it was a fill, what you see on screen is wrong. I'm reconnecting. %2",
+                       "Your broker never resent %1 messages I asked for, so I can't recover them on this "
+                       "connection. If any were fills, what you see on screen is wrong. I'm reconnecting. %2",
+                       qint64(missing))
                    .arg(missing)
                    .arg(tail),
                QStringLiteral("resend unrecovered after %1 attempts: seq %2..%3")
@@ -311,19 +318,25 @@ void FixSession::handleSequenceReset(const Fields& fields) {
         const uint64_t from = (msgSeq != 0 && msgSeq < newSeq && msgSeq < old) ? msgSeq : old;
         const uint64_t skipped = newSeq - from;
         raiseAlarm(Alarm::InboundGapFilledBlind,
-                   QStringLiteral("Your broker finished the resend but skipped %1 message(s) without saying what was "
-                                  "in them. Usually that's routine keep-alive traffic; I can't prove it was. If you "
-                                  "were expecting a fill in the last minute, check the broker's screen.")
-                       .arg(skipped),
+                   trCountArg("Your broker finished the resend but skipped %1 message without saying what was in "
+                              "it. Usually that's routine keep-alive traffic; I can't prove it was. If you were "
+                              "expecting a fill in the last minute, check the broker's screen.",
+                              "Your broker finished the resend but skipped %1 messages without saying what was in "
+                              "them. Usually that's routine keep-alive traffic; I can't prove it was. If you were "
+                              "expecting a fill in the last minute, check the broker's screen.",
+                              qint64(skipped)),
                    QStringLiteral("SequenceReset-GapFill %1 -> %2 (%3 skipped)").arg(from).arg(newSeq).arg(skipped));
     } else {
         const uint64_t skipped = newSeq - old;
         raiseAlarm(Alarm::InboundGapUnrecovered,
-                   QStringLiteral("Your broker restarted its message numbering and jumped past %1 message(s) without "
-                                  "sending them. They cannot be recovered. If any of them were fills, what you see "
-                                  "on screen is wrong — check your fills and working orders against the broker's own "
-                                  "screen.")
-                       .arg(skipped),
+                   trCountArg("Your broker restarted its message numbering and jumped past %1 message without "
+                              "sending it. It cannot be recovered. If it was a fill, what you see on screen is wrong "
+                              "— check your fills and working orders against the broker's own screen.",
+                              "Your broker restarted its message numbering and jumped past %1 messages without "
+                              "sending them. They cannot be recovered. If any of them were fills, what you see on "
+                              "screen is wrong — check your fills and working orders against the broker's own "
+                              "screen.",
+                              qint64(skipped)),
                    QStringLiteral("SequenceReset-Reset %1 -> %2 (%3 stepped over)").arg(old).arg(newSeq).arg(skipped));
     }
     if (gapOpen_ && expectedInSeq_ > gapHighWater_) {
@@ -431,10 +444,13 @@ void FixSession::handleResendRequestFromPeer(const Fields& fields) {
             lost << QString::fromUtf8(p.clOrdId);
     if (!lost.isEmpty())
         raiseAlarm(Alarm::OrderInFlightAtDisconnect,
-                   QStringLiteral("Your broker never received %1 order message(s) of mine (%2) and asked me to send "
-                                  "them again. I don't resend old orders, so they are NOT working at the broker from "
-                                  "that message — check the broker's own screen and send again only if you still "
-                                  "want them.")
+                   trCount("Your broker never received %1 order message of mine (%2) and asked me to send it again. "
+                           "I don't resend old orders, so it is NOT working at the broker from that message — check "
+                           "the broker's own screen and send again only if you still want it.",
+                           "Your broker never received %1 order messages of mine (%2) and asked me to send them "
+                           "again. I don't resend old orders, so they are NOT working at the broker from that "
+                           "message — check the broker's own screen and send again only if you still want them.",
+                           lost.size())
                        .arg(lost.size())
                        .arg(lost.join(QStringLiteral(", "))),
                    QStringLiteral("peer resend covers un-acked order(s) %1 (%2)")

@@ -1,10 +1,14 @@
 // The order path against the acceptor: nothing leaves unless Online, the session's identity
 // on the wire, acknowledgements, duplicates and reports that cannot be trusted.
 #include "FixTestWorld.h"
+#include "LocaleScope.h"
 
 #include "trading/fix/FixFrame.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::fixtest;
@@ -136,4 +140,65 @@ TEST(FixSessionOrders, UnansweredOrdersAreNamedAtTheDrop) {
     EXPECT_TRUE(w.textOf(Alarm::OrderInFlightAtDisconnect).contains(QStringLiteral("ORD-A")));
     QTest::qWait(1100);
     EXPECT_EQ(w.count(Alarm::OrderAckOverdue), 1) << "one overdue alarm per order";
+}
+
+// Orders left unanswered when the link drops, and again at the logon that follows, are counted in
+// the trader's language, in the form that language gives the count; past eight names the rest is
+// counted too.
+TEST(FixSessionOrders, TheDropCountsItsUnansweredOrdersInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        int orders;
+        QString opening;
+        QString back; // the logon that follows asks about them
+    };
+    const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
+    std::vector<Said> cases;
+    for (const int c : {1, 2, 5, 11}) {
+        cases.push_back({"de", c,
+                         c == 1 ? n("Die Verbindung zum Broker ist abgerissen, %1 Order blieb unbeantwortet: ", c)
+                                : n("Die Verbindung zum Broker ist abgerissen, %1 Orders blieben unbeantwortet: ", c),
+                         c == 1 ? n("Die Sitzung steht wieder. %1 Order von mir wurde gesendet", c)
+                                : n("Die Sitzung steht wieder. %1 Orders von mir wurden gesendet", c)});
+        cases.push_back(
+            {"ja", c, n("ブローカーとの接続が切れ、注文 %1 件が未応答のままです: ", c),
+             n("セッションが戻りました。接続または端末が止まる前に送信した（または送信しかけた）私の注文 %1 "
+               "件に",
+               c)});
+    }
+    cases.push_back({"ar", 1, QStringLiteral("انقطع الاتصال بالوسيط وأمر واحد (1) بلا رد: "),
+                     QStringLiteral("عادت الجلسة. أمر واحد (1) مني أُرسل")});
+    cases.push_back({"ar", 2, QStringLiteral("انقطع الاتصال بالوسيط وأمران (2) بلا رد: "),
+                     QStringLiteral("عادت الجلسة. أمران (2) مني أُرسلا")});
+    cases.push_back({"ar", 5, QStringLiteral("انقطع الاتصال بالوسيط و5 أوامر بلا رد: "),
+                     QStringLiteral("عادت الجلسة. 5 أوامر مني أُرسلت")});
+    cases.push_back({"ar", 11, QStringLiteral("انقطع الاتصال بالوسيط و11 أمرًا بلا رد: "),
+                     QStringLiteral("عادت الجلسة. 11 أمرًا مني أُرسلت")});
+    const QString more[] = {QStringLiteral("und 3 weitere"), QStringLiteral("ほか 3 件"), QStringLiteral("و3 أخرى")};
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.orders));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        FixWorld w;
+        auto s = w.make();
+        ASSERT_TRUE(w.online(*s));
+        for (int i = 0; i < c.orders; ++i) {
+            const QByteArray id = "ORD-" + QByteArray::number(i);
+            ASSERT_TRUE(s->sendOrder(engineOrder(id.constData()), id));
+        }
+        w.acceptor.dropConnection();
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::OrderInFlightAtDisconnect) == 1; }));
+        const QString said = w.textOf(Alarm::OrderInFlightAtDisconnect);
+        EXPECT_TRUE(said.startsWith(c.opening)) << said.toStdString();
+        const QString& rest = more[c.locale[0] == 'd' ? 0 : c.locale[0] == 'j' ? 1 : 2];
+        EXPECT_EQ(said.contains(rest), c.orders == 11) << said.toStdString();
+        // The session comes back and names them again at the logon.
+        ASSERT_TRUE(w.online(*s));
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::OrderInFlightAtDisconnect) >= 2; }));
+        QStringList named;
+        for (const AlarmRecord& a : w.alarms)
+            if (a.kind == Alarm::OrderInFlightAtDisconnect)
+                named << a.text;
+        EXPECT_TRUE(named.at(1).startsWith(c.back)) << named.at(1).toStdString();
+    }
 }

@@ -1,9 +1,13 @@
 // Broker-book reconciliation against the acceptor: what the broker answers, and what it
 // leaves out, after each logon.
 #include "FixTestWorld.h"
+#include "LocaleScope.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::fixtest;
@@ -93,8 +97,8 @@ TEST(FixSessionReconcile, AnsweredPassReportsEveryDifference) {
     EXPECT_EQ(r.posMismatch[0].netQty, 2.0) << "SOD 1 plus the day's 1";
     EXPECT_EQ(r.posMismatch[0].settlPrice, 4501.0);
     EXPECT_EQ(w.count(Alarm::ReconcileMismatch), 1);
-    EXPECT_TRUE(w.textOf(Alarm::ReconcileMismatch)
-                    .contains(QStringLiteral("1 working order(s) at the broker that I don't have")));
+    EXPECT_TRUE(
+        w.textOf(Alarm::ReconcileMismatch).contains(QStringLiteral("1 working order at the broker that I don't have")));
     EXPECT_EQ(w.count(Alarm::ReconcileUnavailable), 0);
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
@@ -190,4 +194,63 @@ TEST(FixSessionReconcile, PositionsLegRefusedLocallyStillRunsTheOrdersLeg) {
     EXPECT_TRUE(w.reports[0].ordersCompared);
     EXPECT_TRUE(w.reports[0].positionsUnavailableForSetup);
     EXPECT_TRUE(w.reports[0].positionsUnavailableReason.contains(QStringLiteral("(2026-08-07)")));
+}
+
+// The broker's orders this book does not have are told in the trader's language, their count in
+// the form that language gives it, within the alarm's own sentence.
+TEST(FixSessionReconcile, TheMismatchCountsTheBrokersOrdersInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        int theirs;
+        QString opening;
+    };
+    const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
+    std::vector<Said> cases;
+    for (const int c : {1, 2, 5, 11}) {
+        cases.push_back({"de", c,
+                         c == 1 ? n("Das Buch Ihres Brokers und meines stimmen nicht überein: %1 aktive Order beim "
+                                    "Broker, die ich nicht habe; ",
+                                    c)
+                                : n("Das Buch Ihres Brokers und meines stimmen nicht überein: %1 aktive Orders beim "
+                                    "Broker, die ich nicht habe; ",
+                                    c)});
+        cases.push_back(
+            {"ja", c,
+             n("ブローカーの台帳と私の台帳が一致しません: ブローカー側にあって私の側にない有効注文 %1 件; ", c)});
+    }
+    cases.push_back({"ar", 1, QStringLiteral("دفتر وسيطك ودفتري غير متطابقين: أمر قائم واحد لدى الوسيط ليس لدي; ")});
+    cases.push_back({"ar", 2, QStringLiteral("دفتر وسيطك ودفتري غير متطابقين: أمران قائمان لدى الوسيط ليسا لدي; ")});
+    cases.push_back({"ar", 5, QStringLiteral("دفتر وسيطك ودفتري غير متطابقين: 5 أوامر قائمة لدى الوسيط ليست لدي; ")});
+    cases.push_back({"ar", 11, QStringLiteral("دفتر وسيطك ودفتري غير متطابقين: 11 أمرًا قائمًا لدى الوسيط ليست لدي; ")});
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.theirs));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        ReconcileWorld w;
+        w.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+            if (m.type() == "AF") {
+                const int total = c.theirs + 1;
+                w.acceptor.send("8", statusReport(m.value(584), "MINE-1", total, false));
+                for (int i = 1; i <= c.theirs; ++i)
+                    w.acceptor.send(
+                        "8", statusReport(m.value(584), "THEIRS-" + QByteArray::number(i), total, i == c.theirs));
+            } else if (m.type() == "AN") {
+                w.acceptor.send("AO", {{710, m.value(710)}, {728, "0"}, {727, "1"}});
+                w.acceptor.send("AP", {{710, m.value(710)},
+                                       {715, todayUtc()},
+                                       {55, "ES"},
+                                       {702, "1"},
+                                       {703, "SOD"},
+                                       {704, "2"},
+                                       {705, "0"},
+                                       {730, "4501"}});
+            }
+        };
+        auto s = w.start();
+        ASSERT_TRUE(w.online(*s));
+        ASSERT_TRUE(w.waitFor([&] { return w.reports.size() == 1; }));
+        ASSERT_EQ(w.reports[0].brokerOnly.size(), c.theirs);
+        EXPECT_TRUE(w.textOf(Alarm::ReconcileMismatch).startsWith(c.opening))
+            << w.textOf(Alarm::ReconcileMismatch).toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 // going backwards, the persisted numbers across restarts, the peer's ResendRequest, and inbound
 // frames that must not touch the numbering.
 #include "FixTestWorld.h"
+#include "LocaleScope.h"
 
 #include "core/Logging.h"
 
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::fixtest;
@@ -359,4 +363,140 @@ TEST(FixSessionSequence, AStatusRequestIsResentNotGapFilledAndItsSilenceIsAlarme
     EXPECT_EQ(silent, 1);
     EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::OrderInFlightAtDisconnect));
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
+// A gap in the broker's numbering, and its loss when the broker never resends it, are told in
+// the trader's language, the count of the missing messages in the form that language gives it.
+TEST(FixSessionSequence, AGapSaysHowManyMessagesAreMissingInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        int missing;
+        QString opening;
+        QString lost;
+    };
+    const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
+    std::vector<Said> cases;
+    for (const int c : {1, 2, 5, 11}) {
+        cases.push_back(
+            {"de", c,
+             c == 1 ? n("Mir fehlt %1 Nachricht Ihres Brokers, und ich habe um erneutes Senden gebeten.", c)
+                    : n("Mir fehlen %1 Nachrichten Ihres Brokers, und ich habe um erneutes Senden gebeten.", c),
+             n("Ihr Broker hat %1 angeforderte Nachrichten nie erneut gesendet, also kann ich sie", c + 1)});
+        cases.push_back({"ja", c, n("ブローカーからのメッセージが %1 件欠けているため、再送を依頼しました。", c),
+                         n("依頼したメッセージ %1 件をブローカーが再送しなかったため", c + 1)});
+    }
+    cases.push_back({"ar", 1, QStringLiteral("تنقصني رسالة واحدة من وسيطك وطلبت منه إعادة إرسالها."),
+                     QStringLiteral("لم يُعِد وسيطك إرسال الرسالتين (2) اللتين طلبتهما")});
+    cases.push_back({"ar", 2, QStringLiteral("تنقصني رسالتان من وسيطك وطلبت منه إعادة إرسالهما."),
+                     QStringLiteral("لم يُعِد وسيطك إرسال 3 رسائل طلبتها")});
+    cases.push_back({"ar", 5, QStringLiteral("تنقصني 5 رسائل من وسيطك وطلبت منه إعادة إرسالها."),
+                     QStringLiteral("لم يُعِد وسيطك إرسال 6 رسائل طلبتها")});
+    cases.push_back({"ar", 11, QStringLiteral("تنقصني 11 رسالةً من وسيطك وطلبت منه إعادة إرسالها."),
+                     QStringLiteral("لم يُعِد وسيطك إرسال 12 رسالةً طلبتها")});
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.missing));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        FixWorld w;
+        w.acceptor.sendHeartbeats = false;
+        w.acceptor.answerResendRequests = false;
+        w.acceptor.setNextOutSeq(4);
+        auto s = w.make();
+        ASSERT_TRUE(w.online(*s));
+        for (int i = 0; i < c.missing; ++i)
+            w.acceptor.withhold("8", execReport("W" + QByteArray::number(i), "X" + QByteArray::number(i)));
+        w.acceptor.send("8", execReport("LAST", "XLAST"));
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::InboundGapDetected) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::InboundGapDetected).startsWith(c.opening))
+            << w.textOf(Alarm::InboundGapDetected).toStdString();
+        // The broker never resends them: the loss counts every message it was asked for again, the
+        // one that arrived past the gap (and was set aside for the replay) among them.
+        for (int ask = 2; ask <= 3; ++ask) {
+            FixSessionProbe::fireResendDeadline(*s);
+            ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("2") == ask; }));
+        }
+        FixSessionProbe::fireResendDeadline(*s);
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::InboundGapUnrecovered) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::InboundGapUnrecovered).startsWith(c.lost))
+            << w.textOf(Alarm::InboundGapUnrecovered).toStdString();
+    }
+}
+
+// The broker's sequence resets that step over messages, and its ResendRequest for orders of
+// mine, count those messages in the trader's language, in the form that language gives them.
+TEST(FixSessionSequence, ResetsAndAPeerResendCountTheirMessagesInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        int count;
+        QString blind;  // a gap fill that names nothing (it stands in for its own number too)
+        QString reset;  // a reset that jumps the numbering
+        QString resend; // the broker asks again for orders of mine
+    };
+    const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
+    std::vector<Said> cases;
+    for (const int c : {1, 2, 5, 11}) {
+        const bool one = c == 1;
+        cases.push_back(
+            {"de", c,
+             n("Ihr Broker hat das erneute Senden beendet, aber %1 Nachrichten übersprungen, ohne zu sagen, was "
+               "darin stand.",
+               c + 1),
+             one ? n("Ihr Broker hat seine Nachrichtennummerierung neu gestartet und %1 Nachricht übersprungen, ohne "
+                     "sie zu senden. Sie lässt sich nicht wiederherstellen.",
+                     c)
+                 : n("Ihr Broker hat seine Nachrichtennummerierung neu gestartet und %1 Nachrichten übersprungen, ohne "
+                     "sie zu senden. Sie lassen sich nicht wiederherstellen.",
+                     c),
+             one ? n("Ihr Broker hat %1 Order-Nachricht von mir nie erhalten (", c)
+                 : n("Ihr Broker hat %1 Order-Nachrichten von mir nie erhalten (", c)});
+        cases.push_back({"ja", c,
+                         n("ブローカーは再送を終えましたが、内容を告げずにメッセージ %1 件を飛ばしました。", c + 1),
+                         n("ブローカーがメッセージ番号を振り直し、メッセージ %1 件を送らずに飛ばしました。", c),
+                         n("ブローカーは私の注文メッセージ %1 件（", c)});
+    }
+    cases.push_back({"ar", 1, QStringLiteral("أنهى وسيطك إعادة الإرسال لكنه تخطى رسالتين دون أن يذكر محتواهما."),
+                     QStringLiteral("أعاد وسيطك بدء ترقيم رسائله وتخطى رسالة واحدة دون إرسالها."),
+                     QStringLiteral("لم يستلم وسيطك رسالة الأوامر 1 مني (")});
+    cases.push_back({"ar", 2, QStringLiteral("أنهى وسيطك إعادة الإرسال لكنه تخطى 3 رسائل دون أن يذكر محتواها."),
+                     QStringLiteral("أعاد وسيطك بدء ترقيم رسائله وتخطى رسالتين دون إرسالهما."),
+                     QStringLiteral("لم يستلم وسيطك رسالتَي الأوامر (2) مني (")});
+    cases.push_back({"ar", 5, QStringLiteral("أنهى وسيطك إعادة الإرسال لكنه تخطى 6 رسائل دون أن يذكر محتواها."),
+                     QStringLiteral("أعاد وسيطك بدء ترقيم رسائله وتخطى 5 رسائل دون إرسالها."),
+                     QStringLiteral("لم يستلم وسيطك 5 رسائل أوامر مني (")});
+    cases.push_back({"ar", 11, QStringLiteral("أنهى وسيطك إعادة الإرسال لكنه تخطى 12 رسالةً دون أن يذكر محتواها."),
+                     QStringLiteral("أعاد وسيطك بدء ترقيم رسائله وتخطى 11 رسالةً دون إرسالها."),
+                     QStringLiteral("لم يستلم وسيطك 11 رسالةَ أوامر مني (")});
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.count));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        FixWorld w;
+        w.acceptor.sendHeartbeats = false;
+        auto s = w.make();
+        ASSERT_TRUE(w.online(*s));
+        // A gap fill in the live stream, its own number the one expected, that moves past c more.
+        const uint64_t expected = s->expectedInSeq();
+        w.acceptor.send("4", {{123, "Y"}, {36, QByteArray::number(qulonglong(expected + 1 + c.count))}});
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::InboundGapFilledBlind) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::InboundGapFilledBlind).startsWith(c.blind))
+            << w.textOf(Alarm::InboundGapFilledBlind).toStdString();
+        w.acceptor.setNextOutSeq(expected + 1 + c.count);
+        ASSERT_TRUE(w.waitFor([&] { return s->expectedInSeq() == expected + 1 + c.count; }, 10000));
+        const uint64_t before = s->expectedInSeq();
+        w.acceptor.send("4", {{123, "N"}, {36, QByteArray::number(qulonglong(before + c.count))}});
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::InboundGapUnrecovered) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::InboundGapUnrecovered).startsWith(c.reset))
+            << w.textOf(Alarm::InboundGapUnrecovered).toStdString();
+        // Orders of mine the broker never received, asked for again from the first of them.
+        for (int i = 0; i < c.count; ++i) {
+            const QByteArray id = "ORD-" + QByteArray::number(i);
+            ASSERT_TRUE(s->sendOrder(engineOrder(id.constData()), id));
+        }
+        ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("D") == c.count; }));
+        w.acceptor.setNextOutSeq(before + c.count);
+        w.acceptor.send("2", {{7, w.acceptor.receivedOfType("D")[0].value(34)}, {16, "0"}});
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::OrderInFlightAtDisconnect) == 1; }));
+        EXPECT_TRUE(w.textOf(Alarm::OrderInFlightAtDisconnect).startsWith(c.resend))
+            << w.textOf(Alarm::OrderInFlightAtDisconnect).toStdString();
+    }
 }

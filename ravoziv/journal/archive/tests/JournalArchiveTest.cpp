@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveTestKit.h"
+#include "LocaleScope.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -142,7 +143,7 @@ TEST(ArchiveFormat, HumanBytesAndDescription) {
     m.appVersion = QStringLiteral("9.1");
     lines = m.describe();
     EXPECT_TRUE(lines.contains(QStringLiteral("2 capture images (1.5 MB)")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("1 capture images a trade still points at were already gone from this "
+    EXPECT_TRUE(lines.contains(QStringLiteral("1 capture image a trade still points at was already gone from this "
                                               "machine and could not be archived")));
     EXPECT_TRUE(lines.contains(QStringLiteral("2 just-closed trades had not reached the database yet and are NOT in here")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Built by 9.1 · schema v0")));
@@ -342,9 +343,9 @@ TEST(ArchiveVerify, EachTamperingWithItsSentence) {
         {"flipped byte", replaced(QStringLiteral("trades.csv"), flipped),
          QStringLiteral("trades.csv failed its checksum — the archive is corrupt")},
         {"extra capture", withEntry(QStringLiteral("captures/extra.png"), "x"),
-         QStringLiteral("The archive contains 1 file(s) the manifest does not account for.")},
+         QStringLiteral("The archive contains 1 file the manifest does not account for.")},
         {"second copy of a listed entry", withEntry(QStringLiteral("trades.csv"), "x"),
-         QStringLiteral("The archive contains 1 file(s) the manifest does not account for.")},
+         QStringLiteral("The archive contains 1 file the manifest does not account for.")},
         {"parent reference", withEntry(QStringLiteral("captures/../x"), "x"),
          QStringLiteral("The archive contains an entry this format does not allow ('captures/../x').")},
         {"top-level file", withEntry(QStringLiteral("notes.txt"), "x"),
@@ -379,6 +380,36 @@ TEST(ArchiveVerify, EachTamperingWithItsSentence) {
         EXPECT_EQ(r.error, c.error) << c.label;
         EXPECT_FALSE(r.entryTooLarge) << c.label;
         EXPECT_EQ(r.path, path);
+    }
+    // Files the manifest does not account for are counted in the trader's language.
+    {
+        const i18n_testing::EnglishAfterScope english;
+        struct Said {
+            const char* locale;
+            int extra;
+            const char* error;
+        };
+        const Said said[] = {
+            {"de", 1, "Das Archiv enthält 1 Datei, die das Manifest nicht aufführt."},
+            {"de", 2, "Das Archiv enthält 2 Dateien, die das Manifest nicht aufführt."},
+            {"de", 11, "Das Archiv enthält 11 Dateien, die das Manifest nicht aufführt."},
+            {"ja", 1, "アーカイブにマニフェストに記載のないファイルが 1 件含まれています。"},
+            {"ja", 5, "アーカイブにマニフェストに記載のないファイルが 5 件含まれています。"},
+            {"ar", 1, "يحتوي الأرشيف على ملف واحد لا يذكره البيان."},
+            {"ar", 2, "يحتوي الأرشيف على ملفين لا يذكرهما البيان."},
+            {"ar", 5, "يحتوي الأرشيف على 5 ملفات لا يذكرها البيان."},
+            {"ar", 11, "يحتوي الأرشيف على 11 ملفًا لا يذكرها البيان."},
+        };
+        for (const Said& c : said) {
+            QList<std::pair<QString, QByteArray>> zip = entries;
+            for (int i = 0; i < c.extra; ++i)
+                zip.insert(zip.size() - 1, {QStringLiteral("captures/extra-%1.png").arg(i), "x"});
+            const QString path = w.box.path(QStringLiteral("extra.zip"));
+            writeZip(path, zip);
+            setCurrentLocale(QString::fromLatin1(c.locale));
+            EXPECT_EQ(JournalArchive::verify(path).error, QString::fromUtf8(c.error)) << c.locale << " " << c.extra;
+            setCurrentLocale(QStringLiteral("en"));
+        }
     }
     // Folder entries other tools store are ignored.
     const QString folders = w.box.path(QStringLiteral("folders.zip"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveTestKit.h"
+#include "LocaleScope.h"
 #include "core/Theme.h"
 #include "journal/archive/JournalBackup.h"
 #include "journal/archive/JournalBackupDialog.h"
@@ -13,6 +14,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <string>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::archivetest;
@@ -110,7 +114,7 @@ TEST(JournalBackupDialog, ExportGenerationsAndVerification) {
     writeAll(JournalBackup::backupDir() + QStringLiteral("/notes.zip"), "not an archive");
     d.refreshBackups();
     ASSERT_EQ(table(d)->rowCount(), 2);
-    EXPECT_TRUE(label(d, "backupsStatus")->text().startsWith(QStringLiteral("2 archive(s), ")));
+    EXPECT_TRUE(label(d, "backupsStatus")->text().startsWith(QStringLiteral("2 archives, ")));
     int generation = -1, notes = -1;
     for (int r = 0; r < 2; ++r) {
         const QString kind = table(d)->item(r, 4)->text();
@@ -217,14 +221,159 @@ TEST(JournalBackupDialog, TheBookWarnsOfTradesNotYetInTheFile) {
     ASSERT_EQ(w.store->pendingCloseWrites().size(), 1);
     JournalBackupDialog d(*w.db, *w.store, w.backup, nullptr);
     EXPECT_FALSE(label(d, "bookWarning")->isHidden());
-    EXPECT_EQ(label(d, "bookWarning")->text(),
-              QStringLiteral("1 just-closed trade(s) have not reached the database yet "
-                             "— an archive taken right now would be missing them."));
+    EXPECT_EQ(label(d, "bookWarning")->text(), QStringLiteral("1 just-closed trade has not reached the database yet "
+                                                              "— an archive taken right now would be missing it."));
     EXPECT_TRUE(label(d, "backupsStatus")
                     ->text()
-                    .contains(QStringLiteral("Holding: 1 just-closed trade(s) have not reached the database yet.")));
+                    .contains(QStringLiteral("Holding: 1 just-closed trade has not reached the database yet.")));
     button(d, "backupNow")->click();
     EXPECT_EQ(colour(label(d, "backupsStatus")), kWarning);
     EXPECT_TRUE(label(d, "backupsStatus")->text().startsWith(QStringLiteral("Waiting for a safe moment")));
     w.allow(QStringLiteral("no_trades"));
+}
+
+namespace {
+
+// What the dialog says for a count in one language: the book's warning, the backups' hold and
+// their generations, the archive's trips in the restore plan, the refused staging and the proof
+// of an export taken now.
+struct SaidForCount {
+    const char* locale;
+    int count;
+    QString warning;
+    QString holding;
+    QString generations;
+    QString planTrips;
+    QString staging;
+    QString exportTrips;   // the export's proof: the archive's closed trips
+    QString exportPending; // and the trips still on their way to the file, left out
+};
+
+QString n(const char* text, int count) { return QString::fromUtf8(text).arg(count); }
+
+std::vector<SaidForCount> saidForCounts() {
+    std::vector<SaidForCount> out;
+    for (const int c : {1, 2, 5, 11}) {
+        const bool one = c == 1;
+        out.push_back(
+            {"de", c,
+             one ? n("%1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht — einem Archiv, das Sie "
+                     "jetzt anlegen, würde er fehlen.",
+                     c)
+                 : n("%1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht — einem Archiv, das Sie "
+                     "jetzt anlegen, würden sie fehlen.",
+                     c),
+             one ? n("Angehalten: %1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht.", c)
+                 : n("Angehalten: %1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht.", c),
+             one ? n("%1 Archiv, ", c) : n("%1 Archive, ", c),
+             one ? n("Im Archiv: %1 abgeschlossener Round Trip und ", c)
+                 : n("Im Archiv: %1 abgeschlossene Round Trips und ", c),
+             one ? n("Warte auf einen sicheren Moment — %1 gerade geschlossener Trade hat die Datenbank noch nicht "
+                     "erreicht.",
+                     c)
+                 : n("Warte auf einen sicheren Moment — %1 gerade geschlossene Trades haben die Datenbank noch nicht "
+                     "erreicht.",
+                     c),
+             one ? n("%1 abgeschlossener Round Trip · ", c) : n("%1 abgeschlossene Round Trips · ", c),
+             one ? n("%1 gerade geschlossener Trade hatte die Datenbank noch nicht erreicht und ist hier NICHT "
+                     "enthalten",
+                     c)
+                 : n("%1 gerade geschlossene Trades hatten die Datenbank noch nicht erreicht und sind hier NICHT "
+                     "enthalten",
+                     c)});
+        out.push_back(
+            {"ja", c,
+             n("決済直後のトレード %1 件がまだデータベースに書き込まれていません — "
+               "今アーカイブを作るとそれらが欠けます。",
+               c),
+             n("保留中: 決済直後のトレード %1 件がまだデータベースに書き込まれていません。", c),
+             n("アーカイブ %1 件、", c), n("アーカイブ内: 決済済み往復トレード %1 件 と ", c),
+             n("安全なタイミングを待っています — 決済直後のトレード %1 件がまだデータベースに書き込まれて"
+               "いません。",
+               c),
+             n("決済済み往復トレード %1 件 · ", c),
+             n("決済直後のトレード %1 件がまだデータベースに書き込まれておらず、ここには含まれていません", c)});
+    }
+    // Arabic says one and two in words and gives three to ten and eleven on forms of their own.
+    out.push_back({"ar", 1,
+                   QStringLiteral("صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن "
+                                  "سيفتقدها."),
+                   QStringLiteral("معلَّق: صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
+                   QStringLiteral("أرشيف واحد، "), QStringLiteral("في الأرشيف: صفقة ذهابًا وإيابًا مغلقة واحدة و"),
+                   QStringLiteral("بانتظار لحظة آمنة — صفقة واحدة أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
+                   QStringLiteral("صفقة ذهابًا وإيابًا مغلقة واحدة · "),
+                   QStringLiteral("صفقة واحدة أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا")});
+    out.push_back({"ar", 2,
+                   QStringLiteral("صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن "
+                                  "سيفتقدهما."),
+                   QStringLiteral("معلَّق: صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد."),
+                   QStringLiteral("أرشيفان، "), QStringLiteral("في الأرشيف: صفقتان ذهابًا وإيابًا مغلقتان و"),
+                   QStringLiteral("بانتظار لحظة آمنة — صفقتان أُغلقتا للتو لم تصلا إلى قاعدة البيانات بعد."),
+                   QStringLiteral("صفقتان ذهابًا وإيابًا مغلقتان · "),
+                   QStringLiteral("صفقتان أُغلقتا للتو لم تكونا قد وصلتا إلى قاعدة البيانات وليستا هنا")});
+    out.push_back({"ar", 5,
+                   QStringLiteral("5 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن "
+                                  "سيفتقدها."),
+                   QStringLiteral("معلَّق: 5 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
+                   QStringLiteral("5 أرشيفات، "), QStringLiteral("في الأرشيف: 5 صفقات ذهابًا وإيابًا مغلقة و"),
+                   QStringLiteral("بانتظار لحظة آمنة — 5 صفقات أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
+                   QStringLiteral("5 صفقات ذهابًا وإيابًا مغلقة · "),
+                   QStringLiteral("5 صفقات أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا")});
+    out.push_back({"ar", 11,
+                   QStringLiteral("11 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد — الأرشيف المأخوذ الآن "
+                                  "سيفتقدها."),
+                   QStringLiteral("معلَّق: 11 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
+                   QStringLiteral("11 أرشيفًا، "), QStringLiteral("في الأرشيف: 11 صفقةً ذهابًا وإيابًا مغلقة و"),
+                   QStringLiteral("بانتظار لحظة آمنة — 11 صفقةً أُغلقت للتو لم تصل إلى قاعدة البيانات بعد."),
+                   QStringLiteral("11 صفقةً ذهابًا وإيابًا مغلقة · "),
+                   QStringLiteral("11 صفقةً أُغلقت للتو لم تكن قد وصلت إلى قاعدة البيانات وليست هنا")});
+    return out;
+}
+
+} // namespace
+
+// Every count the dialog shows reads in the trader's language, in the form that language gives
+// the count: a book with that many closed trips archived, as many more closed since that the
+// file refused, and as many files in the backup folder.
+TEST(JournalBackupDialog, ItsCountsReadInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    for (const SaidForCount& c : saidForCounts()) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.count));
+        BookWorld w;
+        JournalBackup backup{*w.db, *w.store};
+        for (int i = 0; i < c.count; ++i)
+            w.roundTrip("ESM26", 5000 + i, 5010 + i);
+        const QString zip = w.box.path(QStringLiteral("docs/book.zip"));
+        ASSERT_TRUE(JournalArchive::exportFrom(*w.db, 0, zip, {QStringLiteral("export"), false, -1}).ok);
+        for (int i = 0; i < c.count; ++i)
+            ASSERT_TRUE(writeAll(JournalBackup::backupDir() + QStringLiteral("/notes-%1.zip").arg(i), "not mine"));
+        ASSERT_TRUE(w.refuse(QStringLiteral("no_trades"), QStringLiteral("trades"), QStringLiteral("1")));
+        for (int i = 0; i < c.count; ++i)
+            w.roundTrip("CLM26", 70 + i, 71 + i);
+        ASSERT_EQ(w.store->pendingCloseWrites().size(), c.count);
+        JournalBackupDialog::setConfirmForTest(
+            [](QWidget*, const QString&, const QString&, const QString&) { return true; });
+        {
+            setCurrentLocale(QString::fromLatin1(c.locale));
+            JournalBackupDialog d(*w.db, *w.store, backup, nullptr);
+            EXPECT_EQ(label(d, "bookWarning")->text(), c.warning);
+            const QString status = label(d, "backupsStatus")->text();
+            EXPECT_TRUE(status.startsWith(c.generations)) << status.toStdString();
+            EXPECT_TRUE(status.contains(c.holding)) << status.toStdString();
+            d.loadPlan(zip);
+            EXPECT_TRUE(label(d, "planText")->text().contains(c.planTrips))
+                << label(d, "planText")->text().toStdString();
+            button(d, "apply")->click();
+            EXPECT_TRUE(label(d, "restoreStatus")->text().startsWith(c.staging))
+                << label(d, "restoreStatus")->text().toStdString();
+            EXPECT_FALSE(JournalArchive::hasPendingRestore());
+            d.exportToFile(w.box.path(QStringLiteral("docs/now.zip")));
+            const QString proof = label(d, "exportStatus")->text();
+            EXPECT_TRUE(proof.contains(c.exportTrips)) << proof.toStdString();
+            EXPECT_TRUE(proof.contains(c.exportPending)) << proof.toStdString();
+        }
+        setCurrentLocale(QStringLiteral("en"));
+        JournalBackupDialog::setConfirmForTest(nullptr);
+        w.allow(QStringLiteral("no_trades"));
+    }
 }

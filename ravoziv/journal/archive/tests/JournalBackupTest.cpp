@@ -234,7 +234,7 @@ TEST(JournalBackup, TheStoppedLatchAndItsRetest) {
     w.clock += 2 * kHour;
     w.fill("NQM26", "BUY", 1, 18000, w.t += 60000);
     w.backup.tick();
-    EXPECT_TRUE(w.backup.lastProblem.contains(QStringLiteral("you have 1 position(s) open")));
+    EXPECT_TRUE(w.backup.lastProblem.contains(QStringLiteral("you have 1 position open")));
     EXPECT_EQ(w.backup.timer->interval(), w.backup.retryMs);
     w.fill("NQM26", "SELL", 1, 18001, w.t += 60000);
     // Flat and due: it re-tests, and latches again while the ceiling holds.
@@ -270,7 +270,7 @@ TEST(JournalBackup, MomentsASnapshotMustWaitFor) {
     w.store->failCloseWritesForTest() = true;
     w.roundTrip("NQM26", 18000, 18010);
     w.store->failCloseWritesForTest() = false;
-    EXPECT_EQ(w.backup.unsafeReason(), QStringLiteral("1 just-closed trade(s) have not reached the database yet"));
+    EXPECT_EQ(w.backup.unsafeReason(), QStringLiteral("1 just-closed trade has not reached the database yet"));
     EXPECT_FALSE(w.backup.runNow(false).ok);
     w.store->retryPendingCloseWrites();
     EXPECT_TRUE(w.backup.unsafeReason().isEmpty());

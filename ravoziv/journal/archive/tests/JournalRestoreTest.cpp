@@ -399,7 +399,7 @@ TEST(JournalRestore, StagingWaitsWhileJustClosedTradesAreNotInTheFile) {
     ASSERT_TRUE(plan.ok);
     const ArchiveResult staged = JournalArchive::stageRestore(plan, *w.db, *w.store);
     EXPECT_FALSE(staged.ok);
-    EXPECT_EQ(staged.error, QStringLiteral("Waiting for a safe moment — 1 just-closed trade(s) have not reached the "
+    EXPECT_EQ(staged.error, QStringLiteral("Waiting for a safe moment — 1 just-closed trade has not reached the "
                                            "database yet. Nothing was staged; try again in a moment."));
     EXPECT_FALSE(JournalArchive::hasPendingRestore());
     EXPECT_TRUE(w.filesNamed(JournalBackup::backupDir(), QStringLiteral("*.quorvanebak")).isEmpty());

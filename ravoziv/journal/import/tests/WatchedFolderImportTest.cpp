@@ -4,6 +4,7 @@
 // is reported, and each platform's times are read in the zone the trader chose for it.
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "journal/import/WatchedFolderImport.h"
 #include "journal/import/journal_import.h"
 #include "journal/tests/JournalTestKit.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace quorvane;
 
@@ -415,4 +418,54 @@ TEST(WatchedFolder, AnExportNewestFirstBooksWhatItBooksOldestFirst) {
         forwards.importer.importFile(forwards.write(QStringLiteral("newest.csv"), newestFirst));
     EXPECT_EQ(again.counts.imported, 0);
     EXPECT_EQ(again.counts.duplicates, 6030);
+}
+
+// A dropped export whose every fill row is unreadable is reported in the trader's language, the
+// count of its rows in the form that language gives it, with and without fractional quantities.
+TEST(WatchedFolder, AnUnreadableExportIsReportedWithItsRowCountInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        int rows;
+        bool fractional;
+        QString reason;
+    };
+    const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
+    std::vector<Said> cases;
+    for (const int c : {1, 2, 5, 11}) {
+        cases.push_back(
+            {"de", c, false,
+             c == 1 ? n("seine %1 Fill-Zeile war nicht lesbar.", c) : n("keine seiner %1 Fill-Zeilen war lesbar.", c)});
+        cases.push_back({"de", c, true,
+                         c == 1 ? n("seine %1 Fill-Zeile war nicht lesbar (1 mit gebrochener Menge).", c)
+                                : n("keine seiner %1 Fill-Zeilen war lesbar (%1 mit gebrochener Menge).", c)});
+        cases.push_back({"ja", c, false, n("約定行 %1 行のいずれも読み取れませんでした。", c)});
+        cases.push_back(
+            {"ja", c, true, n("約定行 %1 行のいずれも読み取れませんでした（うち %1 行は数量が小数）。", c)});
+    }
+    cases.push_back({"ar", 1, false, QStringLiteral("تعذّرت قراءة صف التنفيذ الوحيد فيه.")});
+    cases.push_back({"ar", 2, false, QStringLiteral("تعذّرت قراءة صفَّي التنفيذ فيه.")});
+    cases.push_back({"ar", 5, false, QStringLiteral("تعذّرت قراءة كل صفوف التنفيذ الـ5 فيه.")});
+    cases.push_back({"ar", 11, false, QStringLiteral("تعذّرت قراءة كل صفوف التنفيذ الـ11 فيه.")});
+    cases.push_back({"ar", 1, true, QStringLiteral("تعذّرت قراءة صف التنفيذ 1 الوحيد فيه (1 بكمية كسرية).")});
+    cases.push_back({"ar", 2, true, QStringLiteral("تعذّرت قراءة صفَّي التنفيذ الـ2 فيه (2 منهما بكمية كسرية).")});
+    cases.push_back({"ar", 11, true, QStringLiteral("تعذّرت قراءة كل صفوف التنفيذ الـ11 فيه (11 منها بكمية كسرية).")});
+    int file = 0;
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.rows) + (c.fractional ? " fractional" : ""));
+        FolderWorld w;
+        QSignalSpy failed(&w.importer, &WatchedFolderImport::importFailed);
+        w.importer.setFolder(w.drop);
+        QByteArray bytes = kHeader;
+        for (int i = 0; i < c.rows; ++i)
+            bytes += c.fractional
+                         ? QStringLiteral("SIMU,F%1,ES,01/02/2026 09:30:00,BOT,0.5,5000.00,2.10\n").arg(i).toUtf8()
+                         : QByteArray("SIMU,,,,,,,\n");
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        w.write(QStringLiteral("executions-%1.csv").arg(++file), bytes);
+        scan(w.importer);
+        ASSERT_EQ(failed.size(), 1);
+        EXPECT_EQ(failed.at(0).at(1).toString(), c.reason);
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }

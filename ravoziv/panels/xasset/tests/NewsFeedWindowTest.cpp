@@ -11,6 +11,10 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include <string>
+#include <vector>
+
+#include "LocaleScope.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "panels/tests/DataPanelTestKit.h"
@@ -72,6 +76,38 @@ TEST_F(NewsFeed, TheFirstTwoHundredTitledHeadlinesInReplyOrder) {
     EXPECT_EQ(news.table()->rowCount(), 200);
     EXPECT_EQ(column(news, 1).count(QStringLiteral("Newswire")), 200);
     EXPECT_EQ(news.countLabel()->text(), QStringLiteral("LIVE \u00b7 200 entries \u00b7 200 unread"));
+}
+
+// The count line says its entries and unread headlines in the trader's language, each count in
+// the form that language gives it.
+TEST_F(NewsFeed, TheCountLineCountsInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        int headlines;
+        QString counts;
+    };
+    const auto n = [](const char* text, int count) { return QString::fromUtf8(text).arg(count); };
+    std::vector<Said> cases;
+    for (const int c : {1, 2, 5, 11}) {
+        cases.push_back({"de", c, (c == 1 ? n(" · %1 Eintrag", c) : n(" · %1 Einträge", c)) + n(" · %1 ungelesen", c)});
+        cases.push_back({"ja", c, n(" · %1 件", c) + n(" · 未読 %1 件", c)});
+    }
+    cases.push_back({"ar", 1, QStringLiteral(" · مدخل واحد · واحد غير مقروء")});
+    cases.push_back({"ar", 2, QStringLiteral(" · مدخلان · اثنان غير مقروءين")});
+    cases.push_back({"ar", 5, QStringLiteral(" · 5 مدخلات · 5 غير مقروءة")});
+    cases.push_back({"ar", 11, QStringLiteral(" · 11 مدخلًا · 11 غير مقروء")});
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.headlines));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        NewsFeedWindow news(nullptr);
+        QList<Headline> list;
+        for (int i = 0; i < c.headlines; ++i)
+            list.append({QStringLiteral("id%1").arg(i), QStringLiteral("Headline %1").arg(i)});
+        news.onFetched(newsDocument(list));
+        EXPECT_TRUE(news.countLabel()->text().endsWith(c.counts)) << news.countLabel()->text().toStdString();
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }
 
 TEST_F(NewsFeed, TimesOnTheDisplayClockOrDashes) {
@@ -160,7 +196,7 @@ TEST_F(NewsFeed, FailuresAreKeptAsPlainTextAndTheRowsStay) {
         << "the service's text shown as it came";
     news.onFetched(newsDocument({{"1", "one"}}));
     news.onFetchFailed(QStringLiteral("timeout"));
-    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("STALE \u2014 timeout \u00b7 1 entries \u00b7 1 unread"));
+    EXPECT_EQ(news.countLabel()->text(), QStringLiteral("STALE \u2014 timeout \u00b7 1 entry \u00b7 1 unread"));
     EXPECT_EQ(news.table()->rowCount(), 1);
     news.onFetched("[1,2]");
     EXPECT_EQ(news.statusText(), QStringLiteral("STALE \u2014 bad json"));
