@@ -50,6 +50,9 @@ struct Options {
     int sentencesPerNoise = 64;
     bool realTime = false;
     bool tuningVoices = false;
+    // Voices and speeds of one's own ("en-us+m1@140,en+m4@210"): a set neither tuned on nor held
+    // out, for trying a change before the held-out set judges it.
+    QList<speechkit::Voice> voices;
     // Only the wake phrase and its near misses, each in every voice and speed: how often each wakes.
     bool wake = false;
     // Hands each command and sentence to another voice and speed than the default pairing: a set
@@ -132,6 +135,8 @@ Routed routeAsTheDesk(const TranscriptRouter& router, const Heard& h) {
 
 QList<speechkit::Voice> conditions(const Options& o) {
     QList<speechkit::Voice> out;
+    if (!o.voices.isEmpty())
+        return o.voices;
     if (o.tuningVoices)
         return speechkit::tuningVoices();
     for (const QString& v : speechkit::heldOutVoiceNames())
@@ -242,6 +247,13 @@ int main(int argc, char** argv) {
             o.take = std::max(0, next.toInt()), ++i;
         else if (a == "--tuning-voices")
             o.tuningVoices = true;
+        else if (a == "--voices") {
+            for (const QString& v : next.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const int at = int(v.lastIndexOf(QLatin1Char('@')));
+                o.voices.append({at < 0 ? v : v.left(at), at < 0 ? 175 : v.mid(at + 1).toInt()});
+            }
+            ++i;
+        }
         else if (a == "--wake")
             o.wake = true;
         else if (a == "--noise") {
