@@ -32645,6 +32645,22 @@ covers listed companies — equities only</source>
         <source>Thinking...</source>
         <translation>جارٍ التفكير...</translation>
     </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>المُعرِّف المحلي غير موصول</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>الأوامر الصوتية متوقفة</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>وضع بدون استخدام اليدين يحتاج إلى مُعرِّف الكلام الحر المحلي (الإعدادات &gt; الصوت &gt; التعرّف)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>تعذّر فتح الميكروفون</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32049,6 +32049,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Thinking...</source>
         <translation>Denke nach...</translation>
     </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>die lokale Spracherkennung ist nicht angeschlossen</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>Sprachbefehle sind ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>freihändig braucht die lokale Freitext-Spracherkennung (Einstellungen &gt; Sprache &gt; Erkennung)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>das Mikrofon ließ sich nicht öffnen</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31909,6 +31909,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Thinking...</source>
         <translation>Pensando...</translation>
     </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>el reconocedor local no está conectado</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>los comandos de voz están desactivados</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>el modo manos libres necesita el reconocedor local de habla libre (Ajustes &gt; Voz &gt; Reconocimiento)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>no se pudo abrir el micrófono</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

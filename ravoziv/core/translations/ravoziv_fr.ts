@@ -32097,6 +32097,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Thinking...</source>
         <translation>Réflexion...</translation>
     </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>le reconnaisseur local n&apos;est pas branché</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>les commandes vocales sont désactivées</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>le mode mains libres a besoin du reconnaisseur local de parole libre (Réglages &gt; Voix &gt; Reconnaissance)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>le microphone n&apos;a pas pu être ouvert</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32061,6 +32061,22 @@ copre società quotate — solo azioni</translation>
         <source>Thinking...</source>
         <translation>Sto pensando...</translation>
     </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>il riconoscitore locale non è collegato</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>i comandi vocali sono disattivati</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>le mani libere richiedono il riconoscitore locale del parlato libero (Impostazioni &gt; Voce &gt; Riconoscimento)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>non è stato possibile aprire il microfono</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32076,6 +32076,22 @@ covers listed companies — equities only</source>
         <source>Thinking...</source>
         <translation>考え中...</translation>
     </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>ローカル認識器が接続されていません</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>音声コマンドがオフです</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>ハンズフリーにはローカルの自由発話認識器が必要です（設定 &gt; 音声 &gt; 認識）</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>マイクを開けませんでした</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31928,6 +31928,22 @@ covers listed companies — equities only</source>
         <source>Thinking...</source>
         <translation>생각하는 중...</translation>
     </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>로컬 인식기가 연결되어 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>음성 명령이 꺼져 있습니다</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>핸즈프리에는 로컬 자유 발화 인식기가 필요합니다 (설정 &gt; 음성 &gt; 인식)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>마이크를 열 수 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

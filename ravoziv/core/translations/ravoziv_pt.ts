@@ -32097,6 +32097,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>Thinking...</source>
         <translation>Pensando...</translation>
     </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>o reconhecedor local não está ligado</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>os comandos de voz estão desligados</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>o modo mãos livres precisa do reconhecedor local de fala livre (Configurações &gt; Voz &gt; Reconhecimento)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>não foi possível abrir o microfone</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

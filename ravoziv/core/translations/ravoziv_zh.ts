@@ -31932,6 +31932,22 @@ covers listed companies — equities only</source>
         <source>Thinking...</source>
         <translation>正在思考...</translation>
     </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>本地识别器未接入</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>语音命令已关闭</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>免提需要本地自由语音识别器（设置 &gt; 语音 &gt; 识别）</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>无法打开麦克风</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

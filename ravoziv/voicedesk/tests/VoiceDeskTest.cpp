@@ -46,6 +46,7 @@
 #include "voice/TtsVoice.h"
 #include "voice/VoiceCapture.h"
 #include "voice/VoiceEngine.h"
+#include "voice/WakeWord.h"
 #include "voicedesk/VoiceDesk.h"
 #include "voicedesk/VoiceHud.h"
 #include "voicedesk/VoiceWaveformWidget.h"
@@ -653,11 +654,18 @@ TEST_F(VoiceDeskTest, TheQuestionAndItsEndsReadInEveryDeskLanguage) {
     // words around the request as the trader said it; the closing of a panel in the desk's words.
     const struct {
         const char* code;
-        const char* notDone; // the desk's words for "not done", in both of its ends
-    } desks[] = {{"en", "not done"},       {"es", "no se hizo"},     {"zh", "未执行"},
-                 {"ko", "실행하지 않음"}, {"de", "nicht ausgeführt"}, {"fr", "non effectué"},
-                 {"ja", "実行しませんでした"}, {"pt", "não executado"},   {"it", "non eseguito"},
-                 {"ar", "لم يُنفَّذ"}};
+        const char* notDone;  // the desk's words for "not done", in both of its ends
+        const char* settings; // and for the settings a hands-free refusal points to
+    } desks[] = {{"en", "not done", "Settings"},
+                 {"es", "no se hizo", "Ajustes"},
+                 {"zh", "未执行", "设置"},
+                 {"ko", "실행하지 않음", "설정"},
+                 {"de", "nicht ausgeführt", "Einstellungen"},
+                 {"fr", "non effectué", "Réglages"},
+                 {"ja", "実行しませんでした", "設定"},
+                 {"pt", "não executado", "Configurações"},
+                 {"it", "non eseguito", "Impostazioni"},
+                 {"ar", "لم يُنفَّذ", "الإعدادات"}};
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
     const auto frame = [&](quint32 type, const QString& text) {
@@ -707,6 +715,16 @@ TEST_F(VoiceDeskTest, TheQuestionAndItsEndsReadInEveryDeskLanguage) {
         EXPECT_TRUE(closeQuestion.contains(tr_("the depth ladder")) && closeQuestion.contains(QLatin1String("yes")))
             << closeQuestion.toStdString();
         EXPECT_EQ(closeQuestion.contains(QLatin1String("Say yes")), english) << closeQuestion.toStdString();
+
+        // Hands-free refused, with its reason, in the desk's words too.
+        QSettings().setValue("voice/wake_word_enabled", true);
+        QSettings().setValue("voice/engine", "sapi");
+        MessageLog::instance().clear();
+        desk->wakeWord()->applyPreferences();
+        QSettings().setValue("voice/engine", "local");
+        QSettings().setValue("voice/wake_word_enabled", false);
+        EXPECT_TRUE(toasted(QString::fromUtf8(d.settings))) << "the reason";
+        EXPECT_EQ(toasted(QLatin1String("listening is off")), english) << "the line around it";
     }
 }
 
