@@ -346,8 +346,7 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
         !voicecommands::isDestructiveCommand(r.commandId, r.args.value(QStringLiteral("action")).toString())) {
         logFormatted(LogLevel::Info, "Voice: '{}' sounds like '{}'", text.toStdString(), r.soundsLike.toStdString());
         const QString request = spokenRequest(r.commandId, r.args);
-        askYes(request, request,
-               [this, id = r.commandId, args = r.args] { executeCommand(id, args); });
+        askYes(request, request, [this, id = r.commandId, args = r.args] { executeCommand(id, args); });
         return;
     }
     m_router->routeTranscript(text);

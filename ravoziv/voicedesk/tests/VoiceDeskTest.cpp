@@ -711,7 +711,8 @@ TEST_F(VoiceDeskTest, TheQuestionAndItsEndsReadInEveryDeskLanguage) {
         const QString closing = VoiceDesk::closeCommandShown(QStringLiteral("view.panel.domV2"));
         EXPECT_TRUE(closing.contains(tr_("the depth ladder"))) << closing.toStdString();
         EXPECT_EQ(closing.contains(QLatin1String("close")), english) << closing.toStdString();
-        const QString closeQuestion = VoiceDesk::questionInDesk(VoiceDesk::closeCommandName("view.panel.domV2"), closing);
+        const QString closeQuestion =
+            VoiceDesk::questionInDesk(VoiceDesk::closeCommandName("view.panel.domV2"), closing);
         EXPECT_TRUE(closeQuestion.contains(tr_("the depth ladder")) && closeQuestion.contains(QLatin1String("yes")))
             << closeQuestion.toStdString();
         EXPECT_EQ(closeQuestion.contains(QLatin1String("Say yes")), english) << closeQuestion.toStdString();
