@@ -187,9 +187,8 @@ void VoiceDesk::setupVoiceEngine() {
     connect(m_engine, &VoiceEngine::commandRecognized, this, &VoiceDesk::executeCommand);
     connect(m_engine, &VoiceEngine::lowConfidence, this, &VoiceDesk::toastSayAgain);
     connect(m_engine, &VoiceEngine::grammarRebuildFailed, this, [](const QString& reason) {
-        warnToast(QStringLiteral("Voice"), QStringLiteral("Voice vocabulary update failed (%1) — release and re-hold "
-                                                          "push-to-talk to retry.")
-                                               .arg(reason));
+        warnToast(tr_("Voice"),
+                  tr_("Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.").arg(reason));
     });
     m_router = new TranscriptRouter(m_engine, this);
     connect(m_router, &TranscriptRouter::commandRecognized, this, &VoiceDesk::executeCommand);
@@ -225,7 +224,7 @@ void VoiceDesk::setupVoiceEngine() {
             m_talkButton->click();
     });
     connect(m_wake, &WakeWord::unavailable, this, [](const QString& reason) {
-        warnToast(QStringLiteral("Hands-free"), QStringLiteral("Hands-free listening is off — %1.").arg(reason));
+        warnToast(tr_("Hands-free"), tr_("Hands-free listening is off — %1.").arg(trShown(reason)));
     });
 
     // 11: the display, the microphone's levels and chunks, the pulse, the recogniser's road.
@@ -316,7 +315,7 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
         preset.text = text;
         preset.dryRun = true;
         if (road && road->call(CopilotPosition::PresetIntent, *this, preset) && preset.taken) {
-            askYes(QStringLiteral("change the layout"), [this, text] {
+            askYes(QStringLiteral("change the layout"), tr_("change the layout"), [this, text] {
                 CopilotCall c;
                 c.text = text;
                 VoiceRoad* r = VoiceRoad::find(m_window.core());
@@ -346,8 +345,8 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
     if (r.matched && !r.soundsLike.isEmpty() &&
         !voicecommands::isDestructiveCommand(r.commandId, r.args.value(QStringLiteral("action")).toString())) {
         logFormatted(LogLevel::Info, "Voice: '{}' sounds like '{}'", text.toStdString(), r.soundsLike.toStdString());
-        askYes(spokenRequest(r.commandId, r.args),
-               [this, id = r.commandId, args = r.args] { executeCommand(id, args); });
+        const QString request = spokenRequest(r.commandId, r.args);
+        askYes(request, request, [this, id = r.commandId, args = r.args] { executeCommand(id, args); });
         return;
     }
     m_router->routeTranscript(text);
@@ -365,7 +364,8 @@ bool VoiceDesk::askAboutWhatWasNotSure(const QString& text) {
     // What free speech made of the same sound is not routed: noise would run its nearest command.
     logFormatted(LogLevel::Info, "Voice: not sure of '{}' (free speech heard '{}')", notSure.toStdString(),
                  text.toStdString());
-    askYes(spokenRequest(heard.commandId, heard.args), [this, id = heard.commandId, args = heard.args] {
+    const QString request = spokenRequest(heard.commandId, heard.args);
+    askYes(request, request, [this, id = heard.commandId, args = heard.args] {
         // The yes given is the one a command that loses work would ask for.
         m_saidYes = true;
         executeCommand(id, args);
@@ -393,14 +393,12 @@ bool VoiceDesk::tradeRefused(const QString& id) {
         return false;
     // Hands-free never trades: the utterance this command came from was opened by the wake phrase.
     if (m_wake && m_asr && m_wake->wokeUtterance(m_asr->utteranceId())) {
-        warnToast(QStringLiteral("Voice"), QStringLiteral("\"%1\" ignored — hands-free never trades. Hold the "
-                                                          "push-to-talk key and say it again.")
-                                               .arg(id));
+        warnToast(tr_("Voice"),
+                  tr_("\"%1\" ignored — hands-free never trades. Hold the push-to-talk key and say it again.").arg(id));
         return true;
     }
     if (!windowTradeGate(&m_window, nullptr)) {
-        warnToast(QStringLiteral("Voice"),
-                  QStringLiteral("\"%1\" ignored — ARM a DOM ladder first. Voice never bypasses ARM.").arg(id));
+        warnToast(tr_("Voice"), tr_("\"%1\" ignored — ARM a DOM ladder first. Voice never bypasses ARM.").arg(id));
         return true;
     }
     return false;
@@ -440,6 +438,21 @@ QString VoiceDesk::closeCommandName(const QString& id) {
     return QStringLiteral("close ") + spokenPanelName(id.section(QLatin1Char('.'), -1), id);
 }
 
+QString VoiceDesk::closeCommandShown(const QString& id) {
+    return tr_("close %1").arg(tr_(spokenPanelName(id.section(QLatin1Char('.'), -1), id)));
+}
+
+QString VoiceDesk::questionInDesk(const QString& what, const QString& shown) {
+    // The whole question's own row where the desk has one ("Sag „yes“, um die Tiefenleiter zu
+    // schließen."); else the question's row around the request as the desk shows it.
+    const QString english = yesPromptLine(what);
+    bool inDesk = false;
+    const QString whole = SquawkEngine::translateLineForDesk(english, &inDesk);
+    if (inDesk && whole != english)
+        return whole;
+    return tr_("Say yes to %1.").arg(shown);
+}
+
 QString VoiceDesk::spokenCommandName(const QString& id, const QString& action) const {
     if (action == QLatin1String("close"))
         return closeCommandName(id);
@@ -466,14 +479,16 @@ QString VoiceDesk::spokenRequest(const QString& id, const QVariantMap& args) con
     return said;
 }
 
-void VoiceDesk::askYes(const QString& what, std::function<void()> run) {
+void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<void()> run) {
     m_awaiting = what;
+    m_awaitingShown = shown;
     m_onYes = std::move(run);
     m_yesTimer->start();
-    const QString line = yesPromptLine(what);
+    // Shown, toasted and said alike, in the desk's words.
+    const QString line = questionInDesk(what, shown);
     logFormatted(LogLevel::Info, "Voice: waiting {} ms for a yes to '{}'", kYesWaitMs, what.toStdString());
     m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(line), kYesWaitMs);
-    ToastManager::instance().push(ToastManager::Info, QStringLiteral("Voice"), line);
+    ToastManager::instance().push(ToastManager::Info, tr_("Voice"), line);
     SquawkEngine::instance()->announceShipSpeak(line);
 }
 
@@ -481,8 +496,9 @@ void VoiceDesk::endYesWait(bool spokenOff) {
     if (m_awaiting.isEmpty())
         return;
     if (spokenOff)
-        m_window.statusBar()->showMessage(QStringLiteral("● %1: not done, no yes heard").arg(m_awaiting), 3000);
+        m_window.statusBar()->showMessage(tr_("● %1: not done, no yes heard").arg(m_awaitingShown), 3000);
     m_awaiting.clear();
+    m_awaitingShown.clear();
     m_onYes = nullptr;
     m_yesTimer->stop();
 }
@@ -504,7 +520,7 @@ bool VoiceDesk::takeYesAnswer(const QString& text) {
             run();
         return true;
     }
-    m_window.statusBar()->showMessage(QStringLiteral("● %1: not done").arg(m_awaiting), 3000);
+    m_window.statusBar()->showMessage(tr_("● %1: not done").arg(m_awaitingShown), 3000);
     endYesWait(false);
     // Anything but a yes ends the question with nothing run, this line too: a "no" that free
     // speech hears as a command's words ("notes") must not run that command in its place.
@@ -525,7 +541,8 @@ void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {
                 return;
             }
         }
-        askYes(spokenCommandName(id, action), [this, id, args] {
+        const QString request = spokenCommandName(id, action);
+        askYes(request, action == QLatin1String("close") ? closeCommandShown(id) : request, [this, id, args] {
             m_saidYes = true;
             executeCommand(id, args);
             m_saidYes = false;
@@ -660,8 +677,7 @@ void VoiceDesk::pulseTickForTest() { pulseTick(); }
 // ---- Failures and the model -------------------------------------------------------------------
 
 void VoiceDesk::toastSayAgain(const QString& heard) {
-    warnToast(QStringLiteral("Voice"),
-              heard.isEmpty() ? QStringLiteral("Say again?") : QStringLiteral("Say again? (heard “%1”)").arg(heard));
+    warnToast(tr_("Voice"), heard.isEmpty() ? tr_("Say again?") : tr_("Say again? (heard “%1”)").arg(heard));
 }
 
 void VoiceDesk::onMicrophoneError(const QString& text) {
@@ -670,11 +686,10 @@ void VoiceDesk::onMicrophoneError(const QString& text) {
     const QString lower = text.toLower();
     if (lower.contains(QLatin1String("microphone")) || lower.contains(QLatin1String("default")) ||
         lower.contains(QLatin1String("device")))
-        warnToast(QStringLiteral("Voice"), QStringLiteral("No microphone detected. Plug in a mic — or, if you're on a "
-                                                          "remote desktop, enable microphone redirection — then click "
-                                                          "Voice again."));
+        warnToast(tr_("Voice"), tr_("No microphone detected. Plug in a mic — or, if you're on a remote desktop, enable "
+                                    "microphone redirection — then click Voice again."));
     else
-        warnToast(QStringLiteral("Voice"), QStringLiteral("Voice input error: %1").arg(text));
+        warnToast(tr_("Voice"), tr_("Voice input error: %1").arg(text));
 }
 
 void VoiceDesk::onRecognizerFailed(const QString& reason) {
@@ -684,8 +699,7 @@ void VoiceDesk::onRecognizerFailed(const QString& reason) {
     m_pttHeld = false;
     endVoiceCapture();
     m_hud->stopListening();
-    warnToast(QStringLiteral("Voice"),
-              QStringLiteral("Local STT failed — release and re-hold push-to-talk (now on grammar)."));
+    warnToast(tr_("Voice"), tr_("Local STT failed — release and re-hold push-to-talk (now on grammar)."));
 }
 
 void VoiceDesk::onAssistantModelProgress(qint64 received, qint64 total) {

@@ -120,6 +120,12 @@ public:
     // "yes" the recogniser hears in every desk language, so the desk's words keep that word.
     static QString yesPromptLine(const QString& what);
     static QString closeCommandName(const QString& id);
+    // The same in the desk's language: the closing in the desk's words ("die Tiefenleiter
+    // schließen"), and the question about `what`, shown, toasted and said alike: the question's
+    // own row where the desk has one, else its row around `shown`. A request the trader said is
+    // shown as said, since commands are spoken in English.
+    static QString closeCommandShown(const QString& id);
+    static QString questionInDesk(const QString& what, const QString& shown);
     // A key sequence text in the platform's native form; false (and nothing set) when empty or
     // unreadable.
     static bool parseKeySequence(const QString& text, int* key, int* modifiers);
@@ -152,7 +158,9 @@ private:
     void endClickToTalk();
     ads::CDockWidget* dockForCommand(const QString& id, bool existingOnly);
     bool tradeRefused(const QString& id);
-    void askYes(const QString& what, std::function<void()> run);
+    // `what` is the request in English (logged, and the words of awaitingYes()), `shown` the same in
+    // the desk's words, which its status lines show.
+    void askYes(const QString& what, const QString& shown, std::function<void()> run);
     // A table phrase the recogniser heard whole in the final being handled but was not sure of:
     // asked ("Say yes to open dom on NQ.") and run on the yes; true when it was asked.
     bool askAboutWhatWasNotSure(const QString& text);
@@ -197,6 +205,7 @@ private:
     qint64 m_testSessionId = 0;
     int m_lastEngineState = 0;
     QString m_awaiting;
+    QString m_awaitingShown;
     std::function<void()> m_onYes;
     QTimer* m_yesTimer = nullptr;
     bool m_saidYes = false; // the command running now is the one the trader said yes to

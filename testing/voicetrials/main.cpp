@@ -50,6 +50,9 @@ struct Options {
     int sentencesPerNoise = 64;
     bool realTime = false;
     bool tuningVoices = false;
+    // Voices and speeds of one's own ("en-us+m1@140,en+m4@210"): a set neither tuned on nor held
+    // out, for trying a change before the held-out set judges it.
+    QList<speechkit::Voice> voices;
     // Only the wake phrase and its near misses, each in every voice and speed: how often each wakes.
     bool wake = false;
     // Hands each command and sentence to another voice and speed than the default pairing: a set
@@ -57,6 +60,10 @@ struct Options {
     int rotate = 0;
     // The synthesiser's take of each voice (its own small variations), for --wake.
     int take = 0;
+    // Only the answers to the desk's "Say yes to …", "yes" and "no", in every voice and speed under
+    // each noise, and the ordinary sentences said instead: how often a yes is heard as the desk
+    // takes it, and anything else taken for one.
+    bool yes = false;
 };
 
 struct Heard {
@@ -132,6 +139,8 @@ Routed routeAsTheDesk(const TranscriptRouter& router, const Heard& h) {
 
 QList<speechkit::Voice> conditions(const Options& o) {
     QList<speechkit::Voice> out;
+    if (!o.voices.isEmpty())
+        return o.voices;
     if (o.tuningVoices)
         return speechkit::tuningVoices();
     for (const QString& v : speechkit::heldOutVoiceNames())
@@ -242,8 +251,16 @@ int main(int argc, char** argv) {
             o.take = std::max(0, next.toInt()), ++i;
         else if (a == "--tuning-voices")
             o.tuningVoices = true;
-        else if (a == "--wake")
+        else if (a == "--voices") {
+            for (const QString& v : next.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const int at = int(v.lastIndexOf(QLatin1Char('@')));
+                o.voices.append({at < 0 ? v : v.left(at), at < 0 ? 175 : v.mid(at + 1).toInt()});
+            }
+            ++i;
+        } else if (a == "--wake")
             o.wake = true;
+        else if (a == "--yes")
+            o.yes = true;
         else if (a == "--noise") {
             o.noises.clear();
             for (const QString& n : next.split(QLatin1Char(',')))
@@ -337,6 +354,50 @@ int main(int argc, char** argv) {
                 << "\n";
             out.flush();
         }
+        keepLog();
+        return 0;
+    }
+    if (o.yes) {
+        const QStringList& sentences = speechkit::ordinarySentences();
+        for (Noise noise : o.noises)
+            for (const char* said : {"yes", "no", "a sentence"}) {
+                const bool sentence = qstrcmp(said, "a sentence") == 0;
+                const int count =
+                    sentence ? int(std::min<qsizetype>(o.sentencesPerNoise, sentences.size())) : int(voices.size());
+                int taken = 0;
+                QStringList heard;
+                for (int i = 0; i < count; ++i) {
+                    speechkit::Voice v = voices.at(sentence ? (i * 7 + 3 + o.rotate) % voices.size() : i);
+                    v.take = o.take;
+                    const QString text = sentence ? sentences.at(i) : QString::fromUtf8(said);
+                    const std::vector<float> s = speaker.say(text, v, noise);
+                    if (s.empty()) {
+                        std::fprintf(stderr, "%s\n", qUtf8Printable(speaker.error()));
+                        return 1;
+                    }
+                    const Heard h = hear(asr, s, o.realTime);
+                    // As the desk takes an answer: the final's words, or a "yes" heard whole but not
+                    // surely.
+                    const bool yes = TranscriptRouter::normalize(h.text) == QLatin1String("yes") ||
+                                     TranscriptRouter::normalize(h.notSure) == QLatin1String("yes");
+                    taken += yes;
+                    if (yes != (qstrcmp(said, "yes") == 0))
+                        heard << QStringLiteral("%1@%2 %5\"%3\"%4")
+                                     .arg(v.name)
+                                     .arg(v.wpm)
+                                     .arg(h.text,
+                                          h.notSure.isEmpty() ? QString()
+                                                              : QStringLiteral(" (not sure of \"%1\")").arg(h.notSure),
+                                          sentence ? QStringLiteral("\"%1\" as ").arg(text) : QString());
+                }
+                out << speechkit::noiseName(noise) << ": "
+                    << (sentence ? QString::fromUtf8(said) : QStringLiteral("\"%1\"").arg(QString::fromUtf8(said)))
+                    << " taken for a yes " << taken << " of " << count
+                    << (heard.isEmpty() ? QString()
+                                        : QStringLiteral("; otherwise: ") + heard.join(QStringLiteral(", ")))
+                    << "\n";
+                out.flush();
+            }
         keepLog();
         return 0;
     }

@@ -32777,6 +32777,78 @@ covers listed companies — equities only</source>
         <source>%1 entry</source>
         <translation>%1 مدخل</translation>
     </message>
+    <message>
+        <source>● %1: not done</source>
+        <translation>● %1: لم يُنفَّذ</translation>
+    </message>
+    <message>
+        <source>● %1: not done, no yes heard</source>
+        <translation>● %1: لم يُنفَّذ، لم يُسمع «yes»</translation>
+    </message>
+    <message>
+        <source>close %1</source>
+        <translation>إغلاق %1</translation>
+    </message>
+    <message>
+        <source>change the layout</source>
+        <translation>تغيير التخطيط</translation>
+    </message>
+    <message>
+        <source>Hands-free</source>
+        <translation>بدون استخدام اليدين</translation>
+    </message>
+    <message>
+        <source>Hands-free listening is off — %1.</source>
+        <translation>الاستماع بدون استخدام اليدين متوقف — %1.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — hands-free never trades. Hold the push-to-talk key and say it again.</source>
+        <translation>تم تجاهل «%1» — وضع بدون استخدام اليدين لا يتداول أبدًا. اضغط مطولًا على زر التحدث وقلها مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — ARM a DOM ladder first. Voice never bypasses ARM.</source>
+        <translation>تم تجاهل «%1» — فعّل (ARM) سلّم DOM أولًا. الصوت لا يتجاوز ARM أبدًا.</translation>
+    </message>
+    <message>
+        <source>Say again? (heard “%1”)</source>
+        <translation>هل تعيد؟ (سُمع «%1»)</translation>
+    </message>
+    <message>
+        <source>No microphone detected. Plug in a mic — or, if you&apos;re on a remote desktop, enable microphone redirection — then click Voice again.</source>
+        <translation>لم يُعثر على ميكروفون. صِل ميكروفونًا — أو، إن كنت على سطح مكتب بعيد، فعّل إعادة توجيه الميكروفون — ثم انقر الصوت مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>Voice input error: %1</source>
+        <translation>خطأ في الإدخال الصوتي: %1</translation>
+    </message>
+    <message>
+        <source>Local STT failed — release and re-hold push-to-talk (now on grammar).</source>
+        <translation>فشل التعرف على الكلام المحلي — أفلت زر التحدث ثم اضغط عليه مطولًا مجددًا (الآن بالقواعد).</translation>
+    </message>
+    <message>
+        <source>Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.</source>
+        <translation>فشل تحديث المفردات الصوتية (%1) — أفلت زر التحدث ثم اضغط عليه مطولًا مجددًا لإعادة المحاولة.</translation>
+    </message>
+    <message>
+        <source>Thinking...</source>
+        <translation>جارٍ التفكير...</translation>
+    </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>المُعرِّف المحلي غير موصول</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>الأوامر الصوتية متوقفة</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>وضع بدون استخدام اليدين يحتاج إلى مُعرِّف الكلام الحر المحلي (الإعدادات &gt; الصوت &gt; التعرّف)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>تعذّر فتح الميكروفون</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32069,6 +32069,78 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>an unknown build</source>
         <translation>ein unbekannter Build</translation>
     </message>
+    <message>
+        <source>● %1: not done</source>
+        <translation>● %1: nicht ausgeführt</translation>
+    </message>
+    <message>
+        <source>● %1: not done, no yes heard</source>
+        <translation>● %1: nicht ausgeführt, kein „yes“ gehört</translation>
+    </message>
+    <message>
+        <source>close %1</source>
+        <translation>%1 schließen</translation>
+    </message>
+    <message>
+        <source>change the layout</source>
+        <translation>das Layout ändern</translation>
+    </message>
+    <message>
+        <source>Hands-free</source>
+        <translation>Freihändig</translation>
+    </message>
+    <message>
+        <source>Hands-free listening is off — %1.</source>
+        <translation>Freihändiges Zuhören ist aus — %1.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — hands-free never trades. Hold the push-to-talk key and say it again.</source>
+        <translation>„%1“ ignoriert — freihändig wird nie gehandelt. Halten Sie die Push-to-Talk-Taste und sagen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — ARM a DOM ladder first. Voice never bypasses ARM.</source>
+        <translation>„%1“ ignoriert — zuerst eine DOM-Ladder aktivieren (ARM). Die Stimme umgeht ARM nie.</translation>
+    </message>
+    <message>
+        <source>Say again? (heard “%1”)</source>
+        <translation>Noch mal? („%1“ gehört)</translation>
+    </message>
+    <message>
+        <source>No microphone detected. Plug in a mic — or, if you&apos;re on a remote desktop, enable microphone redirection — then click Voice again.</source>
+        <translation>Kein Mikrofon erkannt. Schließen Sie ein Mikrofon an — oder aktivieren Sie auf einem Remote-Desktop die Mikrofonumleitung — und klicken Sie dann erneut auf Sprache.</translation>
+    </message>
+    <message>
+        <source>Voice input error: %1</source>
+        <translation>Fehler bei der Spracheingabe: %1</translation>
+    </message>
+    <message>
+        <source>Local STT failed — release and re-hold push-to-talk (now on grammar).</source>
+        <translation>Lokale Spracherkennung fehlgeschlagen — Push-to-Talk loslassen und erneut halten (jetzt mit Grammatik).</translation>
+    </message>
+    <message>
+        <source>Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.</source>
+        <translation>Aktualisierung des Sprachwortschatzes fehlgeschlagen (%1) — Push-to-Talk loslassen und erneut halten, um es noch einmal zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Thinking...</source>
+        <translation>Denke nach...</translation>
+    </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>die lokale Spracherkennung ist nicht angeschlossen</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>Sprachbefehle sind ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>freihändig braucht die lokale Freitext-Spracherkennung (Einstellungen &gt; Sprache &gt; Erkennung)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>das Mikrofon ließ sich nicht öffnen</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

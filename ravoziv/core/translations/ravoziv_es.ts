@@ -31929,6 +31929,78 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>an unknown build</source>
         <translation>una compilación desconocida</translation>
     </message>
+    <message>
+        <source>● %1: not done</source>
+        <translation>● %1: no se hizo</translation>
+    </message>
+    <message>
+        <source>● %1: not done, no yes heard</source>
+        <translation>● %1: no se hizo, no se oyó ningún «yes»</translation>
+    </message>
+    <message>
+        <source>close %1</source>
+        <translation>cerrar %1</translation>
+    </message>
+    <message>
+        <source>change the layout</source>
+        <translation>cambiar la disposición</translation>
+    </message>
+    <message>
+        <source>Hands-free</source>
+        <translation>Manos libres</translation>
+    </message>
+    <message>
+        <source>Hands-free listening is off — %1.</source>
+        <translation>La escucha manos libres está desactivada — %1.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — hands-free never trades. Hold the push-to-talk key and say it again.</source>
+        <translation>«%1» ignorado — el modo manos libres nunca opera. Mantenga pulsada la tecla push-to-talk y dígalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — ARM a DOM ladder first. Voice never bypasses ARM.</source>
+        <translation>«%1» ignorado — primero active (ARM) un ladder DOM. La voz nunca se salta el ARM.</translation>
+    </message>
+    <message>
+        <source>Say again? (heard “%1”)</source>
+        <translation>¿Puede repetir? (se oyó «%1»)</translation>
+    </message>
+    <message>
+        <source>No microphone detected. Plug in a mic — or, if you&apos;re on a remote desktop, enable microphone redirection — then click Voice again.</source>
+        <translation>No se detectó ningún micrófono. Conecte un micrófono — o, si está en un escritorio remoto, active la redirección del micrófono — y vuelva a hacer clic en Voz.</translation>
+    </message>
+    <message>
+        <source>Voice input error: %1</source>
+        <translation>Error de entrada de voz: %1</translation>
+    </message>
+    <message>
+        <source>Local STT failed — release and re-hold push-to-talk (now on grammar).</source>
+        <translation>El reconocimiento de voz local falló — suelte y vuelva a mantener push-to-talk (ahora con gramática).</translation>
+    </message>
+    <message>
+        <source>Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.</source>
+        <translation>Falló la actualización del vocabulario de voz (%1) — suelte y vuelva a mantener push-to-talk para reintentar.</translation>
+    </message>
+    <message>
+        <source>Thinking...</source>
+        <translation>Pensando...</translation>
+    </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>el reconocedor local no está conectado</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>los comandos de voz están desactivados</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>el modo manos libres necesita el reconocedor local de habla libre (Ajustes &gt; Voz &gt; Reconocimiento)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>no se pudo abrir el micrófono</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

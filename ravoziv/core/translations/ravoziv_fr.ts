@@ -32117,6 +32117,78 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>an unknown build</source>
         <translation>une version inconnue</translation>
     </message>
+    <message>
+        <source>● %1: not done</source>
+        <translation>● %1 : non effectué</translation>
+    </message>
+    <message>
+        <source>● %1: not done, no yes heard</source>
+        <translation>● %1 : non effectué, aucun « yes » entendu</translation>
+    </message>
+    <message>
+        <source>close %1</source>
+        <translation>fermer %1</translation>
+    </message>
+    <message>
+        <source>change the layout</source>
+        <translation>changer la disposition</translation>
+    </message>
+    <message>
+        <source>Hands-free</source>
+        <translation>Mains libres</translation>
+    </message>
+    <message>
+        <source>Hands-free listening is off — %1.</source>
+        <translation>L&apos;écoute mains libres est désactivée — %1.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — hands-free never trades. Hold the push-to-talk key and say it again.</source>
+        <translation>« %1 » ignoré — le mode mains libres ne passe jamais d&apos;ordre. Maintenez la touche push-to-talk et redites-le.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — ARM a DOM ladder first. Voice never bypasses ARM.</source>
+        <translation>« %1 » ignoré — armez d&apos;abord un ladder DOM (ARM). La voix ne contourne jamais l&apos;ARM.</translation>
+    </message>
+    <message>
+        <source>Say again? (heard “%1”)</source>
+        <translation>Vous pouvez répéter ? (entendu « %1 »)</translation>
+    </message>
+    <message>
+        <source>No microphone detected. Plug in a mic — or, if you&apos;re on a remote desktop, enable microphone redirection — then click Voice again.</source>
+        <translation>Aucun microphone détecté. Branchez un micro — ou, sur un bureau à distance, activez la redirection du micro — puis cliquez à nouveau sur Voix.</translation>
+    </message>
+    <message>
+        <source>Voice input error: %1</source>
+        <translation>Erreur d&apos;entrée vocale : %1</translation>
+    </message>
+    <message>
+        <source>Local STT failed — release and re-hold push-to-talk (now on grammar).</source>
+        <translation>La reconnaissance vocale locale a échoué — relâchez puis maintenez à nouveau le push-to-talk (désormais sur grammaire).</translation>
+    </message>
+    <message>
+        <source>Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.</source>
+        <translation>La mise à jour du vocabulaire vocal a échoué (%1) — relâchez puis maintenez à nouveau le push-to-talk pour réessayer.</translation>
+    </message>
+    <message>
+        <source>Thinking...</source>
+        <translation>Réflexion...</translation>
+    </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>le reconnaisseur local n&apos;est pas branché</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>les commandes vocales sont désactivées</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>le mode mains libres a besoin du reconnaisseur local de parole libre (Réglages &gt; Voix &gt; Reconnaissance)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>le microphone n&apos;a pas pu être ouvert</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32081,6 +32081,78 @@ copre società quotate — solo azioni</translation>
         <source>an unknown build</source>
         <translation>una build sconosciuta</translation>
     </message>
+    <message>
+        <source>● %1: not done</source>
+        <translation>● %1: non eseguito</translation>
+    </message>
+    <message>
+        <source>● %1: not done, no yes heard</source>
+        <translation>● %1: non eseguito, nessun «yes» sentito</translation>
+    </message>
+    <message>
+        <source>close %1</source>
+        <translation>chiudere %1</translation>
+    </message>
+    <message>
+        <source>change the layout</source>
+        <translation>cambiare il layout</translation>
+    </message>
+    <message>
+        <source>Hands-free</source>
+        <translation>Mani libere</translation>
+    </message>
+    <message>
+        <source>Hands-free listening is off — %1.</source>
+        <translation>L&apos;ascolto a mani libere è disattivato — %1.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — hands-free never trades. Hold the push-to-talk key and say it again.</source>
+        <translation>«%1» ignorato — a mani libere non si fa mai trading. Tieni premuto il tasto push-to-talk e ripetilo.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — ARM a DOM ladder first. Voice never bypasses ARM.</source>
+        <translation>«%1» ignorato — prima arma (ARM) un ladder DOM. La voce non aggira mai l&apos;ARM.</translation>
+    </message>
+    <message>
+        <source>Say again? (heard “%1”)</source>
+        <translation>Puoi ripetere? (sentito «%1»)</translation>
+    </message>
+    <message>
+        <source>No microphone detected. Plug in a mic — or, if you&apos;re on a remote desktop, enable microphone redirection — then click Voice again.</source>
+        <translation>Nessun microfono rilevato. Collega un microfono — oppure, su un desktop remoto, attiva il reindirizzamento del microfono — poi clicca di nuovo su Voce.</translation>
+    </message>
+    <message>
+        <source>Voice input error: %1</source>
+        <translation>Errore di input vocale: %1</translation>
+    </message>
+    <message>
+        <source>Local STT failed — release and re-hold push-to-talk (now on grammar).</source>
+        <translation>Il riconoscimento vocale locale non è riuscito — rilascia e tieni di nuovo premuto push-to-talk (ora con grammatica).</translation>
+    </message>
+    <message>
+        <source>Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.</source>
+        <translation>L&apos;aggiornamento del vocabolario vocale non è riuscito (%1) — rilascia e tieni di nuovo premuto push-to-talk per riprovare.</translation>
+    </message>
+    <message>
+        <source>Thinking...</source>
+        <translation>Sto pensando...</translation>
+    </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>il riconoscitore locale non è collegato</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>i comandi vocali sono disattivati</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>le mani libere richiedono il riconoscitore locale del parlato libero (Impostazioni &gt; Voce &gt; Riconoscimento)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>non è stato possibile aprire il microfono</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32092,6 +32092,78 @@ covers listed companies — equities only</source>
         <source>an unknown build</source>
         <translation>不明なビルド</translation>
     </message>
+    <message>
+        <source>● %1: not done</source>
+        <translation>● %1：実行しませんでした</translation>
+    </message>
+    <message>
+        <source>● %1: not done, no yes heard</source>
+        <translation>● %1：実行しませんでした（「yes」が聞こえませんでした）</translation>
+    </message>
+    <message>
+        <source>close %1</source>
+        <translation>%1を閉じる</translation>
+    </message>
+    <message>
+        <source>change the layout</source>
+        <translation>レイアウトを変更</translation>
+    </message>
+    <message>
+        <source>Hands-free</source>
+        <translation>ハンズフリー</translation>
+    </message>
+    <message>
+        <source>Hands-free listening is off — %1.</source>
+        <translation>ハンズフリーの聞き取りはオフです — %1。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — hands-free never trades. Hold the push-to-talk key and say it again.</source>
+        <translation>「%1」を無視しました — ハンズフリーでは取引しません。プッシュ・トゥ・トークのキーを押しながらもう一度言ってください。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — ARM a DOM ladder first. Voice never bypasses ARM.</source>
+        <translation>「%1」を無視しました — 先に DOM ラダーを ARM してください。音声が ARM を迂回することはありません。</translation>
+    </message>
+    <message>
+        <source>Say again? (heard “%1”)</source>
+        <translation>もう一度お願いします。（「%1」と聞こえました）</translation>
+    </message>
+    <message>
+        <source>No microphone detected. Plug in a mic — or, if you&apos;re on a remote desktop, enable microphone redirection — then click Voice again.</source>
+        <translation>マイクが見つかりません。マイクを接続するか — リモートデスクトップではマイクのリダイレクトを有効にして — もう一度「音声」をクリックしてください。</translation>
+    </message>
+    <message>
+        <source>Voice input error: %1</source>
+        <translation>音声入力エラー：%1</translation>
+    </message>
+    <message>
+        <source>Local STT failed — release and re-hold push-to-talk (now on grammar).</source>
+        <translation>ローカル音声認識に失敗しました — プッシュ・トゥ・トークを離してもう一度押してください（今は文法認識）。</translation>
+    </message>
+    <message>
+        <source>Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.</source>
+        <translation>音声語彙の更新に失敗しました（%1） — プッシュ・トゥ・トークを離してもう一度押すと再試行します。</translation>
+    </message>
+    <message>
+        <source>Thinking...</source>
+        <translation>考え中...</translation>
+    </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>ローカル認識器が接続されていません</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>音声コマンドがオフです</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>ハンズフリーにはローカルの自由発話認識器が必要です（設定 &gt; 音声 &gt; 認識）</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>マイクを開けませんでした</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

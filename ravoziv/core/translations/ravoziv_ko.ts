@@ -31944,6 +31944,78 @@ covers listed companies — equities only</source>
         <source>an unknown build</source>
         <translation>알 수 없는 빌드</translation>
     </message>
+    <message>
+        <source>● %1: not done</source>
+        <translation>● %1: 실행하지 않음</translation>
+    </message>
+    <message>
+        <source>● %1: not done, no yes heard</source>
+        <translation>● %1: 실행하지 않음, &quot;yes&quot;를 듣지 못함</translation>
+    </message>
+    <message>
+        <source>close %1</source>
+        <translation>%1 닫기</translation>
+    </message>
+    <message>
+        <source>change the layout</source>
+        <translation>레이아웃 변경</translation>
+    </message>
+    <message>
+        <source>Hands-free</source>
+        <translation>핸즈프리</translation>
+    </message>
+    <message>
+        <source>Hands-free listening is off — %1.</source>
+        <translation>핸즈프리 듣기가 꺼져 있습니다 — %1.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — hands-free never trades. Hold the push-to-talk key and say it again.</source>
+        <translation>&quot;%1&quot; 무시됨 — 핸즈프리는 절대 거래하지 않습니다. 눌러서 말하기 키를 누른 채 다시 말하세요.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — ARM a DOM ladder first. Voice never bypasses ARM.</source>
+        <translation>&quot;%1&quot; 무시됨 — 먼저 DOM 래더를 암(ARM)하세요. 음성은 ARM을 절대 건너뛰지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Say again? (heard “%1”)</source>
+        <translation>다시 말씀해 주세요. (들린 말: &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>No microphone detected. Plug in a mic — or, if you&apos;re on a remote desktop, enable microphone redirection — then click Voice again.</source>
+        <translation>마이크가 감지되지 않았습니다. 마이크를 연결하거나 — 원격 데스크톱이라면 마이크 리디렉션을 켜고 — 음성을 다시 클릭하세요.</translation>
+    </message>
+    <message>
+        <source>Voice input error: %1</source>
+        <translation>음성 입력 오류: %1</translation>
+    </message>
+    <message>
+        <source>Local STT failed — release and re-hold push-to-talk (now on grammar).</source>
+        <translation>로컬 음성 인식 실패 — 눌러서 말하기 키를 놓았다가 다시 누르세요 (이제 문법 인식 사용).</translation>
+    </message>
+    <message>
+        <source>Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.</source>
+        <translation>음성 어휘 업데이트 실패 (%1) — 눌러서 말하기 키를 놓았다가 다시 눌러 재시도하세요.</translation>
+    </message>
+    <message>
+        <source>Thinking...</source>
+        <translation>생각하는 중...</translation>
+    </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>로컬 인식기가 연결되어 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>음성 명령이 꺼져 있습니다</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>핸즈프리에는 로컬 자유 발화 인식기가 필요합니다 (설정 &gt; 음성 &gt; 인식)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>마이크를 열 수 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

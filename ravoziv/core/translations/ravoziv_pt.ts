@@ -32117,6 +32117,78 @@ cobre empresas listadas — apenas ações</translation>
         <source>an unknown build</source>
         <translation>uma versão desconhecida</translation>
     </message>
+    <message>
+        <source>● %1: not done</source>
+        <translation>● %1: não executado</translation>
+    </message>
+    <message>
+        <source>● %1: not done, no yes heard</source>
+        <translation>● %1: não executado, nenhum “yes” ouvido</translation>
+    </message>
+    <message>
+        <source>close %1</source>
+        <translation>fechar %1</translation>
+    </message>
+    <message>
+        <source>change the layout</source>
+        <translation>mudar o layout</translation>
+    </message>
+    <message>
+        <source>Hands-free</source>
+        <translation>Mãos livres</translation>
+    </message>
+    <message>
+        <source>Hands-free listening is off — %1.</source>
+        <translation>A escuta mãos livres está desligada — %1.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — hands-free never trades. Hold the push-to-talk key and say it again.</source>
+        <translation>“%1” ignorado — o modo mãos livres nunca negocia. Segure a tecla push-to-talk e diga de novo.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — ARM a DOM ladder first. Voice never bypasses ARM.</source>
+        <translation>“%1” ignorado — arme (ARM) um ladder DOM primeiro. A voz nunca contorna o ARM.</translation>
+    </message>
+    <message>
+        <source>Say again? (heard “%1”)</source>
+        <translation>Pode repetir? (ouvido “%1”)</translation>
+    </message>
+    <message>
+        <source>No microphone detected. Plug in a mic — or, if you&apos;re on a remote desktop, enable microphone redirection — then click Voice again.</source>
+        <translation>Nenhum microfone detectado. Conecte um microfone — ou, se estiver numa área de trabalho remota, ative o redirecionamento do microfone — e clique em Voz de novo.</translation>
+    </message>
+    <message>
+        <source>Voice input error: %1</source>
+        <translation>Erro na entrada de voz: %1</translation>
+    </message>
+    <message>
+        <source>Local STT failed — release and re-hold push-to-talk (now on grammar).</source>
+        <translation>O reconhecimento de voz local falhou — solte e segure o push-to-talk de novo (agora com gramática).</translation>
+    </message>
+    <message>
+        <source>Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.</source>
+        <translation>A atualização do vocabulário de voz falhou (%1) — solte e segure o push-to-talk de novo para tentar outra vez.</translation>
+    </message>
+    <message>
+        <source>Thinking...</source>
+        <translation>Pensando...</translation>
+    </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>o reconhecedor local não está ligado</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>os comandos de voz estão desligados</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>o modo mãos livres precisa do reconhecedor local de fala livre (Configurações &gt; Voz &gt; Reconhecimento)</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>não foi possível abrir o microfone</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31948,6 +31948,78 @@ covers listed companies — equities only</source>
         <source>an unknown build</source>
         <translation>未知版本</translation>
     </message>
+    <message>
+        <source>● %1: not done</source>
+        <translation>● %1：未执行</translation>
+    </message>
+    <message>
+        <source>● %1: not done, no yes heard</source>
+        <translation>● %1：未执行，未听到“yes”</translation>
+    </message>
+    <message>
+        <source>close %1</source>
+        <translation>关闭%1</translation>
+    </message>
+    <message>
+        <source>change the layout</source>
+        <translation>更改布局</translation>
+    </message>
+    <message>
+        <source>Hands-free</source>
+        <translation>免提</translation>
+    </message>
+    <message>
+        <source>Hands-free listening is off — %1.</source>
+        <translation>免提收听已关闭 — %1。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — hands-free never trades. Hold the push-to-talk key and say it again.</source>
+        <translation>已忽略“%1” — 免提模式从不交易。请按住按住说话键再说一遍。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ignored — ARM a DOM ladder first. Voice never bypasses ARM.</source>
+        <translation>已忽略“%1” — 请先启用（ARM）一个 DOM 阶梯。语音从不绕过 ARM。</translation>
+    </message>
+    <message>
+        <source>Say again? (heard “%1”)</source>
+        <translation>请再说一遍？（听到“%1”）</translation>
+    </message>
+    <message>
+        <source>No microphone detected. Plug in a mic — or, if you&apos;re on a remote desktop, enable microphone redirection — then click Voice again.</source>
+        <translation>未检测到麦克风。请接入麦克风 — 如果在远程桌面上，请启用麦克风重定向 — 然后再次点击语音。</translation>
+    </message>
+    <message>
+        <source>Voice input error: %1</source>
+        <translation>语音输入错误：%1</translation>
+    </message>
+    <message>
+        <source>Local STT failed — release and re-hold push-to-talk (now on grammar).</source>
+        <translation>本地语音识别失败 — 请松开后重新按住按住说话键（现在使用语法识别）。</translation>
+    </message>
+    <message>
+        <source>Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.</source>
+        <translation>语音词汇更新失败（%1） — 请松开后重新按住按住说话键重试。</translation>
+    </message>
+    <message>
+        <source>Thinking...</source>
+        <translation>正在思考...</translation>
+    </message>
+    <message>
+        <source>the local recognizer is not wired up</source>
+        <translation>本地识别器未接入</translation>
+    </message>
+    <message>
+        <source>voice commands are turned off</source>
+        <translation>语音命令已关闭</translation>
+    </message>
+    <message>
+        <source>hands-free needs the local free-speech recognizer (Settings &gt; Voice &gt; Recognition)</source>
+        <translation>免提需要本地自由语音识别器（设置 &gt; 语音 &gt; 识别）</translation>
+    </message>
+    <message>
+        <source>the microphone could not be opened</source>
+        <translation>无法打开麦克风</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -5,6 +5,7 @@
 // button's pulse, the voice dock's waveform and a film note saved to the session.
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,7 @@
 #include "voice/TtsVoice.h"
 #include "voice/VoiceCapture.h"
 #include "voice/VoiceEngine.h"
+#include "voice/WakeWord.h"
 #include "voicedesk/VoiceDesk.h"
 #include "voicedesk/VoiceHud.h"
 #include "voicedesk/VoiceWaveformWidget.h"
@@ -607,6 +609,175 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
     frame(AsrEngine::Final, "asdf qwerty");
     EXPECT_TRUE(desk->awaitingYes().isEmpty());
     EXPECT_TRUE(toasted("Say again? (heard “asdf qwerty”)"));
+}
+
+namespace {
+// The columns of `image` that hold ink (a pixel off the background of its top-left corner), as
+// runs of adjacent columns: one run a glyph or a word.
+struct InkRun {
+    int left, right, top, bottom, inked;
+};
+std::vector<InkRun> inkRuns(const QImage& image) {
+    const QRgb ground = image.pixel(0, 0);
+    const auto inked = [&](int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        return std::abs(qGray(c) - qGray(ground)) > 60;
+    };
+    std::vector<InkRun> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        int top = image.height(), bottom = -1, count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            if (inked(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                ++count;
+            }
+        if (count == 0)
+            continue;
+        if (!runs.empty() && runs.back().right == x - 1) {
+            InkRun& r = runs.back();
+            r.right = x;
+            r.top = std::min(r.top, top);
+            r.bottom = std::max(r.bottom, bottom);
+            r.inked += count;
+        } else {
+            runs.push_back({x, x, top, bottom, count});
+        }
+    }
+    return runs;
+}
+} // namespace
+
+TEST_F(VoiceDeskTest, TheQuestionAndItsEndsReadInEveryDeskLanguage) {
+    // What the desk shows while it waits for a yes and when the wait ends with nothing run: the
+    // question, the answer that was no yes and the wait that heard none, each in the desk's
+    // words around the request as the trader said it; the closing of a panel in the desk's words.
+    const struct {
+        const char* code;
+        const char* notDone;  // the desk's words for "not done", in both of its ends
+        const char* settings; // and for the settings a hands-free refusal points to
+    } desks[] = {{"en", "not done", "Settings"},
+                 {"es", "no se hizo", "Ajustes"},
+                 {"zh", "未执行", "设置"},
+                 {"ko", "실행하지 않음", "설정"},
+                 {"de", "nicht ausgeführt", "Einstellungen"},
+                 {"fr", "non effectué", "Réglages"},
+                 {"ja", "実行しませんでした", "設定"},
+                 {"pt", "não executado", "Configurações"},
+                 {"it", "non eseguito", "Impostazioni"},
+                 {"ar", "لم يُنفَّذ", "الإعدادات"}};
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const auto frame = [&](quint32 type, const QString& text) {
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, type, desk->asr()->utteranceId(), text.toUtf8()));
+        speakAll();
+    };
+    const auto ask = [&] {
+        frame(AsrEngine::NotSure, "open probe list");
+        frame(AsrEngine::Final, "open pro bliss");
+    };
+    const QString request = QStringLiteral("open probe list");
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        const LocaleScope locale(d.code);
+        const bool english = qstrcmp(d.code, "en") == 0;
+        const QString notDone = QString::fromUtf8(d.notDone);
+        MessageLog::instance().clear();
+        voice->said.clear();
+        ask();
+        const QString question = window->statusBar()->currentMessage();
+        EXPECT_TRUE(question.startsWith(QStringLiteral("● "))) << question.toStdString();
+        EXPECT_TRUE(question.contains(request) && question.contains(QLatin1String("yes"))) << question.toStdString();
+        EXPECT_EQ(question.contains(QLatin1String("Say yes to")), english) << question.toStdString();
+        EXPECT_TRUE(toasted(question.mid(2))) << "the toast reads as the strip";
+        ASSERT_FALSE(voice->said.isEmpty());
+        EXPECT_EQ(voice->said.last(), question.mid(2)) << "said as shown";
+
+        frame(AsrEngine::Final, "no");
+        const QString answeredNo = window->statusBar()->currentMessage();
+        EXPECT_TRUE(answeredNo.startsWith(QStringLiteral("● ") + request)) << answeredNo.toStdString();
+        EXPECT_TRUE(answeredNo.contains(notDone)) << answeredNo.toStdString();
+        EXPECT_EQ(answeredNo.contains(QLatin1String("not done")), english) << answeredNo.toStdString();
+
+        ask();
+        desk->endYesWaitForTest();
+        const QString unheard = window->statusBar()->currentMessage();
+        EXPECT_TRUE(unheard.startsWith(QStringLiteral("● ") + request)) << unheard.toStdString();
+        EXPECT_TRUE(unheard.contains(notDone) && unheard.contains(QLatin1String("yes"))) << unheard.toStdString();
+        EXPECT_EQ(unheard.contains(QLatin1String("no yes heard")), english) << unheard.toStdString();
+
+        // A panel's closing is the desk's own words: its name as the desk says it.
+        const QString closing = VoiceDesk::closeCommandShown(QStringLiteral("view.panel.domV2"));
+        EXPECT_TRUE(closing.contains(tr_("the depth ladder"))) << closing.toStdString();
+        EXPECT_EQ(closing.contains(QLatin1String("close")), english) << closing.toStdString();
+        const QString closeQuestion =
+            VoiceDesk::questionInDesk(VoiceDesk::closeCommandName("view.panel.domV2"), closing);
+        EXPECT_TRUE(closeQuestion.contains(tr_("the depth ladder")) && closeQuestion.contains(QLatin1String("yes")))
+            << closeQuestion.toStdString();
+        EXPECT_EQ(closeQuestion.contains(QLatin1String("Say yes")), english) << closeQuestion.toStdString();
+
+        // Hands-free refused, with its reason, in the desk's words too.
+        QSettings().setValue("voice/wake_word_enabled", true);
+        QSettings().setValue("voice/engine", "sapi");
+        MessageLog::instance().clear();
+        desk->wakeWord()->applyPreferences();
+        QSettings().setValue("voice/engine", "local");
+        QSettings().setValue("voice/wake_word_enabled", false);
+        EXPECT_TRUE(toasted(QString::fromUtf8(d.settings))) << "the reason";
+        EXPECT_EQ(toasted(QLatin1String("listening is off")), english) << "the line around it";
+    }
+}
+
+TEST_F(VoiceDeskTest, AnArabicDeskShowsTheQuestionsEndWithItsBulletAtTheRightEdge) {
+    // The desk mirrors its strip in Arabic: the line leads from the right, its bullet there; in
+    // English from the left. The bullet is the run of ink at the leading edge, a round mark no
+    // wider than the bullet's advance, apart from the words after it.
+    struct LeftToRightAfter {
+        ~LeftToRightAfter() {
+            setCurrentLocale(QStringLiteral("en"));
+            applyLocaleShaping();
+        }
+    } restore;
+    for (const char* code : {"en", "ar"}) {
+        SCOPED_TRACE(code);
+        const LocaleScope locale(code);
+        applyLocaleShaping();
+        auto window = makeWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        VoiceDesk* desk = VoiceDesk::of(*window);
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::NotSure, desk->asr()->utteranceId(), "open probe list"));
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "open pro bliss"));
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "no"));
+        speakAll();
+        QStatusBar* bar = window->statusBar();
+        auto* label = bar->findChild<QWidget*>(QStringLiteral("statusMessage"));
+        ASSERT_NE(label, nullptr);
+        QWidget* overlay = bar->findChild<QWidget*>(QStringLiteral("statusMessageOverlay"));
+        QWidget* painted = overlay && overlay->isVisible() ? overlay : label;
+        EXPECT_EQ(painted->layoutDirection(), qstrcmp(code, "ar") == 0 ? Qt::RightToLeft : Qt::LeftToRight);
+        const QImage strip = painted->grab().toImage();
+        const std::vector<InkRun> runs = inkRuns(strip);
+        ASSERT_GE(runs.size(), size_t(3)) << "a bullet and words";
+        const bool rtl = qstrcmp(code, "ar") == 0;
+        const InkRun& lead = rtl ? runs.back() : runs.front();
+        const InkRun& next = rtl ? runs[runs.size() - 2] : runs[1];
+        const int width = lead.right - lead.left + 1, height = lead.bottom - lead.top + 1;
+        const int advance = painted->fontMetrics().horizontalAdvance(QStringLiteral("●"));
+        EXPECT_LE(width, advance + 1) << "the leading mark is one glyph wide";
+        EXPECT_LE(std::abs(width - height), 2) << "round";
+        EXPECT_GE(double(lead.inked) / double(width * height), 0.6) << "filled";
+        const int gap = rtl ? lead.left - next.right : next.left - lead.right;
+        EXPECT_GE(gap, 2) << "apart from the words after it";
+        if (rtl)
+            EXPECT_GT(lead.left, strip.width() / 2) << "at the right edge";
+        else
+            EXPECT_LT(lead.right, strip.width() / 2) << "at the left edge";
+        window.reset();
+    }
 }
 
 // The table of spoken forms is no part of the first frame: the window is built and shown
