@@ -456,7 +456,9 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         const QImage img(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
                          QImage::Format_RGB32);
         // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
-        // to its worker pool; rows of at most 88 stay on this thread.
+        // to its worker pool; rows of at most 88 stay on this thread. Each band is clipped to
+        // itself, a rectangle within the paint's region: under a clip of one rectangle Qt copies
+        // the rows straight, where under the region it walks every row's spans.
         const bool banded = event->region().rectCount() > 1;
         ++m_framePacing->stats().blits;
         const double blitStarted = ChartFramePacing::clockMs();
@@ -466,6 +468,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
                 const QRect r(whole.left(), top, whole.width(), std::min(step, whole.bottom() + 1 - top));
                 const QRectF src(r.x() * m_surface->raster().scale, r.y() * m_surface->raster().scale,
                                  r.width() * m_surface->raster().scale, r.height() * m_surface->raster().scale);
+                if (banded)
+                    p.setClipRect(r);
                 p.drawImage(QRectF(r), img, src);
             }
         }
