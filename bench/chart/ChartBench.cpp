@@ -114,17 +114,17 @@ struct BenchChart {
         QWidget* w = chart->widget();
         const double last = chart->series().liveBar().formingBar().realClose;
         struct Step {
-            double move; // the print's price from the last close
+            double move;    // the print's price from the last close
             QPoint pointer; // where the pointer moves first; (-1, -1) stays
         };
-        const Step steps[] = {{0.25, {-1, -1}},  {0.25, {-1, -1}}, {-0.5, {-1, -1}},  {1.0, {-1, -1}},
-                              {1.0, {1500, 400}}, {0.0, {-1, -1}},  {-2.5, {-1, -1}},  {-2.5, {1530, 440}},
+        const Step steps[] = {{0.25, {-1, -1}},   {0.25, {-1, -1}},   {-0.5, {-1, -1}}, {1.0, {-1, -1}},
+                              {1.0, {1500, 400}}, {0.0, {-1, -1}},    {-2.5, {-1, -1}}, {-2.5, {1530, 440}},
                               {3.0, {-1, -1}},    {0.25, {900, 400}}, {0.25, {-1, -1}}, {-0.75, {-1, -1}}};
         int n = 0;
         for (const Step& s : steps) {
             if (s.pointer.x() >= 0) {
-                QMouseEvent move(QEvent::MouseMove, QPointF(s.pointer), w->mapToGlobal(QPointF(s.pointer)), Qt::NoButton,
-                                 Qt::NoButton, Qt::NoModifier);
+                QMouseEvent move(QEvent::MouseMove, QPointF(s.pointer), w->mapToGlobal(QPointF(s.pointer)),
+                                 Qt::NoButton, Qt::NoButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(w, &move);
             }
             chart->setLastTrades({TradeTick{QStringLiteral("ES"), last + s.move, 1, n % 2 == 0, 0}});

@@ -121,8 +121,7 @@ private:
     // declared for the frame, those kept and, of them, the ones still to be drawn and drawn.
     uint64_t m_partKey[kMaxParts + 1] = {};
     uint64_t m_declared[kMaxParts + 1] = {};
-    unsigned m_partKnown = 0, m_declaredMask = 0, m_kept = 0, m_pendingKept = 0, m_drawnKept = 0,
-             m_drawnParts = 0;
+    unsigned m_partKnown = 0, m_declaredMask = 0, m_kept = 0, m_pendingKept = 0, m_drawnKept = 0, m_drawnParts = 0;
     uint8_t m_owner = kOther;
     bool m_recording = false;
     bool m_partsBroken = false;

@@ -322,7 +322,8 @@ TEST(FrameDamageTest, AKeptPartUnderTheKeptOverlayLeavesTheOverlayInPlace) {
             paintRect(k, box, boxInk);
             for (const QRect& b : kBands) {
                 const SkRect r = SkRect::MakeXYWH(float(b.x()), float(b.y()), float(b.width()), float(b.height()));
-                k->drawImageRect(overlay.get(), r, r, SkSamplingOptions(), nullptr, SkCanvas::kStrict_SrcRectConstraint);
+                k->drawImageRect(overlay.get(), r, r, SkSamplingOptions(), nullptr,
+                                 SkCanvas::kStrict_SrcRectConstraint);
             }
             paintRect(k, s.price, priceInk);
             drawCross(k, s.cross);
