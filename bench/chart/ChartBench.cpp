@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -102,6 +103,36 @@ struct BenchChart {
         chart->series().setChartType(ChartType::Candles);
         chart->view().setPointerForTest(900, 400);
         chart->widget()->repaint();
+        saveTickShots(dir);
+    }
+
+    // The frames as the live path shows them: each print folded, the chart's own tick composing
+    // ahead and the window shown only where the surface changed, read back from the window as
+    // shown. Prices that move, prices that come back, a print that moves nothing, and the pointer
+    // moving over the axis between prints.
+    void saveTickShots(const QString& dir) {
+        QWidget* w = chart->widget();
+        const double last = chart->series().liveBar().formingBar().realClose;
+        struct Step {
+            double move;    // the print's price from the last close
+            QPoint pointer; // where the pointer moves first; (-1, -1) stays
+        };
+        const Step steps[] = {{0.25, {-1, -1}},   {0.25, {-1, -1}},   {-0.5, {-1, -1}}, {1.0, {-1, -1}},
+                              {1.0, {1500, 400}}, {0.0, {-1, -1}},    {-2.5, {-1, -1}}, {-2.5, {1530, 440}},
+                              {3.0, {-1, -1}},    {0.25, {900, 400}}, {0.25, {-1, -1}}, {-0.75, {-1, -1}}};
+        int n = 0;
+        for (const Step& s : steps) {
+            if (s.pointer.x() >= 0) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(s.pointer), w->mapToGlobal(QPointF(s.pointer)),
+                                 Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(w, &move);
+            }
+            chart->setLastTrades({TradeTick{QStringLiteral("ES"), last + s.move, 1, n % 2 == 0, 0}});
+            QMetaObject::invokeMethod(w, "onFrameTick", Qt::DirectConnection);
+            QCoreApplication::sendPostedEvents(w->window(), QEvent::UpdateRequest);
+            const QImage shown = w->screen()->grabWindow(w->winId()).toImage();
+            shown.save(dir + QStringLiteral("/tick-%1.png").arg(++n, 2, 10, QLatin1Char('0')));
+        }
     }
 };
 

@@ -121,16 +121,18 @@ void ChartCandlesPainter::drawCandle(SkCanvas* canvas, const CoordinateMapper& m
     }
 }
 
+bool ChartCandlesPainter::formingCandleInView(const ChartCandleInputs& in) {
+    if (!in.forming || !in.forming->seeded || in.series != ChartCandleInputs::Series::Candles || in.rowCount == 0)
+        return false;
+    const uint64_t last = in.rowCount - 1;
+    return last >= in.visibleFirst && last < in.visibleFirst + in.visibleCount;
+}
+
 void ChartCandlesPainter::paintFormingCandle(SkCanvas* canvas, const CoordinateMapper& m, const ChartCandleInputs& in) {
-    if (!in.forming)
+    if (!formingCandleInView(in))
         return;
     const ChartLiveBar::FormingBar& f = *in.forming;
-    const uint64_t count = in.rowCount;
-    if (!f.seeded || in.series != ChartCandleInputs::Series::Candles || count == 0)
-        return;
-    const uint64_t last = count - 1;
-    if (last < in.visibleFirst || last >= in.visibleFirst + in.visibleCount)
-        return;
+    const uint64_t last = in.rowCount - 1;
     const bool haUp = f.haClose >= f.haOpen;
     if (in.haValues)
         drawCandle(canvas, m, in, last, f.haOpen, f.haHigh, f.haLow, f.haClose, haUp, f.climax, in.barWidth);

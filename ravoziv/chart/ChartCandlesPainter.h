@@ -40,6 +40,8 @@ public:
     static void paintPrice(SkCanvas* canvas, const CoordinateMapper& mapper, const ChartCandleInputs& in);
     // The newest bar as the live prints have grown it (candle charts only, while it is in view).
     static void paintFormingCandle(SkCanvas* canvas, const CoordinateMapper& mapper, const ChartCandleInputs& in);
+    // Whether there is a forming candle to paint: a seeded bar of a candle chart, in view.
+    static bool formingCandleInView(const ChartCandleInputs& in);
     // One candle: the row index of its first bar, its prices and direction, the climax class of
     // its last bar (0 none, else class + 1) and its width in pixels.
     static void drawCandle(SkCanvas* canvas, const CoordinateMapper& mapper, const ChartCandleInputs& in,

@@ -191,10 +191,11 @@ uint64_t ChartScene::computeChromeKey() const {
     if (m_chart.series().liveBar().formingBar().seeded)
         mix(uint64_t(m_chart.series().liveBar().formingBar().climax));
     mix(m_chart.isAreaFillEnabled() ? 1 : 0);
-    mix(m_chart.overlays().profileLayer().visibleEnabled() ? 86 : 0);
-    mix(m_chart.overlays().profileLayer().sessionsEnabled() ? 87 : 0);
-    mix(m_chart.overlays().profileLayer().nakedPocEnabled() ? 78 : 0);
-    mix(m_chart.overlays().profileLayer().developingVaEnabled() ? 68 : 0);
+    const VolumeProfileLayer& profiles = m_chart.overlays().profileSwitches();
+    mix(profiles.visibleEnabled() ? 86 : 0);
+    mix(profiles.sessionsEnabled() ? 87 : 0);
+    mix(profiles.nakedPocEnabled() ? 78 : 0);
+    mix(profiles.developingVaEnabled() ? 68 : 0);
     mix(m_chart.overlays().heatLayer().enabled() ? 78 : 0);
     mix(uint64_t(int(m_chart.series().chartType())));
     mix(m_chart.themeSignature());
@@ -253,8 +254,10 @@ uint64_t ChartScene::prepareFrame() {
         key.addRound(m_chart.series().liveBar().lastTradePrice(), 100)
             .flag(m_chart.series().liveBar().foldGate(), 0x61);
     key.flag(m_chart.series().realFamily(), 0x62);
-    key.flag(m_chart.overlays().profileLayer().visibleEnabled(), 0x63).flag(m_chart.overlays().profileLayer().sessionsEnabled(), 0x64);
-    key.flag(m_chart.overlays().profileLayer().nakedPocEnabled(), 0x65).flag(m_chart.overlays().profileLayer().developingVaEnabled(), 0x66);
+    // The switches alone: the layer's inputs are handed to it where it paints.
+    const VolumeProfileLayer& profiles = m_chart.overlays().profileSwitches();
+    key.flag(profiles.visibleEnabled(), 0x63).flag(profiles.sessionsEnabled(), 0x64);
+    key.flag(profiles.nakedPocEnabled(), 0x65).flag(profiles.developingVaEnabled(), 0x66);
     key.flag(m_chart.overlays().bubblesLayer().enabled(), 0x67).flag(m_chart.isAreaFillEnabled(), 0x68);
     key.add(m_chart.overlays().gexData().layerGeneration())
         .add(uint64_t(int(m_chart.series().chartType())) * 0x1F1)
@@ -456,7 +459,9 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
         const QImage img(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
                          QImage::Format_RGB32);
         // Under a clip of several rectangles Qt copies span by span and hands more than 95 rows
-        // to its worker pool; rows of at most 88 stay on this thread.
+        // to its worker pool; rows of at most 88 stay on this thread. Each band is clipped to
+        // itself, a rectangle within the paint's region: under a clip of one rectangle Qt copies
+        // the rows straight, where under the region it walks every row's spans.
         const bool banded = event->region().rectCount() > 1;
         ++m_framePacing->stats().blits;
         const double blitStarted = ChartFramePacing::clockMs();
@@ -466,6 +471,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
                 const QRect r(whole.left(), top, whole.width(), std::min(step, whole.bottom() + 1 - top));
                 const QRectF src(r.x() * m_surface->raster().scale, r.y() * m_surface->raster().scale,
                                  r.width() * m_surface->raster().scale, r.height() * m_surface->raster().scale);
+                if (banded)
+                    p.setClipRect(r);
                 p.drawImage(QRectF(r), img, src);
             }
         }

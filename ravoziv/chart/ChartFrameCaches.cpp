@@ -451,8 +451,8 @@ void ChartFrameCaches::declareTailParts(float scale) {
     std::array<uint64_t, ChartLayerList::kKeptParts + readoutParts> keys{};
     std::copy(listed.begin(), listed.end(), keys.begin());
     std::copy(readouts.begin(), readouts.end(), keys.begin() + listed.size());
-    // The layers' parts lie far before the readouts in the frame, with passes drawn between.
-    m_tailDamage.declareParts(keys, ((2u << ChartLayerList::kKeptParts) - 1) & ~1u);
+    // The layers' parts in list order, then the readouts' in the order they draw.
+    m_tailDamage.declareParts(keys);
 }
 
 void ChartFrameCaches::keepBase(SkSurface& raster) {

@@ -427,8 +427,11 @@ void ChartSeries::refreshLiveFoldGate() {
 
 void ChartSeries::foldLastTrade(double price, double size, bool isBuy) {
     const ChartLiveBar::Fold fold = m_live.fold(price, size, isBuy, m_tickSize);
-    // Studies read the volume too, so a print at the same price still moves them.
-    if (fold.priceMoved || (fold.volumeAdded && m_chart.studies().any()))
+    // Studies read the volume too, and so does the crosshair's card over the newest bar (its
+    // volume and delta): a print at the same price still moves them.
+    const int64_t hovered = m_chart.framePacing().hoveredBar();
+    const bool cardOnNewest = hovered >= 0 && uint64_t(hovered) + 1 == rowCount();
+    if (fold.priceMoved || (fold.volumeAdded && (m_chart.studies().any() || cardOnNewest)))
         m_chart.markDirty();
 }
 

@@ -72,7 +72,13 @@ void ChartSurface::composeOnSurface() {
     m_composedPointer = m_chart.view().pointer();
     caches.notePrepared(true);
     const uint64_t b = m_chart.scene().computeBaseKey();
+    // The canvas, and the painter under it, stay from frame to frame: beginning a painter on
+    // the surface cost a live frame more than drawing what changed.
     SkCanvas* c = m_rasterSurface->getCanvas();
+    if (!c->resetForFrame()) {
+        m_rasterSurface->endPainting();
+        c = m_rasterSurface->getCanvas();
+    }
     switch (caches.planCompose(b, h)) {
     case ChartFrameCaches::Compose::Nothing:
         break;
@@ -108,7 +114,6 @@ void ChartSurface::composeOnSurface() {
         break;
     }
     }
-    m_rasterSurface->endPainting();
     caches.notePrepared(false);
 }
 

@@ -21,7 +21,9 @@ uint64_t FormingCandleLayer::contentKey(const ChartLayerView&) const {
 }
 
 void FormingCandleLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
-    if (view.visibleCount == 0 || !(view.plotWidth > 1) || !view.mapper)
+    // Scrolled back from the newest bar there is nothing to clip: a print's frame skips the pass.
+    if (view.visibleCount == 0 || !(view.plotWidth > 1) || !view.mapper ||
+        !ChartCandlesPainter::formingCandleInView(m_in))
         return;
     canvas->save();
     canvas->clipRect(SkRect::MakeXYWH(view.plotLeft, view.plotTop, view.plotWidth, view.plotHeight));

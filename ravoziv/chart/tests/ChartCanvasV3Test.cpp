@@ -738,6 +738,70 @@ TEST_F(ChartCanvasV3Test, APrintLeavesTheSessionBoxAndTheAxisSpineInPlace) {
     EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
 }
 
+// The pointer rests by the price axis, its pill on the axis, while prints walk the last price's
+// pill up and down past it: where the two pills and the axis spine share tiles, the price pill
+// and its line are drawn afresh between the kept spine and the kept crosshair. Every frame the
+// window shows what a twin chart fed the same prints draws afresh, with no row of either pill
+// left behind, and each frame stays a tail. A print at the same price moves no pill, yet the
+// crosshair's card over the newest bar shows the volume and delta it added.
+TEST_F(ChartCanvasV3Test, ThePricePillWalkingPastTheCrosshairsPillLeavesNeitherBehind) {
+    auto chart = loadedChart(160);
+    auto twin = loadedChart(160);
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        c->repaint();
+    }
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const ChartView::Layout& lay = chart->view().layout();
+    const int spine = int(std::lround(lay.plotLeft + lay.plotWidth));
+    const int y0 = int(lay.plotTop + lay.plotHeight / 2);
+    const CoordinateMapper m = chart->view().priceMapper();
+    const auto priceAt = [&](int y) { return std::round(m.yToPrice(float(y)) * 4) / 4; };
+    const QPoint byTheAxis(spine - 3, y0);
+    struct Row {
+        const char* what;
+        int priceY;   // where the print's price lies
+        bool pointer; // the pointer comes by the axis first
+        bool checked; // the first frames may compose the whole frame
+    };
+    const Row rows[] = {
+        {"the first print, well below the pointer's row", y0 + 40, false, false},
+        {"the pointer comes by the axis", y0 + 40, true, false},
+        {"the price comes up near the crosshair's pill", y0 + 13, false, true},
+        {"onto it from below", y0 + 5, false, true},
+        {"onto it from above", y0 - 6, false, true},
+        {"a print at the same price", y0 - 6, false, true},
+        {"just above it", y0 - 15, false, true},
+        {"back down through it", y0 + 9, false, true},
+        {"away again", y0 + 44, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.pointer) {
+            QTest::mouseMove(chart.get(), byTheAxis);
+            twin->view().setPointerForTest(byTheAxis.x(), byTheAxis.y());
+        }
+        const TradeTickList print{TradeTick{QStringLiteral("ES"), priceAt(r.priceY), 1, true, 0}};
+        chart->setLastTrades(print);
+        twin->setLastTrades(print);
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        const QRegion asked = chart->surface().unpresented();
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        const QImage shown = window();
+        if (r.checked) {
+            int area = 0;
+            for (const QRect& q : asked)
+                area += q.width() * q.height();
+            EXPECT_LT(area, chart->width() * chart->height() / 4) << "a live frame is a tail";
+        }
+        const QImage fresh = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(shown, fresh, fresh.rect()), 0);
+    }
+}
+
 // The paint after the tick's composition shows that frame. Prints that came in between are the
 // next tick's (composing them here drew a second frame within the interval and showed only
 // the part of it where the first changed); anything else that changed the frame is drawn now.

@@ -76,9 +76,8 @@ void FrameDamage::forget() {
     m_kept = 0;
 }
 
-void FrameDamage::declareParts(std::span<const uint64_t> keys, unsigned apart) {
+void FrameDamage::declareParts(std::span<const uint64_t> keys) {
     m_declaredMask = 0;
-    m_apart = apart;
     for (size_t i = 0; i < keys.size() && i < size_t(kMaxParts); ++i) {
         m_declared[i + 1] = keys[i];
         m_declaredMask |= 1u << (i + 1);
@@ -173,14 +172,26 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
         uint8_t* fresh = m_fresh.data();
         for (size_t t = 0, n = m_tiles.size(); t < n; ++t)
             fresh[t] = (drawn[t] & back) != 0;
-        // Where a part kept apart shares a tile with a later kept part, the tile comes back now
-        // and both are drawn again there: nothing drawn between them can then land on it.
-        for (int p = 1; p <= kMaxParts; ++p) {
-            const unsigned bit = 1u << p, later = m_kept & ~((2u << p) - 1);
-            if ((m_kept & m_apart & bit) && later)
-                for (const uint32_t t : m_partTiles[p])
-                    if (m_tiles[t] & later)
-                        m_fresh[t] = 1;
+        // Where kept parts share a tile with a declared part drawn afresh between them, the
+        // tile comes back now and they are drawn again there: the part between can then land on
+        // it wherever it goes.
+        unsigned redrawn = 0;
+        for (int p = 1; p <= kMaxParts; ++p)
+            if (const unsigned bit = 1u << p; (m_declaredMask & bit) && m_declared[p] != 0 && !(m_kept & bit))
+                redrawn |= bit;
+        for (int p = 1; p <= kMaxParts && redrawn; ++p) {
+            const unsigned after = ~((2u << p) - 1), later = m_kept & after;
+            if (!(m_kept & (1u << p)) || !later || !(redrawn & after))
+                continue;
+            for (const uint32_t t : m_partTiles[p]) {
+                const unsigned shared = m_tiles[t] & later;
+                if (!shared)
+                    continue;
+                // Any part drawn afresh between this one and the last kept part on the tile.
+                const unsigned below = (1u << (31 - __builtin_clz(shared))) - 1;
+                if (redrawn & after & below)
+                    m_fresh[t] = 1;
+            }
         }
         for (int ty = 0; ty < m_rows; ++ty) {
             const uint8_t* row = m_fresh.data() + size_t(ty) * size_t(m_cols);
@@ -452,9 +463,12 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
         m_lay.assign(m_tiles.size(), 0);
     // Laid where the target holds the snapshot or a part drew over it this frame; elsewhere it
     // is still there. A part that drew where it was lies over it: the frame is broken.
+    // A kept part on a tile that did not come back drew nothing there: its pixels are last
+    // frame's, under the overlay as before.
+    const uint8_t keptHere = uint8_t(m_kept);
     for (const uint32_t t : m_overlayTileList) {
         const bool fresh = !held || m_fresh[t];
-        const bool drawn = recorded && m_newTiles[t] != 0;
+        const bool drawn = recorded && (m_newTiles[t] & (fresh ? 0xFF : ~keptHere)) != 0;
         m_lay[t] = fresh || drawn;
         if (!fresh && drawn)
             m_overlayBroken = true;

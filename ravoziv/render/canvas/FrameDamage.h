@@ -41,16 +41,19 @@ public:
     void forget();
 
     // Parts that draw the same pixels while their key holds, numbered from 1 in the order they
-    // are drawn. Their keys for the coming frame are declared before `restore`: a part whose key
-    // is the one it was drawn with last is kept, its pixels left where they are; the others are
-    // put back and drawn afresh. Where anything else draws on a kept part that comes later, the
-    // snapshot is put back there first and the kept part drawn again within those tiles.
-    // A part in `apart` (bit 1 << part) lies far before the later parts, with others drawn
-    // between: where a later kept part shares a tile with it, the snapshot comes back on that
-    // tile before the frame and both are drawn again there (whatever is drawn between them
-    // could not put it back under the later part once the earlier one was drawn).
+    // are drawn. Their keys for the coming frame are declared before `restore` (0 for a part not
+    // drawn): a part whose key is the one it was drawn with last is kept, its pixels left where
+    // they are; the others are put back and drawn afresh. Where anything else draws on a kept
+    // part that comes later, the snapshot is put back there first and the kept part drawn again
+    // within those tiles.
+    // Where two kept parts share a tile with a declared part drawn afresh between them, the
+    // snapshot comes back on that tile before the frame and both are drawn again there: the
+    // part between may land on it once the earlier one was left in place, and the snapshot could
+    // not come back under the later one then. Kept parts with nothing declared redrawn between
+    // them stay in place; a draw between them that lands on such a tile anew breaks the frame,
+    // and the tile comes back from the next frame on, as every tile drawn on does.
     static constexpr int kMaxParts = 7;
-    void declareParts(std::span<const uint64_t> keys, unsigned apart = 0);
+    void declareParts(std::span<const uint64_t> keys);
     // Draws part `part` with `draw`: whole unless it is kept, and a kept part only within the
     // tiles the snapshot came back on under it. `key` is the part's key as drawn; a kept part
     // drawn with another key than declared (or not drawn at all) breaks the frame. Outside a
@@ -118,8 +121,7 @@ private:
     // declared for the frame, those kept and, of them, the ones still to be drawn and drawn.
     uint64_t m_partKey[kMaxParts + 1] = {};
     uint64_t m_declared[kMaxParts + 1] = {};
-    unsigned m_partKnown = 0, m_declaredMask = 0, m_apart = 0, m_kept = 0, m_pendingKept = 0, m_drawnKept = 0,
-             m_drawnParts = 0;
+    unsigned m_partKnown = 0, m_declaredMask = 0, m_kept = 0, m_pendingKept = 0, m_drawnKept = 0, m_drawnParts = 0;
     uint8_t m_owner = kOther;
     bool m_recording = false;
     bool m_partsBroken = false;

@@ -173,6 +173,32 @@ void SkCanvas::restoreToCount(int count) {
         restore();
 }
 
+bool SkCanvas::resetForFrame() {
+    if (!m_p || !m_saves.empty() || !m_layers.empty() || m_p != m_base || m_p->hasClipping())
+        return false;
+    // Each change of the painter's state is handed to its engine: only what differs is set.
+    if (!m_p->worldTransform().isIdentity())
+        m_p->resetTransform();
+    if (m_p->opacity() != 1.0)
+        m_p->setOpacity(1.0);
+    if (m_p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        m_p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QPainter::RenderHints hints = QPainter::TextAntialiasing;
+    const QPainter::RenderHints kept =
+        QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
+    if ((m_p->renderHints() & kept) != hints) {
+        m_p->setRenderHints(kept, false);
+        m_p->setRenderHints(hints, true);
+    }
+    m_applied.valid = false;
+    m_textMode = false;
+    m_textAliased = false;
+    m_directFor = nullptr;
+    m_damage = nullptr;
+    m_damageHook = nullptr;
+    return true;
+}
+
 void SkCanvas::pushLayer(const QRectF& deviceBounds, const QPainterPath* deviceMask, qreal opacity, SkBlendMode mode) {
     auto layer = std::make_unique<Layer>();
     const QRect bounds = deviceBounds.toAlignedRect() & deviceRect().toAlignedRect();

@@ -105,6 +105,10 @@ public:
     void restore();
     int getSaveCount() const { return int(m_saves.size()) + 1; }
     void restoreToCount(int count);
+    // Readies a canvas kept from the frame before for the next one, as a canvas made anew starts
+    // it: no matrix, no damage sink, the painter's hints, opacity and composition as made. False
+    // when the last frame left a save level, a layer or a clip open: such a canvas is made anew.
+    bool resetForFrame();
 
     void translate(SkScalar dx, SkScalar dy);
     void scale(SkScalar sx, SkScalar sy);

@@ -557,6 +557,66 @@ TEST(Canvas, PaintStateNeverLeaksBetweenDraws) {
     EXPECT_EQ(img.pixel(35, 5), QColor(Qt::red).rgb()) << "the text pen leaked into a fill";
 }
 
+// A canvas kept from one frame to the next paints the next one as a canvas made anew paints it,
+// whatever state the frame before left behind; a frame that left a save level, a layer or a
+// clip open is no kept canvas's, and says so.
+TEST(Canvas, AKeptCanvasStartsEachFrameAsANewOneDoes) {
+    const auto frame = [](SkCanvas* c) {
+        c->clear(SK_ColorWHITE);
+        SkPaint round(SkColorSetARGB(0xC0, 0x20, 0x60, 0xE0));
+        round.setAntiAlias(true);
+        c->drawCircle(12.3f, 11.7f, 7.4f, round);
+        c->drawRect(SkRect::MakeXYWH(20.5f, 2.25f, 14, 9), SkPaint(SkColorSetARGB(0x80, 0xE0, 0x20, 0x20)));
+        quorvane::drawCachedText(c, "5012.25", 2, 34, SkFont(quorvane::monoTypeface(), 9), SkPaint(SK_ColorBLACK));
+        c->save();
+        c->clipRect(SkRect::MakeXYWH(30, 20, 6, 6));
+        c->drawPaint(SkPaint(SK_ColorGREEN));
+        c->restore();
+    };
+    const QImage fresh = render(48, 40, frame);
+    struct Before {
+        const char* what;
+        std::function<void(SkCanvas*)> leave;
+        bool kept;
+    };
+    std::vector<QRect> sink;
+    const Before befores[] = {
+        {"a frame that ended balanced", [](SkCanvas* c) { c->drawRect(SkRect::MakeWH(4, 4), SkPaint(SK_ColorRED)); },
+         true},
+        {"a frame that left a matrix",
+         [](SkCanvas* c) {
+             c->translate(5, 3);
+             c->scale(2, 2);
+         },
+         true},
+        {"a frame that drew smoothed and added",
+         [](SkCanvas* c) {
+             SkPaint plus(SK_ColorBLUE);
+             plus.setAntiAlias(true);
+             plus.setBlendMode(SkBlendMode::kPlus);
+             c->drawOval(SkRect::MakeXYWH(1.5f, 1.5f, 20, 9), plus);
+         },
+         true},
+        {"a frame that recorded its damage", [&sink](SkCanvas* c) { c->setDamageSink(&sink); }, true},
+        {"a frame that left a save level open", [](SkCanvas* c) { c->save(); }, false},
+        {"a frame that left a clip", [](SkCanvas* c) { c->clipRect(SkRect::MakeWH(8, 8)); }, false},
+    };
+    for (const Before& b : befores) {
+        SCOPED_TRACE(b.what);
+        sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(48, 40));
+        SkCanvas* c = surface->getCanvas();
+        frame(c);
+        b.leave(c);
+        ASSERT_EQ(c->resetForFrame(), b.kept);
+        if (!b.kept)
+            continue;
+        sink.clear();
+        frame(c);
+        EXPECT_TRUE(sink.empty()) << "the damage sink of the frame before";
+        EXPECT_EQ(surface->makeImageSnapshot()->qimage(), fresh);
+    }
+}
+
 TEST(Canvas, SaveLevelsTransformsLayersAndPictures) {
     const QImage img = render(40, 40, [](SkCanvas* c) {
         c->clear(SK_ColorWHITE);

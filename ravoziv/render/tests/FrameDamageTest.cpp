@@ -270,70 +270,152 @@ TEST(FrameDamageTest, AKeptPartStaysInPlaceAndTheFrameStillEqualsOneDrawnAfresh)
     }
 }
 
-// Two parts far apart in the frame, a box drawn early and the crosshair drawn last, with a price
-// line drawn between them: where the line comes onto a tile both kept parts hold, the snapshot
-// would have to come back under the crosshair after the box was left there. Declared apart, the
-// tiles the box shares with the crosshair come back before the frame and both are drawn again
-// there, so the frame is never broken and equals one drawn afresh; declared as any part, the
-// frames whose line comes onto those tiles break.
-TEST(FrameDamageTest, TheTilesAPartKeptApartSharesWithALaterKeptPartComeBackFirst) {
+// A kept part drawn under the kept overlay, within its bands, draws nothing on the tiles that
+// did not come back: its pixels and the overlay's over them are last frame's, so a frame whose
+// price line moves elsewhere lays the overlay nowhere new and is never broken for that part.
+TEST(FrameDamageTest, AKeptPartUnderTheKeptOverlayLeavesTheOverlayInPlace) {
+    const QImage snapshot = snapshotPixels();
+    const sk_sp<SkImage> overlay = SkImage::adopt(overlayPixels());
+    const QRect box(30, 1, 20, 10); // under the top band's stripe
+    const SkColor boxInk = SkColorSetARGB(0xC0, 0x30, 0x30, 0x30), priceInk = SkColorSetARGB(0xB0, 0x20, 0xC0, 0x60);
+    struct Step {
+        const char* what;
+        QRect price;
+        QPoint cross;
+    };
+    const Step steps[] = {
+        {"first frame", QRect(0, 44, 60, 2), QPoint(20, 50)},
+        {"the price moves", QRect(0, 52, 60, 2), QPoint(20, 50)},
+        {"the price moves back", QRect(0, 44, 60, 2), QPoint(20, 50)},
+        {"the pointer moves", QRect(0, 44, 60, 2), QPoint(40, 30)},
+        {"nothing moves", QRect(0, 44, 60, 2), QPoint(40, 30)},
+    };
+    QImage target = snapshot.copy();
+    sk_sp<SkSurface> surface =
+        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), target.bits(), size_t(target.bytesPerLine()));
+    FrameDamage damage;
+    damage.composed(5, target.size());
+    bool first = true;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const uint64_t keys[2] = {9, crossKey(s.cross)};
+        if (!first) {
+            damage.declareParts(keys);
+            damage.restore(target, snapshot, 5);
+            EXPECT_TRUE(damage.keptParts() & 2u) << "the box is kept";
+        }
+        first = false;
+        SkCanvas* c = surface->getCanvas();
+        damage.record(c);
+        damage.drawPart(c, 1, keys[0], [&](SkCanvas* k) { paintRect(k, box, boxInk); });
+        damage.layOverlay(c, *overlay, kBands, 1);
+        paintRect(c, s.price, priceInk);
+        damage.drawPart(c, 2, keys[1], [&](SkCanvas* k) { drawCross(k, s.cross); });
+        damage.finish(c);
+        surface->endPainting();
+        EXPECT_FALSE(damage.broken());
+        QImage fresh = snapshot.copy();
+        {
+            sk_sp<SkSurface> f =
+                SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), fresh.bits(), size_t(fresh.bytesPerLine()));
+            SkCanvas* k = f->getCanvas();
+            paintRect(k, box, boxInk);
+            for (const QRect& b : kBands) {
+                const SkRect r = SkRect::MakeXYWH(float(b.x()), float(b.y()), float(b.width()), float(b.height()));
+                k->drawImageRect(overlay.get(), r, r, SkSamplingOptions(), nullptr,
+                                 SkCanvas::kStrict_SrcRectConstraint);
+            }
+            paintRect(k, s.price, priceInk);
+            drawCross(k, s.cross);
+            f->endPainting();
+        }
+        EXPECT_EQ(differing(target, fresh, target.rect()), 0);
+    }
+}
+
+// A box drawn early and the crosshair drawn last, both kept while their keys hold, with the price
+// line, a part of its own, drawn between them, and now and then a mark no part declares drawn
+// between them too. Where the price line moves onto a tile both kept parts hold, the snapshot
+// would have to come back under the crosshair after the box was left there: while the price is
+// drawn afresh those shared tiles come back before the frame, so it never breaks. While nothing
+// between them moves the shared tiles stay as they are. A mark that lands on a shared tile anew
+// breaks the frame, which the owner then composes whole; drawn there again, its tiles come back
+// as every drawn tile does. Every frame that is not broken equals one drawn afresh.
+TEST(FrameDamageTest, KeptPartsStayInPlaceWhereNothingBetweenThemMovesAndComeBackWhereSomethingMay) {
     const QImage snapshot = snapshotPixels();
     const QRect box(50, 16, 30, 20);
     struct Step {
         const char* what;
         QRect price;
         QPoint cross;
-        bool brokenTogether; // the same frame with the box declared as any part
+        QRect mark; // drawn between the box and the price line; empty: none
+        bool broken;
+        bool nothingBack; // no pixel of the snapshot comes back
     };
     const Step steps[] = {
-        {"first frame", QRect(0, 44, 96, 2), QPoint(20, 50), false},
-        {"the price moves below the box", QRect(0, 48, 96, 2), QPoint(20, 50), false},
-        {"the pointer moves onto the box", QRect(0, 48, 96, 2), QPoint(60, 26), false},
-        {"the price moves through the box under the crosshair", QRect(0, 24, 96, 2), QPoint(60, 26), true},
-        {"and again", QRect(0, 30, 96, 2), QPoint(60, 26), true},
-        {"the pointer leaves the box", QRect(0, 30, 96, 2), QPoint(10, 56), false},
-        {"the price moves off the box", QRect(0, 40, 96, 2), QPoint(10, 56), false},
+        {"first frame", QRect(0, 44, 96, 2), QPoint(20, 50), {}, false, false},
+        {"the price moves below the box", QRect(0, 48, 96, 2), QPoint(20, 50), {}, false, false},
+        {"the pointer moves onto the box", QRect(0, 48, 96, 2), QPoint(60, 26), {}, false, false},
+        {"the price moves through the box under the crosshair", QRect(0, 24, 96, 2), QPoint(60, 26), {}, false, false},
+        {"and again", QRect(0, 30, 96, 2), QPoint(60, 26), {}, false, false},
+        {"nothing moves", QRect(0, 30, 96, 2), QPoint(60, 26), {}, false, true},
+        {"a mark lands where the box and the crosshair meet", QRect(0, 30, 96, 2), QPoint(60, 26), QRect(57, 19, 6, 4),
+         true, true},
+        {"the mark is drawn there again", QRect(0, 30, 96, 2), QPoint(60, 26), QRect(57, 19, 6, 4), false, false},
+        {"the mark goes", QRect(0, 30, 96, 2), QPoint(60, 26), {}, false, false},
+        {"the pointer leaves the box", QRect(0, 30, 96, 2), QPoint(10, 56), {}, false, false},
+        {"the price moves off the box", QRect(0, 40, 96, 2), QPoint(10, 56), {}, false, false},
     };
     const uint64_t boxKey = 7;
-    for (const bool apart : {true, false}) {
-        SCOPED_TRACE(apart ? "the box declared apart" : "the box declared as any part");
-        QImage target = snapshot.copy();
-        sk_sp<SkSurface> surface =
-            SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), target.bits(), size_t(target.bytesPerLine()));
-        FrameDamage damage;
-        damage.composed(5, target.size());
-        bool first = true;
-        for (const Step& s : steps) {
-            SCOPED_TRACE(s.what);
-            const uint64_t keys[2] = {boxKey, crossKey(s.cross)};
-            if (!first) {
-                damage.declareParts(keys, apart ? 1u << 1 : 0u);
-                damage.restore(target, snapshot, 5);
-                EXPECT_TRUE(damage.keptParts() & 2u) << "the box is kept";
-            }
-            first = false;
-            SkCanvas* c = surface->getCanvas();
-            damage.record(c);
-            damage.drawPart(c, 1, keys[0],
-                            [&](SkCanvas* k) { paintRect(k, box, SkColorSetARGB(0xC0, 0x30, 0x30, 0x30)); });
-            paintRect(c, s.price, SkColorSetARGB(0xB0, 0x20, 0xC0, 0x60));
-            damage.drawPart(c, 2, keys[1], [&](SkCanvas* k) { drawCross(k, s.cross); });
-            damage.finish(c);
-            surface->endPainting();
-            EXPECT_EQ(damage.broken(), !apart && s.brokenTogether);
-            if (damage.broken())
-                break;
-            QImage fresh = snapshot.copy();
-            {
-                sk_sp<SkSurface> f = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), fresh.bits(),
-                                                            size_t(fresh.bytesPerLine()));
-                SkCanvas* k = f->getCanvas();
-                paintRect(k, box, SkColorSetARGB(0xC0, 0x30, 0x30, 0x30));
-                paintRect(k, s.price, SkColorSetARGB(0xB0, 0x20, 0xC0, 0x60));
-                drawCross(k, s.cross);
-                f->endPainting();
-            }
-            EXPECT_EQ(differing(target, fresh, target.rect()), 0);
+    const SkColor boxInk = SkColorSetARGB(0xC0, 0x30, 0x30, 0x30), priceInk = SkColorSetARGB(0xB0, 0x20, 0xC0, 0x60),
+                  markInk = SkColorSetARGB(0xD0, 0xF0, 0xA0, 0x10);
+    const auto priceKey = [](const QRect& r) { return uint64_t(r.y()) * 100 + uint64_t(r.height()) + 1; };
+    QImage target = snapshot.copy();
+    sk_sp<SkSurface> surface =
+        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), target.bits(), size_t(target.bytesPerLine()));
+    FrameDamage damage;
+    const auto draw = [&](const Step& s, const uint64_t* keys) {
+        SkCanvas* c = surface->getCanvas();
+        damage.record(c);
+        damage.drawPart(c, 1, keys[0], [&](SkCanvas* k) { paintRect(k, box, boxInk); });
+        paintRect(c, s.mark, markInk);
+        damage.drawPart(c, 2, keys[1], [&](SkCanvas* k) { paintRect(k, s.price, priceInk); });
+        damage.drawPart(c, 3, keys[2], [&](SkCanvas* k) { drawCross(k, s.cross); });
+        damage.finish(c);
+        surface->endPainting();
+    };
+    bool first = true;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const uint64_t keys[3] = {boxKey, priceKey(s.price), crossKey(s.cross)};
+        if (first) {
+            damage.composed(5, target.size());
+        } else {
+            damage.declareParts(keys);
+            damage.restore(target, snapshot, 5);
+            EXPECT_TRUE(damage.keptParts() & 2u) << "the box is kept";
+            EXPECT_EQ(damage.lastRestoredPixels() == 0, s.nothingBack);
         }
+        first = false;
+        draw(s, keys);
+        EXPECT_EQ(damage.broken(), s.broken);
+        if (damage.broken()) {
+            // The owner composes the frame whole over the snapshot.
+            std::memcpy(target.bits(), snapshot.constBits(), size_t(snapshot.sizeInBytes()));
+            damage.composed(5, target.size());
+            draw(s, keys);
+        }
+        QImage fresh = snapshot.copy();
+        {
+            sk_sp<SkSurface> f =
+                SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), fresh.bits(), size_t(fresh.bytesPerLine()));
+            SkCanvas* k = f->getCanvas();
+            paintRect(k, box, boxInk);
+            paintRect(k, s.mark, markInk);
+            paintRect(k, s.price, priceInk);
+            drawCross(k, s.cross);
+            f->endPainting();
+        }
+        EXPECT_EQ(differing(target, fresh, target.rect()), 0);
     }
 }
