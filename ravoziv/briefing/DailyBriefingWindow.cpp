@@ -303,12 +303,14 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         const dense::StatusText fresh = dense::freshnessStatus(m_lastFetchMs, true, error, now);
         // Composed here, so the header cannot find its parts: the freshness word is looked up first.
         status = QStringLiteral("%1  %2").arg(
-            dense::statusTranslation(fresh.text), uiDate(QDateTime::fromMSecsSinceEpoch(now).date(), QStringLiteral("ddd MMM d")));
+            dense::statusTranslation(fresh.text),
+            uiDate(QDateTime::fromMSecsSinceEpoch(now).date(), QStringLiteral("ddd MMM d")));
         statusColour = fresh.colour;
     }
     const int h0 = dense::panelHeader(p, W, QStringLiteral("DAILY BRIEFING"), status, statusColour);
     if (empty) {
-        dense::honestEmpty(p, side.box(briefing::edges(16, h0, W - 17, H - 1)), QStringLiteral("Awaiting morning feeds..."));
+        dense::honestEmpty(p, side.box(briefing::edges(16, h0, W - 17, H - 1)),
+                           QStringLiteral("Awaiting morning feeds..."));
         return;
     }
 
@@ -365,8 +367,9 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
     column(10, c + 9, "TOP GAPPERS", "No movers", int(m_gappers.size()), [&](int i, int rt) {
         const GapperRow& g = m_gappers.at(i);
         cellText(p, side, briefing::edges(14, rt, 69, rt + 15), g.symbol, kAccent, Qt::AlignLeft, bold);
-        cellText(p, side, briefing::edges(70, rt, 127, rt + 15), numtext::leftToRight(numtext::asprintf("%+.2f%%", g.gapPct)),
-                 g.gapPct >= 0 ? kLong : kShort, Qt::AlignRight, normal);
+        cellText(p, side, briefing::edges(70, rt, 127, rt + 15),
+                 numtext::leftToRight(numtext::asprintf("%+.2f%%", g.gapPct)), g.gapPct >= 0 ? kLong : kShort,
+                 Qt::AlignRight, normal);
         cellText(p, side, briefing::edges(132, rt, c + 5, rt + 15), tr_(g.tag), kChart4, Qt::AlignRight, normal);
     });
     column(c + 18, 2 * c + 17, "TODAY'S EARNINGS", "None today", int(m_earnings.size()), [&](int i, int rt) {
@@ -380,17 +383,20 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
     });
     column(2 * c + 26, 3 * c + 25, "ECON EVENTS", "None scheduled", int(m_events.size()), [&](int i, int rt) {
         const EconRow& e = m_events.at(i);
-        cellText(p, side, briefing::edges(2 * c + 30, rt, 2 * c + 79, rt + 15), e.time, kTextMuted, Qt::AlignLeft, normal);
-        cellText(p, side, briefing::edges(2 * c + 80, rt, 3 * c - 19, rt + 15), trShown(e.event), kTextPrimary, Qt::AlignLeft,
+        cellText(p, side, briefing::edges(2 * c + 30, rt, 2 * c + 79, rt + 15), e.time, kTextMuted, Qt::AlignLeft,
                  normal);
+        cellText(p, side, briefing::edges(2 * c + 80, rt, 3 * c - 19, rt + 15), trShown(e.event), kTextPrimary,
+                 Qt::AlignLeft, normal);
         const QColor impactColour = e.impact == QLatin1String("Med")    ? kAccent
                                     : e.impact == QLatin1String("High") ? kShort
                                                                         : kTextMuted;
         // "High" and "Med" rate the release, not a price or a median.
-        const QString impact = e.impact == QLatin1String("High")  ? trSense(e.impact, QStringLiteral("High importance"))
-                               : e.impact == QLatin1String("Med") ? trSense(e.impact, QStringLiteral("Medium importance"))
-                                                                  : tr_(e.impact);
-        cellText(p, side, briefing::edges(3 * c - 18, rt, 3 * c + 21, rt + 15), impact, impactColour, Qt::AlignRight, bold);
+        const QString impact = e.impact == QLatin1String("High") ? trSense(e.impact, QStringLiteral("High importance"))
+                               : e.impact == QLatin1String("Med")
+                                   ? trSense(e.impact, QStringLiteral("Medium importance"))
+                                   : tr_(e.impact);
+        cellText(p, side, briefing::edges(3 * c - 18, rt, 3 * c + 21, rt + 15), impact, impactColour, Qt::AlignRight,
+                 bold);
     });
 
     dense::legendFooter(p, rect(), QStringLiteral("morning brief - macro / gappers / earnings / econ - computed"),

@@ -38,6 +38,12 @@ using LegendKey = QPair<QString, QColor>;
 // Whether the painter lays a panel out from the right: a painter told so, or one on an image (no
 // direction of its own) while the terminal reads right to left (Arabic).
 bool readsRightToLeft(const QPainter& p);
+// Each "·"-separated piece of a line in its own first-strong isolate (U+2068 ... U+2069), its
+// spaces outside it, for a line a right-to-left desk reads: a neutral or a figure at a piece's
+// end (the "↓" after a count, the "500.6" of "500.6K OI") would otherwise join the Arabic word of
+// the next piece and be drawn away from its own; isolated, each piece keeps its order and the
+// pieces read from the right.
+QString isolatedPieces(const QString& line);
 // A box laid out left to right within `width`, mirrored about the middle when `mirrored`.
 QRect mirroredBox(const QRect& box, int width, bool mirrored);
 

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -110,6 +111,20 @@ QColor zebraColour(int index) {
 bool readsRightToLeft(const QPainter& p) {
     const Qt::LayoutDirection d = p.layoutDirection();
     return d == Qt::RightToLeft || (d == Qt::LayoutDirectionAuto && QGuiApplication::isRightToLeft());
+}
+
+QString isolatedPieces(const QString& line) {
+    QStringList pieces = line.split(QChar(0x00b7));
+    for (QString& piece : pieces) {
+        qsizetype from = 0, to = piece.size();
+        while (from < to && piece.at(from).isSpace())
+            ++from;
+        while (to > from && piece.at(to - 1).isSpace())
+            --to;
+        if (from < to)
+            piece = piece.left(from) + QChar(0x2068) + piece.mid(from, to - from) + QChar(0x2069) + piece.mid(to);
+    }
+    return pieces.join(QChar(0x00b7));
 }
 
 QRect mirroredBox(const QRect& box, int width, bool mirrored) {
