@@ -63,6 +63,7 @@
 #include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
+#include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/rates/InflationMonitorWindow.h"
@@ -470,6 +471,29 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    // The roster beside the book: the managers at the right edge of the panel, their books at
+    // the left of the roster.
+    {"fundRoster", "MANAGER", "BOOK",
+     [](testkit::HttpService& service) {
+         researchtest::serve(service, QString::fromLatin1(FundBrowserWindow::kPath), &standin::fundHoldingsJson);
+         auto panel = sized(new FundBrowserWindow(nullptr));
+         panel->show();
+         EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->funds().isEmpty(); }, testkit::kMustHappenMs));
+         const FundBrowserWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& f : p->funds())
+                               out << f.name;
+                           return out;
+                       }};
+     },
+     // The first rows only: the book's own heads ("State") follow lower down beside them.
+     60, nullptr},
+    {"centralBank", "Date", "Speech",
+     [](testkit::HttpService&) {
+         return fedTable(new CentralBankWindow(nullptr), CentralBankWindow::kPath, &CentralBankWindow::Row::date);
+     },
+     0, "POLICY SPEECH STREAM"},
     {"marketBoard", "Ticker", "Chg %",
      [](testkit::HttpService&) {
          auto panel = sized(new MarketBoardWindow(nullptr));
