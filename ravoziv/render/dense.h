@@ -101,6 +101,7 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
 void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour,
            bool keyIsFinal = false);
 // A label that is data (a ticker) or already translated is painted as it is with labelIsFinal.
+// A right-to-left desk reads the label and the value from the tile's right edge.
 void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour,
               bool labelIsFinal = false);
 void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius);

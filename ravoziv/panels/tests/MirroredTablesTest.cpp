@@ -70,6 +70,7 @@
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/RatesFormats.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/rates/YieldCurveWindow.h"
@@ -489,6 +490,11 @@ const TableRow kTables[] = {
      },
      // The first rows only: the book's own heads ("State") follow lower down beside them.
      60, nullptr},
+    {"tipsBreakeven", "Tenor", "Chg bps",
+     [](testkit::HttpService&) {
+         return fedTable(new TipsBreakevenWindow(nullptr), TipsBreakevenWindow::kPath, &TipsBreakevenWindow::Row::tenor);
+     },
+     0, "TENOR CURVE"},
     {"centralBank", "Date", "Speech",
      [](testkit::HttpService&) {
          return fedTable(new CentralBankWindow(nullptr), CentralBankWindow::kPath, &CentralBankWindow::Row::date);
