@@ -129,7 +129,10 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
                 {252, 344, tr_("Avg bps")}, {348, 436, tr_("Worst")}, {440, 532, tr_("Avg $")},
                 {536, 636, tr_("Total $")}};
     for (const auto& c : cols)
-        p.drawText(side.box(edges(c.x1, c.x2, y0, y0 + 15)), side.align(Qt::AlignRight | Qt::AlignVCenter), c.text);
+        // A head longer in the trader's language than its column is set smaller, then cut, never
+        // run into the next one.
+        dense::fittedCaption(p, side.box(edges(c.x1, c.x2, y0, y0 + 15)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                             c.text);
     p.setPen(QPen(kBorder, 1));
     const QRect underHeads = side.box(edges(10, 640, y0 + 16, y0 + 16));
     p.drawLine(underHeads.left(), y0 + 16, underHeads.right(), y0 + 16);

@@ -115,6 +115,24 @@ def kept_rows(en, ar):
     return out
 
 
+def overlaps(places):
+    """Pairs of runs of one line that share pixels ("a" runs 4 px into "b"), as text: a text run
+    into its neighbour. The same text laid twice at one place (a shadow) is not one."""
+    if not places:
+        return []
+    runs = [r for r in places[2] if r[5].strip()]
+    out = []
+    for i, a in enumerate(runs):
+        for b in runs[i + 1:]:
+            if a[5] == b[5] and abs(a[0] - b[0]) + abs(a[1] - b[1]) < 4:
+                continue
+            across = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
+            down = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+            if across > 2 and down > 0.5 * min(a[3], b[3]):
+                out.append('"%s" runs %d px into "%s"' % (a[5].strip()[:40], across, b[5].strip()[:40]))
+    return out
+
+
 def shoot_batch(exe, keys, locale, urls, workdir, tag):
     """Shoots `keys` in one terminal; the reports land as <workdir>/<locale>/<key>.places."""
     folder = os.path.join(workdir, locale)
@@ -145,6 +163,8 @@ def main():
     ap.add_argument('--out', help='folder for the reports and pictures (default: a temp folder)')
     ap.add_argument('--why', action='store_true', help='under each panel, the rows that keep their English place')
     ap.add_argument('--reuse', action='store_true', help='compare the reports already in --out, shooting nothing')
+    ap.add_argument('--overlaps', action='store_true',
+                    help='list instead the Arabic runs that run into a neighbour where the English ones do not')
     args = ap.parse_args()
 
     exe = os.path.join(args.bin, 'quorvane-ravoziv')
@@ -154,7 +174,7 @@ def main():
         keys = sorted(n[:-len('.places')] for n in os.listdir(os.path.join(workdir, 'en')) if n.endswith('.places'))
         if args.keys:
             keys = [k for k in args.keys.split(',') if k]
-        return report(keys, workdir, args.why)
+        return report(keys, workdir, args.why, args.overlaps)
     standin, urls = painted_texts.start_standin(args.bin, workdir)
     try:
         if args.keys:
@@ -171,10 +191,22 @@ def main():
             list(pool.map(lambda w: shoot_batch(exe, w[2], w[0], urls, workdir, w[1]), work))
     finally:
         standin.kill()
-    return report(keys, workdir, args.why)
+    return report(keys, workdir, args.why, args.overlaps)
 
 
-def report(keys, workdir, why):
+def report(keys, workdir, why, overlapping=False):
+    if overlapping:
+        total = 0
+        for key in keys:
+            english = len(overlaps(read_places(os.path.join(workdir, 'en', key + '.places'))))
+            arabic = overlaps(read_places(os.path.join(workdir, 'ar', key + '.places')))
+            if len(arabic) > english:
+                total += 1
+                print('%s\t%d in ar, %d in en' % (key, len(arabic), english))
+                for line in arabic:
+                    print('\t\t' + line)
+        print('# %d panels overlap more in Arabic than in English' % total, file=sys.stderr)
+        return 0
     counts = {}
     for key in keys:
         verdict, header, mirrored, compared = compare(

@@ -37,7 +37,7 @@ protected:
 };
 
 // On an Arabic desk the slippage table reads from the right, the symbol first and the total at
-// the left; an English desk has them the other way.
+// the left, every head within its column; an English desk has them the other way.
 TEST_F(JournalAnalytics, AnArabicDeskReadsTheSlippageFromTheRight) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     fill(QStringLiteral("ES"), "BUY", 2, 7450.25, 7450.0, kNowMs - 3000000);
@@ -50,6 +50,9 @@ TEST_F(JournalAnalytics, AnArabicDeskReadsTheSlippageFromTheRight) {
         const std::optional<double> apart = testkit::headsApart(&w, tr_("Symbol"), tr_("Total $"));
         ASSERT_TRUE(apart.has_value());
         EXPECT_EQ(*apart > 0, arabic) << *apart;
+        // A head longer than its column ("عمليات التنفيذ" over "سوق") is set smaller, then cut.
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&w));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -68,13 +68,16 @@ bool rowFits(int index, int height) { return kFirstRowTop + kRowStep * index + k
 void heading(QPainter& p, int left, int right, const QString& text, Qt::Alignment align) {
     p.setFont(font(baseFont(), 8, 700));
     p.setPen(kColHeaderAmber);
-    p.drawText(box(left, kHeadingTop, right, kHeadingBottom), align | Qt::AlignVCenter, text);
+    // A head longer in the trader's language than its column is set smaller, then cut, never run
+    // into the next one.
+    dense::fittedCaption(p, box(left, kHeadingTop, right, kHeadingBottom), align | Qt::AlignVCenter, text);
 }
 
 void heading(QPainter& p, const dense::TableSpan& side, int left, int right, const QString& text, Qt::Alignment align) {
     p.setFont(font(baseFont(), 8, 700));
     p.setPen(kColHeaderAmber);
-    p.drawText(side.box(box(left, kHeadingTop, right, kHeadingBottom)), side.align(align | Qt::AlignVCenter), text);
+    dense::fittedCaption(p, side.box(box(left, kHeadingTop, right, kHeadingBottom)),
+                         side.align(align | Qt::AlignVCenter), text);
 }
 
 void rule(QPainter& p, int y, int width) { p.fillRect(box(10, y, width - 10, y), kBorder); }

@@ -23,6 +23,7 @@
 #include "DataPanelTestKit.h"
 #include "Deadlines.h"
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "TraderLook.h"
 #include "StandinOutsideSources.h"
@@ -1408,6 +1409,24 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
                 << t.text.toStdString() << " at " << c << " stands under another column";
         }
         EXPECT_GT(found, 0) << "no first-column cell among " << all.toStdString();
+    }
+}
+
+// Tables whose heads or names run longer in Arabic than their columns: each is set smaller and
+// then cut, so none runs into the column beside it ("العائد على حقوق الملكية" over "GM", a rate's
+// whole name over its figure).
+TEST_F(MirroredTables, AnArabicDesksLongerHeadsAndNamesKeepToTheirColumns) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    const testkit::TraderLook look;
+    for (const char* name : {"stockScreener", "bankStress", "fedFunding"}) {
+        SCOPED_TRACE(name);
+        const auto row = std::find_if(std::begin(kTables), std::end(kTables),
+                                      [&](const TableRow& r) { return qstrcmp(r.name, name) == 0; });
+        ASSERT_NE(row, std::end(kTables));
+        Opened opened = row->open(backend.service);
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(opened.panel.get()));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
     }
 }
 
