@@ -164,13 +164,17 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         }
         QFont subFont = k.bold;
         subFont.setPointSizeF(7.5);
+        // An Arabic desk reads the tiles from the right, each from its right edge: its note stands
+        // at the tile's other end, clear of the value.
+        const dense::TableSpan side = dense::tableSpan(p, 0, W);
         for (int i = 0; i < 6; ++i) {
-            const QRect tile(10 + i * (tileW + 4), hdr + 4, tileW, 44);
+            const QRect tile = side.box(QRect(10 + i * (tileW + 4), hdr + 4, tileW, 44));
             dense::statTile(p, tile, tiles[i].caption, tiles[i].value, tiles[i].colour);
             if (!tiles[i].sub.isEmpty()) {
                 p.setFont(subFont);
                 p.setPen(tiles[i].subColour);
-                p.drawText(tile.adjusted(6, 0, -6, -4), int(Qt::AlignRight | Qt::AlignBottom), tiles[i].sub);
+                p.drawText(tile.adjusted(6, 0, -6, -4), int(side.align(Qt::AlignRight | Qt::AlignBottom)),
+                           tiles[i].sub);
             }
         }
     }
