@@ -1316,12 +1316,13 @@ bool paintsHead(const RecordedText& t, const QString& shown) {
 }
 
 // The first and last heads of one head row, as shown: the first painted pair on one baseline
-// (within `slack`: the cells of a row without heads may differ in size), so a title or a banner
-// holding the first head's word is not taken for the table's.
+// (within `slack`: the cells of a row without heads may differ in size, and a head longer than its
+// column is set a little smaller), so a title or a banner holding the first head's word is not
+// taken for the table's.
 // A row's cell on a right-to-left line is painted as several runs (a count apart from its word):
-// there a run of the cell's letters stands for it.
+// there, with `words`, a run of the cell's letters stands for it.
 std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts& texts, const QString& first,
-                                                            const QString& last, double slack) {
+                                                            const QString& last, double slack, bool words) {
     const auto wordOf = [](const RecordedText& t, const QString& shown) {
         const QString run = t.text.trimmed();
         return run.size() >= 2 && run.isRightToLeft() && shown.contains(run);
@@ -1331,7 +1332,7 @@ std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts&
             continue;
         for (const RecordedText& l : texts.texts())
             if (&l != &f && std::abs(l.pos.y() - f.pos.y()) <= slack &&
-                (paintsHead(l, last) || (slack > 0 && wordOf(l, last))))
+                (paintsHead(l, last) || (words && wordOf(l, last))))
                 return {&f, &l};
     }
     return {nullptr, nullptr};
@@ -1378,7 +1379,7 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
         const bool headless = !opened.firstHead.isEmpty();
         const QString firstHead = headless ? opened.firstHead : tr_(QString::fromUtf8(row.firstHead));
         const QString lastHead = headless ? opened.lastHead : tr_(QString::fromUtf8(row.lastHead));
-        const auto [first, last] = headRow(texts, firstHead, lastHead, headless ? 3.0 : 0.0);
+        const auto [first, last] = headRow(texts, firstHead, lastHead, headless ? 3.0 : 1.5, headless);
         ASSERT_NE(first, nullptr) << firstHead.toStdString() << " and " << lastHead.toStdString() << " among "
                                   << all.toStdString();
         const double middle = opened.span ? opened.span().center().x() + 0.5 : panel->width() / 2.0;
