@@ -215,22 +215,25 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
     dense::sectionBanner(p, 12, 122, width - 24, tr_("PORTFOLIO RISK"));
+    // Placed left to right once; an Arabic desk reads the tiles and the allocation from the right,
+    // the symbol first, each bar growing the way its row reads.
+    const dense::TableSpan side = dense::tableSpan(p, 0, width);
     const dense::StatusText fresh = dense::freshnessStatus(m_oldestBarMs, true, m_statusText, fixedOrWallNowMs());
     QFont status = p.font();
     status.setPointSizeF(8.5);
     status.setWeight(QFont::Normal);
     p.setFont(status);
     p.setPen(fresh.colour);
-    p.drawText(edges(12, width - 13, 122, 136), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(side.box(edges(12, width - 13, 122, 136)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                dense::statusTranslation(fresh.text));
 
     const int tile = (width - 36) / 3;
     const double d = diversification();
-    dense::statTile(p, QRect(12, 139, tile, 38), tr_("BASKET SIGMA (ANN)"),
+    dense::statTile(p, side.box(QRect(12, 139, tile, 38)), tr_("BASKET SIGMA (ANN)"),
                     numtext::asprintf("%.2f%%", m_basketSigma * 100.0), kTextPrimary);
-    dense::statTile(p, QRect(12 + tile + 6, 139, tile, 38), tr_("DIVERSIFICATION"), numtext::asprintf("%.2fx", d),
-                    d >= 1.5 ? kLong : (d >= 1.2 ? kAccent : kShort));
-    dense::statTile(p, QRect(12 + 2 * (tile + 6), 139, tile, 38), tr_("AVG LEG SIGMA"),
+    dense::statTile(p, side.box(QRect(12 + tile + 6, 139, tile, 38)), tr_("DIVERSIFICATION"),
+                    numtext::asprintf("%.2fx", d), d >= 1.5 ? kLong : (d >= 1.2 ? kAccent : kShort));
+    dense::statTile(p, side.box(QRect(12 + 2 * (tile + 6), 139, tile, 38)), tr_("AVG LEG SIGMA"),
                     numtext::asprintf("%.2f%%", m_avgLegSigma * 100.0), kTextMuted);
     dense::sectionBanner(p, 12, 181, width - 24, tr_("INVERSE-VOL ALLOCATION"));
 
@@ -239,7 +242,7 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kAccent);
-    p.drawText(edges(12, 76, 196, 211), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
+    p.drawText(side.box(edges(12, 76, 196, 211)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Symbol"));
     const struct {
         int x1, x2;
         QString text;
@@ -249,9 +252,10 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
                 {338, 452, tr_("$ Alloc")},
                 {456, 544, tr_("Shares")}};
     for (const auto& c : cols)
-        p.drawText(edges(c.x1, c.x2, 196, 211), Qt::AlignRight | Qt::AlignVCenter, c.text);
+        p.drawText(side.box(edges(c.x1, c.x2, 196, 211)), side.align(Qt::AlignRight | Qt::AlignVCenter), c.text);
     p.setPen(QPen(kBorder, 1));
-    p.drawLine(12, 212, 548, 212);
+    const QRect underHeads = side.box(edges(12, 548, 212, 212));
+    p.drawLine(underHeads.left(), 212, underHeads.right(), 212);
 
     double maxSigma = 0.0;
     double maxWeight = 0.0;
@@ -268,18 +272,20 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
         if (y + 16 > height - 17)
             break;
         const Row& r = m_rows[i];
-        dense::zebraRow(p, edges(12, 547, y, y + 15), i);
+        dense::zebraRow(p, side.box(edges(12, 547, y, y + 15)), i);
         const auto cell = [&](int x1, int x2, const QString& text, const QColor& c, Qt::Alignment align) {
             p.setPen(c);
-            p.drawText(edges(x1, x2, y, y + 15), align | Qt::AlignVCenter, text);
+            p.drawText(side.box(edges(x1, x2, y, y + 15)), side.align(align | Qt::AlignVCenter), text);
         };
         p.setFont(head);
         cell(12, 76, r.symbol.left(7), kAccent, Qt::AlignLeft);
         p.setFont(body);
-        dense::heatCell(p, edges(80, 157, y, y + 15), std::clamp(1.0 - r.sigma / maxSigma, 0.0, 1.0));
+        dense::heatCell(p, side.box(edges(80, 157, y, y + 15)), std::clamp(1.0 - r.sigma / maxSigma, 0.0, 1.0));
         cell(80, 154, numtext::asprintf("%.1f%%", r.sigma * 100.0), kTextPrimary, Qt::AlignRight);
         cell(158, 218, numtext::asprintf("%.3f", r.invSigma), kTextMuted, Qt::AlignRight);
-        dense::dataBar(p, edges(224, 335, y + 2, y + 13), maxWeight > 0 ? r.weight / maxWeight : 0.0, kAccent);
+        side.paintTurned(p, edges(224, 335, y + 2, y + 13), [&](const QRect& bar) {
+            dense::dataBar(p, bar, maxWeight > 0 ? r.weight / maxWeight : 0.0, kAccent);
+        });
         p.setFont(head);
         cell(222, 334, numtext::asprintf("%.1f%%", r.weight * 100.0), kTextPrimary, Qt::AlignRight);
         cell(338, 452, dense::fmtCompactDollars(r.alloc), kLong, Qt::AlignRight);

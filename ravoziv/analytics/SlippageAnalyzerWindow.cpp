@@ -113,12 +113,15 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
          {tr_("SYMBOLS"), QString::number(m_rows.size()), QColor()}},
         fresh.text, fresh.colour);
     const int y0 = dense::sectionBanner(p, 10, h + 4, width - 20, tr_("PER-SYMBOL SLIPPAGE"));
+    // Placed left to right once; an Arabic desk reads the table from the right, the symbol first,
+    // each figure with its sign in front and each bar growing the way its row reads.
+    const dense::TableSpan side = dense::tableSpan(p, 0, width);
     QFont head = p.font();
     head.setPointSizeF(8.5);
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kAccent);
-    p.drawText(edges(10, 92, y0, y0 + 15), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
+    p.drawText(side.box(edges(10, 92, y0, y0 + 15)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Symbol"));
     const struct {
         int x1, x2;
         QString text;
@@ -126,9 +129,13 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
                 {252, 344, tr_("Avg bps")}, {348, 436, tr_("Worst")}, {440, 532, tr_("Avg $")},
                 {536, 636, tr_("Total $")}};
     for (const auto& c : cols)
-        p.drawText(edges(c.x1, c.x2, y0, y0 + 15), Qt::AlignRight | Qt::AlignVCenter, c.text);
+        // A head longer in the trader's language than its column is set smaller, then cut, never
+        // run into the next one.
+        dense::fittedCaption(p, side.box(edges(c.x1, c.x2, y0, y0 + 15)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                             c.text);
     p.setPen(QPen(kBorder, 1));
-    p.drawLine(10, y0 + 16, 640, y0 + 16);
+    const QRect underHeads = side.box(edges(10, 640, y0 + 16, y0 + 16));
+    p.drawLine(underHeads.left(), y0 + 16, underHeads.right(), y0 + 16);
 
     double largestBps = 0.0;
     for (const Row& r : m_rows)
@@ -143,10 +150,11 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
         if (y + 17 > height - 17)
             break;
         const Row& r = m_rows[i];
-        dense::flashRow(p, edges(10, 639, y, y + 16), i, m_flashes.endMs(r.symbol), m_flashes.direction(r.symbol), now);
+        dense::flashRow(p, side.box(edges(10, 639, y, y + 16)), i, m_flashes.endMs(r.symbol),
+                        m_flashes.direction(r.symbol), now);
         const auto cell = [&](int x1, int x2, const QString& text, const QColor& c, Qt::Alignment align) {
             p.setPen(c);
-            p.drawText(edges(x1, x2, y, y + 16), align | Qt::AlignVCenter, text);
+            p.drawText(side.box(edges(x1, x2, y, y + 16)), side.align(align | Qt::AlignVCenter), text);
         };
         p.setFont(bold);
         cell(10, 92, r.symbol.left(8), kAccent, Qt::AlignLeft);
@@ -155,17 +163,19 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
         cell(152, 198, QString::number(r.mktFills), r.mktFills > 0 ? kAccentDim : kTextMuted, Qt::AlignRight);
         cell(202, 248, QString::number(r.lmtFills), r.lmtFills > 0 ? kLong : kTextMuted, Qt::AlignRight);
         const QColor barColour = r.avgBps > 0 ? kShort : (r.avgBps < 0 ? kLong : kTextMuted);
-        dense::dataBar(p, edges(254, 345, y + 1, y + 15), largestBps > 0 ? std::fabs(r.avgBps) / largestBps : 0.0,
-                       barColour);
+        side.paintTurned(p, edges(254, 345, y + 1, y + 15), [&](const QRect& bar) {
+            dense::dataBar(p, bar, largestBps > 0 ? std::fabs(r.avgBps) / largestBps : 0.0, barColour);
+        });
         p.setFont(std::fabs(r.avgBps) > 5 ? bold : body);
-        cell(252, 344, numtext::asprintf("%+.2f", r.avgBps),
+        cell(252, 344, numtext::leftToRight(numtext::asprintf("%+.2f", r.avgBps)),
              r.avgBps > 5 ? kShort : (r.avgBps > 1 ? kAccent : (r.avgBps < 0 ? kLong : kTextMuted)), Qt::AlignRight);
         p.setFont(r.worstBps > 10 ? bold : body);
-        cell(348, 436, numtext::asprintf("%+.2f", r.worstBps), r.worstBps > 10 ? kShort : kTextMuted, Qt::AlignRight);
+        cell(348, 436, numtext::leftToRight(numtext::asprintf("%+.2f", r.worstBps)),
+             r.worstBps > 10 ? kShort : kTextMuted, Qt::AlignRight);
         p.setFont(body);
-        cell(440, 532, signedMoney(r.avgDollars), dragColour(r.avgDollars), Qt::AlignRight);
+        cell(440, 532, numtext::leftToRight(signedMoney(r.avgDollars)), dragColour(r.avgDollars), Qt::AlignRight);
         p.setFont(std::fabs(r.totalDollars) > 50 ? bold : body);
-        cell(536, 636, signedMoney(r.totalDollars), dragColour(r.totalDollars), Qt::AlignRight);
+        cell(536, 636, numtext::leftToRight(signedMoney(r.totalDollars)), dragColour(r.totalDollars), Qt::AlignRight);
     }
     dense::legendFooter(p, rect(), tr_("+bps = worse than submitted - computed from paired fills"),
                         {{tr_("worse"), kShort}, {tr_("better"), kLong}, {tr_("MKT"), kAccentDim}});

@@ -117,12 +117,15 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
         return;
     }
     dense::sectionBanner(p, 10, 26, width - 20, tr_("MEAN-REVERSION SIGNALS"));
+    // Placed left to right once; an Arabic desk reads the table from the right, the pair first,
+    // each figure with its sign in front. A row is found by its height alone.
+    const dense::TableSpan side = dense::tableSpan(p, 0, width);
     QFont head = p.font();
     head.setPointSizeF(7.5);
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kAccent);
-    p.drawText(edges(10, 91, 41, 56), Qt::AlignLeft | Qt::AlignVCenter, tr_("Pair"));
+    p.drawText(side.box(edges(10, 91, 41, 56)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Pair"));
     const struct {
         int x1, x2;
         QString text;
@@ -130,10 +133,11 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
                 {300, 373, tr_("Z")},     {378, 469, tr_("Trend")}, {474, 549, tr_("Half-life")},
                 {554, 605, tr_("|rho|")}, {610, 737, tr_("Signal")}};
     for (const auto& c : cols)
-        p.drawText(edges(c.x1, c.x2, 41, 56), Qt::AlignRight | Qt::AlignVCenter, c.text);
+        p.drawText(side.box(edges(c.x1, c.x2, 41, 56)), side.align(Qt::AlignRight | Qt::AlignVCenter), c.text);
     const int w = std::min(width - 20, 732);
     p.setPen(QPen(kBorder, 1));
-    p.drawLine(10, 57, w + 10, 57);
+    const QRect underHeads = side.box(edges(10, w + 10, 57, 57));
+    p.drawLine(underHeads.left(), 57, underHeads.right(), 57);
 
     m_tableTop = 58;
     m_rowHeight = 17;
@@ -148,22 +152,24 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
             break;
         const Row& r = m_rows[i];
         const QString key = pairKey(r.symA, r.symB);
-        dense::flashRow(p, edges(10, w + 9, y, y + 16), i, m_flashes.endMs(key), m_flashes.direction(key), now);
+        dense::flashRow(p, side.box(edges(10, w + 9, y, y + 16)), i, m_flashes.endMs(key), m_flashes.direction(key),
+                        now);
         const double az = std::fabs(r.z);
         const QColor zc = az >= 2 ? (r.z > 0 ? kShort : kLong) : (az >= 1 ? kAccent : kTextMuted);
         const auto cell = [&](int x1, int x2, const QString& text, const QColor& c, Qt::Alignment align) {
             p.setPen(c);
-            p.drawText(edges(x1, x2, y, y + 16), align | Qt::AlignVCenter, text);
+            p.drawText(side.box(edges(x1, x2, y, y + 16)), side.align(align | Qt::AlignVCenter), text);
         };
         p.setFont(bold);
         cell(10, 91, QStringLiteral("%1/%2").arg(r.symA, r.symB), kAccent, Qt::AlignLeft);
         p.setFont(body);
-        cell(96, 161, numtext::asprintf("%+.2f", r.spread), kTextPrimary, Qt::AlignRight);
-        cell(166, 231, numtext::asprintf("%+.2f", r.mean), kTextMuted, Qt::AlignRight);
+        cell(96, 161, numtext::leftToRight(numtext::asprintf("%+.2f", r.spread)), kTextPrimary, Qt::AlignRight);
+        cell(166, 231, numtext::leftToRight(numtext::asprintf("%+.2f", r.mean)), kTextMuted, Qt::AlignRight);
         cell(236, 295, numtext::asprintf("%.3f", r.sd), kTextMuted, Qt::AlignRight);
-        dense::heatCellSigned(p, edges(300, 371, y + 1, y + 15), r.z, 3);
-        cell(300, 373, numtext::asprintf("%+.2f", r.z), kTextPrimary, Qt::AlignRight);
-        dense::sparkline(p, QRectF(QPointF(380, y + 3), QPointF(467, y + 13)),
+        dense::heatCellSigned(p, side.box(edges(300, 371, y + 1, y + 15)), r.z, 3);
+        cell(300, 373, numtext::leftToRight(numtext::asprintf("%+.2f", r.z)), kTextPrimary, Qt::AlignRight);
+        // The spread's path runs forward in time, left to right on either desk.
+        dense::sparkline(p, QRectF(side.box(edges(380, 467, y + 3, y + 13))),
                          QList<double>(r.series.begin(), r.series.end()), az >= 1 ? zc : kTextDimmed,
                          std::numeric_limits<double>::quiet_NaN(), false, az >= 1 ? zc : kTextDimmed);
         cell(474, 549,
@@ -171,7 +177,8 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
              kTextSecondary, Qt::AlignRight);
         const double c = std::fabs(r.corr);
         const QColor cc = c >= 0.7 ? kLong : kTextMuted;
-        dense::dataBar(p, edges(554, 605, y + 1, y + 15), std::min(c, 1.0), cc);
+        side.paintTurned(p, edges(554, 605, y + 1, y + 15),
+                         [&](const QRect& bar) { dense::dataBar(p, bar, std::min(c, 1.0), cc); });
         cell(554, 605, numtext::asprintf("%.2f", c), cc, Qt::AlignRight);
         const QString signal = r.z >= 2    ? tr_("SHORT A / LONG B")
                                : r.z <= -2 ? tr_("LONG A / SHORT B")

@@ -41,17 +41,23 @@ constexpr int kBriefingTickMs = 2000;
 // language's own "est %1".
 QString shownEstimate(const QString& estimate) {
     static const QLatin1String kHead("est ");
-    return estimate.startsWith(kHead) ? tr_("est %1").arg(estimate.mid(kHead.size())) : estimate;
+    return estimate.startsWith(kHead) ? tr_("est %1").arg(numtext::leftToRight(estimate.mid(kHead.size()))) : estimate;
 }
 constexpr int kBriefingFlashMs = 33;
 constexpr int kBriefingFeedTicks = 29;
 constexpr int kListed = 5;
 constexpr int kEvents = 6;
 
-void cellText(QPainter& p, const QRect& box, const QString& s, const QColor& c, Qt::Alignment a, const QFont& f) {
+// A cell placed left to right and drawn where the desk reads it: an Arabic desk reads each row
+// from the right (the time, then the release, then its importance), so the box is mirrored and
+// its alignment turned absolutely; a right-to-left painter left to turn a left-aligned name by
+// itself would push it against the importance word of the box beside it.
+void cellText(QPainter& p, const dense::TableSpan& side, const QRect& box, const QString& s, const QColor& c,
+              Qt::Alignment a, const QFont& f) {
     p.setFont(f);
     p.setPen(c);
-    p.drawText(box, int(a | Qt::AlignVCenter), QFontMetrics(f).elidedText(s, Qt::ElideRight, std::max(box.width(), 0)));
+    p.drawText(side.box(box), int(side.align(a | Qt::AlignVCenter)),
+               QFontMetrics(f).elidedText(s, Qt::ElideRight, std::max(box.width(), 0)));
 }
 
 } // namespace daily_briefing
@@ -284,6 +290,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect(), kBg);
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
 
     const bool empty = m_tiles.isEmpty() && m_gappers.isEmpty() && m_earnings.isEmpty() && m_events.isEmpty();
     QString status;
@@ -296,12 +303,14 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         const dense::StatusText fresh = dense::freshnessStatus(m_lastFetchMs, true, error, now);
         // Composed here, so the header cannot find its parts: the freshness word is looked up first.
         status = QStringLiteral("%1  %2").arg(
-            dense::statusTranslation(fresh.text), uiDate(QDateTime::fromMSecsSinceEpoch(now).date(), QStringLiteral("ddd MMM d")));
+            dense::statusTranslation(fresh.text),
+            uiDate(QDateTime::fromMSecsSinceEpoch(now).date(), QStringLiteral("ddd MMM d")));
         statusColour = fresh.colour;
     }
     const int h0 = dense::panelHeader(p, W, QStringLiteral("DAILY BRIEFING"), status, statusColour);
     if (empty) {
-        dense::honestEmpty(p, briefing::edges(16, h0, W - 17, H - 1), QStringLiteral("Awaiting morning feeds..."));
+        dense::honestEmpty(p, side.box(briefing::edges(16, h0, W - 17, H - 1)),
+                           QStringLiteral("Awaiting morning feeds..."));
         return;
     }
 
@@ -314,7 +323,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         changeFont.setPointSizeF(7.5);
         for (int i = 0; i < n; ++i) {
             const MacroTile& tile = m_tiles.at(i);
-            const QRect r(10 + (w + 4) * i, t, w, 40);
+            const QRect r = side.box(QRect(10 + (w + 4) * i, t, w, 40));
             const int64_t until = m_flashUntil.value(tile.symbol);
             if (until > now) {
                 QColor tint = m_flashDir.value(tile.symbol) < 0 ? kShort : kLong;
@@ -326,8 +335,8 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
                             kTextPrimary, true);
             p.setFont(changeFont);
             p.setPen(tile.changePct >= 0 ? kLong : kShort);
-            p.drawText(r.adjusted(6, 0, -5, -3), int(Qt::AlignRight | Qt::AlignBottom),
-                       numtext::asprintf("%+.2f%%", tile.changePct));
+            p.drawText(r.adjusted(6, 0, -5, -3), int(side.align(Qt::AlignRight | Qt::AlignBottom)),
+                       numtext::leftToRight(numtext::asprintf("%+.2f%%", tile.changePct)));
         }
         y = t + 46;
     }
@@ -342,48 +351,52 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
     bold.setWeight(QFont::Bold);
     const auto column = [&](int left, int right, const char* title, const char* emptyText, int count,
                             const std::function<void(int, int)>& row) {
-        const int top = dense::sectionBanner(p, left, y, c, QString::fromLatin1(title), 15);
+        const int top = dense::sectionBanner(p, side.left(left, c), y, c, QString::fromLatin1(title), 15);
         if (count == 0) {
-            dense::honestEmpty(p, briefing::edges(left, top, right, H - 22), QString::fromLatin1(emptyText));
+            dense::honestEmpty(p, side.box(briefing::edges(left, top, right, H - 22)), QString::fromLatin1(emptyText));
             return;
         }
         for (int i = 0; i < count; ++i) {
             const int rt = top + 16 * i;
             if (rt + 16 > H - 21)
                 break;
-            dense::zebraRow(p, briefing::edges(left, rt, right, rt + 15), i);
+            dense::zebraRow(p, side.box(briefing::edges(left, rt, right, rt + 15)), i);
             row(i, rt);
         }
     };
     column(10, c + 9, "TOP GAPPERS", "No movers", int(m_gappers.size()), [&](int i, int rt) {
         const GapperRow& g = m_gappers.at(i);
-        cellText(p, briefing::edges(14, rt, 69, rt + 15), g.symbol, kAccent, Qt::AlignLeft, bold);
-        cellText(p, briefing::edges(70, rt, 127, rt + 15), numtext::asprintf("%+.2f%%", g.gapPct),
-                 g.gapPct >= 0 ? kLong : kShort, Qt::AlignRight, normal);
-        cellText(p, briefing::edges(132, rt, c + 5, rt + 15), tr_(g.tag), kChart4, Qt::AlignRight, normal);
+        cellText(p, side, briefing::edges(14, rt, 69, rt + 15), g.symbol, kAccent, Qt::AlignLeft, bold);
+        cellText(p, side, briefing::edges(70, rt, 127, rt + 15),
+                 numtext::leftToRight(numtext::asprintf("%+.2f%%", g.gapPct)), g.gapPct >= 0 ? kLong : kShort,
+                 Qt::AlignRight, normal);
+        cellText(p, side, briefing::edges(132, rt, c + 5, rt + 15), tr_(g.tag), kChart4, Qt::AlignRight, normal);
     });
     column(c + 18, 2 * c + 17, "TODAY'S EARNINGS", "None today", int(m_earnings.size()), [&](int i, int rt) {
         const EarningRow& e = m_earnings.at(i);
-        cellText(p, briefing::edges(c + 22, rt, c + 77, rt + 15), e.symbol, kAccent, Qt::AlignLeft, bold);
+        cellText(p, side, briefing::edges(c + 22, rt, c + 77, rt + 15), e.symbol, kAccent, Qt::AlignLeft, bold);
         const QColor whenColour =
             e.when == QLatin1String("BMO") ? kLong : (e.when == QLatin1String("AMC") ? kAccent : kTextMuted);
-        cellText(p, briefing::edges(c + 78, rt, c + 121, rt + 15), e.when, whenColour, Qt::AlignLeft, normal);
-        cellText(p, briefing::edges(c + 122, rt, 2 * c + 13, rt + 15), shownEstimate(e.estimate), kTextMuted,
+        cellText(p, side, briefing::edges(c + 78, rt, c + 121, rt + 15), e.when, whenColour, Qt::AlignLeft, normal);
+        cellText(p, side, briefing::edges(c + 122, rt, 2 * c + 13, rt + 15), shownEstimate(e.estimate), kTextMuted,
                  Qt::AlignRight, normal);
     });
     column(2 * c + 26, 3 * c + 25, "ECON EVENTS", "None scheduled", int(m_events.size()), [&](int i, int rt) {
         const EconRow& e = m_events.at(i);
-        cellText(p, briefing::edges(2 * c + 30, rt, 2 * c + 79, rt + 15), e.time, kTextMuted, Qt::AlignLeft, normal);
-        cellText(p, briefing::edges(2 * c + 80, rt, 3 * c - 19, rt + 15), trShown(e.event), kTextPrimary, Qt::AlignLeft,
+        cellText(p, side, briefing::edges(2 * c + 30, rt, 2 * c + 79, rt + 15), e.time, kTextMuted, Qt::AlignLeft,
                  normal);
+        cellText(p, side, briefing::edges(2 * c + 80, rt, 3 * c - 19, rt + 15), trShown(e.event), kTextPrimary,
+                 Qt::AlignLeft, normal);
         const QColor impactColour = e.impact == QLatin1String("Med")    ? kAccent
                                     : e.impact == QLatin1String("High") ? kShort
                                                                         : kTextMuted;
         // "High" and "Med" rate the release, not a price or a median.
-        const QString impact = e.impact == QLatin1String("High")  ? trSense(e.impact, QStringLiteral("High importance"))
-                               : e.impact == QLatin1String("Med") ? trSense(e.impact, QStringLiteral("Medium importance"))
-                                                                  : tr_(e.impact);
-        cellText(p, briefing::edges(3 * c - 18, rt, 3 * c + 21, rt + 15), impact, impactColour, Qt::AlignRight, bold);
+        const QString impact = e.impact == QLatin1String("High") ? trSense(e.impact, QStringLiteral("High importance"))
+                               : e.impact == QLatin1String("Med")
+                                   ? trSense(e.impact, QStringLiteral("Medium importance"))
+                                   : tr_(e.impact);
+        cellText(p, side, briefing::edges(3 * c - 18, rt, 3 * c + 21, rt + 15), impact, impactColour, Qt::AlignRight,
+                 bold);
     });
 
     dense::legendFooter(p, rect(), QStringLiteral("morning brief - macro / gappers / earnings / econ - computed"),

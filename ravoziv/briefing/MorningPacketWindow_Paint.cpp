@@ -25,15 +25,6 @@ namespace packet_paint {
 
 QRect span(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right, bottom)); }
 
-void put(QPainter& p, const QRect& box, const QString& text, const QColor& colour, Qt::Alignment align = Qt::AlignLeft,
-         const QFont* font = nullptr) {
-    if (font)
-        p.setFont(*font);
-    p.setPen(colour);
-    p.drawText(box, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
-               QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, std::max(box.width(), 0)));
-}
-
 QString priceOrDash(double v) { return std::isnan(v) ? QStringLiteral("\u2014") : numtext::asprintf("%.2f", v); }
 
 // "+" or "-" and the compact amount; two en dashes for every amount while trade-mode labels hide.
@@ -42,26 +33,40 @@ QString signedDollars(double x) {
         return QStringLiteral("\u2013\u2013");
     if (!numtext::finite(x))
         return numtext::missing();
-    return (x < 0 ? QStringLiteral("-") : QStringLiteral("+")) + dense::fmtCompactDollars(std::fabs(x));
+    return numtext::leftToRight((x < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                                dense::fmtCompactDollars(std::fabs(x)));
 }
 
+// The packet's painters over one span: placed left to right once, an Arabic desk reads every
+// section, table and row from the right, its figures with their signs in front.
 struct Painter {
     QPainter& p;
     QFont body;
     QFont bold;
     QFont small;
+    dense::TableSpan side;
+
+    void put(const QRect& box, const QString& text, const QColor& colour, Qt::Alignment align = Qt::AlignLeft,
+             const QFont* font = nullptr) {
+        if (font)
+            p.setFont(*font);
+        p.setPen(colour);
+        p.drawText(side.box(box), int(side.align(align | Qt::AlignVCenter)) | Qt::TextSingleLine,
+                   QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, std::max(box.width(), 0)));
+    }
 
     void caption(int y, int x, int width, const QString& text, bool right) {
         p.setFont(small);
         p.setPen(kTextDimmed);
-        p.drawText(QRect(x, y, width, 12), int((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter), text);
+        p.drawText(side.box(QRect(x, y, width, 12)),
+                   int(side.align((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)), text);
     }
     void overflow(int x, int y, int width, int bottom, int shown, int total) {
         if (shown >= total || bottom < y + 11)
             return;
         p.setFont(small);
         p.setPen(kTextDimmed);
-        p.drawText(span(x + 4, y, x + width - 5, y + 10), int(Qt::AlignLeft | Qt::AlignVCenter),
+        p.drawText(side.box(span(x + 4, y, x + width - 5, y + 10)), int(side.align(Qt::AlignLeft | Qt::AlignVCenter)),
                    trCountArg("+%1 more", "+%1 more", total - shown));
     }
 };
@@ -79,7 +84,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
 
-    Painter k{p, p.font(), p.font(), p.font()};
+    Painter k{p, p.font(), p.font(), p.font(), dense::tableSpan(p, 0, W)};
     k.body.setPointSizeF(8.5);
     k.body.setWeight(QFont::Normal);
     k.bold = k.body;
@@ -108,7 +113,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const int hdr = dense::panelHeader(p, W, QStringLiteral("MORNING PACKET"), status, statusColour);
     if (!ready) {
-        dense::honestEmpty(p, span(16, hdr, W - 17, H - 1),
+        dense::honestEmpty(p, k.side.box(span(16, hdr, W - 17, H - 1)),
                            QStringLiteral("Your desk is preparing the morning packet \u2014 awaiting bars, calendar "
                                           "and journal..."));
         return;
@@ -164,21 +169,25 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         }
         QFont subFont = k.bold;
         subFont.setPointSizeF(7.5);
+        // An Arabic desk reads the tiles from the right, each from its right edge: its note stands
+        // at the tile's other end, clear of the value.
+        const dense::TableSpan& side = k.side;
         for (int i = 0; i < 6; ++i) {
-            const QRect tile(10 + i * (tileW + 4), hdr + 4, tileW, 44);
+            const QRect tile = side.box(QRect(10 + i * (tileW + 4), hdr + 4, tileW, 44));
             dense::statTile(p, tile, tiles[i].caption, tiles[i].value, tiles[i].colour);
             if (!tiles[i].sub.isEmpty()) {
                 p.setFont(subFont);
                 p.setPen(tiles[i].subColour);
-                p.drawText(tile.adjusted(6, 0, -6, -4), int(Qt::AlignRight | Qt::AlignBottom), tiles[i].sub);
+                p.drawText(tile.adjusted(6, 0, -6, -4), int(side.align(Qt::AlignRight | Qt::AlignBottom)),
+                           tiles[i].sub);
             }
         }
     }
 
     // ---- overnight recap ----
-    const int y0 = dense::sectionBanner(p, 10, hdr + 54, W - 20,
+    const int y0 = dense::sectionBanner(p, k.side.left(10, W - 20), hdr + 54, W - 20,
                                         QStringLiteral("OVERNIGHT RECAP \u00b7 PRIOR SESSION (00Z) + GLOBEX"), 15);
-    p.fillRect(span(10, y0, W - 11, y0 + 11), kBgCard);
+    p.fillRect(k.side.box(span(10, y0, W - 11, y0 + 11)), kBgCard);
     const bool rangeBars = W > 916;
     const QString openLabel = rthOpenZLabel(utcToday);
     k.caption(y0, 16, 52, tr_("SYM"), false);
@@ -210,38 +219,40 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     for (int i = 0; i < shown; ++i) {
         const int top = y0 + 12 + 20 * i;
         const QRect row = span(10, top, W - 11, top + 19);
-        dense::zebraRow(p, row, i);
+        dense::zebraRow(p, k.side.box(row), i);
         if (cut && i == shown - 1) {
-            put(p, span(16, top, W - 21, top + 19), trCountArg("+%1 more symbol", "+%1 more symbols", n - (shown - 1)),
-                kTextDimmed, Qt::AlignLeft, &k.body);
+            k.put(span(16, top, W - 21, top + 19), trCountArg("+%1 more symbol", "+%1 more symbols", n - (shown - 1)),
+                  kTextDimmed, Qt::AlignLeft, &k.body);
             break;
         }
         const RecapRow& r = d.recap.at(i);
         const auto cellBox = [&](int x, int w) { return QRect(x, top, w, 20); };
-        put(p, span(16, top, 67, top + 19), r.symbol, kAccent, Qt::AlignLeft, &k.bold);
-        put(p, cellBox(68, 86), priceOrDash(r.last), r.hasData ? kTextPrimary : kTextMuted, Qt::AlignRight, &k.bold);
+        k.put(span(16, top, 67, top + 19), r.symbol, kAccent, Qt::AlignLeft, &k.bold);
+        k.put(cellBox(68, 86), priceOrDash(r.last), r.hasData ? kTextPrimary : kTextMuted, Qt::AlignRight, &k.bold);
         p.setFont(k.body);
         const bool change = !std::isnan(r.last) && r.pdc > 0;
         const double pct = change ? (r.last / r.pdc - 1) * 100 : 0;
-        put(p, cellBox(162, 72), change ? numtext::asprintf("%+.2f%%", pct) : QStringLiteral("\u2014"),
-            change ? (pct >= 0 ? kLong : kShort) : kTextMuted, Qt::AlignRight);
+        k.put(cellBox(162, 72),
+              change ? numtext::leftToRight(numtext::asprintf("%+.2f%%", pct)) : QStringLiteral("\u2014"),
+              change ? (pct >= 0 ? kLong : kShort) : kTextMuted, Qt::AlignRight);
         const bool range = !std::isnan(r.onl) && !std::isnan(r.onh);
-        put(p, cellBox(244, 168),
-            range ? QStringLiteral("%1 - %2").arg(priceOrDash(r.onl), priceOrDash(r.onh)) : QStringLiteral("\u2014"),
-            kTextSecondary, Qt::AlignRight);
-        put(p, cellBox(422, 90), priceOrDash(r.pdh), kTextSecondary, Qt::AlignRight);
+        k.put(cellBox(244, 168),
+              range ? QStringLiteral("%1 - %2").arg(priceOrDash(r.onl), priceOrDash(r.onh)) : QStringLiteral("\u2014"),
+              kTextSecondary, Qt::AlignRight);
+        k.put(cellBox(422, 90), priceOrDash(r.pdh), kTextSecondary, Qt::AlignRight);
         const auto dist = [](double level, double last) {
-            return std::isnan(level) || std::isnan(last) ? QStringLiteral("\u2014")
-                                                         : numtext::asprintf("%+.2f", level - last);
+            return std::isnan(level) || std::isnan(last)
+                       ? QStringLiteral("\u2014")
+                       : numtext::leftToRight(numtext::asprintf("%+.2f", level - last));
         };
-        put(p, cellBox(512, 72), dist(r.pdh, r.last), kTextMuted, Qt::AlignRight);
-        put(p, cellBox(594, 90), priceOrDash(r.pdl), kTextSecondary, Qt::AlignRight);
-        put(p, cellBox(684, 72), dist(r.pdl, r.last), kTextMuted, Qt::AlignRight);
-        put(p, cellBox(768, 56), std::isnan(r.vx) ? QStringLiteral("\u2014") : numtext::asprintf("%.1fx", r.vx),
-            std::isnan(r.vx) ? kTextMuted : (r.vx >= 1.5 ? kAccent : kTextSecondary), Qt::AlignRight);
+        k.put(cellBox(512, 72), dist(r.pdh, r.last), kTextMuted, Qt::AlignRight);
+        k.put(cellBox(594, 90), priceOrDash(r.pdl), kTextSecondary, Qt::AlignRight);
+        k.put(cellBox(684, 72), dist(r.pdl, r.last), kTextMuted, Qt::AlignRight);
+        k.put(cellBox(768, 56), std::isnan(r.vx) ? QStringLiteral("\u2014") : numtext::asprintf("%.1fx", r.vx),
+              std::isnan(r.vx) ? kTextMuted : (r.vx >= 1.5 ? kAccent : kTextSecondary), Qt::AlignRight);
         if (rangeBars && !std::isnan(r.pdh) && !std::isnan(r.pdl) && r.pdh > r.pdl && !std::isnan(r.last))
-            dense::rangeBar(p, span(836, top + 3, W - 27, top + 16), std::min(r.last, r.pdl), std::max(r.pdh, r.last),
-                            r.last, r.pdc, r.last >= r.pdc ? kLong : kShort);
+            dense::rangeBar(p, k.side.box(span(836, top + 3, W - 27, top + 16)), std::min(r.last, r.pdl),
+                            std::max(r.pdh, r.last), r.last, r.pdc, r.last >= r.pdc ? kLong : kShort);
     }
 
     // ---- vertical budget below the recap ----
@@ -259,11 +270,12 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     int y = yA;
     int zebra = 0;
     if (d.activeLevels > 0 && yL - yA > 33) {
-        y = dense::sectionBanner(p, 10, yA, W - 20, QStringLiteral("YOUR LEVELS OVERNIGHT \u00b7 HELD OR BROKE"), 15);
+        y = dense::sectionBanner(p, k.side.left(10, W - 20), yA, W - 20,
+                                 QStringLiteral("YOUR LEVELS OVERNIGHT \u00b7 HELD OR BROKE"), 15);
         if (d.levels.isEmpty()) {
             const QRect row = span(10, y, W - 11, y + 19);
-            dense::zebraRow(p, row, zebra++);
-            dense::honestEmpty(p, row,
+            dense::zebraRow(p, k.side.box(row), zebra++);
+            dense::honestEmpty(p, k.side.box(row),
                                (d.activeLevels == 1
                                     ? QStringLiteral("Your %1 scored level \u2014 none tested overnight")
                                     : QStringLiteral("Your %1 scored levels \u2014 none tested overnight"))
@@ -275,13 +287,13 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
             for (const LevelRow& l : d.levels) {
                 if (y + 20 > limit)
                     break;
-                dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
-                put(p, span(14, y, 71, y + 19), l.symbol, kAccent, Qt::AlignLeft, &k.bold);
-                put(p, span(74, y, 147, y + 19), numtext::asprintf("%.2f", l.price), kTextPrimary, Qt::AlignLeft,
-                    &k.body);
+                dense::zebraRow(p, k.side.box(span(10, y, W - 11, y + 19)), zebra++);
+                k.put(span(14, y, 71, y + 19), l.symbol, kAccent, Qt::AlignLeft, &k.bold);
+                k.put(span(74, y, 147, y + 19), numtext::asprintf("%.2f", l.price), kTextPrimary, Qt::AlignLeft,
+                      &k.body);
                 const QString word = l.status == 2 ? tr_("BROKE") : (l.status == 1 ? tr_("HELD") : tr_("tested"));
-                put(p, span(152, y, 211, y + 19), word, l.status == 2 ? kShort : (l.status == 1 ? kLong : kTextMuted),
-                    Qt::AlignLeft, &k.bold);
+                k.put(span(152, y, 211, y + 19), word, l.status == 2 ? kShort : (l.status == 1 ? kLong : kTextMuted),
+                      Qt::AlignLeft, &k.bold);
                 QString details = trCountArg("%1 test", "%1 tests", l.touches);
                 if (!std::isnan(l.maxReaction))
                     details +=
@@ -290,45 +302,46 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                     details += QStringLiteral(" \u00b7 ") + tr_("retest");
                 if (l.partialCover)
                     details += QStringLiteral(" \u00b7 ") + tr_("partial cover");
-                put(p, span(216, y, W - 15, y + 19), details, kTextSecondary, Qt::AlignLeft, &k.body);
+                k.put(span(216, y, W - 15, y + 19), details, kTextSecondary, Qt::AlignLeft, &k.body);
                 y += 20;
                 ++painted;
             }
             const int remaining = int(d.levels.size()) - painted;
             if (remaining > 0 && y + 20 <= yL) {
-                dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
-                put(p, span(14, y, W - 15, y + 19), trCountArg("+%1 more level", "+%1 more levels", remaining),
-                    kTextDimmed, Qt::AlignLeft, &k.body);
+                dense::zebraRow(p, k.side.box(span(10, y, W - 11, y + 19)), zebra++);
+                k.put(span(14, y, W - 15, y + 19), trCountArg("+%1 more level", "+%1 more levels", remaining),
+                      kTextDimmed, Qt::AlignLeft, &k.body);
                 y += 20;
             }
         }
         if (d.deadLevels > 0 && y + 20 <= yL) {
-            dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
-            put(p, span(14, y, W - 15, y + 19),
-                trCountArg("%1 dead level \u2014 cleanup", "%1 dead levels \u2014 cleanup", d.deadLevels), kTextDimmed,
-                Qt::AlignLeft, &k.body);
+            dense::zebraRow(p, k.side.box(span(10, y, W - 11, y + 19)), zebra++);
+            k.put(span(14, y, W - 15, y + 19),
+                  trCountArg("%1 dead level \u2014 cleanup", "%1 dead levels \u2014 cleanup", d.deadLevels),
+                  kTextDimmed, Qt::AlignLeft, &k.body);
             y += 20;
         }
     }
     while (y + 20 <= yL) {
-        dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
+        dense::zebraRow(p, k.side.box(span(10, y, W - 11, y + 19)), zebra++);
         y += 20;
     }
 
     // ---- middle row: calendar, event-day edge, armed alerts ----
     const int cw = (W - 36) / 3;
     {
-        int ry = dense::sectionBanner(p, 10, yM, cw, QStringLiteral("TODAY'S CALENDAR \u00b7 TIMES TYPICAL ET"), 15);
+        int ry = dense::sectionBanner(p, k.side.left(10, cw), yM, cw,
+                                      QStringLiteral("TODAY'S CALENDAR \u00b7 TIMES TYPICAL ET"), 15);
         if (!d.calendarLoaded) {
-            dense::honestEmpty(p, span(10, ry, cw + 9, yB - 7),
+            dense::honestEmpty(p, k.side.box(span(10, ry, cw + 9, yB - 7)),
                                m_calendarError.isEmpty() ? QStringLiteral("Awaiting calendar feed...")
                                                          : QStringLiteral("Calendar feed unavailable"));
         } else {
             int idx = 0;
             if (d.eventsToday == 0) {
-                dense::zebraRow(p, span(10, ry, cw + 9, ry + 15), idx++);
-                put(p, span(14, ry, cw + 5, ry + 15), tr_("No market-moving releases today"), kTextMuted, Qt::AlignLeft,
-                    &k.body);
+                dense::zebraRow(p, k.side.box(span(10, ry, cw + 9, ry + 15)), idx++);
+                k.put(span(14, ry, cw + 5, ry + 15), tr_("No market-moving releases today"), kTextMuted, Qt::AlignLeft,
+                      &k.body);
                 ry += 16;
             }
             int painted = 0;
@@ -337,7 +350,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
             for (const CalendarEvent& e : d.events) {
                 if (!e.today && !aheadShown) {
                     aheadShown = true;
-                    put(p, span(14, ry, cw + 5, ry + 13), tr_("AHEAD"), kTextDimmed, Qt::AlignLeft, &k.small);
+                    k.put(span(14, ry, cw + 5, ry + 13), tr_("AHEAD"), kTextDimmed, Qt::AlignLeft, &k.small);
                     ry += 14;
                     if (ry + 16 > yMEnd) {
                         stopped = true;
@@ -346,15 +359,15 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                 }
                 if (ry + 16 > yMEnd)
                     break;
-                dense::zebraRow(p, span(10, ry, cw + 9, ry + 15), idx++);
-                put(p, span(14, ry, 59, ry + 15), e.today ? e.typicalTime : uiDate(e.date, QStringLiteral("ddd d")),
-                    e.today ? kTextMuted : kTextDimmed, Qt::AlignLeft, &k.body);
+                dense::zebraRow(p, k.side.box(span(10, ry, cw + 9, ry + 15)), idx++);
+                k.put(span(14, ry, 59, ry + 15), e.today ? e.typicalTime : uiDate(e.date, QStringLiteral("ddd d")),
+                      e.today ? kTextMuted : kTextDimmed, Qt::AlignLeft, &k.body);
                 // The release as the calendar names it: in the trader's language where the
                 // terminal has its row, else as the feed sent it.
-                put(p, QRect(62, ry, std::max(cw - 94, 0), 16), trShown(e.name), e.today ? kTextPrimary : kTextDimmed,
-                    Qt::AlignLeft, &k.body);
-                put(p, span(cw - 28, ry, cw + 5, ry + 15), e.highImportance ? tr_("HIGH") : tr_("MED"),
-                    e.highImportance ? kShort : kAccent, Qt::AlignRight, &k.bold);
+                k.put(QRect(62, ry, std::max(cw - 94, 0), 16), trShown(e.name), e.today ? kTextPrimary : kTextDimmed,
+                      Qt::AlignLeft, &k.body);
+                k.put(span(cw - 28, ry, cw + 5, ry + 15), e.highImportance ? tr_("HIGH") : tr_("MED"),
+                      e.highImportance ? kShort : kAccent, Qt::AlignRight, &k.bold);
                 ry += 16;
                 ++painted;
             }
@@ -364,33 +377,35 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     {
         const int x = cw + 18;
-        const int ry = dense::sectionBanner(p, x, yM, cw, QStringLiteral("YOUR EDGE ON EVENT DAYS"), 15);
-        dense::honestEmpty(p, span(cw + 26, ry, 2 * cw + 9, yB - 7),
+        const int ry =
+            dense::sectionBanner(p, k.side.left(x, cw), yM, cw, QStringLiteral("YOUR EDGE ON EVENT DAYS"), 15);
+        dense::honestEmpty(p, k.side.box(span(cw + 26, ry, 2 * cw + 9, yB - 7)),
                            QStringLiteral("Your event-day P&L ('CPI days, last 6') needs PAST release dates \u2014 the "
                                           "calendar feed is upcoming-only today. This section stays honestly empty "
                                           "until that feed extension lands."));
     }
     {
         const int x = 2 * cw + 26;
-        int ry = dense::sectionBanner(p, x, yM, cw, QStringLiteral("ARMED ALERTS \u00b7 NEAREST FIRST"), 15);
+        int ry = dense::sectionBanner(p, k.side.left(x, cw), yM, cw,
+                                      QStringLiteral("ARMED ALERTS \u00b7 NEAREST FIRST"), 15);
         if (d.alerts.isEmpty()) {
-            dense::honestEmpty(p, span(x, ry, 3 * cw + 25, yB - 7), QStringLiteral("No armed alerts"));
+            dense::honestEmpty(p, k.side.box(span(x, ry, 3 * cw + 25, yB - 7)), QStringLiteral("No armed alerts"));
         } else {
             int painted = 0;
             for (const AlertRow& a : d.alerts) {
                 if (ry + 16 > yMEnd)
                     break;
-                dense::zebraRow(p, span(x, ry, 3 * cw + 25, ry + 15), painted);
-                put(p, span(2 * cw + 30, ry, 2 * cw + 77, ry + 15), a.symbol, kAccent, Qt::AlignLeft, &k.bold);
-                put(p, span(2 * cw + 80, ry, 3 * cw - 51, ry + 15), a.description, kTextSecondary, Qt::AlignLeft,
-                    &k.body);
+                dense::zebraRow(p, k.side.box(span(x, ry, 3 * cw + 25, ry + 15)), painted);
+                k.put(span(2 * cw + 30, ry, 2 * cw + 77, ry + 15), a.symbol, kAccent, Qt::AlignLeft, &k.bold);
+                k.put(span(2 * cw + 80, ry, 3 * cw - 51, ry + 15), a.description, kTextSecondary, Qt::AlignLeft,
+                      &k.body);
                 if (std::isnan(a.distance))
-                    put(p, span(3 * cw - 48, ry, 3 * cw + 21, ry + 15), QStringLiteral("\u2014"), kTextDimmed,
-                        Qt::AlignRight, &k.body);
+                    k.put(span(3 * cw - 48, ry, 3 * cw + 21, ry + 15), QStringLiteral("\u2014"), kTextDimmed,
+                          Qt::AlignRight, &k.body);
                 else
-                    put(p, span(3 * cw - 48, ry, 3 * cw + 21, ry + 15),
-                        tr_("%.2f pts").replace(QLatin1String("%.2f"), numtext::asprintf("%.2f", a.distance)),
-                        kTextPrimary, Qt::AlignRight, &k.body);
+                    k.put(span(3 * cw - 48, ry, 3 * cw + 21, ry + 15),
+                          tr_("%.2f pts").replace(QLatin1String("%.2f"), numtext::asprintf("%.2f", a.distance)),
+                          kTextPrimary, Qt::AlignRight, &k.body);
                 ry += 16;
                 ++painted;
             }
@@ -402,24 +417,27 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     const int bw = (W - 28) / 2;
     const bool masked = hideTradeModeLabels();
     {
-        int ry = dense::sectionBanner(p, 10, yB, bw, QStringLiteral("OPEN POSITIONS \u00b7 JOURNAL"), 15);
+        int ry =
+            dense::sectionBanner(p, k.side.left(10, bw), yB, bw, QStringLiteral("OPEN POSITIONS \u00b7 JOURNAL"), 15);
         if (d.positions.isEmpty()) {
-            dense::honestEmpty(p, span(10, ry, bw + 9, H - 22), QStringLiteral("Flat \u2014 no open positions"));
+            dense::honestEmpty(p, k.side.box(span(10, ry, bw + 9, H - 22)),
+                               QStringLiteral("Flat \u2014 no open positions"));
         } else {
             int painted = 0;
             for (const PositionRow& pos : d.positions) {
                 if (ry + 16 > H - 21)
                     break;
-                dense::zebraRow(p, span(10, ry, bw + 9, ry + 15), painted);
-                put(p, span(14, ry, 65, ry + 15), pos.symbol, kAccent, Qt::AlignLeft, &k.bold);
-                put(p, span(68, ry, 123, ry + 15), pos.direction > 0 ? tr_("LONG") : tr_("SHORT"),
-                    pos.direction > 0 ? kLong : kShort, Qt::AlignLeft, &k.bold);
-                put(p, span(126, ry, bw - 81, ry + 15),
-                    QStringLiteral("%1 @ %2").arg(pos.quantity).arg(priceOrDash(pos.averageEntry)), kTextSecondary,
-                    Qt::AlignLeft, &k.body);
-                put(p, span(bw - 78, ry, bw + 5, ry + 15),
-                    std::isnan(pos.netPnl) ? QStringLiteral("\u2014") : signedDollars(pos.netPnl),
-                    std::isnan(pos.netPnl) ? kTextMuted : (pos.netPnl >= 0 ? kLong : kShort), Qt::AlignRight, &k.bold);
+                dense::zebraRow(p, k.side.box(span(10, ry, bw + 9, ry + 15)), painted);
+                k.put(span(14, ry, 65, ry + 15), pos.symbol, kAccent, Qt::AlignLeft, &k.bold);
+                k.put(span(68, ry, 123, ry + 15), pos.direction > 0 ? tr_("LONG") : tr_("SHORT"),
+                      pos.direction > 0 ? kLong : kShort, Qt::AlignLeft, &k.bold);
+                k.put(span(126, ry, bw - 81, ry + 15),
+                      QStringLiteral("%1 @ %2").arg(pos.quantity).arg(priceOrDash(pos.averageEntry)), kTextSecondary,
+                      Qt::AlignLeft, &k.body);
+                k.put(span(bw - 78, ry, bw + 5, ry + 15),
+                      std::isnan(pos.netPnl) ? QStringLiteral("\u2014") : signedDollars(pos.netPnl),
+                      std::isnan(pos.netPnl) ? kTextMuted : (pos.netPnl >= 0 ? kLong : kShort), Qt::AlignRight,
+                      &k.bold);
                 ry += 16;
                 ++painted;
             }
@@ -429,31 +447,31 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     {
         const int x = bw + 18;
         int ry =
-            dense::sectionBanner(p, x, yB, bw,
+            dense::sectionBanner(p, k.side.left(x, bw), yB, bw,
                                  masked ? QStringLiteral("WORKING ORDERS \u00b7 FOLLOWED + OPEN SYMS")
                                         : QStringLiteral("WORKING ORDERS \u00b7 PAPER \u00b7 FOLLOWED + OPEN SYMS"),
                                  15);
         if (d.workingOrders == -1) {
-            dense::honestEmpty(p, span(x, ry, 2 * bw + 17, H - 22),
+            dense::honestEmpty(p, k.side.box(span(x, ry, 2 * bw + 17, H - 22)),
                                masked ? QStringLiteral("Order book not attached")
                                       : QStringLiteral("Paper book not attached"));
         } else if (d.orders.isEmpty()) {
-            dense::honestEmpty(p, span(x, ry, 2 * bw + 17, H - 22), QStringLiteral("No working orders"));
+            dense::honestEmpty(p, k.side.box(span(x, ry, 2 * bw + 17, H - 22)), QStringLiteral("No working orders"));
         } else {
             int painted = 0;
             for (const OrderRow& o : d.orders) {
                 if (ry + 16 > H - 21)
                     break;
-                dense::zebraRow(p, span(x, ry, 2 * bw + 17, ry + 15), painted);
-                put(p, span(bw + 22, ry, bw + 73, ry + 15), o.symbol, kAccent, Qt::AlignLeft, &k.bold);
-                put(p, span(bw + 76, ry, bw + 121, ry + 15), o.buy ? tr_("BUY") : tr_("SELL"), o.buy ? kLong : kShort,
-                    Qt::AlignLeft, &k.bold);
-                put(p, span(bw + 124, ry, 2 * bw - 53, ry + 15),
-                    QStringLiteral("%1 @ %2 %3").arg(o.quantity).arg(priceOrDash(o.price), o.kind), kTextSecondary,
-                    Qt::AlignLeft, &k.body);
+                dense::zebraRow(p, k.side.box(span(x, ry, 2 * bw + 17, ry + 15)), painted);
+                k.put(span(bw + 22, ry, bw + 73, ry + 15), o.symbol, kAccent, Qt::AlignLeft, &k.bold);
+                k.put(span(bw + 76, ry, bw + 121, ry + 15), o.buy ? tr_("BUY") : tr_("SELL"), o.buy ? kLong : kShort,
+                      Qt::AlignLeft, &k.bold);
+                k.put(span(bw + 124, ry, 2 * bw - 53, ry + 15),
+                      QStringLiteral("%1 @ %2 %3").arg(o.quantity).arg(priceOrDash(o.price), o.kind), kTextSecondary,
+                      Qt::AlignLeft, &k.body);
                 if (o.bracketLeg)
-                    put(p, span(2 * bw - 48, ry, 2 * bw + 13, ry + 15), tr_("TP/SL leg"), kTextDimmed, Qt::AlignRight,
-                        &k.body);
+                    k.put(span(2 * bw - 48, ry, 2 * bw + 13, ry + 15), tr_("TP/SL leg"), kTextDimmed, Qt::AlignRight,
+                          &k.body);
                 ry += 16;
                 ++painted;
             }

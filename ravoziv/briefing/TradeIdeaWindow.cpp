@@ -63,8 +63,7 @@ QList<TradeIdeaWindow::Idea> TradeIdeaWindow::gapperIdeas(const QJsonObject& roo
         const QString size = numtext::asprintf("%+.2f%%", gap);
         out.append({symbol, 1, QStringLiteral("gap ") + size,
                     gap > 0 ? QStringLiteral("LONG break") : QStringLiteral("SHORT failure"),
-                    QStringLiteral("intraday"), std::min(std::fabs(gap) * 8 + 30, 100.0), QT_TR_NOOP("gap %1"),
-                    size});
+                    QStringLiteral("intraday"), std::min(std::fabs(gap) * 8 + 30, 100.0), QT_TR_NOOP("gap %1"), size});
     }
     return out;
 }
@@ -277,15 +276,19 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
     p.fillRect(QRect(QPoint(0, 0), QPoint(W - 1, 35)), kBgInput);
+    // Placed left to right once; an Arabic desk reads the title, the columns and each idea from
+    // the right (the rank first), and a row is found by its height alone.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     QFont title = uiFont(11, QFont::Bold);
     p.setFont(title);
     p.setPen(themed(kTextPrimary, "#e8ecf2"));
-    p.drawText(QRect(QPoint(10, 0), QPoint(W - 11, 35)), int(Qt::AlignLeft | Qt::AlignVCenter), tr_("TOP IDEAS TODAY"));
+    p.drawText(side.box(QRect(QPoint(10, 0), QPoint(W - 11, 35))), int(side.align(Qt::AlignLeft | Qt::AlignVCenter)),
+               tr_("TOP IDEAS TODAY"));
     p.setFont(uiFont(10));
     const bool stale = !m_gappersError.isEmpty() || !m_earningsError.isEmpty();
     p.setPen(stale ? kAccent : themed(kTextMuted, "#808892"));
     p.drawText(
-        QRect(QPoint(0, 0), QPoint(W - 13, 35)), int(Qt::AlignRight | Qt::AlignVCenter),
+        side.box(QRect(QPoint(0, 0), QPoint(W - 13, 35))), int(side.align(Qt::AlignRight | Qt::AlignVCenter)),
         (stale ? trCountArg("FEEDS STALE \u00b7 %1 idea ranked", "FEEDS STALE \u00b7 %1 ideas ranked", m_ranked.size())
                : trCountArg("%1 idea ranked", "%1 ideas ranked", m_ranked.size())));
     if (m_ranked.isEmpty()) {
@@ -311,11 +314,12 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
                                   ? trSense(QStringLiteral("Expiry"), QStringLiteral("Idea expiry"))
                               : qstrcmp(c.title, "#") == 0 ? QString::fromLatin1(c.title)
                                                            : tr_(c.title);
-        p.drawText(QRect(QPoint(x, 40), QPoint(x + c.width - 1, 61)), int(Qt::AlignCenter), title);
+        p.drawText(side.box(QRect(QPoint(x, 40), QPoint(x + c.width - 1, 61))), int(Qt::AlignCenter), title);
         x += c.width;
     }
     p.setPen(kBorderStrong);
-    p.drawLine(10, 62, 790, 62);
+    const QRect underHeads = side.box(QRect(QPoint(10, 62), QPoint(790, 62)));
+    p.drawLine(underHeads.left(), 62, underHeads.right(), 62);
 
     m_listTop = 66;
     m_rowHeight = 28;
@@ -327,7 +331,7 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
             break;
         const Idea& idea = m_ranked.at(i);
         if (i % 2 == 0) {
-            const QRect band(QPoint(10, top - 2), QPoint(789, top + 25));
+            const QRect band = side.box(QRect(QPoint(10, top - 2), QPoint(789, top + 25)));
             p.fillRect(band, kBgCard);
             if (i == 0 && idea.score >= 70)
                 p.fillRect(band, lightTheme() ? QColor("#fcf3d6") : QColor("#2a2a10"));
@@ -365,8 +369,8 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
             const QFont f = dense::fittedFont(cells[c].bold ? bold : normal, cells[c].text, room, 7.5);
             p.setFont(f);
             p.setPen(cells[c].colour);
-            p.drawText(QRect(QPoint(cx, top), QPoint(cx + kColumns[c].width - 1, top + 27)), int(Qt::AlignCenter),
-                       QFontMetrics(f).elidedText(cells[c].text, Qt::ElideRight, room));
+            p.drawText(side.box(QRect(QPoint(cx, top), QPoint(cx + kColumns[c].width - 1, top + 27))),
+                       int(Qt::AlignCenter), QFontMetrics(f).elidedText(cells[c].text, Qt::ElideRight, room));
             cx += kColumns[c].width;
         }
     }
@@ -374,7 +378,8 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
     footer.setPointSizeF(8.5);
     p.setFont(footer);
     p.setPen(themed(kTextDimmed, "#707880"));
-    p.drawText(QRect(QPoint(10, H - 22), QPoint(W - 11, H - 5)), int(Qt::AlignLeft | Qt::AlignVCenter),
+    p.drawText(side.box(QRect(QPoint(10, H - 22), QPoint(W - 11, H - 5))),
+               int(side.align(Qt::AlignLeft | Qt::AlignVCenter)),
                tr_("Pulled from Stat-Arb scanner + Premarket + Earnings + Macro \u00b7 Ranked by signal-strength score "
                    "\u00b7 Click row \u2192 workspace symbol"));
 }

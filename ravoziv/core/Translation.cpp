@@ -3,6 +3,7 @@
 #include "core/LiveSettings.h"
 #include "core/Translation.h"
 
+#include "core/AsciiDigits.h"
 #include "core/Logging.h"
 #include "core/bidi_runs.h"
 #include "core/TranslationPlurals.h"
@@ -35,6 +36,18 @@ const LocaleInfo kLocales[kLocaleCount] = {
     {"en", "EN"},       {"es", "ES"},     {"zh", "中文"},      {"ko", "한국어"},   {"de", "Deutsch"},
     {"fr", "Français"}, {"ja", "日本語"}, {"pt", "Português"}, {"it", "Italiano"}, {"ar", "العربية"},
 };
+
+// Numbers on screen are always ASCII digits, also in scripts with their own digits.
+QString asciiDigits(QString text) {
+    for (QChar& ch : text) {
+        if (ch.unicode() > 0x7F) {
+            const int value = ch.digitValue();
+            if (value >= 0 && value <= 9)
+                ch = QChar(u'0' + value);
+        }
+    }
+    return text;
+}
 
 namespace {
 
@@ -267,18 +280,6 @@ void noteMiss(const QString& text) {
     line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     line += QLatin1Char('\n');
     file.write(line.toUtf8());
-}
-
-// Numbers on screen are always ASCII digits, also in scripts with their own digits.
-QString asciiDigits(QString text) {
-    for (QChar& ch : text) {
-        if (ch.unicode() > 0x7F) {
-            const int value = ch.digitValue();
-            if (value >= 0 && value <= 9)
-                ch = QChar(u'0' + value);
-        }
-    }
-    return text;
 }
 
 const QString& statusSeparator() {

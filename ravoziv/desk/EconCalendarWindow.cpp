@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -266,6 +268,7 @@ void EconCalendarWindow::rebuildFilter() {
     proxy->windowDays = m_windowDays;
     proxy->minImportance = m_minImportance;
     proxy->refilter();
+    fitColumns();
     if (!m_overlay)
         return;
     // Say what is true: still asking, the service failed, it has nothing, or the filters hide it.
@@ -278,6 +281,21 @@ void EconCalendarWindow::rebuildFilter() {
     else
         m_overlay->setText(tr_("Fetching economic calendar\u2026"));
     m_overlay->setVisible(m_proxy->rowCount() == 0);
+}
+
+void EconCalendarWindow::fitColumns() {
+    // A column is never narrower than the widest text it shows in the trader's language, head
+    // included: a weekday and month spelled out ("الأربعاء 30 ديسمبر 08:30 ET") run far past the
+    // English "Wed Dec 30 08:30 ET" the opening widths were chosen for. A column a trader widened
+    // keeps its width.
+    QHeaderView* const head = m_view->horizontalHeader();
+    // Asked through the base class, where the measure of a column's shown rows is public.
+    const QAbstractItemView* const cells = m_view;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        const int needs = std::max(cells->sizeHintForColumn(i), head->sectionSizeHint(i));
+        if (m_view->columnWidth(i) < needs)
+            m_view->setColumnWidth(i, needs);
+    }
 }
 
 namespace {

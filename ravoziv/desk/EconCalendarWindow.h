@@ -69,6 +69,8 @@ public:
     PanelDataFetcher* fetcher() const { return m_fetcher; }
 
     void rebuildFilter();
+    // Widens each column to the widest text it shows now, its head included.
+    void fitColumns();
 
 public slots:
     void onTimeFilterChanged();

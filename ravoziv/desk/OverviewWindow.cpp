@@ -116,11 +116,16 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
     const int rows = (n + columns - 1) / columns;
     const double cellW = double(W) / columns;
     const double cellH = double(H - h) / rows;
+    // Placed left to right once; an Arabic desk reads the board from the right, the first symbol
+    // at the top right, each tile from its right edge; a click finds the tile where it is drawn.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const int leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const int trailing = side.align(Qt::AlignRight | Qt::AlignVCenter);
     for (int i = 0; i < n; ++i) {
         const int col = i % columns;
         const int row = i / columns;
-        m_cells.push_back({QRect(QPoint(int(cellW * col), h + int(cellH * row)),
-                                 QPoint(int(cellW * (col + 1)) - 1, h + int(cellH * (row + 1)) - 1)),
+        m_cells.push_back({side.box(QRect(QPoint(int(cellW * col), h + int(cellH * row)),
+                                          QPoint(int(cellW * (col + 1)) - 1, h + int(cellH * (row + 1)) - 1))),
                            m_symbols[i]});
     }
     const QString current = m_bus ? m_bus->symbol().toUpper() : QString();
@@ -141,16 +146,16 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
         quorvane::setTracking(symbolFont, QFont::PercentageSpacing, 106);
         p.setFont(symbolFont);
         p.setPen(kSpark);
-        p.drawText(textBox(y1 + 3, y1 + 18), Qt::AlignLeft | Qt::AlignVCenter, symbol);
+        p.drawText(textBox(y1 + 3, y1 + 18), leading, symbol);
         const auto& b = tileBars[std::size_t(i)];
         if (b.empty()) {
             p.setFont(deskFont(base, 9.5, QFont::Normal));
             p.setPen(kTextDimmed);
-            p.drawText(textBox(y1 + 22, y1 + 37), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u2014"));
+            p.drawText(textBox(y1 + 22, y1 + 37), leading, QStringLiteral("\u2014"));
         } else {
             const TileFigures t = tileFigures(b);
             const QColor dir = t.change >= 0 ? kLong : kShort;
-            const QPointF c(x2 - 9, y1 + 11);
+            const QPointF c(side.mirrored ? x1 + 9 : x2 - 9, y1 + 11);
             const QPolygonF tri = t.change >= 0
                                       ? QPolygonF({c + QPointF(-4, 3), c + QPointF(4, 3), c + QPointF(0, -3)})
                                       : QPolygonF({c + QPointF(-4, -3), c + QPointF(4, -3), c + QPointF(0, 3)});
@@ -161,16 +166,16 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(deskFont(base, 12, QFont::Bold));
             p.setPen(kTextPrimary);
             // Prices print as the symbol's tick writes them.
-            p.drawText(textBox(y1 + 18, y1 + 36), Qt::AlignLeft | Qt::AlignVCenter, priceStrForSymbol(t.last, symbol));
+            p.drawText(textBox(y1 + 18, y1 + 36), leading, priceStrForSymbol(t.last, symbol));
             p.setFont(deskFont(base, 9, QFont::Normal));
             p.setPen(dir);
-            p.drawText(textBox(y1 + 38, y1 + 50), Qt::AlignLeft | Qt::AlignVCenter, numtext::orMissing(t.change, [&] {
-                           return (t.change >= 0 ? QStringLiteral("+") : QString()) +
-                                  priceStrForSymbol(t.change, symbol);
+            p.drawText(textBox(y1 + 38, y1 + 50), leading, numtext::orMissing(t.change, [&] {
+                           return numtext::leftToRight((t.change >= 0 ? QStringLiteral("+") : QString()) +
+                                                       priceStrForSymbol(t.change, symbol));
                        }));
             p.setFont(deskFont(base, 9, QFont::Bold));
-            p.drawText(textBox(y1 + 38, y1 + 50), Qt::AlignRight | Qt::AlignVCenter,
-                       numtext::asprintf("%+.2f%%", t.percent));
+            p.drawText(textBox(y1 + 38, y1 + 50), trailing,
+                       numtext::leftToRight(numtext::asprintf("%+.2f%%", t.percent)));
             if ((y2 - y1) - 68 > 9 && b.size() >= 2) {
                 QList<double> closes;
                 for (const QuorvaneBar& bar : b)
@@ -181,8 +186,7 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
             if (y1 + 51 <= y2 - 14) {
                 p.setFont(deskFont(base, 8, QFont::Normal));
                 p.setPen(kTextDimmed);
-                p.drawText(textBox(y2 - 14, y2 - 3), Qt::AlignLeft | Qt::AlignVCenter,
-                           tr_("VOL %1").arg(dense::fmtCompactCount(t.volume)));
+                p.drawText(textBox(y2 - 14, y2 - 3), leading, tr_("VOL %1").arg(dense::fmtCompactCount(t.volume)));
             }
         }
         if (!current.isEmpty() && current == symbol.toUpper()) {

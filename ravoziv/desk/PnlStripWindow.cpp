@@ -76,13 +76,16 @@ void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
     const bool hidden = hideTradeModeLabels();
     const QFont base = font();
     const int cw = std::max(96, (r.right() - r.left() - 179) / 6);
+    // Placed left to right once; an Arabic desk reads each account's line from the right, the
+    // account first, each figure with its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, r.right() - r.left() + 1);
     int top = 24;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         const AccountPnlRow& row = m_rows[i];
-        const auto text = [&p](const QRect& box, const QFont& f, const QColor& colour, const QString& s) {
+        const auto text = [&p, &side](const QRect& box, const QFont& f, const QColor& colour, const QString& s) {
             p.setFont(f);
             p.setPen(colour);
-            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, s);
+            p.drawText(side.box(box), side.align(Qt::AlignLeft | Qt::AlignVCenter), s);
         };
         const QString symbols = row.symbols.isEmpty() ? QStringLiteral("-") : row.symbols;
         if (!hidden) {
@@ -95,7 +98,9 @@ void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
         } else {
             text(QRect(QPoint(10, top), QPoint(159, top + 17)), deskFont(base, 10, 700), kAccent, symbols);
         }
-        const auto money = [hidden](double v) { return hidden ? kMaskedMoneyGlyph : signedMoney(v); };
+        const auto money = [hidden](double v) {
+            return hidden ? kMaskedMoneyGlyph : numtext::leftToRight(signedMoney(v));
+        };
         struct Cell {
             QString caption;
             QString value;

@@ -116,7 +116,8 @@ void SessionStatsWindow::recompute() {
 
 void SessionStatsWindow::onFlashTick() {
     const std::int64_t now = fixedOrWallNowMs();
-    const bool live = std::any_of(m_flashUntil.cbegin(), m_flashUntil.cend(), [now](std::int64_t t) { return t > now; });
+    const bool live =
+        std::any_of(m_flashUntil.cbegin(), m_flashUntil.cend(), [now](std::int64_t t) { return t > now; });
     update();
     if (!live)
         m_flashTimer->stop();
@@ -147,8 +148,8 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
         statusColour = s.colour;
     }
     // The symbol is data: only the words around it are translated.
-    const int h = dense::panelHeader(p, W, tr_("SESSION STATS - %1").arg(m_symbol), status, statusColour, QString(),
-                                     true);
+    const int h =
+        dense::panelHeader(p, W, tr_("SESSION STATS - %1").arg(m_symbol), status, statusColour, QString(), true);
     if (m_rows.empty()) {
         dense::honestEmpty(p, QRect(16, h, W - 32, H - h),
                            elapsed <= 12000
@@ -158,15 +159,19 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
     }
     const int P = dense::sectionBanner(p, 10, h + 4, W - 20, tr_("KEY LEVELS - LAST 6 SESSIONS"), 15);
     const int L = std::max(W, 620);
-    const auto cell = [L](const Column& c, int top, int height) {
-        return QRect(QPoint(c.left, top), QPoint(c.right < 0 ? L - 15 : c.right, top + height));
+    // Placed left to right over at least 620 px and mirrored about the panel's middle on an
+    // Arabic desk: the session at the right edge, a table wider than the panel cut at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto cell = [L, &side](const Column& c, int top, int height) {
+        return side.box(QRect(QPoint(c.left, top), QPoint(c.right < 0 ? L - 15 : c.right, top + height)));
     };
     p.setFont(deskFont(font(), 8.5, QFont::Bold));
     p.setPen(kAccent);
     for (std::size_t c = 0; c < std::size(kColumns); ++c)
-        p.drawText(cell(kColumns[c], P, 17), kColumns[c].align | Qt::AlignVCenter, tr_(kColumnHeadings[c]));
+        p.drawText(cell(kColumns[c], P, 17), side.align(kColumns[c].align | Qt::AlignVCenter), tr_(kColumnHeadings[c]));
     p.setPen(kBorder);
-    p.drawLine(10, P + 18, L - 10, P + 18);
+    const QRect underHeads = side.box(QRect(QPoint(10, P + 18), QPoint(L - 10, P + 18)));
+    p.drawLine(underHeads.left(), P + 18, underHeads.right(), P + 18);
 
     double largest = 0.0;
     for (const Stats& r : m_rows)
@@ -187,26 +192,27 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
             if (m_flashUntil.value(key, 0) > m_flashUntil.value(tintKey, 0))
                 tintKey = key;
         }
-        dense::flashRow(p, QRect(10, y, L - 20, 17), int(i), m_flashUntil.value(tintKey, 0),
+        dense::flashRow(p, side.box(QRect(10, y, L - 20, 17)), int(i), m_flashUntil.value(tintKey, 0),
                         m_flashDirection.value(tintKey, 0), now);
         const auto number = [&](int column, double v, const QColor& pen, bool isBold = false) {
             p.setFont(isBold ? bold : normal);
             p.setPen(pen);
-            p.drawText(cell(kColumns[column], y, 16), kColumns[column].align | Qt::AlignVCenter,
+            p.drawText(cell(kColumns[column], y, 16), side.align(kColumns[column].align | Qt::AlignVCenter),
                        numtext::number(v, 'f', 2));
         };
         p.setFont(s.today ? bold : normal);
         p.setPen(s.today ? kAccent : kTextSecondary);
-        p.drawText(cell(kColumns[0], y, 16), Qt::AlignLeft | Qt::AlignVCenter, s.today ? tr_("Today") : r.label);
+        p.drawText(cell(kColumns[0], y, 16), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   s.today ? tr_("Today") : r.label);
         number(1, s.high, kLong);
         number(2, s.low, kShort);
-        dense::heatCell(p, QRect(QPoint(268, y), QPoint(327, y + 16)),
+        dense::heatCell(p, side.box(QRect(QPoint(268, y), QPoint(327, y + 16))),
                         std::clamp(s.range / (largest > 0 ? largest : 1.0), 0.0, 1.0));
         number(3, s.range, kTextPrimary, s.today);
         number(4, s.vwap, kChart4);
         number(5, s.ibHigh, kTextMuted);
         number(6, s.ibLow, kTextMuted);
-        dense::rangeBar(p, QRect(QPoint(540, y + 4), QPoint(L - 15, y + 12)), s.low, s.high,
+        dense::rangeBar(p, side.box(QRect(QPoint(540, y + 4), QPoint(L - 15, y + 12))), s.low, s.high,
                         s.today ? s.vwap : s.high, s.vwap, s.today ? kAccent : kTextMuted);
     }
     const int hour = dayStartHour();

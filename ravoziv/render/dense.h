@@ -38,6 +38,12 @@ using LegendKey = QPair<QString, QColor>;
 // Whether the painter lays a panel out from the right: a painter told so, or one on an image (no
 // direction of its own) while the terminal reads right to left (Arabic).
 bool readsRightToLeft(const QPainter& p);
+// Each "·"-separated piece of a line in its own first-strong isolate (U+2068 ... U+2069), its
+// spaces outside it, for a line a right-to-left desk reads: a neutral or a figure at a piece's
+// end (the "↓" after a count, the "500.6" of "500.6K OI") would otherwise join the Arabic word of
+// the next piece and be drawn away from its own; isolated, each piece keeps its order and the
+// pieces read from the right.
+QString isolatedPieces(const QString& line);
 // A box laid out left to right within `width`, mirrored about the middle when `mirrored`.
 QRect mirroredBox(const QRect& box, int width, bool mirrored);
 
@@ -95,6 +101,7 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
 void kvRow(QPainter& p, const QRect& row, const QString& key, const QString& value, const QColor& valueColour,
            bool keyIsFinal = false);
 // A label that is data (a ticker) or already translated is painted as it is with labelIsFinal.
+// A right-to-left desk reads the label and the value from the tile's right edge.
 void statTile(QPainter& p, const QRect& tile, const QString& label, const QString& value, const QColor& valueColour,
               bool labelIsFinal = false);
 void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius);

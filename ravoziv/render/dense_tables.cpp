@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -110,6 +111,20 @@ QColor zebraColour(int index) {
 bool readsRightToLeft(const QPainter& p) {
     const Qt::LayoutDirection d = p.layoutDirection();
     return d == Qt::RightToLeft || (d == Qt::LayoutDirectionAuto && QGuiApplication::isRightToLeft());
+}
+
+QString isolatedPieces(const QString& line) {
+    QStringList pieces = line.split(QChar(0x00b7));
+    for (QString& piece : pieces) {
+        qsizetype from = 0, to = piece.size();
+        while (from < to && piece.at(from).isSpace())
+            ++from;
+        while (to > from && piece.at(to - 1).isSpace())
+            --to;
+        if (from < to)
+            piece = piece.left(from) + QChar(0x2068) + piece.mid(from, to - from) + QChar(0x2069) + piece.mid(to);
+    }
+    return pieces.join(QChar(0x00b7));
 }
 
 QRect mirroredBox(const QRect& box, int width, bool mirrored) {
@@ -476,10 +491,12 @@ void statTile(QPainter& p, const QRect& tile, const QString& label, const QStrin
               bool labelIsFinal) {
     p.save();
     p.fillRect(tile, bandColour());
+    // A right-to-left desk reads the tile from its right edge, the label over its value.
+    const Qt::Alignment leading = readsRightToLeft(p) ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
     p.setFont(derivedFont(p.font(), 400, 8.0, 110));
     p.setPen(kAccentDim);
     drawCaption(p, QRect(QPoint(tile.left() + 8, tile.top() + 5), QPoint(tile.right() - 8, tile.top() + 18)),
-                Qt::AlignLeft | Qt::AlignVCenter, labelIsFinal ? label : tr_(label));
+                leading | Qt::AlignVCenter, labelIsFinal ? label : tr_(label));
     const QRect valueBox(QPoint(tile.left() + 8, tile.top() + 19), QPoint(tile.right() - 8, tile.bottom() - 5));
     if (valueBox.isValid()) {
         const QFont vf = derivedFont(p.font(), 700, 12.0, 100);
@@ -488,9 +505,9 @@ void statTile(QPainter& p, const QRect& tile, const QString& label, const QStrin
         // A figure is set smaller or shown missing; a word that is too long is elided as before.
         const bool figure = std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); });
         if (figure)
-            fittedFigure(p, valueBox, Qt::AlignLeft | Qt::AlignVCenter, value, 0.6);
+            fittedFigure(p, valueBox, leading | Qt::AlignVCenter, value, 0.6);
         else
-            p.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(valueBox, leading | Qt::AlignVCenter,
                        QFontMetrics(vf).elidedText(value, Qt::ElideRight, valueBox.width()));
     }
     p.restore();

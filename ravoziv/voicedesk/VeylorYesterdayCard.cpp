@@ -23,6 +23,7 @@
 #include "core/Logging.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
+#include "core/AsciiDigits.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "services/ReplyReader.h"
@@ -236,7 +237,9 @@ void VeylorYesterdayCard::paintEvent(QPaintEvent*) {
     QString header = tr_("Yesterday, in her voice");
     if (complete) {
         const QDate date = QDate::fromString(receipt.date, Qt::ISODate);
-        const QString when = date.isValid() ? QLocale(language).toString(date, QLocale::LongFormat) : receipt.date;
+        // The language's own date words, its figures in ASCII digits as every number on screen.
+        const QString when =
+            date.isValid() ? asciiDigits(QLocale(language).toString(date, QLocale::LongFormat)) : receipt.date;
         header = QStringLiteral("VEYLOR · %1 · %2 · %3 ET").arg(when, receipt.symbol, receipt.time);
     }
     p.setFont(monoFont(8, false));

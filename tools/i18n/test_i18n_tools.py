@@ -12,6 +12,7 @@ sys.path.insert(0, HERE)
 import collect_texts as ct  # noqa: E402
 import rows_from_tsv as conv  # noqa: E402
 import ts_rows  # noqa: E402
+import mirror_scan  # noqa: E402
 
 
 def read(path):
@@ -366,6 +367,51 @@ LCONVERT = next((p for p in ('/usr/lib/qt6/bin/lconvert', '/usr/bin/lconvert') i
 
 def generated(out, name):
     return read(os.path.join(out, name))
+
+
+class MirrorScanTest(unittest.TestCase):
+    """The English and Arabic places of one panel compared: a run is (left, top, width, height)."""
+
+    @staticmethod
+    def panel(*runs, width=400):
+        return (width, 300, [(l, t, w, h, 'quorvane::P', text) for l, t, w, h, text in runs])
+
+    def test_a_panel_reads_as_mirrored_only_where_its_title_and_first_cells_moved_to_the_right(self):
+        en = self.panel((9, 4, 80, 14, 'TITLE'), (340, 4, 50, 14, 'LIVE'),
+                        (10, 40, 40, 13, 'ES'), (120, 40, 60, 13, '6144.25'),
+                        (10, 60, 40, 13, 'NQ'), (120, 60, 60, 13, '21400.75'))
+        cases = [
+            ('mirrored whole', self.panel((311, 4, 80, 14, 'عنوان'), (10, 4, 50, 14, 'مباشر'),
+                                          (350, 40, 40, 13, 'ES'), (220, 40, 60, 13, '6144.25'),
+                                          (350, 60, 40, 13, 'NQ'), (220, 60, 60, 13, '21400.75')),
+             ('mirrors', 'ok', 2, 2)),
+            ('title only', self.panel((311, 4, 80, 14, 'عنوان'), (10, 4, 50, 14, 'مباشر'),
+                                      (10, 40, 40, 13, 'ES'), (120, 40, 60, 13, '6144.25'),
+                                      (10, 60, 40, 13, 'NQ'), (120, 60, 60, 13, '21400.75')),
+             ('left', 'ok', 0, 2)),
+            ('one row kept, as a chart axis is', self.panel((311, 4, 80, 14, 'عنوان'),
+                                                            (350, 40, 40, 13, 'ES'), (220, 40, 60, 13, '6144.25'),
+                                                            (10, 60, 40, 13, 'NQ'), (120, 60, 60, 13, '21400.75')),
+             ('partly', 'ok', 1, 2)),
+            ('title kept at the left', self.panel((9, 4, 80, 14, 'عنوان'),
+                                                  (350, 40, 40, 13, 'ES'), (220, 40, 60, 13, '6144.25'),
+                                                  (350, 60, 40, 13, 'NQ'), (220, 60, 60, 13, '21400.75')),
+             ('left', 'left', 2, 2)),
+            ('no Arabic report', None, ('noreport', '-', 0, 0)),
+        ]
+        for name, ar, verdict in cases:
+            with self.subTest(name):
+                self.assertEqual(mirror_scan.compare(en, ar), verdict)
+        self.assertEqual(mirror_scan.compare(self.panel((10, 200, 30, 10, '2021')), self.panel()),
+                         ('none', '-', 0, 0), 'a lone axis label is nothing to compare')
+
+    def test_the_places_report_is_read_with_texts_that_hold_tabs_turned_to_blanks(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = write(tmp, 'p.places', '# size 900 520\n9\t3\t80\t15\tquorvane::W\tDAILY  BRIEFING\n'
+                                          '1\t2\t3\t4\tquorvane::W\t \n')
+            self.assertEqual(mirror_scan.read_places(path),
+                             (900, 520, [(9, 3, 80, 15, 'quorvane::W', 'DAILY  BRIEFING')]))
+            self.assertIsNone(mirror_scan.read_places(os.path.join(tmp, 'missing.places')))
 
 
 class TsRowsTest(unittest.TestCase):

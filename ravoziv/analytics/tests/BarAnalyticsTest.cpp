@@ -20,6 +20,7 @@
 #include "PaintedCaptionFit.h"
 #include "analytics/BetaTrackerWindow.h"
 #include "analytics/RiskParityWindow.h"
+#include "ReadingOrder.h"
 #include "analytics/StatArbScannerWindow.h"
 #include "analytics/WalkForwardWindow.h"
 #include "analytics/barstats.h"
@@ -515,6 +516,30 @@ TEST_F(BarAnalytics, ParitySplitsTheBasketAndForgetsAnEmptyOne) {
     EXPECT_EQ(w.basketLabel()->text(), QStringLiteral("—"));
     EXPECT_EQ(w.diversificationLabel()->text(), QStringLiteral("—"));
     shoot(w, QStringLiteral("riskParity-empty"), QSize(900, 420));
+}
+
+// On an Arabic desk the scanner's pairs and the parity's legs read from the right, the symbol's
+// column at the right edge; an English desk has them the other way.
+TEST_F(BarAnalytics, AnArabicDeskReadsThePairsAndTheLegsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    ingestPair();
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        StatArbScannerWindow scanner(&engine);
+        scanner.resize(900, 420);
+        ASSERT_FALSE(scanner.rows().isEmpty());
+        const std::optional<double> pairs = testkit::headsApart(&scanner, tr_("Pair"), tr_("Signal"));
+        ASSERT_TRUE(pairs.has_value());
+        EXPECT_EQ(*pairs > 0, arabic) << "scanner " << *pairs;
+        RiskParityWindow parity(&engine);
+        parity.resize(900, 420);
+        parity.symbolsEdit()->setText(QStringLiteral("ES, NQ"));
+        ASSERT_EQ(parity.rows().size(), 2);
+        const std::optional<double> legs = testkit::headsApart(&parity, tr_("Symbol"), tr_("Shares"));
+        ASSERT_TRUE(legs.has_value());
+        EXPECT_EQ(*legs > 0, arabic) << "parity " << *legs;
+    }
 }
 
 TEST_F(BarAnalytics, ParityWithARefusedSymbolReadsStale) {

@@ -3,6 +3,8 @@
 // trade store while hidden.
 #include "AnalyticsTestKit.h"
 #include "JournalOfTrips.h"
+#include "LocaleScope.h"
+#include "ReadingOrder.h"
 #include "analytics/SlippageAnalyzerWindow.h"
 #include "analytics/TodHeatmapWindow.h"
 #include "analytics/journalstats.h"
@@ -33,6 +35,26 @@ protected:
     }
     int m_keys = 0;
 };
+
+// On an Arabic desk the slippage table reads from the right, the symbol first and the total at
+// the left, every head within its column; an English desk has them the other way.
+TEST_F(JournalAnalytics, AnArabicDeskReadsTheSlippageFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    fill(QStringLiteral("ES"), "BUY", 2, 7450.25, 7450.0, kNowMs - 3000000);
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        SlippageAnalyzerWindow w(nullptr, &store());
+        w.resize(900, 420);
+        ASSERT_EQ(w.rows().size(), 1);
+        const std::optional<double> apart = testkit::headsApart(&w, tr_("Symbol"), tr_("Total $"));
+        ASSERT_TRUE(apart.has_value());
+        EXPECT_EQ(*apart > 0, arabic) << *apart;
+        // A head longer than its column ("عمليات التنفيذ" over "سوق") is set smaller, then cut.
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&w));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}
 
 TEST_F(JournalAnalytics, SlippageInBasisPointsAndDollarsPerSymbol) {
     SlippageAnalyzerWindow w(nullptr, &store());

@@ -5,12 +5,14 @@
 #include "app/switches/PaintedTextReport.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QSet>
 #include <QTextItem>
+#include <QTextStream>
 #include <QWidget>
 
 #include <algorithm>
@@ -53,9 +55,22 @@ public:
     void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
     void drawPath(const QPainterPath&) override {}
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-    void drawTextItem(const QPointF&, const QTextItem& item) override { texts.insert(item.text()); }
+    void drawTextItem(const QPointF& origin, const QTextItem& item) override {
+        texts.insert(item.text());
+        const QPainter* p = painter();
+        if (!p || item.text().trimmed().isEmpty() || p->deviceTransform().isRotating())
+            return;
+        const QFontMetricsF metrics(item.font());
+        places.append({item.text(), p->deviceTransform().mapRect(QRectF(origin.x(), origin.y() - metrics.ascent(),
+                                                                        item.width(), metrics.height()))});
+    }
     Type type() const override { return QPaintEngine::User; }
     QSet<QString> texts;
+    struct Place {
+        QString text;
+        QRectF box;
+    };
+    QList<Place> places;
 };
 
 class TextKeepingDevice final : public QPaintDevice {
@@ -63,6 +78,7 @@ public:
     explicit TextKeepingDevice(QSize size) : m_size(size) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
     const QSet<QString>& texts() const { return m_engine.texts; }
+    const QList<TextKeepingEngine::Place>& places() const { return m_engine.places; }
 
 protected:
     int metric(PaintDeviceMetric m) const override {
@@ -190,6 +206,43 @@ bool writePaintedTextReport(const QStringList& texts, const QString& path) {
                    .arg(body.isEmpty() ? QString() : QStringLiteral("\n"))
                    .arg(translated)
                    .toUtf8());
+    return file.error() == QFileDevice::NoError;
+}
+
+bool writePaintedPlaces(QWidget* target, const QString& path) {
+    QFile file(path);
+    if (!target || !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out << "# size " << target->width() << ' ' << target->height() << '\n';
+    QList<QWidget*> widgets{target};
+    widgets += target->findChildren<QWidget*>();
+    for (QWidget* w : std::as_const(widgets)) {
+        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0 ||
+            !QByteArray(w->metaObject()->className()).startsWith("quorvane::"))
+            continue;
+        // Each widget alone, as its own painter starts (its direction and font); its children
+        // are read on their own turn.
+        TextKeepingDevice device(w->size());
+        QPainter painter(&device);
+        if (auto* cached = qobject_cast<PerfPanel*>(w)) {
+            cached->paintContentOnto(painter);
+        } else {
+            painter.setLayoutDirection(w->layoutDirection());
+            painter.setFont(w->font());
+            w->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        }
+        painter.end();
+        const QPoint at = w == target ? QPoint() : w->mapTo(target, QPoint());
+        for (const TextKeepingEngine::Place& place : device.places()) {
+            QString text = place.text;
+            text.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\t'), QLatin1Char(' '));
+            const QRectF box = place.box.translated(at);
+            out << qRound(box.left()) << '\t' << qRound(box.top()) << '\t' << qRound(box.width()) << '\t'
+                << qRound(box.height()) << '\t' << w->metaObject()->className() << '\t' << text << '\n';
+        }
+    }
+    out.flush();
     return file.error() == QFileDevice::NoError;
 }
 

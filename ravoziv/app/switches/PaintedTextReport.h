@@ -28,4 +28,11 @@ PaintedTextClass classifyPaintedText(const QString& text);
 // a closing "# translated N" line). False when the file cannot be written.
 bool writePaintedTextReport(const QStringList& texts, const QString& path);
 
+// Where each text the panel's own painters put down stands (QUORVANE_PANELSHOT_PLACES), for a
+// comparison of layouts across languages (an Arabic panel reads from the right): a first line
+// "# size <width> <height>", then "<left>\t<top>\t<width>\t<height>\t<widget class>\t<text>" per
+// run, in the panel's pixels. Only this terminal's own widgets are read; Qt's widgets lay out
+// by the application's direction themselves. False when the file cannot be written.
+bool writePaintedPlaces(QWidget* target, const QString& path);
+
 } // namespace quorvane::switches

@@ -51,6 +51,7 @@ PanelShotOptions readPanelShotOptions(const PanelShotLookup& lookup) {
     o.frames = number("QUORVANE_PANELSHOT_FRAMES", 1);
     o.frameMs = panelShotFrameIntervalMs(number("QUORVANE_PANELSHOT_FRAME_MS", 200));
     o.textsPath = text("QUORVANE_PANELSHOT_TEXTS");
+    o.placesPath = text("QUORVANE_PANELSHOT_PLACES");
     return o;
 }
 

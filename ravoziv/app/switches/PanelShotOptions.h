@@ -37,6 +37,7 @@ struct PanelShotOptions {
     int64_t frames = 1;
     int frameMs = 200;
     QString textsPath; // the painted-text report
+    QString placesPath; // QUORVANE_PANELSHOT_PLACES: where each painted text stands
 };
 
 PanelShotOptions readPanelShotOptions(const PanelShotLookup& lookup);

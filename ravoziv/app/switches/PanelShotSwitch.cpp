@@ -377,6 +377,8 @@ int psShoot(PsTerminal& t, const PanelShotOptions& o, bool single, const std::fu
     }
     if (!o.textsPath.isEmpty() && !writePaintedTextReport(paintedTexts(target), o.textsPath))
         std::fprintf(stderr, "panelshot: the painted-text report could not be written\n");
+    if (!o.placesPath.isEmpty() && !writePaintedPlaces(target, o.placesPath))
+        std::fprintf(stderr, "panelshot: the painted-place report could not be written\n");
     const PanelShotScore& score = take.score();
     QImageWriter writer(o.picture, "PNG");
     const bool saved = !o.picture.isEmpty() && writer.write(image);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "briefing/DailyBriefingWindow.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -358,6 +359,44 @@ TEST(DailyBriefing, AMacroTilesSymbolIsNotLookedUp) {
     engine.ingestBars(dxy, {});
     setCurrentLocale(QStringLiteral("en"));
     i18n_testing::resetProcessState();
+}
+
+// On an Arabic desk an event row reads from the right: its time, then the release, then how
+// much it matters, each with a gap before the next. A right-to-left painter that turned only the
+// cells' alignments pushed the release against its importance word ("مرتفعةCPI").
+TEST(DailyBriefing, AnArabicDeskReadsEachEventRowFromTheRightWithItsImportanceApart) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    DailyBriefingWindow w(nullptr);
+    w.resize(900, 520);
+    const QJsonArray events{QJsonObject{{"impact", "high"}, {"event", "CPI"}, {"time", "08:30"}},
+                            QJsonObject{{"impact", "medium"}, {"event", "New Home Sales"}, {"time", "10:00"}}};
+    w.onEconFetched(QJsonDocument(QJsonObject{{"events", events}}).toJson());
+    ASSERT_EQ(w.events().size(), 2);
+    ASSERT_EQ(w.layoutDirection(), Qt::RightToLeft);
+    const testkit::PaintedPage page = testkit::paintedPage(&w);
+    for (const char* time : {"08:30", "10:00"}) {
+        const auto timeRun = std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                          [&](const testkit::PaintedRun& r) { return r.text.trimmed() == time; });
+        ASSERT_NE(timeRun, page.runs.cend()) << time;
+        // The row's runs, from the right as the desk reads them.
+        QList<testkit::PaintedRun> row;
+        for (const testkit::PaintedRun& r : page.runs)
+            if (std::abs(r.box.center().y() - timeRun->box.center().y()) < 4)
+                row << r;
+        std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.box.right() > b.box.right(); });
+        QStringList read;
+        for (const testkit::PaintedRun& r : row)
+            read << r.text.trimmed();
+        const std::string shown = read.join(QLatin1Char('|')).toStdString();
+        ASSERT_GE(row.size(), 3) << shown;
+        EXPECT_EQ(row.first().text.trimmed(), QString::fromLatin1(time)) << shown;
+        // The release and the importance word that follows it stand apart.
+        EXPECT_GE(row.at(row.size() - 2).box.left() - row.last().box.right(), 4.0) << shown;
+        EXPECT_LT(row.last().box.right(), row.first().box.left()) << shown;
+    }
 }
 
 TEST(WatchlistFilter, MetricsPredicatesAndRouting) {

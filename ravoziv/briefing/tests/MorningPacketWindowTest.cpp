@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
+#include "ReadingOrder.h"
 #include "core/Translation.h"
 
 #include <DockManager.h>
@@ -171,6 +173,25 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
         EXPECT_TRUE(paneltest::paints(&window, shown)) << release;
         EXPECT_FALSE(paneltest::paints(&window, QLatin1String(release))) << release;
     }
+    // The recap reads from the left on a German desk, from the right on an Arabic one: the symbol's
+    // column first, the overnight volume last.
+    const std::optional<double> german = testkit::headsApart(&window, tr_("SYM"), tr_("O/N Vx"));
+    ASSERT_TRUE(german.has_value());
+    EXPECT_LT(*german, 0);
+    // An Arabic desk reads the tiles from the right, each from its right edge: a tile's note
+    // ("2 HIGH" under the day's events) stands at its other end, clear of the value.
+    setCurrentLocale(QStringLiteral("ar"));
+    const std::optional<double> arabic = testkit::headsApart(&window, tr_("SYM"), tr_("O/N Vx"));
+    ASSERT_TRUE(arabic.has_value());
+    EXPECT_GT(*arabic, 0);
+    const testkit::PaintedPage page = testkit::paintedPage(&window);
+    testkit::PaintedPage tiles;
+    tiles.fills = page.fills;
+    for (const testkit::PaintedRun& r : page.runs)
+        if (r.box.bottom() < 80)
+            tiles.runs << r;
+    const QStringList misfits = testkit::misfitRuns(tiles);
+    EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
 }
 
 // Decimated buckets merge bars across 00:00 UTC: the first bucket of the night then starts on

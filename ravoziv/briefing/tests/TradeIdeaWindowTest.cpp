@@ -252,6 +252,43 @@ TEST(TradeIdeas, TheListReadsInTheTradersLanguage) {
     clearIdeas(engine);
 }
 
+// On an Arabic desk the list reads from the right: the rank at the right edge, the lapse at the
+// left, each idea's ticker right of its trigger; an English desk has them the other way.
+TEST(TradeIdeas, AnArabicDeskReadsTheListFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    EngineHandle engine;
+    ingestIdeas(engine, 21.2);
+    SymbolBus bus;
+    TradeIdeaWindow window(&engine, &bus);
+    window.resize(900, 420);
+    window.onTick();
+    ASSERT_GE(window.ranked().size(), 2);
+    const QString ticker = window.ranked().first().symbol;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        const testing_support::RecordedTexts texts = paneltest::recordedTexts(&window);
+        const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
+        const testing_support::RecordedText* rank = nullptr;
+        const testing_support::RecordedText* symbol = nullptr;
+        for (const testing_support::RecordedText& t : texts.texts()) {
+            if (t.pos.y() < 66 || t.pos.y() > 66 + 28)
+                continue;
+            if (t.text.trimmed() == QLatin1String("1"))
+                rank = &t;
+            else if (t.text.trimmed() == ticker)
+                symbol = &t;
+        }
+        ASSERT_NE(rank, nullptr) << texts.all().join('|').toStdString();
+        ASSERT_NE(symbol, nullptr) << ticker.toStdString();
+        EXPECT_EQ(centre(*rank) > window.width() / 2.0, arabic) << "the rank at " << centre(*rank);
+        EXPECT_EQ(centre(*rank) > centre(*symbol), arabic) << "the rank before the ticker";
+    }
+    clearIdeas(engine);
+}
+
 // A cell longer in the trader's language than its column takes a smaller size and, if still too
 // long, is cut at its end: every text of a row stays inside its own column.
 TEST(TradeIdeas, LongerWordsStayInsideTheirColumns) {
@@ -266,7 +303,8 @@ TEST(TradeIdeas, LongerWordsStayInsideTheirColumns) {
     window.onEarningsFetched(
         QJsonDocument(doc("entries", {QJsonObject{{"symbol", "ERN"}, {"days_to_report", 0}}})).toJson());
     window.onTick();
-    // The columns' extents: #, score, ticker, kind, trigger, action, expiry from x 10.
+    // The columns' extents: #, score, ticker, kind, trigger, action, expiry from x 10, mirrored
+    // about the panel's middle on an Arabic desk.
     const int widths[] = {30, 70, 110, 100, 180, 160, 130};
     for (const char* code : {"de", "ar"}) {
         setCurrentLocale(QString::fromLatin1(code));
@@ -279,14 +317,16 @@ TEST(TradeIdeas, LongerWordsStayInsideTheirColumns) {
         for (const testing_support::RecordedText& t : recorder.snapshot().texts()) {
             if (t.pos.y() < 66 || t.pos.y() > 66 + 28 * 10)
                 continue;
-            int left = 10;
+            const bool mirrored = qstrcmp(code, "ar") == 0;
+            int from = 10;
             for (const int w : widths) {
+                const int left = mirrored ? window.width() - from - w : from;
                 if (t.pos.x() + 0.5 >= left && t.pos.x() < left + w) {
                     EXPECT_LE(t.pos.x() + t.width, left + w + 0.5) << code << " " << t.text.toStdString();
                     ++checked;
                     break;
                 }
-                left += w;
+                from += w;
             }
         }
         EXPECT_GT(checked, 10) << code;

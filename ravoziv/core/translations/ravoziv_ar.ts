@@ -8879,7 +8879,7 @@ needs two</source>
     </message>
     <message>
         <source>SECTOR ROTATION  ·  NH−NL  ·  click → sector ETF</source>
-        <translation>تدوير القطاعات  ·  NH−NL  ·  انقر → ETF القطاع</translation>
+        <translation>تدوير القطاعات  ·  NH−NL  ·  انقر ← ETF القطاع</translation>
     </message>
     <message>
         <source>— none —</source>

@@ -8,18 +8,22 @@
 #include "HttpService.h"
 #include "LocaleScope.h"
 #include "StandinWires.h"
+#include "TraderLook.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "market/NewYorkClock.h"
 #include "services/AuthToken.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -201,5 +205,45 @@ TEST_F(EconCalendar, ReleaseNamesReadInTheTradersLanguageWhereTheTerminalHasThei
             EXPECT_FALSE(shown.contains(QLatin1String(english))) << english;
         }
         EXPECT_TRUE(shown.contains(QStringLiteral("Richmond Fed Services Index"))) << "a name without a row stays the feed's";
+    }
+}
+
+// Every date the calendar shows, and every head, fits its column whole in each language: the
+// Arabic weekday and month spelled out ran past the width the English "Wed Dec 30 08:30 ET" was
+// given, and the calendar showed "الأربعاء 30 …".
+TEST_F(EconCalendar, EveryDateAndHeadFitsItsColumnInEveryLanguage) {
+    QList<QPair<QDate, QString>> week;
+    for (int d = -1; d <= 7; ++d)
+        week.append({today().addDays(d), QStringLiteral("Industrial Production")});
+    service.setReply(QStringLiteral("/api/panels/econ-calendar"), testkit::HttpReply::json(events(week, "high")));
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "de", "fr", "ja", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        const testkit::TraderLook look;
+        auto w = open();
+        w->resize(900, 520);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->button(2)->click(); // All
+        QTableView* view = w->view();
+        ASSERT_EQ(view->model()->rowCount(), week.size());
+        // The room a cell gives its text: the delegate's margin on both sides.
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (int column = 0; column < 4; ++column) {
+            const QString head = view->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(view->columnWidth(column), view->horizontalHeader()->sectionSizeHint(column))
+                << "head " << head.toStdString();
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QModelIndex cell = view->model()->index(r, column);
+                const QString text = cell.data().toString();
+                // Today's rows and the high releases' names are set bold.
+                QFont font = view->font();
+                if (const QVariant own = cell.data(Qt::FontRole); own.isValid())
+                    font.setWeight(own.value<QFont>().weight());
+                EXPECT_GE(view->columnWidth(column), QFontMetrics(font).horizontalAdvance(text) + margins)
+                    << column << ": " << text.toStdString();
+            }
+        }
     }
 }

@@ -1,14 +1,19 @@
 // The overview tiles: the grid's columns, each tile's reference, and the panel over a real
-// engine's bars with the current symbol's outline and a click that sets the symbol.
+// engine's bars with the current symbol's outline and a click that sets the symbol, read from the
+// right on an Arabic desk.
 #include "desk/OverviewWindow.h"
 
 #include "DeskTestKit.h"
+#include "LocaleScope.h"
+#include "ReadingOrder.h"
+#include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
 #include "shell/SymbolBus.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 
 using namespace quorvane;
 using namespace quorvane::desktest;
@@ -76,4 +81,24 @@ TEST(OverviewPanel, TilesOutlineAndClick) {
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&panel, &press);
     EXPECT_EQ(bus.symbol(), QStringLiteral("OVA"));
+}
+
+// An Arabic desk reads the board from the right: the first symbol's tile at the top right, and a
+// click near that edge opens it; an English desk has it at the top left.
+TEST(OverviewPanel, AnArabicDeskReadsTheTilesFromTheRightAndAClickOpensTheTileUnderIt) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    EngineHandle engine;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        SymbolBus bus;
+        OverviewWindow panel(&engine, &bus);
+        panel.setSymbols({QStringLiteral("OVA"), QStringLiteral("OVB"), QStringLiteral("NONE")});
+        panel.resize(600, 300);
+        const std::optional<double> apart = testkit::headsApart(&panel, QStringLiteral("OVA"), QStringLiteral("OVB"));
+        ASSERT_TRUE(apart.has_value());
+        EXPECT_EQ(*apart > 0, arabic) << *apart;
+        QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(arabic ? 590 : 10, 40));
+        EXPECT_EQ(bus.symbol(), QStringLiteral("OVA"));
+    }
 }

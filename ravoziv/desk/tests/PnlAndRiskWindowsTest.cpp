@@ -2,6 +2,7 @@
 // empty and live pictures, masked money, the capture label, the severity and the exposure.
 #include "JournalOfTrips.h"
 #include "LocaleScope.h"
+#include "ReadingOrder.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/RiskDashboardWindow.h"
 
@@ -52,6 +53,24 @@ TEST_F(PnlStrip, EmptyThenRowsPerAccountOfToday) {
     EXPECT_GT(countNear(img, QRect(10, 24, 150, 17), kAccent, 40), 5) << "account captions";
     EXPECT_GT(countNear(img, QRect(170, 39, 96, 18), kLong, 40), 5) << "LIVE's +10.00";
     EXPECT_GT(countNear(img, QRect(170, 24 + 58 + 15, 96, 18), kShort, 40), 5) << "PAPER's -5.00";
+}
+
+// On an Arabic desk an account's line reads from the right: the account, then its day's P&L and
+// its trades, the drawdown last at the left; an English desk has them the other way.
+TEST_F(PnlStrip, AnArabicDeskReadsEachAccountFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    closeTrip(QStringLiteral("PAPER"), QStringLiteral("ES"), 100, 90, midnight() + 3600000);
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        PnlStripWindow strip(nullptr, &store());
+        strip.resize(720, 140);
+        strip.recompute();
+        ASSERT_EQ(strip.rows().size(), 1);
+        const std::optional<double> apart = testkit::headsApart(&strip, tr_("Trades"), tr_("Drawdown"));
+        ASSERT_TRUE(apart.has_value());
+        EXPECT_EQ(*apart > 0, arabic) << *apart;
+    }
 }
 
 // The journal's trade modes are captioned in the trader's words ("LIVE" is a live account, not

@@ -4,6 +4,9 @@
 #include "desk/SessionStatsWindow.h"
 
 #include "DeskTestKit.h"
+#include "LocaleScope.h"
+#include "ReadingOrder.h"
+#include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
 
@@ -147,4 +150,29 @@ TEST_F(SessionStatsPanel, EmptyWordsThenRowsAndTheFlashOfANewHigh) {
     const QImage settled = shot(panel);
     const QRect firstRow(10, 60, 100, 17);
     EXPECT_NE(flashing.copy(firstRow), settled.copy(firstRow)) << "the tint is gone after 120 ms";
+}
+
+// On an Arabic desk the levels read from the right: the session's column at the right edge, the
+// low-to-high bar at the left; an English desk has them the other way.
+TEST_F(SessionStatsPanel, AnArabicDeskReadsTheLevelsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    EngineHandle engine;
+    std::vector<QuorvaneBar> bars;
+    const std::int64_t now = fixedNowMsRef() / 1000;
+    for (int d = 2; d >= 0; --d)
+        minutes(bars, now - d * 86400 - 3000, 40);
+    engine.ingestBars(deskBarKey(QStringLiteral("DESKSS")), bars);
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        SessionStatsWindow panel(&engine, nullptr);
+        panel.onSymbolChanged(QStringLiteral("DESKSS"));
+        panel.resize(700, 300);
+        panel.recompute();
+        ASSERT_FALSE(panel.rows().empty());
+        const std::optional<double> apart = testkit::headsApart(&panel, tr_("Session"), tr_("Lo->Hi"));
+        ASSERT_TRUE(apart.has_value());
+        EXPECT_EQ(*apart > 0, arabic) << *apart;
+    }
+    engine.ingestBars(deskBarKey(QStringLiteral("DESKSS")), {});
 }

@@ -216,7 +216,9 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
         QString caption = trShown(QLatin1String(c.caption));
         if (sorted)
             caption += m_descending ? QStringLiteral(" \u2193") : QStringLiteral(" \u2191");
-        p.drawText(place(x, S, x + c.width - 5, S + 14), right, caption);
+        // A head longer in the trader's language than its column is set smaller, then cut, never
+        // run into the next one.
+        dense::fittedCaption(p, place(x, S, x + c.width - 5, S + 14), right, caption);
         m_columnRects << place(x, S, x + c.width - 1, S + 14);
         x += c.width;
     }

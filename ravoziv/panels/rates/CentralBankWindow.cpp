@@ -90,6 +90,8 @@ void CentralBankWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
 
+    // Placed left to right once; an Arabic desk reads the table from the right, date first.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const int y1 = dense::sectionBanner(p, 10, y0 + 4, W - 20, QStringLiteral("POLICY SPEECH STREAM"), 15);
     const QFont base = p.font();
     QFont bold = base;
@@ -97,9 +99,12 @@ void CentralBankWindow::paintContent(QPainter& p, const QRect& rect) {
     bold.setPointSizeF(8);
     p.setFont(bold);
     p.setPen(kAccentDim);
-    p.drawText(rates::span(10, y1 + 1, 55, y1 + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("Date"));
-    p.drawText(rates::span(60, y1 + 1, 187, y1 + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("Speaker"));
-    p.drawText(rates::span(192, y1 + 1, W - 11, y1 + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("Speech"));
+    p.drawText(side.box(rates::span(10, y1 + 1, 55, y1 + 14)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+               tr_("Date"));
+    p.drawText(side.box(rates::span(60, y1 + 1, 187, y1 + 14)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+               tr_("Speaker"));
+    p.drawText(side.box(rates::span(192, y1 + 1, W - 11, y1 + 14)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+               tr_("Speech"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, y1 + 16, W - 10, y1 + 16);
 
@@ -119,15 +124,15 @@ void CentralBankWindow::paintContent(QPainter& p, const QRect& rect) {
         m_linkHits.add(row, r.link);
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(rates::span(10, top, 55, top + 18), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(rates::span(10, top, 55, top + 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    r.date.isEmpty() ? QStringLiteral("\u2014") : r.date);
         p.setFont(bodyBold);
         p.setPen(kTextPrimary);
-        p.drawText(rates::span(60, top, 187, top + 18), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(rates::span(60, top, 187, top + 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(bodyBold).elidedText(r.speaker, Qt::ElideRight, 126));
         p.setFont(body);
         p.setPen(kTextSecondary);
-        p.drawText(rates::span(192, top, W - 11, top + 18), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(side.box(rates::span(192, top, W - 11, top + 18)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(body).elidedText(r.topic, Qt::ElideRight, W - 206));
         ++painted;
     }

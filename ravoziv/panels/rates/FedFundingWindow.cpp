@@ -182,8 +182,10 @@ void FedFundingWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(body);
         p.setPen(kTextPrimary);
         const QString translated = trProbe(r.label);
-        p.drawText(cell(14, top, 193, rowBottom), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   translated.isEmpty() ? r.label : translated);
+        // A rate's name longer in the trader's language than its column is set smaller, then cut,
+        // never run into the rate beside it.
+        dense::fittedCaption(p, cell(14, top, 193, rowBottom), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                             translated.isEmpty() ? r.label : translated);
         p.setFont(bold);
         p.drawText(cell(198, top, 269, rowBottom), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    r.hasRate ? percentText(r.rate) : QStringLiteral("-"));
@@ -220,10 +222,12 @@ void FedFundingWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::zebraRow(p, cell(10, top, w - 11, top + 21), painted);
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(cell(14, top, 193, top + 21), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Tri-party GC repo"));
+        p.drawText(cell(14, top, 193, top + 21), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   tr_("Tri-party GC repo"));
         p.setFont(bold);
         p.setPen(kTextPrimary);
-        p.drawText(cell(198, top, 269, top + 21), side.align(Qt::AlignRight | Qt::AlignVCenter), percentText(m_repoTriRate));
+        p.drawText(cell(198, top, 269, top + 21), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   percentText(m_repoTriRate));
         if (!m_repoTriDate.isEmpty() && m_repoTriDate != m_latestDate) {
             p.setFont(body);
             p.setPen(kTextDimmed);

@@ -134,6 +134,9 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
     }
     const int R = W >= 338 ? W - 298 : 0;
     const int changeX = 232 + R;
+    // Placed left to right once; an Arabic desk reads the curve's table from the right, the tenor
+    // first, each change with its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
 
     const QFont base = p.font();
     QFont head = base;
@@ -142,7 +145,7 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
     p.setFont(head);
     p.setPen(kAccent);
     const auto title = [&](int x1, int x2, const char* text, Qt::Alignment align) {
-        p.drawText(rates::span(x1, y1, x2, y1 + 13), align | Qt::AlignVCenter, tr_(text));
+        p.drawText(side.box(rates::span(x1, y1, x2, y1 + 13)), side.align(align | Qt::AlignVCenter), tr_(text));
     };
     title(10, 49, "Tenor", Qt::AlignLeft);
     title(56, 105, "Nominal", Qt::AlignRight);
@@ -163,12 +166,12 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
             break;
         const Row& r = m_rows.at(i);
         const int bottom = top + 17;
-        dense::flashRow(p, rates::span(10, top, W - 11, bottom), i, m_flashes.endMs(r.tenor),
+        dense::flashRow(p, side.box(rates::span(10, top, W - 11, bottom)), i, m_flashes.endMs(r.tenor),
                         m_flashes.direction(r.tenor), now);
         const auto text = [&](int x1, int x2, const QString& t, const QColor& c, const QFont& f, Qt::Alignment a) {
             p.setFont(f);
             p.setPen(c);
-            p.drawText(rates::span(x1, top, x2, bottom), a | Qt::AlignVCenter, t);
+            p.drawText(side.box(rates::span(x1, top, x2, bottom)), side.align(a | Qt::AlignVCenter), t);
         };
         text(10, 49, r.tenor, kTextPrimary, bold, Qt::AlignLeft);
         text(56, 105, numtext::asprintf("%.2f", r.nominal), kTextMuted, body, Qt::AlignRight);
@@ -176,13 +179,14 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
         text(168, 225, numtext::asprintf("%.2f%%", r.breakeven), tipsSignColour(r.breakeven), bold, Qt::AlignRight);
         if (R >= 1) {
             if (hi > lo)
-                dense::rangeBar(p, rates::span(234, top + 5, R + 225, top + 12), lo, hi, std::max(r.nominal, r.real),
-                                std::min(r.nominal, r.real), r.breakeven >= 0 ? kLong : kShort);
+                dense::rangeBar(p, side.box(rates::span(234, top + 5, R + 225, top + 12)), lo, hi,
+                                std::max(r.nominal, r.real), std::min(r.nominal, r.real),
+                                r.breakeven >= 0 ? kLong : kShort);
             else
                 text(232, R + 225, QStringLiteral("-"), kTextMuted, body, Qt::AlignHCenter);
         }
-        text(changeX, changeX + 49, numtext::asprintf("%+d", r.changeBps), tipsSignColour(r.changeBps), body,
-             Qt::AlignRight);
+        text(changeX, changeX + 49, numtext::leftToRight(numtext::asprintf("%+d", r.changeBps)),
+             tipsSignColour(r.changeBps), body, Qt::AlignRight);
     }
     dense::legendFooter(p, rect,
                         tr_("nominal minus real = breakeven inflation%1")

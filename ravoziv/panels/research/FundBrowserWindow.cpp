@@ -210,14 +210,20 @@ void FundBrowserWindow::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-int FundBrowserWindow::paintRoster(QPainter& p, int H, int T, int Hgt) {
-    p.fillRect(filings::span(8, T, 223, Hgt - 18), kBgCard);
+int FundBrowserWindow::paintRoster(QPainter& p, int W, int H, int T, int Hgt) {
+    // Placed left to right once; an Arabic desk has the roster at the right edge, each manager
+    // read from the right, and a click finds the row where it is drawn.
+    const dense::TableSpan panel = dense::tableSpan(p, 0, W);
+    p.fillRect(panel.box(filings::span(8, T, 223, Hgt - 18)), kBgCard);
     p.setPen(kBorder);
-    p.drawLine(224, T, 224, Hgt - 18);
+    const int divider = panel.box(QRect(224, T, 1, 1)).left();
+    p.drawLine(divider, T, divider, Hgt - 18);
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kAccent);
-    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignLeft | Qt::AlignVCenter, tr_("MANAGER"));
-    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignRight | Qt::AlignVCenter, tr_("BOOK"));
+    p.drawText(panel.box(filings::span(12, T, 217, H + 19)), panel.align(Qt::AlignLeft | Qt::AlignVCenter),
+               tr_("MANAGER"));
+    p.drawText(panel.box(filings::span(12, T, 217, H + 19)), panel.align(Qt::AlignRight | Qt::AlignVCenter),
+               tr_("BOOK"));
     const int V = (Hgt - T - 40) / 17;
     const int n = int(m_funds.size());
     m_rosterRowRects.clear();
@@ -231,27 +237,29 @@ int FundBrowserWindow::paintRoster(QPainter& p, int H, int T, int Hgt) {
         p.setFont(font);
         for (int i = m_rosterScroll; i < std::min(n, m_rosterScroll + V); ++i) {
             const int y = H + 21 + 17 * (i - m_rosterScroll);
-            const QRect row = filings::span(8, y, 223, y + 16);
+            const QRect row = panel.box(filings::span(8, y, 223, y + 16));
             m_rosterRowRects.append(row);
             const bool selected = i == m_selectedFund;
             if (selected) {
                 p.fillRect(row, kAccentDim);
                 p.setPen(kAccent);
-                p.drawLine(row.left(), row.top(), row.left(), row.bottom());
+                const int edge = panel.mirrored ? row.right() : row.left();
+                p.drawLine(edge, row.top(), edge, row.bottom());
             } else {
                 dense::zebraRow(p, row, i);
             }
             const Fund& f = m_funds.at(i);
             p.setPen(selected ? kTextPrimary : kTextMuted);
-            p.drawText(filings::span(14, y, 153, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(panel.box(filings::span(14, y, 153, y + 16)), panel.align(Qt::AlignLeft | Qt::AlignVCenter),
                        QFontMetrics(font).elidedText(f.name, Qt::ElideRight, 136));
             p.setPen(selected ? kTextPrimary : kTextDimmed);
-            p.drawText(filings::span(152, y, 217, y + 16), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(panel.box(filings::span(152, y, 217, y + 16)), panel.align(Qt::AlignRight | Qt::AlignVCenter),
                        dense::fmtCompactDollars(f.bookValueUsd));
         }
     }
     if (m_funds.isEmpty())
-        dense::honestEmpty(p, filings::span(8, H + 26, 223, H + 55), QStringLiteral(QT_TR_NOOP("Roster not loaded")));
+        dense::honestEmpty(p, panel.box(filings::span(8, H + 26, 223, H + 55)),
+                           QStringLiteral(QT_TR_NOOP("Roster not loaded")));
     return V;
 }
 
@@ -263,7 +271,7 @@ void FundBrowserWindow::paintContent(QPainter& p, const QRect& rect) {
     const int T = H + 6;
     if (Hgt - T < 57)
         return;
-    paintRoster(p, H, T, Hgt);
+    paintRoster(p, W, H, T, Hgt);
     if (W < 500)
         return;
     paintBook(p, rect, H, T, Hgt);
@@ -271,21 +279,25 @@ void FundBrowserWindow::paintContent(QPainter& p, const QRect& rect) {
 
 void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, int Hgt) {
     const int W = rect.width();
+    // The book stands beside the roster, at the left on an Arabic desk; its boxes are placed left
+    // to right and mirrored about the panel's middle.
+    const dense::TableSpan panel = dense::tableSpan(p, 0, W);
     int Y = T;
     if (!m_bookName.isEmpty()) {
         p.setFont(uiFont(10, QFont::Bold));
         p.setPen(kTextPrimary);
-        p.drawText(filings::span(232, T, W - 129, H + 21), Qt::AlignLeft | Qt::AlignVCenter, m_bookName);
+        p.drawText(panel.box(filings::span(232, T, W - 129, H + 21)), panel.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   m_bookName);
         p.setFont(uiFont(8, QFont::Normal));
         p.setPen(kTextMuted);
-        p.drawText(filings::span(232, T, W - 9, H + 21), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(panel.box(filings::span(232, T, W - 9, H + 21)), panel.align(Qt::AlignRight | Qt::AlignVCenter),
                    QStringLiteral("%1 \u00b7 %2")
                        .arg(research::managerKindLabel(m_bookKind), research::quarterLabel(m_bookQuarter)));
         Y = H + 24;
     }
     if (m_notReporting) {
         dense::honestEmpty(
-            p, filings::span(232, Y + 10, W - 9, Y + 49),
+            p, panel.box(filings::span(232, Y + 10, W - 9, Y + 49)),
             tr("%1 \u2014 last holdings table %2")
                 .arg(m_reason, m_newestHoldings.isEmpty() ? tr("unknown") : research::quarterLabel(m_newestHoldings)));
         dense::legendFooter(p, rect, QStringLiteral(QT_TR_NOOP("13F holdings \u00b7 SEC filings, as reported")), {},
@@ -293,19 +305,20 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
         return;
     }
     const int A = (W - 256) / 3;
-    dense::statTile(p, QRect(232, Y, A, 40), QStringLiteral(QT_TR_NOOP("BOOK VALUE")),
+    dense::statTile(p, panel.box(QRect(232, Y, A, 40)), QStringLiteral(QT_TR_NOOP("BOOK VALUE")),
                     dense::fmtCompactDollars(m_bookValueUsd), kTextPrimary);
-    dense::statTile(p, QRect(232 + A + 8, Y, A, 40), QStringLiteral(QT_TR_NOOP("POSITIONS")),
+    dense::statTile(p, panel.box(QRect(232 + A + 8, Y, A, 40)), QStringLiteral(QT_TR_NOOP("POSITIONS")),
                     QString::number(m_positions), kTextPrimary);
-    dense::statTile(p, QRect(232 + 2 * (A + 8), Y, A, 40), QStringLiteral(QT_TR_NOOP("TOP 10")),
+    dense::statTile(p, panel.box(QRect(232 + 2 * (A + 8), Y, A, 40)), QStringLiteral(QT_TR_NOOP("TOP 10")),
                     m_top10Pct < 0 ? QStringLiteral("\u2014")
                                    : QStringLiteral("%1%").arg(numtext::number(m_top10Pct, 'f', 1)),
                     m_top10Pct >= 50 ? kAccent : kTextPrimary);
     p.setFont(uiFont(8, QFont::Normal));
-    const QRect line = filings::span(232, Y + 46, W - 9, Y + 57);
+    const QRect line = panel.box(filings::span(232, Y + 46, W - 9, Y + 57));
+    const int lineAlign = panel.align(Qt::AlignLeft | Qt::AlignVCenter);
     if (m_hasPrior) {
         p.setPen(kTextMuted);
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(line, lineAlign,
                    // Each kind of holding change counted in its own form.
                    QStringList{tr_("vs %1").arg(research::quarterLabel(m_bookQuarterPrior)),
                                trCountArg("+%1 new", "+%1 new", m_newCount),
@@ -315,8 +328,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
                        .join(QStringLiteral("  \u00b7  ")));
     } else {
         p.setPen(kTextDimmed);
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("no comparison quarter \u2014 the prior filing was not usable"));
+        p.drawText(line, lineAlign, tr_("no comparison quarter \u2014 the prior filing was not usable"));
     }
     if (W < 686)
         return;
@@ -325,8 +337,11 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     align[0] = Qt::AlignLeft;
     // A right-to-left desk reads the holdings from the right of their area: the issuer there, the
     // change at the left, the value bar growing the way the row reads.
-    const dense::TableSpan side = dense::tableSpan(p, 232, W - 240);
-    const int R0 = dense::columnHeaders(p, 232, Y + 60, W - 240,
+    // The table's own span starts where the book does.
+    const int bookX = panel.left(232, W - 240);
+    const int dx = bookX - 232;
+    const dense::TableSpan side{bookX, W - 240, panel.mirrored};
+    const int R0 = dense::columnHeaders(p, bookX, Y + 60, W - 240,
                                         {QStringLiteral(QT_TR_NOOP("Issuer")), QStringLiteral(QT_TR_NOOP("State")),
                                          QStringLiteral(QT_TR_NOOP("Value")), QStringLiteral(QT_TR_NOOP("% Book")),
                                          QStringLiteral(QT_TR_NOOP("Shares")), QStringLiteral(QT_TR_NOOP("Chg"))},
@@ -335,7 +350,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     const int n = int(m_holdings.size());
     m_holdingsScroll = m_holdingsScroll < 0 ? 0 : std::min(m_holdingsScroll, std::max(0, n - R));
     if (m_holdings.isEmpty())
-        dense::honestEmpty(p, filings::span(232, R0 + 6, W - 9, R0 + 35),
+        dense::honestEmpty(p, panel.box(filings::span(232, R0 + 6, W - 9, R0 + 35)),
                            m_rosterLoaded ? QStringLiteral(QT_TR_NOOP("No positions in this filing"))
                                           : QStringLiteral(QT_TR_NOOP("Loading")));
     double largest = 0;
@@ -344,7 +359,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     if (largest <= 0)
         largest = 1;
     QList<int> colX;
-    for (int x = 232, i = 0; i < widths.size(); x += widths[i], ++i)
+    for (int x = bookX, i = 0; i < widths.size(); x += widths[i], ++i)
         colX << x;
     const auto cell = [&](int col, int y) {
         return side.box(filings::span(colX[col], y, colX[col] + widths[col] - 5, y + 16));
@@ -355,7 +370,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     for (int i = m_holdingsScroll; i < std::min(n, m_holdingsScroll + R); ++i) {
         const int y = R0 + 17 * (i - m_holdingsScroll);
         const Holding& h = m_holdings.at(i);
-        dense::zebraRow(p, side.box(filings::span(232, y, W - 9, y + 16)), i);
+        dense::zebraRow(p, side.box(filings::span(bookX, y, W - 9 + dx, y + 16)), i);
         p.setFont(regular);
         p.setPen(kTextPrimary);
         p.drawText(side.box(filings::span(colX[0] + 2, y, colX[0] + widths[0] - 5, y + 16)),
@@ -365,7 +380,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
         p.setFont(stateFont);
         p.setPen(fund_browser_panel::stateColour(h.state));
         p.drawText(cell(1, y), right, tr_(h.state));
-        side.paintTurned(p, filings::span(W - 318, y + 3, W - 239, y + 13),
+        side.paintTurned(p, filings::span(W - 318 + dx, y + 3, W - 239 + dx, y + 13),
                          [&](const QRect& bar) { dense::dataBar(p, bar, h.valueUsd / largest, kLong); });
         p.setFont(bold);
         p.setPen(kTextPrimary);

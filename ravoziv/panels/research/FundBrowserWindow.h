@@ -75,7 +75,7 @@ private:
     void select(int index);
     void readBook(const QJsonObject& o);
     void readRoster(const QJsonObject& o);
-    int paintRoster(QPainter& p, int H, int T, int Hgt);
+    int paintRoster(QPainter& p, int W, int H, int T, int Hgt);
     void paintBook(QPainter& p, const QRect& rect, int H, int T, int Hgt);
 
     EngineHandle* m_engine;

@@ -9,7 +9,6 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStringList>
 #include <QTimer>
 #include <QToolTip>
 
@@ -70,24 +69,6 @@ QColor breadthStrip() { return currentThemeRef() == Theme::Light ? kZebra : QCol
 
 QColor breadthChangeInk(double pct) { return pct > 0.05 ? kLong : pct < -0.05 ? kShort : kTextMuted; }
 
-// Each "·"-separated piece of a line in its own first-strong isolate (U+2068 ... U+2069), its
-// spaces outside it. On a right-to-left desk a neutral at a piece's end (the "↓" after the
-// lows' figure) would otherwise join the Arabic word of the next piece and be drawn beside
-// "NH-NL" instead of its figure; isolated, each piece keeps its own order and the pieces read
-// from the right.
-QString isolatedPieces(const QString& line) {
-    QStringList pieces = line.split(QChar(0x00b7));
-    for (QString& piece : pieces) {
-        qsizetype from = 0, to = piece.size();
-        while (from < to && piece.at(from).isSpace())
-            ++from;
-        while (to > from && piece.at(to - 1).isSpace())
-            --to;
-        if (from < to)
-            piece = piece.left(from) + QChar(0x2068) + piece.mid(from, to - from) + QChar(0x2069) + piece.mid(to);
-    }
-    return pieces.join(QChar(0x00b7));
-}
 } // namespace
 
 BreadthScannerWindow::BreadthScannerWindow(SymbolBus* bus, QWidget* parent)
@@ -364,8 +345,9 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     // Sector cells.
     p.setFont(breadthFont(this, 400, 8.5, 100));
     p.setPen(kTextMuted);
+    const QString rotation = tr_("SECTOR ROTATION  ·  NH\u2212NL  ·  click \u2192 sector ETF");
     p.drawText(place(12, 164, w - 13, 177), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-               tr_("SECTOR ROTATION  ·  NH\u2212NL  ·  click \u2192 sector ETF"));
+               side.mirrored ? dense::isolatedPieces(rotation) : rotation);
     int top = 192;
     if (!m_sectors.empty()) {
         const int n = int(m_sectors.size());
@@ -407,7 +389,7 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
                              .arg(H)
                              .arg(L)
                              .arg(m_universe);
-    const QString count = side.mirrored ? isolatedPieces(line) : line;
+    const QString count = side.mirrored ? dense::isolatedPieces(line) : line;
     p.setFont(breadthFont(this, 700, 8.5, 100));
     p.setPen(net < 0 ? kShort : kLong);
     const int countWidth = p.fontMetrics().horizontalAdvance(count);

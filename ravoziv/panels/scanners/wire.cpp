@@ -65,16 +65,27 @@ QRect rowBand(int index, int width) {
 
 bool rowFits(int index, int height) { return kFirstRowTop + kRowStep * index + kRowStep - 1 <= height - 1; }
 
-void heading(QPainter& p, int left, int right, const QString& text, Qt::Alignment align) {
+namespace {
+
+// A head as it stands where it fits its column; one longer in the trader's language is set
+// smaller, then cut, never run into the next column.
+void fittedHead(QPainter& p, const QRect& column, const QString& text, Qt::Alignment align) {
     p.setFont(font(baseFont(), 8, 700));
     p.setPen(kColHeaderAmber);
-    p.drawText(box(left, kHeadingTop, right, kHeadingBottom), align | Qt::AlignVCenter, text);
+    if (p.fontMetrics().horizontalAdvance(text) <= column.width())
+        p.drawText(column, int(align), text);
+    else
+        dense::fittedCaption(p, column, align, text);
+}
+
+} // namespace
+
+void heading(QPainter& p, int left, int right, const QString& text, Qt::Alignment align) {
+    fittedHead(p, box(left, kHeadingTop, right, kHeadingBottom), text, align | Qt::AlignVCenter);
 }
 
 void heading(QPainter& p, const dense::TableSpan& side, int left, int right, const QString& text, Qt::Alignment align) {
-    p.setFont(font(baseFont(), 8, 700));
-    p.setPen(kColHeaderAmber);
-    p.drawText(side.box(box(left, kHeadingTop, right, kHeadingBottom)), side.align(align | Qt::AlignVCenter), text);
+    fittedHead(p, side.box(box(left, kHeadingTop, right, kHeadingBottom)), text, side.align(align | Qt::AlignVCenter));
 }
 
 void rule(QPainter& p, int y, int width) { p.fillRect(box(10, y, width - 10, y), kBorder); }

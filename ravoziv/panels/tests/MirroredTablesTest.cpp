@@ -23,6 +23,7 @@
 #include "DataPanelTestKit.h"
 #include "Deadlines.h"
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "TraderLook.h"
 #include "StandinOutsideSources.h"
@@ -63,12 +64,14 @@
 #include "panels/rates/FinancialStressWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
+#include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/RatesFormats.h"
 #include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/rates/YieldCurveWindow.h"
@@ -470,6 +473,34 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    // The roster beside the book: the managers at the right edge of the panel, their books at
+    // the left of the roster.
+    {"fundRoster", "MANAGER", "BOOK",
+     [](testkit::HttpService& service) {
+         researchtest::serve(service, QString::fromLatin1(FundBrowserWindow::kPath), &standin::fundHoldingsJson);
+         auto panel = sized(new FundBrowserWindow(nullptr));
+         panel->show();
+         EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->funds().isEmpty(); }, testkit::kMustHappenMs));
+         const FundBrowserWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& f : p->funds())
+                               out << f.name;
+                           return out;
+                       }};
+     },
+     // The first rows only: the book's own heads ("State") follow lower down beside them.
+     60, nullptr},
+    {"tipsBreakeven", "Tenor", "Chg bps",
+     [](testkit::HttpService&) {
+         return fedTable(new TipsBreakevenWindow(nullptr), TipsBreakevenWindow::kPath, &TipsBreakevenWindow::Row::tenor);
+     },
+     0, "TENOR CURVE"},
+    {"centralBank", "Date", "Speech",
+     [](testkit::HttpService&) {
+         return fedTable(new CentralBankWindow(nullptr), CentralBankWindow::kPath, &CentralBankWindow::Row::date);
+     },
+     0, "POLICY SPEECH STREAM"},
     {"marketBoard", "Ticker", "Chg %",
      [](testkit::HttpService&) {
          auto panel = sized(new MarketBoardWindow(nullptr));
@@ -1285,12 +1316,13 @@ bool paintsHead(const RecordedText& t, const QString& shown) {
 }
 
 // The first and last heads of one head row, as shown: the first painted pair on one baseline
-// (within `slack`: the cells of a row without heads may differ in size), so a title or a banner
-// holding the first head's word is not taken for the table's.
+// (within `slack`: the cells of a row without heads may differ in size, and a head longer than its
+// column is set a little smaller), so a title or a banner holding the first head's word is not
+// taken for the table's.
 // A row's cell on a right-to-left line is painted as several runs (a count apart from its word):
-// there a run of the cell's letters stands for it.
+// there, with `words`, a run of the cell's letters stands for it.
 std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts& texts, const QString& first,
-                                                            const QString& last, double slack) {
+                                                            const QString& last, double slack, bool words) {
     const auto wordOf = [](const RecordedText& t, const QString& shown) {
         const QString run = t.text.trimmed();
         return run.size() >= 2 && run.isRightToLeft() && shown.contains(run);
@@ -1300,7 +1332,7 @@ std::pair<const RecordedText*, const RecordedText*> headRow(const RecordedTexts&
             continue;
         for (const RecordedText& l : texts.texts())
             if (&l != &f && std::abs(l.pos.y() - f.pos.y()) <= slack &&
-                (paintsHead(l, last) || (slack > 0 && wordOf(l, last))))
+                (paintsHead(l, last) || (words && wordOf(l, last))))
                 return {&f, &l};
     }
     return {nullptr, nullptr};
@@ -1347,7 +1379,7 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
         const bool headless = !opened.firstHead.isEmpty();
         const QString firstHead = headless ? opened.firstHead : tr_(QString::fromUtf8(row.firstHead));
         const QString lastHead = headless ? opened.lastHead : tr_(QString::fromUtf8(row.lastHead));
-        const auto [first, last] = headRow(texts, firstHead, lastHead, headless ? 3.0 : 0.0);
+        const auto [first, last] = headRow(texts, firstHead, lastHead, headless ? 3.0 : 1.5, headless);
         ASSERT_NE(first, nullptr) << firstHead.toStdString() << " and " << lastHead.toStdString() << " among "
                                   << all.toStdString();
         const double middle = opened.span ? opened.span().center().x() + 0.5 : panel->width() / 2.0;
@@ -1378,6 +1410,24 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
                 << t.text.toStdString() << " at " << c << " stands under another column";
         }
         EXPECT_GT(found, 0) << "no first-column cell among " << all.toStdString();
+    }
+}
+
+// Tables whose heads or names run longer in Arabic than their columns: each is set smaller and
+// then cut, so none runs into the column beside it ("العائد على حقوق الملكية" over "GM", a rate's
+// whole name over its figure).
+TEST_F(MirroredTables, AnArabicDesksLongerHeadsAndNamesKeepToTheirColumns) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    const testkit::TraderLook look;
+    for (const char* name : {"stockScreener", "bankStress", "fedFunding"}) {
+        SCOPED_TRACE(name);
+        const auto row = std::find_if(std::begin(kTables), std::end(kTables),
+                                      [&](const TableRow& r) { return qstrcmp(r.name, name) == 0; });
+        ASSERT_NE(row, std::end(kTables));
+        Opened opened = row->open(backend.service);
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(opened.panel.get()));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -34,8 +34,20 @@ QRect deribitBox(int x0, int x1, int y0, int y1) { return QRect(QPoint(x0, y0), 
 
 QColor deribitIvColour(double iv) { return iv > 70 ? kShort : iv < 40 ? kLong : kTextPrimary; }
 
-QString deribitJoined(const QStringList& items, const QFont& font, int width) {
-    return QFontMetrics(font).elidedText(items.join(QStringLiteral(" \u00b7 ")), Qt::ElideRight, width);
+// A line of items joined by " · ", elided to the width. On a right-to-left desk the line reads
+// from the right and each item keeps its own order: a painter left to find the direction from
+// the letters took "γ" for a left-to-right line, and "500.6K OI" lost its figure to the Arabic
+// item before it.
+void drawJoined(QPainter& p, const QRect& box, Qt::Alignment align, const QStringList& items, const QFont& font,
+                int width, bool mirrored) {
+    const QString line = items.join(QStringLiteral(" \u00b7 "));
+    const QString shown =
+        QFontMetrics(font).elidedText(mirrored ? dense::isolatedPieces(line) : line, Qt::ElideRight, width);
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    if (mirrored)
+        p.setLayoutDirection(Qt::RightToLeft);
+    p.drawText(box, int(align), shown);
+    p.setLayoutDirection(desk);
 }
 
 } // namespace
@@ -170,8 +182,8 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
             notes.append(tr_("top strikes by |\u03b3|"));
         notes.append(tr_("relative units"));
         p.setPen(kTextDimmed);
-        p.drawText(cell(12, W - 13, H - 14, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   deribitJoined(notes, body, W - 24));
+        drawJoined(p, cell(12, W - 13, H - 14, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter), notes, body,
+                   W - 24, side.mirrored);
     };
 
     if (L.rows.isEmpty()) {
@@ -260,8 +272,8 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
                      tr_("%1 OI").arg(dense::fmtCompactCount(L.totalOi))};
     p.setFont(body);
     p.setPen(kTextMuted);
-    p.drawText(cell(12, W - 13, t + 39, t + 50), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-               deribitJoined(info, body, W - 24));
+    drawJoined(p, cell(12, W - 13, t + 39, t + 50), side.align(Qt::AlignLeft | Qt::AlignVCenter), info, body, W - 24,
+               side.mirrored);
     QStringList detail;
     if (!L.frontExpiry.isEmpty())
         detail.append(tr_("front %1").arg(L.frontExpiry));
@@ -271,8 +283,8 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     if (L.clampedIvLegs > 0)
         detail.append(trCountArg("%1 IV-clamped to 5-200%", "%1 IV-clamped to 5-200%", L.clampedIvLegs));
     p.setPen(kTextDimmed);
-    p.drawText(cell(12, W - 13, t + 53, t + 64), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-               deribitJoined(detail, body, W - 24));
+    drawJoined(p, cell(12, W - 13, t + 53, t + 64), side.align(Qt::AlignLeft | Qt::AlignVCenter), detail, body, W - 24,
+               side.mirrored);
 
     if (n == 0) {
         if (H - 28 - (t + 67) > 12) {
@@ -403,8 +415,8 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
     const QFont foot = deribitFont(base, QFont::Normal, 8);
     p.setFont(foot);
     p.setPen(kTextMuted);
-    p.drawText(cell(12, W - 13, H - 14, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-               deribitJoined(notes, foot, W - 24));
+    drawJoined(p, cell(12, W - 13, H - 14, H - 2), side.align(Qt::AlignLeft | Qt::AlignVCenter), notes, foot, W - 24,
+               side.mirrored);
 }
 
 } // namespace quorvane

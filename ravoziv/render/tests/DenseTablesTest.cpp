@@ -472,6 +472,32 @@ TEST(DenseTiles, BandFillAndDot) {
     EXPECT_EQ(img.pixelColor(106, 10), QColor(0x12, 0x12, 0x16));
 }
 
+// A tile reads from the edge its desk reads from: the label and the value start 8 px inside the
+// left edge on an English desk and end 8 px inside the right edge on an Arabic one, also painted
+// into a panel's cached picture, whose painter has no direction of its own.
+TEST(DenseTiles, TheLabelAndValueStandAtTheEdgeTheDeskReadsFrom) {
+    const QRect tile(40, 10, 200, 44);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "ar" : "en");
+        setCurrentLocale(QLatin1String(mirrored ? "ar" : "en"));
+        TextRecorder recorder(300, 80);
+        {
+            QPainter p(&recorder);
+            dense::statTile(p, tile, QStringLiteral("\u0627\u0644\u062a\u0646\u0648\u064a\u0639"),
+                            QStringLiteral("2.25x"), Qt::white, true);
+        }
+        const auto texts = recorder.snapshot();
+        ASSERT_EQ(texts.texts().size(), 2) << texts.all().join('|').toStdString();
+        for (const auto& t : texts.texts()) {
+            if (mirrored)
+                EXPECT_NEAR(t.pos.x() + t.width, tile.right() - 8 + 1, 1.5) << t.text.toStdString();
+            else
+                EXPECT_NEAR(t.pos.x(), tile.left() + 8, 1.5) << t.text.toStdString();
+        }
+    }
+    setCurrentLocale(QStringLiteral("en"));
+}
+
 TEST(DenseParamStrip, SheetCarriesThemeColours) {
     DarkTheme dark;
     dense::applyParamStrip(nullptr);

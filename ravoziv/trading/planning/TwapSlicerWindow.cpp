@@ -253,8 +253,9 @@ void TwapSlicerWindow::onTick() {
     m_start->setEnabled(true);
     m_pause->setEnabled(false);
     m_cancel->setEnabled(false);
-    ToastManager::instance().push(ToastManager::Info, tr_("Slicer"),
-                                  trCountArg("Parent order complete — %1 sh filled", "Parent order complete — %1 sh filled", filled));
+    ToastManager::instance().push(
+        ToastManager::Info, tr_("Slicer"),
+        trCountArg("Parent order complete — %1 sh filled", "Parent order complete — %1 sh filled", filled));
     update();
 }
 
@@ -313,16 +314,22 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
             y = yb + 51;
         }
         const int ys = dense::sectionBanner(p, 10, y, W - 20, tr_("SLICE SCHEDULE"), 15);
+        // The schedule reads from the right on an Arabic desk, the slice's number first; the
+        // picture above it runs forward in time, left to right on either desk.
+        const dense::TableSpan span = dense::tableSpan(p, 0, W);
         QFont f = p.font();
         f.setBold(true);
         f.setPointSizeF(8);
         p.setFont(f);
         p.setPen(kAccent);
-        p.drawText(QRect(QPoint(12, ys), QPoint(51, ys + 16)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("#"));
-        p.drawText(QRect(QPoint(54, ys), QPoint(145, ys + 16)), Qt::AlignRight | Qt::AlignVCenter, tr_("ETA"));
-        p.drawText(QRect(QPoint(150, ys), QPoint(W - 111, ys + 16)), Qt::AlignRight | Qt::AlignVCenter, tr_("QTY"));
-        p.drawText(QRect(QPoint(W - 106, ys), QPoint(W - 15, ys + 16)), Qt::AlignRight | Qt::AlignVCenter,
-                   tr_("CUM %"));
+        p.drawText(span.box(QRect(QPoint(12, ys), QPoint(51, ys + 16))), span.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   QStringLiteral("#"));
+        p.drawText(span.box(QRect(QPoint(54, ys), QPoint(145, ys + 16))), span.align(Qt::AlignRight | Qt::AlignVCenter),
+                   tr_("ETA"));
+        p.drawText(span.box(QRect(QPoint(150, ys), QPoint(W - 111, ys + 16))),
+                   span.align(Qt::AlignRight | Qt::AlignVCenter), tr_("QTY"));
+        p.drawText(span.box(QRect(QPoint(W - 106, ys), QPoint(W - 15, ys + 16))),
+                   span.align(Qt::AlignRight | Qt::AlignVCenter), tr_("CUM %"));
         f.setBold(false);
         f.setPointSizeF(8.5);
         p.setFont(f);
@@ -334,20 +341,23 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
             const Slice& s = m_schedule[i];
             cumulative += s.quantity;
             const int ry = ys + 17 + 17 * i;
-            dense::zebraRow(p, QRect(QPoint(10, ry), QPoint(W - 11, ry + 16)), i);
+            dense::zebraRow(p, span.box(QRect(QPoint(10, ry), QPoint(W - 11, ry + 16))), i);
             p.setPen(kTextDimmed);
-            p.drawText(QRect(QPoint(12, ry), QPoint(51, ry + 16)), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::number(i + 1));
+            p.drawText(span.box(QRect(QPoint(12, ry), QPoint(51, ry + 16))),
+                       span.align(Qt::AlignLeft | Qt::AlignVCenter), QString::number(i + 1));
             p.setPen(kTextMuted);
-            p.drawText(QRect(QPoint(54, ry), QPoint(145, ry + 16)), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(span.box(QRect(QPoint(54, ry), QPoint(145, ry + 16))),
+                       span.align(Qt::AlignRight | Qt::AlignVCenter),
                        arrivalPattern.arg(numtext::number(double(s.arrivalMs) / 1000.0, 'f', 1)));
             if (largest > 0)
-                dense::dataBar(p, QRect(QPoint(150, ry), QPoint(W - 107, ry + 16)), double(s.quantity) / largest, side);
+                span.paintTurned(p, QRect(QPoint(150, ry), QPoint(W - 107, ry + 16)),
+                                 [&](const QRect& bar) { dense::dataBar(p, bar, double(s.quantity) / largest, side); });
             p.setPen(kTextPrimary);
-            p.drawText(QRect(QPoint(150, ry), QPoint(W - 111, ry + 16)), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(s.quantity));
+            p.drawText(span.box(QRect(QPoint(150, ry), QPoint(W - 111, ry + 16))),
+                       span.align(Qt::AlignRight | Qt::AlignVCenter), QString::number(s.quantity));
             p.setPen(kAccentMag);
-            p.drawText(QRect(QPoint(W - 106, ry), QPoint(W - 15, ry + 16)), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(span.box(QRect(QPoint(W - 106, ry), QPoint(W - 15, ry + 16))),
+                       span.align(Qt::AlignRight | Qt::AlignVCenter),
                        QStringLiteral("%1%").arg(
                            numtext::number(total >= 1 ? double(cumulative) / total * 100 : 0.0, 'f', 1)));
         }

@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 
+#include "LocaleScope.h"
+#include "ReadingOrder.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
@@ -460,6 +462,22 @@ TEST(PlanningForms, TheStopPriceIsTheOrderWordInFrench) {
 // With the compiled rows: the slicer's duration says its unit, each slice's arrival its
 // seconds, and the start button says start, in the trader's language, also after the window's
 // walk has re-expressed the strip.
+// On an Arabic desk the slice schedule reads from the right, the slice's number at the right
+// edge and its share of the whole at the left; an English desk has them the other way.
+TEST(TwapSlicer, AnArabicDeskReadsTheScheduleFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        TwapSlicerWindow w;
+        w.resize(640, 620);
+        ASSERT_FALSE(w.schedule().isEmpty());
+        const std::optional<double> apart = testkit::headsApart(&w, QStringLiteral("#"), tr_("CUM %"));
+        ASSERT_TRUE(apart.has_value());
+        EXPECT_EQ(*apart > 0, arabic) << *apart;
+    }
+}
+
 TEST(TwapSlicer, TheDurationAndTheArrivalsCountInTheTradersUnits) {
     testkit::Sandbox box;
     box.setEnv("QUORVANE_LOCALE", {});

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "HttpService.h"
+#include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -190,4 +192,23 @@ TEST(VeylorYesterdayCardTest, DrawnInBothThemes) {
     card.resize(520, 210);
     const QImage narrow = card.grab().toImage();
     EXPECT_EQ(narrow.pixelColor(520 - 14 - 80, 40), kBgCard) << "no thumbnail at 520";
+}
+
+// The receipt's date reads in the desk's language with ASCII digits, as every number on screen:
+// the locale's long format writes Arabic-Indic digits ("١٧ ديسمبر ٢٠٢٦") on an Arabic desk.
+TEST(VeylorYesterdayCardTest, AnArabicDeskWritesTheReceiptsDateInAsciiDigits) {
+    const quorvane::i18n_testing::EnglishAfterScope backToEnglish;
+    CardService service;
+    QSettings().setValue(QStringLiteral("veylor/yesterday_autoplayed"), true);
+    setCurrentLocale(QStringLiteral("ar"));
+    VeylorYesterdayCard card;
+    card.resize(600, 210);
+    ASSERT_TRUE(vyWait([&] { return card.completeForTest(); }));
+    QStringList painted;
+    for (const PaintedRun& r : paintedPage(&card).runs)
+        painted << r.text;
+    const QString all = painted.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("17")) && all.contains(QStringLiteral("2026"))) << all.toStdString();
+    for (const QChar c : all)
+        EXPECT_FALSE(c.unicode() > 0x7f && c.digitValue() >= 0) << "a digit of another script in " << all.toStdString();
 }

@@ -371,6 +371,44 @@ TEST_F(BreadthScannerTest, AnArabicDeskKeepsEachArrowOfTheCountBesideItsFigure) 
     EXPECT_LT(lows, at(QStringLiteral("503"))) << shown;
 }
 
+// On an Arabic desk the sector caption reads from the right, piece by piece, and its arrow
+// points the way the line reads: from "click" on to the sector's ETF at its left. A "→" there
+// pointed back at the word before it.
+TEST_F(BreadthScannerTest, AnArabicDesksSectorCaptionPointsFromClickOnToTheEtf) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    auto w = makeWindow(nullptr);
+    w->show();
+    ASSERT_EQ(w->layoutDirection(), Qt::RightToLeft);
+    testing_support::TextRecorder recorder(w->width(), w->height());
+    {
+        QPainter p(&recorder);
+        p.setLayoutDirection(w->layoutDirection());
+        w->render(&p);
+    }
+    QList<testing_support::RecordedText> line;
+    for (const testing_support::RecordedText& t : recorder.snapshot().texts())
+        if (t.pos.y() > 164 && t.pos.y() <= 178)
+            line << t;
+    std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.pos.x() > b.pos.x(); });
+    QString read;
+    for (testing_support::RecordedText& t : line)
+        read += t.text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}\\x{200e}\\x{200f}]")));
+    const std::string shown = read.toStdString();
+    const qsizetype click = read.indexOf(QStringLiteral("\u0627\u0646\u0642\u0631")),
+                    etf = read.indexOf(QStringLiteral("ETF"));
+    const qsizetype head = read.indexOf(QStringLiteral("NH\u2212NL"));
+    ASSERT_GE(click, 0) << shown;
+    ASSERT_GE(etf, 0) << shown;
+    ASSERT_GE(head, 0) << shown;
+    EXPECT_LT(head, click) << shown;
+    EXPECT_LT(click, etf) << shown;
+    // The arrow between them, drawn pointing left, on to the ETF.
+    const QString between = read.mid(click, etf - click);
+    EXPECT_TRUE(between.contains(QChar(0x2190))) << shown;
+    EXPECT_FALSE(read.contains(QChar(0x2192))) << shown;
+}
+
 TEST_F(BreadthScannerTest, ComesUpLiveAgainstTheStandin) {
     const auto server = standin::startStandinService(sandbox);
     ASSERT_NE(server, nullptr);

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "core/Translation.h"
 #include "panels/xasset/CryptoGammaLadder.h"
 #include "panels/xasset/DeribitOptionsWindow.h"
+#include "render/dense.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -199,6 +201,39 @@ TEST_F(DeribitTest, TheAtTheMoneyMarkerPointsTheWayTheBandReads) {
         panel->contentCache().save(paneltest::shotPath(arabic ? QStringLiteral("deribit-gamma-ar.png")
                                                               : QStringLiteral("deribit-gamma-en.png")));
     }
+}
+
+// On an Arabic desk the ladder's count line keeps its open interest whole: the figure stands
+// just before its "OI" ("500.6K OI"), never apart from it with an Arabic item between.
+TEST_F(DeribitTest, AnArabicDeskKeepsTheOpenInterestBesideItsFigure) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    panel->onFetched(QStringLiteral("BTC"), deribitData("deribit-book.json"));
+    const CryptoGammaLadder& L = panel->btc().ladder;
+    ASSERT_EQ(L.status, CryptoGammaLadder::Ready);
+    const QString figure = dense::fmtCompactCount(L.totalOi);
+    setCurrentLocale(QStringLiteral("ar"));
+    const testing_support::RecordedTexts texts = paneltest::recordedTexts(panel.get());
+    const QString strip = QStringLiteral("[\\x{2066}-\\x{2069}]");
+    const auto plain = [&strip](QString t) { return t.remove(QRegularExpression(strip)).trimmed(); };
+    // Each line that paints an "OI", read as drawn, left to right: the layout splits the figure's
+    // digits, its "K" and the words into runs of their own.
+    QStringList lines;
+    for (const testing_support::RecordedText& oi : texts.texts()) {
+        if (!plain(oi.text).contains(QStringLiteral("OI")))
+            continue;
+        QList<testing_support::RecordedText> line;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (std::abs(t.pos.y() - oi.pos.y()) < 1)
+                line << t;
+        std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.pos.x() < b.pos.x(); });
+        QString drawn;
+        for (const testing_support::RecordedText& t : line)
+            drawn += plain(t.text).isEmpty() ? QStringLiteral(" ") : QString(t.text).remove(QRegularExpression(strip));
+        lines << drawn;
+    }
+    const bool whole = std::any_of(lines.cbegin(), lines.cend(),
+                                   [&](const QString& l) { return l.contains(figure + QStringLiteral(" OI")); });
+    EXPECT_TRUE(whole) << figure.toStdString() << " OI not drawn whole in:\n" << lines.join(u'\n').toStdString();
 }
 
 TEST_F(DeribitTest, SettlementAfterFiveMinutesAndACallsOnlyBook) {
