@@ -3,6 +3,7 @@
 // cut a caption short.
 #include "app/Subsystems.h"
 #include "core/Translation.h"
+#include "journal/TradeStore.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/ReadoutLabel.h"
@@ -105,10 +106,15 @@ QStringList cutControls(ShellHost& window) {
     if (!cut.isEmpty()) {
         QStringList bar;
         for (QWidget* w : window.statusBar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (w->isVisible())
-                bar << QStringLiteral("%1:%2 %3 px")
-                           .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+            if (w->isVisible()) {
+                // A readout's words say whose state it shows: a position or a day's trips
+                // another test left behind.
+                const auto* label = qobject_cast<QLabel*>(w);
+                bar << QStringLiteral("%1:%2%3 %4 px")
+                           .arg(QLatin1String(w->metaObject()->className()), w->objectName(),
+                                label ? QStringLiteral(" \"%1\"").arg(label->text()) : QString())
                            .arg(w->width());
+            }
         cut << QStringLiteral("[the bar: %1]").arg(bar.join(QStringLiteral("; ")));
     }
     return cut;
@@ -149,7 +155,9 @@ Shown showIn(AppCore& core, const char* code) {
 }
 
 TEST_F(LocaleLayoutTest, TheWindowKeepsItsSizeInEveryLanguage) {
-    // The window a new trader gets: the opening desk's panels.
+    // The window a new trader gets: the opening desk's panels, over an empty journal. A day of
+    // trips an earlier test of this process closed would widen the status bar's money readouts.
+    ASSERT_EQ(TradeStore::instance().countTrades(TradeFilter()), 0) << "an earlier test left its trips in the journal";
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
     const Shown english = showIn(core, "en");

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "ClosedTripsLeave.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -40,10 +44,15 @@ using testkit::WsGateway;
 
 namespace {
 
+// The docks a test builds its panels in are never placed, so no window owns them: the test's
+// list does, declared after its window so that they go first.
+using OwnedDocks = std::vector<std::unique_ptr<ads::CDockWidget>>;
+
 class PaperEndToEndTest : public testkit::TerminalFixture {
 protected:
-    QWidget* build(AppCore& core, ShellHost& window, const char* key, const char* objectName) {
+    QWidget* build(AppCore& core, ShellHost& window, OwnedDocks& docks, const char* key, const char* objectName) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QString::fromLatin1(key));
+        docks.emplace_back(dock);
         dock->setObjectName(QString::fromLatin1(objectName));
         const DockBuilder* builder = core.dockBuilders().find(QString::fromLatin1(key));
         EXPECT_NE(builder, nullptr) << key;
@@ -74,6 +83,9 @@ protected:
         seedAppPalette(qApp);
         qApp->setStyleSheet(globalStyleSheet());
     }
+    // The round trip the tape closes leaves the journal with the test: a later window's status
+    // bar starts from a new trader's empty day.
+    testkit::ClosedTripsLeave trips;
 };
 
 TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows) {
@@ -84,13 +96,14 @@ TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows
     registerPaper(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
+    OwnedDocks docks;
     PaperDesk* desk = PaperDesk::of(window);
     ASSERT_NE(desk, nullptr) << "the window's construction made the paper route";
     desk->setStateId(QStringLiteral("e2e"));
 
-    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, "positions", "positions-panel"));
+    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, docks, "positions", "positions-panel"));
     ASSERT_NE(positions, nullptr);
-    auto* dom = qobject_cast<LadderWidget*>(build(core, window, "domV2", "dom-v2-panel"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, window, docks, "domV2", "dom-v2-panel"));
     ASSERT_NE(dom, nullptr);
     ASSERT_NE(desk->engine(), nullptr);
     EXPECT_EQ(dom->tradeModeLabel(), QStringLiteral("PAPER"));
@@ -181,12 +194,13 @@ TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAG
     registerPaper(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
+    OwnedDocks docks;
     PaperDesk* desk = PaperDesk::of(window);
     ASSERT_NE(desk, nullptr);
     desk->setStateId(QStringLiteral("e2e-unknown"));
-    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, "positions", "positions-panel"));
+    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, docks, "positions", "positions-panel"));
     ASSERT_NE(positions, nullptr);
-    auto* dom = qobject_cast<LadderWidget*>(build(core, window, "domV2", "dom-v2-panel"));
+    auto* dom = qobject_cast<LadderWidget*>(build(core, window, docks, "domV2", "dom-v2-panel"));
     ASSERT_NE(dom, nullptr);
     ASSERT_NE(desk->engine(), nullptr);
 

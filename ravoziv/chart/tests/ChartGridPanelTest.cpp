@@ -33,6 +33,7 @@
 
 #include <DockWidget.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -48,6 +49,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -82,8 +85,19 @@ protected:
         TerminalFixture::SetUp();
         SnapshotStore::instance().clear();
     }
-    void TearDown() override { SnapshotStore::instance().clear(); }
+    void TearDown() override {
+        SnapshotStore::instance().clear();
+        // A grid left alive keeps asking for its panes' history, from the next test's service.
+        int alive = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            alive += qobject_cast<ChartGridPanel*>(w) ? 1 : 0;
+        EXPECT_EQ(alive, 0) << "grids outlived the test";
+    }
 };
+
+// A grid's dock made by the window's keyed docks is never placed, so no window owns it: the test
+// does, the dock declared after the window it was made for.
+using OwnedDock = std::unique_ptr<ads::CDockWidget>;
 
 } // namespace
 
@@ -323,7 +337,7 @@ TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFro
     registerChartGrid(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    ads::CDockWidget* dock = createChartGridDock(window);
+    const OwnedDock dock(createChartGridDock(window));
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->objectName(), QStringLiteral("chartGrid"));
     EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
@@ -383,8 +397,9 @@ TEST_F(ChartGridPanelTest, TheFanOutFeedsOnlyTheGridsStillOpenOnItsCore) {
     std::unique_ptr<ShellHost> first = testkit::makeShellWindow(&core, nullptr, true);
     std::unique_ptr<ShellHost> second = testkit::makeShellWindow(&core, nullptr, true);
     const std::unique_ptr<ShellHost> elsewhere = testkit::makeShellWindow(&otherCore, nullptr, true);
-    auto gridIn = [](ShellHost& w) {
-        ads::CDockWidget* dock = createChartGridDock(w);
+    std::vector<OwnedDock> docks;
+    auto gridIn = [&docks](ShellHost& w) {
+        ads::CDockWidget* dock = docks.emplace_back(createChartGridDock(w)).get();
         return dock ? qobject_cast<ChartGridPanel*>(dock->widget()) : nullptr;
     };
     QPointer<ChartGridPanel> closed = gridIn(*first);

@@ -112,16 +112,19 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
         const int bars = 400;
         ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(chart->symbol(), chart->timeframe(),
                                                               wavePayload(bars, start.nowMs / 1000 / 60 * 60 - 60)));
+        // The frame once the table is drawn and the price axis has landed on the range it fits:
+        // while the axis still eases towards it, each frame draws new labels in the chrome.
         QImage first;
         ASSERT_TRUE(testkit::WsGateway::waitFor(
             [&] {
                 QApplication::processEvents();
                 first = frame(*chart);
-                return !chart->studies().trendPanelRect().isEmpty();
+                return !chart->studies().trendPanelRect().isEmpty() && !chart->framePacing().isRangeAnimating();
             },
             30000))
             << "the table is drawn on a plot of " << chart->view().layout().plotWidth << "x"
-            << chart->view().layout().plotHeight;
+            << chart->view().layout().plotHeight << ", the axis still easing "
+            << chart->framePacing().isRangeAnimating();
         const QRectF plot(chart->view().layout().plotLeft, chart->view().layout().plotTop,
                           chart->view().layout().plotWidth, chart->view().layout().plotHeight);
         const QRectF trend = chart->studies().trendPanelRect();

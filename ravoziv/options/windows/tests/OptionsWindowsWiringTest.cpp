@@ -21,18 +21,36 @@
 #include <DockWidget.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace quorvane;
 
 namespace {
 
-class OptionsWindowsWiringTest : public testkit::TerminalFixture {};
+// A dock made here is never placed, so no window owns it: the test does, and it goes with the
+// test. One left behind keeps its panels alive, whose fetches then reach the next test's service.
+using OwnedDock = std::unique_ptr<ads::CDockWidget>;
+
+class OptionsWindowsWiringTest : public testkit::TerminalFixture {
+protected:
+    void TearDown() override {
+        QStringList alive;
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<OptionsChainWindow*>(w) || qobject_cast<OptionsGreeksWindow*>(w) ||
+                qobject_cast<StrategyBuilderWindow*>(w) || qobject_cast<VolSurfaceWindow*>(w) ||
+                qobject_cast<VolConeWindow*>(w))
+                alive << QString::fromLatin1(w->metaObject()->className());
+        EXPECT_TRUE(alive.isEmpty()) << "outlived the test: " << alive.join(QStringLiteral(", ")).toStdString();
+    }
+};
 
 template <typename Window>
-Window* windowOf(ads::CDockWidget* dock) {
+Window* windowOf(const OwnedDock& dock) {
     return dock ? dock->findChild<Window*>() : nullptr;
 }
 
@@ -47,7 +65,7 @@ TEST_F(OptionsWindowsWiringTest, KeyedDocksGetTheirWindows) {
     KeyedDocks* docks = window.keyedDocks();
     ASSERT_NE(docks, nullptr);
 
-    ads::CDockWidget* chainDock = docks->createDockByStem("OptionsChain");
+    const OwnedDock chainDock(docks->createDockByStem("OptionsChain"));
     ASSERT_NE(chainDock, nullptr);
     EXPECT_EQ(chainDock->objectName(), "options-chain-panel");
     EXPECT_FALSE(chainDock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
@@ -60,21 +78,24 @@ TEST_F(OptionsWindowsWiringTest, KeyedDocksGetTheirWindows) {
     struct Row {
         const char* stem;
         const char* objectName;
-        bool (*isRight)(ads::CDockWidget*);
+        bool (*isRight)(const OwnedDock&);
     } rows[] = {
-        {"OptionsGreeks", "options-greeks-panel", [](ads::CDockWidget* d) { return windowOf<OptionsGreeksWindow>(d) != nullptr; }},
+        {"OptionsGreeks", "options-greeks-panel",
+         [](const OwnedDock& d) { return windowOf<OptionsGreeksWindow>(d) != nullptr; }},
         {"StrategyBuilder", "strategy-builder-panel",
-         [](ads::CDockWidget* d) { return windowOf<StrategyBuilderWindow>(d) != nullptr; }},
-        {"VolSurface", "vol-surface-panel", [](ads::CDockWidget* d) { return windowOf<VolSurfaceWindow>(d) != nullptr; }},
-        {"VolCone", "vol-cone-panel", [](ads::CDockWidget* d) { return windowOf<VolConeWindow>(d) != nullptr; }},
+         [](const OwnedDock& d) { return windowOf<StrategyBuilderWindow>(d) != nullptr; }},
+        {"VolSurface", "vol-surface-panel",
+         [](const OwnedDock& d) { return windowOf<VolSurfaceWindow>(d) != nullptr; }},
+        {"VolCone", "vol-cone-panel", [](const OwnedDock& d) { return windowOf<VolConeWindow>(d) != nullptr; }},
     };
     for (const Row& r : rows) {
-        ads::CDockWidget* dock = docks->createDockByStem(r.stem);
+        const OwnedDock dock(docks->createDockByStem(r.stem));
         ASSERT_NE(dock, nullptr) << r.stem;
         EXPECT_EQ(dock->objectName(), QLatin1String(r.objectName));
         EXPECT_TRUE(r.isRight(dock)) << r.stem;
     }
-    auto* greeks = windowOf<OptionsGreeksWindow>(docks->createDockByStem("OptionsGreeks"));
+    const OwnedDock greeksDock(docks->createDockByStem("OptionsGreeks"));
+    auto* greeks = windowOf<OptionsGreeksWindow>(greeksDock);
     ASSERT_NE(greeks, nullptr);
     EXPECT_EQ(greeks->symbol(), "NQ") << "the greeks follow the bus";
 }
@@ -84,7 +105,8 @@ TEST_F(OptionsWindowsWiringTest, ChainAsksForTheConnectionsActionOnlyWhenThereIs
     registerOptionsWindows(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    auto* chain = windowOf<OptionsChainWindow>(window.keyedDocks()->createDockByStem("OptionsChain"));
+    const OwnedDock chainDock(window.keyedDocks()->createDockByStem("OptionsChain"));
+    auto* chain = windowOf<OptionsChainWindow>(chainDock);
     ASSERT_NE(chain, nullptr);
     emit chain->openBrokerConnectionsRequested(); // no action yet: nothing happens
 
@@ -99,7 +121,8 @@ TEST_F(OptionsWindowsWiringTest, BuilderLegsReachTheNoRouteHandler) {
     registerOptionsWindows(core);
     const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
     ShellHost& window = *windowOwner;
-    auto* builder = windowOf<StrategyBuilderWindow>(window.keyedDocks()->createDockByStem("StrategyBuilder"));
+    const OwnedDock builderDock(window.keyedDocks()->createDockByStem("StrategyBuilder"));
+    auto* builder = windowOf<StrategyBuilderWindow>(builderDock);
     ASSERT_NE(builder, nullptr);
     MessageLog::instance().clear();
     emit builder->legSubmitted("ES_CALL_5830.0", "BUY", 1, 60.0, "LIMIT", "DAY", 0, 0);
