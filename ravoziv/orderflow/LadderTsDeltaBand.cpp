@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "core/Theme.h"
@@ -20,9 +22,12 @@
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkMatrix.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkRect.h"
+#include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 
 namespace quorvane {
@@ -31,35 +36,97 @@ using dom_cells::pal;
 using namespace dom_draw;
 using TsTrade = DomLadderTypes::TsTrade;
 
+namespace {
+// The palette entries the strip draws with; the last two slots hold the long and short colours.
+constexpr int kStripColours[] = {6, 12, 14, 15, 41, 42, 43, 44, 45, 46, 50, 52, 53, 60};
+} // namespace
+
+void LadderTsDeltaBand::tally(const LadderFrameView& f) {
+    StripKey& k = m_next;
+    k.width = f.W;
+    k.height = f.H;
+    k.buys.clear();
+    k.sells.clear();
+    k.slotCount = 0;
+    k.newest = 0;
+    k.start = INT64_MIN;
+    k.locale = currentLocale();
+    k.face = monoTypeface().get();
+    static_assert(std::size(kStripColours) + 2 == std::tuple_size_v<decltype(k.colours)>);
+    for (size_t i = 0; i < std::size(kStripColours); ++i)
+        k.colours[i] = pal(kStripColours[i]);
+    k.colours[14] = toSk(kLong, 255);
+    k.colours[15] = toSk(kShort, 255);
+    if (!f.tsTrades || f.tsTrades->empty())
+        return;
+    const std::deque<TsTrade>& tsTrades = *f.tsTrades;
+    const float R = float(f.W) - 58;
+    const int n = std::max(4, int((R - 4) / 26));
+    int64_t latest = tsTrades.front().atMs, earliest = latest;
+    for (const TsTrade& t : tsTrades) {
+        latest = std::max(latest, t.atMs);
+        earliest = std::min(earliest, t.atMs);
+    }
+    k.slotCount = n;
+    k.newest = latest / 5000;
+    const int64_t oldest = earliest / 5000;
+    k.start = tsTrades.size() >= 2048 ? std::min(k.newest, oldest + 1) : INT64_MIN;
+    k.buys.assign(size_t(n), 0.0);
+    k.sells.assign(size_t(n), 0.0);
+    for (const TsTrade& t : tsTrades) {
+        const int64_t i = k.newest - t.atMs / 5000;
+        if (i >= 0 && i < n)
+            (t.buy ? k.buys : k.sells)[size_t(i)] += t.size;
+    }
+}
+
 void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
-    const std::deque<TsTrade> none;
-    const std::deque<TsTrade>& tsTrades = f.tsTrades ? *f.tsTrades : none;
-    const float W = float(f.W);
-    const float y0 = float(f.H - 14 - 46), y1 = float(f.H - 14), ym = y0 + 23;
+    tally(f);
+    const float y0 = float(f.H - 14 - 46);
+    const SkMatrix matrix = c->getTotalMatrix();
+    const QTransform& t = matrix.qtransform();
+    // The strip changes with a new five-second tally, far less often than the book repaints the
+    // ladder: its picture is kept and laid back while the tally, the size and the look hold.
+    // Kept pixels are a paint's only on a whole-pixel placement; a caption check watching the
+    // canvas sees the figures only when they are drawn.
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) || f.W < 1 ||
+        SkDrawnTextWatched()) {
+        paintStrip(c, m_next, y0);
+    } else {
+        if (m_picture.isNull() || !(m_next == m_shown)) {
+            std::swap(m_shown, m_next);
+            ++m_stripPaints;
+            if (m_picture.width() != f.W || m_picture.height() != 46)
+                m_picture = QImage(f.W, 46, QImage::Format_ARGB32_Premultiplied);
+            m_picture.fill(Qt::transparent);
+            sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, 46), m_picture.bits(),
+                                                              size_t(m_picture.bytesPerLine()));
+            if (surface) {
+                surface->getCanvas()->translate(0, -y0);
+                paintStrip(surface->getCanvas(), m_shown, y0);
+                surface->endPainting();
+            }
+        }
+        c->drawImage(SkImage::adopt(m_picture), 0, y0);
+    }
+    paintPeaks(c, f);
+}
+
+void LadderTsDeltaBand::paintStrip(SkCanvas* c, const StripKey& k, float y0) {
+    const int width = k.width;
+    const std::vector<double>& buys = k.buys;
+    const std::vector<double>& sells = k.sells;
+    const float W = float(width);
+    const float y1 = y0 + 46, ym = y0 + 23;
     c->drawRect(SkRect::MakeLTRB(0, y0, W, y1), SkPaint(pal(12)));
     c->drawRect(SkRect::MakeLTRB(0, y0, W, y0 + 1), SkPaint(pal(15)));
     c->drawRect(SkRect::MakeLTRB(0, ym, W, ym + 1), SkPaint(0x40D0D0D8));
 
-    if (!tsTrades.empty()) {
+    if (k.slotCount > 0) {
         const float R = W - 58;
-        const int n = std::max(4, int((R - 4) / 26));
-        int64_t latest = tsTrades.front().atMs, earliest = latest;
-        for (const TsTrade& t : tsTrades) {
-            latest = std::max(latest, t.atMs);
-            earliest = std::min(earliest, t.atMs);
-        }
-        const int64_t newest = latest / 5000;
-        const int64_t oldest = earliest / 5000;
-        const int64_t start = tsTrades.size() >= 2048 ? std::min(newest, oldest + 1) : INT64_MIN;
-        std::vector<double>& buys = m_buys;
-        std::vector<double>& sells = m_sells;
-        buys.assign(size_t(n), 0.0);
-        sells.assign(size_t(n), 0.0);
-        for (const TsTrade& t : tsTrades) {
-            const int64_t i = newest - t.atMs / 5000;
-            if (i >= 0 && i < n)
-                (t.buy ? buys : sells)[size_t(i)] += t.size;
-        }
+        const int n = k.slotCount;
+        const int64_t newest = k.newest;
+        const int64_t start = k.start;
         int count = 0;
         double sum = 0;
         std::vector<double>& values = m_values;
@@ -172,7 +239,11 @@ void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
         // Through the label path: a translation in another script gets a face that draws it.
         drawCachedText(c, titleText.constData(), 6, std::round(y0 + 11), SkFont(monoTypeface(), 8.5f), tp);
     }
-    // Resting peaks of the visible rows, bid side against ask side.
+}
+
+// Resting peaks of the visible rows, bid side against ask side.
+void LadderTsDeltaBand::paintPeaks(SkCanvas* c, const LadderFrameView& f) {
+    const float W = float(f.W);
     const SkFont font(monoTypeface(), 9);
     const float yb = std::round(float(f.H) - 4);
     const uint64_t bid = f.visiblePeakBidTotal, ask = f.visiblePeakAskTotal;

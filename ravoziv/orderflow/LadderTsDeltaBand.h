@@ -3,6 +3,11 @@
 // bid side against ask side.
 #pragma once
 
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "orderflow/LadderBand.h"
@@ -15,8 +20,29 @@ public:
     LadderBandStage stage() const override { return LadderBandStage::Footer; }
     void paint(SkCanvas* canvas, const LadderFrameView& view) override;
 
+    // How many times the strip above the footer was drawn anew rather than laid back.
+    int stripPaints() const { return m_stripPaints; }
+
 private:
-    std::vector<double> m_buys, m_sells, m_values; // per slot, kept between frames
+    // Everything the strip above the footer is drawn from.
+    struct StripKey {
+        int width = 0, height = 0, slotCount = 0;
+        int64_t newest = 0, start = 0;
+        std::vector<double> buys, sells; // per five-second slot, the newest first
+        std::array<uint32_t, 16> colours{};
+        QString locale;
+        const void* face = nullptr;
+        bool operator==(const StripKey&) const = default;
+    };
+
+    void tally(const LadderFrameView& view);
+    void paintStrip(SkCanvas* canvas, const StripKey& key, float top);
+    void paintPeaks(SkCanvas* canvas, const LadderFrameView& view);
+
+    StripKey m_next, m_shown; // this frame's tally and the one the picture shows
+    QImage m_picture;
+    std::vector<double> m_values; // kept between frames
+    int m_stripPaints = 0;
 };
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 // The shared header strip of the Skia-painted views.
 #include "orderflow/PanelHeader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -236,12 +237,25 @@ HeaderHits paintPanelHeaderCached(SkCanvas* canvas, float width, const HeaderSpe
     static thread_local std::string key;
     hdrCacheKey(key, width, spec);
     // A caption check watching the canvas sees the chips only when they are drawn.
-    if (key != cache.key || cache.image.isNull() || SkDrawnTextWatched()) {
-        QImage image = cache.image;
-        cache.image = QImage(); // drawn into below, so not shared with the last frame's draw
-        cache.hits = paintPanelHeaderToImage(image, w, spec);
-        cache.image = image;
-        cache.key = key;
+    const bool watched = SkDrawnTextWatched();
+    if (key != cache.key || cache.image.isNull() || watched) {
+        auto& before = cache.before;
+        const auto kept = std::find_if(before.begin(), before.end(), [&](const HeaderCache::Picture& p) {
+            return !watched && p.key == key && !p.image.isNull();
+        });
+        if (kept != before.end()) {
+            std::swap(cache.key, kept->key);
+            std::swap(cache.image, kept->image);
+            std::swap(cache.hits, kept->hits);
+        } else {
+            // The oldest picture goes; its pixels are drawn over with the new one.
+            QImage image = std::move(before.back().image);
+            std::move_backward(before.begin(), before.end() - 1, before.end());
+            before.front() = {std::move(cache.key), std::move(cache.image), cache.hits};
+            cache.hits = paintPanelHeaderToImage(image, w, spec);
+            cache.image = image;
+            cache.key = key;
+        }
     }
     canvas->drawImage(SkImage::adopt(cache.image), 0, 0);
     return cache.hits;

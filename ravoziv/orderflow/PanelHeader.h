@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -64,13 +65,20 @@ extern uint32_t kArmRed;
 
 HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spec);
 
-// The last header a view painted, as pixels and the hits that went with them. A header's texts
-// change a few times a second at most while the view below repaints on every book update, and
-// the strip's text is a good part of a frame.
+// The last header a view painted, as pixels and the hits that went with them, and the few it
+// painted before. A header's texts change a few times a second at most while the view below
+// repaints on every book update, and the strip's text is a good part of a frame; a chip that
+// turns back and forth (a busy book's age between two tenths) finds its picture among the last.
 struct HeaderCache {
+    struct Picture {
+        std::string key;
+        QImage image;
+        HeaderHits hits;
+    };
     std::string key;
     QImage image;
     HeaderHits hits;
+    std::array<Picture, 3> before; // the most recent first
 };
 // As paintPanelHeader, drawn from `cache` while nothing it shows has changed. Painting goes
 // straight to the canvas when the canvas scales or rotates (the pixels would not be the same).

@@ -358,6 +358,26 @@ bool priceWindow(const WindowInputs& in, double* lo, double* hi) {
     return true;
 }
 
+PixelWindow pixelWindow(double lo, double hi, int plotHeight, HeldWindow* held) {
+    PixelWindow w;
+    w.lo = lo;
+    w.hi = hi;
+    const double span = hi - lo;
+    if (plotHeight <= 0 || !(span > 0))
+        return w;
+    const double centre = (lo + hi) / 2;
+    const auto slide = [&] { return (centre - held->centre) / (held->span / plotHeight); };
+    if (!(held->span > 0) || std::fabs(span / held->span - 1) > 0.005 || !(std::fabs(slide()) < double(1 << 20)))
+        *held = {span, centre};
+    w.pricePerPixel = held->span / plotHeight;
+    w.heldCentre = held->centre;
+    w.slidePixels = int(std::lround(slide()));
+    const double slid = held->centre + w.slidePixels * w.pricePerPixel;
+    w.lo = slid - held->span / 2;
+    w.hi = slid + held->span / 2;
+    return w;
+}
+
 PlotLayout plotLayout(int W, int H, int stripBottom) {
     const bool wide = W >= 700;
     PlotLayout p;

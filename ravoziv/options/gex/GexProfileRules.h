@@ -97,6 +97,22 @@ struct WindowInputs {
 };
 bool priceWindow(const WindowInputs& in, double* lo, double* hi);
 
+// The window a paint draws from the one asked for. Its span and a centre are held while the
+// asked span stays within half a percent of the held one (a window centred on spot is a share of
+// spot wide, so each tick would rescale it by a hair), and the centre slides from the held one by
+// whole pixels: a price that moves slides the whole picture by whole pixels, so what is drawn
+// from prices is laid back moved. A window held anew is drawn exactly as asked.
+struct HeldWindow {
+    double span = 0, centre = 0;
+};
+struct PixelWindow {
+    double lo = 0, hi = 0;
+    double pricePerPixel = 0; // 0: no plot to draw in
+    double heldCentre = 0;    // the price the slide counts from
+    int slidePixels = 0;      // pixels the centre rose from the held one (the picture moves down)
+};
+PixelWindow pixelWindow(double lo, double hi, int plotHeight, HeldWindow* held);
+
 struct PlotLayout {
     int left = 0, top = 0, right = 0, bottom = 0, footerTop = 0;
     int width() const { return right - left; }

@@ -299,6 +299,8 @@ private:
 
     QRect m_plotRect;
     double m_priceLo = 0, m_priceHi = 0;
+    gexprofile::HeldWindow m_heldWindow;
+    gexprofile::PixelWindow m_window;
     QRectF m_symbolChipRect;
     QImage m_headerImage;
     GexSessionPathLayer m_sessionPathLayer;

@@ -218,6 +218,10 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         graph::honestEmpty(p, QRectF(rect), historyShown ? tr_("NO STORED LADDER") : tr_("AWAITING GAMMA"));
         return;
     }
+    const PlotLayout L = plotLayout(W, H, stripBottom);
+    const gexprofile::PixelWindow window = gexprofile::pixelWindow(lo, hi, L.height(), &m_heldWindow);
+    lo = window.lo;
+    hi = window.hi;
 
     // Magnitudes over the strikes inside the window.
     double oiMax = 1e-9, volMax = 1e-9;
@@ -245,10 +249,10 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const double volScale = volMax > 1e-9 ? oiMax / volMax : 1.0;
 
-    const PlotLayout L = plotLayout(W, H, stripBottom);
     if (!L.usable())
         return;
     m_layout = L;
+    m_window = window;
     m_plotRect = QRect(L.left, L.top, L.width(), L.height());
     m_priceLo = lo;
     m_priceHi = hi;

@@ -378,11 +378,15 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
 }
 
 void GexProfileWindow::paintSessionPath(QPainter& p) {
-    if (m_view == 1 || m_view == 4 || m_view == 5 || !m_axis.valid || m_sessionPath.size() < 2)
+    if (m_view == 1 || m_view == 4 || m_view == 5 || !m_axis.valid || m_sessionPath.size() < 2 ||
+        !(m_window.pricePerPixel > 0))
         return;
     const gexprofile::PlotLayout& L = m_layout;
-    const double lo = m_priceLo, hi = m_priceHi;
-    const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
+    const double perPixel = m_window.pricePerPixel;
+    // The path in its own coordinates, the held centre on the plot's middle row: a window that
+    // slid by whole pixels hands the layer the very runs again and only a new offset.
+    const double middle = L.height() / 2.0;
+    const auto yOf = [&](double price) { return middle + (m_window.heldCentre - price) / perPixel; };
     const auto xOf = [&](double t) {
         return L.left + (t - m_axis.startMs) / (m_axis.endMs - m_axis.startMs) * L.width();
     };
@@ -395,10 +399,12 @@ void GexProfileWindow::paintSessionPath(QPainter& p) {
     }
     polys.removeIf([](const QList<QPointF>& poly) { return poly.size() < 2; });
     const QColor halo = currentThemeRef() == Theme::Light ? kBg : QColor(0x04, 0x06, 0x0b);
-    // A paint whose window and path are the last paint's (a second's tick, a new summary) lays
-    // the kept strokes back: a day of closes stroked twice costs more than the rest of the panel.
+    // A day of closes stroked twice costs more than the rest of the panel: a paint whose path is
+    // the last paint's (a second's tick, a new summary, a price that slid the window) lays the
+    // kept strokes back.
     m_sessionPathLayer.paint(p, QRect(L.left, L.top, L.width(), L.height()), polys,
-                             {gexViewsPen(halo, 2.6), gexViewsPen(QColor(0x45, 0xc8, 0xd8), 1.3)});
+                             {gexViewsPen(halo, 2.6), gexViewsPen(QColor(0x45, 0xc8, 0xd8), 1.3)},
+                             QPoint(0, L.top + m_window.slidePixels));
 }
 
 } // namespace quorvane

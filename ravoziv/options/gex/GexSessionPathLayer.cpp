@@ -1,4 +1,5 @@
-// The session path's stroke images: kept while their inputs hold, stroked anew when not.
+// The session path's stroke images: kept while their inputs hold and laid back where the window
+// slid them, stroked anew when not.
 #include "options/gex/GexSessionPathLayer.h"
 
 #include <QPaintEngine>
@@ -34,44 +35,49 @@ bool GexSessionPathLayer::keepable(const QPainter& p) {
            isWhole(t.dx()) && isWhole(t.dy());
 }
 
-void GexSessionPathLayer::paint(QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens) {
+void GexSessionPathLayer::paint(QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens,
+                                QPoint offset) {
     p.save();
     p.setClipRect(clip);
     if (!keepable(p)) {
         m_valid = false;
         ++m_strokes;
+        p.translate(offset);
         for (const Run& run : runs)
             for (const QPen& pen : pens)
                 strokeRun(p, run, pen);
         p.restore();
         return;
     }
-    if (!m_valid || m_runs != runs || m_clip != clip || m_pens != pens || m_device != p.deviceTransform())
-        restroke(p, clip, runs, pens);
+    // What the clip shows, in the runs' own coordinates.
+    const QRect seen = clip.translated(-offset);
+    if (!m_valid || !m_cover.contains(seen) || m_runs != runs || m_pens != pens || m_scale != p.deviceTransform().m11())
+        restroke(p, seen, runs, pens);
     for (const Image& image : m_images)
-        p.drawImage(image.at, image.image);
+        p.drawImage(image.at + offset, image.image);
     p.restore();
 }
 
-void GexSessionPathLayer::restroke(const QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens) {
+void GexSessionPathLayer::restroke(const QPainter& p, const QRect& seen, const QList<Run>& runs, const Pens& pens) {
     ++m_strokes;
     m_runs = runs;
-    m_clip = clip;
+    // A quarter of the view kept on each side: a price that wanders lays the strokes back moved
+    // until it has moved that far.
+    m_cover = seen.adjusted(-seen.width() / 4, -seen.height() / 4, seen.width() / 4, seen.height() / 4);
     m_pens = pens;
-    m_device = p.deviceTransform();
+    m_scale = p.deviceTransform().m11();
     m_valid = true;
     m_images.clear();
-    const double scale = m_device.m11();
     const double reach = std::max(pens[0].widthF(), pens[1].widthF()) + 2;
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
     for (const Run& run : runs) {
         const QRect bounds =
-            QPolygonF(run).boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect().intersected(clip);
+            QPolygonF(run).boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect().intersected(m_cover);
         if (bounds.isEmpty())
             continue;
         for (const QPen& pen : pens) {
-            Image kept{QImage(bounds.size() * scale, QImage::Format_ARGB32_Premultiplied), bounds.topLeft()};
-            kept.image.setDevicePixelRatio(scale);
+            Image kept{QImage(bounds.size() * m_scale, QImage::Format_ARGB32_Premultiplied), bounds.topLeft()};
+            kept.image.setDevicePixelRatio(m_scale);
             kept.image.fill(Qt::transparent);
             QPainter q(&kept.image);
             q.setRenderHint(QPainter::Antialiasing, antialiased);

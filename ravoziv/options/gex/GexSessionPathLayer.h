@@ -1,5 +1,6 @@
 // The gamma profile's session path as a layer: its runs stroked once into images and laid back
-// on each paint while the runs, the clip, the pens and the device are what they were.
+// on each paint while the runs, the pens and the device are what they were; a window that slid
+// by whole pixels lays them back moved.
 #pragma once
 
 #include <QImage>
@@ -8,7 +9,6 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
-#include <QTransform>
 
 #include <array>
 
@@ -21,11 +21,13 @@ public:
     using Run = QList<QPointF>;
     using Pens = std::array<QPen, 2>;
 
-    // Strokes each run with the first pen and then the second (a halo under a line), inside clip.
-    // Laying a kept image back gives the very pixels a stroke gives: each image holds the pen's
-    // colour times its coverage, and source-over of that premultiplied pixel is the arithmetic
-    // of the stroke's own blend.
-    void paint(QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens);
+    // Strokes each run, moved by offset, with the first pen and then the second (a halo under a
+    // line), inside clip. Laying a kept image back gives the very pixels a stroke gives: each
+    // image holds the pen's colour times its coverage, and source-over of that premultiplied pixel
+    // is the arithmetic of the stroke's own blend; a whole-pixel offset moves the coverage with
+    // the pixel grid, so runs kept in their own coordinates are stroked once while only the
+    // offset changes.
+    void paint(QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens, QPoint offset = {});
 
     // How many times the runs were stroked anew (not laid back from the images).
     int strokes() const { return m_strokes; }
@@ -37,12 +39,12 @@ private:
     };
 
     static bool keepable(const QPainter& p);
-    void restroke(const QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens);
+    void restroke(const QPainter& p, const QRect& seen, const QList<Run>& runs, const Pens& pens);
 
     QList<Run> m_runs;
-    QRect m_clip;
+    QRect m_cover; // in the runs' own coordinates: what the images hold
     Pens m_pens;
-    QTransform m_device;
+    double m_scale = 0;
     QList<Image> m_images; // run by run, first pen then second
     bool m_valid = false;
     int m_strokes = 0;

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -617,7 +618,8 @@ TEST_F(DomLadderTest, ABookAfterAnEmptyGridIsDrawnWhileThePinnedClockStandsStill
         bids.append(QJsonObject{{"price", 5000.0 - 0.25 * i}, {"size", 0}});
         asks.append(QJsonObject{{"price", 5000.0 + 0.25 * i}, {"size", 0}});
     }
-    ladder->ingestDepthSnapshot("ES", QJsonObject{{"symbol", "ES"}, {"bids", bids}, {"asks", asks}, {"timestamp", double(kT0)}});
+    ladder->ingestDepthSnapshot(
+        "ES", QJsonObject{{"symbol", "ES"}, {"bids", bids}, {"asks", asks}, {"timestamp", double(kT0)}});
     for (int i = 0; i < 3; ++i) {
         ladder->ingestTrade("ES", 5000.0 + 0.25 * (i % 2), 1, i % 2 == 0);
         ladder->frameTick();
@@ -868,6 +870,49 @@ TEST(DomPanelHeader, TheCachedStripEqualsAFreshPaintThroughEveryChange) {
     check("the light palette", 260);
     hdr::applyHeaderPalette(false);
     check("back to dark", 260);
+}
+
+// A busy book's age chip turns between two tenths on every other frame: each text's picture is
+// drawn once and found again, and what is drawn is what a fresh paint of that text gives.
+TEST(DomPanelHeader, AChipTurningBackAndForthIsDrawnOnceForEachText) {
+    hdr::HeaderItem items[2];
+    items[0] = {12, hdr::Chip, "DD 0.0s", 0xFF8A8A92, 0};
+    items[1] = {1, hdr::Chip, "QTY 1", 0xFFC8CCD2, 1};
+    hdr::HeaderSpec spec;
+    spec.symbol = "ES";
+    spec.background = 0xFF101014;
+    spec.symbolColor = 0xFFE8E8EC;
+    spec.items = items;
+    spec.itemCount = 2;
+    hdr::HeaderCache cache;
+    QImage target(400, 22, QImage::Format_ARGB32_Premultiplied);
+    sk_sp<SkSurface> surface =
+        SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(400, 22), target.bits(), size_t(target.bytesPerLine()));
+    std::map<std::string, qint64> drawn; // the picture each text was first drawn into
+    const char* texts[] = {"DD 0.0s", "DD 0.1s", "DD 0.0s", "DD 0.1s", "DD 0.2s", "DD 0.0s", "DD 0.1s", "DD 0.0s"};
+    for (const char* text : texts) {
+        items[0].text = text;
+        target.fill(Qt::transparent);
+        hdr::paintPanelHeaderCached(surface->getCanvas(), 400, spec, cache);
+        surface->endPainting();
+        QImage expected;
+        hdr::paintPanelHeaderToImage(expected, 400, spec);
+        EXPECT_EQ(target, expected) << text;
+        const auto first = drawn.emplace(text, cache.image.cacheKey());
+        EXPECT_EQ(cache.image.cacheKey(), first.first->second) << text << " is drawn again";
+    }
+    items[0].text = "DD 0.3s";
+    hdr::paintPanelHeaderCached(surface->getCanvas(), 400, spec, cache);
+    items[1].text = "QTY 2";
+    hdr::paintPanelHeaderCached(surface->getCanvas(), 400, spec, cache);
+    items[1].text = "QTY 3";
+    hdr::paintPanelHeaderCached(surface->getCanvas(), 400, spec, cache);
+    items[1].text = "QTY 4";
+    hdr::paintPanelHeaderCached(surface->getCanvas(), 400, spec, cache);
+    items[0].text = "DD 0.0s";
+    items[1].text = "QTY 1";
+    hdr::paintPanelHeaderCached(surface->getCanvas(), 400, spec, cache);
+    EXPECT_NE(cache.image.cacheKey(), drawn["DD 0.0s"]) << "a picture four others ago is drawn anew";
 }
 
 TEST(DomPalette, LightSetAndBackToTheDarkSnapshot) {

@@ -61,6 +61,11 @@ public:
         mutable int paintedIndex = 0;
         mutable bool paintedFlash = false;
         mutable bool damaged = false;
+        // The widths of the price's whole and fractional parts, as last measured, and for what
+        // price in which font: a check for changes measures only the prices that moved.
+        mutable double measuredLast = -1;
+        mutable int measuredFont = 0;
+        mutable int intWidth = 0, fracWidth = 0;
     };
     struct MatrixCell {
         double r = 0;
@@ -84,6 +89,7 @@ public:
     QString symbol() const { return m_symbol; }
     QString root() const { return m_root; }
     const Row& anchor() const { return m_anchor; }
+    int priceMeasures() const { return m_priceMeasures; }
     const QList<Row>& complexRows() const { return m_complexRows; }
     const QList<Row>& sectorRows() const { return m_sectorRows; }
     const Row& dxyRow() const { return m_dxyRow; }
@@ -191,7 +197,7 @@ private:
     Breadth breadth() const;
     QList<const Row*> sectorsByMove() const;
     // The column measures every row is drawn with, for the rows' body font.
-    void measureRows(PaintMeasures& m, const QFontMetrics& body) const;
+    void measureRows(PaintMeasures& m, const QFont& body) const;
     // Everything a frame draws outside the rows; while it holds, a changed or washed row is
     // redrawn on its own.
     struct Chrome {
@@ -207,6 +213,12 @@ private:
     // A print or a flash frame: the changed and washed rows alone, or the whole panel.
     void redrawChanges();
     mutable QFont m_rowFont;
+    // How many row prices were measured (formatted and their widths taken) so far.
+    mutable int m_priceMeasures = 0;
+    // The font and language the rows' price widths were measured in, and their serial (0: none).
+    mutable QFont m_measuredFont;
+    mutable QString m_measuredLocale;
+    mutable int m_measuredFontSerial = 0;
     mutable Chrome m_paintedChrome;
     mutable bool m_chromePainted = false;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "core/Theme.h"
@@ -120,7 +121,15 @@ QList<const CorrelatedMarketsWindow::Row*> CorrelatedMarketsWindow::sectorsByMov
     return sorted;
 }
 
-void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFontMetrics& body) const {
+void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFont& body) const {
+    // A price is written in the trader's language; a new one measures every price again.
+    const QString locale = currentLocale();
+    if (m_measuredFontSerial == 0 || body != m_measuredFont || locale != m_measuredLocale) {
+        m_measuredFont = body;
+        m_measuredLocale = locale;
+        ++m_measuredFontSerial;
+    }
+    std::optional<QFontMetrics> metrics;
     const auto measure = [&](const Row& r) {
         if (r.hasChange) {
             m.maxAbsChange = std::max(m.maxAbsChange, std::fabs(r.changePct));
@@ -128,10 +137,19 @@ void CorrelatedMarketsWindow::measureRows(PaintMeasures& m, const QFontMetrics& 
                 m.maxAbsRel = std::max(m.maxAbsRel, std::fabs(r.changePct - m_anchor.changePct));
         }
         m.maxVolume = std::max(m.maxVolume, r.volume);
-        const QString price = r.last > 0 ? corrPrice(r.last) : QStringLiteral("\u2014");
-        const int dot = int(price.indexOf(QLatin1Char('.')));
-        m.intWidth = std::max(m.intWidth, body.horizontalAdvance(dot < 0 ? price : price.left(dot)));
-        m.fracWidth = std::max(m.fracWidth, dot < 0 ? 0 : body.horizontalAdvance(price.mid(dot)));
+        if (r.measuredFont != m_measuredFontSerial || r.measuredLast != r.last) {
+            if (!metrics)
+                metrics.emplace(body);
+            const QString price = r.last > 0 ? corrPrice(r.last) : QStringLiteral("\u2014");
+            const int dot = int(price.indexOf(QLatin1Char('.')));
+            r.intWidth = metrics->horizontalAdvance(dot < 0 ? price : price.left(dot));
+            r.fracWidth = dot < 0 ? 0 : metrics->horizontalAdvance(price.mid(dot));
+            r.measuredLast = r.last;
+            r.measuredFont = m_measuredFontSerial;
+            ++m_priceMeasures;
+        }
+        m.intWidth = std::max(m.intWidth, r.intWidth);
+        m.fracWidth = std::max(m.fracWidth, r.fracWidth);
     };
     for (const Row& r : m_complexRows)
         measure(r);
@@ -147,7 +165,7 @@ CorrelatedMarketsWindow::Chrome CorrelatedMarketsWindow::chrome() const {
     c.size = size();
     c.mirrored = isRightToLeft();
     PaintMeasures m;
-    measureRows(m, QFontMetrics(m_rowFont));
+    measureRows(m, m_rowFont);
     const Breadth b = breadth();
     const auto [joined, joined30] = joinedMinutes(m_complexRows, m_sectorRows);
     const Row& a = m_anchor;
@@ -523,7 +541,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     y += 15;
 
-    measureRows(m, QFontMetrics(body));
+    measureRows(m, body);
     m_rowFont = body;
 
     bool flashing = false;

@@ -230,6 +230,41 @@ TEST(GexProfileRules, PriceWindowCases) {
     EXPECT_FALSE(priceWindow(nothing, &lo, &hi));
 }
 
+// A run of paints, each asking for a window centred on its own spot: the span holds while the
+// asked one stays within half a percent, the centre slides by whole pixels of the held span, and
+// a window held anew is the one asked for.
+TEST(GexProfileRules, TheWindowSlidesByWholePixelsAtAHeldSpan) {
+    struct Paint {
+        const char* name;
+        double centre, span;
+        double lo;       // the window drawn
+        int slide;       // pixels from the held centre
+        double heldSpan; // after the paint
+    };
+    const double pp = 130.0 / 400; // the first span over the plot's 400 rows
+    const Paint paints[] = {
+        {"the first window is the one asked for", 5000, 130, 4935, 0, 130},
+        {"a third of a pixel stays put", 5000 + pp / 3, 130.02, 4935, 0, 130},
+        {"two and a half pixels up slide three", 5000 + 2.6 * pp, 130.3, 4935 + 3 * pp, 3, 130},
+        {"and down again", 5000 - 7.2 * pp, 129.5, 4935 - 7 * pp, -7, 130},
+        {"a span a hair under half a percent wider holds", 5010, 130.64, 4935 + 31 * pp, 31, 130},
+        {"past half a percent the asked window is held anew", 5020, 130.7, 5020 - 65.35, 0, 130.7},
+    };
+    HeldWindow held;
+    for (const Paint& p : paints) {
+        const PixelWindow w = pixelWindow(p.centre - p.span / 2, p.centre + p.span / 2, 400, &held);
+        EXPECT_NEAR(w.lo, p.lo, 1e-9) << p.name;
+        EXPECT_NEAR(w.hi - w.lo, p.heldSpan, 1e-9) << p.name;
+        EXPECT_EQ(w.slidePixels, p.slide) << p.name;
+        EXPECT_NEAR(w.pricePerPixel, p.heldSpan / 400, 1e-12) << p.name;
+        EXPECT_NEAR(held.span, p.heldSpan, 1e-12) << p.name;
+    }
+    HeldWindow none;
+    const PixelWindow flat = pixelWindow(4990, 5010, 0, &none);
+    EXPECT_EQ(flat.pricePerPixel, 0) << "no plot, nothing to count in pixels";
+    EXPECT_EQ(flat.lo, 4990);
+}
+
 TEST(GexProfileRules, PlotRectangleAndRowGeometry) {
     const PlotLayout wide = plotLayout(700, 300, 40);
     EXPECT_EQ(wide.top, 68);

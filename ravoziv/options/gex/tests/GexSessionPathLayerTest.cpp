@@ -97,6 +97,46 @@ TEST(GexSessionPathLayer, LaysBackTheVeryPixelsADirectStrokeDraws) {
     }
 }
 
+// A window that slid by whole pixels hands the same runs with a new offset: the kept strokes are
+// laid back moved, the very pixels a stroke of the moved runs draws, until the slide leaves what
+// they cover.
+TEST(GexSessionPathLayer, LaysTheStrokesBackWhereTheWindowSlid) {
+    struct Case {
+        const char* name;
+        double dpr;
+        QPoint offset;
+        int strokes; // after the first paint at no offset and this one
+    };
+    const Case cases[] = {
+        {"a tick down", 1, {0, 3}, 1},       {"a run up", 1, {0, -41}, 1},          {"twice the pixels", 2, {0, 17}, 1},
+        {"sideways as well", 1, {-6, 9}, 1}, {"past what is kept", 1, {0, 140}, 2},
+    };
+    const QRect clip(54, 60, 656, 380);
+    const GexSessionPathLayer::Pens pens{pathPen(QColor(0x04, 0x06, 0x0b), 2.6),
+                                         pathPen(QColor(0x45, 0xc8, 0xd8), 1.3)};
+    // A swing wide enough that the path runs past the plot's edges, as a day's does at a zoom.
+    const auto runs = dayRuns(clip.left() - 10, clip.width() + 20, 900, 6);
+    for (const Case& c : cases) {
+        GexSessionPathLayer layer;
+        for (const QPoint offset : {QPoint(), c.offset}) {
+            QImage direct = background(QSize(800, 500), c.dpr);
+            {
+                QPainter p(&direct);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.translate(offset);
+                strokeDirect(p, clip.translated(-offset), runs, pens);
+            }
+            QImage laid = background(QSize(800, 500), c.dpr);
+            QPainter p(&laid);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            layer.paint(p, clip, runs, pens, offset);
+            p.end();
+            EXPECT_TRUE(laid == direct) << c.name << " at " << offset.x() << "," << offset.y();
+        }
+        EXPECT_EQ(layer.strokes(), c.strokes) << c.name;
+    }
+}
+
 TEST(GexSessionPathLayer, StrokesAnewWhenWhatItDrawsChanges) {
     const QRect clip(54, 60, 656, 380);
     const GexSessionPathLayer::Pens pens{pathPen(Qt::black, 2.6), pathPen(Qt::cyan, 1.3)};
@@ -110,11 +150,13 @@ TEST(GexSessionPathLayer, StrokesAnewWhenWhatItDrawsChanges) {
     layer.paint(p, clip, runs, pens);
     EXPECT_EQ(layer.strokes(), 2) << "a new close";
     layer.paint(p, clip.adjusted(0, 0, -10, 0), runs, pens);
-    EXPECT_EQ(layer.strokes(), 3) << "a new plot";
-    layer.paint(p, clip.adjusted(0, 0, -10, 0), runs, {pathPen(Qt::white, 2.6), pens[1]});
+    EXPECT_EQ(layer.strokes(), 2) << "a smaller plot shows less of what is kept";
+    layer.paint(p, clip.adjusted(0, 0, 200, 0), runs, pens);
+    EXPECT_EQ(layer.strokes(), 3) << "a wider plot than the kept strokes cover";
+    layer.paint(p, clip.adjusted(0, 0, 200, 0), runs, {pathPen(Qt::white, 2.6), pens[1]});
     EXPECT_EQ(layer.strokes(), 4) << "a new theme's halo";
     p.translate(0.5, 0);
-    layer.paint(p, clip.adjusted(0, 0, -10, 0), runs, {pathPen(Qt::white, 2.6), pens[1]});
+    layer.paint(p, clip.adjusted(0, 0, 200, 0), runs, {pathPen(Qt::white, 2.6), pens[1]});
     EXPECT_EQ(layer.strokes(), 5) << "off the pixel grid every paint strokes straight on";
 }
 
@@ -137,8 +179,9 @@ QImage cachedPicture(GexProfileWindow& panel) {
 } // namespace
 
 // The panel's second tick, with the price where it was, repaints the whole panel from its cache
-// but lays the session path back instead of stroking the day's closes again.
-TEST_F(GexSessionPathPanelTest, ATickWithThePriceUnmovedLaysThePathBack) {
+// but lays the session path back instead of stroking the day's closes again; a price that moves
+// slides the window by whole pixels and the path is laid back moved.
+TEST_F(GexSessionPathPanelTest, ATickLaysThePathBackWhereverThePriceMoved) {
     GexProfileWindow panel(nullptr, nullptr);
     panel.resize(900, 520);
     QList<GexStrike> strikes;
@@ -165,8 +208,22 @@ TEST_F(GexSessionPathPanelTest, ATickWithThePriceUnmovedLaysThePathBack) {
     EXPECT_EQ(panel.sessionPathStrokes(), stroked) << "the window did not move: the strokes are laid back";
     EXPECT_TRUE(second == first);
 
-    panel.setLastTrade(QStringLiteral("ES"), 5004.00, 1, true);
-    const QImage moved = cachedPicture(panel);
-    EXPECT_EQ(panel.sessionPathStrokes(), stroked + 1) << "the window follows the price";
-    EXPECT_FALSE(moved == first);
+    // The window follows the price by whole pixels at the span it holds: the path is laid back
+    // moved, not stroked anew.
+    const double lo = panel.priceLo();
+    const double perPixel = (panel.priceHi() - lo) / panel.plotRect().height();
+    for (const double price : {5004.00, 5005.75, 5001.50}) {
+        panel.setLastTrade(QStringLiteral("ES"), price, 1, true);
+        const QImage moved = cachedPicture(panel);
+        EXPECT_EQ(panel.sessionPathStrokes(), stroked) << price;
+        EXPECT_FALSE(moved == first) << price;
+        EXPECT_NEAR((panel.priceHi() - panel.priceLo()) / panel.plotRect().height(), perPixel, 1e-12) << price;
+        const double slid = (panel.priceLo() - lo) / perPixel;
+        EXPECT_NEAR(slid, std::round(slid), 1e-6) << price;
+        EXPECT_NEAR(panel.priceLo() + (panel.priceHi() - panel.priceLo()) / 2, price, perPixel / 2) << price;
+    }
+    // A price far enough to widen the window by more than a hair holds the new span.
+    panel.setLastTrade(QStringLiteral("ES"), 5060.00, 1, true);
+    cachedPicture(panel);
+    EXPECT_EQ(panel.sessionPathStrokes(), stroked + 1);
 }

@@ -249,8 +249,8 @@ TEST_F(CorrelatedTest, OnlyAPaintedRowsMoveStartsFlashFrames) {
     panel.resize(panel.minimumSize());
     ASSERT_TRUE(showAndSeed(panel));
     panel.ensureContentCache(1.0);
-    const auto cutOff = std::find_if(panel.sectorRows().begin(), panel.sectorRows().end(),
-                                     [](const auto& r) { return !r.shown; });
+    const auto cutOff =
+        std::find_if(panel.sectorRows().begin(), panel.sectorRows().end(), [](const auto& r) { return !r.shown; });
     ASSERT_NE(cutOff, panel.sectorRows().end()) << "every row fits: the panel is not short enough";
     ASSERT_TRUE(panel.complexRows().first().shown);
     struct Case {
@@ -349,6 +349,57 @@ TEST_F(CorrelatedTest, AFlashRedrawsOnlyItsRowAndLeavesTheWholePicture) {
     const QImage cleared = panel.contentCache().toImage();
     EXPECT_FALSE(cleared == washed);
     EXPECT_TRUE(cleared == wholePicture()) << "the flash ends on the whole picture";
+}
+
+// Each print and flash frame asks whether the panel's frame changed, and the price column's
+// width is part of that: only the prices that moved are measured again, and the column still
+// fits the widest price as a panel measuring every price finds it, growing and shrinking.
+TEST_F(CorrelatedTest, ACheckForChangesMeasuresOnlyThePricesThatMoved) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    ASSERT_GE(panel.complexRows().size(), 2);
+    const QString row = panel.complexRows().first().symbol;
+    panel.setLastTrade(row, 5000.0);
+    panel.ensureContentCache(1.0);
+    const int measured = panel.priceMeasures();
+    panel.setLastTrade(row, 5000.25);
+    panel.ensureContentCache(1.0);
+    EXPECT_EQ(panel.priceMeasures(), measured + 1) << "one row's price moved";
+    const int washed = panel.regenCount();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            panel.ensureContentCache(1.0);
+            return panel.regenCount() > washed;
+        },
+        20000))
+        << "a flash frame";
+    EXPECT_EQ(panel.priceMeasures(), measured + 1) << "a flash frame has no new price to measure";
+
+    // A price under ten is written to four decimals, then back to two: the column's decimal
+    // point moves left for every row and back again.
+    for (const double price : {5.4321, 5000.5}) {
+        const int drawn = panel.regenCount();
+        panel.setLastTrade(row, price);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                panel.ensureContentCache(1.0);
+                return panel.regenCount() > drawn;
+            },
+            20000))
+            << "the next flash frame draws " << price;
+    }
+    CorrelatedMarketsWindow measuringAll(nullptr, nullptr);
+    measuringAll.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(measuringAll));
+    for (const double price : {5000.0, 5000.25, 5.4321, 5000.5})
+        measuringAll.setLastTrade(row, price);
+    fixedNowMsRef() += 5000; // no wash in either picture
+    for (CorrelatedMarketsWindow* p : {&panel, &measuringAll}) {
+        p->markContentDirty();
+        p->ensureContentCache(1.0);
+    }
+    EXPECT_TRUE(panel.contentCache().toImage() == measuringAll.contentCache().toImage());
 }
 
 TEST_F(CorrelatedTest, APrintAtTheSamePriceDrawsNothingAgain) {
