@@ -11534,10 +11534,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>±2 تيك  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 تيك %3 الأخير %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>المنطقة %1-%2</translation>
     </message>
@@ -12764,10 +12760,6 @@ N = إعادة التفعيل تلقائيًا بعد N ثانية من الإط
     <message>
         <source>− Remove last</source>
         <translation>− إزالة الأخير</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>إسقاط γ (نموذج، وليس توقعًا) — صافي γ معاد حسابه على الدفتر المحتفظ به عند كل سعر فوري × أفق · %1 · %2 · %3 عقد · %4 OI</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -16162,10 +16154,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 شمعة  ·  %3 شريحة</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -24316,10 +24304,6 @@ Press to open the channel.</source>
         <translation>بيع · عميق</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 تيك)</translation>
-    </message>
-    <message>
         <source>BUY VOL</source>
         <translation>حجم الشراء</translation>
     </message>
@@ -28056,24 +28040,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation type="vanished">أيام تداول قليلة جدًا</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%1 دخولات في %2 دقيقة · الفاصل الوسيط لديك %3 دقيقة</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 حجم %2 مباشرة بعد خسارة · الوسيط لديك بعد الخسارة %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 حجم %2 مباشرة بعد خسارة · الوسيط لديك %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">%1 تعديلات أوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">%1 تعديلات أوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32848,6 +32820,18 @@ covers listed companies — equities only</source>
     <message>
         <source>the microphone could not be opened</source>
         <translation>تعذّر فتح الميكروفون</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>إسقاط γ (نموذج، وليس توقعًا) — صافي γ معاد حسابه على الدفتر المحتفظ به عند كل سعر فوري × أفق</translation>
+    </message>
+    <message>
+        <source>%1 bucket</source>
+        <translation>%1 شريحة</translation>
+    </message>
+    <message>
+        <source>%1 contract</source>
+        <translation>%1 عقد</translation>
     </message>
 </context>
 <context>
@@ -42304,6 +42288,102 @@ covers listed companies — equities only</source>
             <numerusform>%1 غير مقروءة</numerusform>
             <numerusform>%1 غير مقروء</numerusform>
             <numerusform>%1 غير مقروء</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 تيك)</numerusform>
+            <numerusform>%1  (%2 تيك)</numerusform>
+            <numerusform>%1  (%2 تيكان)</numerusform>
+            <numerusform>%1  (%2 تيكات)</numerusform>
+            <numerusform>%1  (%2 تيكًا)</numerusform>
+            <numerusform>%1  (%2 تيك)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 تيك %3 الأخير %4)</numerusform>
+            <numerusform>%1  (%2 تيك %3 الأخير %4)</numerusform>
+            <numerusform>%1  (%2 تيكان %3 الأخير %4)</numerusform>
+            <numerusform>%1  (%2 تيكات %3 الأخير %4)</numerusform>
+            <numerusform>%1  (%2 تيكًا %3 الأخير %4)</numerusform>
+            <numerusform>%1  (%2 تيك %3 الأخير %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 شريحة</numerusform>
+            <numerusform>شريحة واحدة</numerusform>
+            <numerusform>شريحتان</numerusform>
+            <numerusform>%1 شرائح</numerusform>
+            <numerusform>%1 شريحةً</numerusform>
+            <numerusform>%1 شريحة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 عقد</numerusform>
+            <numerusform>عقد واحد</numerusform>
+            <numerusform>عقدان</numerusform>
+            <numerusform>%1 عقود</numerusform>
+            <numerusform>%1 عقدًا</numerusform>
+            <numerusform>%1 عقد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%1 عملية دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+            <numerusform>%1 عملية دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+            <numerusform>%1 عمليتا دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+            <numerusform>%1 عمليات دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+            <numerusform>%1 عمليةَ دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+            <numerusform>%1 عملية دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+            <numerusform>%1 تعديلان للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+            <numerusform>%1 تعديلات للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+            <numerusform>%1 تعديلًا للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+            <numerusform>%1 تعديلان للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+            <numerusform>%1 تعديلات للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+            <numerusform>%1 تعديلًا للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>اكتمل — %1 (%2 شمعة إجمالًا)</numerusform>
+            <numerusform>اكتمل — %1 (%2 شمعة إجمالًا)</numerusform>
+            <numerusform>اكتمل — %1 (%2 شمعتان إجمالًا)</numerusform>
+            <numerusform>اكتمل — %1 (%2 شموع إجمالًا)</numerusform>
+            <numerusform>اكتمل — %1 (%2 شمعةً إجمالًا)</numerusform>
+            <numerusform>اكتمل — %1 (%2 شمعة إجمالًا)</numerusform>
         </translation>
     </message>
 </context>

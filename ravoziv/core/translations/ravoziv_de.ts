@@ -11458,10 +11458,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>±2 Ticks  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 Ticks %3 Letzter %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONE %1-%2</translation>
     </message>
@@ -12688,10 +12684,6 @@ Das Buch bewegt sich die ganze Session, daher ist ein Neu-Scharfschalten nach ei
     <message>
         <source>− Remove last</source>
         <translation>− Letzte entfernen</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>γ-PROJEKTION (MODELL, keine Prognose) — Net γ neu berechnet auf dem GEHALTENEN Buch je Spot × Horizont · %1 · %2 · %3 Kontrakte · %4 OI</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -16086,10 +16078,6 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 Bars  ·  %3 Buckets</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -24196,10 +24184,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>Verkauf · tief</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 Ticks)</translation>
-    </message>
-    <message>
         <source>BUY VOL</source>
         <translation>KAUF-VOL</translation>
     </message>
@@ -27928,24 +27912,12 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation type="vanished">ZU WENIGE HANDELSTAGE</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%1 Einstiege in %2 Min. · dein Median-Abstand %3 Min.</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 Größe %2 direkt nach einem Verlust · dein Median nach Verlusten %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 Größe %2 direkt nach einem Verlust · dein Median %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben %3 oder weniger</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben keine</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32140,6 +32112,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>the microphone could not be opened</source>
         <translation>das Mikrofon ließ sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>γ-PROJEKTION (MODELL, keine Prognose) — Net γ neu berechnet auf dem GEHALTENEN Buch je Spot × Horizont</translation>
     </message>
 </context>
 <context>
@@ -40117,6 +40093,70 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>%1 ungelesen</numerusform>
             <numerusform>%1 ungelesen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 Tick)</numerusform>
+            <numerusform>%1  (%2 Ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 Tick %3 Letzter %4)</numerusform>
+            <numerusform>%1  (%2 Ticks %3 Letzter %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 Bucket</numerusform>
+            <numerusform>%1 Buckets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 Kontrakt</numerusform>
+            <numerusform>%1 Kontrakte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%1 Einstieg in %2 Min. · dein Median-Abstand %3 Min.</numerusform>
+            <numerusform>%1 Einstiege in %2 Min. · dein Median-Abstand %3 Min.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>%1 Orderverschiebung in diesem %2-Trade · 9 von 10 deiner Trades haben %3 oder weniger</numerusform>
+            <numerusform>%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben %3 oder weniger</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>%1 Orderverschiebung in diesem %2-Trade · 9 von 10 deiner Trades haben keine</numerusform>
+            <numerusform>%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben keine</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>ABGESCHLOSSEN — %1 (%2 Bar insgesamt)</numerusform>
+            <numerusform>ABGESCHLOSSEN — %1 (%2 Bars insgesamt)</numerusform>
         </translation>
     </message>
 </context>

@@ -11378,10 +11378,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>±2 ticks  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 ticks %3 último %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONA %1-%2</translation>
     </message>
@@ -12608,10 +12604,6 @@ El libro se mueve toda la sesión, así que un rearme de unos minutos suele ser 
     <message>
         <source>− Remove last</source>
         <translation>− Quitar la última</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>PROYECCIÓN γ (MODELO, no un pronóstico) — γ neto recalculado sobre el libro EN CARTERA en cada spot × horizonte · %1 · %2 · %3 contratos · %4 OI</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -15986,10 +15978,6 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 barras  ·  %3 rangos</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -24076,10 +24064,6 @@ Pulse para abrir el canal.</translation>
         <translation>venta · profunda</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 ticks)</translation>
-    </message>
-    <message>
         <source>BUY VOL</source>
         <translation>VOL COMPRA</translation>
     </message>
@@ -27808,24 +27792,12 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation type="vanished">DEMASIADO POCOS DÍAS DE MERCADO</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%1 entradas en %2 min · tu separación mediana %3 min</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 tamaño %2 justo tras una pérdida · tu mediana tras una pérdida %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 tamaño %2 justo tras una pérdida · tu mediana %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones tienen %3 o menos</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones no tienen ninguno</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32000,6 +31972,10 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>the microphone could not be opened</source>
         <translation>no se pudo abrir el micrófono</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>PROYECCIÓN γ (MODELO, no un pronóstico) — γ neto recalculado sobre el libro EN CARTERA en cada spot × horizonte</translation>
     </message>
 </context>
 <context>
@@ -39975,6 +39951,70 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1 sin leer</numerusform>
             <numerusform>%1 sin leer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick)</numerusform>
+            <numerusform>%1  (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick %3 último %4)</numerusform>
+            <numerusform>%1  (%2 ticks %3 último %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 rango</numerusform>
+            <numerusform>%1 rangos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 contrato</numerusform>
+            <numerusform>%1 contratos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%1 entrada en %2 min · tu separación mediana %3 min</numerusform>
+            <numerusform>%1 entradas en %2 min · tu separación mediana %3 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>%1 movimiento de orden en esta operación de %2 · 9 de cada 10 de tus operaciones tienen %3 o menos</numerusform>
+            <numerusform>%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones tienen %3 o menos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>%1 movimiento de orden en esta operación de %2 · 9 de cada 10 de tus operaciones no tienen ninguno</numerusform>
+            <numerusform>%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones no tienen ninguno</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>COMPLETADO — %1 (%2 barra en total)</numerusform>
+            <numerusform>COMPLETADO — %1 (%2 barras en total)</numerusform>
         </translation>
     </message>
 </context>

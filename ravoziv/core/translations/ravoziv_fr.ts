@@ -11454,10 +11454,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>±2 ticks  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 ticks %3 dernier %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONE %1-%2</translation>
     </message>
@@ -12684,10 +12680,6 @@ Le book bouge toute la séance, donc un réarmement de quelques minutes est gén
     <message>
         <source>− Remove last</source>
         <translation>− Retirer la dernière</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>PROJECTION γ (MODÈLE, pas une prévision) — γ net recalculé sur le book DÉTENU à chaque spot × horizon · %1 · %2 · %3 contrats · %4 OI</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -16082,10 +16074,6 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 barres  ·  %3 tranches</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -24200,10 +24188,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>vente · profond</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 ticks)</translation>
-    </message>
-    <message>
         <source>BUY VOL</source>
         <translation>VOL ACHAT</translation>
     </message>
@@ -27948,24 +27932,12 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation type="vanished">TROP PEU DE JOURS DE BOURSE</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%1 entrées en %2 min · ton écart médian %3 min</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 taille %2 juste après une perte · ta médiane après une perte %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 taille %2 juste après une perte · ta médiane %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 en ont %3 ou moins</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 n&apos;en ont aucun</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32188,6 +32160,10 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>the microphone could not be opened</source>
         <translation>le microphone n&apos;a pas pu être ouvert</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>PROJECTION γ (MODÈLE, pas une prévision) — γ net recalculé sur le book DÉTENU à chaque spot × horizon</translation>
     </message>
 </context>
 <context>
@@ -40154,6 +40130,70 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 non lue</numerusform>
             <numerusform>%1 non lues</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick)</numerusform>
+            <numerusform>%1  (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick %3 dernier %4)</numerusform>
+            <numerusform>%1  (%2 ticks %3 dernier %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 tranche</numerusform>
+            <numerusform>%1 tranches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 contrat</numerusform>
+            <numerusform>%1 contrats</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%1 entrée en %2 min · ton écart médian %3 min</numerusform>
+            <numerusform>%1 entrées en %2 min · ton écart médian %3 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>%1 déplacement d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 en ont %3 ou moins</numerusform>
+            <numerusform>%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 en ont %3 ou moins</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>%1 déplacement d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 n&apos;en ont aucun</numerusform>
+            <numerusform>%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 n&apos;en ont aucun</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>TERMINÉ — %1 (%2 barre au total)</numerusform>
+            <numerusform>TERMINÉ — %1 (%2 barres au total)</numerusform>
         </translation>
     </message>
 </context>

@@ -11365,10 +11365,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>±2틱  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2틱 %3 최근 %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>구간 %1-%2</translation>
     </message>
@@ -12599,10 +12595,6 @@ N = 발동 N초 후 자동 재활성화.
     <message>
         <source>− Remove last</source>
         <translation>− 마지막 제거</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>γ 투영 (모델, 예측 아님) — 각 현재가 × 기간에서 보유 장부의 순 γ 재계산 · %1 · %2 · %3 계약 · %4 미결제약정</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -15977,10 +15969,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 봉  ·  %3 구간</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -24075,10 +24063,6 @@ Press to open the channel.</source>
         <translation>매도 · 강함</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2틱)</translation>
-    </message>
-    <message>
         <source>BUY VOL</source>
         <translation>매수 거래량</translation>
     </message>
@@ -27827,24 +27811,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation type="vanished">거래일 부족</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%2분 동안 %1회 진입 · 평소 중앙 간격 %3분</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 손실 직후 %2계약 · 손실 후 평소 중앙값 %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 손실 직후 %2계약 · 평소 중앙값 %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 %3회 이하</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 수정 없음</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32015,6 +31987,10 @@ covers listed companies — equities only</source>
     <message>
         <source>the microphone could not be opened</source>
         <translation>마이크를 열 수 없습니다</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>γ 투영 (모델, 예측 아님) — 각 현재가 × 기간에서 보유 장부의 순 γ 재계산</translation>
     </message>
 </context>
 <context>
@@ -39559,6 +39535,62 @@ covers listed companies — equities only</source>
         <source>%1 unread</source>
         <translation>
             <numerusform>읽지 않음 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2틱)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2틱 %3 최근 %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 구간</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 계약</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%2분 동안 %1회 진입 · 평소 중앙 간격 %3분</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 %3회 이하</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 수정 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>완료 — %1 (총 봉 %2개)</numerusform>
         </translation>
     </message>
 </context>
