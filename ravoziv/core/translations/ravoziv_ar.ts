@@ -20950,10 +20950,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>حمولة غاما لـ %1 لا تحمل طابعًا زمنيًا صالحًا، لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على دفتر مجهول العمر.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>عمر حمولة غاما لـ %1 هو %2 دقيقة — أي بعد نافذة %3 دقيقة — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>يُقارن بسعر آخر صفقة — عند كل صفقة حية، ومرة كل ثانية من آخر سعر معروف عند عدم وصول أي صفقة. لا ينطبق أي إطار زمني للشموع على عتبة سعرية.</translation>
     </message>
@@ -42384,6 +42380,18 @@ covers listed companies — equities only</source>
             <numerusform>اكتمل — %1 (%2 شموع إجمالًا)</numerusform>
             <numerusform>اكتمل — %1 (%2 شمعةً إجمالًا)</numerusform>
             <numerusform>اكتمل — %1 (%2 شمعة إجمالًا)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقة — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقة — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقتان — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقائق — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقةً — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقة — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
         </translation>
     </message>
 </context>

@@ -20858,10 +20858,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>Die %1-Gamma-Daten tragen keinen verwertbaren Stand-Zeitstempel, daher HÄLT dieser Alarm zurück, statt auf Basis eines Buchs unbekannten Alters auszulösen.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>Die %1-Gamma-Daten sind %2 Minuten alt — über dem %3-Minuten-Fenster — daher HÄLT dieser Alarm zurück, statt auf Walls auszulösen, die nicht mehr veröffentlicht werden.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>Verglichen mit dem letzten Handelspreis — bei jedem Live-Print und einmal pro Sekunde vom letzten bekannten Preis, wenn kein Print eingetroffen ist. Für eine Preisschwelle gilt kein Bar-Zeitrahmen.</translation>
     </message>
@@ -40157,6 +40153,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>ABGESCHLOSSEN — %1 (%2 Bar insgesamt)</numerusform>
             <numerusform>ABGESCHLOSSEN — %1 (%2 Bars insgesamt)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>Die %1-Gamma-Daten sind %2 Minute alt — über dem %3-Minuten-Fenster — daher HÄLT dieser Alarm zurück, statt auf Walls auszulösen, die nicht mehr veröffentlicht werden.</numerusform>
+            <numerusform>Die %1-Gamma-Daten sind %2 Minuten alt — über dem %3-Minuten-Fenster — daher HÄLT dieser Alarm zurück, statt auf Walls auszulösen, die nicht mehr veröffentlicht werden.</numerusform>
         </translation>
     </message>
 </context>

@@ -20738,10 +20738,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>Los datos gamma de %1 no traen una marca de tiempo utilizable, por eso esta alerta está EN ESPERA en lugar de dispararse con un libro de antigüedad desconocida.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>Los datos gamma de %1 tienen %2 minutos — fuera de la ventana de %3 minutos — por eso esta alerta está EN ESPERA en lugar de dispararse con muros que ya no se publican.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>Se compara con el último precio operado — en cada operación en vivo, y una vez por segundo con el último precio conocido cuando no ha llegado ninguna operación. A un umbral de precio no se le aplica ningún marco temporal de barras.</translation>
     </message>
@@ -40015,6 +40011,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>COMPLETADO — %1 (%2 barra en total)</numerusform>
             <numerusform>COMPLETADO — %1 (%2 barras en total)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>Los datos gamma de %1 tienen %2 minuto — fuera de la ventana de %3 minutos — por eso esta alerta está EN ESPERA en lugar de dispararse con muros que ya no se publican.</numerusform>
+            <numerusform>Los datos gamma de %1 tienen %2 minutos — fuera de la ventana de %3 minutos — por eso esta alerta está EN ESPERA en lugar de dispararse con muros que ya no se publican.</numerusform>
         </translation>
     </message>
 </context>

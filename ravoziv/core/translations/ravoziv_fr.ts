@@ -20858,10 +20858,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Les données gamma %1 ne portent aucun horodatage exploitable, cette alerte est donc EN ATTENTE plutôt que de se déclencher sur un book d&apos;âge inconnu.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>Les données gamma %1 datent de %2 minutes — au-delà de la fenêtre de %3 minutes — cette alerte est donc EN ATTENTE plutôt que de se déclencher sur des murs qui ne sont plus publiés.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>Comparée au dernier prix traité — à chaque transaction en direct, et une fois par seconde à partir du dernier prix connu quand aucune transaction n&apos;est arrivée. Aucune unité de temps de barre ne s&apos;applique à un seuil de prix.</translation>
     </message>
@@ -40194,6 +40190,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>TERMINÉ — %1 (%2 barre au total)</numerusform>
             <numerusform>TERMINÉ — %1 (%2 barres au total)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>Les données gamma %1 datent de %2 minute — au-delà de la fenêtre de %3 minutes — cette alerte est donc EN ATTENTE plutôt que de se déclencher sur des murs qui ne sont plus publiés.</numerusform>
+            <numerusform>Les données gamma %1 datent de %2 minutes — au-delà de la fenêtre de %3 minutes — cette alerte est donc EN ATTENTE plutôt que de se déclencher sur des murs qui ne sont plus publiés.</numerusform>
         </translation>
     </message>
 </context>

@@ -20850,10 +20850,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Il payload gamma di %1 non ha un timestamp utilizzabile, quindi questo alert è IN ATTESA invece di scattare su un book di età sconosciuta.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>Il payload gamma di %1 risale a %2 minuti fa — oltre la finestra di %3 minuti — quindi questo alert è IN ATTESA invece di scattare su muri che non vengono più pubblicati.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>Confrontato con il prezzo dell&apos;ultimo scambio — a ogni print live, e una volta al secondo dall&apos;ultimo prezzo noto quando non arriva alcun print. A una soglia di prezzo non si applica alcun timeframe di barra.</translation>
     </message>
@@ -40179,6 +40175,14 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>COMPLETATO — %1 (%2 barra in totale)</numerusform>
             <numerusform>COMPLETATO — %1 (%2 barre in totale)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>Il payload gamma di %1 risale a %2 minuto fa — oltre la finestra di %3 minuti — quindi questo alert è IN ATTESA invece di scattare su muri che non vengono più pubblicati.</numerusform>
+            <numerusform>Il payload gamma di %1 risale a %2 minuti fa — oltre la finestra di %3 minuti — quindi questo alert è IN ATTESA invece di scattare su muri che non vengono più pubblicati.</numerusform>
         </translation>
     </message>
 </context>

@@ -20845,10 +20845,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>%1 のガンマデータに使用可能な基準時刻がないため、このアラートは経過時間不明のブックで発動せず保留中です。</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>%1 のガンマデータは %2 分前 — %3 分の許容時間を超過 — そのため、このアラートはもう配信されていないウォールで発動せず保留中です。</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>直近の約定価格と比較 — ライブの約定ごと、および約定がない場合は最終既知価格から毎秒1回。価格しきい値には足の時間枠は適用されません。</translation>
     </message>
@@ -39755,6 +39751,13 @@ covers listed companies — equities only</source>
         <comment>COMPLETE — %1 (%2 bar total)</comment>
         <translation>
             <numerusform>完了 — %1 (合計 %2 本)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>%1 のガンマデータは %2 分前 — %3 分の許容時間を超過 — そのため、このアラートはもう配信されていないウォールで発動せず保留中です。</numerusform>
         </translation>
     </message>
 </context>

@@ -20733,10 +20733,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>%1 감마 데이터에 사용 가능한 기준 시각이 없어, 이 알림은 경과 시간을 알 수 없는 북으로 발동하지 않고 보류 중입니다.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>%1 감마 데이터는 %2분 전 것입니다 — %3분 허용 구간 초과 — 따라서 이 알림은 더 이상 게시되지 않는 월로 발동하지 않고 보류 중입니다.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>마지막 체결가와 비교 — 실시간 체결마다, 그리고 체결이 없을 때는 마지막 알려진 가격으로 초당 1회. 가격 임계값에는 봉 시간 단위가 적용되지 않습니다.</translation>
     </message>
@@ -39591,6 +39587,13 @@ covers listed companies — equities only</source>
         <comment>COMPLETE — %1 (%2 bar total)</comment>
         <translation>
             <numerusform>완료 — %1 (총 봉 %2개)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>%1 감마 데이터는 %2분 전 것입니다 — %3분 허용 구간 초과 — 따라서 이 알림은 더 이상 게시되지 않는 월로 발동하지 않고 보류 중입니다.</numerusform>
         </translation>
     </message>
 </context>

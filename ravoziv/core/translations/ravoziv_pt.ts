@@ -20858,10 +20858,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>O payload de gamma de %1 não tem carimbo de data utilizável, então este alerta está EM ESPERA em vez de disparar com um book de idade desconhecida.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>O payload de gamma de %1 tem %2 minutos — além da janela de %3 minutos — então este alerta está EM ESPERA em vez de disparar com paredes que não estão mais sendo publicadas.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>Comparado com o preço do último negócio — a cada negócio ao vivo, e uma vez por segundo a partir do último preço conhecido quando nenhum negócio chegou. Nenhum timeframe de barra se aplica a um limiar de preço.</translation>
     </message>
@@ -40194,6 +40190,14 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>CONCLUÍDO — %1 (%2 barra no total)</numerusform>
             <numerusform>CONCLUÍDO — %1 (%2 barras no total)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>O payload de gamma de %1 tem %2 minuto — além da janela de %3 minutos — então este alerta está EM ESPERA em vez de disparar com paredes que não estão mais sendo publicadas.</numerusform>
+            <numerusform>O payload de gamma de %1 tem %2 minutos — além da janela de %3 minutos — então este alerta está EM ESPERA em vez de disparar com paredes que não estão mais sendo publicadas.</numerusform>
         </translation>
     </message>
 </context>

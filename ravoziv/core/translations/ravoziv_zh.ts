@@ -20733,10 +20733,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>%1 gamma 数据没有可用的时间戳，因此此预警处于保持状态，不会基于时效未知的账簿触发。</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>%1 gamma 数据已有 %2 分钟 — 超过 %3 分钟的时间窗 — 因此此预警处于保持状态，不会基于已不再发布的墙位触发。</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>与最新成交价比较 — 每笔实时成交时比较，无成交时每秒根据最后已知价格比较一次。价格阈值不适用K线周期。</translation>
     </message>
@@ -39595,6 +39591,13 @@ covers listed companies — equities only</source>
         <comment>COMPLETE — %1 (%2 bar total)</comment>
         <translation>
             <numerusform>完成 — %1 (共 %2 根K线)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>%1 gamma 数据已有 %2 分钟 — 超过 %3 分钟的时间窗 — 因此此预警处于保持状态，不会基于已不再发布的墙位触发。</numerusform>
         </translation>
     </message>
 </context>
