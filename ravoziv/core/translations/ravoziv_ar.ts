@@ -32829,6 +32829,10 @@ covers listed companies — equities only</source>
         <source>%1 contract</source>
         <translation>%1 عقد</translation>
     </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>، وكان %1 قبل أربعة أشهر</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -42392,6 +42396,18 @@ covers listed companies — equities only</source>
             <numerusform>عمر حمولة غاما لـ %1 هو %2 دقائق — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
             <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقةً — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
             <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقة — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلسة%5 - انقر للتثبيت على %1</numerusform>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلسة%5 - انقر للتثبيت على %1</numerusform>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلستين%5 - انقر للتثبيت على %1</numerusform>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلسات%5 - انقر للتثبيت على %1</numerusform>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلسةً%5 - انقر للتثبيت على %1</numerusform>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلسة%5 - انقر للتثبيت على %1</numerusform>
         </translation>
     </message>
 </context>

@@ -32113,6 +32113,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
         <translation>γ-PROJEKTION (MODELL, keine Prognose) — Net γ neu berechnet auf dem GEHALTENEN Buch je Spot × Horizont</translation>
     </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, vor vier Monaten %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40161,6 +40165,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>Die %1-Gamma-Daten sind %2 Minute alt — über dem %3-Minuten-Fenster — daher HÄLT dieser Alarm zurück, statt auf Walls auszulösen, die nicht mehr veröffentlicht werden.</numerusform>
             <numerusform>Die %1-Gamma-Daten sind %2 Minuten alt — über dem %3-Minuten-Fenster — daher HÄLT dieser Alarm zurück, statt auf Walls auszulösen, die nicht mehr veröffentlicht werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 vs %2 %3 über %4 Sitzung%5 - klicken, um auf %1 zu verankern</numerusform>
+            <numerusform>%1 vs %2 %3 über %4 Sitzungen%5 - klicken, um auf %1 zu verankern</numerusform>
         </translation>
     </message>
 </context>

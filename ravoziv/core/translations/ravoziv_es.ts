@@ -31973,6 +31973,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
         <translation>PROYECCIÓN γ (MODELO, no un pronóstico) — γ neto recalculado sobre el libro EN CARTERA en cada spot × horizonte</translation>
     </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, hace cuatro meses %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40019,6 +40023,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>Los datos gamma de %1 tienen %2 minuto — fuera de la ventana de %3 minutos — por eso esta alerta está EN ESPERA en lugar de dispararse con muros que ya no se publican.</numerusform>
             <numerusform>Los datos gamma de %1 tienen %2 minutos — fuera de la ventana de %3 minutos — por eso esta alerta está EN ESPERA en lugar de dispararse con muros que ya no se publican.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 vs %2 %3 en %4 sesión%5 - haz clic para anclar en %1</numerusform>
+            <numerusform>%1 vs %2 %3 en %4 sesiones%5 - haz clic para anclar en %1</numerusform>
         </translation>
     </message>
 </context>

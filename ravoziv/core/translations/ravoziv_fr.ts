@@ -32161,6 +32161,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
         <translation>PROJECTION γ (MODÈLE, pas une prévision) — γ net recalculé sur le book DÉTENU à chaque spot × horizon</translation>
     </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, il y a quatre mois %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40198,6 +40202,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>Les données gamma %1 datent de %2 minute — au-delà de la fenêtre de %3 minutes — cette alerte est donc EN ATTENTE plutôt que de se déclencher sur des murs qui ne sont plus publiés.</numerusform>
             <numerusform>Les données gamma %1 datent de %2 minutes — au-delà de la fenêtre de %3 minutes — cette alerte est donc EN ATTENTE plutôt que de se déclencher sur des murs qui ne sont plus publiés.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 vs %2 %3 sur %4 séance%5 - cliquez pour ancrer sur %1</numerusform>
+            <numerusform>%1 vs %2 %3 sur %4 séances%5 - cliquez pour ancrer sur %1</numerusform>
         </translation>
     </message>
 </context>

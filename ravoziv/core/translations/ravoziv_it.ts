@@ -32125,6 +32125,10 @@ copre società quotate — solo azioni</translation>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
         <translation>PROIEZIONE γ (MODELLO, non una previsione) — γ netto ricalcolato sul book DETENUTO a ogni spot × orizzonte</translation>
     </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, quattro mesi fa %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40183,6 +40187,14 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>Il payload gamma di %1 risale a %2 minuto fa — oltre la finestra di %3 minuti — quindi questo alert è IN ATTESA invece di scattare su muri che non vengono più pubblicati.</numerusform>
             <numerusform>Il payload gamma di %1 risale a %2 minuti fa — oltre la finestra di %3 minuti — quindi questo alert è IN ATTESA invece di scattare su muri che non vengono più pubblicati.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 vs %2 %3 su %4 sessione%5 - clicca per ancorare su %1</numerusform>
+            <numerusform>%1 vs %2 %3 su %4 sessioni%5 - clicca per ancorare su %1</numerusform>
         </translation>
     </message>
 </context>

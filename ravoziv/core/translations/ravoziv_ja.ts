@@ -32136,6 +32136,10 @@ covers listed companies — equities only</source>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
         <translation>γ 予測 (モデル、予報ではありません) — 各現値 × 期間で保有ブックのネット γ を再計算</translation>
     </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>、4か月前は %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39758,6 +39762,13 @@ covers listed companies — equities only</source>
         <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
         <translation>
             <numerusform>%1 のガンマデータは %2 分前 — %3 分の許容時間を超過 — そのため、このアラートはもう配信されていないウォールで発動せず保留中です。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 対 %2 %3 (%4 セッション)%5 - クリックで %1 を基準に</numerusform>
         </translation>
     </message>
 </context>

@@ -31988,6 +31988,10 @@ covers listed companies — equities only</source>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
         <translation>γ 투영 (모델, 예측 아님) — 각 현재가 × 기간에서 보유 장부의 순 γ 재계산</translation>
     </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, 4개월 전 %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39594,6 +39598,13 @@ covers listed companies — equities only</source>
         <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
         <translation>
             <numerusform>%1 감마 데이터는 %2분 전 것입니다 — %3분 허용 구간 초과 — 따라서 이 알림은 더 이상 게시되지 않는 월로 발동하지 않고 보류 중입니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 대 %2 %3 (%4개 세션)%5 - 클릭하면 %1 기준으로 고정</numerusform>
         </translation>
     </message>
 </context>

@@ -32161,6 +32161,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
         <translation>PROJEÇÃO γ (MODELO, não é previsão) — γ líquido recalculado sobre o book EM CARTEIRA em cada spot × horizonte</translation>
     </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, há quatro meses %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40198,6 +40202,14 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>O payload de gamma de %1 tem %2 minuto — além da janela de %3 minutos — então este alerta está EM ESPERA em vez de disparar com paredes que não estão mais sendo publicadas.</numerusform>
             <numerusform>O payload de gamma de %1 tem %2 minutos — além da janela de %3 minutos — então este alerta está EM ESPERA em vez de disparar com paredes que não estão mais sendo publicadas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 vs %2 %3 em %4 sessão%5 - clique para ancorar em %1</numerusform>
+            <numerusform>%1 vs %2 %3 em %4 sessões%5 - clique para ancorar em %1</numerusform>
         </translation>
     </message>
 </context>

@@ -31992,6 +31992,10 @@ covers listed companies — equities only</source>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
         <translation>γ 投影 (模型，非预测) — 在每个现价 × 期限上对持有的期权账簿重新计算净 γ</translation>
     </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>，四个月前为 %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39598,6 +39602,13 @@ covers listed companies — equities only</source>
         <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
         <translation>
             <numerusform>%1 gamma 数据已有 %2 分钟 — 超过 %3 分钟的时间窗 — 因此此预警处于保持状态，不会基于已不再发布的墙位触发。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 对 %2 %3，共 %4 个交易日%5 - 点击以 %1 为锚</numerusform>
         </translation>
     </message>
 </context>
