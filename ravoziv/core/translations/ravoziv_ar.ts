@@ -22940,10 +22940,6 @@ Press to open the channel.</source>
         <translation type="vanished">اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">نطاق التواريخ أقصر من أن يتسع لـ %1 طيّات — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>السير للأمام، الطيّة %1/%2: داخل العينة slow=%3 (%4/%5)…</translation>
     </message>
@@ -42408,6 +42404,18 @@ covers listed companies — equities only</source>
             <numerusform>%1 مقابل %2 %3 على مدى %4 جلسات%5 - انقر للتثبيت على %1</numerusform>
             <numerusform>%1 مقابل %2 %3 على مدى %4 جلسةً%5 - انقر للتثبيت على %1</numerusform>
             <numerusform>%1 مقابل %2 %3 على مدى %4 جلسة%5 - انقر للتثبيت على %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّة — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّة — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّتين — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّات — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّةً — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّة — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
         </translation>
     </message>
 </context>

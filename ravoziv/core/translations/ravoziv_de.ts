@@ -22820,10 +22820,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation type="vanished">Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) — Walk-Forward optimiert über den Sweep-Bereich.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">Datumsbereich zu kurz für %1 Folds — jeder Fold braucht mindestens 2 Tage. Von/Bis erweitern oder die Fold-Anzahl senken.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>Walk-Forward-Fold %1/%2: In-Sample slow=%3 (%4/%5)…</translation>
     </message>
@@ -40173,6 +40169,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>%1 vs %2 %3 über %4 Sitzung%5 - klicken, um auf %1 zu verankern</numerusform>
             <numerusform>%1 vs %2 %3 über %4 Sitzungen%5 - klicken, um auf %1 zu verankern</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>Datumsbereich zu kurz für %1 Fold — jeder Fold braucht mindestens 2 Tage. Von/Bis erweitern oder die Fold-Anzahl senken.</numerusform>
+            <numerusform>Datumsbereich zu kurz für %1 Folds — jeder Fold braucht mindestens 2 Tage. Von/Bis erweitern oder die Fold-Anzahl senken.</numerusform>
         </translation>
     </message>
 </context>

@@ -22700,10 +22700,6 @@ Pulse para abrir el canal.</translation>
         <translation type="vanished">Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) — el walk-forward optimiza sobre el rango de barrido.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">Rango de fechas demasiado corto para %1 folds — cada fold necesita al menos 2 días. Amplíe Desde/Hasta o reduzca el número de folds.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>Walk-forward fold %1/%2: in-sample lenta=%3 (%4/%5)…</translation>
     </message>
@@ -40031,6 +40027,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1 vs %2 %3 en %4 sesión%5 - haz clic para anclar en %1</numerusform>
             <numerusform>%1 vs %2 %3 en %4 sesiones%5 - haz clic para anclar en %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>Rango de fechas demasiado corto para %1 fold — cada fold necesita al menos 2 días. Amplíe Desde/Hasta o reduzca el número de folds.</numerusform>
+            <numerusform>Rango de fechas demasiado corto para %1 folds — cada fold necesita al menos 2 días. Amplíe Desde/Hasta o reduzca el número de folds.</numerusform>
         </translation>
     </message>
 </context>

@@ -22824,10 +22824,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation type="vanished">Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) — le walk-forward optimise sur la plage de balayage.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">Plage de dates trop courte pour %1 folds — chaque fold exige au moins 2 jours. Élargissez Du/Au ou réduisez le nombre de folds.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>Walk-forward fold %1/%2 : in-sample lente=%3 (%4/%5)…</translation>
     </message>
@@ -40210,6 +40206,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 vs %2 %3 sur %4 séance%5 - cliquez pour ancrer sur %1</numerusform>
             <numerusform>%1 vs %2 %3 sur %4 séances%5 - cliquez pour ancrer sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>Plage de dates trop courte pour %1 fold — chaque fold exige au moins 2 jours. Élargissez Du/Au ou réduisez le nombre de folds.</numerusform>
+            <numerusform>Plage de dates trop courte pour %1 folds — chaque fold exige au moins 2 jours. Élargissez Du/Au ou réduisez le nombre de folds.</numerusform>
         </translation>
     </message>
 </context>

@@ -22812,10 +22812,6 @@ Premi per aprire il canale.</translation>
         <translation type="vanished">Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) — il walk-forward ottimizza sull&apos;intervallo dello sweep.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">Intervallo di date troppo breve per %1 fold — ogni fold richiede almeno 2 giorni. Amplia Da/A o riduci il numero di fold.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</translation>
     </message>
@@ -40195,6 +40191,14 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>%1 vs %2 %3 su %4 sessione%5 - clicca per ancorare su %1</numerusform>
             <numerusform>%1 vs %2 %3 su %4 sessioni%5 - clicca per ancorare su %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>Intervallo di date troppo breve per %1 fold — ogni fold richiede almeno 2 giorni. Amplia Da/A o riduci il numero di fold.</numerusform>
+            <numerusform>Intervallo di date troppo breve per %1 fold — ogni fold richiede almeno 2 giorni. Amplia Da/A o riduci il numero di fold.</numerusform>
         </translation>
     </message>
 </context>

@@ -22811,10 +22811,6 @@ Press to open the channel.</source>
         <translation type="vanished">有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上) — ウォークフォワードはスイープ範囲で最適化します。</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">%1 フォールドには期間が短すぎます — 各フォールドに最低 2 日必要です。開始/終了を広げるか、フォールド数を減らしてください。</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>ウォークフォワード フォールド %1/%2: インサンプル slow=%3 (%4/%5)…</translation>
     </message>
@@ -39769,6 +39765,13 @@ covers listed companies — equities only</source>
         <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
         <translation>
             <numerusform>%1 対 %2 %3 (%4 セッション)%5 - クリックで %1 を基準に</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>%1 フォールドには期間が短すぎます — 各フォールドに最低 2 日必要です。開始/終了を広げるか、フォールド数を減らしてください。</numerusform>
         </translation>
     </message>
 </context>

@@ -22699,10 +22699,6 @@ Press to open the channel.</source>
         <translation type="vanished">유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상) — 워크포워드는 스윕 범위에서 최적화합니다.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">기간이 %1개 폴드에 비해 너무 짧습니다 — 각 폴드에 최소 2일이 필요합니다. 시작/종료를 넓히거나 폴드 수를 줄이세요.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>워크포워드 폴드 %1/%2: 표본 내 slow=%3 (%4/%5)…</translation>
     </message>
@@ -39605,6 +39601,13 @@ covers listed companies — equities only</source>
         <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
         <translation>
             <numerusform>%1 대 %2 %3 (%4개 세션)%5 - 클릭하면 %1 기준으로 고정</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>기간이 %1개 폴드에 비해 너무 짧습니다 — 각 폴드에 최소 2일이 필요합니다. 시작/종료를 넓히거나 폴드 수를 줄이세요.</numerusform>
         </translation>
     </message>
 </context>

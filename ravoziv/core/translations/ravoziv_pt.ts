@@ -22824,10 +22824,6 @@ Pressione para abrir o canal.</translation>
         <translation type="vanished">Defina um intervalo válido de período lento (De menor que Até, 2+ passos) — o walk-forward otimiza sobre o intervalo da varredura.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">Intervalo de datas curto demais para %1 folds — cada fold precisa de pelo menos 2 dias. Amplie De/Até ou reduza o número de folds.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</translation>
     </message>
@@ -40210,6 +40206,14 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 vs %2 %3 em %4 sessão%5 - clique para ancorar em %1</numerusform>
             <numerusform>%1 vs %2 %3 em %4 sessões%5 - clique para ancorar em %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>Intervalo de datas curto demais para %1 fold — cada fold precisa de pelo menos 2 dias. Amplie De/Até ou reduza o número de folds.</numerusform>
+            <numerusform>Intervalo de datas curto demais para %1 folds — cada fold precisa de pelo menos 2 dias. Amplie De/Até ou reduza o número de folds.</numerusform>
         </translation>
     </message>
 </context>

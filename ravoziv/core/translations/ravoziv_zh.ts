@@ -22699,10 +22699,6 @@ Press to open the channel.</source>
         <translation type="vanished">请设置有效的慢线周期范围 (起点小于终点，2 步以上) — 滚动前推在扫描范围内优化。</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">日期范围不足以分成 %1 折 — 每折至少需要 2 天。请扩大起止日期或减少折数。</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>滚动前推 第 %1/%2 折: 样本内 慢线=%3 (%4/%5)…</translation>
     </message>
@@ -39609,6 +39605,13 @@ covers listed companies — equities only</source>
         <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
         <translation>
             <numerusform>%1 对 %2 %3，共 %4 个交易日%5 - 点击以 %1 为锚</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>日期范围不足以分成 %1 折 — 每折至少需要 2 天。请扩大起止日期或减少折数。</numerusform>
         </translation>
     </message>
 </context>
