@@ -72,8 +72,9 @@ struct VitalsTranslator {
     using Text = std::function<QString(const QString&)>;
     using Count = std::function<QString(const char* one, const char* other, qint64 count)>;
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, VitalsTranslator> && std::is_invocable_r_v<QString, F, const QString&>)
-    VitalsTranslator(F f) : text(std::move(f)) {} // NOLINT: a plain translator stands for one
+    requires(!std::is_same_v<std::decay_t<F>, VitalsTranslator> && std::is_invocable_r_v<QString, F, const QString&>)
+        VitalsTranslator(F f)
+        : text(std::move(f)) {} // NOLINT: a plain translator stands for one
     VitalsTranslator(Text t, Count c) : text(std::move(t)), count(std::move(c)) {}
     QString operator()(const QString& english) const { return text(english); }
     QString trCount(const char* one, const char* other, qint64 n) const {

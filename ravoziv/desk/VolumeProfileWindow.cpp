@@ -156,8 +156,7 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     p.setPen(scale);
     p.setFont(small);
-    p.drawText(QRect(56, H - 20, W - 68, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               footerLine());
+    p.drawText(QRect(56, H - 20, W - 68, 18), Qt::AlignLeft | Qt::AlignVCenter, footerLine());
 }
 
 QString VolumeProfileWindow::footerLine() const {

@@ -96,15 +96,25 @@ TEST(CorrNetRules, TheHoveredPairCountsItsSessionsInTheTradersLanguage) {
         {"de", 2, none, "NQ vs ES +0.85 \u00fcber 2 Sitzungen - klicken, um auf NQ zu verankern"},
         {"de", 5, 0.4, "NQ vs ES +0.85 \u00fcber 5 Sitzungen, vor vier Monaten 0.40 - klicken, um auf NQ zu verankern"},
         {"de", 11, none, "NQ vs ES +0.85 \u00fcber 11 Sitzungen - klicken, um auf NQ zu verankern"},
-        {"ar", 1, none, "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 1 \u062c\u0644\u0633\u0629 - "
-                        "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
-        {"ar", 2, none, "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 2 \u062c\u0644\u0633\u062a\u064a\u0646 - "
-                        "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
-        {"ar", 5, none, "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 5 \u062c\u0644\u0633\u0627\u062a - "
-                        "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
-        {"ar", 11, none, "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 11 \u062c\u0644\u0633\u0629\u064b - "
-                         "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
-        {"ja", 11, none, "NQ \u5bfe ES +0.85 (11 \u30bb\u30c3\u30b7\u30e7\u30f3) - \u30af\u30ea\u30c3\u30af\u3067 NQ \u3092\u57fa\u6e96\u306b"},
+        {"ar", 1, none,
+         "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 1 \u062c\u0644\u0633\u0629 "
+         "- "
+         "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
+        {"ar", 2, none,
+         "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 2 "
+         "\u062c\u0644\u0633\u062a\u064a\u0646 - "
+         "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
+        {"ar", 5, none,
+         "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 5 "
+         "\u062c\u0644\u0633\u0627\u062a - "
+         "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
+        {"ar", 11, none,
+         "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 11 "
+         "\u062c\u0644\u0633\u0629\u064b - "
+         "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
+        {"ja", 11, none,
+         "NQ \u5bfe ES +0.85 (11 \u30bb\u30c3\u30b7\u30e7\u30f3) - \u30af\u30ea\u30c3\u30af\u3067 NQ "
+         "\u3092\u57fa\u6e96\u306b"},
     };
     for (const Said& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.sessions));

@@ -124,8 +124,8 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartParts& chart, unsi
     QString range = numtext::number(high - low, 'f', ChartParts::decimalsForTick(tick));
     if (tick > 0) {
         const double ticks = (high - low) / tick;
-        range = trCount("%1  (%2 tick)", "%1  (%2 ticks)", pluralCountOf(ticks))
-                    .arg(range, numtext::number(ticks, 'f', 0));
+        range =
+            trCount("%1  (%2 tick)", "%1  (%2 ticks)", pluralCountOf(ticks)).arg(range, numtext::number(ticks, 'f', 0));
     }
     kv(tr_("RANGE"), range, ChartReadoutDialog::Primary);
     kv(tr_("VOLUME"), readoutAmount(volume), ChartReadoutDialog::Primary);

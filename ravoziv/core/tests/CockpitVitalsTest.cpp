@@ -265,8 +265,9 @@ TEST(CockpitVitalsTest, OrderMovesFitFromTheTradesTheFilmSaw) {
 // translator the terminal hands the model (its texts and its counts).
 TEST(CockpitVitalsTest, OrderMovesAreCountedInTheTradersLanguage) {
     const i18n_testing::EnglishAfterScope english;
-    const VitalsTranslator terminal{[](const QString& s) { return tr_(s); },
-                                    [](const char* one, const char* other, qint64 n) { return trCount(one, other, n); }};
+    const VitalsTranslator terminal{
+        [](const QString& s) { return tr_(s); },
+        [](const char* one, const char* other, qint64 n) { return trCount(one, other, n); }};
     struct Said {
         const char* locale;
         int p90;
@@ -288,8 +289,9 @@ TEST(CockpitVitalsTest, OrderMovesAreCountedInTheTradersLanguage) {
          "11 \u062a\u0639\u062f\u064a\u0644\u064b\u0627 \u0644\u0644\u0623\u0648\u0627\u0645\u0631 \u0641\u064a "
          "\u0635\u0641\u0642\u0629 ES \u0647\u0630\u0647 \u00b7 9 \u0645\u0646 \u0643\u0644 10 \u0645\u0646 "
          "\u0635\u0641\u0642\u0627\u062a\u0643 \u0641\u064a\u0647\u0627 10 \u0623\u0648 \u0623\u0642\u0644"},
-        {"ja", 4, 5, "\u3053\u306eES\u30c8\u30ec\u30fc\u30c9\u3067\u6ce8\u6587\u5909\u66f45\u56de \u00b7 "
-                     "\u3042\u306a\u305f\u306e\u30c8\u30ec\u30fc\u30c9\u306e10\u4ef6\u4e2d9\u4ef6\u306f4\u56de\u4ee5\u4e0b"},
+        {"ja", 4, 5,
+         "\u3053\u306eES\u30c8\u30ec\u30fc\u30c9\u3067\u6ce8\u6587\u5909\u66f45\u56de \u00b7 "
+         "\u3042\u306a\u305f\u306e\u30c8\u30ec\u30fc\u30c9\u306e10\u4ef6\u4e2d9\u4ef6\u306f4\u56de\u4ee5\u4e0b"},
     };
     for (const Said& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.moves));

@@ -143,7 +143,9 @@ TEST_F(VolumeProfilePanel, TheFooterCountsTheBarsItWasBuiltFromInTheTradersLangu
         {2, "de", "  \u00b7  2 Bars  \u00b7  30 Buckets"},
         {5, "de", "  \u00b7  5 Bars  \u00b7  30 Buckets"},
         {11, "de", "  \u00b7  11 Bars  \u00b7  30 Buckets"},
-        {1, "ar", "  \u00b7  \u0634\u0645\u0639\u0629 \u0648\u0627\u062d\u062f\u0629  \u00b7  30 \u0634\u0631\u064a\u062d\u0629\u064b"},
+        {1, "ar",
+         "  \u00b7  \u0634\u0645\u0639\u0629 \u0648\u0627\u062d\u062f\u0629  \u00b7  30 "
+         "\u0634\u0631\u064a\u062d\u0629\u064b"},
         {2, "ar", "  \u00b7  \u0634\u0645\u0639\u062a\u0627\u0646  \u00b7  30 \u0634\u0631\u064a\u062d\u0629\u064b"},
         {5, "ar", "  \u00b7  5 \u0634\u0645\u0648\u0639  \u00b7  30 \u0634\u0631\u064a\u062d\u0629\u064b"},
         {11, "ar", "  \u00b7  11 \u0634\u0645\u0639\u0629\u064b  \u00b7  30 \u0634\u0631\u064a\u062d\u0629\u064b"},
@@ -152,7 +154,8 @@ TEST_F(VolumeProfilePanel, TheFooterCountsTheBarsItWasBuiltFromInTheTradersLangu
     };
     for (const Said& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.bars));
-        const QString symbol = (QStringLiteral("DESKVP") + QChar(u'A' + c.bars % 26) + QString::fromLatin1(c.locale)).toUpper();
+        const QString symbol =
+            (QStringLiteral("DESKVP") + QChar(u'A' + c.bars % 26) + QString::fromLatin1(c.locale)).toUpper();
         std::vector<QuorvaneBar> bars;
         for (int i = 0; i < c.bars; ++i)
             bars.push_back(bar(100 + (i % 10), 101 + (i % 10), 50));
