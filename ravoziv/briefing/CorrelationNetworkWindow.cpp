@@ -15,6 +15,7 @@
 #include "briefing/BriefingKit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "render/dense.h"
@@ -52,6 +53,16 @@ int CorrelationNetworkWindow::pairIndex(int i, int j, int n) {
 
 double CorrelationNetworkWindow::noiseBand(int observations) {
     return observations >= 4 ? 1.96 / std::sqrt(double(observations - 1)) : 1.0;
+}
+
+QString CorrelationNetworkWindow::pairCaption(const QString& row, const QString& anchor, double rho, int sessions,
+                                              double was) {
+    const QString before =
+        std::isfinite(was) ? tr_(", was %1 four months ago").arg(numtext::number(was, 'f', 2)) : QString();
+    // One pass: the row's symbol is named twice, and no symbol's text is read as a placeholder.
+    return trCount("%1 vs %2 %3 over %4 session%5 - click to anchor on %1",
+                   "%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1", sessions)
+        .arg(row, anchor, numtext::asprintf("%+.2f", rho), QString::number(sessions), before);
 }
 
 QList<sheet::Row> CorrelationNetworkWindow::sheetRows(const Matrix& m, int a, const QList<int>& order) {
@@ -366,14 +377,10 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_hovered >= 0 && m_hovered < m_rowOrder.size()) {
         const int s = m_rowOrder[m_hovered];
         const int pair = pairIndex(a, s, n);
-        const QString was =
-            pair >= 0 && pair < m.rolling.size() && !m.rolling[pair].isEmpty()
-                ? QStringLiteral(", was %1 four months ago").arg(numtext::number(m.rolling[pair].first(), 'f', 2))
-                : QString();
-        caption = QStringLiteral("%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1")
-                      .arg(m.symbols[s], m.symbols[a], numtext::asprintf("%+.2f", m.rho[a][s]))
-                      .arg(m.observations[a][s])
-                      .arg(was);
+        const double was = pair >= 0 && pair < m.rolling.size() && !m.rolling[pair].isEmpty()
+                               ? m.rolling[pair].first()
+                               : std::numeric_limits<double>::quiet_NaN();
+        caption = pairCaption(m.symbols[s], m.symbols[a], m.rho[a][s], m.observations[a][s], was);
     }
     dense::legendFooter(
         p, rect, caption,

@@ -50,6 +50,9 @@ public:
     static double noiseBand(int observations);
     // The sheet's rows against the anchor, in the row order, muted inside the noise band.
     static QList<sheet::Row> sheetRows(const Matrix& matrix, int anchor, const QList<int>& order);
+    // The footer over a hovered row: the pair's correlation over its sessions, what it was four
+    // months back when the series reaches that far (`was` is NaN when it does not).
+    static QString pairCaption(const QString& row, const QString& anchor, double rho, int sessions, double was);
 
     CorrelationNetworkWindow(EngineHandle* engine, QWidget* parent = nullptr);
 

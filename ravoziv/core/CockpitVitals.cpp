@@ -144,10 +144,10 @@ QString vitalsPaceFact(const VitalsBaseline& b, const QList<VitalsTrip>& today, 
         const double meanGap = span / double(f - 1);
         if (meanGap * 3 < b.medianGapMin) {
             const qint64 shown = std::max<qint64>(qint64(std::round(span)), 1);
-            return tr(QStringLiteral("%1 entries in %2 min · your median gap %3 min"))
-                .arg(f)
-                .arg(shown)
-                .arg(num(b.medianGapMin));
+            return tr
+                .trCount("%1 entry in %2 min · your median gap %3 min", "%1 entries in %2 min · your median gap %3 min",
+                         f)
+                .arg(QString::number(f), QString::number(shown), num(b.medianGapMin));
         }
     }
     return {};
@@ -252,13 +252,14 @@ QString vitalsMoveFact(const VitalsMoveBaseline& baseline, const QString& symbol
     if (moves != threshold && moves != 2 * threshold)
         return {};
     if (baseline.p90 > 0)
-        return tr(QStringLiteral("%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer"))
-            .arg(moves)
-            .arg(symbol)
-            .arg(baseline.p90);
-    return tr(QStringLiteral("%1 order moves on this %2 trade · 9 in 10 of your trades have none"))
-        .arg(moves)
-        .arg(symbol);
+        return tr
+            .trCount("%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer",
+                     "%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer", moves)
+            .arg(QString::number(moves), symbol, QString::number(baseline.p90));
+    return tr
+        .trCount("%1 order move on this %2 trade · 9 in 10 of your trades have none",
+                 "%1 order moves on this %2 trade · 9 in 10 of your trades have none", moves)
+        .arg(QString::number(moves), symbol);
 }
 
 } // namespace quorvane

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace quorvane {
 
@@ -63,7 +65,24 @@ inline constexpr int kVitalsMinSizeSamples = 10;
 inline constexpr int kVitalsMinLossSamples = 5;
 inline constexpr int kVitalsMinMoveSamples = 30;
 
-using VitalsTranslator = std::function<QString(const QString&)>;
+// The lines' texts in the trader's language. A line with a count asks `count` for the form of
+// that count (placeholders left for the caller); a translator of texts alone reads the English
+// plural's text for it, as the checks that hand it an English or a fixed table do.
+struct VitalsTranslator {
+    using Text = std::function<QString(const QString&)>;
+    using Count = std::function<QString(const char* one, const char* other, qint64 count)>;
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, VitalsTranslator> && std::is_invocable_r_v<QString, F, const QString&>)
+        VitalsTranslator(F f)
+        : text(std::move(f)) {} // NOLINT: a plain translator stands for one
+    VitalsTranslator(Text t, Count c) : text(std::move(t)), count(std::move(c)) {}
+    QString operator()(const QString& english) const { return text(english); }
+    QString trCount(const char* one, const char* other, qint64 n) const {
+        return count ? count(one, other, n) : text(QString::fromUtf8(other));
+    }
+    Text text;
+    Count count;
+};
 using VitalsDayOf = std::function<QDate(qint64)>;
 
 bool vitalsJudged(const RoundTripTrade& trade);

@@ -2,6 +2,7 @@
 #include "desk/VolumeProfileWindow.h"
 
 #include <QPainter>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "core/numtext.h"
 #include "desk/DeskPaint.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "desk/DeskBars.h"
 #include "market/FuturesSymbols.h"
 #include "market/PriceText.h"
@@ -67,12 +69,14 @@ void VolumeProfileWindow::setLastTrade(const QString& symbol, double price, doub
 void VolumeProfileWindow::recompute() {
     m_profile = VolumeProfile{};
     m_lastPrice = 0.0;
+    m_barCount = 0;
     if (!m_engine)
         return;
     const std::vector<QuorvaneBar> bars = readDecimatedBars(*m_engine, 80, m_symbolKey);
     if (bars.empty())
         return;
     m_profile = computeVolumeProfile(bars);
+    m_barCount = int(bars.size());
     m_lastPrice = m_liveTradePrice > 0 ? m_liveTradePrice : bars.back().close;
 }
 
@@ -152,11 +156,15 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     p.setPen(scale);
     p.setFont(small);
-    p.drawText(QRect(56, H - 20, W - 68, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_(QStringLiteral("\u03A3V %1  \u00B7  %2 bars  \u00B7  %3 buckets"))
-                   .arg(numtext::number(vp.total, 'f', 0))
-                   .arg(80)
-                   .arg(VolumeProfile::kBuckets));
+    p.drawText(QRect(56, H - 20, W - 68, 18), Qt::AlignLeft | Qt::AlignVCenter, footerLine());
+}
+
+QString VolumeProfileWindow::footerLine() const {
+    // The bars the profile was built from, which a young series holds fewer of than the 80 read.
+    return QStringList{QStringLiteral("\u03A3V %1").arg(numtext::number(m_profile.total, 'f', 0)),
+                       trCountArg("1 bar", "%1 bars", m_barCount),
+                       trCountArg("%1 bucket", "%1 buckets", VolumeProfile::kBuckets)}
+        .join(QStringLiteral("  \u00B7  "));
 }
 
 } // namespace quorvane

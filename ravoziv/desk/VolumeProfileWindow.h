@@ -27,6 +27,8 @@ public:
     QString symbol() const { return m_symbol; }
     const VolumeProfile& profile() const { return m_profile; }
     double lastPrice() const { return m_lastPrice; }
+    // The line under the profile: its volume, the bars it was built from and its buckets.
+    QString footerLine() const;
 
 public slots:
     void onSymbolChanged(const QString& symbol);
@@ -45,6 +47,7 @@ private:
     QTimer* m_timer = nullptr;
     VolumeProfile m_profile;
     double m_lastPrice = 0.0;
+    int m_barCount = 0;
     double m_liveTradePrice = 0.0;
 };
 

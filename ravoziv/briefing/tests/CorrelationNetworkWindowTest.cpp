@@ -9,8 +9,12 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
+#include "LocaleScope.h"
 #include "briefing/CorrelationNetworkWindow.h"
+#include "core/Translation.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "selftest/FixedClock.h"
 
@@ -72,6 +76,53 @@ TEST(CorrNetRules, PairIndicesAndTheNoiseBand) {
     EXPECT_GE(0.20, W::noiseBand(101));
     EXPECT_EQ(W::noiseBand(3), 1.0) << "three observations: only |rho| = 1 is outside";
     EXPECT_LT(0.99, W::noiseBand(3));
+}
+
+// The footer over a hovered row counts the pair's sessions in the form the trader's language gives
+// that count, names the row twice and says what the pair was four months back when it can.
+TEST(CorrNetRules, TheHoveredPairCountsItsSessionsInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    struct Said {
+        const char* locale;
+        int sessions;
+        double was;
+        const char* caption;
+    };
+    const Said cases[] = {
+        {"en", 1, none, "NQ vs ES +0.85 over 1 session - click to anchor on NQ"},
+        {"en", 11, 0.4, "NQ vs ES +0.85 over 11 sessions, was 0.40 four months ago - click to anchor on NQ"},
+        {"de", 1, none, "NQ vs ES +0.85 \u00fcber 1 Sitzung - klicken, um auf NQ zu verankern"},
+        {"de", 2, none, "NQ vs ES +0.85 \u00fcber 2 Sitzungen - klicken, um auf NQ zu verankern"},
+        {"de", 5, 0.4, "NQ vs ES +0.85 \u00fcber 5 Sitzungen, vor vier Monaten 0.40 - klicken, um auf NQ zu verankern"},
+        {"de", 11, none, "NQ vs ES +0.85 \u00fcber 11 Sitzungen - klicken, um auf NQ zu verankern"},
+        {"ar", 1, none,
+         "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 1 \u062c\u0644\u0633\u0629 "
+         "- "
+         "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
+        {"ar", 2, none,
+         "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 2 "
+         "\u062c\u0644\u0633\u062a\u064a\u0646 - "
+         "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
+        {"ar", 5, none,
+         "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 5 "
+         "\u062c\u0644\u0633\u0627\u062a - "
+         "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
+        {"ar", 11, none,
+         "NQ \u0645\u0642\u0627\u0628\u0644 ES +0.85 \u0639\u0644\u0649 \u0645\u062f\u0649 11 "
+         "\u062c\u0644\u0633\u0629\u064b - "
+         "\u0627\u0646\u0642\u0631 \u0644\u0644\u062a\u062b\u0628\u064a\u062a \u0639\u0644\u0649 NQ"},
+        {"ja", 11, none,
+         "NQ \u5bfe ES +0.85 (11 \u30bb\u30c3\u30b7\u30e7\u30f3) - \u30af\u30ea\u30c3\u30af\u3067 NQ "
+         "\u3092\u57fa\u6e96\u306b"},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.sessions));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(W::pairCaption(QStringLiteral("NQ"), QStringLiteral("ES"), 0.85, c.sessions, c.was),
+                  QString::fromUtf8(c.caption));
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }
 
 TEST_F(CorrNet, TheRevealReplaysOnlyWhenTheShownRankingMoves) {

@@ -122,8 +122,11 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartParts& chart, unsi
     kv(tr_("CLOSE"), price(close), close >= open ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
     const double tick = chart.series().tickSize();
     QString range = numtext::number(high - low, 'f', ChartParts::decimalsForTick(tick));
-    if (tick > 0)
-        range = tr_("%1  (%2 ticks)").arg(range, numtext::number((high - low) / tick, 'f', 0));
+    if (tick > 0) {
+        const double ticks = (high - low) / tick;
+        range =
+            trCount("%1  (%2 tick)", "%1  (%2 ticks)", pluralCountOf(ticks)).arg(range, numtext::number(ticks, 'f', 0));
+    }
     kv(tr_("RANGE"), range, ChartReadoutDialog::Primary);
     kv(tr_("VOLUME"), readoutAmount(volume), ChartReadoutDialog::Primary);
     if (buy > 0 || sell > 0) {

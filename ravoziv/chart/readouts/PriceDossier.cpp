@@ -133,7 +133,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartParts& chart, doubl
         const double gap = std::abs(p - last);
         QString text = numtext::number(gap, 'f', d);
         if (tick > 0)
-            text = tr_("%1  (%2 ticks %3 last %4)")
+            text = trCount("%1  (%2 tick %3 last %4)", "%1  (%2 ticks %3 last %4)", pluralCountOf(gap / tick))
                        .arg(text, numtext::number(gap / tick, 'f', 0), p >= last ? tr_("above") : tr_("below"),
                             price(last));
         dlg.addKv(tr_("VS LAST"), text, p >= last ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);

@@ -12,12 +12,16 @@
 #include "chart/readouts/ReadoutText.h"
 #include "core/DisplayClock.h"
 #include "data/TradeTick.h"
+#include "LocaleScope.h"
+#include "core/Translation.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
+
+#include <string>
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -301,4 +305,53 @@ TEST_F(ChartReadoutsTest, DossierShowsTheLargestPrintHeldNearThePrice) {
     EXPECT_EQ(row[1], readoutStamp(t0 + 1000, "dd MMM HH:mm:ss.zzz"));
     EXPECT_EQ(row[2], "14");
     EXPECT_EQ(row[3], "4999.75");
+}
+
+// The bar's range and the price's distance from the last trade are counted in ticks in the form
+// the trader's language gives each count.
+TEST_F(ChartReadoutsTest, TicksAreCountedInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        int ticks;
+        const char* locale;
+        const char* range;    // the autopsy's RANGE of a bar that many ticks high
+        const char* distance; // the dossier's VS LAST for a price that many ticks under the last
+    };
+    const Said cases[] = {
+        {1, "de", "0.25  (1 Tick)", "0.25  (1 Tick darunter Letzter 5001.00)"},
+        {2, "de", "0.50  (2 Ticks)", "0.50  (2 Ticks darunter Letzter 5001.00)"},
+        {5, "de", "1.25  (5 Ticks)", "1.25  (5 Ticks darunter Letzter 5001.00)"},
+        {11, "de", "2.75  (11 Ticks)", "2.75  (11 Ticks darunter Letzter 5001.00)"},
+        {1, "ar", "0.25  (1 \u062a\u064a\u0643)",
+         "0.25  (1 \u062a\u064a\u0643 \u0623\u062f\u0646\u0649 \u0627\u0644\u0623\u062e\u064a\u0631 5001.00)"},
+        {2, "ar", "0.50  (2 \u062a\u064a\u0643\u0627\u0646)",
+         "0.50  (2 \u062a\u064a\u0643\u0627\u0646 \u0623\u062f\u0646\u0649 \u0627\u0644\u0623\u062e\u064a\u0631 "
+         "5001.00)"},
+        {5, "ar", "1.25  (5 \u062a\u064a\u0643\u0627\u062a)",
+         "1.25  (5 \u062a\u064a\u0643\u0627\u062a \u0623\u062f\u0646\u0649 \u0627\u0644\u0623\u062e\u064a\u0631 "
+         "5001.00)"},
+        {11, "ar", "2.75  (11 \u062a\u064a\u0643\u064b\u0627)",
+         "2.75  (11 \u062a\u064a\u0643\u064b\u0627 \u0623\u062f\u0646\u0649 \u0627\u0644\u0623\u062e\u064a\u0631 "
+         "5001.00)"},
+        {1, "ja", "0.25  (1 \u30c6\u30a3\u30c3\u30af)",
+         "0.25  (1 \u30c6\u30a3\u30c3\u30af \u4e0b\u56de\u308b \u6700\u65b0 5001.00)"},
+        {11, "ja", "2.75  (11 \u30c6\u30a3\u30c3\u30af)",
+         "2.75  (11 \u30c6\u30a3\u30c3\u30af \u4e0b\u56de\u308b \u6700\u65b0 5001.00)"},
+        {1, "en", "0.25  (1 tick)", "0.25  (1 tick below last 5001.00)"},
+        {11, "en", "2.75  (11 ticks)", "2.75  (11 ticks below last 5001.00)"},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.ticks));
+        // Every bar of the chart is `ticks` high; the last trade stands over the band.
+        auto chart = chartWith("ES", "1m", bandPayload(60, kMenuLastStartSec, 60, 5000 - 0.25 * c.ticks, 5000), 60);
+        printLast(*chart, 5001);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        auto autopsy = CandleAutopsy::build(*chart, 50);
+        ASSERT_TRUE(autopsy);
+        EXPECT_EQ(roValue(*autopsy, tr_("RANGE")), QString::fromUtf8(c.range));
+        auto dossier = PriceDossier::build(*chart, 5001 - 0.25 * c.ticks);
+        ASSERT_TRUE(dossier);
+        EXPECT_EQ(roValue(*dossier, tr_("VS LAST")), QString::fromUtf8(c.distance));
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }

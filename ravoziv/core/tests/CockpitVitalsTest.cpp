@@ -3,7 +3,13 @@
 // of the session log and the order-move percentile.
 #include "core/CockpitVitals.h"
 
+#include "LocaleScope.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace quorvane {
 namespace {
@@ -253,6 +259,46 @@ TEST(CockpitVitalsTest, OrderMovesFitFromTheTradesTheFilmSaw) {
               QStringLiteral("3 order moves on this ES trade · 9 in 10 of your trades have none"));
     EXPECT_EQ(vitalsMoveFact({30, 5}, kEs, 6, same),
               QStringLiteral("6 order moves on this ES trade · 9 in 10 of your trades have 5 or fewer"));
+}
+
+// The order moves are counted in the form the trader's language gives the count, through the
+// translator the terminal hands the model (its texts and its counts).
+TEST(CockpitVitalsTest, OrderMovesAreCountedInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    const VitalsTranslator terminal{
+        [](const QString& s) { return tr_(s); },
+        [](const char* one, const char* other, qint64 n) { return trCount(one, other, n); }};
+    struct Said {
+        const char* locale;
+        int p90;
+        int moves;
+        const char* line;
+    };
+    const Said cases[] = {
+        {"de", 0, 3, "3 Orderverschiebungen in diesem ES-Trade \u00b7 9 von 10 deiner Trades haben keine"},
+        {"de", 10, 11, "11 Orderverschiebungen in diesem ES-Trade \u00b7 9 von 10 deiner Trades haben 10 oder weniger"},
+        {"ar", 0, 3,
+         "3 \u062a\u0639\u062f\u064a\u0644\u0627\u062a \u0644\u0644\u0623\u0648\u0627\u0645\u0631 \u0641\u064a "
+         "\u0635\u0641\u0642\u0629 ES \u0647\u0630\u0647 \u00b7 9 \u0645\u0646 \u0643\u0644 10 \u0645\u0646 "
+         "\u0635\u0641\u0642\u0627\u062a\u0643 \u0628\u0644\u0627 \u062a\u0639\u062f\u064a\u0644"},
+        {"ar", 4, 5,
+         "5 \u062a\u0639\u062f\u064a\u0644\u0627\u062a \u0644\u0644\u0623\u0648\u0627\u0645\u0631 \u0641\u064a "
+         "\u0635\u0641\u0642\u0629 ES \u0647\u0630\u0647 \u00b7 9 \u0645\u0646 \u0643\u0644 10 \u0645\u0646 "
+         "\u0635\u0641\u0642\u0627\u062a\u0643 \u0641\u064a\u0647\u0627 4 \u0623\u0648 \u0623\u0642\u0644"},
+        {"ar", 10, 11,
+         "11 \u062a\u0639\u062f\u064a\u0644\u064b\u0627 \u0644\u0644\u0623\u0648\u0627\u0645\u0631 \u0641\u064a "
+         "\u0635\u0641\u0642\u0629 ES \u0647\u0630\u0647 \u00b7 9 \u0645\u0646 \u0643\u0644 10 \u0645\u0646 "
+         "\u0635\u0641\u0642\u0627\u062a\u0643 \u0641\u064a\u0647\u0627 10 \u0623\u0648 \u0623\u0642\u0644"},
+        {"ja", 4, 5,
+         "\u3053\u306eES\u30c8\u30ec\u30fc\u30c9\u3067\u6ce8\u6587\u5909\u66f45\u56de \u00b7 "
+         "\u3042\u306a\u305f\u306e\u30c8\u30ec\u30fc\u30c9\u306e10\u4ef6\u4e2d9\u4ef6\u306f4\u56de\u4ee5\u4e0b"},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.moves));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(vitalsMoveFact({30, c.p90}, kEs, c.moves, terminal), QString::fromUtf8(c.line));
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }
 
 } // namespace

@@ -11534,10 +11534,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>±2 تيك  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 تيك %3 الأخير %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>المنطقة %1-%2</translation>
     </message>
@@ -12764,10 +12760,6 @@ N = إعادة التفعيل تلقائيًا بعد N ثانية من الإط
     <message>
         <source>− Remove last</source>
         <translation>− إزالة الأخير</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>إسقاط γ (نموذج، وليس توقعًا) — صافي γ معاد حسابه على الدفتر المحتفظ به عند كل سعر فوري × أفق · %1 · %2 · %3 عقد · %4 OI</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -16162,10 +16154,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 شمعة  ·  %3 شريحة</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -20962,10 +20950,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>حمولة غاما لـ %1 لا تحمل طابعًا زمنيًا صالحًا، لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على دفتر مجهول العمر.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>عمر حمولة غاما لـ %1 هو %2 دقيقة — أي بعد نافذة %3 دقيقة — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>يُقارن بسعر آخر صفقة — عند كل صفقة حية، ومرة كل ثانية من آخر سعر معروف عند عدم وصول أي صفقة. لا ينطبق أي إطار زمني للشموع على عتبة سعرية.</translation>
     </message>
@@ -22956,10 +22940,6 @@ Press to open the channel.</source>
         <translation type="vanished">اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">نطاق التواريخ أقصر من أن يتسع لـ %1 طيّات — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>السير للأمام، الطيّة %1/%2: داخل العينة slow=%3 (%4/%5)…</translation>
     </message>
@@ -24314,10 +24294,6 @@ Press to open the channel.</source>
     <message>
         <source>sell · deep</source>
         <translation>بيع · عميق</translation>
-    </message>
-    <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 تيك)</translation>
     </message>
     <message>
         <source>BUY VOL</source>
@@ -28056,24 +28032,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation type="vanished">أيام تداول قليلة جدًا</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%1 دخولات في %2 دقيقة · الفاصل الوسيط لديك %3 دقيقة</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 حجم %2 مباشرة بعد خسارة · الوسيط لديك بعد الخسارة %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 حجم %2 مباشرة بعد خسارة · الوسيط لديك %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">%1 تعديلات أوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">%1 تعديلات أوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32848,6 +32812,22 @@ covers listed companies — equities only</source>
     <message>
         <source>the microphone could not be opened</source>
         <translation>تعذّر فتح الميكروفون</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>إسقاط γ (نموذج، وليس توقعًا) — صافي γ معاد حسابه على الدفتر المحتفظ به عند كل سعر فوري × أفق</translation>
+    </message>
+    <message>
+        <source>%1 bucket</source>
+        <translation>%1 شريحة</translation>
+    </message>
+    <message>
+        <source>%1 contract</source>
+        <translation>%1 عقد</translation>
+    </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>، وكان %1 قبل أربعة أشهر</translation>
     </message>
 </context>
 <context>
@@ -42304,6 +42284,138 @@ covers listed companies — equities only</source>
             <numerusform>%1 غير مقروءة</numerusform>
             <numerusform>%1 غير مقروء</numerusform>
             <numerusform>%1 غير مقروء</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 تيك)</numerusform>
+            <numerusform>%1  (%2 تيك)</numerusform>
+            <numerusform>%1  (%2 تيكان)</numerusform>
+            <numerusform>%1  (%2 تيكات)</numerusform>
+            <numerusform>%1  (%2 تيكًا)</numerusform>
+            <numerusform>%1  (%2 تيك)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 تيك %3 الأخير %4)</numerusform>
+            <numerusform>%1  (%2 تيك %3 الأخير %4)</numerusform>
+            <numerusform>%1  (%2 تيكان %3 الأخير %4)</numerusform>
+            <numerusform>%1  (%2 تيكات %3 الأخير %4)</numerusform>
+            <numerusform>%1  (%2 تيكًا %3 الأخير %4)</numerusform>
+            <numerusform>%1  (%2 تيك %3 الأخير %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 شريحة</numerusform>
+            <numerusform>شريحة واحدة</numerusform>
+            <numerusform>شريحتان</numerusform>
+            <numerusform>%1 شرائح</numerusform>
+            <numerusform>%1 شريحةً</numerusform>
+            <numerusform>%1 شريحة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 عقد</numerusform>
+            <numerusform>عقد واحد</numerusform>
+            <numerusform>عقدان</numerusform>
+            <numerusform>%1 عقود</numerusform>
+            <numerusform>%1 عقدًا</numerusform>
+            <numerusform>%1 عقد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%1 عملية دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+            <numerusform>%1 عملية دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+            <numerusform>%1 عمليتا دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+            <numerusform>%1 عمليات دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+            <numerusform>%1 عمليةَ دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+            <numerusform>%1 عملية دخول في %2 د · الفاصل الوسيط لديك %3 د</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+            <numerusform>%1 تعديلان للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+            <numerusform>%1 تعديلات للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+            <numerusform>%1 تعديلًا للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك فيها %3 أو أقل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+            <numerusform>%1 تعديلان للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+            <numerusform>%1 تعديلات للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+            <numerusform>%1 تعديلًا للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+            <numerusform>%1 تعديل للأوامر في صفقة %2 هذه · 9 من كل 10 من صفقاتك بلا تعديل</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>اكتمل — %1 (%2 شمعة إجمالًا)</numerusform>
+            <numerusform>اكتمل — %1 (%2 شمعة إجمالًا)</numerusform>
+            <numerusform>اكتمل — %1 (%2 شمعتان إجمالًا)</numerusform>
+            <numerusform>اكتمل — %1 (%2 شموع إجمالًا)</numerusform>
+            <numerusform>اكتمل — %1 (%2 شمعةً إجمالًا)</numerusform>
+            <numerusform>اكتمل — %1 (%2 شمعة إجمالًا)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقة — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقة — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقتان — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقائق — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقةً — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+            <numerusform>عمر حمولة غاما لـ %1 هو %2 دقيقة — أي بعد نافذة %3 دقائق — لذا هذا التنبيه معلّق بدلًا من أن ينطلق بناءً على جدران لم تعد تُنشر.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلسة%5 - انقر للتثبيت على %1</numerusform>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلسة%5 - انقر للتثبيت على %1</numerusform>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلستين%5 - انقر للتثبيت على %1</numerusform>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلسات%5 - انقر للتثبيت على %1</numerusform>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلسةً%5 - انقر للتثبيت على %1</numerusform>
+            <numerusform>%1 مقابل %2 %3 على مدى %4 جلسة%5 - انقر للتثبيت على %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّة — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّة — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّتين — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّات — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّةً — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+            <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّة — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
         </translation>
     </message>
 </context>

@@ -11458,10 +11458,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>±2 Ticks  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 Ticks %3 Letzter %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONE %1-%2</translation>
     </message>
@@ -12688,10 +12684,6 @@ Das Buch bewegt sich die ganze Session, daher ist ein Neu-Scharfschalten nach ei
     <message>
         <source>− Remove last</source>
         <translation>− Letzte entfernen</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>γ-PROJEKTION (MODELL, keine Prognose) — Net γ neu berechnet auf dem GEHALTENEN Buch je Spot × Horizont · %1 · %2 · %3 Kontrakte · %4 OI</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -16086,10 +16078,6 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 Bars  ·  %3 Buckets</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -20870,10 +20858,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>Die %1-Gamma-Daten tragen keinen verwertbaren Stand-Zeitstempel, daher HÄLT dieser Alarm zurück, statt auf Basis eines Buchs unbekannten Alters auszulösen.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>Die %1-Gamma-Daten sind %2 Minuten alt — über dem %3-Minuten-Fenster — daher HÄLT dieser Alarm zurück, statt auf Walls auszulösen, die nicht mehr veröffentlicht werden.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>Verglichen mit dem letzten Handelspreis — bei jedem Live-Print und einmal pro Sekunde vom letzten bekannten Preis, wenn kein Print eingetroffen ist. Für eine Preisschwelle gilt kein Bar-Zeitrahmen.</translation>
     </message>
@@ -22836,10 +22820,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation type="vanished">Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) — Walk-Forward optimiert über den Sweep-Bereich.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">Datumsbereich zu kurz für %1 Folds — jeder Fold braucht mindestens 2 Tage. Von/Bis erweitern oder die Fold-Anzahl senken.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>Walk-Forward-Fold %1/%2: In-Sample slow=%3 (%4/%5)…</translation>
     </message>
@@ -24194,10 +24174,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>sell · deep</source>
         <translation>Verkauf · tief</translation>
-    </message>
-    <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 Ticks)</translation>
     </message>
     <message>
         <source>BUY VOL</source>
@@ -27928,24 +27904,12 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation type="vanished">ZU WENIGE HANDELSTAGE</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%1 Einstiege in %2 Min. · dein Median-Abstand %3 Min.</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 Größe %2 direkt nach einem Verlust · dein Median nach Verlusten %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 Größe %2 direkt nach einem Verlust · dein Median %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben %3 oder weniger</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben keine</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32140,6 +32104,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>the microphone could not be opened</source>
         <translation>das Mikrofon ließ sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>γ-PROJEKTION (MODELL, keine Prognose) — Net γ neu berechnet auf dem GEHALTENEN Buch je Spot × Horizont</translation>
+    </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, vor vier Monaten %1</translation>
     </message>
 </context>
 <context>
@@ -40117,6 +40089,94 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>%1 ungelesen</numerusform>
             <numerusform>%1 ungelesen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 Tick)</numerusform>
+            <numerusform>%1  (%2 Ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 Tick %3 Letzter %4)</numerusform>
+            <numerusform>%1  (%2 Ticks %3 Letzter %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 Bucket</numerusform>
+            <numerusform>%1 Buckets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 Kontrakt</numerusform>
+            <numerusform>%1 Kontrakte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%1 Einstieg in %2 Min. · dein Median-Abstand %3 Min.</numerusform>
+            <numerusform>%1 Einstiege in %2 Min. · dein Median-Abstand %3 Min.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>%1 Orderverschiebung in diesem %2-Trade · 9 von 10 deiner Trades haben %3 oder weniger</numerusform>
+            <numerusform>%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben %3 oder weniger</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>%1 Orderverschiebung in diesem %2-Trade · 9 von 10 deiner Trades haben keine</numerusform>
+            <numerusform>%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben keine</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>ABGESCHLOSSEN — %1 (%2 Bar insgesamt)</numerusform>
+            <numerusform>ABGESCHLOSSEN — %1 (%2 Bars insgesamt)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>Die %1-Gamma-Daten sind %2 Minute alt — über dem %3-Minuten-Fenster — daher HÄLT dieser Alarm zurück, statt auf Walls auszulösen, die nicht mehr veröffentlicht werden.</numerusform>
+            <numerusform>Die %1-Gamma-Daten sind %2 Minuten alt — über dem %3-Minuten-Fenster — daher HÄLT dieser Alarm zurück, statt auf Walls auszulösen, die nicht mehr veröffentlicht werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 vs %2 %3 über %4 Sitzung%5 - klicken, um auf %1 zu verankern</numerusform>
+            <numerusform>%1 vs %2 %3 über %4 Sitzungen%5 - klicken, um auf %1 zu verankern</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>Datumsbereich zu kurz für %1 Fold — jeder Fold braucht mindestens 2 Tage. Von/Bis erweitern oder die Fold-Anzahl senken.</numerusform>
+            <numerusform>Datumsbereich zu kurz für %1 Folds — jeder Fold braucht mindestens 2 Tage. Von/Bis erweitern oder die Fold-Anzahl senken.</numerusform>
         </translation>
     </message>
 </context>

@@ -11378,10 +11378,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>±2 ticks  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 ticks %3 último %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONA %1-%2</translation>
     </message>
@@ -12608,10 +12604,6 @@ El libro se mueve toda la sesión, así que un rearme de unos minutos suele ser 
     <message>
         <source>− Remove last</source>
         <translation>− Quitar la última</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>PROYECCIÓN γ (MODELO, no un pronóstico) — γ neto recalculado sobre el libro EN CARTERA en cada spot × horizonte · %1 · %2 · %3 contratos · %4 OI</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -15986,10 +15978,6 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 barras  ·  %3 rangos</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -20750,10 +20738,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>Los datos gamma de %1 no traen una marca de tiempo utilizable, por eso esta alerta está EN ESPERA en lugar de dispararse con un libro de antigüedad desconocida.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>Los datos gamma de %1 tienen %2 minutos — fuera de la ventana de %3 minutos — por eso esta alerta está EN ESPERA en lugar de dispararse con muros que ya no se publican.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>Se compara con el último precio operado — en cada operación en vivo, y una vez por segundo con el último precio conocido cuando no ha llegado ninguna operación. A un umbral de precio no se le aplica ningún marco temporal de barras.</translation>
     </message>
@@ -22716,10 +22700,6 @@ Pulse para abrir el canal.</translation>
         <translation type="vanished">Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) — el walk-forward optimiza sobre el rango de barrido.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">Rango de fechas demasiado corto para %1 folds — cada fold necesita al menos 2 días. Amplíe Desde/Hasta o reduzca el número de folds.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>Walk-forward fold %1/%2: in-sample lenta=%3 (%4/%5)…</translation>
     </message>
@@ -24074,10 +24054,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>sell · deep</source>
         <translation>venta · profunda</translation>
-    </message>
-    <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 ticks)</translation>
     </message>
     <message>
         <source>BUY VOL</source>
@@ -27808,24 +27784,12 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation type="vanished">DEMASIADO POCOS DÍAS DE MERCADO</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%1 entradas en %2 min · tu separación mediana %3 min</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 tamaño %2 justo tras una pérdida · tu mediana tras una pérdida %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 tamaño %2 justo tras una pérdida · tu mediana %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones tienen %3 o menos</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones no tienen ninguno</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32000,6 +31964,14 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>the microphone could not be opened</source>
         <translation>no se pudo abrir el micrófono</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>PROYECCIÓN γ (MODELO, no un pronóstico) — γ neto recalculado sobre el libro EN CARTERA en cada spot × horizonte</translation>
+    </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, hace cuatro meses %1</translation>
     </message>
 </context>
 <context>
@@ -39975,6 +39947,94 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1 sin leer</numerusform>
             <numerusform>%1 sin leer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick)</numerusform>
+            <numerusform>%1  (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick %3 último %4)</numerusform>
+            <numerusform>%1  (%2 ticks %3 último %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 rango</numerusform>
+            <numerusform>%1 rangos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 contrato</numerusform>
+            <numerusform>%1 contratos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%1 entrada en %2 min · tu separación mediana %3 min</numerusform>
+            <numerusform>%1 entradas en %2 min · tu separación mediana %3 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>%1 movimiento de orden en esta operación de %2 · 9 de cada 10 de tus operaciones tienen %3 o menos</numerusform>
+            <numerusform>%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones tienen %3 o menos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>%1 movimiento de orden en esta operación de %2 · 9 de cada 10 de tus operaciones no tienen ninguno</numerusform>
+            <numerusform>%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones no tienen ninguno</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>COMPLETADO — %1 (%2 barra en total)</numerusform>
+            <numerusform>COMPLETADO — %1 (%2 barras en total)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>Los datos gamma de %1 tienen %2 minuto — fuera de la ventana de %3 minutos — por eso esta alerta está EN ESPERA en lugar de dispararse con muros que ya no se publican.</numerusform>
+            <numerusform>Los datos gamma de %1 tienen %2 minutos — fuera de la ventana de %3 minutos — por eso esta alerta está EN ESPERA en lugar de dispararse con muros que ya no se publican.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 vs %2 %3 en %4 sesión%5 - haz clic para anclar en %1</numerusform>
+            <numerusform>%1 vs %2 %3 en %4 sesiones%5 - haz clic para anclar en %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>Rango de fechas demasiado corto para %1 fold — cada fold necesita al menos 2 días. Amplíe Desde/Hasta o reduzca el número de folds.</numerusform>
+            <numerusform>Rango de fechas demasiado corto para %1 folds — cada fold necesita al menos 2 días. Amplíe Desde/Hasta o reduzca el número de folds.</numerusform>
         </translation>
     </message>
 </context>

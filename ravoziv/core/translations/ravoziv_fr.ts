@@ -11454,10 +11454,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>±2 ticks  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 ticks %3 dernier %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONE %1-%2</translation>
     </message>
@@ -12684,10 +12680,6 @@ Le book bouge toute la séance, donc un réarmement de quelques minutes est gén
     <message>
         <source>− Remove last</source>
         <translation>− Retirer la dernière</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>PROJECTION γ (MODÈLE, pas une prévision) — γ net recalculé sur le book DÉTENU à chaque spot × horizon · %1 · %2 · %3 contrats · %4 OI</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -16082,10 +16074,6 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 barres  ·  %3 tranches</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -20870,10 +20858,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Les données gamma %1 ne portent aucun horodatage exploitable, cette alerte est donc EN ATTENTE plutôt que de se déclencher sur un book d&apos;âge inconnu.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>Les données gamma %1 datent de %2 minutes — au-delà de la fenêtre de %3 minutes — cette alerte est donc EN ATTENTE plutôt que de se déclencher sur des murs qui ne sont plus publiés.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>Comparée au dernier prix traité — à chaque transaction en direct, et une fois par seconde à partir du dernier prix connu quand aucune transaction n&apos;est arrivée. Aucune unité de temps de barre ne s&apos;applique à un seuil de prix.</translation>
     </message>
@@ -22840,10 +22824,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation type="vanished">Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) — le walk-forward optimise sur la plage de balayage.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">Plage de dates trop courte pour %1 folds — chaque fold exige au moins 2 jours. Élargissez Du/Au ou réduisez le nombre de folds.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>Walk-forward fold %1/%2 : in-sample lente=%3 (%4/%5)…</translation>
     </message>
@@ -24198,10 +24178,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>sell · deep</source>
         <translation>vente · profond</translation>
-    </message>
-    <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 ticks)</translation>
     </message>
     <message>
         <source>BUY VOL</source>
@@ -27948,24 +27924,12 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation type="vanished">TROP PEU DE JOURS DE BOURSE</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%1 entrées en %2 min · ton écart médian %3 min</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 taille %2 juste après une perte · ta médiane après une perte %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 taille %2 juste après une perte · ta médiane %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 en ont %3 ou moins</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 n&apos;en ont aucun</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32188,6 +32152,14 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>the microphone could not be opened</source>
         <translation>le microphone n&apos;a pas pu être ouvert</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>PROJECTION γ (MODÈLE, pas une prévision) — γ net recalculé sur le book DÉTENU à chaque spot × horizon</translation>
+    </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, il y a quatre mois %1</translation>
     </message>
 </context>
 <context>
@@ -40154,6 +40126,94 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 non lue</numerusform>
             <numerusform>%1 non lues</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick)</numerusform>
+            <numerusform>%1  (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick %3 dernier %4)</numerusform>
+            <numerusform>%1  (%2 ticks %3 dernier %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 tranche</numerusform>
+            <numerusform>%1 tranches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 contrat</numerusform>
+            <numerusform>%1 contrats</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%1 entrée en %2 min · ton écart médian %3 min</numerusform>
+            <numerusform>%1 entrées en %2 min · ton écart médian %3 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>%1 déplacement d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 en ont %3 ou moins</numerusform>
+            <numerusform>%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 en ont %3 ou moins</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>%1 déplacement d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 n&apos;en ont aucun</numerusform>
+            <numerusform>%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 n&apos;en ont aucun</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>TERMINÉ — %1 (%2 barre au total)</numerusform>
+            <numerusform>TERMINÉ — %1 (%2 barres au total)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>Les données gamma %1 datent de %2 minute — au-delà de la fenêtre de %3 minutes — cette alerte est donc EN ATTENTE plutôt que de se déclencher sur des murs qui ne sont plus publiés.</numerusform>
+            <numerusform>Les données gamma %1 datent de %2 minutes — au-delà de la fenêtre de %3 minutes — cette alerte est donc EN ATTENTE plutôt que de se déclencher sur des murs qui ne sont plus publiés.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 vs %2 %3 sur %4 séance%5 - cliquez pour ancrer sur %1</numerusform>
+            <numerusform>%1 vs %2 %3 sur %4 séances%5 - cliquez pour ancrer sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>Plage de dates trop courte pour %1 fold — chaque fold exige au moins 2 jours. Élargissez Du/Au ou réduisez le nombre de folds.</numerusform>
+            <numerusform>Plage de dates trop courte pour %1 folds — chaque fold exige au moins 2 jours. Élargissez Du/Au ou réduisez le nombre de folds.</numerusform>
         </translation>
     </message>
 </context>

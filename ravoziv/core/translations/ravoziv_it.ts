@@ -11446,10 +11446,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>±2 tick  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 tick %3 ultimo %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONA %1-%2</translation>
     </message>
@@ -12676,10 +12672,6 @@ Il book si muove per tutta la sessione, quindi qui di solito serve un riarmo di 
     <message>
         <source>− Remove last</source>
         <translation>− Rimuovi ultima</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>PROIEZIONE γ (MODELLO, non una previsione) — γ netto ricalcolato sul book DETENUTO a ogni spot × orizzonte · %1 · %2 · %3 contratti · %4 OI</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -16074,10 +16066,6 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 barre  ·  %3 fasce</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -20862,10 +20850,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Il payload gamma di %1 non ha un timestamp utilizzabile, quindi questo alert è IN ATTESA invece di scattare su un book di età sconosciuta.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>Il payload gamma di %1 risale a %2 minuti fa — oltre la finestra di %3 minuti — quindi questo alert è IN ATTESA invece di scattare su muri che non vengono più pubblicati.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>Confrontato con il prezzo dell&apos;ultimo scambio — a ogni print live, e una volta al secondo dall&apos;ultimo prezzo noto quando non arriva alcun print. A una soglia di prezzo non si applica alcun timeframe di barra.</translation>
     </message>
@@ -22828,10 +22812,6 @@ Premi per aprire il canale.</translation>
         <translation type="vanished">Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) — il walk-forward ottimizza sull&apos;intervallo dello sweep.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">Intervallo di date troppo breve per %1 fold — ogni fold richiede almeno 2 giorni. Amplia Da/A o riduci il numero di fold.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</translation>
     </message>
@@ -24186,10 +24166,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>sell · deep</source>
         <translation>vendita · profonda</translation>
-    </message>
-    <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 tick)</translation>
     </message>
     <message>
         <source>BUY VOL</source>
@@ -27920,24 +27896,12 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation type="vanished">TROPPO POCHI GIORNI DI BORSA</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%1 ingressi in %2 min · il tuo intervallo mediano %3 min</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 taglia %2 subito dopo una perdita · la tua mediana dopo una perdita %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 taglia %2 subito dopo una perdita · la tua mediana %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">%1 spostamenti d&apos;ordine in questo trade su %2 · 9 trade su 10 ne hanno %3 o meno</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">%1 spostamenti d&apos;ordine in questo trade su %2 · 9 trade su 10 non ne hanno</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32152,6 +32116,14 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>the microphone could not be opened</source>
         <translation>non è stato possibile aprire il microfono</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>PROIEZIONE γ (MODELLO, non una previsione) — γ netto ricalcolato sul book DETENUTO a ogni spot × orizzonte</translation>
+    </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, quattro mesi fa %1</translation>
     </message>
 </context>
 <context>
@@ -40139,6 +40111,94 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>%1 non letta</numerusform>
             <numerusform>%1 non lette</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick)</numerusform>
+            <numerusform>%1  (%2 tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick %3 ultimo %4)</numerusform>
+            <numerusform>%1  (%2 tick %3 ultimo %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 fascia</numerusform>
+            <numerusform>%1 fasce</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 contratto</numerusform>
+            <numerusform>%1 contratti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%1 ingresso in %2 min · il tuo intervallo mediano %3 min</numerusform>
+            <numerusform>%1 ingressi in %2 min · il tuo intervallo mediano %3 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>%1 spostamento d&apos;ordine in questo trade su %2 · 9 trade su 10 ne hanno %3 o meno</numerusform>
+            <numerusform>%1 spostamenti d&apos;ordine in questo trade su %2 · 9 trade su 10 ne hanno %3 o meno</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>%1 spostamento d&apos;ordine in questo trade su %2 · 9 trade su 10 non ne hanno</numerusform>
+            <numerusform>%1 spostamenti d&apos;ordine in questo trade su %2 · 9 trade su 10 non ne hanno</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>COMPLETATO — %1 (%2 barra in totale)</numerusform>
+            <numerusform>COMPLETATO — %1 (%2 barre in totale)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>Il payload gamma di %1 risale a %2 minuto fa — oltre la finestra di %3 minuti — quindi questo alert è IN ATTESA invece di scattare su muri che non vengono più pubblicati.</numerusform>
+            <numerusform>Il payload gamma di %1 risale a %2 minuti fa — oltre la finestra di %3 minuti — quindi questo alert è IN ATTESA invece di scattare su muri che non vengono più pubblicati.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 vs %2 %3 su %4 sessione%5 - clicca per ancorare su %1</numerusform>
+            <numerusform>%1 vs %2 %3 su %4 sessioni%5 - clicca per ancorare su %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>Intervallo di date troppo breve per %1 fold — ogni fold richiede almeno 2 giorni. Amplia Da/A o riduci il numero di fold.</numerusform>
+            <numerusform>Intervallo di date troppo breve per %1 fold — ogni fold richiede almeno 2 giorni. Amplia Da/A o riduci il numero di fold.</numerusform>
         </translation>
     </message>
 </context>

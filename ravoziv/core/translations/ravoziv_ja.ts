@@ -11437,10 +11437,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>±2 ティック  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 ティック %3 最新 %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ゾーン %1-%2</translation>
     </message>
@@ -12671,10 +12667,6 @@ N = 発火の N 秒後に自動で再有効化。
     <message>
         <source>− Remove last</source>
         <translation>− 最後を削除</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>γ 予測 (モデル、予報ではありません) — 各現値 × 期間で保有ブックのネット γ を再計算 · %1 · %2 · %3 枚 · %4 建玉</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -16069,10 +16061,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 本  ·  %3 区分</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -20857,10 +20845,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>%1 のガンマデータに使用可能な基準時刻がないため、このアラートは経過時間不明のブックで発動せず保留中です。</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>%1 のガンマデータは %2 分前 — %3 分の許容時間を超過 — そのため、このアラートはもう配信されていないウォールで発動せず保留中です。</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>直近の約定価格と比較 — ライブの約定ごと、および約定がない場合は最終既知価格から毎秒1回。価格しきい値には足の時間枠は適用されません。</translation>
     </message>
@@ -22827,10 +22811,6 @@ Press to open the channel.</source>
         <translation type="vanished">有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上) — ウォークフォワードはスイープ範囲で最適化します。</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">%1 フォールドには期間が短すぎます — 各フォールドに最低 2 日必要です。開始/終了を広げるか、フォールド数を減らしてください。</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>ウォークフォワード フォールド %1/%2: インサンプル slow=%3 (%4/%5)…</translation>
     </message>
@@ -24185,10 +24165,6 @@ Press to open the channel.</source>
     <message>
         <source>sell · deep</source>
         <translation>売り · 厚い</translation>
-    </message>
-    <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 ティック)</translation>
     </message>
     <message>
         <source>BUY VOL</source>
@@ -27935,24 +27911,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation type="vanished">取引日数不足</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%2分で%1回エントリー · いつもの間隔の中央値 %3分</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 損失直後にサイズ%2 · 損失後の中央値 %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 損失直後にサイズ%2 · いつもの中央値 %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">この%2トレードで注文変更%1回 · あなたのトレードの10件中9件は%3回以下</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">この%2トレードで注文変更%1回 · あなたのトレードの10件中9件は変更なし</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32163,6 +32127,14 @@ covers listed companies — equities only</source>
     <message>
         <source>the microphone could not be opened</source>
         <translation>マイクを開けませんでした</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>γ 予測 (モデル、予報ではありません) — 各現値 × 期間で保有ブックのネット γ を再計算</translation>
+    </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>、4か月前は %1</translation>
     </message>
 </context>
 <context>
@@ -39723,6 +39695,83 @@ covers listed companies — equities only</source>
         <source>%1 unread</source>
         <translation>
             <numerusform>未読 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 ティック)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 ティック %3 最新 %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 区分</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 枚</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%2分で%1回エントリー · いつもの間隔の中央値 %3分</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>この%2トレードで注文変更%1回 · あなたのトレードの10件中9件は%3回以下</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>この%2トレードで注文変更%1回 · あなたのトレードの10件中9件は変更なし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>完了 — %1 (合計 %2 本)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>%1 のガンマデータは %2 分前 — %3 分の許容時間を超過 — そのため、このアラートはもう配信されていないウォールで発動せず保留中です。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 対 %2 %3 (%4 セッション)%5 - クリックで %1 を基準に</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>%1 フォールドには期間が短すぎます — 各フォールドに最低 2 日必要です。開始/終了を広げるか、フォールド数を減らしてください。</numerusform>
         </translation>
     </message>
 </context>

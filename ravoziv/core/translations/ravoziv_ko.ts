@@ -11365,10 +11365,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>±2틱  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2틱 %3 최근 %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>구간 %1-%2</translation>
     </message>
@@ -12599,10 +12595,6 @@ N = 발동 N초 후 자동 재활성화.
     <message>
         <source>− Remove last</source>
         <translation>− 마지막 제거</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>γ 투영 (모델, 예측 아님) — 각 현재가 × 기간에서 보유 장부의 순 γ 재계산 · %1 · %2 · %3 계약 · %4 미결제약정</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -15977,10 +15969,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 봉  ·  %3 구간</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -20745,10 +20733,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>%1 감마 데이터에 사용 가능한 기준 시각이 없어, 이 알림은 경과 시간을 알 수 없는 북으로 발동하지 않고 보류 중입니다.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>%1 감마 데이터는 %2분 전 것입니다 — %3분 허용 구간 초과 — 따라서 이 알림은 더 이상 게시되지 않는 월로 발동하지 않고 보류 중입니다.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>마지막 체결가와 비교 — 실시간 체결마다, 그리고 체결이 없을 때는 마지막 알려진 가격으로 초당 1회. 가격 임계값에는 봉 시간 단위가 적용되지 않습니다.</translation>
     </message>
@@ -22715,10 +22699,6 @@ Press to open the channel.</source>
         <translation type="vanished">유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상) — 워크포워드는 스윕 범위에서 최적화합니다.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">기간이 %1개 폴드에 비해 너무 짧습니다 — 각 폴드에 최소 2일이 필요합니다. 시작/종료를 넓히거나 폴드 수를 줄이세요.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>워크포워드 폴드 %1/%2: 표본 내 slow=%3 (%4/%5)…</translation>
     </message>
@@ -24073,10 +24053,6 @@ Press to open the channel.</source>
     <message>
         <source>sell · deep</source>
         <translation>매도 · 강함</translation>
-    </message>
-    <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2틱)</translation>
     </message>
     <message>
         <source>BUY VOL</source>
@@ -27827,24 +27803,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation type="vanished">거래일 부족</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%2분 동안 %1회 진입 · 평소 중앙 간격 %3분</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 손실 직후 %2계약 · 손실 후 평소 중앙값 %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 손실 직후 %2계약 · 평소 중앙값 %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 %3회 이하</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 수정 없음</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32015,6 +31979,14 @@ covers listed companies — equities only</source>
     <message>
         <source>the microphone could not be opened</source>
         <translation>마이크를 열 수 없습니다</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>γ 투영 (모델, 예측 아님) — 각 현재가 × 기간에서 보유 장부의 순 γ 재계산</translation>
+    </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, 4개월 전 %1</translation>
     </message>
 </context>
 <context>
@@ -39559,6 +39531,83 @@ covers listed companies — equities only</source>
         <source>%1 unread</source>
         <translation>
             <numerusform>읽지 않음 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2틱)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2틱 %3 최근 %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 구간</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 계약</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%2분 동안 %1회 진입 · 평소 중앙 간격 %3분</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 %3회 이하</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 수정 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>완료 — %1 (총 봉 %2개)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>%1 감마 데이터는 %2분 전 것입니다 — %3분 허용 구간 초과 — 따라서 이 알림은 더 이상 게시되지 않는 월로 발동하지 않고 보류 중입니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 대 %2 %3 (%4개 세션)%5 - 클릭하면 %1 기준으로 고정</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>기간이 %1개 폴드에 비해 너무 짧습니다 — 각 폴드에 최소 2일이 필요합니다. 시작/종료를 넓히거나 폴드 수를 줄이세요.</numerusform>
         </translation>
     </message>
 </context>

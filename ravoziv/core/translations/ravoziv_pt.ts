@@ -11454,10 +11454,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>±2 ticks  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 ticks %3 último %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>ZONA %1-%2</translation>
     </message>
@@ -12684,10 +12680,6 @@ O book se move a sessão toda, então um rearme de alguns minutos costuma ser o 
     <message>
         <source>− Remove last</source>
         <translation>− Remover a última</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>PROJEÇÃO γ (MODELO, não é previsão) — γ líquido recalculado sobre o book EM CARTEIRA em cada spot × horizonte · %1 · %2 · %3 contratos · %4 OI</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -16082,10 +16074,6 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 barras  ·  %3 faixas</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -20870,10 +20858,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>O payload de gamma de %1 não tem carimbo de data utilizável, então este alerta está EM ESPERA em vez de disparar com um book de idade desconhecida.</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>O payload de gamma de %1 tem %2 minutos — além da janela de %3 minutos — então este alerta está EM ESPERA em vez de disparar com paredes que não estão mais sendo publicadas.</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>Comparado com o preço do último negócio — a cada negócio ao vivo, e uma vez por segundo a partir do último preço conhecido quando nenhum negócio chegou. Nenhum timeframe de barra se aplica a um limiar de preço.</translation>
     </message>
@@ -22840,10 +22824,6 @@ Pressione para abrir o canal.</translation>
         <translation type="vanished">Defina um intervalo válido de período lento (De menor que Até, 2+ passos) — o walk-forward otimiza sobre o intervalo da varredura.</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">Intervalo de datas curto demais para %1 folds — cada fold precisa de pelo menos 2 dias. Amplie De/Até ou reduza o número de folds.</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</translation>
     </message>
@@ -24198,10 +24178,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>sell · deep</source>
         <translation>venda · forte</translation>
-    </message>
-    <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 ticks)</translation>
     </message>
     <message>
         <source>BUY VOL</source>
@@ -27948,24 +27924,12 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation type="vanished">POUCOS DIAS DE NEGOCIAÇÃO</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%1 entradas em %2 min · seu intervalo mediano %3 min</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 tamanho %2 logo após uma perda · sua mediana após perdas %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 tamanho %2 logo após uma perda · sua mediana %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">%1 alterações de ordem neste trade de %2 · 9 em cada 10 dos seus trades têm %3 ou menos</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">%1 alterações de ordem neste trade de %2 · 9 em cada 10 dos seus trades não têm nenhuma</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32188,6 +32152,14 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>the microphone could not be opened</source>
         <translation>não foi possível abrir o microfone</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>PROJEÇÃO γ (MODELO, não é previsão) — γ líquido recalculado sobre o book EM CARTEIRA em cada spot × horizonte</translation>
+    </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>, há quatro meses %1</translation>
     </message>
 </context>
 <context>
@@ -40154,6 +40126,94 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 não lido</numerusform>
             <numerusform>%1 não lidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick)</numerusform>
+            <numerusform>%1  (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 tick %3 último %4)</numerusform>
+            <numerusform>%1  (%2 ticks %3 último %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 faixa</numerusform>
+            <numerusform>%1 faixas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 contrato</numerusform>
+            <numerusform>%1 contratos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%1 entrada em %2 min · seu intervalo mediano %3 min</numerusform>
+            <numerusform>%1 entradas em %2 min · seu intervalo mediano %3 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>%1 alteração de ordem neste trade de %2 · 9 em cada 10 dos seus trades têm %3 ou menos</numerusform>
+            <numerusform>%1 alterações de ordem neste trade de %2 · 9 em cada 10 dos seus trades têm %3 ou menos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>%1 alteração de ordem neste trade de %2 · 9 em cada 10 dos seus trades não têm nenhuma</numerusform>
+            <numerusform>%1 alterações de ordem neste trade de %2 · 9 em cada 10 dos seus trades não têm nenhuma</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>CONCLUÍDO — %1 (%2 barra no total)</numerusform>
+            <numerusform>CONCLUÍDO — %1 (%2 barras no total)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>O payload de gamma de %1 tem %2 minuto — além da janela de %3 minutos — então este alerta está EM ESPERA em vez de disparar com paredes que não estão mais sendo publicadas.</numerusform>
+            <numerusform>O payload de gamma de %1 tem %2 minutos — além da janela de %3 minutos — então este alerta está EM ESPERA em vez de disparar com paredes que não estão mais sendo publicadas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 vs %2 %3 em %4 sessão%5 - clique para ancorar em %1</numerusform>
+            <numerusform>%1 vs %2 %3 em %4 sessões%5 - clique para ancorar em %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>Intervalo de datas curto demais para %1 fold — cada fold precisa de pelo menos 2 dias. Amplie De/Até ou reduza o número de folds.</numerusform>
+            <numerusform>Intervalo de datas curto demais para %1 folds — cada fold precisa de pelo menos 2 dias. Amplie De/Até ou reduza o número de folds.</numerusform>
         </translation>
     </message>
 </context>

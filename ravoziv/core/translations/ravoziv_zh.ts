@@ -11369,10 +11369,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>±2 ticks  (±%1)</translation>
     </message>
     <message>
-        <source>%1  (%2 ticks %3 last %4)</source>
-        <translation>%1  (%2 ticks %3 最新 %4)</translation>
-    </message>
-    <message>
         <source>ZONE %1-%2</source>
         <translation>区域 %1-%2</translation>
     </message>
@@ -12603,10 +12599,6 @@ N = 触发后 N 秒自动重新启用。
     <message>
         <source>− Remove last</source>
         <translation>− 移除最后一个</translation>
-    </message>
-    <message>
-        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon · %1 · %2 · %3 contracts · %4 OI</source>
-        <translation>γ 投影 (模型，非预测) — 在每个现价 × 期限上对持有的期权账簿重新计算净 γ · %1 · %2 · %3 张合约 · %4 持仓量</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -15981,10 +15973,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>POC</source>
         <translation>POC</translation>
-    </message>
-    <message>
-        <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
-        <translation>ΣV %1  ·  %2 根K线  ·  %3 个区间</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -20745,10 +20733,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>%1 gamma 数据没有可用的时间戳，因此此预警处于保持状态，不会基于时效未知的账簿触发。</translation>
     </message>
     <message>
-        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
-        <translation>%1 gamma 数据已有 %2 分钟 — 超过 %3 分钟的时间窗 — 因此此预警处于保持状态，不会基于已不再发布的墙位触发。</translation>
-    </message>
-    <message>
         <source>Compared against the last trade price — on every live print, and once a second from the last known price when no print has arrived. No bar timeframe applies to a price threshold.</source>
         <translation>与最新成交价比较 — 每笔实时成交时比较，无成交时每秒根据最后已知价格比较一次。价格阈值不适用K线周期。</translation>
     </message>
@@ -22715,10 +22699,6 @@ Press to open the channel.</source>
         <translation type="vanished">请设置有效的慢线周期范围 (起点小于终点，2 步以上) — 滚动前推在扫描范围内优化。</translation>
     </message>
     <message>
-        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation type="vanished">日期范围不足以分成 %1 折 — 每折至少需要 2 天。请扩大起止日期或减少折数。</translation>
-    </message>
-    <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
         <translation>滚动前推 第 %1/%2 折: 样本内 慢线=%3 (%4/%5)…</translation>
     </message>
@@ -24073,10 +24053,6 @@ Press to open the channel.</source>
     <message>
         <source>sell · deep</source>
         <translation>卖 · 重</translation>
-    </message>
-    <message>
-        <source>%1  (%2 ticks)</source>
-        <translation>%1  (%2 tick)</translation>
     </message>
     <message>
         <source>BUY VOL</source>
@@ -27827,24 +27803,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation type="vanished">交易日过少</translation>
     </message>
     <message>
-        <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation type="vanished">%2 分钟内 %1 次入场 · 你的中位间隔 %3 分钟</translation>
-    </message>
-    <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
         <translation type="vanished">%1 亏损后立即下 %2 手 · 你亏损后的中位数 %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
         <translation type="vanished">%1 亏损后立即下 %2 手 · 你的中位数 %3</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation type="vanished">这笔 %2 交易改单 %1 次 · 你十笔交易中有九笔不超过 %3 次</translation>
-    </message>
-    <message>
-        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation type="vanished">这笔 %2 交易改单 %1 次 · 你十笔交易中有九笔从不改单</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
@@ -32019,6 +31983,14 @@ covers listed companies — equities only</source>
     <message>
         <source>the microphone could not be opened</source>
         <translation>无法打开麦克风</translation>
+    </message>
+    <message>
+        <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on the HELD book at each spot × horizon</source>
+        <translation>γ 投影 (模型，非预测) — 在每个现价 × 期限上对持有的期权账簿重新计算净 γ</translation>
+    </message>
+    <message>
+        <source>, was %1 four months ago</source>
+        <translation>，四个月前为 %1</translation>
     </message>
 </context>
 <context>
@@ -39563,6 +39535,83 @@ covers listed companies — equities only</source>
         <source>%1 unread</source>
         <translation>
             <numerusform>%1 条未读</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks)</source>
+        <comment>%1  (%2 tick)</comment>
+        <translation>
+            <numerusform>%1  (%2 跳)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 ticks %3 last %4)</source>
+        <comment>%1  (%2 tick %3 last %4)</comment>
+        <translation>
+            <numerusform>%1  (%2 跳 %3 最新 %4)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buckets</source>
+        <comment>%1 bucket</comment>
+        <translation>
+            <numerusform>%1 个区间</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 contracts</source>
+        <comment>%1 contract</comment>
+        <translation>
+            <numerusform>%1 张合约</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries in %2 min · your median gap %3 min</source>
+        <comment>%1 entry in %2 min · your median gap %3 min</comment>
+        <translation>
+            <numerusform>%2 分钟内 %1 次入场 · 你的中位间隔 %3 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have %3 or fewer</comment>
+        <translation>
+            <numerusform>这笔 %2 交易改单 %1 次 · 你十笔交易中有九笔不超过 %3 次</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
+        <comment>%1 order move on this %2 trade · 9 in 10 of your trades have none</comment>
+        <translation>
+            <numerusform>这笔 %2 交易改单 %1 次 · 你十笔交易中有九笔从不改单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE — %1 (%2 bars total)</source>
+        <comment>COMPLETE — %1 (%2 bar total)</comment>
+        <translation>
+            <numerusform>完成 — %1 (共 %2 根K线)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %1 gamma payload is %2 minutes old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</source>
+        <comment>The %1 gamma payload is %2 minute old — past the %3-minute window — so this alert is HOLDING rather than firing off walls that are no longer being published.</comment>
+        <translation>
+            <numerusform>%1 gamma 数据已有 %2 分钟 — 超过 %3 分钟的时间窗 — 因此此预警处于保持状态，不会基于已不再发布的墙位触发。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1</source>
+        <comment>%1 vs %2 %3 over %4 session%5 - click to anchor on %1</comment>
+        <translation>
+            <numerusform>%1 对 %2 %3，共 %4 个交易日%5 - 点击以 %1 为锚</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
+        <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
+        <translation>
+            <numerusform>日期范围不足以分成 %1 折 — 每折至少需要 2 天。请扩大起止日期或减少折数。</numerusform>
         </translation>
     </message>
 </context>

@@ -9,6 +9,11 @@
 
 #include <QApplication>
 
+#include <string>
+
+#include "LocaleScope.h"
+#include "core/Translation.h"
+
 using namespace quorvane;
 using namespace quorvane::desktest;
 
@@ -120,6 +125,52 @@ TEST_F(VolumeProfilePanel, WaitingThenProfileAndTheLiveMarker) {
     // Below the point of control the marker and its tag are short.
     const int y = int((panel.profile().high - 100.5) / (panel.profile().high - panel.profile().low) * (420 - 66)) + 44;
     EXPECT_GT(countNear(img, QRect(360 - 72, y - 9, 56, 18), kShort, 20), 100);
+}
+
+// The line under the profile counts the bars the profile was built from, which a young series
+// holds fewer of than the eighty read, and its buckets, each in the trader's language.
+TEST_F(VolumeProfilePanel, TheFooterCountsTheBarsItWasBuiltFromInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        int bars;
+        const char* locale;
+        const char* counts; // the footer after its volume
+    };
+    const Said cases[] = {
+        {40, "en", "  \u00b7  40 bars  \u00b7  30 buckets"},
+        {1, "en", "  \u00b7  1 bar  \u00b7  30 buckets"},
+        {1, "de", "  \u00b7  1 Bar  \u00b7  30 Buckets"},
+        {2, "de", "  \u00b7  2 Bars  \u00b7  30 Buckets"},
+        {5, "de", "  \u00b7  5 Bars  \u00b7  30 Buckets"},
+        {11, "de", "  \u00b7  11 Bars  \u00b7  30 Buckets"},
+        {1, "ar",
+         "  \u00b7  \u0634\u0645\u0639\u0629 \u0648\u0627\u062d\u062f\u0629  \u00b7  30 "
+         "\u0634\u0631\u064a\u062d\u0629\u064b"},
+        {2, "ar", "  \u00b7  \u0634\u0645\u0639\u062a\u0627\u0646  \u00b7  30 \u0634\u0631\u064a\u062d\u0629\u064b"},
+        {5, "ar", "  \u00b7  5 \u0634\u0645\u0648\u0639  \u00b7  30 \u0634\u0631\u064a\u062d\u0629\u064b"},
+        {11, "ar", "  \u00b7  11 \u0634\u0645\u0639\u0629\u064b  \u00b7  30 \u0634\u0631\u064a\u062d\u0629\u064b"},
+        {1, "ja", "  \u00b7  1 \u672c  \u00b7  30 \u533a\u5206"},
+        {11, "ja", "  \u00b7  11 \u672c  \u00b7  30 \u533a\u5206"},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.bars));
+        const QString symbol =
+            (QStringLiteral("DESKVP") + QChar(u'A' + c.bars % 26) + QString::fromLatin1(c.locale)).toUpper();
+        std::vector<QuorvaneBar> bars;
+        for (int i = 0; i < c.bars; ++i)
+            bars.push_back(bar(100 + (i % 10), 101 + (i % 10), 50));
+        ingestTimed(symbol, bars);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        EngineHandle engine;
+        VolumeProfileWindow panel(&engine, nullptr);
+        panel.onSymbolChanged(symbol);
+        panel.onTick();
+        ASSERT_GT(panel.profile().total, 0);
+        const QString footer = panel.footerLine();
+        EXPECT_EQ(footer.section(QStringLiteral("  \u00b7  "), 0, 0), QStringLiteral("\u03a3V %1").arg(50 * c.bars));
+        EXPECT_TRUE(footer.endsWith(QString::fromUtf8(c.counts))) << footer.toStdString();
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }
 
 TEST(VolumeProfileTrades, ContractsOfTheRootMoveTheMarker) {

@@ -295,12 +295,14 @@ QString AlertsModel::basisTooltip(const AlertEntry& e) const {
                 return tr_("The %1 gamma payload carries no usable as-of stamp, so this alert is HOLDING "
                            "rather than firing off a book of unknown age.")
                     .arg(e.symbol);
-            return tr_("The %1 gamma payload is %2 minutes old \u2014 past the %3-minute window \u2014 so "
-                       "this alert is HOLDING rather than firing off walls that are no longer being "
-                       "published.")
-                .arg(e.symbol)
-                .arg(age / 60000)
-                .arg(5);
+            return trCount("The %1 gamma payload is %2 minute old \u2014 past the %3-minute window \u2014 so "
+                           "this alert is HOLDING rather than firing off walls that are no longer being "
+                           "published.",
+                           "The %1 gamma payload is %2 minutes old \u2014 past the %3-minute window \u2014 so "
+                           "this alert is HOLDING rather than firing off walls that are no longer being "
+                           "published.",
+                           age / 60000)
+                .arg(e.symbol, QString::number(age / 60000), QStringLiteral("5"));
         default:
             return QString();
         }

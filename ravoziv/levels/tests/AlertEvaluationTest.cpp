@@ -3,6 +3,7 @@
 // committed before anyone hears of it; the stored form read back whole through the engine's
 // alerts workspace; and the dealer-book judge's own check set.
 #include "HttpService.h"
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "engine_bridge/AlertsV2Workspace.h"
 #include "core/fnv1a.h"
@@ -10,6 +11,7 @@
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
 #include "levels/alerts/BookAlertTracker.h"
+#include "core/Translation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +26,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace quorvane;
 using quorvane::testkit::Sandbox;
@@ -528,6 +531,51 @@ TEST(BookAlertTrackerTest, EachBookSymbolShowsHowFreshItsSnapshotIs) {
     for (const Case& c : cases)
         EXPECT_EQ(feeds.value(QString::fromLatin1(c.symbol)).state, c.state) << c.symbol;
     EXPECT_EQ(window.model()->armedBookSymbols().size(), 5);
+}
+
+// A rule held on a stale book says in its basis tip how many minutes old the book is, in the form
+// the trader's language gives that count.
+TEST(BookAlertTrackerTest, AStaleBookSaysItsAgeInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        int minutes;
+        const char* age; // the part of the tip that carries the count
+    };
+    const Said cases[] = {
+        {"en", 5, "is 5 minutes old"},
+        {"de", 5, "sind 5 Minuten alt"},
+        {"de", 11, "sind 11 Minuten alt"},
+        {"ar", 5, "\u0647\u0648 5 \u062f\u0642\u0627\u0626\u0642 \u2014"},
+        {"ar", 11, "\u0647\u0648 11 \u062f\u0642\u064a\u0642\u0629\u064b \u2014"},
+        {"ar", 100, "\u0647\u0648 100 \u062f\u0642\u064a\u0642\u0629 \u2014"},
+        {"ja", 11, "\u306f 11 \u5206\u524d"},
+    };
+    const int64_t now = 1765900800000;
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.minutes));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        AlertsWindow window(nullptr, nullptr);
+        window.evaluationTimer()->stop();
+        window.model()->setCommitHook([] {});
+        window.setClock([now] { return now; });
+        window.model()->setClock([now] { return now; });
+        AlertEntry e = rule("ES", AlertEntry::Above, 10);
+        e.bookMetric = AlertEntry::CallWallMove;
+        window.model()->addAlert(e);
+        BookSnapshot s;
+        s.symbol = QStringLiteral("ES");
+        s.asOfMs = now - c.minutes * 60000LL - 1000;
+        s.receivedMs = now;
+        s.callWall = 6350;
+        window.onGammaBook(s);
+        window.publishBookState();
+        ASSERT_EQ(window.model()->bookFeeds().value(QStringLiteral("ES")).state, 2);
+        const QString tip =
+            window.model()->data(window.model()->index(0, AlertsModel::ColBasis), Qt::ToolTipRole).toString();
+        EXPECT_TRUE(tip.contains(QString::fromUtf8(c.age))) << tip.toStdString();
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }
 
 TEST(BookAlertTrackerTest, TheTrackersOwnCheckSetPasses) { EXPECT_EQ(testBookAlertRails(), 0); }

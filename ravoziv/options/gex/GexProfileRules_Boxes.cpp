@@ -11,6 +11,7 @@
 #include "render/dense.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -94,14 +95,13 @@ QString projectionCaption(const GexProjection& p, double spotPrice, int decimals
     const QString oi =
         p.oiBasis == QLatin1String("frozen_at_cycle") ? tr_("OI frozen") : tr_("OI basis: %1").arg(p.oiBasis);
     const QString basis = QStringLiteral("%1 \u00b7 %2").arg(iv, oi);
-    QString caption = tr_(QString::fromUtf8("\u03b3 PROJECTION (MODEL, not a forecast) \u2014 net \u03b3 recomputed on "
-                                            "the HELD book at each spot \u00d7 horizon \u00b7 %1 \u00b7 %2 \u00b7 %3 "
-                                            "contracts \u00b7 %4 OI"))
-                          .arg(basis)
-                          .arg(rate)
-                          .arg(p.contracts)
-                          .arg(dense::fmtCompactCount(p.totalOi));
     const QString sep = QStringLiteral(" \u00b7 ");
+    // The contracts are counted in their own part, in the form the trader's language gives them.
+    QString caption = QStringList{tr_(QString::fromUtf8("\u03b3 PROJECTION (MODEL, not a forecast) \u2014 net \u03b3 "
+                                                        "recomputed on the HELD book at each spot \u00d7 horizon")),
+                                  basis, rate, trCountArg("%1 contract", "%1 contracts", p.contracts),
+                                  tr_("%1 OI").arg(dense::fmtCompactCount(p.totalOi))}
+                          .join(sep);
     if (spotPrice > 0 && !p.spotAxis.isEmpty() && (spotPrice < p.spotAxis.first() || spotPrice > p.spotAxis.last()))
         caption += sep + tr_("price %1 is off this grid (centred %2)")
                              .arg(numtext::fixed(gexBoxesLocale(), spotPrice, decimals),

@@ -45,8 +45,11 @@ void BacktestWindow::onWalkForward() {
     const int folds = foldsSpin ? foldsSpin->value() : 4;
     const QList<QDate> bounds = backtests::foldBoundaries(fromDate->date(), toDate->date(), folds);
     if (bounds.isEmpty()) {
-        showRunError(QStringLiteral("Date range too short for %1 folds \u2014 each fold needs at least 2 days. Widen "
-                                    "From/To or lower the fold count.")
+        showRunError(trCount("Date range too short for %1 fold \u2014 each fold needs at least 2 days. Widen From/To "
+                             "or lower the fold count.",
+                             "Date range too short for %1 folds \u2014 each fold needs at least 2 days. Widen From/To "
+                             "or lower the fold count.",
+                             folds)
                          .arg(folds));
         return;
     }

@@ -39,7 +39,9 @@ BackfillWindow::BackfillWindow(RithmicHistorySource* session, QWidget* parent) :
         status_->setText(trCountArg("Receiving — %1 bar", "Receiving — %1 bars", received_));
     });
     connect(session_, &RithmicHistorySource::historyCompleteReceived, this, [this](const QJsonObject& done) {
-        append(QStringLiteral("COMPLETE — %1 (%2 bars total)").arg(bfCompact(done)).arg(received_));
+        // One pass over both: the broker's message may itself hold a "%2".
+        append(trCount("COMPLETE — %1 (%2 bar total)", "COMPLETE — %1 (%2 bars total)", received_)
+                   .arg(bfCompact(done), QString::number(received_)));
         status_->setText(trCountArg("Complete — %1 bar", "Complete — %1 bars", received_));
     });
     connect(session_, &RithmicHistorySource::historyErrorReceived, this, [this](const QJsonObject& error) {

@@ -36,7 +36,8 @@ constexpr qint64 kVitalsOpenWindowMs = 120000;
 
 QDate cvwDayOf(qint64 ms) { return RiskLockout::futuresTradeDayFor(ms); }
 
-QString cvwTr(const QString& english) { return tr_(english); }
+const VitalsTranslator cvwTr{[](const QString& english) { return tr_(english); },
+                             [](const char* one, const char* other, qint64 n) { return trCount(one, other, n); }};
 
 // Open trips included, drills and synthetic legs left out.
 TradeFilter cvwFilter(const QString& symbol = QString(), bool includeOpen = true) {

@@ -15,6 +15,7 @@
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
 
+#include "LocaleScope.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
@@ -28,6 +29,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,57 @@ TEST_F(CockpitVitalsWatchTest, QuickEntriesAndAnUpsizedEntryAfterALossAreStatedO
     // A click dismisses the chip.
     watch->chip()->click();
     EXPECT_FALSE(watch->chip()->isVisibleTo(window.get()));
+}
+
+// A run of quick entries is counted in the form the trader's language gives the count: the
+// third, the fifth and the eleventh entry of the run, each a round trip twenty seconds long.
+TEST_F(CockpitVitalsWatchTest, QuickEntriesAreCountedInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        int era;
+        const char* third;
+        const char* fifth;
+        const char* eleventh;
+    };
+    const Said cases[] = {
+        {"de", 11, "3 Einstiege in 1 Min. \u00b7 dein Median-Abstand 30 Min.",
+         "5 Einstiege in 3 Min. \u00b7 dein Median-Abstand 30 Min.",
+         "11 Einstiege in 7 Min. \u00b7 dein Median-Abstand 30 Min."},
+        {"ar", 12,
+         "3 \u0639\u0645\u0644\u064a\u0627\u062a \u062f\u062e\u0648\u0644 \u0641\u064a 1 \u062f \u00b7 "
+         "\u0627\u0644\u0641\u0627\u0635\u0644 \u0627\u0644\u0648\u0633\u064a\u0637 \u0644\u062f\u064a\u0643 30 \u062f",
+         "5 \u0639\u0645\u0644\u064a\u0627\u062a \u062f\u062e\u0648\u0644 \u0641\u064a 3 \u062f \u00b7 "
+         "\u0627\u0644\u0641\u0627\u0635\u0644 \u0627\u0644\u0648\u0633\u064a\u0637 \u0644\u062f\u064a\u0643 30 \u062f",
+         "11 \u0639\u0645\u0644\u064a\u0629\u064e \u062f\u062e\u0648\u0644 \u0641\u064a 7 \u062f \u00b7 "
+         "\u0627\u0644\u0641\u0627\u0635\u0644 \u0627\u0644\u0648\u0633\u064a\u0637 \u0644\u062f\u064a\u0643 30 "
+         "\u062f"},
+        {"ja", 13,
+         "1\u5206\u30673\u56de\u30a8\u30f3\u30c8\u30ea\u30fc \u00b7 "
+         "\u3044\u3064\u3082\u306e\u9593\u9694\u306e\u4e2d\u592e\u5024 30\u5206",
+         "3\u5206\u30675\u56de\u30a8\u30f3\u30c8\u30ea\u30fc \u00b7 "
+         "\u3044\u3064\u3082\u306e\u9593\u9694\u306e\u4e2d\u592e\u5024 30\u5206",
+         "7\u5206\u306711\u56de\u30a8\u30f3\u30c8\u30ea\u30fc \u00b7 "
+         "\u3044\u3064\u3082\u306e\u9593\u9694\u306e\u4e2d\u592e\u5024 30\u5206"},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(c.locale);
+        emptyProcessJournal(); // the run of the language before is no history of this one
+        enterEra(c.era);
+        bookHistory(6);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        const qint64 e = morning();
+        QList<QList<QString>> said;
+        for (int k = 0; k < 11; ++k) {
+            fill("BUY", 1, 5000, e + k * 40000);
+            said.append(snapshotLines.value(openTradeId()));
+            fill("SELL", 1, 5000, e + k * 40000 + 20000);
+        }
+        EXPECT_EQ(said.value(2), QList<QString>{QString::fromUtf8(c.third)});
+        EXPECT_EQ(said.value(4), QList<QString>{QString::fromUtf8(c.fifth)});
+        EXPECT_EQ(said.value(10), QList<QString>{QString::fromUtf8(c.eleventh)});
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }
 
 TEST_F(CockpitVitalsWatchTest, TooLittleHistoryOrTheSwitchOffStatesNothing) {

@@ -31,6 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "LocaleScope.h"
+#include "core/Translation.h"
+
 using namespace quorvane;
 
 namespace {
@@ -186,4 +191,50 @@ TEST(BackfillWindow, RequestEchoAndRefusals) {
     EXPECT_EQ(kept.size(), BackfillWindow::kStreamLines);
     EXPECT_EQ(kept.last(), QStringLiteral("ERROR — {\"n\":699}"));
     EXPECT_EQ(kept.first(), QStringLiteral("ERROR — {\"n\":200}"));
+}
+
+// The stream's closing line counts the bars received in the trader's language, and the broker's
+// message in it is shown as it came, even one holding a "%2".
+TEST(BackfillWindow, TheClosingLineCountsItsBarsInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        int bars;
+        const char* locale;
+        const char* line;
+    };
+    const Said cases[] = {
+        {1, "en", "COMPLETE \u2014 {\"text\":\"%2\"} (1 bar total)"},
+        {11, "en", "COMPLETE \u2014 {\"text\":\"%2\"} (11 bars total)"},
+        {1, "de", "ABGESCHLOSSEN \u2014 {\"text\":\"%2\"} (1 Bar insgesamt)"},
+        {2, "de", "ABGESCHLOSSEN \u2014 {\"text\":\"%2\"} (2 Bars insgesamt)"},
+        {5, "de", "ABGESCHLOSSEN \u2014 {\"text\":\"%2\"} (5 Bars insgesamt)"},
+        {11, "de", "ABGESCHLOSSEN \u2014 {\"text\":\"%2\"} (11 Bars insgesamt)"},
+        {1, "ar",
+         "\u0627\u0643\u062a\u0645\u0644 \u2014 {\"text\":\"%2\"} (1 \u0634\u0645\u0639\u0629 "
+         "\u0625\u062c\u0645\u0627\u0644\u064b\u0627)"},
+        {2, "ar",
+         "\u0627\u0643\u062a\u0645\u0644 \u2014 {\"text\":\"%2\"} (2 \u0634\u0645\u0639\u062a\u0627\u0646 "
+         "\u0625\u062c\u0645\u0627\u0644\u064b\u0627)"},
+        {5, "ar",
+         "\u0627\u0643\u062a\u0645\u0644 \u2014 {\"text\":\"%2\"} (5 \u0634\u0645\u0648\u0639 "
+         "\u0625\u062c\u0645\u0627\u0644\u064b\u0627)"},
+        {11, "ar",
+         "\u0627\u0643\u062a\u0645\u0644 \u2014 {\"text\":\"%2\"} (11 \u0634\u0645\u0639\u0629\u064b "
+         "\u0625\u062c\u0645\u0627\u0644\u064b\u0627)"},
+        {1, "ja", "\u5b8c\u4e86 \u2014 {\"text\":\"%2\"} (\u5408\u8a08 1 \u672c)"},
+        {11, "ja", "\u5b8c\u4e86 \u2014 {\"text\":\"%2\"} (\u5408\u8a08 11 \u672c)"},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.bars));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        PlayedHistory plant;
+        BackfillWindow w(&plant);
+        w.findChild<QLineEdit*>(QStringLiteral("backfillSymbol"))->setText(QStringLiteral("ESM6"));
+        w.findChild<QPushButton*>(QStringLiteral("backfillRequest"))->click();
+        for (int i = 0; i < c.bars; ++i)
+            emit plant.historyBarReceived(QJsonObject{{QStringLiteral("close"), 5000 + i}});
+        emit plant.historyCompleteReceived(QJsonObject{{QStringLiteral("text"), QStringLiteral("%2")}});
+        EXPECT_EQ(streamText(w).split(QLatin1Char('\n')).last(), QString::fromUtf8(c.line));
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }

@@ -8,10 +8,14 @@
 #include "market/SessionClock.h"
 #include "orderflow/PanelHeader.h"
 
+#include "LocaleScope.h"
 #include "Sandbox.h"
+#include "core/Translation.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace quorvane;
 using namespace quorvane::gexprofile;
@@ -133,6 +137,51 @@ TEST_F(GexProfilePaintTest, LevelsViewLinesAndProjectionTexts) {
     EXPECT_TRUE(off.contains(QString::fromUtf8("r 4.50% \u00b7 q 1.30%")));
     EXPECT_TRUE(off.contains("price 5,200.00 is off this grid (centred 5,000.00)"));
     EXPECT_TRUE(off.contains("rate assumptions unreviewed"));
+}
+
+// The projection's caption counts the contracts of the held book in the form the trader's
+// language gives that count, the rest of the caption around it.
+TEST_F(GexProfilePaintTest, TheProjectionCountsItsContractsInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        int contracts;
+        const char* locale;
+        const char* counted;
+    };
+    const Said cases[] = {
+        {1, "en", " \u00b7 1 contract \u00b7 50K OI \u00b7 "},
+        {120, "en", " \u00b7 120 contracts \u00b7 50K OI \u00b7 "},
+        {1, "de", " \u00b7 1 Kontrakt \u00b7 50K OI \u00b7 "},
+        {2, "de", " \u00b7 2 Kontrakte \u00b7 50K OI \u00b7 "},
+        {5, "de", " \u00b7 5 Kontrakte \u00b7 50K OI \u00b7 "},
+        {11, "de", " \u00b7 11 Kontrakte \u00b7 50K OI \u00b7 "},
+        {1, "ar", " \u00b7 \u0639\u0642\u062f \u0648\u0627\u062d\u062f \u00b7 50K OI \u00b7 "},
+        {2, "ar", " \u00b7 \u0639\u0642\u062f\u0627\u0646 \u00b7 50K OI \u00b7 "},
+        {5, "ar", " \u00b7 5 \u0639\u0642\u0648\u062f \u00b7 50K OI \u00b7 "},
+        {11, "ar", " \u00b7 11 \u0639\u0642\u062f\u064b\u0627 \u00b7 50K OI \u00b7 "},
+        {1, "ja", " \u00b7 1 \u679a \u00b7 \u5efa\u7389 50K \u00b7 "},
+        {11, "ja", " \u00b7 11 \u679a \u00b7 \u5efa\u7389 50K \u00b7 "},
+    };
+    GexProjection p;
+    p.present = true;
+    p.spotAxis = {4900, 5000, 5100};
+    p.spotRef = 5000;
+    p.ivSource = "chain_iv_held_constant";
+    p.oiBasis = "frozen_at_cycle";
+    p.totalOi = 50000;
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.contracts));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        p.contracts = c.contracts;
+        const QString caption = projectionCaption(p, 5000, 2);
+        EXPECT_TRUE(caption.contains(QString::fromUtf8(c.counted))) << caption.toStdString();
+        EXPECT_TRUE(caption.startsWith(
+            tr_("\u03b3 PROJECTION (MODEL, not a forecast) \u2014 net \u03b3 recomputed on the HELD book at each spot "
+                "\u00d7 horizon") +
+            QStringLiteral(" \u00b7 ") + tr_("IV held constant")))
+            << caption.toStdString();
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }
 
 TEST_F(GexProfilePaintTest, TimeAxisBandAndMagnitudeTicksByPixels) {

@@ -7,7 +7,10 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <string>
+
 #include "BacktestWindowTestKit.h"
+#include "LocaleScope.h"
 #include "core/Translation.h"
 #include "StandinServer.h"
 
@@ -184,6 +187,37 @@ TEST(BacktestWalkForward, ACandidateThatNeverTradedCrownsNoFold) {
     EXPECT_EQ(pairs[0].error, "in-sample: no candidate traded");
     EXPECT_EQ(pairs[1].bestSlow, 40) << "the losing candidate that traded, not the idle one at 0 %";
     EXPECT_EQ(sent, 5);
+}
+
+// A range too short for its folds is refused with the folds counted in the trader's language.
+TEST(BacktestWalkForward, TooShortARangeCountsItsFoldsInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    ScriptedService service;
+    service.answer = [](const QJsonObject&) { return resultReply(1); };
+    WindowWorld world(service.http.baseUrl());
+    struct Said {
+        const char* locale;
+        int folds;
+        const char* counted;
+    };
+    const Said cases[] = {
+        {"en", 2, "too short for 2 folds \u2014"},
+        {"de", 2, "zu kurz f\u00fcr 2 Folds \u2014"},
+        {"de", 5, "zu kurz f\u00fcr 5 Folds \u2014"},
+        {"ar", 2, "\u064a\u062a\u0633\u0639 \u0644\u0640 2 \u0637\u064a\u0651\u062a\u064a\u0646 \u2014"},
+        {"ar", 5, "\u064a\u062a\u0633\u0639 \u0644\u0640 5 \u0637\u064a\u0651\u0627\u062a \u2014"},
+        {"ja", 5, "5 \u30d5\u30a9\u30fc\u30eb\u30c9\u306b\u306f\u671f\u9593\u304c\u77ed\u3059\u304e\u307e\u3059"},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.folds));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        BacktestWindow window(nullptr);
+        setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 2), c.folds, 30, 40, 2);
+        child<QPushButton>(window, "walkForwardButton")->click();
+        EXPECT_TRUE(window.statusText().contains(QString::fromUtf8(c.counted))) << window.statusText().toStdString();
+        setCurrentLocale(QStringLiteral("en"));
+    }
+    EXPECT_EQ(service.http.requestCount(), 0);
 }
 
 TEST(BacktestWalkForward, Refusals) {
