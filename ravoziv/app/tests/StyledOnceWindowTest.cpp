@@ -28,8 +28,8 @@ namespace quorvane {
 namespace {
 
 // What a start shows where the window measured while it was built: every widget of the status
-// bar and of the watchlist with its place, size, room and face, the sections of the watchlist's
-// headers, and the watchlist as painted.
+// bar, the index strip and the watchlist with its place, size, room and face, the sections of the
+// watchlist's headers, and the watchlist as painted.
 struct Shown {
     QStringList widgets;
     QImage watchlist;
@@ -59,8 +59,10 @@ void addShown(QStringList& lines, QWidget* root, QWidget* window) {
     if (!root)
         return;
     lines << placeOf(root, window);
+    // The message laid over the bar while it shows is placed on a later turn and goes with the
+    // message; the bar's own widgets say where it starts.
     for (QWidget* w : root->findChildren<QWidget*>())
-        if (w->isVisibleTo(window))
+        if (w->isVisibleTo(window) && w->objectName() != QLatin1String("statusMessageOverlay"))
             lines << placeOf(w, window);
 }
 
@@ -88,6 +90,7 @@ Shown firstStart(const QString& language, bool holdWhileBuilding) {
         testkit::kMustHappenMs));
     QApplication::processEvents();
     addShown(shown.widgets, window->statusBar(), window.get());
+    addShown(shown.widgets, window->findChild<QWidget*>(QStringLiteral("index-marquee-toolbar")), window.get());
     QWidget* watchlist = window->findChild<QWidget*>(QStringLiteral("watchlist-panel"));
     EXPECT_NE(watchlist, nullptr);
     addShown(shown.widgets, watchlist, window.get());
@@ -133,8 +136,9 @@ protected:
     testkit::TraderLook look;
 };
 
-// The status bar's captions keep their room beside the lamps and the watchlist's columns fit
-// their styled texts, in a left-to-right and a right-to-left language and one with wide glyphs.
+// The status bar's captions keep their room beside the lamps, the index strip its spacing and the
+// watchlist's columns fit their styled texts, in a left-to-right and a right-to-left language and
+// one with wide glyphs.
 TEST_P(StyledOnceWindowTest, WhatTheWindowMeasuresWhileBuiltMatchesAWindowStyledAllAlong) {
     const QString language = QString::fromLatin1(GetParam());
     // The first window of a process starts things once for the process (the engine's first
