@@ -1,10 +1,12 @@
 // The window is built under the plain style and styled by the application's sheet once, before it
 // shows. What measures a widget while the window is built (the status bar's captions beside the
-// lamps, the watchlist's columns) must come out as in a window styled all along.
+// lamps, the watchlist's columns, the docks' splitters) must come out as in a window styled all
+// along.
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -27,12 +29,12 @@
 namespace quorvane {
 namespace {
 
-// What a start shows where the window measured while it was built: every widget of the status
-// bar, the index strip and the watchlist with its place, size, room and face, the sections of the
-// watchlist's headers, and the watchlist as painted.
+// What a start shows: every widget of the menu bar, the index strip, the desk and the status bar
+// with its place, size, room and face, the sections of every table header, and the desk as
+// painted (the status bar's clock ticks between two starts).
 struct Shown {
     QStringList widgets;
-    QImage watchlist;
+    QImage desk;
 };
 
 QString placeOf(QWidget* w, QWidget* window) {
@@ -89,13 +91,11 @@ Shown firstStart(const QString& language, bool holdWhileBuilding) {
         },
         testkit::kMustHappenMs));
     QApplication::processEvents();
-    addShown(shown.widgets, window->statusBar(), window.get());
+    addShown(shown.widgets, window->menuBar(), window.get());
     addShown(shown.widgets, window->findChild<QWidget*>(QStringLiteral("index-marquee-toolbar")), window.get());
-    QWidget* watchlist = window->findChild<QWidget*>(QStringLiteral("watchlist-panel"));
-    EXPECT_NE(watchlist, nullptr);
-    addShown(shown.widgets, watchlist, window.get());
-    if (watchlist)
-        shown.watchlist = watchlist->grab().toImage();
+    addShown(shown.widgets, window->centralWidget(), window.get());
+    addShown(shown.widgets, window->statusBar(), window.get());
+    shown.desk = window->centralWidget()->grab().toImage();
     if (const char* dir = std::getenv("QUORVANE_TEST_PNG_DIR"))
         window->grab().save(QStringLiteral("%1/styled-once-%2-%3.png")
                                 .arg(QString::fromLocal8Bit(dir), language,
@@ -136,10 +136,10 @@ protected:
     testkit::TraderLook look;
 };
 
-// The status bar's captions keep their room beside the lamps, the index strip its spacing and the
-// watchlist's columns fit their styled texts, in a left-to-right and a right-to-left language and
-// one with wide glyphs.
-TEST_P(StyledOnceWindowTest, WhatTheWindowMeasuresWhileBuiltMatchesAWindowStyledAllAlong) {
+// The status bar's captions keep their room beside the lamps, the index strip its spacing, the
+// watchlist's columns fit their styled texts and the voice dock opens at its share of its column,
+// in a left-to-right and a right-to-left language and one with wide glyphs.
+TEST_P(StyledOnceWindowTest, AFirstStartShowsWhatAWindowStyledAllAlongShows) {
     const QString language = QString::fromLatin1(GetParam());
     // The first window of a process starts things once for the process (the engine's first
     // heartbeat, the shared caches): the two compared starts both come after it.
@@ -150,8 +150,8 @@ TEST_P(StyledOnceWindowTest, WhatTheWindowMeasuresWhileBuiltMatchesAWindowStyled
     const QStringList moved = differences(held.widgets, plain.widgets);
     EXPECT_TRUE(moved.isEmpty()) << moved.size() << " widgets differ:\n"
                                  << moved.mid(0, 20).join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(held.watchlist.isNull());
-    EXPECT_EQ(differingPixels(held.watchlist, plain.watchlist), 0) << "the watchlist as painted";
+    EXPECT_FALSE(held.desk.isNull());
+    EXPECT_EQ(differingPixels(held.desk, plain.desk), 0) << "the desk as painted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StyledOnceWindowTest, ::testing::Values("en", "ar", "ja"));
