@@ -2,25 +2,14 @@
 #include "shell/StyleSheetHold.h"
 
 #include <QApplication>
-#include <QPointer>
-
-#include <utility>
-#include <vector>
 
 namespace quorvane {
 
 namespace {
 
-struct Waiting {
-    QPointer<QObject> context;
-    bool owned = false; // asked with a context, which may go before the hold ends
-    std::function<void()> work;
-};
-
 struct HoldState {
     bool enabled = true;
     QString* sheet = nullptr; // the held sheet while a hold is on
-    std::vector<Waiting> waiting;
 };
 
 HoldState& state() {
@@ -44,15 +33,9 @@ StyleSheetHold::StyleSheetHold() {
 StyleSheetHold::~StyleSheetHold() {
     if (!m_holds)
         return;
-    HoldState& s = state();
-    s.sheet = nullptr;
+    state().sheet = nullptr;
     if (qApp && !m_sheet.isEmpty())
         qApp->setStyleSheet(m_sheet);
-    // What is run may ask again (and then runs at once): take the list first.
-    std::vector<Waiting> waiting = std::exchange(s.waiting, {});
-    for (Waiting& w : waiting)
-        if (!w.owned || w.context)
-            w.work();
 }
 
 bool StyleSheetHold::holding() { return state().sheet != nullptr; }
@@ -70,16 +53,6 @@ void StyleSheetHold::setApplicationSheet(const QString& sheet) {
     }
     if (qApp && sheet != qApp->styleSheet())
         qApp->setStyleSheet(sheet);
-}
-
-void StyleSheetHold::whenStyled(QObject* context, std::function<void()> work) {
-    if (!work)
-        return;
-    if (!holding()) {
-        work();
-        return;
-    }
-    state().waiting.push_back({QPointer<QObject>(context), context != nullptr, std::move(work)});
 }
 
 void StyleSheetHold::setHoldingWhileBuilding(bool on) { state().enabled = on; }

@@ -1,16 +1,11 @@
-// The application's style sheet held off while the main window builds its desk. The docking
-// library re-parents every dock, area and splitter as it places them, and under an application
-// sheet each re-parent re-polishes the moved subtree through the sheet's rules; held, the desk is
-// built under the plain style and the sheet styles it in one pass when the hold ends, before the
-// window shows. Code that measures a widget while the window is built measures it styled, after
-// the hold (`whenStyled`).
+// The application's style sheet held off while the main window builds and places its desk. The
+// docking library re-parents every dock, area and splitter as it places them, and under an
+// application sheet each re-parent re-polishes the moved subtree through the sheet's rules;
+// held, the desk is built under the plain style and the sheet styles it in one pass when the hold
+// ends, before the window shows.
 #pragma once
 
 #include <QString>
-
-#include <functional>
-
-class QObject;
 
 namespace quorvane {
 
@@ -18,7 +13,7 @@ class StyleSheetHold {
 public:
     // Takes the application's sheet off, unless another hold already has it or holding is off.
     StyleSheetHold();
-    // Puts the sheet back in one pass and runs what waited for it, in the order it was asked.
+    // Puts the sheet back in one pass.
     ~StyleSheetHold();
     StyleSheetHold(const StyleSheetHold&) = delete;
     StyleSheetHold& operator=(const StyleSheetHold&) = delete;
@@ -29,9 +24,6 @@ public:
     static QString applicationSheet();
     // Sets the application's sheet when it differs; while a hold is on, the one it puts back.
     static void setApplicationSheet(const QString& sheet);
-    // Runs `work` at once when no hold is on, else as soon as the held sheet is back; nothing
-    // runs for a `context` (when one is given) that went before.
-    static void whenStyled(QObject* context, std::function<void()> work);
 
     // On by default. A test that compares the window built both ways turns it off.
     static void setHoldingWhileBuilding(bool on);
