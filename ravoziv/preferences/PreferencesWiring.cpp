@@ -15,6 +15,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
+#include "shell/StyleSheetHold.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/menus/MenuChrome.h"
 
@@ -80,13 +81,11 @@ void registerPreferences(AppCore& core) {
             qApp->setStyleSheet(prefs::stylesheetFor(prefs::themeName()));
     });
     // The stored interface style at start-up; setting an equal sheet again would only make
-    // every widget re-polish.
+    // every widget re-polish. While the window is built the sheet is held off: the one set here
+    // is the one it puts back.
     core.tables().skeleton.fill(SkeletonStep::StyleSheet, [](ShellHost&) {
-        if (!qApp)
-            return;
-        const QString sheet = prefs::stylesheetFor(prefs::themeName());
-        if (sheet != qApp->styleSheet())
-            qApp->setStyleSheet(sheet);
+        if (qApp)
+            StyleSheetHold::setApplicationSheet(prefs::stylesheetFor(prefs::themeName()));
     });
 }
 

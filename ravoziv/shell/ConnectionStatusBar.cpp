@@ -8,6 +8,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "shell/PaddedLabel.h"
 
 #include <optional>
 
@@ -125,8 +126,9 @@ void ConnectionStatusBar::setStatus(const QString& key, const QString& label, co
     if (!feed.led) {
         feed.led = new QFrame(this);
         feed.led->setFixedSize(8, 8);
-        feed.label = new QLabel(label.toUpper(), this);
-        feed.label->setContentsMargins(3, 0, 8, 0);
+        auto* caption = new PaddedLabel(label.toUpper(), this);
+        caption->setPadding(3, 8);
+        feed.label = caption;
         m_row->addWidget(feed.led);
         m_row->addWidget(feed.label);
         m_order.append(key);

@@ -20,6 +20,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
+#include "shell/StyleSheetHold.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
 
@@ -36,10 +37,16 @@ MainShellWindow::MainShellWindow(std::unique_ptr<AppCore> owned, AppCore* core, 
       m_engine(m_core->engine()), m_dispatcher(m_core->dispatcher()) {
     fillOwnSteps();
     const auto& steps = m_core->tables().construction;
-    steps.callRange(ConstructionStep::BeginSession, ConstructionStep::AddInitialPanels, *this);
-    if (skeletonOnly)
-        return;
-    steps.callRange(ConstructionStep::AddInitialPanels, ConstructionStep::Count, *this);
+    {
+        // The desk is built and placed under the plain style and styled once, before the last
+        // steps, which open and size panels in it as the trader sees them.
+        const StyleSheetHold hold;
+        steps.callRange(ConstructionStep::BeginSession, ConstructionStep::AddInitialPanels, *this);
+        if (skeletonOnly)
+            return;
+        steps.callRange(ConstructionStep::AddInitialPanels, ConstructionStep::FinalizeStartup, *this);
+    }
+    steps.callRange(ConstructionStep::FinalizeStartup, ConstructionStep::Count, *this);
 }
 
 MainShellWindow::~MainShellWindow() { m_core->tables().teardown.call(*this); }

@@ -19,8 +19,10 @@ void MainShellWindow::buildIndexMarquee() {
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setIconSize(QSize(1, 1));
+    // The strip's items stand 4 px apart, as every toolbar of the application's sheet: the
+    // strip's own rule once said 6 px, which a window built under the sheet never showed.
     bar->setStyleSheet(QStringLiteral(
-        "QToolBar { background:#020202; border:0px; border-bottom:1px solid #1a1a1e; padding:0px; spacing:6px; }"));
+        "QToolBar { background:#020202; border:0px; border-bottom:1px solid #1a1a1e; padding:0px; spacing:4px; }"));
 
     const auto& steps = m_core->tables().marquee;
     steps.callRange(MarqueeStep::CommandLine, MarqueeStep::VolatilityFetcher, *this, bar);

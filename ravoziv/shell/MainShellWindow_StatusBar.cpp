@@ -18,6 +18,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "shell/AppCore.h"
 #include "shell/ConnectionStatusBar.h"
+#include "shell/PaddedLabel.h"
 #include "shell/ShellTables.h"
 #include "shell/ReadoutLabel.h"
 #include "shell/StatusChip.h"
@@ -36,8 +37,8 @@ QFrame* makeLamp(QWidget* parent) {
 }
 
 QLabel* makeLabel(const QString& text, QWidget* parent, int left, int right) {
-    auto* label = new QLabel(text, parent);
-    label->setContentsMargins(left, 0, right, 0);
+    auto* label = new PaddedLabel(text, parent);
+    label->setPadding(left, right);
     return label;
 }
 
@@ -129,7 +130,7 @@ void MainShellWindow::buildStatusBar() {
     // its first letters, its colour and tool tip still telling the phase, rather than the bell
     // widening the window.
     auto* session = new ReadoutLabel(tr_("CLOSED"), bar);
-    session->setContentsMargins(8, 0, 6, 0);
+    session->setPadding(8, 6);
     session->setCompact(ReadoutLabel::Compact::FirstLetters, 3);
     session->setObjectName(QStringLiteral("sessionPhase"));
     m_sessionLabel = session;

@@ -30,7 +30,7 @@ QString compactOf(const QString& whole, ReadoutLabel::Compact rule, int letters)
 
 } // namespace
 
-ReadoutLabel::ReadoutLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+ReadoutLabel::ReadoutLabel(const QString& text, QWidget* parent) : PaddedLabel(text, parent) {}
 
 void ReadoutLabel::setCompact(Compact rule, int letters) {
     m_compact = rule;
@@ -70,7 +70,7 @@ bool ReadoutLabel::event(QEvent* event) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
         return true;
     }
-    return QLabel::event(event);
+    return PaddedLabel::event(event);
 }
 
 void ReadoutLabel::paintEvent(QPaintEvent*) {

@@ -3,11 +3,11 @@
 // in every language. While it is cut short, the whole text is its tool tip.
 #pragma once
 
-#include <QLabel>
+#include "shell/PaddedLabel.h"
 
 namespace quorvane {
 
-class ReadoutLabel : public QLabel {
+class ReadoutLabel : public PaddedLabel {
     Q_OBJECT
 public:
     explicit ReadoutLabel(const QString& text, QWidget* parent = nullptr);

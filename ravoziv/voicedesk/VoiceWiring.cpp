@@ -23,6 +23,7 @@
 #include "shell/ShellTables.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/workspace/WorkspacePresetApply.h"
 #include "voice/AsrEngine.h"
 #include "voice/VoiceEngine.h"
 #include "voicedesk/RegistryVoiceCommands.h"
@@ -35,6 +36,8 @@ namespace quorvane {
 namespace {
 
 constexpr char kVoiceDockObject[] = "voice-dock";
+// The share of its column the voice dock opens with when it is introduced on a first start.
+constexpr double kIntroducedVoiceShare = 0.353;
 
 void watchLadder(ShellHost& window, QObject* watched, QEvent* event) {
     // A ladder's first polish: from then on each change of its arming reaches the wake word.
@@ -131,6 +134,9 @@ void registerVoice(AppCore& core) {
             return;
         dock->toggleView(true);
         dock->setAsCurrentTab();
+        // About a third of its column above the ladder, whatever the rows measured while the desk was
+        // placed (they measure otherwise before the window is styled).
+        workspace::setShareOfColumn(dock, kIntroducedVoiceShare);
     });
     // The table of every command's spoken forms costs tens of milliseconds and the first frame
     // does not need it: it is built once that frame is painted. A command said sooner builds it

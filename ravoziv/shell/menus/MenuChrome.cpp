@@ -34,6 +34,7 @@
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
+#include "shell/StyleSheetHold.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/menus/MenuRetranslation.h"
 #include "voice/SquawkEngine.h"
@@ -261,7 +262,7 @@ void setUiTheme(ShellHost& w, bool light, bool persist) {
         core->tables().themeSwitch.call(w, light);
     seedAppPalette(qApp);
     if (qApp)
-        qApp->setStyleSheet(scaledGlobalStyleSheet());
+        StyleSheetHold::setApplicationSheet(scaledGlobalStyleSheet());
     if (persist)
         QSettings(QStringLiteral("Quorvane"), QStringLiteral("Terminal"))
             .setValue(QStringLiteral("ui/theme"), light ? QStringLiteral("light") : QStringLiteral("dark"));

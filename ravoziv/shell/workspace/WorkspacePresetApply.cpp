@@ -368,6 +368,29 @@ void setBottomRailHeight(ads::CDockWidget* dock, double share) {
     }
 }
 
+void setShareOfColumn(ads::CDockWidget* dock, double share) {
+    QWidget* child = dock ? dock->dockAreaWidget() : nullptr;
+    for (QWidget* p = child ? child->parentWidget() : nullptr; p && !p->isWindow(); child = p, p = p->parentWidget()) {
+        auto* s = qobject_cast<QSplitter*>(p);
+        if (!s || s->orientation() != Qt::Vertical)
+            continue;
+        int shown = 0;
+        for (int i = 0; i < s->count(); ++i)
+            shown += s->widget(i)->isVisibleTo(s) ? 1 : 0;
+        const int index = s->indexOf(child);
+        if (shown < 2 || index < 0)
+            continue;
+        // Sizes of a window not yet laid out are only proportions: a tall total keeps them from
+        // being bent by the rows' least heights.
+        const int total = std::max(s->height(), 900);
+        const int own = int(share * total);
+        QList<int> sizes(s->count(), (total - own) / (shown - 1));
+        sizes[index] = own;
+        s->setSizes(sizes);
+        return;
+    }
+}
+
 int adsLeafColumns(QWidget* widget) {
     auto* s = qobject_cast<QSplitter*>(widget);
     if (!s || s->count() == 0 || s->orientation() == Qt::Vertical)

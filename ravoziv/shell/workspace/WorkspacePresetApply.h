@@ -23,6 +23,11 @@ void hideAllDocks(ShellHost& window);
 void applyPresetProportions(ShellHost& window, const QString& id);
 void setHeroColumnWidth(ads::CDockWidget* dock, double share);
 void setBottomRailHeight(ads::CDockWidget* dock, double share);
+// The dock's row takes `share` of the nearest column of rows it stands in (a vertical splitter
+// with at least two rows shown), the other shown rows the rest in equal parts. Decided as a
+// share, not from what the rows measure while the window is built, it comes out the same
+// however the window was styled then.
+void setShareOfColumn(ads::CDockWidget* dock, double share);
 void balanceColumnSplitters(ShellHost& window);
 int adsLeafColumns(QWidget* widget);
 void collapseEmptyDockAreas(ShellHost& window);

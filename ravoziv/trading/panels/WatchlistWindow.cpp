@@ -623,6 +623,14 @@ void WatchlistWindow::updateStatus() {
     m_status->setText(text);
 }
 
+// The columns fit their texts as the style paints them: a new style (the application's sheet put
+// on after the desk is built, a theme or text-size change) pads the cells and headers anew.
+void WatchlistWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange && m_view)
+        m_view->resizeColumnsToContents();
+}
+
 void WatchlistWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     for (const QString& s : m_model->symbols())

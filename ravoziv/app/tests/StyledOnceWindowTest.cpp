@@ -1,0 +1,160 @@
+// The window is built under the plain style and styled by the application's sheet once, before it
+// shows. What measures a widget while the window is built (the status bar's captions beside the
+// lamps, the watchlist's columns, the docks' splitters) must come out as in a window styled all
+// along.
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "Deadlines.h"
+#include "ShellWindows.h"
+#include "TerminalWorld.h"
+#include "TraderLook.h"
+#include "app/Subsystems.h"
+#include "core/Translation.h"
+#include "shell/AppCore.h"
+#include "shell/ShellHost.h"
+#include "shell/StyleSheetHold.h"
+#include "shell/workspace/WorkspaceSession.h"
+
+namespace quorvane {
+namespace {
+
+// What a start shows: every widget of the menu bar, the index strip, the desk and the status bar
+// with its place, size, room and face, the sections of every table header, and the desk as
+// painted (the status bar's clock ticks between two starts).
+struct Shown {
+    QStringList widgets;
+    QImage desk;
+};
+
+QString placeOf(QWidget* w, QWidget* window) {
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    const QMargins m = w->contentsMargins();
+    QString line = QStringLiteral("%1 '%2' %3,%4 %5x%6 room %7,%8 font %9")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                       .arg(r.x())
+                       .arg(r.y())
+                       .arg(r.width())
+                       .arg(r.height())
+                       .arg(m.left())
+                       .arg(m.right())
+                       .arg(w->font().key());
+    if (auto* header = qobject_cast<QHeaderView*>(w)) {
+        line += QStringLiteral(" sections");
+        for (int i = 0; i < header->count(); ++i)
+            line += QLatin1Char(' ') + QString::number(header->sectionSize(i));
+    }
+    return line;
+}
+
+void addShown(QStringList& lines, QWidget* root, QWidget* window) {
+    if (!root)
+        return;
+    lines << placeOf(root, window);
+    // The message laid over the bar while it shows is placed on a later turn and goes with the
+    // message; the bar's own widgets say where it starts.
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->isVisibleTo(window) && w->objectName() != QLatin1String("statusMessageOverlay"))
+            lines << placeOf(w, window);
+}
+
+// A new trader's first start in a world of its own, up to the opening desk's last layout pass
+// and the status bar's first one-second tick.
+Shown firstStart(const QString& language, bool holdWhileBuilding) {
+    Shown shown;
+    testkit::TerminalWorld world;
+    EXPECT_TRUE(world.start());
+    setCurrentLocale(language);
+    StyleSheetHold::setHoldingWhileBuilding(holdWhileBuilding);
+    AppCore core(&world.engine, &world.dispatcher);
+    installSubsystems(core);
+    const std::unique_ptr<ShellHost> window = testkit::makeShellWindow(&core, nullptr, false);
+    StyleSheetHold::setHoldingWhileBuilding(true);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* phase = window->statusBar()->findChild<QLabel*>(QStringLiteral("sessionPhase"));
+    EXPECT_NE(phase, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const WorkspaceSession* session = WorkspaceSession::find(*window);
+            return (!session || session->proportionPassesArmed == 0) && phase && !phase->styleSheet().isEmpty();
+        },
+        testkit::kMustHappenMs));
+    QApplication::processEvents();
+    addShown(shown.widgets, window->menuBar(), window.get());
+    addShown(shown.widgets, window->findChild<QWidget*>(QStringLiteral("index-marquee-toolbar")), window.get());
+    addShown(shown.widgets, window->centralWidget(), window.get());
+    addShown(shown.widgets, window->statusBar(), window.get());
+    shown.desk = window->centralWidget()->grab().toImage();
+    if (const char* dir = std::getenv("QUORVANE_TEST_PNG_DIR"))
+        window->grab().save(QStringLiteral("%1/styled-once-%2-%3.png")
+                                .arg(QString::fromLocal8Bit(dir), language,
+                                     holdWhileBuilding ? QStringLiteral("held") : QStringLiteral("plain")));
+    return shown;
+}
+
+QStringList differences(const QStringList& held, const QStringList& plain) {
+    QStringList lines;
+    for (qsizetype i = 0; i < std::max(held.size(), plain.size()); ++i) {
+        const QString a = i < held.size() ? held[i] : QStringLiteral("(none)");
+        const QString b = i < plain.size() ? plain[i] : QStringLiteral("(none)");
+        if (a != b)
+            lines << QStringLiteral("held:  %1\nplain: %2").arg(a, b);
+    }
+    return lines;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            differing += p[col] != q[col];
+    }
+    return differing;
+}
+
+class StyledOnceWindowTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override { setCurrentLocale(QStringLiteral("en")); }
+    // The faces and style a trader's terminal starts with, its sheet among them.
+    testkit::TraderLook look;
+};
+
+// The status bar's captions keep their room beside the lamps, the index strip its spacing, the
+// watchlist's columns fit their styled texts and the voice dock opens at its share of its column,
+// in a left-to-right and a right-to-left language and one with wide glyphs.
+TEST_P(StyledOnceWindowTest, AFirstStartShowsWhatAWindowStyledAllAlongShows) {
+    const QString language = QString::fromLatin1(GetParam());
+    // The first window of a process starts things once for the process (the engine's first
+    // heartbeat, the shared caches): the two compared starts both come after it.
+    firstStart(language, true);
+    const Shown plain = firstStart(language, false);
+    const Shown held = firstStart(language, true);
+    ASSERT_FALSE(plain.widgets.isEmpty());
+    const QStringList moved = differences(held.widgets, plain.widgets);
+    EXPECT_TRUE(moved.isEmpty()) << moved.size() << " widgets differ:\n"
+                                 << moved.mid(0, 20).join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(held.desk.isNull());
+    EXPECT_EQ(differingPixels(held.desk, plain.desk), 0) << "the desk as painted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StyledOnceWindowTest, ::testing::Values("en", "ar", "ja"));
+
+} // namespace
+} // namespace quorvane
