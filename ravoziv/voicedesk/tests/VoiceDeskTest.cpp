@@ -247,10 +247,10 @@ TEST_F(VoiceDeskTest, TheExecutorsGuardCloseAndConfirmations) {
     // A trade command by the one rule, whatever its prefix: never without an armed live ladder.
     desk->executeCommand("desk.flattenEverything", exec);
     EXPECT_EQ(flattened, 0);
-    EXPECT_TRUE(toasted("\"desk.flattenEverything\" ignored — ARM a DOM ladder first. Voice never bypasses ARM."));
+    EXPECT_TRUE(toasted("\"Desk: Kill Everything\" ignored — ARM a DOM ladder first. Voice never bypasses ARM."));
     desk->executeCommand("trade.flattenAll", exec);
     EXPECT_EQ(flattened, 0);
-    EXPECT_TRUE(toasted("\"trade.flattenAll\" ignored — ARM a DOM ladder first."));
+    EXPECT_TRUE(toasted("\"Trade: FLATTEN ALL positions (emergency close)\" ignored — ARM a DOM ladder first."));
 
     QVariantMap close{{"action", "close"}, {"detached", false}};
     voice->said.clear();
@@ -727,6 +727,57 @@ TEST_F(VoiceDeskTest, TheQuestionAndItsEndsReadInEveryDeskLanguage) {
         EXPECT_TRUE(toasted(QString::fromUtf8(d.settings))) << "the reason";
         EXPECT_EQ(toasted(QLatin1String("listening is off")), english) << "the line around it";
     }
+}
+
+TEST_F(VoiceDeskTest, WhatACommandRanReadsInTheDeskWordsInEveryDeskLanguage) {
+    // The strip after a command the desk ran, and the toast of a trade it refused, name what the
+    // trader asked for as the desk's menus and docks do, never the command's id: a panel by its
+    // dock's title with the symbol asked for, another command by its palette title. The commands
+    // are the terminal's own, with their titles from its table.
+    const testkit::TerminalVoiceTable table =
+        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
+    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    int ran = 0;
+    for (const VoiceCommand& c : table.commands)
+        if (c.id == QLatin1String("app.commandLine"))
+            CommandRegistry::instance().registerCommand(Command{c.id, c.title, c.category, QString(), [&ran] { ++ran; }});
+    ASSERT_TRUE(CommandRegistry::instance().contains("app.commandLine"));
+    const struct {
+        const char* code;
+        const char* panel;   // "open the chart on NQ"
+        const char* command; // "command line"
+        const char* refused; // "flatten all", refused without an armed ladder
+    } desks[] = {
+        {"en", "Chart · NQ", "Focus: Command Line (mnemonic bar)", "Trade: FLATTEN ALL positions (emergency close)"},
+        {"es", "Gráfico · NQ", "Foco: Línea de comandos (barra mnemónica)", "Trade: CERRAR TODAS las posiciones (cierre de emergencia)"},
+        {"zh", "图表 · NQ", "焦点: 命令行（助记栏）", "交易: 全部平仓（紧急平仓）"},
+        {"ko", "차트 · NQ", "포커스: 명령줄 (니모닉 바)", "매매: 전 포지션 청산 (긴급 청산)"},
+        {"de", "Chart · NQ", "Fokus: Befehlszeile (Kürzelleiste)", "Trade: ALLE Positionen glattstellen (Notfall-Schließung)"},
+        {"fr", "Graphique · NQ", "Focus : Ligne de commande (barre mnémonique)", "Trade : CLÔTURER TOUTES les positions (clôture d'urgence)"},
+        {"ja", "チャート · NQ", "フォーカス: コマンドライン（ニーモニックバー）", "トレード: 全ポジションを決済（緊急決済）"},
+        {"pt", "Gráfico · NQ", "Foco: Linha de comando (barra mnemônica)", "Trade: ZERAR TODAS as posições (fechamento de emergência)"},
+        {"it", "Grafico · NQ", "Focus: Riga di comando (barra mnemonica)", "Trade: CHIUDI TUTTE le posizioni (chiusura d'emergenza)"},
+        {"ar", "الرسم البياني · NQ", "التركيز: سطر الأوامر (شريط الاختصارات)", "الصفقة: إغلاق كل المراكز (إغلاق طارئ)"},
+    };
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const QVariantMap openOnNq{{"action", "open"}, {"detached", false}, {"symbol", "NQ"}};
+    const QVariantMap run{{"action", "exec"}, {"detached", false}};
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        const LocaleScope locale(d.code);
+        MessageLog::instance().clear();
+        desk->executeCommand("view.panel.chartCanvas", openOnNq);
+        EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), std::string("● ") + d.panel);
+        desk->executeCommand("app.commandLine", run);
+        EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), std::string("● ") + d.command);
+        desk->executeCommand("trade.flattenAll", run);
+        EXPECT_TRUE(toasted(QString::fromUtf8(d.refused))) << "the refused trade by its title";
+        EXPECT_FALSE(toasted(QLatin1String("trade.flattenAll"))) << "never by its id";
+    }
+    EXPECT_EQ(ran, 10);
+    EXPECT_EQ(flattened, 0);
+    CommandRegistry::instance().unregister("app.commandLine");
 }
 
 TEST_F(VoiceDeskTest, AnArabicDeskShowsTheQuestionsEndWithItsBulletAtTheRightEdge) {
