@@ -232,7 +232,7 @@ void VoiceDesk::setupVoiceEngine() {
             m_talkButton->click();
     });
     connect(m_wake, &WakeWord::unavailable, this, [](const QString& reason) {
-        warnToast(tr_("Hands-free"), tr_("Hands-free listening is off — %1.").arg(trShown(reason)));
+        warnToast(tr_("Hands-free"), tr_("Hands-free listening is off — %1.").arg(AsrEngine::shownReason(reason)));
     });
 
     // 11: the display, the microphone's levels and chunks, the pulse, the recogniser's road.
@@ -407,8 +407,8 @@ bool VoiceDesk::tradeRefused(const QString& id) {
         return true;
     }
     if (!windowTradeGate(&m_window, nullptr)) {
-        warnToast(tr_("Voice"), tr_("\"%1\" ignored — ARM a DOM ladder first. Voice never bypasses ARM.")
-                                    .arg(commandShown(id, {})));
+        warnToast(tr_("Voice"),
+                  tr_("\"%1\" ignored — ARM a DOM ladder first. Voice never bypasses ARM.").arg(commandShown(id, {})));
         return true;
     }
     return false;
