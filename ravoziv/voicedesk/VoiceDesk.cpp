@@ -570,8 +570,11 @@ void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {
                 return;
             }
         }
+        // Asked about in the desk's words: an English desk's are the words the trader said ("Say
+        // yes to quit."), another desk's the command as its menus name it.
         const QString request = spokenCommandName(id, action);
-        askYes(request, action == QLatin1String("close") ? closeCommandShown(id) : request, [this, id, args] {
+        const bool english = currentLocale() == QLatin1String("en") && action != QLatin1String("close");
+        askYes(request, english ? request : commandShown(id, args), [this, id, args] {
             m_saidYes = true;
             executeCommand(id, args);
             m_saidYes = false;

@@ -32893,6 +32893,26 @@ covers listed companies — equities only</source>
         <source>headless/harness run — ASR helper never spawned</source>
         <translation>تشغيل بلا شاشة أو للاختبار — لا يُشغَّل برنامج التعرّف على الكلام (ASR) أبدًا</translation>
     </message>
+    <message>
+        <source>1 probe</source>
+        <translation>فحص واحد</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>تنبيه واحد</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>فحص واحد مُرسل، ولم يعد بعد</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>مرشّح واحد رُفض بسبب حدّ الدقيقة</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>مرشّح واحد رُفض بينما كان إملاؤك لا يزال قيد التعرّف</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32185,6 +32185,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>headless/harness run — ASR helper never spawned</source>
         <translation>Lauf ohne Oberfläche/Testlauf — das ASR-Hilfsprogramm (Spracherkennung) wird nie gestartet</translation>
     </message>
+    <message>
+        <source>1 probe</source>
+        <translation>1 Probe</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>1 Aktivierung</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>1 Probe gesendet, noch keine zurück</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>1 Kandidat vom Minutenbudget abgelehnt</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>1 Kandidat abgelehnt, während Ihr eigenes Diktat noch erkannt wurde</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

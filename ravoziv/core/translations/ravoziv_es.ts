@@ -32045,6 +32045,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>headless/harness run — ASR helper never spawned</source>
         <translation>ejecución sin pantalla o de prueba — el asistente de reconocimiento (ASR) nunca se inicia</translation>
     </message>
+    <message>
+        <source>1 probe</source>
+        <translation>1 prueba</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>1 activación</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>1 prueba enviada, ninguna devuelta aún</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>1 candidato rechazado por el límite por minuto</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>1 candidato rechazado mientras su propio dictado aún se descodificaba</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

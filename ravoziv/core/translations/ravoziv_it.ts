@@ -32197,6 +32197,26 @@ copre società quotate — solo azioni</translation>
         <source>headless/harness run — ASR helper never spawned</source>
         <translation>esecuzione senza schermo o di test — il programma di supporto al riconoscimento (ASR) non viene mai avviato</translation>
     </message>
+    <message>
+        <source>1 probe</source>
+        <translation>1 sonda</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>1 attivazione</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>1 sonda inviata, nessuna ancora tornata</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>1 candidato rifiutato dal limite al minuto</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>1 candidato rifiutato mentre la tua dettatura era ancora in decodifica</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

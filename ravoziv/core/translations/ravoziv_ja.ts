@@ -32208,6 +32208,26 @@ covers listed companies — equities only</source>
         <source>headless/harness run — ASR helper never spawned</source>
         <translation>画面なし／テスト実行 — 音声認識 (ASR) ヘルパーは起動しません</translation>
     </message>
+    <message>
+        <source>1 probe</source>
+        <translation>プローブ 1 件</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>ウェイク 1 回</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>プローブ 1 件を送信、まだ返答なし</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>候補 1 件を毎分の上限で見送り</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>ご自身の音声入力の解読中のため候補 1 件を見送り</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32060,6 +32060,26 @@ covers listed companies — equities only</source>
         <source>headless/harness run — ASR helper never spawned</source>
         <translation>화면 없는/테스트 실행 — 음성 인식(ASR) 도우미를 시작하지 않음</translation>
     </message>
+    <message>
+        <source>1 probe</source>
+        <translation>프로브 1개</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>웨이크 1회</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>프로브 1개 전송, 아직 반환 없음</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>후보 1개가 분당 한도로 거부됨</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>본인의 받아쓰기를 아직 해독하는 중이라 후보 1개가 거부됨</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

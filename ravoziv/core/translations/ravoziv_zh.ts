@@ -32064,6 +32064,26 @@ covers listed companies — equities only</source>
         <source>headless/harness run — ASR helper never spawned</source>
         <translation>无界面/测试运行 — 从不启动语音识别 (ASR) 辅助程序</translation>
     </message>
+    <message>
+        <source>1 probe</source>
+        <translation>1 次探测</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>1 次唤醒</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>已发送 1 次探测，尚无返回</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>1 个候选被每分钟限额拒绝</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>1 个候选被拒绝，因为您自己的听写仍在解码</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

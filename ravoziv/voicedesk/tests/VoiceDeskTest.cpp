@@ -841,6 +841,45 @@ TEST_F(VoiceDeskTest, WhyTheRecogniserCannotListenReadsInEveryDeskLanguage) {
     }
 }
 
+TEST_F(VoiceDeskTest, ACommandThatLosesWorkIsAskedAboutInTheDeskWordsInEveryDeskLanguage) {
+    // "Quit" by voice waits for a yes: the question and its end name the command as the desk's
+    // menus do, never in the English words it was said in (an English desk's words are those);
+    // it runs only on the yes.
+    const testkit::TerminalVoiceTable table =
+        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
+    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    int quits = 0;
+    for (const VoiceCommand& c : table.commands)
+        if (c.id == QLatin1String("file.quit"))
+            CommandRegistry::instance().registerCommand(
+                Command{c.id, c.title, c.category, QString(), [&quits] { ++quits; }});
+    ASSERT_TRUE(CommandRegistry::instance().contains("file.quit"));
+    const struct {
+        const char* code;
+        const char* quit; // the command as the desk's menus name it
+    } desks[] = {{"en", "quit"},           {"es", "Archivo: Salir"}, {"zh", "文件: 退出"},
+                 {"ko", "파일: 종료"},     {"de", "Datei: Beenden"}, {"fr", "Fichier: Quitter"},
+                 {"ja", "ファイル: 終了"}, {"pt", "Arquivo: Sair"},  {"it", "File: Esci"},
+                 {"ar", "الملف: إنهاء"}};
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const QVariantMap run{{"action", "exec"}, {"detached", false}};
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        const LocaleScope locale(d.code);
+        const QString quit = QString::fromUtf8(d.quit);
+        desk->executeCommand("file.quit", run);
+        const QString question = window->statusBar()->currentMessage();
+        EXPECT_TRUE(question.contains(quit) && question.contains(QLatin1String("yes"))) << question.toStdString();
+        EXPECT_EQ(question.contains(QLatin1String("quit")), qstrcmp(d.code, "en") == 0) << question.toStdString();
+        desk->endYesWaitForTest();
+        const QString unheard = window->statusBar()->currentMessage();
+        EXPECT_TRUE(unheard.startsWith(QStringLiteral("● ") + quit)) << unheard.toStdString();
+    }
+    EXPECT_EQ(quits, 0) << "nothing quits without its yes";
+    CommandRegistry::instance().unregister("file.quit");
+}
+
 TEST_F(VoiceDeskTest, AnArabicDeskShowsTheQuestionsEndWithItsBulletAtTheRightEdge) {
     // The desk mirrors its strip in Arabic: the line leads from the right, its bullet there; in
     // English from the left. The bullet is the run of ink at the leading edge, a round mark no
