@@ -97,7 +97,7 @@ QWidget* SettingsDialog::buildVoiceTab() {
     const bool localAsr = AsrEngine::runtimeAvailable(&asrWhy);
     if (!localAsr)
         voiceDisableItem(m_voiceEngine, kVoiceLocalItem,
-                         tr_("Local transcription unavailable: %1").arg(shellShownText(asrWhy)));
+                         tr_("Local transcription unavailable: %1").arg(AsrEngine::shownReason(asrWhy)));
     form->addRow(QStringLiteral("Recognition:"), m_voiceEngine);
     m_voiceMic = new QComboBox(commands);
     m_voiceMic->setObjectName(QStringLiteral("voiceMic"));
@@ -138,7 +138,7 @@ QWidget* SettingsDialog::buildVoiceTab() {
     if (!AsrEngine::runtimeAvailable(&wakeWhy)) {
         // Still shows, and OK still keeps, what is stored.
         m_wakeWord->setEnabled(false);
-        m_wakeWord->setToolTip(tr_("Hands-free needs local transcription: %1").arg(shellShownText(wakeWhy)));
+        m_wakeWord->setToolTip(tr_("Hands-free needs local transcription: %1").arg(AsrEngine::shownReason(wakeWhy)));
     }
     handsForm->addRow(m_wakeWord);
     handsForm->addRow(voiceHelp(

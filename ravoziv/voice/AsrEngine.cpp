@@ -13,6 +13,7 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "voice/AsrModelSync.h"
 #include "voice/NeuralTtsVoice.h"
@@ -27,9 +28,9 @@ const HelperProcess::Profile kAsrHelper{
     .component = "AsrEngine",
     .label = "ASR",
     .stderrTag = "asr-helper",
-    .headlessReason = "headless/harness run — ASR helper never spawned",
-    .noModelReason = "ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set "
-                     "voice/asr_model_dir)",
+    .headlessReason = QT_TR_NOOP("headless/harness run — ASR helper never spawned"),
+    .noModelReason = QT_TR_NOOP("ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or "
+                                "set voice/asr_model_dir)"),
     .desyncLine = "bad/oversized frame from helper — resetting",
     .magic = AsrEngine::kMagic,
     .maxPayload = AsrEngine::kMaxPayload,
@@ -80,6 +81,28 @@ QStringList AsrEngine::helperArguments(const QString& modelDir, int threads, con
         args << QStringLiteral("--hotwords-file") << hotwordsFile << QStringLiteral("--hotwords-score")
              << QStringLiteral("2.0");
     return args;
+}
+
+QString AsrEngine::shownReason(const QString& reason) {
+    // The helper's reasons with the label this engine gives them, each with its one variable
+    // part (the path looked at, the exit code) kept as it came.
+    static const char* const kReasons[] = {
+        QT_TR_NOOP("ASR helper not found at %1"), QT_TR_NOOP("ASR helper exited (code %1)"),
+        QT_TR_NOOP("ASR helper failed to start"), kAsrHelper.noModelReason, kAsrHelper.headlessReason};
+    for (const char* english : kReasons) {
+        const QString pattern = QString::fromUtf8(english);
+        const qsizetype at = pattern.indexOf(QLatin1String("%1"));
+        if (at < 0) {
+            if (reason == pattern)
+                return tr_(pattern);
+            continue;
+        }
+        const QStringView head = QStringView(pattern).left(at);
+        const QStringView tail = QStringView(pattern).mid(at + 2);
+        if (reason.size() > head.size() + tail.size() && reason.startsWith(head) && reason.endsWith(tail))
+            return tr_(pattern).arg(reason.mid(head.size(), reason.size() - head.size() - tail.size()));
+    }
+    return trShown(reason);
 }
 
 bool AsrEngine::runtimeAvailable(QString* reason) {

@@ -36,6 +36,9 @@ public:
     // Whether local recognition can run in this process now (not a silent or headless run, the
     // helper beside the executable, a model folder); the reason when it cannot.
     static bool runtimeAvailable(QString* reason = nullptr);
+    // A reason local recognition cannot run (this engine's, a helper's error, or any other), as
+    // the desk's language reads it; the reason itself stays English, as the logs keep it.
+    static QString shownReason(const QString& reason);
     // QUORVANE_ASR_MODEL_DIR alone when set; else "voice/asr_model_dir", the bundled streaming
     // model, the bundled "pocketsphinx-en-us", the installed download; empty when none is valid.
     static QString resolveModelDir();

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QSettings>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,6 +12,8 @@
 
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "voice/AsrEngine.h"
 #include "voice/VoiceCapture.h"
@@ -53,35 +56,38 @@ int editDistance(const QString& a, const QString& b) {
 
 } // namespace
 
+// The MIC LIVE card's tooltip, in the desk's language: each count in the form its language gives
+// it, the parts joined as one line.
 QString WakeWordStats::summary() const {
-    QString text;
+    QStringList parts;
     if (chunks < 1)
-        text = QStringLiteral("Cost: not measured yet (no audio sampled)");
+        parts << tr_("Cost: not measured yet (no audio sampled)");
     else if (chunks < 100 || armedMs < 1)
-        text = QStringLiteral("Cost: still sampling (%1 of the %2 chunks a gate figure needs)").arg(chunks).arg(100);
+        parts << tr_("Cost: still sampling (%1 of the %2 chunks a gate figure needs)").arg(chunks).arg(100);
     else
-        text = QStringLiteral("Gate %1% of armed wall time over %2 s (n=%3 chunks)")
-                   .arg(numtext::number(double(gateNs) * 100.0 / (double(armedMs) * 1000000.0), 'f', 3))
-                   .arg(armedMs / 1000)
-                   .arg(chunks);
+        parts << tr_("Gate %1% of armed wall time over %2 s (n=%3 chunks)")
+                     .arg(numtext::number(double(gateNs) * 100.0 / (double(armedMs) * 1000000.0), 'f', 3))
+                     .arg(armedMs / 1000)
+                     .arg(chunks);
     if (probesReturned >= 1)
-        text += QStringLiteral("; %1 probe(s), %2 returned at %3 ms mean / %4 ms max, %5 wake(s)")
-                    .arg(probesSent)
-                    .arg(probesReturned)
-                    .arg(probeMsTotal / probesReturned)
-                    .arg(probeMsMax)
-                    .arg(wakes);
+        parts << tr_("%1, %2 returned at %3 ms mean / %4 ms max, %5")
+                     .arg(trCountArg("1 probe", "%1 probes", probesSent))
+                     .arg(probesReturned)
+                     .arg(probeMsTotal / probesReturned)
+                     .arg(probeMsMax)
+                     .arg(trCountArg("1 wake", "%1 wakes", wakes));
     else if (probesSent > 0)
-        text += QStringLiteral("; %1 probe(s) sent, none returned yet").arg(probesSent);
+        parts << trCountArg("1 probe sent, none returned yet", "%1 probes sent, none returned yet", probesSent);
     else
-        text += QStringLiteral("; no probe has run (nothing reached the recognizer)");
+        parts << tr_("no probe has run (nothing reached the recognizer)");
     if (budgetRefused > 0)
-        text += QStringLiteral("; %1 refused by the per-minute budget").arg(budgetRefused);
+        parts << trCountArg("1 candidate refused by the per-minute budget",
+                            "%1 candidates refused by the per-minute budget", budgetRefused);
     if (dictationHeld > 0)
-        text +=
-            QStringLiteral("; %1 candidate(s) refused while your own dictation was still decoding").arg(dictationHeld);
-    return text + QStringLiteral(". Wall time inside the gate, not CPU; excludes the OS capture thread, which this "
-                                 "cannot measure.");
+        parts << trCountArg("1 candidate refused while your own dictation was still decoding",
+                            "%1 candidates refused while your own dictation was still decoding", dictationHeld);
+    return parts.join(QStringLiteral("; ")) + QStringLiteral(". ") +
+           tr_("Wall time inside the gate, not CPU; excludes the OS capture thread, which this cannot measure.");
 }
 
 WakeWord::WakeWord(AsrEngine* engine, QObject* parent) : QObject(parent), m_engine(engine) {

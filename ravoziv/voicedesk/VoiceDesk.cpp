@@ -30,6 +30,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
 #include "shell/ToastManager.h"
+#include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/DeskWiring.h"
 #include "shell/workspace/MultiMonitorPresets.h"
@@ -84,6 +85,13 @@ QString panelTitleOf(const QString& id) {
         return title.trimmed();
     }
     return QString();
+}
+
+const Command* registeredCommand(const QList<Command>& all, const QString& id) {
+    for (const Command& c : all)
+        if (c.id == id)
+            return &c;
+    return nullptr;
 }
 
 // The spoken names of the panels a command's last part names.
@@ -224,7 +232,7 @@ void VoiceDesk::setupVoiceEngine() {
             m_talkButton->click();
     });
     connect(m_wake, &WakeWord::unavailable, this, [](const QString& reason) {
-        warnToast(tr_("Hands-free"), tr_("Hands-free listening is off — %1.").arg(trShown(reason)));
+        warnToast(tr_("Hands-free"), tr_("Hands-free listening is off — %1.").arg(AsrEngine::shownReason(reason)));
     });
 
     // 11: the display, the microphone's levels and chunks, the pulse, the recogniser's road.
@@ -394,11 +402,13 @@ bool VoiceDesk::tradeRefused(const QString& id) {
     // Hands-free never trades: the utterance this command came from was opened by the wake phrase.
     if (m_wake && m_asr && m_wake->wokeUtterance(m_asr->utteranceId())) {
         warnToast(tr_("Voice"),
-                  tr_("\"%1\" ignored — hands-free never trades. Hold the push-to-talk key and say it again.").arg(id));
+                  tr_("\"%1\" ignored — hands-free never trades. Hold the push-to-talk key and say it again.")
+                      .arg(commandShown(id, {})));
         return true;
     }
     if (!windowTradeGate(&m_window, nullptr)) {
-        warnToast(tr_("Voice"), tr_("\"%1\" ignored — ARM a DOM ladder first. Voice never bypasses ARM.").arg(id));
+        warnToast(tr_("Voice"),
+                  tr_("\"%1\" ignored — ARM a DOM ladder first. Voice never bypasses ARM.").arg(commandShown(id, {})));
         return true;
     }
     return false;
@@ -451,6 +461,25 @@ QString VoiceDesk::questionInDesk(const QString& what, const QString& shown) {
     if (inDesk && whole != english)
         return whole;
     return tr_("Say yes to %1.").arg(shown);
+}
+
+QString VoiceDesk::commandShown(const QString& id, const QVariantMap& args) const {
+    const QString action = args.value(QStringLiteral("action")).toString();
+    if (action == QLatin1String("close"))
+        return closeCommandShown(id);
+    QString shown;
+    if (voicecommands::isPanelCommand(id))
+        if (const PanelRow* row = m_window.core()->panels().find(id.mid(int(qstrlen("view.panel."))), true))
+            shown = tr_(row->title);
+    if (shown.isEmpty()) {
+        const QList<Command> all = CommandRegistry::instance().all();
+        const Command* command = registeredCommand(all, id);
+        shown = command ? CommandPalette::displayTitle(command->title) : id;
+    }
+    for (const char* key : {"symbol", "timeframe"})
+        if (const QString value = args.value(QLatin1String(key)).toString(); !value.isEmpty())
+            shown += QStringLiteral(" · ") + value;
+    return shown;
 }
 
 QString VoiceDesk::spokenCommandName(const QString& id, const QString& action) const {
@@ -541,15 +570,18 @@ void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {
                 return;
             }
         }
+        // Asked about in the desk's words: an English desk's are the words the trader said ("Say
+        // yes to quit."), another desk's the command as its menus name it.
         const QString request = spokenCommandName(id, action);
-        askYes(request, action == QLatin1String("close") ? closeCommandShown(id) : request, [this, id, args] {
+        const bool english = currentLocale() == QLatin1String("en") && action != QLatin1String("close");
+        askYes(request, english ? request : commandShown(id, args), [this, id, args] {
             m_saidYes = true;
             executeCommand(id, args);
             m_saidYes = false;
         });
         return;
     }
-    m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(id), 3000);
+    m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(commandShown(id, args)), 3000);
     if (args.contains(QStringLiteral("symbol")) && m_window.symbolBus())
         m_window.symbolBus()->setSymbol(args.value(QStringLiteral("symbol")).toString());
     if (args.contains(QStringLiteral("timeframe")) && m_window.timeframeBus())

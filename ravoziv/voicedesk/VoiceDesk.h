@@ -126,6 +126,11 @@ public:
     // shown as said, since commands are spoken in English.
     static QString closeCommandShown(const QString& id);
     static QString questionInDesk(const QString& what, const QString& shown);
+    // What the desk shows for a command it runs or refuses, in the desk's words: a panel by its
+    // dock's title, any other command by its title as the palette shows it, a closing as
+    // closeCommandShown, the symbol and timeframe asked for after it ("Tiefenleiter · NQ"). The
+    // id is no word a trader reads; it is shown only for a command no longer registered.
+    QString commandShown(const QString& id, const QVariantMap& args) const;
     // A key sequence text in the platform's native form; false (and nothing set) when empty or
     // unreadable.
     static bool parseKeySequence(const QString& text, int* key, int* modifiers);

@@ -150,7 +150,9 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     hear(*desk, "flatten all positions");
     bool refused = false;
     for (const MessageLog::Entry& e : MessageLog::instance().entries())
-        refused = refused || e.text.contains("\"trade.flattenAll\" ignored — ARM a DOM ladder first.");
+        refused =
+            refused ||
+            e.text.contains("\"Trade: FLATTEN ALL positions (emergency close)\" ignored — ARM a DOM ladder first.");
     EXPECT_TRUE(refused);
 }
 

@@ -32829,6 +32829,70 @@ covers listed companies — equities only</source>
         <source>, was %1 four months ago</source>
         <translation>، وكان %1 قبل أربعة أشهر</translation>
     </message>
+    <message>
+        <source>Cost: not measured yet (no audio sampled)</source>
+        <translation>التكلفة: لم تُقَس بعد (لم يُؤخذ أي صوت)</translation>
+    </message>
+    <message>
+        <source>Cost: still sampling (%1 of the %2 chunks a gate figure needs)</source>
+        <translation>التكلفة: ما زال أخذ العينات جاريًا (%1 من %2 مقطع يحتاجها رقم البوابة)</translation>
+    </message>
+    <message>
+        <source>Gate %1% of armed wall time over %2 s (n=%3 chunks)</source>
+        <translation>البوابة: %1% من الوقت الفعلي للاستماع خلال %2 ث (عدد المقاطع: %3)</translation>
+    </message>
+    <message>
+        <source>%1, %2 returned at %3 ms mean / %4 ms max, %5</source>
+        <translation>%1، عاد منها %2 في %3 مللي ث وسطيًا / %4 مللي ث كحد أقصى، %5</translation>
+    </message>
+    <message>
+        <source>no probe has run (nothing reached the recognizer)</source>
+        <translation>لم يُجرَ أي فحص (لم يصل شيء إلى أداة التعرّف)</translation>
+    </message>
+    <message>
+        <source>Wall time inside the gate, not CPU; excludes the OS capture thread, which this cannot measure.</source>
+        <translation>هذا الوقت الفعلي داخل البوابة، لا وقت المعالج؛ ولا يشمل خيط الالتقاط في النظام، الذي لا يمكن قياسه هنا.</translation>
+    </message>
+    <message>
+        <source>ASR helper not found at %1</source>
+        <translation>لم يُعثر على برنامج التعرّف على الكلام (ASR) في %1</translation>
+    </message>
+    <message>
+        <source>ASR helper exited (code %1)</source>
+        <translation>توقف برنامج التعرّف على الكلام (ASR) (الرمز %1)</translation>
+    </message>
+    <message>
+        <source>ASR helper failed to start</source>
+        <translation>تعذّر تشغيل برنامج التعرّف على الكلام (ASR)</translation>
+    </message>
+    <message>
+        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
+        <translation>لم يُعثر على نموذج التعرّف على الكلام (ASR) (يُزامَن عند البدء؛ شغّل scripts/ravoziv/fetch-asr-model.ps1 أو اضبط voice/asr_model_dir)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — ASR helper never spawned</source>
+        <translation>تشغيل بلا شاشة أو للاختبار — لا يُشغَّل برنامج التعرّف على الكلام (ASR) أبدًا</translation>
+    </message>
+    <message>
+        <source>1 probe</source>
+        <translation>فحص واحد</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>تنبيه واحد</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>فحص واحد مُرسل، ولم يعد بعد</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>مرشّح واحد رُفض بسبب حدّ الدقيقة</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>مرشّح واحد رُفض بينما كان إملاؤك لا يزال قيد التعرّف</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -42416,6 +42480,66 @@ covers listed companies — equities only</source>
             <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّات — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
             <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّةً — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
             <numerusform>نطاق التواريخ أقصر من أن يتسع لـ %1 طيّة — كل طيّة تحتاج يومين على الأقل. وسّع من/إلى أو خفّض عدد الطيّات.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes</source>
+        <comment>1 probe</comment>
+        <translation>
+            <numerusform>%1 فحص</numerusform>
+            <numerusform>فحص واحد</numerusform>
+            <numerusform>فحصان</numerusform>
+            <numerusform>%1 فحوص</numerusform>
+            <numerusform>%1 فحصًا</numerusform>
+            <numerusform>%1 فحص</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wakes</source>
+        <comment>1 wake</comment>
+        <translation>
+            <numerusform>%1 تنبيه</numerusform>
+            <numerusform>تنبيه واحد</numerusform>
+            <numerusform>تنبيهان</numerusform>
+            <numerusform>%1 تنبيهات</numerusform>
+            <numerusform>%1 تنبيهًا</numerusform>
+            <numerusform>%1 تنبيه</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes sent, none returned yet</source>
+        <comment>1 probe sent, none returned yet</comment>
+        <translation>
+            <numerusform>%1 فحص مُرسل، ولم يعد أي منها بعد</numerusform>
+            <numerusform>فحص واحد مُرسل، ولم يعد بعد</numerusform>
+            <numerusform>فحصان مُرسلان، ولم يعد أي منهما بعد</numerusform>
+            <numerusform>%1 فحوص مُرسلة، ولم يعد أي منها بعد</numerusform>
+            <numerusform>%1 فحصًا مُرسلًا، ولم يعد أي منها بعد</numerusform>
+            <numerusform>%1 فحص مُرسل، ولم يعد أي منها بعد</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused by the per-minute budget</source>
+        <comment>1 candidate refused by the per-minute budget</comment>
+        <translation>
+            <numerusform>%1 مرشّح رُفض بسبب حدّ الدقيقة</numerusform>
+            <numerusform>مرشّح واحد رُفض بسبب حدّ الدقيقة</numerusform>
+            <numerusform>مرشّحان رُفضا بسبب حدّ الدقيقة</numerusform>
+            <numerusform>%1 مرشّحات رُفضت بسبب حدّ الدقيقة</numerusform>
+            <numerusform>%1 مرشّحًا رُفض بسبب حدّ الدقيقة</numerusform>
+            <numerusform>%1 مرشّح رُفض بسبب حدّ الدقيقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused while your own dictation was still decoding</source>
+        <comment>1 candidate refused while your own dictation was still decoding</comment>
+        <translation>
+            <numerusform>%1 مرشّح رُفض بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
+            <numerusform>مرشّح واحد رُفض بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
+            <numerusform>مرشّحان رُفضا بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
+            <numerusform>%1 مرشّحات رُفضت بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
+            <numerusform>%1 مرشّحًا رُفض بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
+            <numerusform>%1 مرشّح رُفض بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
         </translation>
     </message>
 </context>

@@ -32113,6 +32113,70 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>, was %1 four months ago</source>
         <translation>, vor vier Monaten %1</translation>
     </message>
+    <message>
+        <source>Cost: not measured yet (no audio sampled)</source>
+        <translation>Kosten: noch nicht gemessen (kein Audio erfasst)</translation>
+    </message>
+    <message>
+        <source>Cost: still sampling (%1 of the %2 chunks a gate figure needs)</source>
+        <translation>Kosten: noch in der Messung (%1 der %2 Blöcke, die ein Wert für das Gate braucht)</translation>
+    </message>
+    <message>
+        <source>Gate %1% of armed wall time over %2 s (n=%3 chunks)</source>
+        <translation>Gate: %1% der scharfen Echtzeit über %2 s (n=%3 Blöcke)</translation>
+    </message>
+    <message>
+        <source>%1, %2 returned at %3 ms mean / %4 ms max, %5</source>
+        <translation>%1, %2 zurück nach %3 ms im Mittel / %4 ms höchstens, %5</translation>
+    </message>
+    <message>
+        <source>no probe has run (nothing reached the recognizer)</source>
+        <translation>noch keine Probe gelaufen (nichts hat die Erkennung erreicht)</translation>
+    </message>
+    <message>
+        <source>Wall time inside the gate, not CPU; excludes the OS capture thread, which this cannot measure.</source>
+        <translation>Echtzeit im Gate, keine CPU-Zeit; ohne den Aufnahme-Thread des Systems, den dies nicht messen kann.</translation>
+    </message>
+    <message>
+        <source>ASR helper not found at %1</source>
+        <translation>ASR-Hilfsprogramm (Spracherkennung) nicht gefunden unter %1</translation>
+    </message>
+    <message>
+        <source>ASR helper exited (code %1)</source>
+        <translation>ASR-Hilfsprogramm (Spracherkennung) beendet (Code %1)</translation>
+    </message>
+    <message>
+        <source>ASR helper failed to start</source>
+        <translation>ASR-Hilfsprogramm (Spracherkennung) ließ sich nicht starten</translation>
+    </message>
+    <message>
+        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
+        <translation>ASR-Modell (Spracherkennung) nicht gefunden (es wird beim Start synchronisiert; scripts/ravoziv/fetch-asr-model.ps1 ausführen oder voice/asr_model_dir setzen)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — ASR helper never spawned</source>
+        <translation>Lauf ohne Oberfläche/Testlauf — das ASR-Hilfsprogramm (Spracherkennung) wird nie gestartet</translation>
+    </message>
+    <message>
+        <source>1 probe</source>
+        <translation>1 Probe</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>1 Aktivierung</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>1 Probe gesendet, noch keine zurück</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>1 Kandidat vom Minutenbudget abgelehnt</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>1 Kandidat abgelehnt, während Ihr eigenes Diktat noch erkannt wurde</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40177,6 +40241,46 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>Datumsbereich zu kurz für %1 Fold — jeder Fold braucht mindestens 2 Tage. Von/Bis erweitern oder die Fold-Anzahl senken.</numerusform>
             <numerusform>Datumsbereich zu kurz für %1 Folds — jeder Fold braucht mindestens 2 Tage. Von/Bis erweitern oder die Fold-Anzahl senken.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes</source>
+        <comment>1 probe</comment>
+        <translation>
+            <numerusform>%1 Probe</numerusform>
+            <numerusform>%1 Proben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wakes</source>
+        <comment>1 wake</comment>
+        <translation>
+            <numerusform>%1 Aktivierung</numerusform>
+            <numerusform>%1 Aktivierungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes sent, none returned yet</source>
+        <comment>1 probe sent, none returned yet</comment>
+        <translation>
+            <numerusform>%1 Probe gesendet, noch keine zurück</numerusform>
+            <numerusform>%1 Proben gesendet, noch keine zurück</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused by the per-minute budget</source>
+        <comment>1 candidate refused by the per-minute budget</comment>
+        <translation>
+            <numerusform>%1 Kandidat vom Minutenbudget abgelehnt</numerusform>
+            <numerusform>%1 Kandidaten vom Minutenbudget abgelehnt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused while your own dictation was still decoding</source>
+        <comment>1 candidate refused while your own dictation was still decoding</comment>
+        <translation>
+            <numerusform>%1 Kandidat abgelehnt, während Ihr eigenes Diktat noch erkannt wurde</numerusform>
+            <numerusform>%1 Kandidaten abgelehnt, während Ihr eigenes Diktat noch erkannt wurde</numerusform>
         </translation>
     </message>
 </context>

@@ -31973,6 +31973,70 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>, was %1 four months ago</source>
         <translation>, hace cuatro meses %1</translation>
     </message>
+    <message>
+        <source>Cost: not measured yet (no audio sampled)</source>
+        <translation>Coste: aún sin medir (no se ha muestreado audio)</translation>
+    </message>
+    <message>
+        <source>Cost: still sampling (%1 of the %2 chunks a gate figure needs)</source>
+        <translation>Coste: aún muestreando (%1 de los %2 bloques que necesita una cifra de la puerta)</translation>
+    </message>
+    <message>
+        <source>Gate %1% of armed wall time over %2 s (n=%3 chunks)</source>
+        <translation>Puerta: %1% del tiempo real en escucha durante %2 s (n=%3 bloques)</translation>
+    </message>
+    <message>
+        <source>%1, %2 returned at %3 ms mean / %4 ms max, %5</source>
+        <translation>%1, %2 devueltas con %3 ms de media / %4 ms de máximo, %5</translation>
+    </message>
+    <message>
+        <source>no probe has run (nothing reached the recognizer)</source>
+        <translation>no se ha hecho ninguna prueba (nada llegó al reconocedor)</translation>
+    </message>
+    <message>
+        <source>Wall time inside the gate, not CPU; excludes the OS capture thread, which this cannot measure.</source>
+        <translation>Tiempo real dentro de la puerta, no de CPU; no incluye el hilo de captura del sistema, que esto no puede medir.</translation>
+    </message>
+    <message>
+        <source>ASR helper not found at %1</source>
+        <translation>No se encontró el asistente de reconocimiento (ASR) en %1</translation>
+    </message>
+    <message>
+        <source>ASR helper exited (code %1)</source>
+        <translation>El asistente de reconocimiento (ASR) se cerró (código %1)</translation>
+    </message>
+    <message>
+        <source>ASR helper failed to start</source>
+        <translation>El asistente de reconocimiento (ASR) no pudo iniciarse</translation>
+    </message>
+    <message>
+        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
+        <translation>No se encontró el modelo de reconocimiento (ASR) (se sincroniza al iniciar; ejecute scripts/ravoziv/fetch-asr-model.ps1 o configure voice/asr_model_dir)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — ASR helper never spawned</source>
+        <translation>ejecución sin pantalla o de prueba — el asistente de reconocimiento (ASR) nunca se inicia</translation>
+    </message>
+    <message>
+        <source>1 probe</source>
+        <translation>1 prueba</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>1 activación</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>1 prueba enviada, ninguna devuelta aún</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>1 candidato rechazado por el límite por minuto</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>1 candidato rechazado mientras su propio dictado aún se descodificaba</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40035,6 +40099,46 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>Rango de fechas demasiado corto para %1 fold — cada fold necesita al menos 2 días. Amplíe Desde/Hasta o reduzca el número de folds.</numerusform>
             <numerusform>Rango de fechas demasiado corto para %1 folds — cada fold necesita al menos 2 días. Amplíe Desde/Hasta o reduzca el número de folds.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes</source>
+        <comment>1 probe</comment>
+        <translation>
+            <numerusform>%1 prueba</numerusform>
+            <numerusform>%1 pruebas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wakes</source>
+        <comment>1 wake</comment>
+        <translation>
+            <numerusform>%1 activación</numerusform>
+            <numerusform>%1 activaciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes sent, none returned yet</source>
+        <comment>1 probe sent, none returned yet</comment>
+        <translation>
+            <numerusform>%1 prueba enviada, ninguna devuelta aún</numerusform>
+            <numerusform>%1 pruebas enviadas, ninguna devuelta aún</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused by the per-minute budget</source>
+        <comment>1 candidate refused by the per-minute budget</comment>
+        <translation>
+            <numerusform>%1 candidato rechazado por el límite por minuto</numerusform>
+            <numerusform>%1 candidatos rechazados por el límite por minuto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused while your own dictation was still decoding</source>
+        <comment>1 candidate refused while your own dictation was still decoding</comment>
+        <translation>
+            <numerusform>%1 candidato rechazado mientras su propio dictado aún se descodificaba</numerusform>
+            <numerusform>%1 candidatos rechazados mientras su propio dictado aún se descodificaba</numerusform>
         </translation>
     </message>
 </context>

@@ -32161,6 +32161,70 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>, was %1 four months ago</source>
         <translation>, il y a quatre mois %1</translation>
     </message>
+    <message>
+        <source>Cost: not measured yet (no audio sampled)</source>
+        <translation>Coût : pas encore mesuré (aucun audio échantillonné)</translation>
+    </message>
+    <message>
+        <source>Cost: still sampling (%1 of the %2 chunks a gate figure needs)</source>
+        <translation>Coût : échantillonnage en cours (%1 des %2 blocs qu&apos;il faut pour un chiffre du filtre)</translation>
+    </message>
+    <message>
+        <source>Gate %1% of armed wall time over %2 s (n=%3 chunks)</source>
+        <translation>Filtre : %1% du temps réel d&apos;écoute sur %2 s (n=%3 blocs)</translation>
+    </message>
+    <message>
+        <source>%1, %2 returned at %3 ms mean / %4 ms max, %5</source>
+        <translation>%1, %2 revenues en %3 ms en moyenne / %4 ms au plus, %5</translation>
+    </message>
+    <message>
+        <source>no probe has run (nothing reached the recognizer)</source>
+        <translation>aucune sonde lancée (rien n&apos;a atteint la reconnaissance)</translation>
+    </message>
+    <message>
+        <source>Wall time inside the gate, not CPU; excludes the OS capture thread, which this cannot measure.</source>
+        <translation>Temps réel passé dans le filtre, pas du temps CPU ; sans le fil de capture du système, que ceci ne peut pas mesurer.</translation>
+    </message>
+    <message>
+        <source>ASR helper not found at %1</source>
+        <translation>Programme d&apos;aide de reconnaissance (ASR) introuvable à %1</translation>
+    </message>
+    <message>
+        <source>ASR helper exited (code %1)</source>
+        <translation>Le programme d&apos;aide de reconnaissance (ASR) s&apos;est arrêté (code %1)</translation>
+    </message>
+    <message>
+        <source>ASR helper failed to start</source>
+        <translation>Le programme d&apos;aide de reconnaissance (ASR) n&apos;a pas pu démarrer</translation>
+    </message>
+    <message>
+        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
+        <translation>Modèle de reconnaissance (ASR) introuvable (il se synchronise au démarrage ; lancez scripts/ravoziv/fetch-asr-model.ps1 ou réglez voice/asr_model_dir)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — ASR helper never spawned</source>
+        <translation>exécution sans écran ou de test — le programme d&apos;aide de reconnaissance (ASR) n&apos;est jamais lancé</translation>
+    </message>
+    <message>
+        <source>1 probe</source>
+        <translation>1 sonde</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>1 réveil</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>1 sonde envoyée, aucune revenue pour l&apos;instant</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>1 candidat refusé par le plafond par minute</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>1 candidat refusé pendant que votre propre dictée était encore en décodage</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40214,6 +40278,46 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>Plage de dates trop courte pour %1 fold — chaque fold exige au moins 2 jours. Élargissez Du/Au ou réduisez le nombre de folds.</numerusform>
             <numerusform>Plage de dates trop courte pour %1 folds — chaque fold exige au moins 2 jours. Élargissez Du/Au ou réduisez le nombre de folds.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes</source>
+        <comment>1 probe</comment>
+        <translation>
+            <numerusform>%1 sonde</numerusform>
+            <numerusform>%1 sondes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wakes</source>
+        <comment>1 wake</comment>
+        <translation>
+            <numerusform>%1 réveil</numerusform>
+            <numerusform>%1 réveils</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes sent, none returned yet</source>
+        <comment>1 probe sent, none returned yet</comment>
+        <translation>
+            <numerusform>%1 sonde envoyée, aucune revenue pour l&apos;instant</numerusform>
+            <numerusform>%1 sondes envoyées, aucune revenue pour l&apos;instant</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused by the per-minute budget</source>
+        <comment>1 candidate refused by the per-minute budget</comment>
+        <translation>
+            <numerusform>%1 candidat refusé par le plafond par minute</numerusform>
+            <numerusform>%1 candidats refusés par le plafond par minute</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused while your own dictation was still decoding</source>
+        <comment>1 candidate refused while your own dictation was still decoding</comment>
+        <translation>
+            <numerusform>%1 candidat refusé pendant que votre propre dictée était encore en décodage</numerusform>
+            <numerusform>%1 candidats refusés pendant que votre propre dictée était encore en décodage</numerusform>
         </translation>
     </message>
 </context>

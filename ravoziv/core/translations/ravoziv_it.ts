@@ -32125,6 +32125,70 @@ copre società quotate — solo azioni</translation>
         <source>, was %1 four months ago</source>
         <translation>, quattro mesi fa %1</translation>
     </message>
+    <message>
+        <source>Cost: not measured yet (no audio sampled)</source>
+        <translation>Costo: non ancora misurato (nessun audio campionato)</translation>
+    </message>
+    <message>
+        <source>Cost: still sampling (%1 of the %2 chunks a gate figure needs)</source>
+        <translation>Costo: campionamento in corso (%1 dei %2 blocchi che servono a un valore del filtro)</translation>
+    </message>
+    <message>
+        <source>Gate %1% of armed wall time over %2 s (n=%3 chunks)</source>
+        <translation>Filtro: %1% del tempo reale in ascolto su %2 s (n=%3 blocchi)</translation>
+    </message>
+    <message>
+        <source>%1, %2 returned at %3 ms mean / %4 ms max, %5</source>
+        <translation>%1, %2 tornate in %3 ms di media / %4 ms al massimo, %5</translation>
+    </message>
+    <message>
+        <source>no probe has run (nothing reached the recognizer)</source>
+        <translation>nessuna sonda eseguita (niente ha raggiunto il riconoscitore)</translation>
+    </message>
+    <message>
+        <source>Wall time inside the gate, not CPU; excludes the OS capture thread, which this cannot measure.</source>
+        <translation>Tempo reale dentro il filtro, non CPU; esclude il thread di acquisizione del sistema, che questo non può misurare.</translation>
+    </message>
+    <message>
+        <source>ASR helper not found at %1</source>
+        <translation>Programma di supporto al riconoscimento (ASR) non trovato in %1</translation>
+    </message>
+    <message>
+        <source>ASR helper exited (code %1)</source>
+        <translation>Il programma di supporto al riconoscimento (ASR) è terminato (codice %1)</translation>
+    </message>
+    <message>
+        <source>ASR helper failed to start</source>
+        <translation>Il programma di supporto al riconoscimento (ASR) non è riuscito ad avviarsi</translation>
+    </message>
+    <message>
+        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
+        <translation>Modello di riconoscimento (ASR) non trovato (si sincronizza all&apos;avvio; esegui scripts/ravoziv/fetch-asr-model.ps1 o imposta voice/asr_model_dir)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — ASR helper never spawned</source>
+        <translation>esecuzione senza schermo o di test — il programma di supporto al riconoscimento (ASR) non viene mai avviato</translation>
+    </message>
+    <message>
+        <source>1 probe</source>
+        <translation>1 sonda</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>1 attivazione</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>1 sonda inviata, nessuna ancora tornata</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>1 candidato rifiutato dal limite al minuto</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>1 candidato rifiutato mentre la tua dettatura era ancora in decodifica</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40199,6 +40263,46 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>Intervallo di date troppo breve per %1 fold — ogni fold richiede almeno 2 giorni. Amplia Da/A o riduci il numero di fold.</numerusform>
             <numerusform>Intervallo di date troppo breve per %1 fold — ogni fold richiede almeno 2 giorni. Amplia Da/A o riduci il numero di fold.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes</source>
+        <comment>1 probe</comment>
+        <translation>
+            <numerusform>%1 sonda</numerusform>
+            <numerusform>%1 sonde</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wakes</source>
+        <comment>1 wake</comment>
+        <translation>
+            <numerusform>%1 attivazione</numerusform>
+            <numerusform>%1 attivazioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes sent, none returned yet</source>
+        <comment>1 probe sent, none returned yet</comment>
+        <translation>
+            <numerusform>%1 sonda inviata, nessuna ancora tornata</numerusform>
+            <numerusform>%1 sonde inviate, nessuna ancora tornata</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused by the per-minute budget</source>
+        <comment>1 candidate refused by the per-minute budget</comment>
+        <translation>
+            <numerusform>%1 candidato rifiutato dal limite al minuto</numerusform>
+            <numerusform>%1 candidati rifiutati dal limite al minuto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused while your own dictation was still decoding</source>
+        <comment>1 candidate refused while your own dictation was still decoding</comment>
+        <translation>
+            <numerusform>%1 candidato rifiutato mentre la tua dettatura era ancora in decodifica</numerusform>
+            <numerusform>%1 candidati rifiutati mentre la tua dettatura era ancora in decodifica</numerusform>
         </translation>
     </message>
 </context>

@@ -32136,6 +32136,70 @@ covers listed companies — equities only</source>
         <source>, was %1 four months ago</source>
         <translation>、4か月前は %1</translation>
     </message>
+    <message>
+        <source>Cost: not measured yet (no audio sampled)</source>
+        <translation>コスト: まだ計測していません（音声のサンプルなし）</translation>
+    </message>
+    <message>
+        <source>Cost: still sampling (%1 of the %2 chunks a gate figure needs)</source>
+        <translation>コスト: サンプリング中（ゲートの数値に必要な %2 ブロックのうち %1）</translation>
+    </message>
+    <message>
+        <source>Gate %1% of armed wall time over %2 s (n=%3 chunks)</source>
+        <translation>ゲート: 待機中の実時間の %1%、%2 秒間（n=%3 ブロック）</translation>
+    </message>
+    <message>
+        <source>%1, %2 returned at %3 ms mean / %4 ms max, %5</source>
+        <translation>%1、%2 件が平均 %3 ms / 最大 %4 ms で返答、%5</translation>
+    </message>
+    <message>
+        <source>no probe has run (nothing reached the recognizer)</source>
+        <translation>プローブはまだ実行されていません（認識エンジンに何も届いていません）</translation>
+    </message>
+    <message>
+        <source>Wall time inside the gate, not CPU; excludes the OS capture thread, which this cannot measure.</source>
+        <translation>CPU 時間ではなくゲート内の実時間です。ここでは計測できない OS のキャプチャスレッドは含みません。</translation>
+    </message>
+    <message>
+        <source>ASR helper not found at %1</source>
+        <translation>音声認識 (ASR) ヘルパーが %1 に見つかりません</translation>
+    </message>
+    <message>
+        <source>ASR helper exited (code %1)</source>
+        <translation>音声認識 (ASR) ヘルパーが終了しました（コード %1）</translation>
+    </message>
+    <message>
+        <source>ASR helper failed to start</source>
+        <translation>音声認識 (ASR) ヘルパーを起動できませんでした</translation>
+    </message>
+    <message>
+        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
+        <translation>音声認識 (ASR) モデルが見つかりません（起動時に同期されます。scripts/ravoziv/fetch-asr-model.ps1 を実行するか voice/asr_model_dir を設定してください）</translation>
+    </message>
+    <message>
+        <source>headless/harness run — ASR helper never spawned</source>
+        <translation>画面なし／テスト実行 — 音声認識 (ASR) ヘルパーは起動しません</translation>
+    </message>
+    <message>
+        <source>1 probe</source>
+        <translation>プローブ 1 件</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>ウェイク 1 回</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>プローブ 1 件を送信、まだ返答なし</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>候補 1 件を毎分の上限で見送り</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>ご自身の音声入力の解読中のため候補 1 件を見送り</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39772,6 +39836,41 @@ covers listed companies — equities only</source>
         <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
         <translation>
             <numerusform>%1 フォールドには期間が短すぎます — 各フォールドに最低 2 日必要です。開始/終了を広げるか、フォールド数を減らしてください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes</source>
+        <comment>1 probe</comment>
+        <translation>
+            <numerusform>プローブ %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wakes</source>
+        <comment>1 wake</comment>
+        <translation>
+            <numerusform>ウェイク %1 回</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes sent, none returned yet</source>
+        <comment>1 probe sent, none returned yet</comment>
+        <translation>
+            <numerusform>プローブ %1 件を送信、まだ返答なし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused by the per-minute budget</source>
+        <comment>1 candidate refused by the per-minute budget</comment>
+        <translation>
+            <numerusform>候補 %1 件を毎分の上限で見送り</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused while your own dictation was still decoding</source>
+        <comment>1 candidate refused while your own dictation was still decoding</comment>
+        <translation>
+            <numerusform>ご自身の音声入力の解読中のため候補 %1 件を見送り</numerusform>
         </translation>
     </message>
 </context>

@@ -31988,6 +31988,70 @@ covers listed companies — equities only</source>
         <source>, was %1 four months ago</source>
         <translation>, 4개월 전 %1</translation>
     </message>
+    <message>
+        <source>Cost: not measured yet (no audio sampled)</source>
+        <translation>비용: 아직 측정 안 됨 (샘플링한 오디오 없음)</translation>
+    </message>
+    <message>
+        <source>Cost: still sampling (%1 of the %2 chunks a gate figure needs)</source>
+        <translation>비용: 아직 샘플링 중 (게이트 수치에 필요한 %2개 청크 중 %1개)</translation>
+    </message>
+    <message>
+        <source>Gate %1% of armed wall time over %2 s (n=%3 chunks)</source>
+        <translation>게이트: 대기 실시간의 %1%, %2초 동안 (n=%3 청크)</translation>
+    </message>
+    <message>
+        <source>%1, %2 returned at %3 ms mean / %4 ms max, %5</source>
+        <translation>%1, %2개 반환, 평균 %3ms / 최대 %4ms, %5</translation>
+    </message>
+    <message>
+        <source>no probe has run (nothing reached the recognizer)</source>
+        <translation>실행된 프로브 없음 (인식기에 도달한 것이 없음)</translation>
+    </message>
+    <message>
+        <source>Wall time inside the gate, not CPU; excludes the OS capture thread, which this cannot measure.</source>
+        <translation>CPU 시간이 아닌 게이트 안의 실제 시간이며, 여기서 측정할 수 없는 OS 캡처 스레드는 빠져 있습니다.</translation>
+    </message>
+    <message>
+        <source>ASR helper not found at %1</source>
+        <translation>%1에서 음성 인식(ASR) 도우미를 찾을 수 없음</translation>
+    </message>
+    <message>
+        <source>ASR helper exited (code %1)</source>
+        <translation>음성 인식(ASR) 도우미가 종료됨 (코드 %1)</translation>
+    </message>
+    <message>
+        <source>ASR helper failed to start</source>
+        <translation>음성 인식(ASR) 도우미를 시작하지 못함</translation>
+    </message>
+    <message>
+        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
+        <translation>음성 인식(ASR) 모델을 찾을 수 없음 (시작할 때 동기화됨. scripts/ravoziv/fetch-asr-model.ps1을 실행하거나 voice/asr_model_dir을 설정하세요)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — ASR helper never spawned</source>
+        <translation>화면 없는/테스트 실행 — 음성 인식(ASR) 도우미를 시작하지 않음</translation>
+    </message>
+    <message>
+        <source>1 probe</source>
+        <translation>프로브 1개</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>웨이크 1회</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>프로브 1개 전송, 아직 반환 없음</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>후보 1개가 분당 한도로 거부됨</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>본인의 받아쓰기를 아직 해독하는 중이라 후보 1개가 거부됨</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39608,6 +39672,41 @@ covers listed companies — equities only</source>
         <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
         <translation>
             <numerusform>기간이 %1개 폴드에 비해 너무 짧습니다 — 각 폴드에 최소 2일이 필요합니다. 시작/종료를 넓히거나 폴드 수를 줄이세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes</source>
+        <comment>1 probe</comment>
+        <translation>
+            <numerusform>프로브 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wakes</source>
+        <comment>1 wake</comment>
+        <translation>
+            <numerusform>웨이크 %1회</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes sent, none returned yet</source>
+        <comment>1 probe sent, none returned yet</comment>
+        <translation>
+            <numerusform>프로브 %1개 전송, 아직 반환 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused by the per-minute budget</source>
+        <comment>1 candidate refused by the per-minute budget</comment>
+        <translation>
+            <numerusform>후보 %1개가 분당 한도로 거부됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused while your own dictation was still decoding</source>
+        <comment>1 candidate refused while your own dictation was still decoding</comment>
+        <translation>
+            <numerusform>본인의 받아쓰기를 아직 해독하는 중이라 후보 %1개가 거부됨</numerusform>
         </translation>
     </message>
 </context>

@@ -32161,6 +32161,70 @@ cobre empresas listadas — apenas ações</translation>
         <source>, was %1 four months ago</source>
         <translation>, há quatro meses %1</translation>
     </message>
+    <message>
+        <source>Cost: not measured yet (no audio sampled)</source>
+        <translation>Custo: ainda não medido (nenhum áudio amostrado)</translation>
+    </message>
+    <message>
+        <source>Cost: still sampling (%1 of the %2 chunks a gate figure needs)</source>
+        <translation>Custo: ainda amostrando (%1 dos %2 blocos de que um valor do filtro precisa)</translation>
+    </message>
+    <message>
+        <source>Gate %1% of armed wall time over %2 s (n=%3 chunks)</source>
+        <translation>Filtro: %1% do tempo real em escuta ao longo de %2 s (n=%3 blocos)</translation>
+    </message>
+    <message>
+        <source>%1, %2 returned at %3 ms mean / %4 ms max, %5</source>
+        <translation>%1, %2 retornadas com %3 ms de média / %4 ms de máximo, %5</translation>
+    </message>
+    <message>
+        <source>no probe has run (nothing reached the recognizer)</source>
+        <translation>nenhuma sondagem foi feita (nada chegou ao reconhecedor)</translation>
+    </message>
+    <message>
+        <source>Wall time inside the gate, not CPU; excludes the OS capture thread, which this cannot measure.</source>
+        <translation>Tempo real dentro do filtro, não de CPU; exclui a thread de captura do sistema, que isto não consegue medir.</translation>
+    </message>
+    <message>
+        <source>ASR helper not found at %1</source>
+        <translation>Auxiliar de reconhecimento (ASR) não encontrado em %1</translation>
+    </message>
+    <message>
+        <source>ASR helper exited (code %1)</source>
+        <translation>O auxiliar de reconhecimento (ASR) encerrou (código %1)</translation>
+    </message>
+    <message>
+        <source>ASR helper failed to start</source>
+        <translation>O auxiliar de reconhecimento (ASR) não conseguiu iniciar</translation>
+    </message>
+    <message>
+        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
+        <translation>Modelo de reconhecimento (ASR) não encontrado (ele sincroniza ao iniciar; execute scripts/ravoziv/fetch-asr-model.ps1 ou defina voice/asr_model_dir)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — ASR helper never spawned</source>
+        <translation>execução sem tela ou de teste — o auxiliar de reconhecimento (ASR) nunca é iniciado</translation>
+    </message>
+    <message>
+        <source>1 probe</source>
+        <translation>1 sondagem</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>1 ativação</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>1 sondagem enviada, nenhuma retornou ainda</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>1 candidato recusado pelo limite por minuto</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>1 candidato recusado enquanto o seu ditado ainda era decodificado</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40214,6 +40278,46 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>Intervalo de datas curto demais para %1 fold — cada fold precisa de pelo menos 2 dias. Amplie De/Até ou reduza o número de folds.</numerusform>
             <numerusform>Intervalo de datas curto demais para %1 folds — cada fold precisa de pelo menos 2 dias. Amplie De/Até ou reduza o número de folds.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes</source>
+        <comment>1 probe</comment>
+        <translation>
+            <numerusform>%1 sondagem</numerusform>
+            <numerusform>%1 sondagens</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wakes</source>
+        <comment>1 wake</comment>
+        <translation>
+            <numerusform>%1 ativação</numerusform>
+            <numerusform>%1 ativações</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes sent, none returned yet</source>
+        <comment>1 probe sent, none returned yet</comment>
+        <translation>
+            <numerusform>%1 sondagem enviada, nenhuma retornou ainda</numerusform>
+            <numerusform>%1 sondagens enviadas, nenhuma retornou ainda</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused by the per-minute budget</source>
+        <comment>1 candidate refused by the per-minute budget</comment>
+        <translation>
+            <numerusform>%1 candidato recusado pelo limite por minuto</numerusform>
+            <numerusform>%1 candidatos recusados pelo limite por minuto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused while your own dictation was still decoding</source>
+        <comment>1 candidate refused while your own dictation was still decoding</comment>
+        <translation>
+            <numerusform>%1 candidato recusado enquanto o seu ditado ainda era decodificado</numerusform>
+            <numerusform>%1 candidatos recusados enquanto o seu ditado ainda era decodificado</numerusform>
         </translation>
     </message>
 </context>

@@ -31992,6 +31992,70 @@ covers listed companies — equities only</source>
         <source>, was %1 four months ago</source>
         <translation>，四个月前为 %1</translation>
     </message>
+    <message>
+        <source>Cost: not measured yet (no audio sampled)</source>
+        <translation>开销：尚未测量（未采样音频）</translation>
+    </message>
+    <message>
+        <source>Cost: still sampling (%1 of the %2 chunks a gate figure needs)</source>
+        <translation>开销：仍在采样（门限数据需要 %2 个音频块，已有 %1 个）</translation>
+    </message>
+    <message>
+        <source>Gate %1% of armed wall time over %2 s (n=%3 chunks)</source>
+        <translation>门限占监听时长的 %1%，共 %2 秒（n=%3 个音频块）</translation>
+    </message>
+    <message>
+        <source>%1, %2 returned at %3 ms mean / %4 ms max, %5</source>
+        <translation>%1，返回 %2 个，平均 %3 毫秒 / 最长 %4 毫秒，%5</translation>
+    </message>
+    <message>
+        <source>no probe has run (nothing reached the recognizer)</source>
+        <translation>尚未运行任何探测（没有内容到达识别器）</translation>
+    </message>
+    <message>
+        <source>Wall time inside the gate, not CPU; excludes the OS capture thread, which this cannot measure.</source>
+        <translation>这是门限内的实际耗时，不是 CPU 时间；不含系统的采集线程，这里无法测量它。</translation>
+    </message>
+    <message>
+        <source>ASR helper not found at %1</source>
+        <translation>在 %1 找不到语音识别 (ASR) 辅助程序</translation>
+    </message>
+    <message>
+        <source>ASR helper exited (code %1)</source>
+        <translation>语音识别 (ASR) 辅助程序已退出（代码 %1）</translation>
+    </message>
+    <message>
+        <source>ASR helper failed to start</source>
+        <translation>语音识别 (ASR) 辅助程序无法启动</translation>
+    </message>
+    <message>
+        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
+        <translation>找不到语音识别 (ASR) 模型（启动时会同步；请运行 scripts/ravoziv/fetch-asr-model.ps1 或设置 voice/asr_model_dir）</translation>
+    </message>
+    <message>
+        <source>headless/harness run — ASR helper never spawned</source>
+        <translation>无界面/测试运行 — 从不启动语音识别 (ASR) 辅助程序</translation>
+    </message>
+    <message>
+        <source>1 probe</source>
+        <translation>1 次探测</translation>
+    </message>
+    <message>
+        <source>1 wake</source>
+        <translation>1 次唤醒</translation>
+    </message>
+    <message>
+        <source>1 probe sent, none returned yet</source>
+        <translation>已发送 1 次探测，尚无返回</translation>
+    </message>
+    <message>
+        <source>1 candidate refused by the per-minute budget</source>
+        <translation>1 个候选被每分钟限额拒绝</translation>
+    </message>
+    <message>
+        <source>1 candidate refused while your own dictation was still decoding</source>
+        <translation>1 个候选被拒绝，因为您自己的听写仍在解码</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39612,6 +39676,41 @@ covers listed companies — equities only</source>
         <comment>Date range too short for %1 fold — each fold needs at least 2 days. Widen From/To or lower the fold count.</comment>
         <translation>
             <numerusform>日期范围不足以分成 %1 折 — 每折至少需要 2 天。请扩大起止日期或减少折数。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes</source>
+        <comment>1 probe</comment>
+        <translation>
+            <numerusform>%1 次探测</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 wakes</source>
+        <comment>1 wake</comment>
+        <translation>
+            <numerusform>%1 次唤醒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 probes sent, none returned yet</source>
+        <comment>1 probe sent, none returned yet</comment>
+        <translation>
+            <numerusform>已发送 %1 次探测，尚无返回</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused by the per-minute budget</source>
+        <comment>1 candidate refused by the per-minute budget</comment>
+        <translation>
+            <numerusform>%1 个候选被每分钟限额拒绝</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 candidates refused while your own dictation was still decoding</source>
+        <comment>1 candidate refused while your own dictation was still decoding</comment>
+        <translation>
+            <numerusform>%1 个候选被拒绝，因为您自己的听写仍在解码</numerusform>
         </translation>
     </message>
 </context>

@@ -14,6 +14,7 @@
 
 #include "PrefsTestKit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "preferences/SettingsDialog.h"
 #include "voice/AsrEngine.h"
 #include "voice/NeuralTtsVoice.h"
@@ -62,6 +63,31 @@ TEST(VoiceTab, AFirstOpeningShowsTheDialogsDefaults) {
     EXPECT_EQ(child<QComboBox>(dialog, "squawkVoice")->currentText(), "Auto (neural when installed, else Windows SAPI)");
     EXPECT_TRUE(child<QLineEdit>(dialog, "squawkModelDir")->text().isEmpty());
     EXPECT_EQ(child<QLabel>(dialog, "squawkActiveVoice")->text(), "Custom/test voice");
+}
+
+TEST(VoiceTab, WhyLocalRecognitionCannotRunReadsInTheDeskLanguage) {
+    // The recogniser missing beside the test program: the choice and the hands-free box say so in
+    // the desk's words, the path as it was looked at.
+    const struct {
+        const char* code;
+        const char* missing;
+    } desks[] = {{"de", "ASR-Hilfsprogramm (Spracherkennung) nicht gefunden unter "},
+                 {"ja", "音声認識 (ASR) ヘルパーが "},
+                 {"ar", "لم يُعثر على برنامج التعرّف على الكلام (ASR) في "}};
+    PrefsWorld world;
+    const QString path = AsrEngine::helperPath();
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        setCurrentLocale(QString::fromLatin1(d.code));
+        SettingsDialog dialog;
+        const QString engineTip = child<QComboBox>(dialog, "voiceEngine")->itemData(1, Qt::ToolTipRole).toString();
+        const QString wakeTip = child<QCheckBox>(dialog, "voiceWakeWord")->toolTip();
+        setCurrentLocale(QStringLiteral("en"));
+        for (const QString& tip : {engineTip, wakeTip}) {
+            EXPECT_TRUE(tip.contains(QString::fromUtf8(d.missing)) && tip.contains(path)) << tip.toStdString();
+            EXPECT_FALSE(tip.contains(QLatin1String("not found"))) << tip.toStdString();
+        }
+    }
 }
 
 TEST(VoiceTab, StoredValuesComeBackInTheFormOkWrites) {

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <DockManager.h>
@@ -247,10 +248,10 @@ TEST_F(VoiceDeskTest, TheExecutorsGuardCloseAndConfirmations) {
     // A trade command by the one rule, whatever its prefix: never without an armed live ladder.
     desk->executeCommand("desk.flattenEverything", exec);
     EXPECT_EQ(flattened, 0);
-    EXPECT_TRUE(toasted("\"desk.flattenEverything\" ignored — ARM a DOM ladder first. Voice never bypasses ARM."));
+    EXPECT_TRUE(toasted("\"Desk: Kill Everything\" ignored — ARM a DOM ladder first. Voice never bypasses ARM."));
     desk->executeCommand("trade.flattenAll", exec);
     EXPECT_EQ(flattened, 0);
-    EXPECT_TRUE(toasted("\"trade.flattenAll\" ignored — ARM a DOM ladder first."));
+    EXPECT_TRUE(toasted("\"Trade: FLATTEN ALL positions (emergency close)\" ignored — ARM a DOM ladder first."));
 
     QVariantMap close{{"action", "close"}, {"detached", false}};
     voice->said.clear();
@@ -727,6 +728,156 @@ TEST_F(VoiceDeskTest, TheQuestionAndItsEndsReadInEveryDeskLanguage) {
         EXPECT_TRUE(toasted(QString::fromUtf8(d.settings))) << "the reason";
         EXPECT_EQ(toasted(QLatin1String("listening is off")), english) << "the line around it";
     }
+}
+
+TEST_F(VoiceDeskTest, WhatACommandRanReadsInTheDeskWordsInEveryDeskLanguage) {
+    // The strip after a command the desk ran, and the toast of a trade it refused, name what the
+    // trader asked for as the desk's menus and docks do, never the command's id: a panel by its
+    // dock's title with the symbol asked for, another command by its palette title. The commands
+    // are the terminal's own, with their titles from its table.
+    const testkit::TerminalVoiceTable table =
+        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
+    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    int ran = 0;
+    for (const VoiceCommand& c : table.commands)
+        if (c.id == QLatin1String("app.commandLine"))
+            CommandRegistry::instance().registerCommand(
+                Command{c.id, c.title, c.category, QString(), [&ran] { ++ran; }});
+    ASSERT_TRUE(CommandRegistry::instance().contains("app.commandLine"));
+    const struct {
+        const char* code;
+        const char* panel;   // "open the chart on NQ"
+        const char* command; // "command line"
+        const char* refused; // "flatten all", refused without an armed ladder
+    } desks[] = {
+        {"en", "Chart · NQ", "Focus: Command Line (mnemonic bar)", "Trade: FLATTEN ALL positions (emergency close)"},
+        {"es", "Gráfico · NQ", "Foco: Línea de comandos (barra mnemónica)",
+         "Trade: CERRAR TODAS las posiciones (cierre de emergencia)"},
+        {"zh", "图表 · NQ", "焦点: 命令行（助记栏）", "交易: 全部平仓（紧急平仓）"},
+        {"ko", "차트 · NQ", "포커스: 명령줄 (니모닉 바)", "매매: 전 포지션 청산 (긴급 청산)"},
+        {"de", "Chart · NQ", "Fokus: Befehlszeile (Kürzelleiste)",
+         "Trade: ALLE Positionen glattstellen (Notfall-Schließung)"},
+        {"fr", "Graphique · NQ", "Focus : Ligne de commande (barre mnémonique)",
+         "Trade : CLÔTURER TOUTES les positions (clôture d'urgence)"},
+        {"ja", "チャート · NQ", "フォーカス: コマンドライン（ニーモニックバー）",
+         "トレード: 全ポジションを決済（緊急決済）"},
+        {"pt", "Gráfico · NQ", "Foco: Linha de comando (barra mnemônica)",
+         "Trade: ZERAR TODAS as posições (fechamento de emergência)"},
+        {"it", "Grafico · NQ", "Focus: Riga di comando (barra mnemonica)",
+         "Trade: CHIUDI TUTTE le posizioni (chiusura d'emergenza)"},
+        {"ar", "الرسم البياني · NQ", "التركيز: سطر الأوامر (شريط الاختصارات)", "الصفقة: إغلاق كل المراكز (إغلاق طارئ)"},
+    };
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const QVariantMap openOnNq{{"action", "open"}, {"detached", false}, {"symbol", "NQ"}};
+    const QVariantMap run{{"action", "exec"}, {"detached", false}};
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        const LocaleScope locale(d.code);
+        MessageLog::instance().clear();
+        desk->executeCommand("view.panel.chartCanvas", openOnNq);
+        EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), std::string("● ") + d.panel);
+        desk->executeCommand("app.commandLine", run);
+        EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), std::string("● ") + d.command);
+        desk->executeCommand("trade.flattenAll", run);
+        EXPECT_TRUE(toasted(QString::fromUtf8(d.refused))) << "the refused trade by its title";
+        EXPECT_FALSE(toasted(QLatin1String("trade.flattenAll"))) << "never by its id";
+    }
+    EXPECT_EQ(ran, 10);
+    EXPECT_EQ(flattened, 0);
+    CommandRegistry::instance().unregister("app.commandLine");
+}
+
+TEST_F(VoiceDeskTest, WhyTheRecogniserCannotListenReadsInEveryDeskLanguage) {
+    // Hands-free asked for on a desk whose recogniser cannot run: the toast gives the
+    // recogniser's own reason in the desk's words, the helper's path as it was looked at.
+    const struct {
+        const char* code;
+        const char* noHelper; // the helper missing, before its path
+        const char* noModel;  // no model folder
+    } desks[] = {
+        {"en", "ASR helper not found at ", "ASR model not found"},
+        {"es", "No se encontró el asistente de reconocimiento (ASR) en ", "No se encontró el modelo de reconocimiento"},
+        {"zh", "在 ", "找不到语音识别 (ASR) 模型"},
+        {"ko", "에서 음성 인식(ASR) 도우미를 찾을 수 없음", "음성 인식(ASR) 모델을 찾을 수 없음"},
+        {"de", "ASR-Hilfsprogramm (Spracherkennung) nicht gefunden unter ",
+         "ASR-Modell (Spracherkennung) nicht gefunden"},
+        {"fr", "Programme d'aide de reconnaissance (ASR) introuvable à ", "Modèle de reconnaissance (ASR) introuvable"},
+        {"ja", "音声認識 (ASR) ヘルパーが ", "音声認識 (ASR) モデルが見つかりません"},
+        {"pt", "Auxiliar de reconhecimento (ASR) não encontrado em ", "Modelo de reconhecimento (ASR) não encontrado"},
+        {"it", "Programma di supporto al riconoscimento (ASR) non trovato in ",
+         "Modello di riconoscimento (ASR) non trovato"},
+        {"ar", "لم يُعثر على برنامج التعرّف على الكلام (ASR) في ", "لم يُعثر على نموذج التعرّف على الكلام (ASR)"},
+    };
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("no-such-helper"));
+    const auto refusal = [&] {
+        MessageLog::instance().clear();
+        QSettings().setValue("voice/wake_word_enabled", true);
+        desk->wakeWord()->applyPreferences();
+        QSettings().setValue("voice/wake_word_enabled", false);
+        QString toast;
+        for (const MessageLog::Entry& e : MessageLog::instance().entries())
+            if (e.text.contains(tr_("Hands-free")))
+                toast = e.text;
+        return toast;
+    };
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        const LocaleScope locale(d.code);
+        desk->asr()->setHelperForTest(missing, {}, dir.path());
+        const QString noHelper = refusal();
+        EXPECT_TRUE(noHelper.contains(QString::fromUtf8(d.noHelper)) && noHelper.contains(missing))
+            << noHelper.toStdString();
+        desk->asr()->setHelperForTest(QCoreApplication::applicationFilePath(), {}, QString());
+        const QString noModel = refusal();
+        EXPECT_TRUE(noModel.contains(QString::fromUtf8(d.noModel))) << noModel.toStdString();
+        if (qstrcmp(d.code, "en") != 0)
+            for (const QString& toast : {noHelper, noModel})
+                EXPECT_FALSE(toast.contains(QLatin1String("not found"))) << toast.toStdString();
+    }
+}
+
+TEST_F(VoiceDeskTest, ACommandThatLosesWorkIsAskedAboutInTheDeskWordsInEveryDeskLanguage) {
+    // "Quit" by voice waits for a yes: the question and its end name the command as the desk's
+    // menus do, never in the English words it was said in (an English desk's words are those);
+    // it runs only on the yes.
+    const testkit::TerminalVoiceTable table =
+        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
+    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    int quits = 0;
+    for (const VoiceCommand& c : table.commands)
+        if (c.id == QLatin1String("file.quit"))
+            CommandRegistry::instance().registerCommand(
+                Command{c.id, c.title, c.category, QString(), [&quits] { ++quits; }});
+    ASSERT_TRUE(CommandRegistry::instance().contains("file.quit"));
+    const struct {
+        const char* code;
+        const char* quit; // the command as the desk's menus name it
+    } desks[] = {{"en", "quit"},           {"es", "Archivo: Salir"}, {"zh", "文件: 退出"},
+                 {"ko", "파일: 종료"},     {"de", "Datei: Beenden"}, {"fr", "Fichier: Quitter"},
+                 {"ja", "ファイル: 終了"}, {"pt", "Arquivo: Sair"},  {"it", "File: Esci"},
+                 {"ar", "الملف: إنهاء"}};
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const QVariantMap run{{"action", "exec"}, {"detached", false}};
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        const LocaleScope locale(d.code);
+        const QString quit = QString::fromUtf8(d.quit);
+        desk->executeCommand("file.quit", run);
+        const QString question = window->statusBar()->currentMessage();
+        EXPECT_TRUE(question.contains(quit) && question.contains(QLatin1String("yes"))) << question.toStdString();
+        EXPECT_EQ(question.contains(QLatin1String("quit")), qstrcmp(d.code, "en") == 0) << question.toStdString();
+        desk->endYesWaitForTest();
+        const QString unheard = window->statusBar()->currentMessage();
+        EXPECT_TRUE(unheard.startsWith(QStringLiteral("● ") + quit)) << unheard.toStdString();
+    }
+    EXPECT_EQ(quits, 0) << "nothing quits without its yes";
+    CommandRegistry::instance().unregister("file.quit");
 }
 
 TEST_F(VoiceDeskTest, AnArabicDeskShowsTheQuestionsEndWithItsBulletAtTheRightEdge) {

@@ -120,8 +120,8 @@ TEST(WakeWordProbes, BudgetAndSpacing) {
     EXPECT_EQ(rig.wake->stats().probesSent, 11) << "1 s after the last probe";
     EXPECT_EQ(rig.wake->stats().budgetRefused, 2);
     const QString summary = rig.wake->stats().summary();
-    EXPECT_TRUE(summary.contains("11 probe(s), 11 returned at")) << summary.toStdString();
-    EXPECT_TRUE(summary.contains("; 2 refused by the per-minute budget")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("11 probes, 11 returned at")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("; 2 candidates refused by the per-minute budget")) << summary.toStdString();
 }
 
 TEST(WakeWordProbes, HeldWhileDictationDecodesAndFreedPastItsDeadline) {
@@ -143,7 +143,7 @@ TEST(WakeWordProbes, HeldWhileDictationDecodesAndFreedPastItsDeadline) {
     rig.burst();
     EXPECT_EQ(rig.wake->stats().probesSent, 1) << "an utterance that never came back stops holding the ear";
     EXPECT_TRUE(
-        rig.wake->stats().summary().contains("; 3 candidate(s) refused while your own dictation was still decoding"));
+        rig.wake->stats().summary().contains("; 3 candidates refused while your own dictation was still decoding"));
 }
 
 TEST(WakeWordProbes, AWakeMarksItsCommandsUtteranceNotAStretchOfTime) {
