@@ -3,6 +3,7 @@
 #include "orderflow/LadderTsDeltaBand.h"
 
 #include "core/Theme.h"
+#include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
