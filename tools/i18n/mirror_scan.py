@@ -177,13 +177,7 @@ def main():
         return report(keys, workdir, args.why, args.overlaps)
     standin, urls = painted_texts.start_standin(args.bin, workdir)
     try:
-        if args.keys:
-            keys = [k for k in args.keys.split(',') if k]
-        elif args.keys_file:
-            with open(args.keys_file) as f:
-                keys = [k.strip() for k in f if k.strip()]
-        else:
-            keys = painted_texts.list_keys(exe, workdir)
+        keys = painted_texts.chosen_keys(args, exe, workdir)
         # Each language's keys in as many batches as jobs, so the terminals run side by side.
         chunks = max(1, args.jobs)
         work = [(locale, str(i), keys[i::chunks]) for locale in ('en', 'ar') for i in range(chunks) if keys[i::chunks]]

@@ -77,6 +77,16 @@ def list_keys(exe, workdir):
         return [k.strip() for k in f if k.strip()]
 
 
+def chosen_keys(args, exe, workdir):
+    """The panels asked for with --keys or --keys-file, else every panel of the catalogue."""
+    if args.keys:
+        return [k for k in args.keys.split(',') if k]
+    if args.keys_file:
+        with open(args.keys_file) as f:
+            return [k.strip() for k in f if k.strip()]
+    return list_keys(exe, workdir)
+
+
 def shoot(exe, key, locale, urls, workdir):
     home = os.path.join(workdir, 'home-' + key)
     report = os.path.join(workdir, key + '.txt')
@@ -117,13 +127,7 @@ def main():
     os.makedirs(workdir, exist_ok=True)
     standin, urls = start_standin(args.bin, workdir)
     try:
-        if args.keys:
-            keys = [k for k in args.keys.split(',') if k]
-        elif args.keys_file:
-            with open(args.keys_file) as f:
-                keys = [k.strip() for k in f if k.strip()]
-        else:
-            keys = list_keys(exe, workdir)
+        keys = chosen_keys(args, exe, workdir)
         english, norow, routed, missed_only, missing = {}, {}, {}, {}, []
         script = re.compile(OTHER_SCRIPT[args.locale]) if args.locale in OTHER_SCRIPT else None
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
