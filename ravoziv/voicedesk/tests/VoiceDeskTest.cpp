@@ -342,6 +342,22 @@ struct LocaleScope {
     explicit LocaleScope(const char* code) { setCurrentLocale(QString::fromLatin1(code)); }
     ~LocaleScope() { setCurrentLocale(QStringLiteral("en")); }
 };
+
+// Registers the terminal's own command `id`, with its title and category from the build's voice
+// table, as an action that counts its runs.
+::testing::AssertionResult registerCountedTerminalCommand(const char* id, int& runs) {
+    const testkit::TerminalVoiceTable table =
+        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
+    if (!table.error.isEmpty())
+        return ::testing::AssertionFailure() << table.error.toStdString();
+    for (const VoiceCommand& c : table.commands)
+        if (c.id == QLatin1String(id))
+            CommandRegistry::instance().registerCommand(
+                Command{c.id, c.title, c.category, QString(), [&runs] { ++runs; }});
+    if (!CommandRegistry::instance().contains(QLatin1String(id)))
+        return ::testing::AssertionFailure() << id << " is not in the terminal's voice table";
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
 TEST_F(VoiceDeskTest, EveryPanelOfTheTerminalIsConfirmedByItsNameInEveryDeskLanguage) {
@@ -735,15 +751,8 @@ TEST_F(VoiceDeskTest, WhatACommandRanReadsInTheDeskWordsInEveryDeskLanguage) {
     // trader asked for as the desk's menus and docks do, never the command's id: a panel by its
     // dock's title with the symbol asked for, another command by its palette title. The commands
     // are the terminal's own, with their titles from its table.
-    const testkit::TerminalVoiceTable table =
-        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
-    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
     int ran = 0;
-    for (const VoiceCommand& c : table.commands)
-        if (c.id == QLatin1String("app.commandLine"))
-            CommandRegistry::instance().registerCommand(
-                Command{c.id, c.title, c.category, QString(), [&ran] { ++ran; }});
-    ASSERT_TRUE(CommandRegistry::instance().contains("app.commandLine"));
+    ASSERT_TRUE(registerCountedTerminalCommand("app.commandLine", ran));
     const struct {
         const char* code;
         const char* panel;   // "open the chart on NQ"
@@ -845,15 +854,8 @@ TEST_F(VoiceDeskTest, ACommandThatLosesWorkIsAskedAboutInTheDeskWordsInEveryDesk
     // "Quit" by voice waits for a yes: the question and its end name the command as the desk's
     // menus do, never in the English words it was said in (an English desk's words are those);
     // it runs only on the yes.
-    const testkit::TerminalVoiceTable table =
-        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
-    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
     int quits = 0;
-    for (const VoiceCommand& c : table.commands)
-        if (c.id == QLatin1String("file.quit"))
-            CommandRegistry::instance().registerCommand(
-                Command{c.id, c.title, c.category, QString(), [&quits] { ++quits; }});
-    ASSERT_TRUE(CommandRegistry::instance().contains("file.quit"));
+    ASSERT_TRUE(registerCountedTerminalCommand("file.quit", quits));
     const struct {
         const char* code;
         const char* quit; // the command as the desk's menus name it
