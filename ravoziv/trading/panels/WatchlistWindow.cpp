@@ -298,6 +298,8 @@ void WatchlistWindow::relabelListCombo() {
     if (m_listLocale == currentLocale())
         return;
     m_listLocale = currentLocale();
+    // The heads read in the new language and may need other widths.
+    m_columnFit->fitAll();
     // Only the shown texts change: the items keep their stored names and the current index.
     const QSignalBlocker block(m_listCombo);
     for (int i = 0; i < m_listCombo->count(); ++i) {
