@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -351,6 +353,192 @@ void installFrozenColumn(QTableView* view) {
     if (!view || !view->model())
         return;
     new FrozenColumn(view);
+}
+
+namespace {
+
+// The roles a cell's width is read from: any other change (a wash, a colour) leaves it as it is.
+constexpr int kWidthRoles[] = {Qt::DisplayRole, Qt::FontRole, Qt::DecorationRole, Qt::SizeHintRole,
+                               Qt::CheckStateRole};
+
+bool changesWidth(const QList<int>& roles) {
+    if (roles.isEmpty())
+        return true;
+    return std::any_of(std::begin(kWidthRoles), std::end(kWidthRoles), [&](int r) { return roles.contains(r); });
+}
+
+} // namespace
+
+ColumnFit::ColumnFit(QTableView* view, int delayMs) : QObject(view), m_view(view), m_timer(new QTimer(this)) {
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(delayMs);
+    connect(m_timer, &QTimer::timeout, this, &ColumnFit::flush);
+    QAbstractItemModel* model = view->model();
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                if (changesWidth(roles))
+                    queue(topLeft, bottomRight);
+            });
+    // Queued cells are measured before rows come or go, while their numbers still hold.
+    for (auto before : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
+        connect(model, before, this, [this](const QModelIndex& parent, int, int) {
+            if (!parent.isValid() && !m_queued.isEmpty())
+                flush();
+        });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid())
+            rowsCame(first, last);
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid())
+            rowsWent(first, last);
+    });
+    // A sort moves the widest cells to other rows.
+    connect(model, &QAbstractItemModel::modelReset, this, &ColumnFit::fitAll);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFit::fitAll);
+    for (auto shape : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        connect(model, shape, this, [this] { fitAll(); });
+    connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
+        if (o != Qt::Horizontal)
+            return;
+        for (int c = std::max(first, 0); c <= last && c < m_widest.size(); ++c)
+            apply(c);
+    });
+    view->installEventFilter(this);
+    view->horizontalHeader()->installEventFilter(this);
+}
+
+bool ColumnFit::eventFilter(QObject* watched, QEvent* event) {
+    // A new font or style pads and sets every cell and head anew.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitAll();
+    return QObject::eventFilter(watched, event);
+}
+
+// The full fit looks at no more rows than the header's precision; a longer table is fitted whole.
+bool ColumnFit::measuresEveryRow() const {
+    const int precision = m_view->horizontalHeader()->resizeContentsPrecision();
+    return precision < 0 || (precision > 0 && m_view->model()->rowCount() <= precision);
+}
+
+int ColumnFit::measure(int row, int column) {
+    ++m_measured;
+    return m_view->sizeHintForIndex(m_view->model()->index(row, column)).width();
+}
+
+void ColumnFit::measureColumn(int column) {
+    Widest widest;
+    const int rows = m_view->model()->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        if (m_view->isRowHidden(r))
+            continue;
+        const int w = measure(r, column);
+        if (widest.row < 0 || w > widest.width)
+            widest = {w, r};
+    }
+    m_widest[column] = widest;
+}
+
+void ColumnFit::apply(int column) {
+    if (m_view->isColumnHidden(column))
+        return;
+    QHeaderView* header = m_view->horizontalHeader();
+    const int content = m_widest[column].width + (m_view->showGrid() ? 1 : 0);
+    const int width = std::clamp(std::max(content, header->sectionSizeHint(column)), header->minimumSectionSize(),
+                                 header->maximumSectionSize());
+    if (header->sectionSize(column) != width)
+        header->resizeSection(column, width);
+}
+
+void ColumnFit::fitAll() {
+    m_timer->stop();
+    m_queued.clear();
+    m_locale = currentLocale();
+    m_view->ensurePolished();
+    m_view->horizontalHeader()->ensurePolished();
+    const int columns = m_view->model()->columnCount();
+    m_widest = QVector<Widest>(columns);
+    if (!measuresEveryRow()) {
+        m_widest.clear();
+        m_view->resizeColumnsToContents();
+        return;
+    }
+    for (int c = 0; c < columns; ++c) {
+        measureColumn(c);
+        apply(c);
+    }
+}
+
+void ColumnFit::queue(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent().isValid())
+        return;
+    for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+        for (int c = topLeft.column(); c <= bottomRight.column(); ++c)
+            m_queued.insert({r, c});
+    if (!m_timer->isActive())
+        m_timer->start();
+}
+
+void ColumnFit::flush() {
+    m_timer->stop();
+    const int columns = m_view->model()->columnCount();
+    // The heads and every text may read otherwise in a new language.
+    if (m_widest.size() != columns || m_locale != currentLocale() || !measuresEveryRow()) {
+        fitAll();
+        return;
+    }
+    const QSet<QPair<int, int>> cells = std::exchange(m_queued, {});
+    m_view->ensurePolished();
+    const int rows = m_view->model()->rowCount();
+    QVector<char> wider(columns, 0);
+    QVector<char> again(columns, 0);
+    for (const auto& [row, column] : cells) {
+        if (row >= rows || column >= columns || m_view->isRowHidden(row))
+            continue;
+        Widest& widest = m_widest[column];
+        const int w = measure(row, column);
+        if (w > widest.width || widest.row < 0) {
+            widest = {w, row};
+            wider[column] = 1;
+        } else if (row == widest.row && w < widest.width) {
+            // The widest cell narrowed: which row is widest now only the whole column says.
+            again[column] = 1;
+        }
+    }
+    for (int c = 0; c < columns; ++c) {
+        if (again[c])
+            measureColumn(c);
+        if (again[c] || wider[c])
+            apply(c);
+    }
+}
+
+void ColumnFit::rowsCame(int first, int last) {
+    const int count = last - first + 1;
+    for (Widest& widest : m_widest)
+        if (widest.row >= first)
+            widest.row += count;
+    for (int r = first; r <= last; ++r)
+        for (int c = 0; c < m_widest.size(); ++c)
+            m_queued.insert({r, c});
+    flush();
+}
+
+void ColumnFit::rowsWent(int first, int last) {
+    if (!measuresEveryRow() || m_widest.size() != m_view->model()->columnCount()) {
+        fitAll();
+        return;
+    }
+    const int count = last - first + 1;
+    for (int c = 0; c < m_widest.size(); ++c) {
+        Widest& widest = m_widest[c];
+        if (widest.row >= first && widest.row <= last) {
+            measureColumn(c);
+            apply(c);
+        } else if (widest.row > last) {
+            widest.row -= count;
+        }
+    }
 }
 
 } // namespace quorvane

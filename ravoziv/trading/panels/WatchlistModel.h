@@ -1,9 +1,12 @@
 // The watchlist's table: one row per symbol with its last price, the change against a
 // reference price, the current bar and a short flash when the last price moves; the sort
-// proxy that sorts numbers by their raw values; and the frozen first column.
+// proxy that sorts numbers by their raw values; the frozen first column; and the column fit
+// that measures only the cells whose text changed.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPair>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QStringList>
@@ -86,5 +89,47 @@ protected:
 
 // Pins the first column of a table while the others scroll sideways.
 void installFrozenColumn(QTableView* view);
+
+// Keeps a table's columns as wide as QTableView::resizeColumnsToContents makes them while
+// measuring only the cells whose text changed. Each column keeps its widest cell's width and
+// row: a changed cell wider than that widens the column, a narrower one changes nothing unless
+// it is the widest cell, and only then is its column measured again. Texts that change many
+// times a second are measured at most once per `delayMs`; rows that come or go, a font, style
+// or language change fit at once. A measured cell's width is the view's own hint for it, with
+// its delegate and option, so the widths are the full fit's.
+class ColumnFit : public QObject {
+public:
+    ColumnFit(QTableView* view, int delayMs);
+
+    // Measures every cell afresh (after a font, style or language change, a reset or a sort).
+    void fitAll();
+    // Measures the cells queued since the last fit now, instead of when the delay runs out.
+    void flush();
+    // Cells measured so far, for the window's own checks that a change measures only its cells.
+    qint64 measuredCells() const { return m_measured; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Widest {
+        int width = 0;
+        int row = -1;
+    };
+    bool measuresEveryRow() const;
+    int measure(int row, int column);
+    void measureColumn(int column);
+    void apply(int column);
+    void queue(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void rowsCame(int first, int last);
+    void rowsWent(int first, int last);
+
+    QTableView* m_view;
+    QTimer* m_timer;
+    QVector<Widest> m_widest;
+    QSet<QPair<int, int>> m_queued; // (row, column) of texts changed since the last fit
+    QString m_locale;               // the language the columns were last measured in
+    qint64 m_measured = 0;
+};
 
 } // namespace quorvane

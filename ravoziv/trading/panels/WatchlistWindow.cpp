@@ -191,25 +191,11 @@ void WatchlistWindow::buildUi() {
     m_view->verticalHeader()->hide();
     // Sizing to contents in the header measures every row on every change, i.e. on every tick
     // of every symbol: a busy stream then queues ticks faster than the window can take them.
-    // Columns fit their contents at once when rows come or go, and at most a few times a second
-    // while prices move.
+    // The fit measures only the cells whose text changed, at once when rows come or go and at
+    // most a few times a second while prices move.
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->horizontalHeader()->setMinimumSectionSize(40);
-    auto* fitColumns = new QTimer(this);
-    fitColumns->setSingleShot(true);
-    fitColumns->setInterval(250);
-    connect(fitColumns, &QTimer::timeout, m_view, &QTableView::resizeColumnsToContents);
-    // Only a new text can change what a column needs; a fading wash reports its rows many times a
-    // second and changes no text.
-    connect(m_proxy, &QAbstractItemModel::dataChanged, fitColumns,
-            [fitColumns](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                if (!fitColumns->isActive() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
-                    fitColumns->start();
-            });
-    for (auto shape : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_proxy, shape, m_view, &QTableView::resizeColumnsToContents);
-    connect(m_proxy, &QAbstractItemModel::modelReset, m_view, &QTableView::resizeColumnsToContents);
-    connect(m_proxy, &QAbstractItemModel::layoutChanged, m_view, &QTableView::resizeColumnsToContents);
+    m_columnFit = new ColumnFit(m_view, 250);
     m_view->setItemDelegate(new WholeTextDelegate(m_view));
     auto* byValue = new ColoredPnlDelegate(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole);
     m_view->setItemDelegateForColumn(2, byValue);
@@ -312,6 +298,8 @@ void WatchlistWindow::relabelListCombo() {
     if (m_listLocale == currentLocale())
         return;
     m_listLocale = currentLocale();
+    // The heads read in the new language and may need other widths.
+    m_columnFit->fitAll();
     // Only the shown texts change: the items keep their stored names and the current index.
     const QSignalBlocker block(m_listCombo);
     for (int i = 0; i < m_listCombo->count(); ++i) {

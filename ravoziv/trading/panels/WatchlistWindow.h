@@ -22,6 +22,7 @@ class QTimer;
 
 namespace quorvane {
 
+class ColumnFit;
 class EngineHandle;
 class PanelDataFetcher;
 class WatchlistModel;
@@ -48,6 +49,7 @@ public:
     QString activeList() const { return m_activeList; }
     WatchlistModel* model() const { return m_model; }
     QTableView* table() const { return m_view; }
+    ColumnFit* columnFit() const { return m_columnFit; }
     QLabel* statusLabel() const { return m_status; }
     QLineEdit* addEdit() const { return m_addEdit; }
     int tickCount() const { return m_tickCount; }
@@ -88,6 +90,7 @@ private:
     WatchlistModel* m_model = nullptr;
     WatchlistSortProxy* m_proxy = nullptr;
     QTableView* m_view = nullptr;
+    ColumnFit* m_columnFit = nullptr;
     QLabel* m_status = nullptr;
     QLineEdit* m_addEdit = nullptr;
     QComboBox* m_listCombo = nullptr;

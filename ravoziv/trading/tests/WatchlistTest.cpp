@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFont>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +261,99 @@ TEST_F(WatchlistWindowTest, OnlyANewTextFitsTheColumnsAgain) {
     w.model()->onFlashDecay();
     ASSERT_TRUE(w.model()->flashTimerActive()) << "the wash fades on";
     EXPECT_FALSE(fit->isActive()) << "a fading wash changes no text";
+}
+
+// After each change the columns stand where resizeColumnsToContents would put them, though only
+// the changed cells are measured: wider, narrower, the widest cell narrowing, a head wider than
+// its cells, rows that come and go, a font and a language change.
+TEST_F(WatchlistWindowTest, EachChangeLeavesTheColumnsAsAFullFitWould) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES", "NQ", "GC"});
+    WatchlistWindow w(nullptr);
+    w.resize(520, 360);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    WatchlistModel* m = w.model();
+    auto* lists = w.findChild<QComboBox*>();
+    ASSERT_NE(lists, nullptr);
+    auto* delay = w.columnFit()->findChild<QTimer*>();
+    ASSERT_NE(delay, nullptr);
+    const auto widths = [&] {
+        QList<int> out;
+        for (int c = 0; c < m->columnCount(); ++c)
+            out.append(view->columnWidth(c));
+        return out;
+    };
+    const struct {
+        const char* what;
+        bool moves; // whether the widths must differ from the step before
+        std::function<void()> change;
+    } steps[] = {
+        {"first prices", true, [&] {
+             m->setLast(0, 5001.25);
+             m->setLast(1, 21010.5);
+             m->setLast(2, 2410.1);
+         }},
+        {"a wider price", true, [&] { m->setLast(0, 1234567.25); }},
+        {"a narrower price in another row", false, [&] { m->setLast(1, 2.5); }},
+        {"the widest price narrowing", true, [&] { m->setLast(0, 5002.5); }},
+        {"a bar wider than its heads", true, [&] { m->setBar(2, 1234567.5, 1234568.5, 1234566.5, 5, 1); }},
+        {"the bar back under its heads", true, [&] { m->setBar(2, 1, 2, 0.5, 5, 1); }},
+        {"a new row with a wider symbol", true, [&] { w.addSymbol(QStringLiteral("WWWWWWWWWWWW")); }},
+        {"the widest row removed", true, [&] { m->removeRow(m->rowForSymbol(QStringLiteral("WWWWWWWWWWWW"))); }},
+        {"a row above the widest removed while its price is queued", true, [&] {
+             m->setLast(2, 987654.5);
+             m->removeRow(0);
+         }},
+        {"the widest price narrowing after the rows moved", true, [&] { m->setLast(1, 2411.5); }},
+        {"a larger font", true, [&] {
+             QFont f = w.font();
+             f.setPointSizeF(f.pointSizeF() + 4);
+             w.setFont(f);
+         }},
+        {"a language change", true, [&] {
+             setCurrentLocale(QStringLiteral("de"));
+             // The switch repaints the window, and the chooser names its lists anew.
+             w.update();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return lists->itemText(0) == QStringLiteral("Standard"); }, 5000));
+         }},
+    };
+    QList<int> before = widths();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !delay->isActive(); }, 5000));
+        const QList<int> fitted = widths();
+        view->resizeColumnsToContents();
+        EXPECT_EQ(fitted, widths()) << "as the full fit";
+        if (step.moves)
+            EXPECT_NE(fitted, before) << "the step changes a width";
+        else
+            EXPECT_EQ(fitted, before);
+        before = widths();
+    }
+}
+
+// A new price measures the cells it changed, not every row of the list.
+TEST_F(WatchlistWindowTest, APriceMeasuresOnlyTheCellsItChanged) {
+    WatchlistWindow w(nullptr);
+    ASSERT_EQ(w.model()->rowCount(), WatchlistWindow::defaultSeedSymbols().size());
+    ColumnFit* fit = w.columnFit();
+    w.model()->setLast(3, 2210.5);
+    fit->flush();
+    const qint64 before = fit->measuredCells();
+    w.model()->setLast(3, 2210.6);
+    w.model()->setLast(3, 2210.7);
+    fit->flush();
+    EXPECT_EQ(fit->measuredCells() - before, 3) << "Last, Chg and %Chg of one row, once for both prices";
 }
 
 TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
