@@ -615,8 +615,8 @@ void WatchlistWindow::updateStatus() {
 // on after the desk is built, a theme or text-size change) pads the cells and headers anew.
 void WatchlistWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::StyleChange && m_columnFit)
-        m_columnFit->fitAll();
+    if (event->type() == QEvent::StyleChange && m_view)
+        m_view->resizeColumnsToContents();
 }
 
 void WatchlistWindow::showEvent(QShowEvent* event) {
