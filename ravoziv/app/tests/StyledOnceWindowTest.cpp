@@ -34,6 +34,9 @@ namespace {
 // painted (the status bar's clock ticks between two starts).
 struct Shown {
     QStringList widgets;
+    QStringList status;      // the status bar's widgets with their places
+    QStringList statusRoom;  // the same without places: what a caption keeps whatever its text
+    QStringList statusTexts; // the bar's texts, which the clock and the session move between starts
     QImage desk;
 };
 
@@ -55,6 +58,16 @@ QString placeOf(QWidget* w, QWidget* window) {
             line += QLatin1Char(' ') + QString::number(header->sectionSize(i));
     }
     return line;
+}
+
+// A widget's kind, room and face, without its place.
+QString roomOf(QWidget* w) {
+    const QMargins m = w->contentsMargins();
+    return QStringLiteral("%1 '%2' room %3,%4 font %5")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+        .arg(m.left())
+        .arg(m.right())
+        .arg(w->font().key());
 }
 
 void addShown(QStringList& lines, QWidget* root, QWidget* window) {
@@ -94,7 +107,13 @@ Shown firstStart(const QString& language, bool holdWhileBuilding) {
     addShown(shown.widgets, window->menuBar(), window.get());
     addShown(shown.widgets, window->findChild<QWidget*>(QStringLiteral("index-marquee-toolbar")), window.get());
     addShown(shown.widgets, window->centralWidget(), window.get());
-    addShown(shown.widgets, window->statusBar(), window.get());
+    addShown(shown.status, window->statusBar(), window.get());
+    for (QWidget* w : window->statusBar()->findChildren<QWidget*>())
+        if (w->isVisibleTo(window.get()) && w->objectName() != QLatin1String("statusMessageOverlay")) {
+            shown.statusRoom << roomOf(w);
+            if (auto* label = qobject_cast<QLabel*>(w))
+                shown.statusTexts << label->text();
+        }
     shown.desk = window->centralWidget()->grab().toImage();
     if (const char* dir = std::getenv("QUORVANE_TEST_PNG_DIR"))
         window->grab().save(QStringLiteral("%1/styled-once-%2-%3.png")
@@ -147,7 +166,11 @@ TEST_P(StyledOnceWindowTest, AFirstStartShowsWhatAWindowStyledAllAlongShows) {
     const Shown plain = firstStart(language, false);
     const Shown held = firstStart(language, true);
     ASSERT_FALSE(plain.widgets.isEmpty());
-    const QStringList moved = differences(held.widgets, plain.widgets);
+    QStringList moved = differences(held.widgets, plain.widgets);
+    // A clock second or a session step between the two starts changes a readout's text and so
+    // the places beside it; the captions must still keep their room and face.
+    moved << (held.statusTexts == plain.statusTexts ? differences(held.status, plain.status)
+                                                    : differences(held.statusRoom, plain.statusRoom));
     EXPECT_TRUE(moved.isEmpty()) << moved.size() << " widgets differ:\n"
                                  << moved.mid(0, 20).join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(held.desk.isNull());
