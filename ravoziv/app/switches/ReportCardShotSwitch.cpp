@@ -177,13 +177,15 @@ int runReportCardShot(const SelfTestRun& run) {
     for (int i = 0; i < 4 && i < es.size(); ++i)
         store.setPlaybookLink(es.at(i), edge.snapshot, edge.node, QStringLiteral("Breakout-A"), 4);
 
-    // 1-7: the month card, no dollars.
-    const QDate today = QDate::currentDate();
+    // 1-7: the month card, no dollars: the month of the fixture's last LIVE trade, since in a
+    // month's first days the current one holds none of the fixture's weekdays yet.
+    const QDate inMonth = rcWeekdays().at(11);
     ReportCardRequest month;
     month.filter = accountFilter("LIVE");
-    month.filter.from = QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0));
-    month.filter.to = QDateTime(QDate(today.year(), today.month(), today.daysInMonth()), QTime(23, 59, 59, 999));
-    month.title = QLocale::c().toString(today, QStringLiteral("MMMM yyyy")).toUpper();
+    month.filter.from = QDateTime(QDate(inMonth.year(), inMonth.month(), 1), QTime(0, 0));
+    month.filter.to =
+        QDateTime(QDate(inMonth.year(), inMonth.month(), inMonth.daysInMonth()), QTime(23, 59, 59, 999));
+    month.title = QLocale::c().toString(inMonth, QStringLiteral("MMMM yyyy")).toUpper();
     const QStringList monthLines = ReportCardRenderer::cardTextLines(month, &store);
     const QString monthMix = ReportCardRenderer::sourceMixLabel(month.filter, &store);
     const QString monthProvenance = provenance(monthLines);
@@ -362,7 +364,7 @@ int runReportCardShot(const SelfTestRun& run) {
           "SIM_THEO is classified as simulated/paper");
 
     // 18: four cards as pictures.
-    month.title = QLocale::c().toString(today, QStringLiteral("MMMM yyyy")).toUpper();
+    month.title = QLocale::c().toString(inMonth, QStringLiteral("MMMM yyyy")).toUpper();
     const struct {
         const ReportCardRequest* request;
         const char* marker;
