@@ -1,8 +1,11 @@
 // The recogniser against the scripted helper over real pipes: its arguments and hot-word file,
 // utterance framing, split and merged replies, the 8 MiB ceiling, a wrong magic, stale finals,
-// error frames before and after ready, the helper's death and the stop at shutdown.
+// error frames before and after ready, the helper's death and the stop at shutdown; and what a
+// trader without a model is told to do.
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -11,6 +14,7 @@
 #include <memory>
 
 #include "AsrKit.h"
+#include "Sandbox.h"
 
 using namespace quorvane;
 using namespace quorvane::asrkit;
@@ -248,3 +252,32 @@ TEST(AsrEngine, DeathAndShutdown) {
         EXPECT_TRUE(waitFor([&] { return traceLines(trace).contains("3 0 0"); })) << "a stop frame at shutdown";
     }
 }
+
+#ifdef QUORVANE_ASR_MODEL
+// A trader whose terminal finds no model is told what brings one on this system, and following
+// it works: the folder the reason names holds the model this build bundles (its files are the
+// ones the bundled folder links to), and "voice/asr_model_dir" set to it lets recognition run.
+TEST(AsrEngine, WithoutAModelTheReasonNamesAFolderThatBringsOne) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_ASR_MODEL_DIR", "");
+    ASSERT_EQ(AsrEngine::resolveModelDir(), QString()) << "the test's resource folder bundles no model";
+    AsrEngine engine;
+    engine.setHelperForTest(QStringLiteral(QUORVANE_ASR_HELPER), {}, AsrEngine::resolveModelDir());
+    QString reason;
+    ASSERT_FALSE(engine.available(&reason));
+    EXPECT_TRUE(reason.startsWith("ASR model not found")) << qPrintable(reason);
+    const QRegularExpressionMatch named = QRegularExpression(R"(voice/asr_model_dir to .* (/\S+)\)$)").match(reason);
+    ASSERT_TRUE(named.hasMatch()) << qPrintable(reason);
+    const QString folder = named.captured(1);
+    EXPECT_TRUE(AsrEngine::pocketsphinxLayout(folder)) << qPrintable(folder);
+    for (const char* part : {"/en-us.lm.bin", "/cmudict-en-us.dict", "/en-us/mdef"})
+        EXPECT_EQ(QFileInfo(folder + part).canonicalFilePath(),
+                  QFileInfo(QStringLiteral(QUORVANE_ASR_MODEL) + part).canonicalFilePath())
+            << part;
+    QSettings().setValue("voice/asr_model_dir", folder);
+    ASSERT_EQ(AsrEngine::resolveModelDir(), folder);
+    AsrEngine told;
+    told.setHelperForTest(QStringLiteral(QUORVANE_ASR_HELPER), {}, AsrEngine::resolveModelDir());
+    EXPECT_TRUE(told.available(&reason)) << qPrintable(reason);
+}
+#endif
