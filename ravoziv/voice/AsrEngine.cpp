@@ -153,6 +153,8 @@ bool AsrEngine::beginUtterance() {
     m_inUtterance = true;
     m_notSure.clear();
     m_finalNotSure.clear();
+    if (!m_question.isEmpty() && helperAlive())
+        writeFrame(Answer, m_utteranceId, m_question.toUtf8());
     emit utteranceBegan(m_utteranceId);
     return true;
 }

@@ -93,6 +93,30 @@ TEST(AsrEngine, UtterancesTranscriptsAndWhatIsSent) {
     }
 }
 
+// While the desk waits for a yes, the question goes to the helper ahead of each utterance's audio,
+// under the utterance's id, so the helper reads that utterance as the answer too; once the wait
+// is over, nothing more is said about it.
+TEST(AsrEngine, AWaitingQuestionGoesBeforeEachUtterancesAudio) {
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("trace.txt");
+    AsrEngine engine;
+    useFakeHelper(engine, dir, {"--script", "normal", "--say", "yes", "--trace", trace});
+    QSignalSpy final(&engine, &AsrEngine::finalTranscript);
+    const auto utterance = [&] {
+        ASSERT_TRUE(engine.beginUtterance());
+        engine.pushPcm(tone(100, 0.1));
+        engine.endUtterance();
+    };
+    engine.setAwaitedAnswer(QStringLiteral("close watchlist"));
+    utterance();
+    ASSERT_TRUE(waitFor([&] { return final.size() == 1; }));
+    engine.setAwaitedAnswer(QString());
+    utterance();
+    ASSERT_TRUE(waitFor([&] { return final.size() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return traceLines(trace).size() == 5; }));
+    EXPECT_EQ(traceLines(trace), QStringList({"4 1 15", "1 1 6400", "2 1 0", "1 2 6400", "2 2 0"}));
+}
+
 TEST(AsrEngine, CeilingMagicAndStaleFinals) {
     QTemporaryDir dir;
     {
