@@ -29,8 +29,11 @@ const HelperProcess::Profile kAsrHelper{
     .label = "ASR",
     .stderrTag = "asr-helper",
     .headlessReason = QT_TR_NOOP("headless/harness run — ASR helper never spawned"),
-    .noModelReason = QT_TR_NOOP("ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or "
-                                "set voice/asr_model_dir)"),
+    // What brings a model here: the service's sync at start, the Debian package the build links
+    // its bundled model from, or a folder of the trader's own.
+    .noModelReason = QT_TR_NOOP("ASR model not found (it syncs at startup when the service offers one; install the "
+                                "pocketsphinx-en-us package, or set voice/asr_model_dir to a model folder such as "
+                                "/usr/share/pocketsphinx/model/en-us)"),
     .desyncLine = "bad/oversized frame from helper — resetting",
     .magic = AsrEngine::kMagic,
     .maxPayload = AsrEngine::kMaxPayload,
@@ -150,6 +153,8 @@ bool AsrEngine::beginUtterance() {
     m_inUtterance = true;
     m_notSure.clear();
     m_finalNotSure.clear();
+    if (!m_question.isEmpty() && helperAlive())
+        writeFrame(Answer, m_utteranceId, m_question.toUtf8());
     emit utteranceBegan(m_utteranceId);
     return true;
 }

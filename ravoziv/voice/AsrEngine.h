@@ -22,6 +22,9 @@ public:
         Audio = 1,
         EndOfUtterance = 2,
         Stop = 3,
+        // The question the desk waits on a yes to, before the audio of an utterance that may
+        // answer it (its id): the helper reads that utterance by the answers' own grammar too.
+        Answer = 4,
         Ready = 10,
         Partial = 11,
         Final = 12,
@@ -66,6 +69,11 @@ public:
     // empty when the helper was sure or heard none.
     QString finalNotSure() const { return m_finalNotSure; }
     bool inUtterance() const { return m_inUtterance; }
+    // While the desk waits for a yes to `question` ("close watchlist"): each utterance begun is
+    // heard as the answer to it too, so a yes said into a room's noise is not lost among the
+    // phrase table's commands. Empty when no question waits.
+    void setAwaitedAnswer(const QString& question) { m_question = question; }
+    QString awaitedAnswer() const { return m_question; }
 
 public slots:
     bool beginUtterance();
@@ -89,6 +97,7 @@ private:
     bool m_inUtterance = false;
     quint32 m_utteranceId = 0;
     QString m_notSure, m_finalNotSure; // the mark as it came, and as it belongs to the final
+    QString m_question;
     // The phrases as the helper's file holds them, one a line in UTF-8: every start of the
     // helper writes the file from it, and the terminal's table of some 24,000 phrases held this
     // way takes 1.3 MB where the list of strings took 2.1 MB.

@@ -513,6 +513,10 @@ void VoiceDesk::askYes(const QString& what, const QString& shown, std::function<
     m_awaitingShown = shown;
     m_onYes = std::move(run);
     m_yesTimer->start();
+    // The recogniser hears what comes next as the answer too: a yes said into a room's noise
+    // is read among the answers, not among the whole table's commands.
+    if (m_asr)
+        m_asr->setAwaitedAnswer(what);
     // Shown, toasted and said alike, in the desk's words.
     const QString line = questionInDesk(what, shown);
     logFormatted(LogLevel::Info, "Voice: waiting {} ms for a yes to '{}'", kYesWaitMs, what.toStdString());
@@ -530,6 +534,8 @@ void VoiceDesk::endYesWait(bool spokenOff) {
     m_awaitingShown.clear();
     m_onYes = nullptr;
     m_yesTimer->stop();
+    if (m_asr)
+        m_asr->setAwaitedAnswer(QString());
 }
 
 void VoiceDesk::endYesWaitForTest() { endYesWait(true); }

@@ -64,6 +64,8 @@ struct Options {
     // each noise, and the ordinary sentences said instead: how often a yes is heard as the desk
     // takes it, and anything else taken for one.
     bool yes = false;
+    // The question the answers of --yes are said to, as the desk names it to the recogniser.
+    QString question = QStringLiteral("close watchlist");
 };
 
 struct Heard {
@@ -261,6 +263,8 @@ int main(int argc, char** argv) {
             o.wake = true;
         else if (a == "--yes")
             o.yes = true;
+        else if (a == "--question")
+            o.question = next, ++i;
         else if (a == "--noise") {
             o.noises.clear();
             for (const QString& n : next.split(QLatin1Char(',')))
@@ -358,6 +362,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.yes) {
+        // As the desk asks it: every utterance is heard as the answer to its question too.
+        asr.setAwaitedAnswer(o.question);
         const QStringList& sentences = speechkit::ordinarySentences();
         for (Noise noise : o.noises)
             for (const char* said : {"yes", "no", "a sentence"}) {

@@ -32866,8 +32866,8 @@ covers listed companies — equities only</source>
         <translation>تعذّر تشغيل برنامج التعرّف على الكلام (ASR)</translation>
     </message>
     <message>
-        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
-        <translation>لم يُعثر على نموذج التعرّف على الكلام (ASR) (يُزامَن عند البدء؛ شغّل scripts/ravoziv/fetch-asr-model.ps1 أو اضبط voice/asr_model_dir)</translation>
+        <source>ASR model not found (it syncs at startup when the service offers one; install the pocketsphinx-en-us package, or set voice/asr_model_dir to a model folder such as /usr/share/pocketsphinx/model/en-us)</source>
+        <translation>لم يُعثر على نموذج التعرّف على الكلام (ASR) (يُزامَن عند البدء إذا وفّرته الخدمة؛ ثبّت الحزمة pocketsphinx-en-us أو اضبط voice/asr_model_dir على مجلد نموذج، مثل /usr/share/pocketsphinx/model/en-us)</translation>
     </message>
     <message>
         <source>headless/harness run — ASR helper never spawned</source>

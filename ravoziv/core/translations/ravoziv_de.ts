@@ -32150,8 +32150,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>ASR-Hilfsprogramm (Spracherkennung) ließ sich nicht starten</translation>
     </message>
     <message>
-        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
-        <translation>ASR-Modell (Spracherkennung) nicht gefunden (es wird beim Start synchronisiert; scripts/ravoziv/fetch-asr-model.ps1 ausführen oder voice/asr_model_dir setzen)</translation>
+        <source>ASR model not found (it syncs at startup when the service offers one; install the pocketsphinx-en-us package, or set voice/asr_model_dir to a model folder such as /usr/share/pocketsphinx/model/en-us)</source>
+        <translation>ASR-Modell (Spracherkennung) nicht gefunden (es wird beim Start synchronisiert, wenn der Dienst eines anbietet; das Paket pocketsphinx-en-us installieren oder voice/asr_model_dir auf einen Modellordner setzen, etwa /usr/share/pocketsphinx/model/en-us)</translation>
     </message>
     <message>
         <source>headless/harness run — ASR helper never spawned</source>

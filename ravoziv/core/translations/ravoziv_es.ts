@@ -32010,8 +32010,8 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>El asistente de reconocimiento (ASR) no pudo iniciarse</translation>
     </message>
     <message>
-        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
-        <translation>No se encontró el modelo de reconocimiento (ASR) (se sincroniza al iniciar; ejecute scripts/ravoziv/fetch-asr-model.ps1 o configure voice/asr_model_dir)</translation>
+        <source>ASR model not found (it syncs at startup when the service offers one; install the pocketsphinx-en-us package, or set voice/asr_model_dir to a model folder such as /usr/share/pocketsphinx/model/en-us)</source>
+        <translation>No se encontró el modelo de reconocimiento (ASR) (se sincroniza al iniciar cuando el servicio ofrece uno; instale el paquete pocketsphinx-en-us o configure voice/asr_model_dir con una carpeta de modelo, por ejemplo /usr/share/pocketsphinx/model/en-us)</translation>
     </message>
     <message>
         <source>headless/harness run — ASR helper never spawned</source>

@@ -32198,8 +32198,8 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Le programme d&apos;aide de reconnaissance (ASR) n&apos;a pas pu démarrer</translation>
     </message>
     <message>
-        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
-        <translation>Modèle de reconnaissance (ASR) introuvable (il se synchronise au démarrage ; lancez scripts/ravoziv/fetch-asr-model.ps1 ou réglez voice/asr_model_dir)</translation>
+        <source>ASR model not found (it syncs at startup when the service offers one; install the pocketsphinx-en-us package, or set voice/asr_model_dir to a model folder such as /usr/share/pocketsphinx/model/en-us)</source>
+        <translation>Modèle de reconnaissance (ASR) introuvable (il se synchronise au démarrage quand le service en propose un ; installez le paquet pocketsphinx-en-us ou réglez voice/asr_model_dir sur un dossier de modèle, par exemple /usr/share/pocketsphinx/model/en-us)</translation>
     </message>
     <message>
         <source>headless/harness run — ASR helper never spawned</source>

@@ -32162,8 +32162,8 @@ copre società quotate — solo azioni</translation>
         <translation>Il programma di supporto al riconoscimento (ASR) non è riuscito ad avviarsi</translation>
     </message>
     <message>
-        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
-        <translation>Modello di riconoscimento (ASR) non trovato (si sincronizza all&apos;avvio; esegui scripts/ravoziv/fetch-asr-model.ps1 o imposta voice/asr_model_dir)</translation>
+        <source>ASR model not found (it syncs at startup when the service offers one; install the pocketsphinx-en-us package, or set voice/asr_model_dir to a model folder such as /usr/share/pocketsphinx/model/en-us)</source>
+        <translation>Modello di riconoscimento (ASR) non trovato (si sincronizza all&apos;avvio quando il servizio ne offre uno; installa il pacchetto pocketsphinx-en-us o imposta voice/asr_model_dir su una cartella di modello, ad esempio /usr/share/pocketsphinx/model/en-us)</translation>
     </message>
     <message>
         <source>headless/harness run — ASR helper never spawned</source>

@@ -32173,8 +32173,8 @@ covers listed companies — equities only</source>
         <translation>音声認識 (ASR) ヘルパーを起動できませんでした</translation>
     </message>
     <message>
-        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
-        <translation>音声認識 (ASR) モデルが見つかりません（起動時に同期されます。scripts/ravoziv/fetch-asr-model.ps1 を実行するか voice/asr_model_dir を設定してください）</translation>
+        <source>ASR model not found (it syncs at startup when the service offers one; install the pocketsphinx-en-us package, or set voice/asr_model_dir to a model folder such as /usr/share/pocketsphinx/model/en-us)</source>
+        <translation>音声認識 (ASR) モデルが見つかりません（サービスが提供していれば起動時に同期されます。pocketsphinx-en-us パッケージをインストールするか、voice/asr_model_dir をモデルフォルダー（例: /usr/share/pocketsphinx/model/en-us）に設定してください）</translation>
     </message>
     <message>
         <source>headless/harness run — ASR helper never spawned</source>

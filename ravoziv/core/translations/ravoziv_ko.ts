@@ -32025,8 +32025,8 @@ covers listed companies — equities only</source>
         <translation>음성 인식(ASR) 도우미를 시작하지 못함</translation>
     </message>
     <message>
-        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
-        <translation>음성 인식(ASR) 모델을 찾을 수 없음 (시작할 때 동기화됨. scripts/ravoziv/fetch-asr-model.ps1을 실행하거나 voice/asr_model_dir을 설정하세요)</translation>
+        <source>ASR model not found (it syncs at startup when the service offers one; install the pocketsphinx-en-us package, or set voice/asr_model_dir to a model folder such as /usr/share/pocketsphinx/model/en-us)</source>
+        <translation>음성 인식(ASR) 모델을 찾을 수 없음 (서비스가 제공하면 시작할 때 동기화됨. pocketsphinx-en-us 패키지를 설치하거나 voice/asr_model_dir을 모델 폴더(예: /usr/share/pocketsphinx/model/en-us)로 설정하세요)</translation>
     </message>
     <message>
         <source>headless/harness run — ASR helper never spawned</source>

@@ -32198,8 +32198,8 @@ cobre empresas listadas — apenas ações</translation>
         <translation>O auxiliar de reconhecimento (ASR) não conseguiu iniciar</translation>
     </message>
     <message>
-        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
-        <translation>Modelo de reconhecimento (ASR) não encontrado (ele sincroniza ao iniciar; execute scripts/ravoziv/fetch-asr-model.ps1 ou defina voice/asr_model_dir)</translation>
+        <source>ASR model not found (it syncs at startup when the service offers one; install the pocketsphinx-en-us package, or set voice/asr_model_dir to a model folder such as /usr/share/pocketsphinx/model/en-us)</source>
+        <translation>Modelo de reconhecimento (ASR) não encontrado (ele sincroniza ao iniciar quando o serviço oferece um; instale o pacote pocketsphinx-en-us ou defina voice/asr_model_dir como uma pasta de modelo, por exemplo /usr/share/pocketsphinx/model/en-us)</translation>
     </message>
     <message>
         <source>headless/harness run — ASR helper never spawned</source>

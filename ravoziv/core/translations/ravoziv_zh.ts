@@ -32029,8 +32029,8 @@ covers listed companies — equities only</source>
         <translation>语音识别 (ASR) 辅助程序无法启动</translation>
     </message>
     <message>
-        <source>ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set voice/asr_model_dir)</source>
-        <translation>找不到语音识别 (ASR) 模型（启动时会同步；请运行 scripts/ravoziv/fetch-asr-model.ps1 或设置 voice/asr_model_dir）</translation>
+        <source>ASR model not found (it syncs at startup when the service offers one; install the pocketsphinx-en-us package, or set voice/asr_model_dir to a model folder such as /usr/share/pocketsphinx/model/en-us)</source>
+        <translation>找不到语音识别 (ASR) 模型（服务提供模型时会在启动时同步；请安装 pocketsphinx-en-us 软件包，或将 voice/asr_model_dir 设置为模型文件夹，例如 /usr/share/pocketsphinx/model/en-us）</translation>
     </message>
     <message>
         <source>headless/harness run — ASR helper never spawned</source>

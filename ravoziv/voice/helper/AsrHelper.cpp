@@ -176,6 +176,9 @@ int main(int argc, char** argv) {
     QByteArray buffer;
     quint32 current = 0;
     std::string lastPartial;
+    // The question the desk waits on a yes to, named for the utterance that may answer it.
+    quint32 answerId = 0;
+    std::string question;
     // When the utterance's audio began to arrive and how much has come since: an end frame read
     // later than its audio was due waited behind the decoding.
     std::chrono::steady_clock::time_point firstAudio;
@@ -192,10 +195,15 @@ int main(int argc, char** argv) {
                 release();
                 return 0;
             }
-            if (f.type == 1) {
+            if (f.type == 4) {
+                answerId = f.id;
+                question = f.payload.toStdString();
+            } else if (f.type == 1) {
                 if (!utterance.isOpen() || f.id != current) {
                     utterance.begin(); // closes one the terminal never ended
                     current = f.id;
+                    if (f.id == answerId && !question.empty())
+                        utterance.awaitAnswer(question);
                     lastPartial.clear();
                     firstAudio = std::chrono::steady_clock::now();
                     audioMs = -double(f.payload.size() / 4) / 16.0; // due from the first chunk on
@@ -224,6 +232,14 @@ int main(int argc, char** argv) {
                                      "utterance %u: read again in the room's cepstral mean (energy %.1f, the "
                                      "model's %.1f)\n",
                                      unsigned(current), r.roomMean0, r.modelMean0);
+                    if (!r.answer.empty())
+                        std::fprintf(stderr,
+                                     "utterance %u: as the answer to \"%s\", heard \"%s\", %.1f over free speech a "
+                                     "frame; its words %d frames of %d voiced, %d phones astray%s\n",
+                                     unsigned(current), question.c_str(), r.answer.c_str(), r.answerEvidence.margin,
+                                     r.answerEvidence.answerFrames, r.answerEvidence.voicedFrames,
+                                     r.answerEvidence.strayPhones,
+                                     r.answeredYes ? "; taken for a yes" : "");
                     if (r.command)
                         std::fprintf(stderr, "utterance %u: command \"%s\", %s\n", unsigned(current),
                                      r.heardCommand.c_str(), evidence.c_str());

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kCommands = "commands";
 constexpr const char* kWake = "wake";
+constexpr const char* kAnswer = "answer";
 
 // Beyond this many pronunciations of one word the full dictionary has none.
 constexpr int kMostPronunciations = 12;
@@ -195,6 +196,8 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* diction
     if (!d.ps)
         return d;
     d.search = loadCommandSearch(d.ps, std::move(grammar), kCommands, hotwordScore, free);
+    for (const PhoneWord& p : phoneWords())
+        ps_add_word(d.ps, p.word.c_str(), p.phone.c_str(), FALSE);
     d.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     return d;
 }
@@ -228,6 +231,7 @@ void Utterance::begin() {
     m_commands = nullptr;
     m_open = true;
     m_heard.clear();
+    m_question.clear();
     m_dither = Dither();
     m_generalMs = m_commandsMs = 0;
 }
@@ -249,6 +253,56 @@ bool Utterance::readAgainInTheRoom(Result& r) {
         ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, FALSE);
     }
     return true;
+}
+
+void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
+    ps_decoder_t* ps = commands.ps;
+    const std::string grammar =
+        answerGrammar(m_question, [ps](const std::string& w) { return dictionaryPhones(ps, w); }, kPhoneProbability);
+    QTemporaryFile file;
+    if (!file.open() || file.write(grammar.data(), qint64(grammar.size())) != qint64(grammar.size()) || !file.flush())
+        return;
+    fsg_model_t* fsg = fsg_model_readfile(file.fileName().toLocal8Bit().constData(), ps_get_logmath(ps),
+                                          float32(cmd_ln_float32_r(ps_get_config(ps), "-lw")));
+    // Silence only between the answers, not the model's fillers: its speech filler ("[SPEECH]")
+    // would let a whole sentence pass as one "yes" in the middle of it. Speech that is no answer
+    // goes to the phones, which pay for every sound.
+    if (fsg) {
+        cmd_ln_t* c = ps_get_config(ps);
+        fsg_model_add_silence(fsg, "<sil>", -1, float32(cmd_ln_float32_r(c, "-silprob")));
+    }
+    const bool set = fsg && ps_set_fsg(ps, kAnswer, fsg) == 0;
+    if (fsg)
+        fsg_model_free(fsg); // the search holds its own reference
+    if (!set || ps_set_search(ps, kAnswer) != 0)
+        return;
+    ps_start_utt(ps);
+    ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, TRUE);
+    ps_end_utt(ps);
+    int32 answerScore = 0, generalScore = 0;
+    const std::string heard = hypothesis(ps, &answerScore);
+    AnswerEvidence e;
+    e.frames = ps_get_n_frames(ps);
+    for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
+        const std::string w = ps_seg_word(seg) ? ps_seg_word(seg) : "";
+        int sf = 0, ef = 0;
+        ps_seg_frames(seg, &sf, &ef);
+        if (w.empty() || w[0] == '<' || w[0] == '[' || w[0] == '+')
+            continue;
+        if (isOtherSpeech(w)) {
+            ++e.strayPhones;
+            continue;
+        }
+        e.heard += (e.heard.empty() ? "" : " ") + w.substr(0, w.find('('));
+        e.answerFrames += ef - sf + 1;
+    }
+    ps_set_search(ps, kCommands);
+    hypothesis(m_general, &generalScore);
+    e.voicedFrames = voicedFrames(m_heard);
+    e.margin = e.frames > 0 ? double(answerScore - generalScore) / double(e.frames) : 0.0;
+    r.answer = heard.empty() ? std::string("(nothing)") : heard;
+    r.answerEvidence = e;
+    r.answeredYes = takenAsYes(e);
 }
 
 void Utterance::catchUp(const CommandDecoder& commands) {
@@ -337,10 +391,19 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             r.nearMissOfTheName = calls && !r.woke;
         }
         r.command = r.command && !r.woke && !r.nearMissOfTheName;
+        if (!m_question.empty() && !r.woke)
+            readAnswer(*commands, r);
         r.notSure = r.heardWhole && !r.command && !r.woke && !calls;
         m_commands = nullptr;
     }
     m_heard.clear();
+    m_question.clear();
+    if (r.answeredYes) {
+        r.text = "yes";
+        m_generalOpen = true;
+        r.endMs = msSince(start);
+        return r;
+    }
     if (r.woke || r.command) {
         r.text = r.woke ? r.wake : r.heardCommand;
         m_generalOpen = true;

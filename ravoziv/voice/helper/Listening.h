@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "voice/helper/AnswerSearch.h"
 #include "voice/helper/CommandFloor.h"
 #include "voice/helper/CommandSearch.h"
 #include "voice/helper/Dither.h"
@@ -71,6 +72,9 @@ public:
 
     // A new utterance; an open one is closed unheard.
     void begin();
+    // While the desk waits for a yes: the open utterance is also read as the answer to
+    // `question` (AnswerSearch.h). begin() forgets it.
+    void awaitAnswer(std::string question) { m_question = std::move(question); }
     bool isOpen() const { return m_open; }
     // 16 kHz float samples as the microphone gave them; `commands` is null while its decoder loads.
     void hear(const float* samples, size_t count, const CommandDecoder* commands);
@@ -105,6 +109,11 @@ public:
         // mean's energy term the model came with and the room's.
         bool readAgainInTheRoom = false;
         double modelMean0 = 0, roomMean0 = 0;
+        // Read as the answer to a waiting question: what the answer grammar heard (empty when no
+        // question waited), its margin over free speech a frame, and whether it is a yes.
+        std::string answer;
+        AnswerEvidence answerEvidence;
+        bool answeredYes = false;
     };
     // The utterance's end; `commands` null when there is no command search. A command or a wake
     // is known before the general model has finished its passes: its reading is left to settle().
@@ -123,6 +132,7 @@ private:
     // heard the room before kept as free speech. The first utterance sets both decoders' mean to
     // its own and is read again with it; the means then run on from the room's.
     bool readAgainInTheRoom(Result& r);
+    void readAnswer(const CommandDecoder& commands, Result& r);
 
     ps_decoder_t* m_general;
     ps_decoder_t* m_commands = nullptr; // reading along
@@ -131,6 +141,7 @@ private:
     bool m_roomKnown = false;   // the decoders' cepstral means have been set from what the room sounds like
     std::vector<short> m_heard; // the utterance so far, for a decoder that joins late and the wake grammar
     std::vector<short> m_pcm;
+    std::string m_question; // the question the utterance may answer, empty when none waits
     Dither m_dither;
     double m_generalMs = 0, m_commandsMs = 0;
 };

@@ -2,6 +2,7 @@
 // boot cue of the construction, night damping by session phase and the tape's counting.
 #include "voicedesk/SoundWiring.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QSettings>
@@ -11,6 +12,8 @@
 #include <DockWidget.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
@@ -26,7 +29,21 @@ using namespace quorvane;
 
 namespace {
 
-class SoundWiringTest : public testkit::TerminalFixture {};
+// A dock made by key outside the window's own layout belongs to whoever made it: the test.
+using OwnedDock = std::unique_ptr<ads::CDockWidget>;
+
+// Every window of a test is gone when it ends: a dock or a sound lab that outlives it is named.
+class SoundWiringTest : public testkit::TerminalFixture {
+protected:
+    void TearDown() override {
+        QStringList alive;
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<ads::CDockWidget*>(w) || qobject_cast<SoundLabWindow*>(w))
+                alive << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                          w->objectName());
+        EXPECT_TRUE(alive.isEmpty()) << "outlived the test: " << alive.join(QStringLiteral(", ")).toStdString();
+    }
+};
 
 TradeTick soundTick(const char* symbol, double price, double size) {
     TradeTick t;
@@ -67,7 +84,7 @@ TEST_F(SoundWiringTest, ChipsDockBootCueAndDamping) {
     EXPECT_FALSE(sound.marketTickerEnabled());
     EXPECT_EQ(tape->text(), QStringLiteral("○ Tape"));
 
-    ads::CDockWidget* dock = window.keyedDocks()->createDockByStem("SoundLab");
+    const OwnedDock dock(window.keyedDocks()->createDockByStem("SoundLab"));
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->objectName(), QStringLiteral("sound-lab-panel"));
     EXPECT_EQ(dock->windowTitle(), QStringLiteral("Sound Lab"));

@@ -579,6 +579,7 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
         frame(AsrEngine::NotSure, "open probe list");
         frame(AsrEngine::Final, QString::fromUtf8(c.freeSpeech));
         EXPECT_EQ(desk->awaitingYes(), "open probe list");
+        EXPECT_EQ(desk->asr()->awaitedAnswer(), "open probe list") << "the recogniser hears the answer to it";
         EXPECT_EQ(opened, 0) << "nothing runs before the yes";
         ASSERT_FALSE(voice->said.isEmpty());
         EXPECT_EQ(voice->said.last(), "Say yes to open probe list.");
@@ -604,6 +605,7 @@ TEST_F(VoiceDeskTest, APhraseHeardNotSureRunsOnlyOnItsYes) {
             break;
         }
         EXPECT_TRUE(desk->awaitingYes().isEmpty());
+        EXPECT_TRUE(desk->asr()->awaitedAnswer().isEmpty()) << "what follows is no answer";
         EXPECT_EQ(opened, c.opened);
         // The mark belonged to its final: the next "yes" answers nothing and runs nothing.
         frame(AsrEngine::Final, "yes");

@@ -1,8 +1,11 @@
 // The recogniser against the scripted helper over real pipes: its arguments and hot-word file,
 // utterance framing, split and merged replies, the 8 MiB ceiling, a wrong magic, stale finals,
-// error frames before and after ready, the helper's death and the stop at shutdown.
+// error frames before and after ready, the helper's death and the stop at shutdown; and what a
+// trader without a model is told to do.
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -11,6 +14,7 @@
 #include <memory>
 
 #include "AsrKit.h"
+#include "Sandbox.h"
 
 using namespace quorvane;
 using namespace quorvane::asrkit;
@@ -87,6 +91,30 @@ TEST(AsrEngine, UtterancesTranscriptsAndWhatIsSent) {
         EXPECT_EQ(traceLines(trace), QStringList({"1 1 6400", "1 1 7680", "2 1 0"}))
             << "one frame per chunk, nothing empty, nothing outside the utterance";
     }
+}
+
+// While the desk waits for a yes, the question goes to the helper ahead of each utterance's audio,
+// under the utterance's id, so the helper reads that utterance as the answer too; once the wait
+// is over, nothing more is said about it.
+TEST(AsrEngine, AWaitingQuestionGoesBeforeEachUtterancesAudio) {
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("trace.txt");
+    AsrEngine engine;
+    useFakeHelper(engine, dir, {"--script", "normal", "--say", "yes", "--trace", trace});
+    QSignalSpy final(&engine, &AsrEngine::finalTranscript);
+    const auto utterance = [&] {
+        ASSERT_TRUE(engine.beginUtterance());
+        engine.pushPcm(tone(100, 0.1));
+        engine.endUtterance();
+    };
+    engine.setAwaitedAnswer(QStringLiteral("close watchlist"));
+    utterance();
+    ASSERT_TRUE(waitFor([&] { return final.size() == 1; }));
+    engine.setAwaitedAnswer(QString());
+    utterance();
+    ASSERT_TRUE(waitFor([&] { return final.size() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return traceLines(trace).size() == 5; }));
+    EXPECT_EQ(traceLines(trace), QStringList({"4 1 15", "1 1 6400", "2 1 0", "1 2 6400", "2 2 0"}));
 }
 
 TEST(AsrEngine, CeilingMagicAndStaleFinals) {
@@ -248,3 +276,32 @@ TEST(AsrEngine, DeathAndShutdown) {
         EXPECT_TRUE(waitFor([&] { return traceLines(trace).contains("3 0 0"); })) << "a stop frame at shutdown";
     }
 }
+
+#ifdef QUORVANE_ASR_MODEL
+// A trader whose terminal finds no model is told what brings one on this system, and following
+// it works: the folder the reason names holds the model this build bundles (its files are the
+// ones the bundled folder links to), and "voice/asr_model_dir" set to it lets recognition run.
+TEST(AsrEngine, WithoutAModelTheReasonNamesAFolderThatBringsOne) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_ASR_MODEL_DIR", "");
+    ASSERT_EQ(AsrEngine::resolveModelDir(), QString()) << "the test's resource folder bundles no model";
+    AsrEngine engine;
+    engine.setHelperForTest(QStringLiteral(QUORVANE_ASR_HELPER), {}, AsrEngine::resolveModelDir());
+    QString reason;
+    ASSERT_FALSE(engine.available(&reason));
+    EXPECT_TRUE(reason.startsWith("ASR model not found")) << qPrintable(reason);
+    const QRegularExpressionMatch named = QRegularExpression(R"(voice/asr_model_dir to .* (/\S+)\)$)").match(reason);
+    ASSERT_TRUE(named.hasMatch()) << qPrintable(reason);
+    const QString folder = named.captured(1);
+    EXPECT_TRUE(AsrEngine::pocketsphinxLayout(folder)) << qPrintable(folder);
+    for (const char* part : {"/en-us.lm.bin", "/cmudict-en-us.dict", "/en-us/mdef"})
+        EXPECT_EQ(QFileInfo(folder + part).canonicalFilePath(),
+                  QFileInfo(QStringLiteral(QUORVANE_ASR_MODEL) + part).canonicalFilePath())
+            << part;
+    QSettings().setValue("voice/asr_model_dir", folder);
+    ASSERT_EQ(AsrEngine::resolveModelDir(), folder);
+    AsrEngine told;
+    told.setHelperForTest(QStringLiteral(QUORVANE_ASR_HELPER), {}, AsrEngine::resolveModelDir());
+    EXPECT_TRUE(told.available(&reason)) << qPrintable(reason);
+}
+#endif

@@ -22,6 +22,7 @@
 #include "AsrKit.h"
 #include "voice/AsrEngine.h"
 #include "voice/HelperFrames.h"
+#include "voice/helper/AnswerSearch.h"
 #include "voice/helper/CommandFloor.h"
 #if defined(QUORVANE_ASR_SPEECH)
 #include "../VoiceCommandFixture.h"
@@ -275,4 +276,70 @@ TEST(AsrCommandFloor, RealScoresUnderNoiseKeepCommandsAndRefuseSentences) {
             << "\"" << c.said << "\" in " << c.voice << " under " << c.noise << ", heard as \"" << c.heard << "\" at "
             << c.margin << " a frame";
     }
+}
+
+// The evidence the helper gave for utterances said while a question waited (the tuning voices and
+// a set of one's own, clean and under noise): the answer's words, the phones astray, the frames
+// the words take, the voiced frames and the margin over free speech a frame. A yes said alone,
+// also into babble, is a yes; sentences the answers heard a "yes" in are none, nor is any other
+// answer.
+TEST(AsrAnswerRule, RealEvidenceTakesAYesAndRefusesSentences) {
+    const struct {
+        const char* said;
+        const char* heard; // the answer's words
+        int stray, words, voiced;
+        double margin;
+        bool yes;
+    } cases[] = {
+        {"yes (en-us+m3, babble)", "yes", 1, 31, 37, -3.4, true},
+        {"yes (en-us+f3, babble)", "yes", 1, 36, 42, -4.8, true},
+        {"yes (en-us+m7, babble)", "yes", 1, 40, 42, -8.2, true},
+        {"yes (en-us+f2, pink)", "yes", 0, 31, 16, 0.5, true},
+        {"yes (en-us, clean)", "yes", 0, 35, 40, 3.1, true},
+        {"open the window it is warm in here (en, clean)", "yes", 0, 48, 171, 1.2, false},
+        {"thanks for the help yesterday (en-us+m4, clean)", "yes", 0, 35, 190, -2.5, false},
+        {"who is picking up the kids (en-us+f3, pink)", "yes", 1, 43, 63, -8.1, false},
+        {"a sentence (en-us+m2, pink)", "yes", 1, 43, 64, -12.8, false},
+        {"happy birthday to you (en-us, clean)", "yes", 1, 35, 161, 1.1, false},
+        {"a sentence the phones took (en, clean)", "yes", 7, 38, 137, -16.7, false},
+        {"yes (en-us+m6, babble) heard as cancel", "cancel", 0, 56, 41, 5.3, false},
+        {"no (en-us, clean)", "no", 0, 40, 38, 8.4, false},
+        {"a yes far under free speech", "yes", 0, 40, 38, -9.5, false},
+    };
+    for (const auto& c : cases) {
+        asrgrammar::AnswerEvidence e;
+        e.heard = c.heard;
+        e.strayPhones = c.stray;
+        e.answerFrames = c.words;
+        e.voicedFrames = c.voiced;
+        e.frames = 90;
+        e.margin = c.margin;
+        EXPECT_EQ(asrgrammar::takenAsYes(e), c.yes) << c.said;
+    }
+}
+
+// The answers' grammar: yes, no and cancel, the question's words when every one can be said, and
+// the phone loop at its own cost from the start and again after; the decoder's own tokens of the
+// loop are other speech, an answer's are not.
+TEST(AsrAnswerRule, TheGrammarHoldsTheAnswersTheQuestionAndThePhones) {
+    const asrgrammar::Lookup known = [](const std::string& w) {
+        return w == "flurbish" ? std::string() : std::string("AH");
+    };
+    const std::string g = asrgrammar::answerGrammar("Close watchlist", known, 0.01);
+    for (const char* line : {"TRANSITION 0 1 0.25 yes\n", "TRANSITION 0 1 0.25 no\n", "TRANSITION 0 1 0.25 cancel\n",
+                             "TRANSITION 0 2 0.25 close\n", "TRANSITION 2 1 1 watchlist\n"})
+        EXPECT_NE(g.find(line), std::string::npos) << line << g.substr(0, 300);
+    const size_t phones = asrgrammar::phoneWords().size();
+    EXPECT_EQ(phones, 39u);
+    char each[64];
+    std::snprintf(each, sizeof each, "TRANSITION 1 1 %g ph_zh\n", 0.01 / double(phones));
+    EXPECT_NE(g.find(each), std::string::npos) << "the phones loop after the first, each at its cost";
+    EXPECT_NE(g.find("TRANSITION 0 1 0.000"), std::string::npos) << "and go from the start";
+    EXPECT_NE(g.find("NUM_STATES 3\n"), std::string::npos);
+    const std::string unsayable = asrgrammar::answerGrammar("close flurbish", known, 0.01);
+    EXPECT_EQ(unsayable.find("close"), std::string::npos) << "a question with a word nothing says is left out";
+    EXPECT_NE(unsayable.find("TRANSITION 0 1 0.333333 yes"), std::string::npos);
+    EXPECT_TRUE(asrgrammar::isOtherSpeech("yes ph_hh"));
+    EXPECT_TRUE(asrgrammar::isOtherSpeech(""));
+    EXPECT_FALSE(asrgrammar::isOtherSpeech("close watchlist"));
 }

@@ -384,6 +384,43 @@ TEST(AsrFirstUtterance, ANewHelpersFirstCommandIsReadInTheRoomsOwnMean) {
     }
 }
 
+// While the desk waits for a yes to "close watchlist", the recogniser hears each utterance as
+// the answer too: a yes said into babble, which the whole table and free speech heard as "yet" or
+// "and yes i know", is a yes; a "no", the question said back and ordinary sentences that the
+// answers alone would hear as a yes (a "yes" inside "yesterday", a sentence whose voice the word
+// leaves mostly outside it) are none. Said to a helper that has heard one command before, in the
+// order of the cases, so the decoders' adaptation is the same on every run.
+TEST(AsrAnswerSpeaking, WhileAQuestionWaitsAYesUnderBabbleIsAYesAndNothingElseIs) {
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+        Noise noise;
+        bool yes;
+    } cases[] = {
+        {"yes", {"en-us", 175}, Noise::Babble, true},
+        {"yes", {"en-us+f3", 175}, Noise::Babble, true},
+        {"yes", {"en+f2", 175}, Noise::Babble, true},
+        {"no", {"en-us", 175}, Noise::Babble, false},
+        {"close watchlist", {"en-us", 175}, Noise::Babble, false},
+        {"thanks for the help yesterday", {"en+f2", 175}, Noise::Clean, false},
+        {"open the window it is warm in here", {"en", 175}, Noise::Clean, false},
+        {"happy birthday to you", {"en-us", 175}, Noise::Clean, false},
+        {"who is picking up the kids", {"en-us+f3", 175}, Noise::Pink, false},
+        {"yes", {"en-us", 175}, Noise::Clean, true},
+    };
+    Listener fresh;
+    ASSERT_TRUE(fresh.start()) << "the model loads";
+    EXPECT_EQ(fresh.say(QStringLiteral("open watchlist"), {"en-us", 175}).text, "open watchlist");
+    fresh.asr.setAwaitedAnswer(QStringLiteral("close watchlist"));
+    for (const auto& c : cases) {
+        const Heard h = fresh.say(QString::fromUtf8(c.said), c.voice, c.noise);
+        const bool yes = TranscriptRouter::normalize(h.text) == QLatin1String("yes") ||
+                         TranscriptRouter::normalize(fresh.asr.finalNotSure()) == QLatin1String("yes");
+        EXPECT_EQ(yes, c.yes) << "\"" << c.said << "\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm
+                              << " under " << speechkit::noiseName(c.noise) << " " << describe(h).toStdString();
+    }
+}
+
 using AsrWakeSpeaking = SpeakingSuite;
 
 TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) {
