@@ -37,6 +37,7 @@ struct Placed {
     Cluster cluster;
     QList<QRect> chips;
     QRect title;
+    bool onLeft = false;
 
     int bottom() const { return chips.isEmpty() ? title.bottom() : chips.last().bottom(); }
     void shift(int dy) {
@@ -70,6 +71,34 @@ void resolveOverlaps(QList<Placed*> side, const QRect& board) {
     if (overflow > 0 && room > 0)
         for (Placed* pl : side)
             pl->shift(-std::min(overflow, room));
+}
+
+void keepWithin(Placed& pl, int bottom) {
+    qsizetype kept = 0;
+    while (kept < pl.chips.size() && pl.chips.at(kept).bottom() <= bottom)
+        ++kept;
+    if (kept == pl.chips.size())
+        return;
+    if (kept == 0) {
+        pl.chips.clear();
+        pl.cluster.chips.clear();
+        return;
+    }
+    // The last chip that fits gives its place to the count of itself and those cut.
+    QStringList names;
+    int members = 0;
+    for (qsizetype i = kept - 1; i < pl.cluster.chips.size(); ++i) {
+        const Chip& cut = pl.cluster.chips.at(i);
+        names << cut.label;
+        members += cut.muted ? 0 : 1;
+    }
+    Chip rest;
+    rest.label = members > 0 ? trCountArg("+%1 more", "+%1 more", members) : names.first();
+    rest.muted = true;
+    rest.lines = names;
+    pl.cluster.chips.resize(kept);
+    pl.cluster.chips.last() = rest;
+    pl.chips.resize(kept);
 }
 
 } // namespace
@@ -206,7 +235,29 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     const QPoint c((board.left() + board.right()) / 2, (board.top() + board.bottom()) / 2);
     const int W = board.width();
     const int Hb = board.height();
+    // A stack stands beside its anchor, towards the board's edge on its side; its head moves in
+    // from the edge when it is longer in the trader's language than in English.
+    const auto stackAt = [&](Placed& pl, bool onLeft) {
+        const int n = int(pl.cluster.chips.size());
+        const int top = std::clamp(pl.anchor.y() - (17 * n) / 2, board.top() + 18,
+                                   std::max(board.top() + 18, board.bottom() - 17 * n - 4));
+        int w = 0;
+        for (const Chip& chip : pl.cluster.chips)
+            w = std::max(w, fm.horizontalAdvance(chip.label) + 14);
+        w = std::min(w, 210);
+        const int cx = onLeft ? std::max(board.left() + 2, pl.anchor.x() - w - 14)
+                              : std::min(pl.anchor.x() + 14, board.right() - w - 2);
+        pl.chips.clear();
+        for (int i = 0; i < n; ++i)
+            pl.chips << span(cx, top + 17 * i, cx + w - 1, top + 17 * i + 14);
+        const int tw = fmBold.horizontalAdvance(pl.cluster.title);
+        const int tx = std::clamp(onLeft ? pl.anchor.x() - tw - 16 : pl.anchor.x() + 12, board.left() + 2,
+                                  std::max(board.left() + 2, board.right() - tw - 5));
+        pl.title = span(tx, top - 15, tx + tw + 3, top - 3);
+        pl.onLeft = onLeft;
+    };
     QList<Placed> placed;
+    QList<bool> upright;
     for (const Cluster& cluster : clusters) {
         Placed pl;
         pl.cluster = cluster;
@@ -214,30 +265,35 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         const int dx = int(W * 0.335 * std::cos(theta));
         const int dy = int(Hb * 0.335 * std::sin(theta));
         pl.anchor = QPoint(c.x() + dx, c.y() - dy);
-        const int n = int(cluster.chips.size());
-        const int top = std::clamp(pl.anchor.y() - (17 * n) / 2, board.top() + 18,
-                                   std::max(board.top() + 18, board.bottom() - 17 * n - 4));
-        int w = 0;
-        for (const Chip& chip : cluster.chips)
-            w = std::max(w, fm.horizontalAdvance(chip.label) + 14);
-        w = std::min(w, 210);
-        const int cx = dx < 0 ? std::max(board.left() + 2, pl.anchor.x() - w - 14)
-                              : std::min(pl.anchor.x() + 14, board.right() - w - 2);
-        for (int i = 0; i < n; ++i)
-            pl.chips << span(cx, top + 17 * i, cx + w - 1, top + 17 * i + 14);
-        const int tw = fmBold.horizontalAdvance(cluster.title);
-        // A head longer in the trader's language than in English moves in from the board's edge
-        // rather than being cut by it.
-        const int tx = std::clamp(dx < 0 ? pl.anchor.x() - tw - 16 : pl.anchor.x() + 12, board.left() + 2,
-                                  std::max(board.left() + 2, board.right() - tw - 5));
-        pl.title = span(tx, top - 15, tx + tw + 3, top - 3);
+        stackAt(pl, dx < 0);
         placed << pl;
+        // A stack over or under the middle may stand on either side.
+        upright << (std::abs(std::cos(theta)) < 0.26);
+    }
+    // Each upright stack goes to the side with less in it, so that neither side runs past the
+    // board while the other has room.
+    for (int k = 0; k < placed.size(); ++k) {
+        if (!upright.at(k))
+            continue;
+        int leftHeight = 0, rightHeight = 0;
+        for (int j = 0; j < placed.size(); ++j)
+            if (j != k)
+                (placed.at(j).onLeft ? leftHeight : rightHeight) += placed.at(j).bottom() - placed.at(j).title.top();
+        stackAt(placed[k], leftHeight < rightHeight);
     }
     QList<Placed*> left, right;
     for (Placed& pl : placed)
-        (pl.anchor.x() < c.x() ? left : right) << &pl;
+        (pl.onLeft ? left : right) << &pl;
     resolveOverlaps(left, board);
     resolveOverlaps(right, board);
+    // A side that still holds more than the board keeps the chips that fit and never runs into
+    // the legend below: a stack cut short ends on a chip counting the rest (their names in its
+    // tip), and a stack whose head falls past the board stays off it.
+    for (Placed& pl : placed)
+        keepWithin(pl, board.bottom() - 4);
+    placed.erase(std::remove_if(placed.begin(), placed.end(),
+                                [&](const Placed& pl) { return pl.title.bottom() > board.bottom() - 4; }),
+                 placed.end());
 
     // The outgoing picture shrinks and fades.
     if (prog < 1 && !m_snapshot.isNull()) {
