@@ -244,8 +244,9 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
             const auto [mn, mx] = std::minmax_element(row.series.begin(), row.series.end());
             const double mid = (*mn + *mx) / 2;
             const double span = std::max(config.sparkMinSpan, (*mx - *mn) * 1.35);
-            drawSeries(p, series(QRectF(c4 + D + 11, r + 2.5, P - 6, H - 5)), row.series, mid - span / 2, mid + span / 2, g,
-                       sheetAlpha(kTextMuted, isSelected ? 230 : 155), kLong, kShort, config.sparkZeroLine);
+            drawSeries(p, series(QRectF(c4 + D + 11, r + 2.5, P - 6, H - 5)), row.series, mid - span / 2,
+                       mid + span / 2, g, sheetAlpha(kTextMuted, isSelected ? 230 : 155), kLong, kShort,
+                       config.sparkZeroLine);
         }
 
         p.setFont(uiFont(8, QFont::Normal));

@@ -321,11 +321,11 @@ void VeylorYesterdayCard::paintEvent(QPaintEvent*) {
     p.setFont(monoFont(8.5, false));
     p.setPen(receipt.held ? kTextSecondary : kAccent);
     // The symbol and the price keep their own order among the words: "ES", the wall, "6500.00".
-    const QString detail =
-        QStringLiteral("%1 %2 %3 · %4")
-            .arg(numtext::leftToRight(receipt.symbol),
-                 receipt.wall == QLatin1String("put") ? tr_("put wall") : tr_("call wall"),
-                 numtext::leftToRight(numtext::number(receipt.price, 'f', 2)), receipt.held ? tr_("held") : tr_("broke"));
+    const QString detail = QStringLiteral("%1 %2 %3 · %4")
+                               .arg(numtext::leftToRight(receipt.symbol),
+                                    receipt.wall == QLatin1String("put") ? tr_("put wall") : tr_("call wall"),
+                                    numtext::leftToRight(numtext::number(receipt.price, 'f', 2)),
+                                    receipt.held ? tr_("held") : tr_("broke"));
     p.drawText(placed(QRect(QPoint(ltrChip.right() + 12, ltrChip.top()), QPoint(right, ltrChip.bottom()))),
                fromStart | Qt::AlignVCenter, detail);
 }

@@ -264,8 +264,8 @@ TEST_F(CorrNet, TheSheetReadsTheDesksWayAndNoGroupRunsIntoItsFigure) {
                     continue;
                 const QRectF meet = a.box & b.box;
                 EXPECT_FALSE(meet.width() > 2 && meet.height() > 0.5 * std::min(a.box.height(), b.box.height()))
-                    << "\"" << a.text.toStdString() << "\" runs " << meet.width() << " px into \"" << b.text.toStdString()
-                    << "\"";
+                    << "\"" << a.text.toStdString() << "\" runs " << meet.width() << " px into \""
+                    << b.text.toStdString() << "\"";
             }
     }
 }

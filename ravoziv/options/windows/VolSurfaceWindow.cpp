@@ -211,8 +211,7 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(isSpot ? bold : small);
         p.setPen(isSpot ? kAccent : kTextMuted);
         const double k = m_strikes[s];
-        p.drawText(box(10, y, 79, y + rh - 1), leading,
-                   numtext::number(k, 'f', k >= 1000 ? 0 : 2));
+        p.drawText(box(10, y, 79, y + rh - 1), leading, numtext::number(k, 'f', k >= 1000 ? 0 : 2));
         for (int i = 0; i < m_dtes.size(); ++i) {
             const QRect cell = box(84 + i * cw, y, 84 + (i + 1) * cw - 3, y + rh - 2);
             const QRect text = side.mirrored ? cell.adjusted(3, 0, 0, 0) : cell.adjusted(0, 0, -3, 0);

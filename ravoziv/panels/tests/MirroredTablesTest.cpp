@@ -407,8 +407,8 @@ QByteArray withWholeRateNames(const QByteArray& document) {
     QJsonArray rates = root.value(QLatin1String("rates")).toArray();
     for (QJsonValueRef value : rates) {
         QJsonObject rate = value.toObject();
-        rate.insert(QLatin1String("label"),
-                    kWhole.value(rate.value(QLatin1String("label")).toString(), rate.value(QLatin1String("label")).toString()));
+        rate.insert(QLatin1String("label"), kWhole.value(rate.value(QLatin1String("label")).toString(),
+                                                         rate.value(QLatin1String("label")).toString()));
         value = rate;
     }
     root.insert(QLatin1String("rates"), rates);

@@ -501,8 +501,8 @@ TEST(BlueprintClusters, CardsReadInTheTradersLanguage) {
                                        u(c.place).arg(trCountry(QStringLiteral("Delaware"))), u(c.form), u(c.reason),
                                        u(c.click)}));
         // The click line's arrow points the way the desk reads, on to the words it leads.
-        EXPECT_TRUE(member.last().startsWith(qstrcmp(c.code, "ar") == 0 ? QStringLiteral("\u2190")
-                                                                            : QStringLiteral("\u2192")));
+        EXPECT_TRUE(
+            member.last().startsWith(qstrcmp(c.code, "ar") == 0 ? QStringLiteral("\u2190") : QStringLiteral("\u2192")));
         const Cluster* holders = nullptr;
         for (const Cluster& cluster : map)
             if (!cluster.chips.isEmpty() &&
