@@ -38,6 +38,11 @@ struct Placed {
     QList<QRect> chips;
     QRect title;
     bool onLeft = false;
+    // The last chip counts those folded into it (their names, how many are members).
+    bool folded = false;
+    QStringList foldedNames;
+    QStringList foldedNotes;
+    int foldedMembers = 0;
 
     int bottom() const { return chips.isEmpty() ? title.bottom() : chips.last().bottom(); }
     void shift(int dy) {
@@ -73,6 +78,54 @@ void resolveOverlaps(QList<Placed*> side, const QRect& board) {
             pl->shift(-std::min(overflow, room));
 }
 
+// Folds the chips from `kept - 1` on into one chip counting them, their names in its tip: the
+// members it stands for as "+N more", beside the notes it takes in ("+6 registered children"),
+// which keep their own counts.
+void foldFrom(Placed& pl, qsizetype kept) {
+    QList<Chip>& chips = pl.cluster.chips;
+    if (kept < 1 || kept >= chips.size())
+        return;
+    QStringList names, notes;
+    int members = 0;
+    for (qsizetype i = kept - 1; i < chips.size(); ++i) {
+        if (pl.folded && i == chips.size() - 1) {
+            names += pl.foldedNames;
+            notes += pl.foldedNotes;
+            members += pl.foldedMembers;
+        } else if (chips.at(i).muted) {
+            names << chips.at(i).label;
+            notes << chips.at(i).label;
+        } else {
+            names << chips.at(i).label;
+            ++members;
+        }
+    }
+    QStringList label = notes;
+    if (members > 0)
+        label.prepend(trCountArg("+%1 more", "+%1 more", members));
+    Chip rest;
+    rest.label = label.join(QStringLiteral(" \u00b7 "));
+    rest.muted = true;
+    rest.lines = names;
+    chips.resize(kept);
+    chips.last() = rest;
+    pl.folded = true;
+    pl.foldedNames = names;
+    pl.foldedNotes = notes;
+    pl.foldedMembers = members;
+    if (pl.chips.size() > kept)
+        pl.chips.resize(kept);
+}
+
+// The height a side's stacks take packed one under another.
+int packedHeight(const QList<Placed*>& side) {
+    int height = 0;
+    for (const Placed* pl : side)
+        height += 15 + 17 * int(pl->cluster.chips.size()) + 10;
+    return height;
+}
+
+// Keeps the chips of a stack that end above `bottom`, the last of them counting the rest.
 void keepWithin(Placed& pl, int bottom) {
     qsizetype kept = 0;
     while (kept < pl.chips.size() && pl.chips.at(kept).bottom() <= bottom)
@@ -84,21 +137,7 @@ void keepWithin(Placed& pl, int bottom) {
         pl.cluster.chips.clear();
         return;
     }
-    // The last chip that fits gives its place to the count of itself and those cut.
-    QStringList names;
-    int members = 0;
-    for (qsizetype i = kept - 1; i < pl.cluster.chips.size(); ++i) {
-        const Chip& cut = pl.cluster.chips.at(i);
-        names << cut.label;
-        members += cut.muted ? 0 : 1;
-    }
-    Chip rest;
-    rest.label = members > 0 ? trCountArg("+%1 more", "+%1 more", members) : names.first();
-    rest.muted = true;
-    rest.lines = names;
-    pl.cluster.chips.resize(kept);
-    pl.cluster.chips.last() = rest;
-    pl.chips.resize(kept);
+    foldFrom(pl, kept);
 }
 
 } // namespace
@@ -284,6 +323,21 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     QList<Placed*> left, right;
     for (Placed& pl : placed)
         (pl.onLeft ? left : right) << &pl;
+    // A side with more chips than the board holds folds the tail of its longest stack into a chip
+    // counting the rest, one chip at a time, so every stack keeps its head and a chip.
+    for (QList<Placed*>* stacks : {&left, &right}) {
+        while (packedHeight(*stacks) > board.height() - 12) {
+            Placed* longest = nullptr;
+            for (Placed* pl : *stacks)
+                if (pl->cluster.chips.size() > 2 && (!longest || pl->cluster.chips.size() > longest->cluster.chips.size()))
+                    longest = pl;
+            if (!longest)
+                break;
+            foldFrom(*longest, longest->cluster.chips.size() - 1);
+        }
+        for (Placed* pl : *stacks)
+            stackAt(*pl, pl->onLeft);
+    }
     resolveOverlaps(left, board);
     resolveOverlaps(right, board);
     // A side that still holds more than the board keeps the chips that fit and never runs into

@@ -439,9 +439,9 @@ TEST_F(CorporateBlueprint, HeadsKeepToTheBoardAndTheSourceReadsInTheTradersLangu
 }
 
 // At the size the panel opens, the company map holds more stacks than the board has room for on
-// one side: the stacks over and under the middle stand on the side with room, a stack cut short
-// counts the rest on its last chip, and no text runs into another or past the board into the
-// legend below, in English or in Arabic.
+// one side: the stacks over and under the middle stand on the side with room, the longest stacks
+// fold their tails into a chip counting the rest, every stack keeps its head, and no text runs
+// into another or past the board into the legend below, in English or in Arabic.
 TEST_F(CorporateBlueprint, AFullMapKeepsItsStacksApartAndOnTheBoard) {
     sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
     const i18n_testing::EnglishAfterScope backToEnglish;
@@ -466,6 +466,15 @@ TEST_F(CorporateBlueprint, AFullMapKeepsItsStacksApartAndOnTheBoard) {
                     << "\"" << a.text.toStdString() << "\" runs " << meet.width() << " px into \""
                     << b.text.toStdString() << "\"";
             }
+        }
+        // Every stack keeps its head on the board: the longest ones fold their tails first.
+        for (const blueprint::Cluster& cluster : blueprint::buildClusters(panel->data(), QStringLiteral("NVDA"), {})) {
+            const QString head = cluster.title.section(QStringLiteral(" \u00b7 "), 0, 0).trimmed();
+            EXPECT_TRUE(std::any_of(page.runs.cbegin(), page.runs.cend(), [&](const testkit::PaintedRun& r) {
+                // A right-to-left head may be painted in pieces, its words apart from its count.
+                const QString run = r.text.trimmed();
+                return r.box.bottom() <= board.bottom() && (run.startsWith(head) || (run.size() >= 4 && head.startsWith(run)));
+            })) << head.toStdString() << " is not on the board";
         }
     }
 }
