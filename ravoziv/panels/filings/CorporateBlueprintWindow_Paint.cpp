@@ -329,7 +329,8 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         while (packedHeight(*stacks) > board.height() - 12) {
             Placed* longest = nullptr;
             for (Placed* pl : *stacks)
-                if (pl->cluster.chips.size() > 2 && (!longest || pl->cluster.chips.size() > longest->cluster.chips.size()))
+                if (pl->cluster.chips.size() > 2 &&
+                    (!longest || pl->cluster.chips.size() > longest->cluster.chips.size()))
                     longest = pl;
             if (!longest)
                 break;

@@ -467,14 +467,18 @@ TEST_F(CorporateBlueprint, AFullMapKeepsItsStacksApartAndOnTheBoard) {
                     << b.text.toStdString() << "\"";
             }
         }
-        // Every stack keeps its head on the board: the longest ones fold their tails first.
+        // Every stack keeps its head on the board: the longest ones fold their tails first. A
+        // right-to-left head may be painted in pieces, its words apart from its count.
+        const auto onBoard = [&](const QString& head) {
+            return std::any_of(page.runs.cbegin(), page.runs.cend(), [&](const testkit::PaintedRun& r) {
+                const QString run = r.text.trimmed();
+                return r.box.bottom() <= board.bottom() &&
+                       (run.startsWith(head) || (run.size() >= 4 && head.startsWith(run)));
+            });
+        };
         for (const blueprint::Cluster& cluster : blueprint::buildClusters(panel->data(), QStringLiteral("NVDA"), {})) {
             const QString head = cluster.title.section(QStringLiteral(" \u00b7 "), 0, 0).trimmed();
-            EXPECT_TRUE(std::any_of(page.runs.cbegin(), page.runs.cend(), [&](const testkit::PaintedRun& r) {
-                // A right-to-left head may be painted in pieces, its words apart from its count.
-                const QString run = r.text.trimmed();
-                return r.box.bottom() <= board.bottom() && (run.startsWith(head) || (run.size() >= 4 && head.startsWith(run)));
-            })) << head.toStdString() << " is not on the board";
+            EXPECT_TRUE(onBoard(head)) << head.toStdString() << " is not on the board";
         }
     }
 }
