@@ -237,8 +237,8 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
               change ? (pct >= 0 ? kLong : kShort) : kTextMuted, Qt::AlignRight);
         const bool range = !std::isnan(r.onl) && !std::isnan(r.onh);
         k.put(cellBox(244, 168),
-              range ? QStringLiteral("%1 - %2").arg(priceOrDash(r.onl), priceOrDash(r.onh)) : QStringLiteral("\u2014"),
-              kTextSecondary, Qt::AlignRight);
+              range ? numtext::range(priceOrDash(r.onl), priceOrDash(r.onh)) : QStringLiteral("\u2014"), kTextSecondary,
+              Qt::AlignRight);
         k.put(cellBox(422, 90), priceOrDash(r.pdh), kTextSecondary, Qt::AlignRight);
         const auto dist = [](double level, double last) {
             return std::isnan(level) || std::isnan(last)

@@ -19,6 +19,11 @@ namespace quorvane::numtext {
 // the digits ("+19.50" drawn "19.50+"), so the figure is wrapped in a left-to-right isolate
 // (U+2066 ... U+2069). Unchanged in the left-to-right languages.
 QString leftToRight(const QString& figure);
+// Two figures as a range, the lower first the way the desk reads: "5950.25 - 5960.50" from the
+// left, and from the right where the interface reads right to left (the lower figure at the
+// right), each figure keeping its sign in front. A range laid out left to right there would
+// read from the high end.
+QString range(const QString& low, const QString& high);
 
 // The text a site builds for a value (its own sign and unit rule), or missing() when the value
 // is no number.

@@ -94,24 +94,35 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
     const double elapsed = progress * runMs;
     const bool pinned = progress >= 1.0 || trace::captureMode();
     int y = top;
+    // Laid out left to right once; a right-to-left desk reads the sheet from the right: each box
+    // mirrored within the area and its alignment turned, each cell's own text setting its
+    // direction (a figure keeps its sign in front). The sparklines keep time running left to right.
+    const dense::TableSpan side = dense::tableSpan(p, ax, W);
+    const auto put = [&](const QRect& r, Qt::Alignment align, const QString& s) {
+        text(p, side.box(r), side.align(align), s);
+    };
+    const auto series = [&](const QRectF& r) {
+        return side.mirrored ? QRectF(2 * ax + W - r.left() - r.width(), r.top(), r.width(), r.height()) : r;
+    };
 
     if (!regime.title.isEmpty()) {
         dense::sectionBanner(p, ax + 10, y, W - 19, regime.title, 15);
         const QRect S = box(ax + 10, y + 15, ax + W - 10, y + 48);
         dense::zebraRow(p, S, 0);
+        p.setLayoutDirection(Qt::LayoutDirectionAuto);
         p.setFont(uiFont(12, QFont::Bold));
         p.setPen(kTextPrimary);
-        text(p, box(S.left() + 6, S.top(), S.left() + 59, S.bottom()), Qt::AlignLeft, regime.label);
+        put(box(S.left() + 6, S.top(), S.left() + 59, S.bottom()), Qt::AlignLeft, regime.label);
         p.setFont(uiFont(8, QFont::Normal));
         p.setPen(kTextMuted);
-        text(p, box(S.left() + 62, S.top(), S.left() + 181, S.bottom()), Qt::AlignLeft, shownLabel(regime.note));
+        put(box(S.left() + 62, S.top(), S.left() + 181, S.bottom()), Qt::AlignLeft, shownLabel(regime.note));
         p.setFont(uiFont(9, QFont::Bold));
         p.setPen(regime.colour);
-        text(p, box(S.left() + 186, S.top(), S.left() + 315, S.bottom()), Qt::AlignLeft, regime.value);
+        put(box(S.left() + 186, S.top(), S.left() + 315, S.bottom()), Qt::AlignLeft, regime.value);
         if (regime.series.size() > 1 && S.width() > 340) {
             const auto [mn, mx] = std::minmax_element(regime.series.begin(), regime.series.end());
             const double pad = std::max((*mx - *mn) * 0.15, 0.02);
-            drawSeries(p, QRectF(S.left() + 322, S.top() + 5, S.width() - 332, S.height() - 10), regime.series,
+            drawSeries(p, series(QRectF(S.left() + 322, S.top() + 5, S.width() - 332, S.height() - 10)), regime.series,
                        *mn - pad, *mx + pad, pinned ? 1.0 : ease(elapsed / 460.0), kAccent, kAccent, kAccent, false);
         }
         y += 53;
@@ -139,17 +150,18 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
     const int c6 = c5 + P;
     const int name1Right = ax + config.col1Width + 9;
 
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kTextMuted);
-    text(p, box(c1, y, name1Right, y + 12), Qt::AlignLeft, shownLabel(config.col1));
-    text(p, box(c2, y, c3 - 1, y + 12), Qt::AlignLeft, shownLabel(config.col2));
-    text(p, box(c3, y, c4 - 1, y + 12), Qt::AlignRight, shownLabel(config.col3));
-    p.drawText(box(c4, y, c4 + D + 7, y + 12), Qt::AlignCenter, shownLabel(config.col4));
-    p.drawText(box(c5, y, c6 - 1, y + 12), Qt::AlignCenter, shownLabel(config.col5));
+    put(box(c1, y, name1Right, y + 12), Qt::AlignLeft, shownLabel(config.col1));
+    put(box(c2, y, c3 - 1, y + 12), Qt::AlignLeft, shownLabel(config.col2));
+    put(box(c3, y, c4 - 1, y + 12), Qt::AlignRight, shownLabel(config.col3));
+    p.drawText(side.box(box(c4, y, c4 + D + 7, y + 12)), Qt::AlignCenter, shownLabel(config.col4));
+    p.drawText(side.box(box(c5, y, c6 - 1, y + 12)), Qt::AlignCenter, shownLabel(config.col5));
     {
         int cx = c6;
         for (const Column& c : config.extra) {
-            text(p, QRect(cx, y, c.width, 13), Qt::AlignRight, shownLabel(c.label));
+            put(QRect(cx, y, c.width, 13), Qt::AlignRight, shownLabel(c.label));
             cx += c.width;
         }
     }
@@ -199,14 +211,17 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
 
         p.setFont(uiFont(9, QFont::Bold));
         p.setPen(nameColour);
-        text(p, box(c1, r, name1Right, r + H - 1), Qt::AlignLeft, row.name);
+        put(box(c1, r, name1Right, r + H - 1), Qt::AlignLeft, row.name);
         p.setFont(uiFont(8, QFont::Normal));
         p.setPen(kTextMuted);
-        text(p, box(c2, r, c3 - 1, r + H - 1), Qt::AlignLeft, row.description);
+        // A group's name wider than its column ("Equity index", longer still in Arabic) is set
+        // smaller, then cut, never run into the figure beside it.
+        dense::fittedCaption(p, side.box(box(c2, r, c3 - 1, r + H - 1)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                             row.description);
 
         p.save();
         p.setFont(valueFont);
-        dense::drawDecimalAligned(p, box(c3, r, c4 - 1, r + H - 1), row.value, intW, fracW,
+        dense::drawDecimalAligned(p, side.box(box(c3, r, c4 - 1, r + H - 1)), row.value, intW, fracW,
                                   row.muted ? kTextMuted : (row.sign >= 0 ? kLong : kShort));
         p.restore();
 
@@ -215,20 +230,23 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
             p.save();
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(QPen(sheetAlpha(kTextMuted, 70), 1));
-            const int cx = (B.left() + B.right()) / 2;
-            p.drawLine(cx, B.top(), cx, B.bottom());
+            const QRect placed = side.box(B);
+            const int cx = (placed.left() + placed.right()) / 2;
+            p.drawLine(cx, placed.top(), cx, placed.bottom());
             p.restore();
         } else {
             const double bar = std::isnan(row.bar) ? 0.0 : std::clamp(row.bar, -1.0, 1.0);
-            dense::divergingBar(p, B, g * bar);
+            // Against and with read from the right too: the bar grows the way the row reads.
+            side.paintTurned(p, B, [&](const QRect& placed) { dense::divergingBar(p, placed, g * bar); });
         }
 
         if (row.series.size() > 1) {
             const auto [mn, mx] = std::minmax_element(row.series.begin(), row.series.end());
             const double mid = (*mn + *mx) / 2;
             const double span = std::max(config.sparkMinSpan, (*mx - *mn) * 1.35);
-            drawSeries(p, QRectF(c4 + D + 11, r + 2.5, P - 6, H - 5), row.series, mid - span / 2, mid + span / 2, g,
-                       sheetAlpha(kTextMuted, isSelected ? 230 : 155), kLong, kShort, config.sparkZeroLine);
+            drawSeries(p, series(QRectF(c4 + D + 11, r + 2.5, P - 6, H - 5)), row.series, mid - span / 2,
+                       mid + span / 2, g, sheetAlpha(kTextMuted, isSelected ? 230 : 155), kLong, kShort,
+                       config.sparkZeroLine);
         }
 
         p.setFont(uiFont(8, QFont::Normal));
@@ -236,7 +254,7 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
         for (int j = 0; j < config.extra.size(); ++j) {
             const QString cell = j < row.cells.size() ? row.cells.at(j) : QString();
             p.setPen(cell.isEmpty() || cell == QLatin1String("--") ? kTextMuted : kTextPrimary);
-            text(p, QRect(cx, r, config.extra.at(j).width, H), Qt::AlignRight, cell);
+            put(QRect(cx, r, config.extra.at(j).width, H), Qt::AlignRight, cell);
             cx += config.extra.at(j).width;
         }
         r += H;

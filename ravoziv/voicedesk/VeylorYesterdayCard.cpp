@@ -26,6 +26,7 @@
 #include "core/AsciiDigits.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "render/dense.h"
 #include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
 #include "voice/SoundEngine.h"
@@ -197,7 +198,8 @@ void VeylorYesterdayCard::play() {
 QRect VeylorYesterdayCard::playChipRect() const {
     const QFontMetrics metrics(uiFont(9, QFont::DemiBold));
     const int advance = metrics.horizontalAdvance(playing ? tr_("Playing") : tr_("Play her line"));
-    return QRect(14, height() - 40, advance + 34, 26);
+    // A right-to-left desk finds the chip where its reading starts, at the right.
+    return dense::mirroredBox(QRect(14, height() - 40, advance + 34, 26), width(), isRightToLeft());
 }
 
 void VeylorYesterdayCard::mousePressEvent(QMouseEvent* event) {
@@ -232,6 +234,14 @@ void VeylorYesterdayCard::paintEvent(QPaintEvent*) {
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const int W = width(), H = height();
     p.fillRect(rect(), kBgCard);
+    // Laid out left to right once; a right-to-left desk reads the card from the right: the header
+    // and her line from the right edge, the chart at the left, the chip at the right and its
+    // detail beside it, each " · " piece of a line kept in its own order.
+    const bool rtl = isRightToLeft();
+    p.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    const auto placed = [&](const QRect& box) { return dense::mirroredBox(box, W, rtl); };
+    const int fromStart = int(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+    const auto line = [rtl](const QString& text) { return rtl ? dense::isolatedPieces(text) : text; };
 
     const QString language = ravozivLanguage();
     QString header = tr_("Yesterday, in her voice");
@@ -244,24 +254,30 @@ void VeylorYesterdayCard::paintEvent(QPaintEvent*) {
     }
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    p.drawText(QPointF(14, 24), header.toUpper());
+    if (rtl) {
+        const QFontMetrics metrics(p.font());
+        p.drawText(QRect(14, 24 - metrics.ascent(), W - 28, metrics.height()), fromStart | Qt::AlignTop,
+                   line(header.toUpper()));
+    } else {
+        p.drawText(QPointF(14, 24), header.toUpper());
+    }
 
     int right = W - 15;
     if (!chart.isNull() && W > 520) {
         const int w = std::min(W / 3, 300);
         const int h = std::min(H - 28, int(std::lround(double(w) * chart.height() / chart.width())));
-        const QRect thumb(W - 14 - w, 14, w, h);
+        const QRect thumb = placed(QRect(W - 14 - w, 14, w, h));
         p.drawImage(thumb, chart.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         p.setPen(QPen(kBgInput, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(thumb.adjusted(0, 0, -1, -1));
-        right = thumb.left() - 15;
+        right = W - 14 - w - 15;
     }
 
     if (!complete) {
         p.setFont(uiFont(10));
         p.setPen(kTextMuted);
-        p.drawText(QRect(QPoint(14, 38), QPoint(right, 77)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+        p.drawText(placed(QRect(QPoint(14, 38), QPoint(right, 77))), fromStart | Qt::AlignTop | Qt::TextWordWrap,
                    requestInFlight ? tr_("Fetching yesterday's receipt…") : tr_("No receipt for yesterday."));
         return;
     }
@@ -281,31 +297,37 @@ void VeylorYesterdayCard::paintEvent(QPaintEvent*) {
     lineFont.setFamilies(families);
     p.setFont(lineFont);
     p.setPen(kTextPrimary);
-    p.drawText(QRect(QPoint(14, 38), QPoint(right, H - 51)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("“%1”").arg(receipt.line));
+    // Her line reads in its own direction (it may be English on any desk), its quotes around it.
+    const QString quoted = QStringLiteral("“%1”").arg(receipt.line);
+    p.drawText(placed(QRect(QPoint(14, 38), QPoint(right, H - 51))), fromStart | Qt::AlignTop | Qt::TextWordWrap,
+               rtl ? QChar(0x2068) + quoted + QChar(0x2069) : quoted);
 
     const QRect chip = playChipRect();
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(chip), 3, 3);
     p.fillPath(rounded, chipHovered ? kAccentLift : kSpark);
-    const int x = chip.left(), m = (chip.top() + chip.bottom()) / 2;
+    // The play mark stands first in the chip as the desk reads it, pointing as a player's does.
+    const int x = rtl ? chip.right() - 16 : chip.left(), m = (chip.top() + chip.bottom()) / 2;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(2, 2, 2));
     const QPointF triangle[3] = {QPointF(x + 8, m - 5), QPointF(x + 16, m), QPointF(x + 8, m + 5)};
     p.drawPolygon(triangle, 3);
     p.setFont(uiFont(9, QFont::DemiBold));
     p.setPen(QColor(2, 2, 2));
-    p.drawText(QRect(QPoint(chip.left() + 24, chip.top()), QPoint(chip.right() - 8, chip.bottom())),
-               Qt::AlignLeft | Qt::AlignVCenter, playing ? tr_("Playing") : tr_("Play her line"));
+    const QRect ltrChip = placed(chip);
+    p.drawText(placed(QRect(QPoint(ltrChip.left() + 24, ltrChip.top()), QPoint(ltrChip.right() - 8, ltrChip.bottom()))),
+               fromStart | Qt::AlignVCenter, playing ? tr_("Playing") : tr_("Play her line"));
 
     p.setFont(monoFont(8.5, false));
     p.setPen(receipt.held ? kTextSecondary : kAccent);
-    const QString detail =
-        QStringLiteral("%1 %2 %3 · %4")
-            .arg(receipt.symbol, receipt.wall == QLatin1String("put") ? tr_("put wall") : tr_("call wall"),
-                 numtext::number(receipt.price, 'f', 2), receipt.held ? tr_("held") : tr_("broke"));
-    p.drawText(QRect(QPoint(chip.right() + 12, chip.top()), QPoint(right, chip.bottom())),
-               Qt::AlignLeft | Qt::AlignVCenter, detail);
+    // The symbol and the price keep their own order among the words: "ES", the wall, "6500.00".
+    const QString detail = QStringLiteral("%1 %2 %3 · %4")
+                               .arg(numtext::leftToRight(receipt.symbol),
+                                    receipt.wall == QLatin1String("put") ? tr_("put wall") : tr_("call wall"),
+                                    numtext::leftToRight(numtext::number(receipt.price, 'f', 2)),
+                                    receipt.held ? tr_("held") : tr_("broke"));
+    p.drawText(placed(QRect(QPoint(ltrChip.right() + 12, ltrChip.top()), QPoint(right, ltrChip.bottom()))),
+               fromStart | Qt::AlignVCenter, detail);
 }
 
 } // namespace quorvane

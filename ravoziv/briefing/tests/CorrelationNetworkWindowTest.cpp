@@ -13,6 +13,11 @@
 #include <string>
 
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
+#include "ReadingOrder.h"
+#include "StandinDocuments.h"
+#include "TraderLook.h"
+#include "Deadlines.h"
 #include "briefing/CorrelationNetworkWindow.h"
 #include "core/Translation.h"
 #include "panels/tests/DataPanelTestKit.h"
@@ -228,4 +233,39 @@ TEST_F(CorrNet, ScreenshotRunsShowTheRowsAtOnce) {
     w.onFetched(matrix(3, [](int, int) { return 0.4; }));
     EXPECT_EQ(w.traceProgress(), 1.0);
     EXPECT_FALSE(w.traceRunning());
+}
+
+// The sheet over the stand-in's matrix reads from the right on an Arabic desk (the symbol's column
+// at the right, the observations' at the left), and in either language no group's name runs into
+// the figure beside it ("Equity index" is wider than its column, its Arabic wider still).
+TEST_F(CorrNet, TheSheetReadsTheDesksWayAndNoGroupRunsIntoItsFigure) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        const testkit::TraderLook look;
+        W w(nullptr);
+        w.resize(900, 520);
+        w.onFetched(standin::generatedDocumentFor(QString::fromLatin1(W::kPath))->make({3, kNow}));
+        // Read once the rows stand: the pinned clock past the reveal while the panel's timer sees it.
+        fixedNowMsRef() = kNow + 60000;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.traceRunning(); }, testkit::kMustHappenMs));
+        fixedNowMsRef() = kNow;
+        const std::optional<double> apart = testkit::headsApart(&w, tr_("SYM"), QStringLiteral("N"));
+        ASSERT_TRUE(apart.has_value()) << paneltest::paintedTexts(&w).join(QLatin1Char('|')).left(600).toStdString();
+        EXPECT_EQ(*apart > 0, qstrcmp(locale, "ar") == 0) << *apart;
+        const testkit::PaintedPage page = testkit::paintedPage(&w);
+        const QStringList misfits = testkit::misfitRuns(page);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+        // No run's advance reaches into another's on its line, as the mirror scan reads a meeting.
+        for (const testkit::PaintedRun& a : page.runs)
+            for (const testkit::PaintedRun& b : page.runs) {
+                if (&a == &b || a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty() || a.order > b.order)
+                    continue;
+                const QRectF meet = a.box & b.box;
+                EXPECT_FALSE(meet.width() > 2 && meet.height() > 0.5 * std::min(a.box.height(), b.box.height()))
+                    << "\"" << a.text.toStdString() << "\" runs " << meet.width() << " px into \""
+                    << b.text.toStdString() << "\"";
+            }
+    }
 }

@@ -10,6 +10,7 @@
 #include "PaintedCaptionFit.h"
 #include "ReadingOrder.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 #include <DockManager.h>
 #include <DockWidget.h>
@@ -184,6 +185,13 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     const std::optional<double> arabic = testkit::headsApart(&window, tr_("SYM"), tr_("O/N Vx"));
     ASSERT_TRUE(arabic.has_value());
     EXPECT_GT(*arabic, 0);
+    // The overnight range reads from its low there too: the low at the right, the high at its left.
+    ASSERT_GT(es->onh, es->onl);
+    const std::optional<double> lowFromHigh =
+        testkit::headsApart(&window, numtext::asprintf("%.2f", es->onl), numtext::asprintf("%.2f", es->onh));
+    ASSERT_TRUE(lowFromHigh.has_value())
+        << paneltest::paintedTexts(&window).join(QLatin1Char('|')).left(900).toStdString();
+    EXPECT_GT(*lowFromHigh, 0);
     const testkit::PaintedPage page = testkit::paintedPage(&window);
     testkit::PaintedPage tiles;
     tiles.fills = page.fills;

@@ -3481,7 +3481,7 @@
     </message>
     <message>
         <source>Pop Active Panel → Monitor %1</source>
-        <translation>نقل اللوحة النشطة → الشاشة %1</translation>
+        <translation>نقل اللوحة النشطة ← الشاشة %1</translation>
     </message>
     <message>
         <source>Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates &apos;bid&apos;.</source>
@@ -3533,7 +3533,7 @@
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). Right-click: ambient bed / boot theater / Sound Lab.</source>
-        <translation>أصوات الواجهة تشغيل/إيقاف — النقرات والتبويبات والقوائم (أصوات الأحداث: الإعدادات → الصوت). نقر بالزر الأيمن: الخلفية المحيطة / مسرح الإقلاع / مختبر الصوت.</translation>
+        <translation>أصوات الواجهة تشغيل/إيقاف — النقرات والتبويبات والقوائم (أصوات الأحداث: الإعدادات ← الصوت). نقر بالزر الأيمن: الخلفية المحيطة / مسرح الإقلاع / مختبر الصوت.</translation>
     </message>
     <message>
         <source>○ Tape</source>
@@ -3541,7 +3541,7 @@
     </message>
     <message>
         <source>Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active symbol, intensity rides the pace. Volume: Settings → Audio, Market tape.</source>
-        <translation>صوت شريط السوق متوقف — انقر لسماع الشريط: أصوات صعود/هبوط لكل تيك للرمز النشط، وتتبع الشدة الإيقاع. مستوى الصوت: الإعدادات → الصوت، شريط السوق.</translation>
+        <translation>صوت شريط السوق متوقف — انقر لسماع الشريط: أصوات صعود/هبوط لكل تيك للرمز النشط، وتتبع الشدة الإيقاع. مستوى الصوت: الإعدادات ← الصوت، شريط السوق.</translation>
     </message>
     <message>
         <source>● Squawk</source>
@@ -3549,7 +3549,7 @@
     </message>
     <message>
         <source>Market squawk is ON — fills, stops and alert breaks are spoken. Click to silence. Knobs: Settings → Voice.</source>
-        <translation>Squawk السوق يعمل — تُنطق عمليات التنفيذ والإيقافات وكسر التنبيهات. انقر للإسكات. الضبط: الإعدادات → الصوت البشري.</translation>
+        <translation>Squawk السوق يعمل — تُنطق عمليات التنفيذ والإيقافات وكسر التنبيهات. انقر للإسكات. الضبط: الإعدادات ← الصوت البشري.</translation>
     </message>
     <message>
         <source>ES &lt;CHART&gt;   /   BUY 100 ES &lt;GO&gt;   /   ALERT ES 5850 &lt;GO&gt;</source>
@@ -5253,7 +5253,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>RE-TRADE · %1 %2 · %3 → %4 · %5</source>
-        <translation>إعادة التداول · %1 %2 · %3 → %4 · %5</translation>
+        <translation>إعادة التداول · %1 %2 · %3 ← %4 · %5</translation>
     </message>
     <message>
         <source>exit after the drill ends</source>
@@ -6635,7 +6635,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>→ %1 (as typed)</source>
-        <translation>→ %1 (كما كُتب)</translation>
+        <translation>← %1 (كما كُتب)</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6687,7 +6687,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>→ %1 (route as typed)</source>
-        <translation>→ %1 (التوجيه كما كُتب)</translation>
+        <translation>← %1 (التوجيه كما كُتب)</translation>
     </message>
     <message>
         <source>Hotkey Cheat Sheet</source>
@@ -7355,11 +7355,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order of %1 refused — max order size is %2 (Settings → Risk).</source>
-        <translation>رُفض أمر %1 — الحد الأقصى لحجم الأمر %2 (الإعدادات → المخاطر).</translation>
+        <translation>رُفض أمر %1 — الحد الأقصى لحجم الأمر %2 (الإعدادات ← المخاطر).</translation>
     </message>
     <message>
         <source>Position would reach %1 %2 — max position is %3 (Settings → Risk).</source>
-        <translation>سيصل المركز إلى %1 %2 — الحد الأقصى للمركز %3 (الإعدادات → المخاطر).</translation>
+        <translation>سيصل المركز إلى %1 %2 — الحد الأقصى للمركز %3 (الإعدادات ← المخاطر).</translation>
     </message>
     <message>
         <source>%1FILL  %2 %3 %4 @ %5</source>
@@ -7735,7 +7735,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>click → LOAD %1</source>
-        <translation>انقر → تحميل %1</translation>
+        <translation>انقر ← تحميل %1</translation>
     </message>
     <message>
         <source>GLOBAL MACRO BRIEF</source>
@@ -7991,7 +7991,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the </source>
-        <translation type="vanished">اكتمل المسح: أفضل بطيء=%1 → عائد %2% (نُفذت %3 من %4 قيم). يُظهر المنحنى </translation>
+        <translation type="vanished">اكتمل المسح: أفضل بطيء=%1 ← عائد %2% (نُفذت %3 من %4 قيم). يُظهر المنحنى </translation>
     </message>
     <message>
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not </source>
@@ -9413,7 +9413,7 @@ needs two</source>
     </message>
     <message>
         <source>COT · %1 · %Rank = 5y percentile (heat = low→crowded)</source>
-        <translation>COT · %1 · %الترتيب = مئين 5 سنوات (الحرارة = منخفض→مزدحم)</translation>
+        <translation>COT · %1 · %الترتيب = مئين 5 سنوات (الحرارة = منخفض←مزدحم)</translation>
     </message>
     <message>
         <source>Short%</source>
@@ -10147,7 +10147,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → </source>
-        <translation type="vanished">Squawk مفعّل — تُنطق عمليات التنفيذ والإيقافات وكسر التنبيهات (اضبطه في الإعدادات → </translation>
+        <translation type="vanished">Squawk مفعّل — تُنطق عمليات التنفيذ والإيقافات وكسر التنبيهات (اضبطه في الإعدادات ← </translation>
     </message>
     <message>
         <source>Squawk off</source>
@@ -10163,7 +10163,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). </source>
-        <translation type="vanished">أصوات الواجهة تشغيل/إيقاف — النقرات والتبويبات والقوائم (أصوات الأحداث: الإعدادات → الصوت). </translation>
+        <translation type="vanished">أصوات الواجهة تشغيل/إيقاف — النقرات والتبويبات والقوائم (أصوات الأحداث: الإعدادات ← الصوت). </translation>
     </message>
     <message>
         <source>Test tape (synthetic burst)</source>
@@ -10171,7 +10171,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / </source>
-        <translation type="vanished">Squawk مفعّل — كل تيك يصدر صوتًا + تُنطق عمليات التنفيذ والإيقافات وكسر التنبيهات (الإعدادات → الصوت البشري / </translation>
+        <translation type="vanished">Squawk مفعّل — كل تيك يصدر صوتًا + تُنطق عمليات التنفيذ والإيقافات وكسر التنبيهات (الإعدادات ← الصوت البشري / </translation>
     </message>
     <message>
         <source>Squawk off — ticks and callouts silent</source>
@@ -10207,7 +10207,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>the Market sound category is off (Settings → Audio) or no audio </source>
-        <translation type="vanished">فئة أصوات السوق متوقفة (الإعدادات → الصوت) أو لا </translation>
+        <translation type="vanished">فئة أصوات السوق متوقفة (الإعدادات ← الصوت) أو لا </translation>
     </message>
     <message>
         <source>◐ Tape</source>
@@ -11099,7 +11099,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>regime tape (oldest → newest)</source>
-        <translation>شريط الأنظمة (الأقدم → الأحدث)</translation>
+        <translation>شريط الأنظمة (الأحدث → الأقدم)</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -16377,7 +16377,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>click a row → load</source>
-        <translation>انقر صفًا → تحميل</translation>
+        <translation>انقر صفًا ← تحميل</translation>
     </message>
     <message>
         <source>Esc or click ocean to close</source>
@@ -22277,7 +22277,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>STOP (→ R)</source>
-        <translation>الوقف (→ R)</translation>
+        <translation>الوقف (← R)</translation>
     </message>
     <message>
         <source>risk $%1 · %2R</source>
@@ -22329,7 +22329,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
-        <translation>→ 0 صفقة ذهابًا وإيابًا ⚠ (لن يظهر شيء)</translation>
+        <translation>← 0 صفقة ذهابًا وإيابًا ⚠ (لن يظهر شيء)</translation>
     </message>
     <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
@@ -24525,7 +24525,7 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source>Either answer keeps the report on this machine — you can attach it to a bug report later from Help → Report a Bug. &quot;Always send&quot; turns the crash-report setting on so I stop asking; Settings → General turns it back off.</source>
-        <translation type="vanished">أي إجابة تُبقي التقرير على هذا الجهاز — يمكنك إرفاقه ببلاغ خطأ لاحقًا من مساعدة → الإبلاغ عن خطأ. &quot;الإرسال دائمًا&quot; يفعّل إعداد تقارير الأعطال فأتوقف عن السؤال؛ والإعدادات → عام يوقفه مجددًا.</translation>
+        <translation type="vanished">أي إجابة تُبقي التقرير على هذا الجهاز — يمكنك إرفاقه ببلاغ خطأ لاحقًا من مساعدة ← الإبلاغ عن خطأ. &quot;الإرسال دائمًا&quot; يفعّل إعداد تقارير الأعطال فأتوقف عن السؤال؛ والإعدادات ← عام يوقفه مجددًا.</translation>
     </message>
     <message>
         <source>Don&apos;t Send</source>
@@ -24677,7 +24677,7 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source>Desk %1 → %2</source>
-        <translation>المكتب %1 → %2</translation>
+        <translation>المكتب %1 ← %2</translation>
     </message>
     <message>
         <source>Ctrl+%1 switches to it from anywhere.</source>
@@ -24953,7 +24953,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>%1  %2 %3 @ %4 → %5 · %6 · %7 pts (%8)</source>
-        <translation>%1  %2 %3 @ %4 → %5 · %6 · %7 نقطة (%8)</translation>
+        <translation>%1  %2 %3 @ %4 ← %5 · %6 · %7 نقطة (%8)</translation>
     </message>
     <message>
         <source>%1  %2 %3 @ %4 · %5 · open</source>
@@ -28929,7 +28929,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>→ %1 round trip</source>
-        <translation>→ %1 صفقة ذهابًا وإيابًا</translation>
+        <translation>← %1 صفقة ذهابًا وإيابًا</translation>
     </message>
     <message>
         <source>+%1 bar</source>
@@ -31387,7 +31387,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>→ click to map this entity&apos;s links</source>
-        <translation>→ انقر لعرض روابط هذا الكيان</translation>
+        <translation>← انقر لعرض روابط هذا الكيان</translation>
     </message>
     <message>
         <source>Shares held: %1</source>
@@ -31459,7 +31459,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>→ click to open %1&apos;s blueprint</source>
-        <translation>→ انقر لفتح مخطط %1</translation>
+        <translation>← انقر لفتح مخطط %1</translation>
     </message>
     <message>
         <source>Disclosed concentration</source>
@@ -31535,7 +31535,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>→ click to return to the company map</source>
-        <translation>→ انقر للعودة إلى خريطة الشركة</translation>
+        <translation>← انقر للعودة إلى خريطة الشركة</translation>
     </message>
     <message>
         <source>Source filing for the whole structure:</source>
@@ -31739,7 +31739,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>%1 · %2 · swing %3 → %4 · range %5</source>
-        <translation>%1 · %2 · التأرجح %3 → %4 · المدى %5</translation>
+        <translation>%1 · %2 · التأرجح %3 ← %4 · المدى %5</translation>
     </message>
     <message>
         <source>%1 · STALE · %2s</source>
@@ -31751,7 +31751,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6</source>
-        <translation>%1 · σ %2%/يوم · %3%/سنة · %4 يوم→%5% · λ=%6</translation>
+        <translation>%1 · σ %2%/يوم · %3%/سنة · %4 يوم←%5% · λ=%6</translation>
     </message>
     <message>
         <source>Technology</source>
@@ -38468,12 +38468,12 @@ covers listed companies — equities only</source>
         <source>→ %1 round trips</source>
         <comment>→ %1 round trip</comment>
         <translation>
-            <numerusform>→ %1 صفقة ذهابًا وإيابًا</numerusform>
-            <numerusform>→ صفقة واحدة ذهابًا وإيابًا</numerusform>
-            <numerusform>→ صفقتان ذهابًا وإيابًا</numerusform>
-            <numerusform>→ %1 صفقات ذهابًا وإيابًا</numerusform>
-            <numerusform>→ %1 صفقةً ذهابًا وإيابًا</numerusform>
-            <numerusform>→ %1 صفقة ذهابًا وإيابًا</numerusform>
+            <numerusform>← %1 صفقة ذهابًا وإيابًا</numerusform>
+            <numerusform>← صفقة واحدة ذهابًا وإيابًا</numerusform>
+            <numerusform>← صفقتان ذهابًا وإيابًا</numerusform>
+            <numerusform>← %1 صفقات ذهابًا وإيابًا</numerusform>
+            <numerusform>← %1 صفقةً ذهابًا وإيابًا</numerusform>
+            <numerusform>← %1 صفقة ذهابًا وإيابًا</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -40169,12 +40169,12 @@ covers listed companies — equities only</source>
         <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
         <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
         <translation>
-            <numerusform>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</numerusform>
-            <numerusform>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</numerusform>
-            <numerusform>%1 → %2 · %3 شمعتان · تقسيم الشراء/البيع على %4</numerusform>
-            <numerusform>%1 → %2 · %3 شموع · تقسيم الشراء/البيع على %4</numerusform>
-            <numerusform>%1 → %2 · %3 شمعةً · تقسيم الشراء/البيع على %4</numerusform>
-            <numerusform>%1 → %2 · %3 شمعة · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 ← %2 · %3 شمعة · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 ← %2 · %3 شمعة · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 ← %2 · %3 شمعتان · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 ← %2 · %3 شموع · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 ← %2 · %3 شمعةً · تقسيم الشراء/البيع على %4</numerusform>
+            <numerusform>%1 ← %2 · %3 شمعة · تقسيم الشراء/البيع على %4</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -41273,12 +41273,12 @@ covers listed companies — equities only</source>
         <source>%1 bars · %2 → %3</source>
         <comment>%1 bar · %2 → %3</comment>
         <translation>
-            <numerusform>%1 شمعة · %2 → %3</numerusform>
-            <numerusform>%1 شمعة · %2 → %3</numerusform>
-            <numerusform>%1 شمعتان · %2 → %3</numerusform>
-            <numerusform>%1 شموع · %2 → %3</numerusform>
-            <numerusform>%1 شمعةً · %2 → %3</numerusform>
-            <numerusform>%1 شمعة · %2 → %3</numerusform>
+            <numerusform>%1 شمعة · %2 ← %3</numerusform>
+            <numerusform>%1 شمعة · %2 ← %3</numerusform>
+            <numerusform>%1 شمعتان · %2 ← %3</numerusform>
+            <numerusform>%1 شموع · %2 ← %3</numerusform>
+            <numerusform>%1 شمعةً · %2 ← %3</numerusform>
+            <numerusform>%1 شمعة · %2 ← %3</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -99,7 +99,8 @@ void TagChipWall::relayout() {
                 x = 4;
                 y += 20;
             }
-            hits.append({QRect(x, y, chip, 16), tag.id});
+            // A right-to-left desk reads the wall from the right: each line flows from the right edge.
+            hits.append({isRightToLeft() ? QRect(w - x - chip, y, chip, 16) : QRect(x, y, chip, 16), tag.id});
             x += chip + 4;
         }
         height = y + 20;

@@ -53,6 +53,9 @@ void TagChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QRect cell = option.rect;
     painter->save();
     painter->setClipRect(cell);
+    // Laid out from the cell's left edge; a right-to-left desk reads the chips from its right.
+    const bool rtl = option.direction == Qt::RightToLeft;
+    const auto placed = [&](int from, int width) { return rtl ? cell.left() + cell.right() - from - width + 1 : from; };
     int x = cell.left() + 4;
     for (const int id : ids) {
         const JournalTag* tag = store_->tagById(id);
@@ -60,11 +63,15 @@ void TagChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             continue;
         if (x >= cell.right() - 8) {
             painter->setPen(kTextMuted);
-            painter->drawText(QRect(QPoint(x, cell.top() + 2), QPoint(cell.right() - 1, cell.bottom() - 2)),
-                              Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("…"));
+            const QRect rest(QPoint(x, cell.top() + 2), QPoint(cell.right() - 1, cell.bottom() - 2));
+            painter->drawText(QRect(placed(rest.left(), rest.width()), rest.top(), rest.width(), rest.height()),
+                              (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter,
+                              QStringLiteral("…"));
             break;
         }
-        x += paintChip(painter, x, cell.top() + 2, cell.height() - 4, *tag, true, option.font) + 3;
+        x += paintChip(painter, placed(x, chipWidth(*tag, option.font)), cell.top() + 2, cell.height() - 4, *tag, true,
+                       option.font) +
+             3;
     }
     painter->restore();
 }

@@ -196,13 +196,17 @@ void VolConeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int m = rh / 2;
     const QColor box = currentThemeRef() == Theme::Light ? QColor(0xa8, 0x3a, 0x7c, 102)
                                                          : QColor(kAccentMag.red(), kAccentMag.green(), kAccentMag.blue(), 64);
+    // The cone keeps its vol axis low to high from the left, as a chart's; a right-to-left desk
+    // reads each row's labels from the right: the lookback at the right edge, the current vol
+    // and its rank at the left, written left to right.
+    const dense::TableSpan side = dense::tableSpan(p, x0, W);
     int y = rect.top() + h + 8;
     for (const LookbackRow& r : m_coneRows) {
         const int mid = y + m;
         p.setFont(monoFont(8, false));
         p.setPen(kTextMuted);
-        p.drawText(QRect(QPoint(x0 + 8, y), QPoint(x0 + 73, y + rh - 1)), Qt::AlignRight | Qt::AlignVCenter,
-                   tr_("%1-bar").arg(r.lookback));
+        p.drawText(side.box(QRect(QPoint(x0 + 8, y), QPoint(x0 + 73, y + rh - 1))),
+                   side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("%1-bar").arg(r.lookback));
         p.fillRect(QRect(QPoint(X(r.p25), mid - 8), QPoint(X(r.p75) - 1, mid + 7)), box);
         p.setPen(QPen(kTextDimmed, 1));
         p.drawLine(X(r.minVol), mid, X(r.p25), mid);
@@ -220,15 +224,18 @@ void VolConeWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setBrush(Qt::NoBrush);
         p.setFont(monoFont(8, true));
         p.setPen(pin);
-        p.drawText(QRect(QPoint(x0 + W - 72, y), QPoint(x0 + W - 1, y + rh - 1)), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("%1%  (P%2)")
-                       .arg(numtext::number(r.currentVol * 100, 'f', 1), numtext::number(r.pctRank * 100, 'f', 0)));
+        // Set smaller where it is wider than the margin ("100.0%  (P100)"), never cut at the edge.
+        dense::fittedFigure(p, side.box(QRect(QPoint(x0 + W - 72, y), QPoint(x0 + W - 1, y + rh - 1))),
+                            side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                            numtext::leftToRight(QStringLiteral("%1%  (P%2)")
+                                                     .arg(numtext::number(r.currentVol * 100, 'f', 1),
+                                                          numtext::number(r.pctRank * 100, 'f', 0))));
         y += rh;
     }
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
     p.drawText(QRect(QPoint(x0 + 8, rect.top() + H - 17), QPoint(x0 + W - 8, rect.top() + H - 2)),
-               Qt::AlignLeft | Qt::AlignVCenter,
+               side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("Cone: p25..p75 \u00b7 Whiskers: min..max \u00b7 Pin: current vol \u00b7 Red=\u2265p75 \u00b7 "
                    "Blue=\u2264p25 \u00b7 Annualized close-to-close log-return \u03c3"));
 }

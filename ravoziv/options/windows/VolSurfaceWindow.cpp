@@ -161,10 +161,15 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::freshnessStatus(m_lastUpdateMs, m_errorText.isEmpty(), m_errorText, QDateTime::currentMSecsSinceEpoch());
     const int H =
         dense::panelHeader(p, rect.right() - rect.left() + 1, titleText(), status.text, status.colour, QString(), true);
-    // Corners are inclusive, as QRect's own.
-    auto box = [&rect](int x1, int y1, int x2, int y2) {
-        return QRect(QPoint(rect.left() + x1, rect.top() + y1), QPoint(rect.left() + x2, rect.top() + y2));
+    // Corners are inclusive, as QRect's own. Laid out left to right once; a right-to-left desk
+    // reads the grid from the right: the strikes at the right edge, the nearest expiry beside them,
+    // each figure written left to right.
+    const dense::TableSpan side = dense::tableSpan(p, rect.left(), rect.width());
+    auto box = [&rect, &side](int x1, int y1, int x2, int y2) {
+        return side.box(QRect(QPoint(rect.left() + x1, rect.top() + y1), QPoint(rect.left() + x2, rect.top() + y2)));
     };
+    const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
+    const Qt::Alignment trailing = side.align(Qt::AlignRight | Qt::AlignVCenter);
     if (m_strikes.isEmpty() || m_dtes.isEmpty() || m_ivGrid.size() != m_dtes.size()) {
         dense::honestEmpty(p, QRect(QPoint(rect.left() + 16, rect.top() + H), QPoint(rect.right() - 16, rect.bottom())),
                            m_warmingUp ? tr_("Chain snapshot warming up \u2014 the first grid lands within a "
@@ -189,9 +194,9 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
 
     p.setFont(bold);
     p.setPen(kAccentDim);
-    p.drawText(box(10, H + 2, 79, H + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("STRIKE"));
+    p.drawText(box(10, H + 2, 79, H + 16), leading, tr_("STRIKE"));
     for (int i = 0; i < m_dtes.size(); ++i)
-        p.drawText(box(84 + i * cw, H + 2, 84 + (i + 1) * cw - 4, H + 16), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(box(84 + i * cw, H + 2, 84 + (i + 1) * cw - 4, H + 16), trailing,
                    trCountArg("%1d", "%1d", m_dtes[i]));
 
     int spotRow = -1;
@@ -206,22 +211,21 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(isSpot ? bold : small);
         p.setPen(isSpot ? kAccent : kTextMuted);
         const double k = m_strikes[s];
-        p.drawText(box(10, y, 79, y + rh - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                   numtext::number(k, 'f', k >= 1000 ? 0 : 2));
+        p.drawText(box(10, y, 79, y + rh - 1), leading, numtext::number(k, 'f', k >= 1000 ? 0 : 2));
         for (int i = 0; i < m_dtes.size(); ++i) {
             const QRect cell = box(84 + i * cw, y, 84 + (i + 1) * cw - 3, y + rh - 2);
-            const QRect text = cell.adjusted(0, 0, -3, 0);
+            const QRect text = side.mirrored ? cell.adjusted(3, 0, 0, 0) : cell.adjusted(0, 0, -3, 0);
             const QList<double>& column = m_ivGrid[i];
             const double v = s < column.size() ? column[s] : 0;
             if (v > 0) {
                 dense::heatCell(p, cell, hi > lo ? (v - lo) / (hi - lo) : 0.5);
                 p.setFont(isSpot ? bold : small);
                 p.setPen(kTextPrimary);
-                p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.1f", v));
+                p.drawText(text, trailing, numtext::asprintf("%.1f", v));
             } else {
                 p.setFont(small);
                 p.setPen(kTextDimmed);
-                p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));
+                p.drawText(text, trailing, QStringLiteral("\u2014"));
             }
         }
     }

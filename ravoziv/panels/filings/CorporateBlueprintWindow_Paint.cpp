@@ -37,6 +37,12 @@ struct Placed {
     Cluster cluster;
     QList<QRect> chips;
     QRect title;
+    bool onLeft = false;
+    // The last chip counts those folded into it (their names, how many are members).
+    bool folded = false;
+    QStringList foldedNames;
+    QStringList foldedNotes;
+    int foldedMembers = 0;
 
     int bottom() const { return chips.isEmpty() ? title.bottom() : chips.last().bottom(); }
     void shift(int dy) {
@@ -70,6 +76,68 @@ void resolveOverlaps(QList<Placed*> side, const QRect& board) {
     if (overflow > 0 && room > 0)
         for (Placed* pl : side)
             pl->shift(-std::min(overflow, room));
+}
+
+// Folds the chips from `kept - 1` on into one chip counting them, their names in its tip: the
+// members it stands for as "+N more", beside the notes it takes in ("+6 registered children"),
+// which keep their own counts.
+void foldFrom(Placed& pl, qsizetype kept) {
+    QList<Chip>& chips = pl.cluster.chips;
+    if (kept < 1 || kept >= chips.size())
+        return;
+    QStringList names, notes;
+    int members = 0;
+    for (qsizetype i = kept - 1; i < chips.size(); ++i) {
+        if (pl.folded && i == chips.size() - 1) {
+            names += pl.foldedNames;
+            notes += pl.foldedNotes;
+            members += pl.foldedMembers;
+        } else if (chips.at(i).muted) {
+            names << chips.at(i).label;
+            notes << chips.at(i).label;
+        } else {
+            names << chips.at(i).label;
+            ++members;
+        }
+    }
+    QStringList label = notes;
+    if (members > 0)
+        label.prepend(trCountArg("+%1 more", "+%1 more", members));
+    Chip rest;
+    rest.label = label.join(QStringLiteral(" \u00b7 "));
+    rest.muted = true;
+    rest.lines = names;
+    chips.resize(kept);
+    chips.last() = rest;
+    pl.folded = true;
+    pl.foldedNames = names;
+    pl.foldedNotes = notes;
+    pl.foldedMembers = members;
+    if (pl.chips.size() > kept)
+        pl.chips.resize(kept);
+}
+
+// The height a side's stacks take packed one under another.
+int packedHeight(const QList<Placed*>& side) {
+    int height = 0;
+    for (const Placed* pl : side)
+        height += 15 + 17 * int(pl->cluster.chips.size()) + 10;
+    return height;
+}
+
+// Keeps the chips of a stack that end above `bottom`, the last of them counting the rest.
+void keepWithin(Placed& pl, int bottom) {
+    qsizetype kept = 0;
+    while (kept < pl.chips.size() && pl.chips.at(kept).bottom() <= bottom)
+        ++kept;
+    if (kept == pl.chips.size())
+        return;
+    if (kept == 0) {
+        pl.chips.clear();
+        pl.cluster.chips.clear();
+        return;
+    }
+    foldFrom(pl, kept);
 }
 
 } // namespace
@@ -206,7 +274,29 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     const QPoint c((board.left() + board.right()) / 2, (board.top() + board.bottom()) / 2);
     const int W = board.width();
     const int Hb = board.height();
+    // A stack stands beside its anchor, towards the board's edge on its side; its head moves in
+    // from the edge when it is longer in the trader's language than in English.
+    const auto stackAt = [&](Placed& pl, bool onLeft) {
+        const int n = int(pl.cluster.chips.size());
+        const int top = std::clamp(pl.anchor.y() - (17 * n) / 2, board.top() + 18,
+                                   std::max(board.top() + 18, board.bottom() - 17 * n - 4));
+        int w = 0;
+        for (const Chip& chip : pl.cluster.chips)
+            w = std::max(w, fm.horizontalAdvance(chip.label) + 14);
+        w = std::min(w, 210);
+        const int cx = onLeft ? std::max(board.left() + 2, pl.anchor.x() - w - 14)
+                              : std::min(pl.anchor.x() + 14, board.right() - w - 2);
+        pl.chips.clear();
+        for (int i = 0; i < n; ++i)
+            pl.chips << span(cx, top + 17 * i, cx + w - 1, top + 17 * i + 14);
+        const int tw = fmBold.horizontalAdvance(pl.cluster.title);
+        const int tx = std::clamp(onLeft ? pl.anchor.x() - tw - 16 : pl.anchor.x() + 12, board.left() + 2,
+                                  std::max(board.left() + 2, board.right() - tw - 5));
+        pl.title = span(tx, top - 15, tx + tw + 3, top - 3);
+        pl.onLeft = onLeft;
+    };
     QList<Placed> placed;
+    QList<bool> upright;
     for (const Cluster& cluster : clusters) {
         Placed pl;
         pl.cluster = cluster;
@@ -214,30 +304,51 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         const int dx = int(W * 0.335 * std::cos(theta));
         const int dy = int(Hb * 0.335 * std::sin(theta));
         pl.anchor = QPoint(c.x() + dx, c.y() - dy);
-        const int n = int(cluster.chips.size());
-        const int top = std::clamp(pl.anchor.y() - (17 * n) / 2, board.top() + 18,
-                                   std::max(board.top() + 18, board.bottom() - 17 * n - 4));
-        int w = 0;
-        for (const Chip& chip : cluster.chips)
-            w = std::max(w, fm.horizontalAdvance(chip.label) + 14);
-        w = std::min(w, 210);
-        const int cx = dx < 0 ? std::max(board.left() + 2, pl.anchor.x() - w - 14)
-                              : std::min(pl.anchor.x() + 14, board.right() - w - 2);
-        for (int i = 0; i < n; ++i)
-            pl.chips << span(cx, top + 17 * i, cx + w - 1, top + 17 * i + 14);
-        const int tw = fmBold.horizontalAdvance(cluster.title);
-        // A head longer in the trader's language than in English moves in from the board's edge
-        // rather than being cut by it.
-        const int tx = std::clamp(dx < 0 ? pl.anchor.x() - tw - 16 : pl.anchor.x() + 12, board.left() + 2,
-                                  std::max(board.left() + 2, board.right() - tw - 5));
-        pl.title = span(tx, top - 15, tx + tw + 3, top - 3);
+        stackAt(pl, dx < 0);
         placed << pl;
+        // A stack over or under the middle may stand on either side.
+        upright << (std::abs(std::cos(theta)) < 0.26);
+    }
+    // Each upright stack goes to the side with less in it, so that neither side runs past the
+    // board while the other has room.
+    for (int k = 0; k < placed.size(); ++k) {
+        if (!upright.at(k))
+            continue;
+        int leftHeight = 0, rightHeight = 0;
+        for (int j = 0; j < placed.size(); ++j)
+            if (j != k)
+                (placed.at(j).onLeft ? leftHeight : rightHeight) += placed.at(j).bottom() - placed.at(j).title.top();
+        stackAt(placed[k], leftHeight < rightHeight);
     }
     QList<Placed*> left, right;
     for (Placed& pl : placed)
-        (pl.anchor.x() < c.x() ? left : right) << &pl;
+        (pl.onLeft ? left : right) << &pl;
+    // A side with more chips than the board holds folds the tail of its longest stack into a chip
+    // counting the rest, one chip at a time, so every stack keeps its head and a chip.
+    for (QList<Placed*>* stacks : {&left, &right}) {
+        while (packedHeight(*stacks) > board.height() - 12) {
+            Placed* longest = nullptr;
+            for (Placed* pl : *stacks)
+                if (pl->cluster.chips.size() > 2 &&
+                    (!longest || pl->cluster.chips.size() > longest->cluster.chips.size()))
+                    longest = pl;
+            if (!longest)
+                break;
+            foldFrom(*longest, longest->cluster.chips.size() - 1);
+        }
+        for (Placed* pl : *stacks)
+            stackAt(*pl, pl->onLeft);
+    }
     resolveOverlaps(left, board);
     resolveOverlaps(right, board);
+    // A side that still holds more than the board keeps the chips that fit and never runs into
+    // the legend below: a stack cut short ends on a chip counting the rest (their names in its
+    // tip), and a stack whose head falls past the board stays off it.
+    for (Placed& pl : placed)
+        keepWithin(pl, board.bottom() - 4);
+    placed.erase(std::remove_if(placed.begin(), placed.end(),
+                                [&](const Placed& pl) { return pl.title.bottom() > board.bottom() - 4; }),
+                 placed.end());
 
     // The outgoing picture shrinks and fades.
     if (prog < 1 && !m_snapshot.isNull()) {

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -395,6 +396,23 @@ double documentNumber(const QByteArray& document, const char* key, const char* m
     const QJsonObject root = QJsonDocument::fromJson(document).object();
     const QJsonObject holder = root.contains(QLatin1String(key)) ? root : root.value(QLatin1String("data")).toObject();
     return holder.value(QLatin1String(key)).toObject().value(QLatin1String(member)).toDouble(std::nan(""));
+}
+
+// The funding document with each rate under its whole name, as a service may send it.
+QByteArray withWholeRateNames(const QByteArray& document) {
+    static const QHash<QString, QString> kWhole{
+        {QStringLiteral("EFFR"), QStringLiteral("Effective Federal Funds Rate (EFFR)")},
+        {QStringLiteral("SOFR"), QStringLiteral("Secured Overnight Financing Rate (SOFR)")}};
+    QJsonObject root = QJsonDocument::fromJson(document).object();
+    QJsonArray rates = root.value(QLatin1String("rates")).toArray();
+    for (QJsonValueRef value : rates) {
+        QJsonObject rate = value.toObject();
+        rate.insert(QLatin1String("label"), kWhole.value(rate.value(QLatin1String("label")).toString(),
+                                                         rate.value(QLatin1String("label")).toString()));
+        value = rate;
+    }
+    root.insert(QLatin1String("rates"), rates);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 const TableRow kTables[] = {
@@ -1100,6 +1118,21 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    // The rates under the whole names a service may send ("Effective Federal Funds Rate (EFFR)"),
+    // whose Arabic runs past the name's column.
+    {"fedFundingNames", "Rate", "Volume",
+     [](testkit::HttpService&) {
+         auto panel = sized(new FedFundingWindow(nullptr));
+         panel->onFetched(withWholeRateNames(
+             standin::generatedDocumentFor(QStringLiteral("/api/panels/fed-funding"))->make(kClock)));
+         const FedFundingWindow* p = panel.get();
+         return Opened{std::move(panel), [p] {
+                           QStringList out;
+                           for (const auto& r : p->rates())
+                               out << (trProbe(r.label).isEmpty() ? r.label : trProbe(r.label));
+                           return out;
+                       }};
+     }},
     {"financialStress", "", "",
      [](testkit::HttpService&) {
          return headless(new FinancialStressWindow(nullptr),
@@ -1420,7 +1453,7 @@ TEST_F(MirroredTables, AnArabicDesksLongerHeadsAndNamesKeepToTheirColumns) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     setCurrentLocale(QStringLiteral("ar"));
     const testkit::TraderLook look;
-    for (const char* name : {"stockScreener", "bankStress", "fedFunding"}) {
+    for (const char* name : {"stockScreener", "bankStress", "fedFunding", "fedFundingNames"}) {
         SCOPED_TRACE(name);
         const auto row = std::find_if(std::begin(kTables), std::end(kTables),
                                       [&](const TableRow& r) { return qstrcmp(r.name, name) == 0; });

@@ -39,7 +39,8 @@ double CorrelationMatrixWindow::noiseBand(int observations) {
 QRect CorrelationMatrixWindow::gridCell(int row, int column) const {
     if (m_cellW < 1 || m_cellH < 1)
         return {};
-    return QRect(m_gridLeft + column * m_cellW, m_gridTop + row * m_cellH, m_cellW, m_cellH);
+    return dense::mirroredBox(QRect(m_gridLeft + column * m_cellW, m_gridTop + row * m_cellH, m_cellW, m_cellH),
+                              m_paintedWidth, m_mirrored);
 }
 
 void CorrelationMatrixWindow::refresh() { feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath)); }
@@ -142,6 +143,12 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
     m_gridTop = h + 26;
     m_cellW = m_cellH = cell;
     m_shown = shown;
+    // Laid out left to right once; a right-to-left desk reads the grid from the right: the first
+    // symbol's column at the right edge, each row running on to its symbol at the left, each
+    // figure still written left to right with its sign in front.
+    m_mirrored = dense::readsRightToLeft(p);
+    m_paintedWidth = W;
+    const auto placed = [&](const QRect& box) { return dense::mirroredBox(box, W, m_mirrored); };
 
     dense::sectionBanner(p, 10, h + 2, W - 20, QStringLiteral("PAIRWISE rho"), 20);
 
@@ -152,7 +159,7 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
     diagonal.setWeight(QFont::Bold);
     for (int i = 0; i < shown; ++i) {
         for (int j = 0; j <= i; ++j) {
-            const QRect r(11 + j * cell, h + 27 + i * cell, cell - 2, cell - 2);
+            const QRect r = placed(QRect(11 + j * cell, h + 27 + i * cell, cell - 2, cell - 2));
             if (i == j) {
                 p.setFont(diagonal);
                 p.setPen(kAccent);
@@ -196,7 +203,9 @@ void CorrelationMatrixWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || m_cellW < 1 || m_cellH < 1)
         return;
     const QPoint pos = event->position().toPoint();
-    const int dx = pos.x() - m_gridLeft;
+    // The grid as laid out left to right: a mirrored one is read back from the right edge.
+    const int x = m_mirrored ? m_paintedWidth - 1 - pos.x() : pos.x();
+    const int dx = x - m_gridLeft;
     const int dy = pos.y() - m_gridTop;
     if (dx < 0 || dy < 0)
         return;

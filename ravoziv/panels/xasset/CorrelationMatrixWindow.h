@@ -78,6 +78,8 @@ private:
     int m_cellW = 0;
     int m_cellH = 0;
     int m_shown = 0;
+    bool m_mirrored = false;
+    int m_paintedWidth = 0;
 };
 
 } // namespace quorvane

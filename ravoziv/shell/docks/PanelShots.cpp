@@ -154,7 +154,11 @@ bool returnPanel(QWidget* panel) {
         return false;
     panel->setProperty(kTakenFrom, QVariant());
     panel->hide();
-    panel->setWindowFlags(Qt::Widget);
+    // A child of the dock again, and so without the native window the shot's picture gave it:
+    // flags alone leave a parentless widget that window, which then joins the docks' native
+    // windows, and the docking library's later moves of areas knot those into a window that is
+    // its own ancestor (the next opening of the chart never returns from asking its screen).
+    panel->setParent(dock, Qt::Widget);
     dock->setWidget(panel);
     dock->toggleView(false);
     return true;

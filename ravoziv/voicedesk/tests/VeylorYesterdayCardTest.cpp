@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QDir>
 #include <QSettings>
 #include <QTest>
 
@@ -175,7 +176,10 @@ TEST(VeylorYesterdayCardTest, DrawnInBothThemes) {
     for (const Theme theme : {Theme::Dark, Theme::Light}) {
         applyTheme(theme);
         const QImage image = card.grab().toImage();
-        image.save(QStringLiteral("veylor-yesterday-%1.png").arg(theme == Theme::Light ? "light" : "dark"));
+        // A person looks at the card when QUORVANE_TEST_PNG_DIR names a folder for it.
+        if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty())
+            image.save(QDir(dir).filePath(
+                QStringLiteral("veylor-yesterday-%1.png").arg(theme == Theme::Light ? "light" : "dark")));
         EXPECT_EQ(image.pixelColor(3, 3), kBgCard) << "the card's ground";
         // The thumbnail sits at the right: 200 wide at 600, its middle the chart's green.
         EXPECT_EQ(image.pixelColor(600 - 14 - 100, 40), QColor(0, 200, 0));
@@ -211,4 +215,35 @@ TEST(VeylorYesterdayCardTest, AnArabicDeskWritesTheReceiptsDateInAsciiDigits) {
     EXPECT_TRUE(all.contains(QStringLiteral("17")) && all.contains(QStringLiteral("2026"))) << all.toStdString();
     for (const QChar c : all)
         EXPECT_FALSE(c.unicode() > 0x7f && c.digitValue() >= 0) << "a digit of another script in " << all.toStdString();
+}
+
+// An Arabic desk reads the card from the right: the header ends at the right edge where an English
+// one starts at the left, the chart stands at the left, and the chip (and the click that plays her
+// line) at the right.
+TEST(VeylorYesterdayCardTest, AnArabicDeskReadsTheCardFromTheRight) {
+    const quorvane::i18n_testing::EnglishAfterScope backToEnglish;
+    CardService service;
+    QSettings().setValue(QStringLiteral("veylor/yesterday_autoplayed"), true);
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        VeylorYesterdayCard card;
+        card.resize(600, 210);
+        ASSERT_TRUE(vyWait([&] { return card.completeForTest() && card.chartLoadedForTest(); }));
+        // The header's runs on its line: from 14 px off the edge it is read from.
+        double left = 600, right = 0;
+        for (const PaintedRun& r : paintedPage(&card).runs)
+            if (r.box.center().y() < 30 && !r.text.trimmed().isEmpty()) {
+                left = std::min(left, r.box.left());
+                right = std::max(right, r.box.right());
+            }
+        ASSERT_LT(left, right);
+        EXPECT_NEAR(arabic ? 600 - right : left, 14, 2) << "header over " << left << " to " << right;
+        const QImage image = card.grab().toImage();
+        const int chartMiddle = arabic ? 14 + 100 : 600 - 14 - 100;
+        EXPECT_EQ(image.pixelColor(chartMiddle, 40), QColor(0, 200, 0)) << "the chart at the far side";
+        const QRect chip = card.playChipRect();
+        EXPECT_EQ(arabic ? 600 - 1 - chip.right() : chip.left(), 14);
+        EXPECT_EQ(image.pixelColor(chip.right() - 3, chip.top() + 3), kSpark);
+    }
 }

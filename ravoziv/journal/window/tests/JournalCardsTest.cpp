@@ -9,11 +9,14 @@
 #include "core/Translation.h"
 #include "journal/JournalDb.h"
 #include "journal/JournalTagNames.h"
+#include "journal/JournalTagPalette.h"
 #include "journal/ReportCardRenderer.h"
 #include "journal/window/DayRitualCard.h"
+#include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
 #include "journal/window/JournalWindow.h"
 #include "journal/window/SessionDebrief.h"
+#include "journal/window/TagChipDelegate.h"
 #include "journal/window/TagEditorDialog.h"
 #include "render/tests/TextRecorder.h"
 
@@ -28,6 +31,9 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -512,5 +518,60 @@ TEST(TagChips, EverySeededTagHasItsWordInEachLanguage) {
             if (t.name != QLatin1String("FOMO"))
                 EXPECT_NE(shownTagName(t.name), t.name) << code << " " << t.name.toStdString();
         }
+    }
+}
+
+// An Arabic desk reads the tag wall from the right: the first tag at the right edge, each line
+// flowing leftwards; a click on a chip still toggles the tag under it.
+TEST(TagChips, AnArabicDeskReadsTheWallFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    StoreWorld w;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        TagChipWall wall(false, nullptr, w.store.get());
+        wall.resize(600, 200);
+        wall.relayout();
+        ASSERT_GE(wall.hits.size(), 2);
+        const QRect first = wall.hits.at(0).rect, second = wall.hits.at(1).rect;
+        EXPECT_EQ(arabic ? wall.width() - 1 - first.right() : first.left(), 4);
+        EXPECT_EQ(second.center().x() < first.center().x(), arabic);
+        const JournalTag* tag = w.store->tagById(wall.hits.at(0).tagId);
+        ASSERT_NE(tag, nullptr);
+        const testing_support::RecordedTexts texts = testing_support::renderedTexts(wall);
+        const auto* name = texts.find(shownTagName(tag->name));
+        ASSERT_NE(name, nullptr) << texts.all().join('|').toStdString();
+        EXPECT_TRUE(first.contains(QPoint(int(name->pos.x() + name->width / 2), first.center().y())))
+            << "the first tag's name is painted in its chip";
+        QList<int> toggled;
+        QObject::connect(&wall, &TagChipWall::tagToggled, [&](int id) { toggled << id; });
+        QTest::mouseClick(&wall, Qt::LeftButton, Qt::NoModifier, first.center());
+        EXPECT_EQ(toggled, QList<int>{wall.hits.at(0).tagId});
+    }
+}
+
+// The blotter's tags cell reads from the cell's right edge on a right-to-left desk, from its left
+// on a left-to-right one: the first tag's chip fills the cell's start.
+TEST(TagChips, TheBlotterCellStartsItsChipsWhereTheDeskReads) {
+    StoreWorld w;
+    const JournalTag tag = w.store->tags().first();
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QVariant::fromValue(QList<int>{tag.id}), JournalBlotterModel::TagIdsRole);
+    TagChipDelegate delegate(w.store.get());
+    const QColor chip = QColor::fromRgb(journalTagColor(tag.colorIndex));
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QImage image(300, 24, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.direction = direction;
+        QPainter p(&image);
+        delegate.paint(&p, option, model.index(0, 0));
+        p.end();
+        const int start = direction == Qt::RightToLeft ? 300 - 6 : 5;
+        const int end = direction == Qt::RightToLeft ? 5 : 300 - 6;
+        EXPECT_EQ(image.pixelColor(start, 4), chip) << "the chip at the cell's start";
+        EXPECT_NE(image.pixelColor(end, 4), chip) << "nothing at its end";
     }
 }

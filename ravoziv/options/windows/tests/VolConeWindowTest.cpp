@@ -2,7 +2,10 @@
 // volatility and its pin colour, and too little history shown as missing rather than zero.
 #include "options/windows/VolConeWindow.h"
 
+#include "LocaleScope.h"
 #include "OptionsWindowsTestKit.h"
+#include "PaintedCaptionFit.h"
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "shell/SymbolBus.h"
 
@@ -150,4 +153,39 @@ TEST_F(VolConeWindowTest, TooFewBarsAreShownAsMissingNotZero) {
     w.onSymbolChanged(QString());
     w.onSymbolChanged(QStringLiteral("CONESHORT"));
     EXPECT_EQ(w.symbol(), "CONESHORT");
+}
+
+// An Arabic desk reads each row's labels from the right: the lookback at the right edge, the
+// current vol and its rank at the left, whole and written left to right; the cone's vol axis keeps
+// low to high from the left, as a chart's.
+TEST_F(VolConeWindowTest, AnArabicDeskReadsTheLabelsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    ingestCloses(engine, "CONEHI", jumpAtEnd(240));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CONEHI"));
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        VolConeWindow w(&engine, &bus);
+        w.resize(700, 320);
+        const testkit::PaintedPage page = testkit::paintedPage(&w);
+        const QString lookback = tr_("%1-bar").arg(5).remove(QLatin1Char('5')).trimmed();
+        const testkit::PaintedRun* label = nullptr;
+        const testkit::PaintedRun* rank = nullptr;
+        for (const testkit::PaintedRun& r : page.runs) {
+            if (r.box.center().y() < 30 || r.box.center().y() > 68)
+                continue;
+            if (r.text.contains(lookback))
+                label = &r;
+            if (r.text.contains(QStringLiteral("(P100)")))
+                rank = &r;
+        }
+        ASSERT_TRUE(label && rank);
+        EXPECT_EQ(label->box.center().x() > 350, arabic) << "the lookback at " << label->box.center().x();
+        EXPECT_EQ(rank->box.center().x() < 350, arabic) << "the rank at " << rank->box.center().x();
+        EXPECT_GE(rank->box.left(), -1);
+        EXPECT_LE(rank->box.right(), 701);
+        const QStringList misfits = testkit::misfitRuns(page);
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -187,3 +187,37 @@ TEST_F(VolSurfaceWindowTest, TheExpiryHeadsCountDaysInTheTradersLanguage) {
             EXPECT_FALSE(texts.says(QString::fromLatin1(english))) << english << " in " << seen;
     }
 }
+
+// An Arabic desk reads the grid from the right: the strikes at the right edge, then the nearest
+// expiry, the farthest at the left; an English desk the other way round.
+TEST_F(VolSurfaceWindowTest, AnArabicDeskReadsTheGridFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const struct {
+        const char* locale;
+        const char* week;  // a piece of the 7-day head
+        const char* month; // a piece of the 30-day head
+    } cases[] = {{"en", "7d", "30d"}, {"ar", "\u0623\u064a\u0627\u0645", "\u064a\u0648\u0645\u064b\u0627"}};
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("SPY"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        VolSurfaceWindow w(&engine, &bus);
+        w.resize(700, 300);
+        w.onSurface(kSurface);
+        const testing_support::RecordedTexts texts = surfaceTexts(w);
+        const auto centre = [&](const QString& piece) {
+            for (const auto& t : texts.texts())
+                if (t.text.contains(piece))
+                    return t.pos.x() + t.width / 2;
+            ADD_FAILURE() << piece.toStdString() << " among " << texts.all().join(QLatin1Char('|')).toStdString();
+            return 0.0;
+        };
+        const double strike = centre(tr_("STRIKE")), week = centre(QString::fromUtf8(c.week)),
+                     month = centre(QString::fromUtf8(c.month)), row = centre(QStringLiteral("450.00"));
+        const bool arabic = qstrcmp(c.locale, "ar") == 0;
+        EXPECT_EQ(strike > week, arabic) << strike << " / " << week;
+        EXPECT_EQ(week > month, arabic) << week << " / " << month;
+        EXPECT_EQ(row > w.width() / 2.0, arabic) << "the strike at " << row;
+    }
+}

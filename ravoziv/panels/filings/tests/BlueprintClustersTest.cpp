@@ -484,7 +484,7 @@ TEST(BlueprintClusters, CardsReadInTheTradersLanguage) {
          "→ klicken, um die Verbindungen dieser Einheit zu zeigen", "Gehaltene Aktien: 1.2K", "Gegründet: 1976-04-01",
          "Wikidata (CC0) — von der Community gepflegt", "Der Melder, der diese Einheit"},
         {"ar", "الولاية القضائية: %1", "الشكل القانوني: LLC", "مدرجة في EX-21 من أحدث 10-K",
-         "→ انقر لعرض روابط هذا الكيان", "الأسهم المملوكة: 1.2K", "تأسست في 1976-04-01",
+         "← انقر لعرض روابط هذا الكيان", "الأسهم المملوكة: 1.2K", "تأسست في 1976-04-01",
          "Wikidata (CC0) — يحررها المجتمع", "الجهة المسجلة التي أفصحت عن هذا الكيان"},
     };
     const auto u = [](const char* text) { return QString::fromUtf8(text); };
@@ -500,7 +500,9 @@ TEST(BlueprintClusters, CardsReadInTheTradersLanguage) {
         EXPECT_EQ(member, (QStringList{QStringLiteral("Delaware Unit 0 LLC"),
                                        u(c.place).arg(trCountry(QStringLiteral("Delaware"))), u(c.form), u(c.reason),
                                        u(c.click)}));
-        EXPECT_TRUE(member.last().startsWith(QStringLiteral("\u2192")));
+        // The click line's arrow points the way the desk reads, on to the words it leads.
+        EXPECT_TRUE(
+            member.last().startsWith(qstrcmp(c.code, "ar") == 0 ? QStringLiteral("\u2190") : QStringLiteral("\u2192")));
         const Cluster* holders = nullptr;
         for (const Cluster& cluster : map)
             if (!cluster.chips.isEmpty() &&

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "FilingsTestKit.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
@@ -434,6 +435,51 @@ TEST_F(CorporateBlueprint, HeadsKeepToTheBoardAndTheSourceReadsInTheTradersLangu
             filed = filed.arg(panel->data().subForm, panel->data().subFiled);
         EXPECT_TRUE(texts.says(filed)) << texts.all().join('|').toStdString();
         EXPECT_FALSE(texts.says(QStringLiteral(" \u00b7 filed "))) << texts.all().join('|').toStdString();
+    }
+}
+
+// At the size the panel opens, the company map holds more stacks than the board has room for on
+// one side: the stacks over and under the middle stand on the side with room, the longest stacks
+// fold their tails into a chip counting the rest, every stack keeps its head, and no text runs
+// into another or past the board into the legend below, in English or in Arabic.
+TEST_F(CorporateBlueprint, AFullMapKeepsItsStacksApartAndOnTheBoard) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* code : {"en", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        auto panel = std::make_unique<CorporateBlueprintWindow>(nullptr, nullptr);
+        panel->resize(900, 520);
+        feed(*panel, QStringLiteral("NVDA"));
+        const testkit::PaintedPage page = testkit::paintedPage(panel.get());
+        const QRect board = panel->boardRect();
+        for (const testkit::PaintedRun& a : page.runs) {
+            if (a.text.trimmed().isEmpty() || a.box.top() < board.top())
+                continue;
+            if (a.box.center().y() < board.bottom())
+                EXPECT_LE(a.box.bottom(), board.bottom() + 1) << a.text.toStdString() << " runs past the board";
+            for (const testkit::PaintedRun& b : page.runs) {
+                if (&a == &b || b.text.trimmed().isEmpty() || a.order > b.order)
+                    continue;
+                const QRectF meet = a.box & b.box;
+                EXPECT_FALSE(meet.width() > 2 && meet.height() > 0.5 * std::min(a.box.height(), b.box.height()))
+                    << "\"" << a.text.toStdString() << "\" runs " << meet.width() << " px into \""
+                    << b.text.toStdString() << "\"";
+            }
+        }
+        // Every stack keeps its head on the board: the longest ones fold their tails first. A
+        // right-to-left head may be painted in pieces, its words apart from its count.
+        const auto onBoard = [&](const QString& head) {
+            return std::any_of(page.runs.cbegin(), page.runs.cend(), [&](const testkit::PaintedRun& r) {
+                const QString run = r.text.trimmed();
+                return r.box.bottom() <= board.bottom() &&
+                       (run.startsWith(head) || (run.size() >= 4 && head.startsWith(run)));
+            });
+        };
+        for (const blueprint::Cluster& cluster : blueprint::buildClusters(panel->data(), QStringLiteral("NVDA"), {})) {
+            const QString head = cluster.title.section(QStringLiteral(" \u00b7 "), 0, 0).trimmed();
+            EXPECT_TRUE(onBoard(head)) << head.toStdString() << " is not on the board";
+        }
     }
 }
 

@@ -10,7 +10,10 @@
 
 #include <functional>
 
+#include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "selftest/FixedClock.h"
@@ -180,6 +183,42 @@ TEST_F(CorrelationMatrix, ADiagonalClickPublishesItsRowAndTheEmptyTriangleNothin
     published.clear();
     QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, diagonal3.center());
     EXPECT_TRUE(published.isEmpty());
+}
+
+// An Arabic desk reads the grid from the right: the first symbol's column at the right edge and
+// the last symbol's row head at the left, each figure with its sign in front; a click still gives
+// the row under it.
+TEST_F(CorrelationMatrix, AnArabicDeskReadsTheGridFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        SymbolBus bus;
+        bus.setSymbol(QStringLiteral("ES"));
+        CorrelationMatrixWindow panel(nullptr, &bus);
+        panel.resize(540, 540);
+        panel.show();
+        panel.onFetched(corrDocument(
+            {"ES", "NQ", "RTY", "CL", "GC"}, 25, [](int i, int j) { return i == j ? 1.0 : -0.35; }, 60));
+        const testkit::PaintedPage page = testkit::paintedPage(&panel);
+        const auto centreOf = [&](const QString& text) {
+            for (const testkit::PaintedRun& r : page.runs)
+                if (r.text == text)
+                    return r.box.center().x();
+            ADD_FAILURE() << text.toStdString() << " is not painted";
+            return -1.0;
+        };
+        const double first = centreOf(QStringLiteral("ES")), last = centreOf(QStringLiteral("GC"));
+        EXPECT_EQ(first > last, arabic) << "ES at " << first << ", GC at " << last;
+        EXPECT_EQ(first > panel.width() / 2.0, arabic) << "ES at " << first;
+        EXPECT_GE(centreOf(QStringLiteral("-0.35")), 0) << "the figure with its sign in front";
+        const QRect origin = panel.gridCell(0, 0);
+        EXPECT_EQ(arabic ? panel.width() - 1 - origin.right() : origin.left(), 10);
+        QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, panel.gridCell(4, 1).center());
+        EXPECT_EQ(bus.symbol(), QStringLiteral("GC")) << "a cell below the diagonal gives its row";
+        QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, panel.gridCell(1, 3).center());
+        EXPECT_EQ(bus.symbol(), QStringLiteral("GC")) << "the empty triangle gives nothing";
+    }
 }
 
 TEST_F(CorrelationMatrix, AFailureAfterAMatrixKeepsTheGridUnderStale) {
