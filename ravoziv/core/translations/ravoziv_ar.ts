@@ -32893,6 +32893,186 @@ covers listed companies — equities only</source>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>مرشّح واحد رُفض بينما كان إملاؤك لا يزال قيد التعرّف</translation>
     </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>حجم %1 هو %2، وقارئ zip في هذا الإصدار لا يستطيع إعادة قراءة عنصر بهذا الحجم — لن أسلّمك أرشيفًا لم أتمكن من إثباته. يوميتك لم تُمس.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>فشل %1 في المجموع الاختباري — الأرشيف تالف</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>قُرئ %1 بحجم %2 من أصل %3 المسجلة في البيان — الأرشيف مبتور</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>لا يوجد ملف في %1.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>هذا الملف ليس أرشيفًا قابلًا للقراءة.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>لا يحمل الأرشيف بيانًا، فلا شيء أتحقق منه مقابله. لن أعامله كنسخة احتياطية من يومية Quorvane.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>بيان الأرشيف غير مقروء أو كتبه إصدار أحدث من هذا.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>قائمة الملفات في البيان لا تطابق مجموعه الاختباري.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>يحتوي الأرشيف على عنصر لا يسمح به هذا التنسيق (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>يذكر البيان مسارًا لا يسمح به هذا التنسيق (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 مذكور في البيان لكنه غير موجود في الأرشيف.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>لم يُحدَّد مكان لحفظ الأرشيف.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 مجلد وليس ملفًا — أعطني اسم ملف أكتب فيه الأرشيف.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>تعذّر أخذ لقطة من اليومية: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>تعذّرت إعادة فتح لقطة اليومية للتحقق، لذا لن أدّعي أنها أرشيف سليم.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>تعذّر إنشاء %1 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>تعذّرت إعادة قراءة لقطة اليومية لأرشفتها.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>فشلت كتابة الأرشيف — ربما القرص ممتلئ. لم يتغير شيء في الوجهة.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>لم يجتز الأرشيف التحقق (%1) — تم تجاهله ولم يُستبدل شيء.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>تعذّر استبدال %1 — ربما هو مفتوح في برنامج آخر. الأرشيف الموجود هناك لم يُمس.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>تعذّر نقل الأرشيف المكتمل إلى %1. ما كان هناك ما زال موجودًا.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>قاعدة بيانات اليومية غير مفتوحة، فلا شيء يمكنني أرشفته بأمانة.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>هناك كتابة جارية في اليومية. لن آخذ لقطة في منتصف الكتابة — حاول مجددًا بعد لحظة.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>هذا يستبدل يوميتك. ليس دمجًا — لا يمكن جمع دفترين دون احتساب صفقات مرتين، لذا لن أتظاهر بالمحاولة.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>دليل اللعب والمستويات المحفوظة في الملف نفسه، لذا تُستبدل هي أيضًا — الأمر لا يخص الصفقات وحدها.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>أدلة اللعب — الآن %1، في الأرشيف %2. المستويات المحفوظة — الآن %3 (%4 مفعّلة)، في الأرشيف %5 (%6 مفعّلة). لمسات المستويات المقيّمة — الآن %7، في الأرشيف %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>قبل استبدال أي شيء أكتب أرشيفًا كاملًا لدفترك الحالي — بما فيه صوره — في مجلد النسخ الاحتياطية، لذا يمكن التراجع عن هذا.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>تبقى لقطاتك الحالية في مكانها — لا يُنقل شيء ولا يُحذف. تُضاف صور الأرشيف بجانبها، والصورة التي اسمها مأخوذ بالفعل توضع في مجلد خاص بها.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>لا يحمل هذا الأرشيف صورًا، لذا تبقى لقطاتك الحالية في مكانها تمامًا — الصفقات التي جاءت صورها من جهاز آخر لن تظهر لها لقطة.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>مخطط الأرشيف هو v%1؛ ما أضافته ترحيلات هذا الإصدار منذ ذلك الحين يُطبَّق عند الفتح التالي.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>تبقى أوامرك النشطة ومراكزك لدى الوسيط كما هي على هذا الجهاز — الاستعادة لا ترجعها أبدًا.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>يتم التبديل عند التشغيل التالي — قاعدة البيانات تبقى مفتوحة طوال الجلسة، واستبدالها أثناء عمل الدفتر هو ما يُفسد اليوميات. أعد التشغيل عندما تكون جاهزًا.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>خطة الاستعادة هذه لم يتم التحقق منها قط.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>تعذّر عليّ أرشفة دفترك الحالي أولًا (%1)، لذا لم ألمسه. لم تتم استعادة أي شيء.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>تعذّر إنشاء مجلد التجهيز.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>تعذّر تجهيز %1 — ربما القرص ممتلئ. يوميتك لم تُمس.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>تعذّرت كتابة بيان التجهيز. يوميتك لم تُمس.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>قاعدة بيانات اليومية غير مفتوحة في هذه الجلسة، فلا شيء هنا يمكنني أرشفته.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>لا توجد أجيال بعد — الجيل الأول مستحق بعد %1 ث من التشغيل (أو لاحقًا إن كان هذا الجهاز قد أخذ واحدًا مؤخرًا)، متى لم تكن هناك كتابة جارية.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>استغرق الأخير %1 على هذا الدفتر، وهو يعمل على خيط الرسم، فهذه هي المدة التي توقفت فيها المنصة.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>النسخ الاحتياطي التلقائي يعمل.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>المؤقت متوقف في هذه الجلسة — هذه أُخذت يدويًا.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>لم تعد أي من الصور التي يشير إليها هذا الدفتر على هذا الجهاز</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>لا توجد صور لقطات في هذا الدفتر بعد</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>تُركت عمدًا</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

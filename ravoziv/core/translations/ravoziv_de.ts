@@ -32177,6 +32177,186 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 Kandidat abgelehnt, während Ihr eigenes Diktat noch erkannt wurde</translation>
     </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 ist %2 groß, und der Zip-Leser dieses Builds kann einen so großen Eintrag nicht zurücklesen — ein Archiv, das ich nicht prüfen konnte, gebe ich Ihnen nicht. Ihr Journal ist unverändert.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 hat die Prüfsumme nicht bestanden — das Archiv ist beschädigt</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 ließ sich nur mit %2 der im Manifest verzeichneten %3 zurücklesen — das Archiv ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>Unter %1 liegt keine Datei.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>Diese Datei ist kein lesbares Archiv.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>Das Archiv enthält kein Manifest, es gibt also nichts, woran ich es prüfen könnte. Ich behandle es nicht als Quorvane-Journalsicherung.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>Das Manifest des Archivs ist unlesbar oder wurde von einem neueren Build als diesem geschrieben.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>Die Dateiliste des Manifests passt nicht zu seiner eigenen Prüfsumme.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>Das Archiv enthält einen Eintrag, den dieses Format nicht erlaubt (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>Das Manifest nennt einen Pfad, den dieses Format nicht erlaubt (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 steht im Manifest, fehlt aber im Archiv.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>Für das Archiv wurde kein Ziel angegeben.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 ist ein Ordner, keine Datei — nennen Sie mir einen Dateinamen für das Archiv.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>Vom Journal konnte kein Schnappschuss erstellt werden: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>Der Journal-Schnappschuss ließ sich zur Prüfung nicht wieder öffnen, daher gebe ich ihn nicht als gutes Archiv aus.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>%1 konnte nicht angelegt werden — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>Der Journal-Schnappschuss ließ sich zum Archivieren nicht zurücklesen.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>Das Schreiben des Archivs ist fehlgeschlagen — die Platte ist vielleicht voll. Am Ziel wurde nichts verändert.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>Das Archiv hat die Prüfung nicht bestanden (%1) — es wurde verworfen, nichts wurde überschrieben.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>%1 konnte nicht ersetzt werden — die Datei ist vielleicht in einem anderen Programm geöffnet. Das vorhandene Archiv ist unverändert.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>Das fertige Archiv ließ sich nicht nach %1 verschieben. Was dort schon lag, ist noch da.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>Die Journal-Datenbank ist nicht geöffnet, es gibt also nichts, was ich ehrlich archivieren könnte.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>Gerade läuft ein Schreibvorgang im Journal. Mitten im Schreiben mache ich keinen Schnappschuss — versuchen Sie es gleich noch einmal.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>Dies ERSETZT Ihr Journal. Es ist keine Zusammenführung — zwei Bücher lassen sich nicht vereinen, ohne Trades doppelt zu zählen, also tue ich nicht so, als versuchte ich es.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>Ihr PLAYBOOK und Ihre GESPEICHERTEN LEVELS liegen in derselben Datei und werden also ebenfalls ersetzt — es geht nicht nur um Trades.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>Playbooks — jetzt %1, im Archiv %2. Gespeicherte Levels — jetzt %3 (%4 scharf), im Archiv %5 (%6 scharf). Bewertete Level-Berührungen — jetzt %7, im Archiv %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>Bevor etwas ersetzt wird, schreibe ich ein vollständiges Archiv Ihres AKTUELLEN Buchs — samt Bildern — in den Sicherungsordner; das lässt sich also rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>Ihre vorhandenen Aufnahmen bleiben, wo sie sind — nichts wird verschoben oder gelöscht. Die Bilder des Archivs kommen daneben, und eines, dessen Name schon vergeben ist, kommt in einen eigenen Ordner.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>Dieses Archiv enthält keine Bilder, Ihre vorhandenen Aufnahmen bleiben also genau, wo sie sind — Trades, deren Bilder von einem anderen Rechner stammen, zeigen keine Aufnahme.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>Das Schema des Archivs ist v%1; was die Migrationen dieses Builds seither hinzugefügt haben, wird beim nächsten Öffnen angewendet.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>Ihre aktiven Orders und Broker-Positionen bleiben auf diesem Rechner, wie sie sind — die Wiederherstellung dreht sie nie zurück.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>Der Austausch geschieht beim nächsten Start — die Datenbank ist die ganze Sitzung über geöffnet, und sie unter einem laufenden Buch auszutauschen, beschädigt Journale. Starten Sie neu, wenn Sie bereit sind.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>Dieser Wiederherstellungsplan wurde nie geprüft.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>Ich konnte Ihr aktuelles Buch nicht zuerst archivieren (%1), also habe ich es nicht angerührt. Nichts wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>Der Bereitstellungsordner konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>%1 konnte nicht bereitgestellt werden — die Platte ist vielleicht voll. Ihr Journal ist unverändert.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>Das Bereitstellungsmanifest konnte nicht geschrieben werden. Ihr Journal ist unverändert.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>Die Journal-Datenbank ist in dieser Sitzung nicht geöffnet, hier gibt es also nichts zu archivieren.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>Noch keine Generationen — die erste ist %1 s nach dem Start fällig (später, wenn dieser Rechner kürzlich schon eine angelegt hat), sobald nichts mitten im Schreiben ist.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>Die letzte dauerte bei diesem Buch %1, und sie läuft im Zeichen-Thread — so lange stand das Terminal still.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>Automatische Sicherungen laufen.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>Der Timer ist in dieser Sitzung aus — diese wurde von Hand angelegt.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>keines der Bilder, auf die dieses Buch verweist, ist noch auf diesem Rechner</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>dieses Buch hat noch keine Aufnahmebilder</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>sie wurden absichtlich weggelassen</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

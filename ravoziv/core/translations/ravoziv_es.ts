@@ -32037,6 +32037,186 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 candidato rechazado mientras su propio dictado aún se descodificaba</translation>
     </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 ocupa %2 y el lector zip de esta versión no puede volver a leer una entrada tan grande; no te entregaré un archivo que no pude comprobar. Tu diario no se ha tocado.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 no superó su suma de comprobación: el archivo está dañado</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 se leyó como %2 de los %3 que registra el manifiesto: el archivo está truncado</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>No hay ningún archivo en %1.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>Ese archivo no es un archivo legible.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>El archivo no trae manifiesto, así que no hay nada con qué comprobarlo. No lo trataré como una copia de seguridad del diario de Quorvane.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>El manifiesto del archivo no se puede leer o lo escribió una versión más reciente que esta.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>La lista de archivos del propio manifiesto no coincide con su suma de comprobación.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>El archivo contiene una entrada que este formato no permite (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>El manifiesto incluye una ruta que este formato no permite (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 figura en el manifiesto pero no está en el archivo.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>No se indicó ningún destino para el archivo.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 es una carpeta, no un archivo: dame un nombre de archivo donde escribir el archivo.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>No se pudo tomar una instantánea del diario: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>La instantánea del diario no se pudo volver a abrir para verificarla, así que no diré que es un archivo válido.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>No se pudo crear %1 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>No se pudo volver a leer la instantánea del diario para archivarla.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>Falló la escritura del archivo; puede que el disco esté lleno. No se cambió nada en el destino.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>El archivo no superó la verificación (%1): se descartó y no se sobrescribió nada.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>No se pudo reemplazar %1; puede que esté abierto en otro programa. El archivo que ya estaba ahí sigue intacto.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>No se pudo mover el archivo terminado a %1. Lo que ya estaba ahí sigue ahí.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>La base de datos del diario no está abierta, así que no hay nada que pueda archivar honestamente.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>Hay una escritura del diario en curso. No tomaré una instantánea a mitad de escritura; inténtalo de nuevo en un momento.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>Esto REEMPLAZA tu diario. No es una fusión: dos libros no se pueden combinar sin contar operaciones dos veces, así que no fingiré intentarlo.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>Tu PLAYBOOK y tus NIVELES GUARDADOS están en este mismo archivo, así que también se reemplazan: no se trata solo de operaciones.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>Playbooks: ahora %1, en el archivo %2. Niveles guardados: ahora %3 (%4 armados), en el archivo %5 (%6 armados). Toques de nivel puntuados: ahora %7, en el archivo %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>Antes de reemplazar nada escribo un archivo completo de tu libro ACTUAL, imágenes incluidas, en la carpeta de copias, así que esto se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>Tus capturas actuales se quedan donde están: no se mueve ni se borra nada. Las imágenes del archivo se añaden a su lado, y una cuyo nombre ya esté ocupado va a una carpeta propia.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>Este archivo no trae imágenes, así que tus capturas actuales se quedan exactamente donde están; las operaciones cuyas imágenes venían de otra máquina no mostrarán captura.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>El esquema del archivo es v%1; lo que las migraciones de esta versión hayan añadido desde entonces se aplica en la próxima apertura.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>Tus órdenes activas y tus posiciones en el bróker se mantienen como están en esta máquina: la restauración nunca las rebobina.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>El cambio se hace en el próximo arranque: la base de datos está abierta toda la sesión, y cambiarla con el libro en marcha es como se corrompen los diarios. Reinicia cuando estés listo.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>Ese plan de restauración nunca se verificó.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>No pude archivar primero tu libro actual (%1), así que no lo toqué. No se restauró nada.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>No se pudo crear la carpeta de preparación.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>No se pudo preparar %1; puede que el disco esté lleno. Tu diario no se ha tocado.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>No se pudo escribir el manifiesto de preparación. Tu diario no se ha tocado.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>La base de datos del diario no está abierta en esta sesión, así que aquí no hay nada que pueda archivar.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>Aún no hay generaciones: la primera toca %1 s después del arranque (más tarde si esta máquina ya hizo una hace poco), cuando nada esté a mitad de escritura.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>La última tardó %1 con este libro y se ejecuta en el hilo de dibujo, así que ese es el tiempo que el terminal estuvo en pausa.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>Las copias automáticas están activas.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>El temporizador está apagado en esta sesión: esta se hizo a mano.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>ninguna de las imágenes a las que apunta este libro sigue en esta máquina</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>este libro aún no tiene imágenes de captura</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>se dejaron fuera a propósito</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

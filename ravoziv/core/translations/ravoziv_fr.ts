@@ -32225,6 +32225,186 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 candidat refusé pendant que votre propre dictée était encore en décodage</translation>
     </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 fait %2 et le lecteur zip de cette version ne peut pas relire une entrée aussi grande — je ne vous remettrai pas une archive que je n&apos;ai pas pu vérifier. Votre journal est intact.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 a échoué à la somme de contrôle — l&apos;archive est corrompue</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 n&apos;a été relu qu&apos;à %2 sur les %3 que consigne le manifeste — l&apos;archive est tronquée</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>Il n&apos;y a aucun fichier à %1.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>Ce fichier n&apos;est pas une archive lisible.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>L&apos;archive ne contient aucun manifeste, il n&apos;y a donc rien pour la vérifier. Je ne la traiterai pas comme une sauvegarde de journal Quorvane.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>Le manifeste de l&apos;archive est illisible ou a été écrit par une version plus récente que celle-ci.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>La liste de fichiers du manifeste ne correspond pas à sa propre somme de contrôle.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>L&apos;archive contient une entrée que ce format n&apos;autorise pas (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>Le manifeste liste un chemin que ce format n&apos;autorise pas (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 figure dans le manifeste mais pas dans l&apos;archive.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>Aucune destination n&apos;a été donnée pour l&apos;archive.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 est un dossier, pas un fichier — donnez-moi un nom de fichier où écrire l&apos;archive.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>Impossible de prendre un instantané du journal : %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>L&apos;instantané du journal n&apos;a pas pu être rouvert pour vérification, je ne prétendrai donc pas que c&apos;est une bonne archive.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>Impossible de créer %1 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>Impossible de relire l&apos;instantané du journal pour l&apos;archiver.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>L&apos;écriture de l&apos;archive a échoué — le disque est peut-être plein. Rien n&apos;a été modifié à la destination.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>L&apos;archive n&apos;a pas été vérifiée (%1) — elle a été écartée et rien n&apos;a été écrasé.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>Impossible de remplacer %1 — il est peut-être ouvert dans un autre programme. L&apos;archive déjà présente est intacte.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>Impossible de déplacer l&apos;archive terminée vers %1. Ce qui s&apos;y trouvait y est toujours.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>La base de données du journal n&apos;est pas ouverte, il n&apos;y a donc rien que je puisse archiver honnêtement.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>Une écriture du journal est en cours. Je ne prends pas d&apos;instantané en pleine écriture — réessayez dans un instant.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>Cela REMPLACE votre journal. Ce n&apos;est pas une fusion — deux livres ne peuvent pas être combinés sans compter des trades deux fois, je ne ferai donc pas semblant d&apos;essayer.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>Votre PLAYBOOK et vos NIVEAUX ENREGISTRÉS sont dans ce même fichier, ils sont donc remplacés aussi — il ne s&apos;agit pas que des trades.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>Playbooks — actuellement %1, dans l&apos;archive %2. Niveaux enregistrés — actuellement %3 (%4 armés), dans l&apos;archive %5 (%6 armés). Touches de niveau notées — actuellement %7, dans l&apos;archive %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>Avant de remplacer quoi que ce soit, j&apos;écris une archive complète de votre livre ACTUEL — images comprises — dans le dossier de sauvegarde, c&apos;est donc réversible.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>Vos captures existantes restent où elles sont — rien n&apos;est déplacé ni supprimé. Les images de l&apos;archive sont ajoutées à côté, et celle dont le nom est déjà pris va dans un dossier à part.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>Cette archive ne contient aucune image, vos captures existantes restent donc exactement où elles sont — les trades dont les images venaient d&apos;une autre machine n&apos;afficheront aucune capture.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>Le schéma de l&apos;archive est v%1 ; ce que les migrations de cette version ont ajouté depuis est appliqué à la prochaine ouverture.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>Vos ordres en cours et vos positions chez le courtier restent tels quels sur cette machine — la restauration ne les rembobine jamais.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>L&apos;échange a lieu au prochain lancement — la base de données reste ouverte toute la session, et la remplacer sous un livre en cours est ce qui corrompt les journaux. Redémarrez quand vous êtes prêt.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>Ce plan de restauration n&apos;a jamais été vérifié.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>Je n&apos;ai pas pu archiver d&apos;abord votre livre actuel (%1), je n&apos;y ai donc pas touché. Rien n&apos;a été restauré.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>Impossible de créer le dossier de préparation.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>Impossible de préparer %1 — le disque est peut-être plein. Votre journal est intact.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>Impossible d&apos;écrire le manifeste de préparation. Votre journal est intact.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>La base de données du journal n&apos;est pas ouverte dans cette session, il n&apos;y a donc rien ici que je puisse archiver.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>Aucune génération pour l&apos;instant — la première est prévue %1 s après le lancement (plus tard si cette machine en a déjà fait une récemment), dès que rien n&apos;est en cours d&apos;écriture.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>La dernière a pris %1 sur ce livre, et elle s&apos;exécute sur le fil de dessin : c&apos;est le temps pendant lequel le terminal s&apos;est figé.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>Les sauvegardes automatiques sont actives.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>Le minuteur est désactivé dans cette session — celle-ci a été faite à la main.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>aucune des images auxquelles ce livre renvoie n&apos;est encore sur cette machine</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>ce livre n&apos;a pas encore d&apos;images de capture</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>elles ont été laissées de côté exprès</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

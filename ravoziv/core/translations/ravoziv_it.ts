@@ -32189,6 +32189,186 @@ copre società quotate — solo azioni</translation>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 candidato rifiutato mentre la tua dettatura era ancora in decodifica</translation>
     </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 occupa %2 e il lettore zip di questa versione non riesce a rileggere una voce così grande — non ti consegno un archivio che non ho potuto verificare. Il tuo diario è intatto.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 non ha superato il checksum — l&apos;archivio è danneggiato</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 è stato riletto per %2 dei %3 registrati nel manifesto — l&apos;archivio è troncato</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>Non c&apos;è nessun file in %1.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>Quel file non è un archivio leggibile.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>L&apos;archivio non contiene alcun manifesto, quindi non c&apos;è nulla con cui verificarlo. Non lo tratterò come un backup del diario Quorvane.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>Il manifesto dell&apos;archivio è illeggibile o è stato scritto da una versione più recente di questa.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>L&apos;elenco dei file del manifesto non corrisponde al suo checksum.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>L&apos;archivio contiene una voce che questo formato non consente (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>Il manifesto elenca un percorso che questo formato non consente (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 è nel manifesto ma non nell&apos;archivio.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>Non è stata indicata alcuna destinazione per l&apos;archivio.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 è una cartella, non un file — dammi un nome di file in cui scrivere l&apos;archivio.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>Impossibile creare un&apos;istantanea del diario: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>Non è stato possibile riaprire l&apos;istantanea del diario per verificarla, quindi non dirò che è un archivio valido.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>Impossibile creare %1 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>Impossibile rileggere l&apos;istantanea del diario per archiviarla.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>La scrittura dell&apos;archivio non è riuscita — il disco potrebbe essere pieno. Nulla è cambiato nella destinazione.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>L&apos;archivio non ha superato la verifica (%1) — è stato scartato e nulla è stato sovrascritto.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>Impossibile sostituire %1 — potrebbe essere aperto in un altro programma. L&apos;archivio già presente è intatto.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>Impossibile spostare l&apos;archivio finito in %1. Quello che c&apos;era è ancora lì.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>Il database del diario non è aperto, quindi non c&apos;è nulla che io possa archiviare onestamente.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>È in corso una scrittura del diario. Non creo un&apos;istantanea a metà scrittura — riprova tra un momento.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>Questo SOSTITUISCE il tuo diario. Non è un&apos;unione — due libri non si possono combinare senza contare due volte i trade, quindi non fingerò di provarci.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>Il tuo PLAYBOOK e i tuoi LIVELLI SALVATI sono in questo stesso file, quindi vengono sostituiti anche loro — non si tratta solo di trade.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>Playbook — ora %1, nell&apos;archivio %2. Livelli salvati — ora %3 (%4 attivi), nell&apos;archivio %5 (%6 attivi). Tocchi di livello valutati — ora %7, nell&apos;archivio %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>Prima di sostituire qualsiasi cosa scrivo un archivio completo del tuo libro ATTUALE — immagini comprese — nella cartella dei backup, quindi è reversibile.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>Le tue catture esistenti restano dove sono — nulla viene spostato o eliminato. Le immagini dell&apos;archivio vengono aggiunte accanto, e una il cui nome è già preso va in una cartella a parte.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>Questo archivio non contiene immagini, quindi le tue catture esistenti restano esattamente dove sono — i trade le cui immagini provenivano da un&apos;altra macchina non mostreranno alcuna cattura.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>Lo schema dell&apos;archivio è v%1; quanto aggiunto da allora dalle migrazioni di questa versione viene applicato alla prossima apertura.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>I tuoi ordini attivi e le posizioni presso il broker restano come sono su questa macchina — il ripristino non li riporta mai indietro.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>Lo scambio avviene al prossimo avvio — il database resta aperto per tutta la sessione, e sostituirlo con il libro in funzione è il modo in cui i diari si danneggiano. Riavvia quando sei pronto.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>Quel piano di ripristino non è mai stato verificato.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>Non sono riuscito ad archiviare prima il tuo libro attuale (%1), quindi non l&apos;ho toccato. Non è stato ripristinato nulla.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>Impossibile creare la cartella di preparazione.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>Impossibile preparare %1 — il disco potrebbe essere pieno. Il tuo diario è intatto.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>Impossibile scrivere il manifesto di preparazione. Il tuo diario è intatto.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>Il database del diario non è aperto in questa sessione, quindi qui non c&apos;è nulla da archiviare.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>Ancora nessuna generazione — la prima è prevista %1 s dopo l&apos;avvio (più tardi se questa macchina ne ha già fatta una di recente), quando nulla è a metà scrittura.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>L&apos;ultima ha richiesto %1 su questo libro e gira sul thread di disegno, quindi è il tempo per cui il terminale si è fermato.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>I backup automatici sono attivi.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>Il timer è spento in questa sessione — questo è stato fatto a mano.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>nessuna delle immagini a cui rimanda questo libro è ancora su questa macchina</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>questo libro non ha ancora immagini catturate</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>sono state escluse di proposito</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

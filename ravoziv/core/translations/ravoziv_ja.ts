@@ -32200,6 +32200,186 @@ covers listed companies — equities only</source>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>ご自身の音声入力の解読中のため候補 1 件を見送り</translation>
     </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 は %2 あり、このビルドの zip リーダーはそれほど大きな項目を読み戻せません — 検証できないアーカイブはお渡ししません。日誌はそのままです。</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 のチェックサムが一致しません — アーカイブが破損しています</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 はマニフェストに記録された %3 のうち %2 しか読み戻せませんでした — アーカイブが途中で切れています</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>%1 にファイルがありません。</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>そのファイルは読み取れるアーカイブではありません。</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>このアーカイブにはマニフェストがないため、照合するものがありません。Quorvane の日誌バックアップとしては扱いません。</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>アーカイブのマニフェストが読み取れないか、このビルドより新しいビルドで書かれています。</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>マニフェスト自身のファイル一覧がチェックサムと一致しません。</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>アーカイブにこの形式では許可されていない項目があります（&apos;%1&apos;）。</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>マニフェストにこの形式では許可されていないパスがあります（&apos;%1&apos;）。</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 はマニフェストにありますが、アーカイブにはありません。</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>アーカイブの保存先が指定されていません。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 はファイルではなくフォルダーです — アーカイブを書き込むファイル名を指定してください。</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>日誌のスナップショットを作成できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>検証のために日誌のスナップショットを開き直せなかったため、正常なアーカイブとは言えません。</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>%1 を作成できませんでした — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>アーカイブするために日誌のスナップショットを読み戻せませんでした。</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>アーカイブの書き込みに失敗しました — ディスクがいっぱいかもしれません。保存先は何も変わっていません。</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>アーカイブの検証に失敗しました（%1） — 破棄し、何も上書きしていません。</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>%1 を置き換えられませんでした — 別のプログラムで開かれている可能性があります。既存のアーカイブはそのままです。</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>完成したアーカイブを %1 に移動できませんでした。元からあったものはそのまま残っています。</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>日誌のデータベースが開いていないため、正しくアーカイブできるものがありません。</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>日誌の書き込み中です。書き込みの途中でスナップショットは作りません — 少し待ってからもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>これは日誌を置き換えます。統合ではありません — 2 つの帳簿はトレードを二重に数えずには合わせられないため、試みるふりはしません。</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>プレイブックと保存したレベルも同じファイルにあるため、これらも置き換わります — トレードだけの話ではありません。</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>プレイブック — 現在 %1、アーカイブ %2。保存したレベル — 現在 %3（有効 %4）、アーカイブ %5（有効 %6）。採点済みのレベル接触 — 現在 %7、アーカイブ %8。</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>何かを置き換える前に、現在の帳簿の完全なアーカイブを画像も含めてバックアップフォルダーに書き出すので、元に戻せます。</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>既存のキャプチャはそのままの場所に残り、移動も削除もしません。アーカイブの画像はその横に追加され、名前がすでに使われている画像は専用のフォルダーに入ります。</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>このアーカイブには画像がないため、既存のキャプチャはそのまま残ります — 別のマシンの画像を持つトレードにはキャプチャが表示されません。</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>アーカイブのスキーマは v%1 です。このビルドの移行処理がその後に加えたものは次に開いたときに適用されます。</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>稼働中の注文とブローカーのポジションはこのマシン上でそのまま保たれます — 復元で巻き戻されることはありません。</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>入れ替えは次回の起動時に行われます — データベースはセッション中ずっと開いており、帳簿の動作中に入れ替えると日誌が壊れます。準備ができたら再起動してください。</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>その復元計画は検証されていません。</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>まず現在の帳簿をアーカイブできなかったため（%1）、手を付けていません。何も復元していません。</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>準備用フォルダーを作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>%1 を準備できませんでした — ディスクがいっぱいかもしれません。日誌はそのままです。</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>準備用マニフェストを書き込めませんでした。日誌はそのままです。</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>このセッションでは日誌のデータベースが開いていないため、ここでアーカイブできるものはありません。</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>まだ世代がありません — 最初の世代は起動 %1 秒後に作られます（このマシンが最近作成済みならもっと後）。書き込み中のものがないときに行います。</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>前回はこの帳簿で %1 かかりました。描画スレッドで動くため、その間ターミナルは止まっていました。</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>自動バックアップは動作中です。</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>このセッションではタイマーがオフです — 今回は手動で行いました。</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>この帳簿が参照する画像はどれもこのマシンに残っていません</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>この帳簿にはまだキャプチャ画像がありません</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>意図的に除外しました</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32052,6 +32052,186 @@ covers listed companies — equities only</source>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>본인의 받아쓰기를 아직 해독하는 중이라 후보 1개가 거부됨</translation>
     </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1의 크기는 %2이며 이 빌드의 zip 리더는 그렇게 큰 항목을 다시 읽을 수 없습니다 — 검증할 수 없는 아카이브는 드리지 않습니다. 일지는 그대로입니다.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1의 체크섬이 맞지 않습니다 — 아카이브가 손상되었습니다</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1은(는) 매니페스트에 기록된 %3 중 %2만 읽혔습니다 — 아카이브가 잘렸습니다</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>%1에 파일이 없습니다.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>그 파일은 읽을 수 있는 아카이브가 아닙니다.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>아카이브에 매니페스트가 없어 대조할 기준이 없습니다. Quorvane 일지 백업으로 취급하지 않겠습니다.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>아카이브의 매니페스트를 읽을 수 없거나 이 빌드보다 새로운 빌드가 작성했습니다.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>매니페스트 자체의 파일 목록이 체크섬과 맞지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>아카이브에 이 형식이 허용하지 않는 항목이 있습니다(&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>매니페스트에 이 형식이 허용하지 않는 경로가 있습니다(&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1은(는) 매니페스트에 있지만 아카이브에는 없습니다.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>아카이브를 저장할 위치가 지정되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1은(는) 파일이 아니라 폴더입니다 — 아카이브를 쓸 파일 이름을 알려 주세요.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>일지 스냅샷을 만들 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>검증을 위해 일지 스냅샷을 다시 열 수 없었으므로 정상 아카이브라고 말하지 않겠습니다.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>%1을(를) 만들 수 없습니다 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>아카이브하기 위해 일지 스냅샷을 다시 읽을 수 없었습니다.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>아카이브 쓰기에 실패했습니다 — 디스크가 가득 찼을 수 있습니다. 대상 위치는 바뀌지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>아카이브가 검증되지 않았습니다(%1) — 폐기했으며 아무것도 덮어쓰지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>%1을(를) 바꿀 수 없습니다 — 다른 프로그램에서 열려 있을 수 있습니다. 원래 있던 아카이브는 그대로입니다.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>완성된 아카이브를 %1(으)로 옮길 수 없었습니다. 원래 있던 것은 그대로 있습니다.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>일지 데이터베이스가 열려 있지 않아 제대로 아카이브할 것이 없습니다.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>일지 쓰기가 진행 중입니다. 쓰는 도중에는 스냅샷을 만들지 않습니다 — 잠시 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>이 작업은 일지를 교체합니다. 병합이 아닙니다 — 두 장부는 거래를 이중으로 세지 않고는 합칠 수 없으므로 시도하는 척하지 않겠습니다.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>플레이북과 저장된 레벨도 같은 파일에 있으므로 함께 교체됩니다 — 거래만의 문제가 아닙니다.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>플레이북 — 현재 %1, 아카이브 %2. 저장된 레벨 — 현재 %3(활성 %4), 아카이브 %5(활성 %6). 점수가 매겨진 레벨 터치 — 현재 %7, 아카이브 %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>무엇이든 교체하기 전에 현재 장부 전체를 이미지까지 포함해 백업 폴더에 아카이브로 씁니다. 그러니 되돌릴 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>기존 캡처는 제자리에 그대로 둡니다 — 아무것도 옮기거나 지우지 않습니다. 아카이브의 이미지는 그 옆에 추가되고, 이름이 이미 쓰이고 있는 이미지는 별도 폴더에 들어갑니다.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>이 아카이브에는 이미지가 없으므로 기존 캡처는 그대로 남습니다 — 다른 컴퓨터에서 온 사진이 있는 거래에는 캡처가 표시되지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>아카이브의 스키마는 v%1입니다. 이 빌드의 마이그레이션이 그 뒤로 추가한 내용은 다음에 열 때 적용됩니다.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>실시간 주문과 브로커 포지션은 이 컴퓨터에 있는 그대로 유지됩니다 — 복원은 이를 되돌리지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>교체는 다음 실행 때 이루어집니다 — 데이터베이스는 세션 내내 열려 있고, 장부가 돌아가는 중에 바꾸면 일지가 손상됩니다. 준비되면 다시 시작하세요.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>그 복원 계획은 검증된 적이 없습니다.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>먼저 현재 장부를 아카이브할 수 없어서(%1) 건드리지 않았습니다. 아무것도 복원되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>준비 폴더를 만들 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>%1을(를) 준비할 수 없습니다 — 디스크가 가득 찼을 수 있습니다. 일지는 그대로입니다.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>준비 매니페스트를 쓸 수 없습니다. 일지는 그대로입니다.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>이번 세션에는 일지 데이터베이스가 열려 있지 않아 여기서 아카이브할 것이 없습니다.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>아직 세대가 없습니다 — 첫 세대는 실행 %1초 후에 만들어집니다(이 컴퓨터가 최근에 이미 만들었다면 더 늦게), 진행 중인 쓰기가 없을 때.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>지난번에는 이 장부에서 %1이(가) 걸렸고 그리기 스레드에서 실행되므로 터미널도 그만큼 멈췄습니다.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>자동 백업이 실행 중입니다.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>이번 세션에는 타이머가 꺼져 있습니다 — 이번 백업은 수동이었습니다.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>이 장부가 가리키는 이미지가 이 컴퓨터에 하나도 남아 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>이 장부에는 아직 캡처 이미지가 없습니다</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>의도적으로 제외했습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32225,6 +32225,186 @@ cobre empresas listadas — apenas ações</translation>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 candidato recusado enquanto o seu ditado ainda era decodificado</translation>
     </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 tem %2 e o leitor zip desta versão não consegue reler uma entrada tão grande — não lhe entrego um arquivo que não consegui comprovar. O seu diário está intacto.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 falhou na soma de verificação — o arquivo está corrompido</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 foi relido com %2 dos %3 que o manifesto regista — o arquivo está truncado</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>Não há nenhum ficheiro em %1.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>Esse ficheiro não é um arquivo legível.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>O arquivo não traz manifesto, por isso não há nada com que o verificar. Não o tratarei como uma cópia de segurança do diário Quorvane.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>O manifesto do arquivo está ilegível ou foi escrito por uma versão mais recente do que esta.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>A lista de ficheiros do próprio manifesto não corresponde à sua soma de verificação.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>O arquivo contém uma entrada que este formato não permite (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>O manifesto lista um caminho que este formato não permite (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 consta do manifesto mas não está no arquivo.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>Não foi indicado nenhum destino para o arquivo.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 é uma pasta, não um ficheiro — indique-me um nome de ficheiro para gravar o arquivo.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>Não foi possível criar um instantâneo do diário: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>Não foi possível reabrir o instantâneo do diário para verificação, por isso não direi que é um arquivo válido.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>Não foi possível criar %1 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>Não foi possível reler o instantâneo do diário para o arquivar.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>A escrita do arquivo falhou — o disco pode estar cheio. Nada foi alterado no destino.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>O arquivo não passou na verificação (%1) — foi descartado e nada foi substituído.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>Não foi possível substituir %1 — pode estar aberto noutro programa. O arquivo que já lá estava está intacto.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>Não foi possível mover o arquivo concluído para %1. O que já lá estava continua lá.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>A base de dados do diário não está aberta, por isso não há nada que eu possa arquivar com honestidade.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>Está a decorrer uma escrita no diário. Não crio um instantâneo a meio da escrita — tente de novo daqui a pouco.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>Isto SUBSTITUI o seu diário. Não é uma fusão — dois livros não podem ser combinados sem contar operações duas vezes, por isso não vou fingir que tento.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>O seu PLAYBOOK e os seus NÍVEIS GUARDADOS estão neste mesmo ficheiro, por isso também são substituídos — não se trata só de operações.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>Playbooks — agora %1, no arquivo %2. Níveis guardados — agora %3 (%4 armados), no arquivo %5 (%6 armados). Toques de nível pontuados — agora %7, no arquivo %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>Antes de substituir seja o que for, escrevo um arquivo completo do seu livro ATUAL — incluindo as imagens — na pasta de cópias, por isso isto é reversível.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>As suas capturas atuais ficam onde estão — nada é movido nem apagado. As imagens do arquivo são acrescentadas ao lado, e uma cujo nome já esteja ocupado vai para uma pasta própria.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>Este arquivo não traz imagens, por isso as suas capturas atuais ficam exatamente onde estão — operações cujas imagens vieram de outra máquina não mostrarão captura.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>O esquema do arquivo é v%1; o que as migrações desta versão acrescentaram desde então é aplicado na próxima abertura.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>As suas ordens ativas e posições na corretora mantêm-se como estão nesta máquina — o restauro nunca as faz recuar.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>A troca acontece no próximo arranque — a base de dados fica aberta durante toda a sessão, e trocá-la com o livro em funcionamento é como os diários se corrompem. Reinicie quando estiver pronto.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>Esse plano de restauro nunca foi verificado.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>Não consegui arquivar primeiro o seu livro atual (%1), por isso não lhe toquei. Nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>Não foi possível criar a pasta de preparação.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>Não foi possível preparar %1 — o disco pode estar cheio. O seu diário está intacto.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>Não foi possível escrever o manifesto de preparação. O seu diário está intacto.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>A base de dados do diário não está aberta nesta sessão, por isso não há aqui nada que eu possa arquivar.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>Ainda não há gerações — a primeira está prevista %1 s após o arranque (mais tarde se esta máquina já fez uma há pouco), quando nada estiver a meio da escrita.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>A última demorou %1 neste livro e corre na thread de desenho, por isso foi esse o tempo que o terminal ficou parado.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>As cópias automáticas estão ativas.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>O temporizador está desligado nesta sessão — esta foi feita à mão.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>nenhuma das imagens para as quais este livro aponta continua nesta máquina</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>este livro ainda não tem imagens de captura</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>foram deixadas de fora de propósito</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

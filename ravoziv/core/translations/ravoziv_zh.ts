@@ -32056,6 +32056,186 @@ covers listed companies — equities only</source>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 个候选被拒绝，因为您自己的听写仍在解码</translation>
     </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 大小为 %2，此版本的 zip 读取器无法回读这么大的条目——我不会交给您一个无法验证的归档。您的交易日志未被改动。</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 校验和不符——归档已损坏</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 仅读回 %2，而清单记录为 %3——归档被截断</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>%1 处没有文件。</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>该文件不是可读取的归档。</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>该归档没有清单，无从核对。我不会把它当作 Quorvane 交易日志备份。</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>归档的清单无法读取，或由比当前更新的版本写入。</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>清单自身的文件列表与其校验和不符。</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>归档包含此格式不允许的条目（&apos;%1&apos;）。</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>清单列出了此格式不允许的路径（&apos;%1&apos;）。</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>清单中列有 %1，但归档里没有。</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>未指定归档的保存位置。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 是文件夹，不是文件——请给出要写入归档的文件名。</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>无法为交易日志创建快照：%1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>无法重新打开交易日志快照进行验证，所以我不会声称它是完好的归档。</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>无法创建 %1——%2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>无法回读交易日志快照以进行归档。</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>写入归档失败——磁盘可能已满。目标位置没有任何改动。</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>归档未通过验证（%1）——已丢弃，没有覆盖任何内容。</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>无法替换 %1——它可能正被其他程序打开。原有的归档未被改动。</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>无法把完成的归档移到 %1。原有内容仍在原处。</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>交易日志数据库未打开，我没有可以如实归档的内容。</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>交易日志正在写入。我不会在写入中途创建快照——请稍后再试。</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>这将替换您的交易日志。这不是合并——两本账无法在不重复计算交易的情况下合并，所以我不会假装去尝试。</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>您的交易手册和已保存价位也在同一个文件里，所以也会被替换——这不只关乎交易。</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>交易手册——当前 %1，归档中 %2。已保存价位——当前 %3（%4 个已启用），归档中 %5（%6 个已启用）。已评分的价位触及——当前 %7，归档中 %8。</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>在替换任何内容之前，我会把您当前账簿的完整归档（包括图片）写入备份文件夹，所以这是可逆的。</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>您现有的截图保持原位——不会移动或删除任何内容。归档中的图片会加在旁边，名称已被占用的图片放入单独的文件夹。</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>此归档不含图片，所以您现有的截图完全保持原位——图片来自其他机器的交易将不显示截图。</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>归档的架构为 v%1；此版本的迁移在那之后新增的内容会在下次打开时应用。</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>您的实时订单和券商持仓在本机保持原样——恢复绝不会回退它们。</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>替换在下次启动时进行——数据库在整个会话期间保持打开，在账簿运行时替换它正是交易日志损坏的原因。准备好后请重新启动。</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>该恢复计划从未经过验证。</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>我无法先归档您当前的账簿（%1），所以没有动它。没有恢复任何内容。</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>无法创建暂存文件夹。</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>无法暂存 %1——磁盘可能已满。您的交易日志未被改动。</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>无法写入暂存清单。您的交易日志未被改动。</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>本次会话中交易日志数据库未打开，这里没有可归档的内容。</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>还没有备份代——第一代将在启动后 %1 秒进行（如果本机最近已做过一次则更晚），前提是没有正在进行的写入。</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>上一次在此账簿上耗时 %1，且它运行在绘制线程上，所以终端也暂停了这么久。</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>自动备份正在运行。</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>本次会话中计时器已关闭——这次是手动进行的。</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>此账簿指向的图片都已不在本机</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>此账簿还没有截图</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>它们是被有意排除的</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
