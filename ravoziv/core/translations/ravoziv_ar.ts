@@ -7303,7 +7303,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>no reason given</source>
-        <translation>لم يُذكر سبب</translation>
+        <translation>دون ذكر سبب</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -33073,6 +33073,150 @@ covers listed companies — equities only</source>
         <source>they were left out on purpose</source>
         <translation>تُركت عمدًا</translation>
     </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>لم أتصل بوسيطك. الاتصال المشفّر مفعّل لديك، وهذا الجهاز لا يملك دعم تشفير يعمل — لن أرسل بيانات دخولك بنص واضح بدلًا منه. أصلح الإعداد، أو أوقف الاتصال المشفّر بنفسك إن كان وسيطك غير مشفّر فعلًا.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>لم أسجّل الدخول لدى وسيطك: الملف الذي يحفظ أرقام رسائل هذه الجلسة (%1) تالف أو غير مقروء، والبدء من 1 مجددًا قد يجعل الوسيط يُسقط رسائلي أو يسيء قراءتها. استعد الملف، أو اتفق مع وسيطك على إعادة الضبط ثم احذفه.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>تنبيه: اتصال الوسيط هذا غير مشفّر، وبيانات دخولك تمر عبره. إن كان وسيطك يوفّر منفذًا مشفّرًا فانتقل إليه.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>تنبيه: اتصال الوسيط هذا غير مشفّر، لذا لن أرسل بيانات دخولك عبره. إن احتاجها وسيطك فانتقل إلى منفذه المشفّر.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>انقطع الاتصال في منتصف التحقق</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>رفضت اتصال الوسيط — تعذّر عليّ التحقق من شهادة الخادم، لذا لن أرسل عبره بيانات دخولك ولا أوامرك. لم يُرسل شيء.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>لا أستطيع حفظ أرقام رسائل هذه الجلسة في %1، لذا توقفت عن الإرسال إلى وسيطك: بعد إعادة التشغيل قد أكرر رقمًا رآه من قبل. لن يخرج شيء آخر حتى تصبح كتابة الملف ممكنة.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>أبقى غير متصل ولا أعيد الاتصال من تلقاء نفسي — عالج ما يذكره، ثم أعد الاتصال من نافذة الاتصالات (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>أنهى وسيطك هذه الجلسة دون أن يذكر السبب. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>أنهى وسيطك هذه الجلسة: «%1». %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>لم أرسل ذلك الإلغاء%1 — رابط الوسيط منقطع. أمرك ما زال قائمًا لدى الوسيط. لا شيء في الانتظار: ألغه من شاشة الوسيط نفسه، أو حاول مجددًا حين تصبح الجلسة متصلة.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>لم أرسل ذلك التعديل%1 — رابط الوسيط منقطع. الأمر الأصلي لم يتغير وما زال قائمًا لدى الوسيط. لا شيء في الانتظار: صحّحه من شاشة الوسيط نفسه، أو حاول مجددًا حين تصبح الجلسة متصلة.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>لم أرسل ذلك الأمر%1 — رابط الوسيط كان ما زال قيد الإنشاء. لا شيء في الانتظار؛ أرسله مجددًا حين تصبح الجلسة متصلة.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>أرسل وسيطك تقريرًا عن الأمر %1 دون المعرّف الذي يميّز تنفيذًا عن آخر، لذا لم أطبّقه. تحقق من ذلك الأمر على شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>وسيطك لا يجيب عن هذا الطلب</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>رفض وسيطك أن يخبرني عن الأمر %1 (%2). ما زلت لا أعرف إن كان قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>لم يُضبط رقم حساب لدى الوسيط، لذا لا يمكنني طلب مراكزك</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>لا أعرف عن أي جلسة مقاصة سيجيب وسيطك، لذا لن أطرح سؤالًا لا أستطيع تحديد نطاق جوابه</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>تاريخ جلسة المقاصة في إعدادات وسيطك (%1) لا يصلح لليوم، لذا لن أطلب المراكز بموجبه</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>أرسل وسيطك سجلات أوامر أخرى بعد أن أخبرني أن القائمة انتهت، لذا لا أعرف أين تنتهي القائمة</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>أرسل وسيطك أوامر مفتوحة أكثر مما أستطيع التحقق منه في مرة واحدة</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>قال وسيطك إن هناك %1 من سجلات الأوامر وانتهى بعد %2، لذا لا أعرف إن كانت القائمة كاملة لديّ</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>رفض وسيطك طلب المراكز</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>أرسل وسيطك جزءًا من القائمة ولم يعلن انتهاءها قط، لذا لا أعرف إن كانت كلها لديّ</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>لم يجب وسيطك قط</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>أرسل وسيطك بعض المراكز ولم يذكر قط كم ينبغي أن أتوقع، لذا لا أعرف إن كانت كلها لديّ</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>الأوامر المفتوحة (وصلتني قائمتهم لكن لم يكن لديّ ما أقارنها به)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>الأوامر المفتوحة (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>لا رد</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>المراكز (وصلتني أرقامهم لكن لم يكن لديّ ما أقارنها به)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>المراكز (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>تعذّر عليّ مطابقة دفترك مع دفتر الوسيط: %1. ما تراه هنا هو ما لديّ وليس ما لديهم — إن كانت الجلسة قد عادت للتو بعد انقطاع فتحقق من شاشة الوسيط نفسه قبل أن تتداول.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>أرسل رابط الوسيط رسالة موجّهة من «%1» إلى «%2»، لكن هذه الجلسة هي «%3» تتحدث مع «%4». رفضتها وأغلقت الرابط — تحقق من معرّفات الجلسة في إعدادات وسيطك.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>عند عودتها سأطابق أوامرك ومراكزك مع دفتر الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>تحقق من أوامرك ومراكزك على شاشة الوسيط نفسه — مطابقة دفتر الوسيط متوقفة، لذا لا أستطيع فعلها نيابة عنك.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>رجع تدفق رسائل الوسيط إلى الوراء دون أن يعلّمه كإعادة، فلم أعد أعرف أي الرسائل رأيتها من قبل. قطعت الاتصال بدل أن أتصرف بناءً عليه. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -42720,6 +42864,30 @@ covers listed companies — equities only</source>
             <numerusform>%1 مرشّحات رُفضت بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
             <numerusform>%1 مرشّحًا رُفض بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
             <numerusform>%1 مرشّح رُفض بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل %2 ثانية ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل ثانية واحدة (%2) ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل ثانيتين (%2) ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل %2 ثوانٍ ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل %2 ثانيةً ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل %2 ثانية ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثانية. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ ثانية واحدة (%2). لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ ثانيتين (%2). لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثوانٍ. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثانيةً. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثانية. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
         </translation>
     </message>
 </context>

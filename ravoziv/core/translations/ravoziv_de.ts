@@ -7247,7 +7247,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>no reason given</source>
-        <translation>kein Grund angegeben</translation>
+        <translation>ohne Begründung</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -32357,6 +32357,150 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>they were left out on purpose</source>
         <translation>sie wurden absichtlich weggelassen</translation>
     </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>Ich habe mich nicht mit Ihrem Broker verbunden. Sie haben die verschlüsselte Verbindung eingeschaltet, und dieser Rechner hat keine funktionierende Verschlüsselung — Ihre Zugangsdaten schicke ich nicht stattdessen im Klartext. Beheben Sie die Einrichtung, oder schalten Sie die verschlüsselte Verbindung selbst ab, wenn Ihr Broker wirklich unverschlüsselt ist.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>Ich habe mich nicht bei Ihrem Broker angemeldet: Die Datei mit den Nachrichtennummern dieser Sitzung (%1) ist beschädigt oder unlesbar, und ein Neubeginn bei 1 könnte dazu führen, dass der Broker meine Nachrichten verwirft oder falsch liest. Stellen Sie die Datei wieder her, oder vereinbaren Sie mit Ihrem Broker einen Reset und löschen Sie sie.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>Achtung: Diese Broker-Verbindung ist nicht verschlüsselt, und Ihre Anmeldung läuft darüber. Bietet Ihr Broker einen verschlüsselten Port an, wechseln Sie dorthin.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>Achtung: Diese Broker-Verbindung ist nicht verschlüsselt, deshalb lasse ich Ihre Anmeldung weg. Braucht Ihr Broker sie, wechseln Sie auf seinen verschlüsselten Port.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>die Verbindung brach mitten in der Prüfung ab</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>Ich habe die Broker-Verbindung abgelehnt — das Zertifikat des Servers ließ sich nicht prüfen, daher schicke ich weder Ihre Zugangsdaten noch Orders darüber. Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>Ich kann die Nachrichtennummern dieser Sitzung nicht in %1 speichern und sende deshalb nichts mehr an Ihren Broker: Nach einem Neustart könnte ich eine Nummer wiederholen, die er schon gesehen hat. Bis die Datei geschrieben werden kann, geht nichts mehr hinaus.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Ich bleibe offline und verbinde mich nicht von selbst neu — kümmern Sie sich um das Genannte und verbinden Sie dann im Verbindungsfenster neu (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>Ihr Broker hat diese Sitzung ohne Angabe von Gründen abgemeldet. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>Ihr Broker hat diese Sitzung abgemeldet: „%1“. %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Diese Stornierung%1 habe ich nicht gesendet — die Verbindung zum Broker ist unterbrochen. IHRE ORDER ARBEITET BEIM BROKER WEITER. Nichts ist vorgemerkt: Nehmen Sie sie auf dem Bildschirm des Brokers heraus, oder versuchen Sie es erneut, sobald die Sitzung online ist.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Diese Änderung%1 habe ich nicht gesendet — die Verbindung zum Broker ist unterbrochen. DIE URSPRÜNGLICHE ORDER IST UNVERÄNDERT UND ARBEITET BEIM BROKER WEITER. Nichts ist vorgemerkt: Korrigieren Sie sie auf dem Bildschirm des Brokers, oder versuchen Sie es erneut, sobald die Sitzung online ist.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>Diese Order%1 habe ich nicht gesendet — die Verbindung zum Broker baute sich noch auf. Nichts ist vorgemerkt; senden Sie sie erneut, sobald die Sitzung online ist.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>Ihr Broker hat eine Meldung zu Order %1 ohne die Kennung geschickt, die eine Ausführung von der anderen unterscheidet, daher habe ich sie nicht übernommen. Prüfen Sie diese Order auf dem Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>Ihr Broker beantwortet diese Anfrage nicht</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>Ihr Broker wollte mir zu Order %1 nichts sagen (%2). Ich weiß weiterhin nicht, ob sie beim Broker arbeitet: Sie bleibt unbekannt, und ich sende auf ihrem Symbol keine neue Order, bis der Broker antwortet oder Sie sie auf dem Bildschirm des Brokers klären.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>es ist keine Broker-Kontonummer eingerichtet, daher kann ich Ihre Positionen nicht abfragen</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>ich weiß nicht, für welche Clearing-Sitzung Ihr Broker antworten würde, also stelle ich keine Frage, deren Antwort ich nicht einordnen kann</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>das Datum der Clearing-Sitzung in Ihren Broker-Einstellungen (%1) kann ich heute nicht verwenden, also frage ich darunter keine Positionen ab</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>Ihr Broker hat weitere Order-Einträge geschickt, nachdem er die Liste für beendet erklärt hatte, daher weiß ich nicht, wo die Liste endet</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>Ihr Broker hat mehr offene Orders geschickt, als ich in einem Durchgang prüfen kann</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>Ihr Broker kündigte %1 Order-Einträge an und war nach %2 fertig, daher weiß ich nicht, ob ich die ganze Liste habe</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>Ihr Broker hat die Positionsabfrage abgelehnt</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>Ihr Broker hat einen Teil der Liste geschickt und sie nie als beendet markiert, daher weiß ich nicht, ob ich alles habe</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>Ihr Broker hat nie geantwortet</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>Ihr Broker hat einige Positionen geschickt und nie gesagt, wie viele zu erwarten sind, daher weiß ich nicht, ob ich alle habe</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>offene Orders (ich bekam ihre Liste, hatte aber nichts Eigenes, womit ich sie vergleichen konnte)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>offene Orders (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>Positionen (ich bekam ihre Zahlen, hatte aber nichts Eigenes, womit ich sie vergleichen konnte)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>Positionen (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>Ich konnte Ihr Buch nicht mit dem des Brokers abgleichen: %1. Was Sie hier sehen, ist mein Stand, nicht seiner — ist die Sitzung gerade nach einem Abbruch zurück, prüfen Sie vor dem Handeln auf dem Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>Über die Broker-Verbindung kam eine Nachricht von „%1“ an „%2“, diese Sitzung ist aber „%3“ im Gespräch mit „%4“. Ich habe sie abgelehnt und die Verbindung geschlossen — prüfen Sie die Sitzungskennungen in Ihren Broker-Einstellungen.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>Sobald sie zurück ist, gleiche ich Ihre Orders und Positionen mit dem Buch des Brokers ab.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>Prüfen Sie Ihre Orders und Positionen auf dem Bildschirm des Brokers — der Abgleich mit dem Broker-Buch ist ausgeschaltet, ich kann es also nicht für Sie tun.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>Der Nachrichtenstrom des Brokers ist zurückgesprungen, ohne es als Wiederholung zu kennzeichnen, daher weiß ich nicht mehr, welche Nachrichten ich schon gesehen habe. Ich habe die Verbindung getrennt, statt danach zu handeln. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40461,6 +40605,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>%1 Kandidat abgelehnt, während Ihr eigenes Diktat noch erkannt wurde</numerusform>
             <numerusform>%1 Kandidaten abgelehnt, während Ihr eigenes Diktat noch erkannt wurde</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Ich habe Ihren Broker vor %2 Sekunde nach Order %1 gefragt, und er hat nicht geantwortet. Ich weiß weiterhin nicht, ob die Order beim Broker arbeitet: Sie bleibt unbekannt, und ich sende auf ihrem Symbol keine neue Order, bis der Broker antwortet oder Sie sie auf dem Bildschirm des Brokers klären.</numerusform>
+            <numerusform>Ich habe Ihren Broker vor %2 Sekunden nach Order %1 gefragt, und er hat nicht geantwortet. Ich weiß weiterhin nicht, ob die Order beim Broker arbeitet: Sie bleibt unbekannt, und ich sende auf ihrem Symbol keine neue Order, bis der Broker antwortet oder Sie sie auf dem Bildschirm des Brokers klären.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>Order %1 hat seit %2 Sekunde keine Antwort vom Broker. Ich weiß nicht, ob sie den Desk erreicht hat — prüfen Sie den Bildschirm des Brokers, bevor Sie sie erneut senden.</numerusform>
+            <numerusform>Order %1 hat seit %2 Sekunden keine Antwort vom Broker. Ich weiß nicht, ob sie den Desk erreicht hat — prüfen Sie den Bildschirm des Brokers, bevor Sie sie erneut senden.</numerusform>
         </translation>
     </message>
 </context>

@@ -7235,7 +7235,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>no reason given</source>
-        <translation>sin motivo indicado</translation>
+        <translation>sin motivo</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -32217,6 +32217,150 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>they were left out on purpose</source>
         <translation>se dejaron fuera a propósito</translation>
     </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>No me conecté a tu bróker. Tienes activada la conexión cifrada y esta máquina no tiene soporte de cifrado que funcione; no enviaré tus credenciales en claro en su lugar. Corrige la configuración o desactiva tú mismo la conexión cifrada si tu bróker de verdad es sin cifrar.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>No inicié sesión en tu bróker: el archivo que guarda los números de mensaje de esta sesión (%1) está dañado o no se puede leer, y empezar de nuevo en 1 podría hacer que el bróker descarte o malinterprete mis mensajes. Restaura el archivo, o acuerda un reinicio con tu bróker y bórralo.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>Atención: esta conexión con el bróker no está cifrada y tu inicio de sesión va por ella. Si tu bróker ofrece un puerto cifrado, cámbiate a él.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>Atención: esta conexión con el bróker no está cifrada, así que dejo tu inicio de sesión fuera de ella. Si tu bróker lo necesita, cámbiate a su puerto cifrado.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>la conexión se cayó a mitad de la comprobación</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>Rechacé la conexión con el bróker: no pude verificar el certificado del servidor, así que no enviaré por ella tus credenciales ni tus órdenes. No se envió nada.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>No puedo guardar los números de mensaje de esta sesión en %1, así que he dejado de enviar a tu bróker: tras un reinicio podría repetir un número que ya ha visto. No sale nada más hasta que se pueda escribir el archivo.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Me quedo desconectado y no me reconecto solo: resuelve lo que indica y luego reconecta desde la ventana de conexiones (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>Tu bróker cerró esta sesión sin decir por qué. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>Tu bróker cerró esta sesión: «%1». %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>No envié esa cancelación%1: el enlace con el bróker está caído. TU ORDEN SIGUE ACTIVA EN EL BRÓKER. No queda nada en cola: retírala en la pantalla del propio bróker o inténtalo de nuevo cuando la sesión esté en línea.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>No envié ese cambio%1: el enlace con el bróker está caído. LA ORDEN ORIGINAL NO HA CAMBIADO Y SIGUE ACTIVA EN EL BRÓKER. No queda nada en cola: corrígela en la pantalla del propio bróker o inténtalo de nuevo cuando la sesión esté en línea.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>No envié esa orden%1: el enlace con el bróker aún se estaba levantando. No queda nada en cola; envíala de nuevo cuando la sesión esté en línea.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>Tu bróker envió un informe de la orden %1 sin el identificador que distingue una ejecución de otra, así que no lo apliqué. Revisa esa orden en la pantalla del propio bróker.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>tu bróker no responde a esta solicitud</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>Tu bróker se negó a informarme sobre la orden %1 (%2). Sigo sin saber si está activa en el bróker: queda como desconocida y no envío ninguna orden nueva en su símbolo hasta que el bróker responda o la resuelvas desde la pantalla del propio bróker.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>no hay ningún número de cuenta del bróker configurado, así que no puedo pedir tus posiciones</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>no sé de qué sesión de compensación respondería tu bróker, así que no haré una pregunta cuya respuesta no puedo acotar</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>la fecha de sesión de compensación de la configuración del bróker (%1) no es una que pueda usar hoy, así que no pediré posiciones con ella</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>tu bróker envió más registros de órdenes después de decirme que la lista había terminado, así que no sé dónde termina la lista</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>tu bróker envió más órdenes abiertas de las que puedo comprobar de una vez</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>tu bróker dijo que habría %1 registros de órdenes y terminó tras %2, así que no sé si tengo la lista completa</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>tu bróker rechazó la solicitud de posiciones</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>tu bróker envió parte de la lista y nunca la marcó como terminada, así que no sé si la tengo entera</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>tu bróker nunca respondió</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>tu bróker envió algunas posiciones y nunca dijo cuántas esperar, así que no sé si las tengo todas</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>órdenes abiertas (recibí su lista pero no tenía nada propio con qué comprobarla)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>órdenes abiertas (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>sin respuesta</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>posiciones (recibí sus cifras pero no tenía nada propio con qué comprobarlas)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>posiciones (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>No pude comprobar tu libro con el del bróker: %1. Lo que ves aquí es lo que yo tengo, no lo que tienen ellos; si la sesión acaba de volver tras una caída, verifica en la pantalla del propio bróker antes de operar.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>El enlace con el bróker envió un mensaje dirigido de «%1» a «%2», pero esta sesión es «%3» hablando con «%4». Lo rechacé y cerré el enlace; revisa los identificadores de sesión en la configuración del bróker.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>Cuando vuelva, comprobaré tus órdenes y posiciones con el libro del propio bróker.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>Revisa tus órdenes y posiciones en la pantalla del propio bróker: la comprobación del libro del bróker está desactivada, así que no puedo hacerlo por ti.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>El flujo de mensajes del bróker retrocedió sin marcarlo como repetición, así que ya no sé qué mensajes he visto. He cortado la conexión en lugar de actuar sobre ello. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40319,6 +40463,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1 candidato rechazado mientras su propio dictado aún se descodificaba</numerusform>
             <numerusform>%1 candidatos rechazados mientras su propio dictado aún se descodificaba</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Pregunté a tu bróker por la orden %1 hace %2 segundo y no ha respondido. Sigo sin saber si la orden está activa en el bróker: queda como desconocida y no envío ninguna orden nueva en su símbolo hasta que el bróker responda o la resuelvas desde la pantalla del propio bróker.</numerusform>
+            <numerusform>Pregunté a tu bróker por la orden %1 hace %2 segundos y no ha respondido. Sigo sin saber si la orden está activa en el bróker: queda como desconocida y no envío ninguna orden nueva en su símbolo hasta que el bróker responda o la resuelvas desde la pantalla del propio bróker.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>La orden %1 lleva %2 segundo sin respuesta del bróker. No sé si llegó a la mesa; revisa la pantalla del propio bróker antes de enviarla de nuevo.</numerusform>
+            <numerusform>La orden %1 lleva %2 segundos sin respuesta del bróker. No sé si llegó a la mesa; revisa la pantalla del propio bróker antes de enviarla de nuevo.</numerusform>
         </translation>
     </message>
 </context>

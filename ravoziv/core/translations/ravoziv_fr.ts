@@ -32405,6 +32405,150 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>they were left out on purpose</source>
         <translation>elles ont été laissées de côté exprès</translation>
     </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>Je ne me suis pas connecté à votre courtier. La connexion chiffrée est activée et cette machine n&apos;a aucun chiffrement qui fonctionne — je n&apos;enverrai pas vos identifiants en clair à la place. Corrigez la configuration, ou désactivez vous-même la connexion chiffrée si votre courtier est vraiment en clair.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>Je ne me suis pas connecté chez votre courtier : le fichier qui garde les numéros de message de cette session (%1) est endommagé ou illisible, et repartir à 1 pourrait amener le courtier à rejeter ou mal lire mes messages. Restaurez le fichier, ou convenez d&apos;une remise à zéro avec votre courtier et supprimez-le.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>Attention : cette connexion au courtier n&apos;est pas chiffrée, et votre identifiant passe par elle. Si votre courtier propose un port chiffré, passez-y.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>Attention : cette connexion au courtier n&apos;est pas chiffrée, je n&apos;y mets donc pas votre identifiant. Si votre courtier en a besoin, passez à son port chiffré.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>la connexion est tombée en pleine vérification</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>J&apos;ai refusé la connexion au courtier — je n&apos;ai pas pu vérifier le certificat du serveur, je n&apos;y enverrai donc ni vos identifiants ni vos ordres. Rien n&apos;a été envoyé.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>Je ne peux pas enregistrer les numéros de message de cette session dans %1, j&apos;ai donc cessé d&apos;envoyer à votre courtier : après un redémarrage, je pourrais répéter un numéro qu&apos;il a déjà vu. Plus rien ne part tant que le fichier ne peut pas être écrit.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Je reste hors ligne et ne me reconnecte pas tout seul — traitez ce qu&apos;il signale, puis reconnectez-vous depuis la fenêtre des connexions (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>Votre courtier a déconnecté cette session sans dire pourquoi. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>Votre courtier a déconnecté cette session : « %1 ». %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Je n&apos;ai pas envoyé cette annulation%1 — la liaison avec le courtier est coupée. VOTRE ORDRE EST TOUJOURS ACTIF CHEZ LE COURTIER. Rien n&apos;est mis en attente : retirez-le sur l&apos;écran du courtier lui-même, ou réessayez une fois la session en ligne.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Je n&apos;ai pas envoyé cette modification%1 — la liaison avec le courtier est coupée. L&apos;ORDRE D&apos;ORIGINE EST INCHANGÉ ET TOUJOURS ACTIF CHEZ LE COURTIER. Rien n&apos;est mis en attente : corrigez-le sur l&apos;écran du courtier lui-même, ou réessayez une fois la session en ligne.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>Je n&apos;ai pas envoyé cet ordre%1 — la liaison avec le courtier était encore en train de s&apos;établir. Rien n&apos;est mis en attente ; renvoyez-le une fois la session en ligne.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>Votre courtier a envoyé un rapport sur l&apos;ordre %1 sans l&apos;identifiant qui distingue une exécution d&apos;une autre, je ne l&apos;ai donc pas appliqué. Vérifiez cet ordre sur l&apos;écran du courtier lui-même.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>votre courtier ne répond pas à cette demande</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>Votre courtier a refusé de me renseigner sur l&apos;ordre %1 (%2). Je ne sais toujours pas s&apos;il est actif chez le courtier : il reste inconnu, et je n&apos;envoie aucun nouvel ordre sur son symbole tant que le courtier n&apos;a pas répondu ou que vous ne l&apos;avez pas réglé depuis l&apos;écran du courtier.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>aucun numéro de compte courtier n&apos;est configuré, je ne peux donc pas demander vos positions</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>je ne sais pas pour quelle session de compensation votre courtier répondrait, je ne poserai donc pas une question dont je ne peux pas cerner la réponse</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>la date de session de compensation de vos réglages courtier (%1) n&apos;est pas utilisable aujourd&apos;hui, je ne demanderai donc pas de positions sous cette date</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>votre courtier a envoyé d&apos;autres enregistrements d&apos;ordres après m&apos;avoir dit que la liste était finie, je ne sais donc pas où elle se termine</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>votre courtier a envoyé plus d&apos;ordres ouverts que je ne peux en vérifier en une passe</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>votre courtier a annoncé %1 enregistrements d&apos;ordres et s&apos;est arrêté après %2, je ne sais donc pas si j&apos;ai toute la liste</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>votre courtier a refusé la demande de positions</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>votre courtier a envoyé une partie de la liste sans jamais la marquer comme finie, je ne sais donc pas si je l&apos;ai entière</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>votre courtier n&apos;a jamais répondu</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>votre courtier a envoyé quelques positions sans jamais dire combien en attendre, je ne sais donc pas si je les ai toutes</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>ordres ouverts (j&apos;ai reçu leur liste mais n&apos;avais rien de mon côté pour la vérifier)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>ordres ouverts (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>pas de réponse</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>positions (j&apos;ai reçu leurs chiffres mais n&apos;avais rien de mon côté pour les vérifier)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>positions (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>Je n&apos;ai pas pu comparer votre livre à celui du courtier : %1. Ce que vous voyez ici est ce que j&apos;ai, pas ce qu&apos;ils ont — si la session vient de revenir après une coupure, vérifiez sur l&apos;écran du courtier avant de trader.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>La liaison avec le courtier a envoyé un message adressé de « %1 » à « %2 », mais cette session est « %3 » qui parle à « %4 ». Je l&apos;ai refusé et j&apos;ai fermé la liaison — vérifiez les identifiants de session dans vos réglages courtier.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>Quand elle reviendra, je comparerai vos ordres et positions au livre du courtier lui-même.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>Vérifiez vos ordres et positions sur l&apos;écran du courtier lui-même — la comparaison avec le livre du courtier est désactivée, je ne peux donc pas le faire pour vous.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>Le flux de messages du courtier est revenu en arrière sans le signaler comme une relecture, je ne sais donc plus quels messages j&apos;ai déjà vus. J&apos;ai coupé la connexion plutôt que d&apos;agir dessus. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40498,6 +40642,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 candidat refusé pendant que votre propre dictée était encore en décodage</numerusform>
             <numerusform>%1 candidats refusés pendant que votre propre dictée était encore en décodage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>J&apos;ai interrogé votre courtier sur l&apos;ordre %1 il y a %2 seconde et il n&apos;a pas répondu. Je ne sais toujours pas si l&apos;ordre est actif chez le courtier : il reste inconnu, et je n&apos;envoie aucun nouvel ordre sur son symbole tant que le courtier n&apos;a pas répondu ou que vous ne l&apos;avez pas réglé depuis l&apos;écran du courtier.</numerusform>
+            <numerusform>J&apos;ai interrogé votre courtier sur l&apos;ordre %1 il y a %2 secondes et il n&apos;a pas répondu. Je ne sais toujours pas si l&apos;ordre est actif chez le courtier : il reste inconnu, et je n&apos;envoie aucun nouvel ordre sur son symbole tant que le courtier n&apos;a pas répondu ou que vous ne l&apos;avez pas réglé depuis l&apos;écran du courtier.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>L&apos;ordre %1 est sans réponse du courtier depuis %2 seconde. Je ne sais pas s&apos;il a atteint le desk — vérifiez l&apos;écran du courtier avant de le renvoyer.</numerusform>
+            <numerusform>L&apos;ordre %1 est sans réponse du courtier depuis %2 secondes. Je ne sais pas s&apos;il a atteint le desk — vérifiez l&apos;écran du courtier avant de le renvoyer.</numerusform>
         </translation>
     </message>
 </context>

@@ -32369,6 +32369,150 @@ copre società quotate — solo azioni</translation>
         <source>they were left out on purpose</source>
         <translation>sono state escluse di proposito</translation>
     </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>Non mi sono collegato al tuo broker. Hai attivato la connessione cifrata e questa macchina non ha un supporto di cifratura funzionante — non invierò le tue credenziali in chiaro al suo posto. Sistema la configurazione, oppure disattiva tu la connessione cifrata se il tuo broker è davvero in chiaro.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>Non ho effettuato l&apos;accesso al tuo broker: il file che conserva i numeri di messaggio di questa sessione (%1) è danneggiato o illeggibile, e ripartire da 1 potrebbe far scartare o fraintendere i miei messaggi al broker. Ripristina il file, oppure concorda un reset con il broker ed eliminalo.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>Attenzione: questa connessione al broker non è cifrata e il tuo accesso passa da lì. Se il broker offre una porta cifrata, passa a quella.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>Attenzione: questa connessione al broker non è cifrata, quindi lascio fuori il tuo accesso. Se il broker ne ha bisogno, passa alla sua porta cifrata.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>la connessione è caduta a metà del controllo</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>Ho rifiutato la connessione al broker — non ho potuto verificare il certificato del server, quindi non vi invierò credenziali né ordini. Non è stato inviato nulla.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>Non riesco a salvare i numeri di messaggio di questa sessione in %1, quindi ho smesso di inviare al tuo broker: dopo un riavvio potrei ripetere un numero che ha già visto. Non esce più nulla finché il file non si può scrivere.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Resto offline e non mi ricollego da solo — risolvi ciò che indica, poi ricollegati dalla finestra delle connessioni (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>Il tuo broker ha disconnesso questa sessione senza dire perché. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>Il tuo broker ha disconnesso questa sessione: «%1». %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Non ho inviato quell&apos;annullamento%1 — il collegamento con il broker è caduto. IL TUO ORDINE È ANCORA ATTIVO PRESSO IL BROKER. Niente è in coda: toglilo dalla schermata del broker stesso, oppure riprova quando la sessione è online.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Non ho inviato quella modifica%1 — il collegamento con il broker è caduto. L&apos;ORDINE ORIGINALE È INVARIATO E ANCORA ATTIVO PRESSO IL BROKER. Niente è in coda: correggilo dalla schermata del broker stesso, oppure riprova quando la sessione è online.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>Non ho inviato quell&apos;ordine%1 — il collegamento con il broker si stava ancora avviando. Niente è in coda; rinvialo quando la sessione è online.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>Il tuo broker ha inviato un rapporto sull&apos;ordine %1 senza l&apos;id che distingue un eseguito dall&apos;altro, quindi non l&apos;ho applicato. Controlla quell&apos;ordine sulla schermata del broker stesso.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>il tuo broker non risponde a questa richiesta</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>Il tuo broker si è rifiutato di dirmi dell&apos;ordine %1 (%2). Non so ancora se sia attivo presso il broker: resta sconosciuto, e non invio nuovi ordini sul suo simbolo finché il broker non risponde o non lo sistemi dalla schermata del broker stesso.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>nessun numero di conto del broker è configurato, quindi non posso chiedere le tue posizioni</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>non so per quale sessione di compensazione risponderebbe il tuo broker, quindi non faccio una domanda di cui non posso delimitare la risposta</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>la data della sessione di compensazione nelle impostazioni del broker (%1) non è utilizzabile oggi, quindi non chiedo posizioni con quella</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>il tuo broker ha inviato altri record di ordini dopo avermi detto che l&apos;elenco era finito, quindi non so dove finisce l&apos;elenco</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>il tuo broker ha inviato più ordini aperti di quanti ne possa controllare in una volta</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>il tuo broker ha detto che ci sarebbero stati %1 record di ordini e ha finito dopo %2, quindi non so se ho l&apos;elenco completo</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>il tuo broker ha rifiutato la richiesta delle posizioni</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>il tuo broker ha inviato parte dell&apos;elenco senza mai segnarlo come finito, quindi non so se ce l&apos;ho tutto</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>il tuo broker non ha mai risposto</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>il tuo broker ha inviato alcune posizioni senza mai dire quante aspettarsene, quindi non so se le ho tutte</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>ordini aperti (ho ricevuto il loro elenco ma non avevo nulla di mio con cui confrontarlo)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>ordini aperti (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>nessuna risposta</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>posizioni (ho ricevuto i loro numeri ma non avevo nulla di mio con cui confrontarli)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>posizioni (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>Non sono riuscito a confrontare il tuo libro con quello del broker: %1. Quello che vedi qui è ciò che ho io, non ciò che hanno loro — se la sessione è appena tornata dopo una caduta, verifica sulla schermata del broker prima di operare.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>Il collegamento con il broker ha inviato un messaggio indirizzato da «%1» a «%2», ma questa sessione è «%3» che parla con «%4». L&apos;ho rifiutato e ho chiuso il collegamento — controlla gli id di sessione nelle impostazioni del broker.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>Quando torna, confronterò i tuoi ordini e le posizioni con il libro del broker stesso.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>Controlla ordini e posizioni sulla schermata del broker stesso — il confronto con il libro del broker è spento, quindi non posso farlo io per te.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>Il flusso di messaggi del broker è tornato indietro senza segnalarlo come ripetizione, quindi non so più quali messaggi ho già visto. Ho chiuso la connessione invece di agire di conseguenza. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40483,6 +40627,22 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>%1 candidato rifiutato mentre la tua dettatura era ancora in decodifica</numerusform>
             <numerusform>%1 candidati rifiutati mentre la tua dettatura era ancora in decodifica</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Ho chiesto al tuo broker dell&apos;ordine %1 %2 secondo fa e non ha risposto. Non so ancora se l&apos;ordine sia attivo presso il broker: resta sconosciuto, e non invio nuovi ordini sul suo simbolo finché il broker non risponde o non lo sistemi dalla schermata del broker stesso.</numerusform>
+            <numerusform>Ho chiesto al tuo broker dell&apos;ordine %1 %2 secondi fa e non ha risposto. Non so ancora se l&apos;ordine sia attivo presso il broker: resta sconosciuto, e non invio nuovi ordini sul suo simbolo finché il broker non risponde o non lo sistemi dalla schermata del broker stesso.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>L&apos;ordine %1 è senza risposta dal broker da %2 secondo. Non so se abbia raggiunto il desk — controlla la schermata del broker prima di inviarlo di nuovo.</numerusform>
+            <numerusform>L&apos;ordine %1 è senza risposta dal broker da %2 secondi. Non so se abbia raggiunto il desk — controlla la schermata del broker prima di inviarlo di nuovo.</numerusform>
         </translation>
     </message>
 </context>

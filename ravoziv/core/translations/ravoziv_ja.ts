@@ -7218,7 +7218,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>no reason given</source>
-        <translation>理由の記載なし</translation>
+        <translation>理由の説明なし</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -32380,6 +32380,150 @@ covers listed companies — equities only</source>
         <source>they were left out on purpose</source>
         <translation>意図的に除外しました</translation>
     </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>ブローカーに接続しませんでした。暗号化接続がオンになっていますが、このマシンには動作する暗号化機能がありません — 代わりに認証情報を平文で送ることはしません。設定を直すか、ブローカーが本当に平文なら暗号化接続をご自身でオフにしてください。</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>ブローカーにログオンしませんでした: このセッションのメッセージ番号を保存するファイル（%1）が壊れているか読めません。1 からやり直すと、ブローカーが私のメッセージを破棄したり読み違えたりするおそれがあります。ファイルを復元するか、ブローカーとリセットを取り決めてから削除してください。</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>注意: このブローカー接続は暗号化されておらず、ログイン情報がこの接続で送られています。ブローカーが暗号化ポートを提供していれば、そちらに切り替えてください。</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>注意: このブローカー接続は暗号化されていないため、ログイン情報は送りません。ブローカーが必要とするなら、暗号化ポートに切り替えてください。</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>確認の途中で接続が切れました</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>ブローカー接続を拒否しました — サーバーの証明書を検証できなかったため、認証情報も注文もこの接続では送りません。何も送信していません。</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>このセッションのメッセージ番号を %1 に保存できないため、ブローカーへの送信を止めました: 再起動後に、ブローカーが既に受け取った番号を繰り返すおそれがあります。ファイルに書き込めるようになるまで何も送りません。</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>オフラインのままにし、自動では再接続しません — 指摘された点に対処してから、接続ウィンドウで再接続してください（Save &amp; Reconnect）。</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>ブローカーが理由を告げずにこのセッションをログアウトしました。%1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>ブローカーがこのセッションをログアウトしました: 「%1」。%2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>その取消%1は送信していません — ブローカーとの接続が切れています。注文はブローカーでまだ有効です。キューには入れていません: ブローカー自身の画面で取り消すか、セッションがオンラインになってから再度お試しください。</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>その訂正%1は送信していません — ブローカーとの接続が切れています。元の注文は変わらず、ブローカーでまだ有効です。キューには入れていません: ブローカー自身の画面で直すか、セッションがオンラインになってから再度お試しください。</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>その注文%1は送信していません — ブローカーとの接続がまだ確立中でした。キューには入れていません。セッションがオンラインになってから送り直してください。</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>ブローカーが注文 %1 の報告を、約定を区別する ID なしで送ってきたため、適用しませんでした。ブローカー自身の画面でその注文を確認してください。</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>ブローカーはこの要求に応答しません</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>ブローカーは注文 %1 について教えることを拒否しました（%2）。ブローカーで有効かどうかはまだ分かりません: 不明のままとし、ブローカーが答えるか、ブローカー自身の画面で決着をつけるまで、その銘柄に新しい注文は送りません。</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>ブローカーの口座番号が設定されていないため、ポジションを問い合わせられません</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>ブローカーがどの清算セッションについて答えるのか分からないため、答えの範囲を定められない質問はしません</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>ブローカー設定の清算セッション日付（%1）は今日は使えないため、その日付でポジションは問い合わせません</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>ブローカーが一覧の終わりを告げた後にさらに注文記録を送ってきたため、一覧がどこで終わるのか分かりません</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>ブローカーが一度に確認できる数を超える未約定注文を送ってきました</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>ブローカーは注文記録が %1 件あると言いながら %2 件で終えたため、一覧がすべて揃っているか分かりません</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>ブローカーがポジションの問い合わせを断りました</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>ブローカーは一覧の一部を送ったまま終わりを示さなかったため、すべて揃っているか分かりません</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>ブローカーから応答がありませんでした</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>ブローカーはポジションをいくつか送りましたが件数を告げなかったため、すべて揃っているか分かりません</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>未約定注文（一覧は受け取りましたが、こちらに照合するものがありませんでした）</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>未約定注文（%1）</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>応答なし</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>ポジション（数値は受け取りましたが、こちらに照合するものがありませんでした）</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>ポジション（%1）</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>帳簿をブローカーのものと照合できませんでした: %1。ここに表示されているのは私の記録で、ブローカーの記録ではありません — 切断後にセッションが戻ったばかりなら、取引の前にブローカー自身の画面で確認してください。</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>ブローカー接続から「%1」発「%2」宛てのメッセージが届きましたが、このセッションは「%3」と「%4」の間のものです。拒否して接続を閉じました — ブローカー設定のセッション ID を確認してください。</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>戻ったら、注文とポジションをブローカー自身の帳簿と照合します。</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>ブローカー自身の画面で注文とポジションを確認してください — ブローカー帳簿との照合はオフなので、私が代わりに行うことはできません。</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>ブローカーのメッセージの流れが再送の印なしに逆戻りしたため、どのメッセージを既に受け取ったか分からなくなりました。それに基づいて動く代わりに接続を切りました。%1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40051,6 +40195,20 @@ covers listed companies — equities only</source>
         <comment>1 candidate refused while your own dictation was still decoding</comment>
         <translation>
             <numerusform>ご自身の音声入力の解読中のため候補 %1 件を見送り</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>%2 秒前にブローカーへ注文 %1 について問い合わせましたが、応答がありません。注文がブローカーで有効かどうかはまだ分かりません: 不明のままとし、ブローカーが答えるか、ブローカー自身の画面で決着をつけるまで、その銘柄に新しい注文は送りません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>注文 %1 はブローカーから %2 秒間応答がありません。デスクに届いたかどうか分かりません — 送り直す前にブローカー自身の画面を確認してください。</numerusform>
         </translation>
     </message>
 </context>

@@ -7206,7 +7206,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>no reason given</source>
-        <translation>사유 없음</translation>
+        <translation>이유 없음</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -32232,6 +32232,150 @@ covers listed companies — equities only</source>
         <source>they were left out on purpose</source>
         <translation>의도적으로 제외했습니다</translation>
     </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>브로커에 연결하지 않았습니다. 암호화 연결이 켜져 있는데 이 컴퓨터에는 작동하는 암호화 지원이 없습니다 — 대신 자격 증명을 평문으로 보내지 않겠습니다. 설정을 고치거나, 브로커가 정말 평문이라면 직접 암호화 연결을 끄세요.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>브로커에 로그온하지 않았습니다: 이 세션의 메시지 번호를 보관하는 파일(%1)이 손상되었거나 읽을 수 없으며, 1부터 다시 시작하면 브로커가 제 메시지를 버리거나 잘못 읽을 수 있습니다. 파일을 복원하거나, 브로커와 재설정을 합의한 뒤 파일을 지우세요.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>주의: 이 브로커 연결은 암호화되어 있지 않으며 로그인 정보가 이 연결로 전송됩니다. 브로커가 암호화 포트를 제공하면 그쪽으로 바꾸세요.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>주의: 이 브로커 연결은 암호화되어 있지 않으므로 로그인 정보를 보내지 않습니다. 브로커가 필요로 하면 암호화 포트로 바꾸세요.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>확인 도중 연결이 끊어졌습니다</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>브로커 연결을 거부했습니다 — 서버 인증서를 검증할 수 없어 이 연결로 자격 증명이나 주문을 보내지 않겠습니다. 아무것도 보내지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>이 세션의 메시지 번호를 %1에 저장할 수 없어 브로커로 보내기를 멈췄습니다: 다시 시작한 뒤 브로커가 이미 본 번호를 반복할 수 있기 때문입니다. 파일을 쓸 수 있을 때까지 아무것도 나가지 않습니다.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>오프라인 상태를 유지하며 스스로 다시 연결하지 않습니다 — 지적된 문제를 처리한 뒤 연결 창에서 다시 연결하세요(Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>브로커가 이유를 밝히지 않고 이 세션을 로그아웃했습니다. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>브로커가 이 세션을 로그아웃했습니다: &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>그 취소%1를 보내지 않았습니다 — 브로커 연결이 끊겼습니다. 주문은 브로커에서 여전히 유효합니다. 대기열에 넣은 것은 없습니다: 브로커 자체 화면에서 취소하거나 세션이 온라인이 되면 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>그 정정%1을 보내지 않았습니다 — 브로커 연결이 끊겼습니다. 원래 주문은 바뀌지 않았고 브로커에서 여전히 유효합니다. 대기열에 넣은 것은 없습니다: 브로커 자체 화면에서 고치거나 세션이 온라인이 되면 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>그 주문%1을 보내지 않았습니다 — 브로커 연결이 아직 올라오는 중이었습니다. 대기열에 넣은 것은 없습니다. 세션이 온라인이 되면 다시 보내세요.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>브로커가 체결을 서로 구분하는 ID 없이 주문 %1의 보고를 보내서 적용하지 않았습니다. 브로커 자체 화면에서 그 주문을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>브로커가 이 요청에 응답하지 않습니다</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>브로커가 주문 %1에 대해 알려 주기를 거부했습니다(%2). 브로커에서 유효한지 여전히 알 수 없습니다: 알 수 없음으로 남고, 브로커가 답하거나 브로커 자체 화면에서 정리할 때까지 그 종목에 새 주문을 보내지 않습니다.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>브로커 계좌 번호가 설정되어 있지 않아 포지션을 요청할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>브로커가 어느 청산 세션 기준으로 답할지 몰라, 답의 범위를 정할 수 없는 질문은 하지 않겠습니다</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>브로커 설정의 청산 세션 날짜(%1)는 오늘 사용할 수 없어 그 날짜로 포지션을 요청하지 않겠습니다</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>브로커가 목록이 끝났다고 알린 뒤에 주문 기록을 더 보내서 목록이 어디서 끝나는지 알 수 없습니다</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>브로커가 한 번에 확인할 수 있는 것보다 많은 미체결 주문을 보냈습니다</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>브로커가 주문 기록이 %1건이라고 했지만 %2건 뒤에 끝나서 목록 전체를 받았는지 알 수 없습니다</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>브로커가 포지션 요청을 거절했습니다</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>브로커가 목록 일부만 보내고 끝을 표시하지 않아 전부 받았는지 알 수 없습니다</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>브로커가 끝내 답하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>브로커가 포지션 일부를 보냈지만 몇 개가 올지 말하지 않아 전부 받았는지 알 수 없습니다</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>미체결 주문(목록은 받았지만 제 쪽에 대조할 것이 없었습니다)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>미체결 주문(%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>응답 없음</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>포지션(수치는 받았지만 제 쪽에 대조할 것이 없었습니다)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>포지션(%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>장부를 브로커의 것과 대조할 수 없었습니다: %1. 여기 보이는 것은 제가 가진 것이지 브로커가 가진 것이 아닙니다 — 세션이 끊겼다가 막 돌아왔다면 거래 전에 브로커 자체 화면에서 확인하세요.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>브로커 연결로 &quot;%1&quot;에서 &quot;%2&quot;(으)로 보낸 메시지가 왔지만 이 세션은 &quot;%3&quot;이(가) &quot;%4&quot;와(과) 통신합니다. 거부하고 연결을 닫았습니다 — 브로커 설정의 세션 ID를 확인하세요.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>돌아오면 주문과 포지션을 브로커 자체 장부와 대조하겠습니다.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>브로커 자체 화면에서 주문과 포지션을 확인하세요 — 브로커 장부 대조가 꺼져 있어 대신 해 드릴 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>브로커의 메시지 흐름이 재전송 표시 없이 거꾸로 갔기 때문에 어떤 메시지를 이미 봤는지 더 이상 알 수 없습니다. 그에 따라 행동하는 대신 연결을 끊었습니다. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39887,6 +40031,20 @@ covers listed companies — equities only</source>
         <comment>1 candidate refused while your own dictation was still decoding</comment>
         <translation>
             <numerusform>본인의 받아쓰기를 아직 해독하는 중이라 후보 %1개가 거부됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>%2초 전에 브로커에 주문 %1에 대해 물었지만 답이 없습니다. 주문이 브로커에서 유효한지 여전히 알 수 없습니다: 알 수 없음으로 남고, 브로커가 답하거나 브로커 자체 화면에서 정리할 때까지 그 종목에 새 주문을 보내지 않습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>주문 %1이(가) %2초 동안 브로커의 응답이 없습니다. 데스크에 도달했는지 알 수 없습니다 — 다시 보내기 전에 브로커 자체 화면을 확인하세요.</numerusform>
         </translation>
     </message>
 </context>

@@ -7239,7 +7239,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>no reason given</source>
-        <translation>nenhum motivo informado</translation>
+        <translation>sem motivo indicado</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -32405,6 +32405,150 @@ cobre empresas listadas — apenas ações</translation>
         <source>they were left out on purpose</source>
         <translation>foram deixadas de fora de propósito</translation>
     </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>Não me liguei à sua corretora. Tem a ligação cifrada ativada e esta máquina não tem suporte de cifra que funcione — não vou enviar as suas credenciais em claro em vez disso. Corrija a configuração, ou desative a ligação cifrada se a sua corretora for mesmo sem cifra.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>Não iniciei sessão na sua corretora: o ficheiro que guarda os números de mensagem desta sessão (%1) está danificado ou ilegível, e recomeçar em 1 poderia levar a corretora a descartar ou ler mal as minhas mensagens. Restaure o ficheiro, ou combine um reinício com a corretora e apague-o.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>Atenção: esta ligação à corretora não está cifrada e o seu início de sessão passa por ela. Se a corretora oferecer uma porta cifrada, mude para ela.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>Atenção: esta ligação à corretora não está cifrada, por isso deixo o seu início de sessão de fora. Se a corretora precisar dele, mude para a porta cifrada.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>a ligação caiu a meio da verificação</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>Recusei a ligação à corretora — não consegui verificar o certificado do servidor, por isso não envio por ela as suas credenciais nem ordens. Nada foi enviado.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>Não consigo guardar os números de mensagem desta sessão em %1, por isso deixei de enviar para a corretora: depois de reiniciar poderia repetir um número que ela já viu. Nada mais sai até o ficheiro poder ser escrito.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Fico offline e não volto a ligar sozinho — trate do que é indicado e depois volte a ligar a partir da janela de ligações (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>A sua corretora terminou esta sessão sem dizer porquê. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>A sua corretora terminou esta sessão: «%1». %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Não enviei esse cancelamento%1 — a ligação à corretora está em baixo. A SUA ORDEM CONTINUA ATIVA NA CORRETORA. Nada fica em fila: retire-a no ecrã da própria corretora, ou tente de novo quando a sessão estiver online.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Não enviei essa alteração%1 — a ligação à corretora está em baixo. A ORDEM ORIGINAL ESTÁ INALTERADA E CONTINUA ATIVA NA CORRETORA. Nada fica em fila: corrija-a no ecrã da própria corretora, ou tente de novo quando a sessão estiver online.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>Não enviei essa ordem%1 — a ligação à corretora ainda estava a ser estabelecida. Nada fica em fila; envie-a de novo quando a sessão estiver online.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>A sua corretora enviou um relatório da ordem %1 sem o identificador que distingue uma execução de outra, por isso não o apliquei. Verifique essa ordem no ecrã da própria corretora.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>a sua corretora não responde a este pedido</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>A sua corretora recusou-se a informar-me sobre a ordem %1 (%2). Continuo sem saber se está ativa na corretora: fica como desconhecida, e não envio nenhuma ordem nova no seu símbolo até a corretora responder ou a resolver no ecrã da própria corretora.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>não há nenhum número de conta da corretora configurado, por isso não posso pedir as suas posições</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>não sei a que sessão de compensação a sua corretora responderia, por isso não faço uma pergunta cuja resposta não consigo delimitar</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>a data da sessão de compensação nas definições da corretora (%1) não é utilizável hoje, por isso não peço posições com ela</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>a sua corretora enviou mais registos de ordens depois de me dizer que a lista tinha terminado, por isso não sei onde a lista acaba</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>a sua corretora enviou mais ordens abertas do que consigo verificar de uma vez</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>a sua corretora disse que haveria %1 registos de ordens e terminou após %2, por isso não sei se tenho a lista completa</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>a sua corretora recusou o pedido de posições</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>a sua corretora enviou parte da lista e nunca a marcou como terminada, por isso não sei se a tenho toda</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>a sua corretora nunca respondeu</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>a sua corretora enviou algumas posições e nunca disse quantas esperar, por isso não sei se as tenho todas</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>ordens abertas (recebi a lista deles mas não tinha nada meu com que a verificar)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>ordens abertas (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>sem resposta</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>posições (recebi os números deles mas não tinha nada meu com que os verificar)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>posições (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>Não consegui comparar o seu livro com o da corretora: %1. O que vê aqui é o que eu tenho, não o que eles têm — se a sessão acabou de voltar após uma queda, confirme no ecrã da própria corretora antes de negociar.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>A ligação à corretora enviou uma mensagem endereçada de «%1» para «%2», mas esta sessão é «%3» a falar com «%4». Recusei-a e fechei a ligação — verifique os identificadores de sessão nas definições da corretora.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>Quando voltar, comparo as suas ordens e posições com o livro da própria corretora.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>Verifique as suas ordens e posições no ecrã da própria corretora — a comparação com o livro da corretora está desligada, por isso não o posso fazer por si.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>O fluxo de mensagens da corretora recuou sem o marcar como repetição, por isso já não sei que mensagens já vi. Cortei a ligação em vez de agir com base nisso. %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40498,6 +40642,22 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 candidato recusado enquanto o seu ditado ainda era decodificado</numerusform>
             <numerusform>%1 candidatos recusados enquanto o seu ditado ainda era decodificado</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Perguntei à sua corretora pela ordem %1 há %2 segundo e ela não respondeu. Continuo sem saber se a ordem está ativa na corretora: fica como desconhecida, e não envio nenhuma ordem nova no seu símbolo até a corretora responder ou a resolver no ecrã da própria corretora.</numerusform>
+            <numerusform>Perguntei à sua corretora pela ordem %1 há %2 segundos e ela não respondeu. Continuo sem saber se a ordem está ativa na corretora: fica como desconhecida, e não envio nenhuma ordem nova no seu símbolo até a corretora responder ou a resolver no ecrã da própria corretora.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>A ordem %1 está há %2 segundo sem resposta da corretora. Não sei se chegou à mesa — verifique o ecrã da própria corretora antes de a enviar de novo.</numerusform>
+            <numerusform>A ordem %1 está há %2 segundos sem resposta da corretora. Não sei se chegou à mesa — verifique o ecrã da própria corretora antes de a enviar de novo.</numerusform>
         </translation>
     </message>
 </context>

@@ -7210,7 +7210,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>no reason given</source>
-        <translation>未给出原因</translation>
+        <translation>未说明原因</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -32236,6 +32236,150 @@ covers listed companies — equities only</source>
         <source>they were left out on purpose</source>
         <translation>它们是被有意排除的</translation>
     </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>我没有连接您的券商。您开启了加密连接，而本机没有可用的加密支持——我不会改为明文发送您的凭据。请修复设置；如果您的券商确实是明文连接，请自行关闭加密连接。</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>我没有登录您的券商：保存本会话消息序号的文件（%1）已损坏或无法读取，从 1 重新开始可能让券商丢弃或误读我的消息。请恢复该文件，或与券商约定重置后删除它。</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>注意：这个券商连接没有加密，您的登录信息正通过它发送。如果您的券商提供加密端口，请改用它。</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>注意：这个券商连接没有加密，所以我不会通过它发送您的登录信息。如果券商需要登录信息，请改用其加密端口。</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>连接在核对中途断开</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>我拒绝了券商连接——无法验证服务器的证书，所以不会通过它发送您的凭据或订单。没有发送任何内容。</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>我无法把本会话的消息序号保存到 %1，所以已停止向您的券商发送：重启后我可能重复一个它已经见过的序号。在该文件可写之前不会再发出任何内容。</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>我保持离线，不会自行重连——请处理它指出的问题，然后在连接窗口中重新连接（Save &amp; Reconnect）。</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>您的券商在未说明原因的情况下注销了本会话。%1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>您的券商注销了本会话：“%1”。%2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>我没有发送那笔撤单%1——券商链路已断开。您的订单仍在券商处有效。没有排队：请在券商自己的屏幕上撤掉它，或在会话上线后再试。</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>我没有发送那笔改单%1——券商链路已断开。原订单未改变，仍在券商处有效。没有排队：请在券商自己的屏幕上修改，或在会话上线后再试。</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>我没有发送那笔订单%1——券商链路仍在建立中。没有排队；请在会话上线后重新发送。</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>您的券商发来了订单 %1 的回报，但缺少区分各笔成交的编号，所以我没有应用它。请在券商自己的屏幕上查看该订单。</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>您的券商不回应此请求</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>您的券商拒绝告诉我订单 %1 的情况（%2）。我仍不知道它在券商处是否有效：它保持为未知，在券商回答或您在券商自己的屏幕上处理之前，我不会在其品种上发送新订单。</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>未配置券商账户号码，所以我无法查询您的持仓</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>我不知道您的券商会按哪个清算时段作答，所以不会提一个我无法界定答案范围的问题</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>您券商设置中的清算时段日期（%1）今天无法使用，所以我不会按它查询持仓</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>您的券商在告诉我列表已结束后又发来了更多订单记录，所以我无法判断列表在哪里结束</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>您的券商发来的未结订单超过我一次能核对的数量</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>您的券商说会有 %1 条订单记录，却在 %2 条后就结束了，所以我无法判断是否拿到了完整列表</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>您的券商拒绝了持仓查询</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>您的券商只发来了部分列表，且从未标记结束，所以我无法判断是否拿全了</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>您的券商一直没有回应</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>您的券商发来了一些持仓，但从未说明应有多少，所以我无法判断是否拿全了</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>未结订单（我收到了他们的列表，但我这边没有可供核对的内容）</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>未结订单（%1）</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>无应答</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>持仓（我收到了他们的数字，但我这边没有可供核对的内容）</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>持仓（%1）</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>我无法把您的账簿与券商的核对：%1。您在这里看到的是我的记录，不是他们的——如果会话刚在断线后恢复，交易前请在券商自己的屏幕上核实。</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>券商链路发来一条从“%1”发往“%2”的消息，但本会话是“%3”与“%4”通信。我拒绝了它并关闭了链路——请检查券商设置中的会话标识。</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>恢复后，我会把您的订单和持仓与券商自己的账簿核对。</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>请在券商自己的屏幕上检查您的订单和持仓——券商账簿核对已关闭，所以我无法替您完成。</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>券商的消息流倒退了，却没有标记为重放，所以我无法再分辨哪些消息已经见过。我断开了连接，而不是据此行事。%1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39891,6 +40035,20 @@ covers listed companies — equities only</source>
         <comment>1 candidate refused while your own dictation was still decoding</comment>
         <translation>
             <numerusform>%1 个候选被拒绝，因为您自己的听写仍在解码</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>我在 %2 秒前向您的券商询问了订单 %1，它还没有回答。我仍不知道该订单在券商处是否有效：它保持为未知，在券商回答或您在券商自己的屏幕上处理之前，我不会在其品种上发送新订单。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>订单 %1 已有 %2 秒没有收到券商回应。我不知道它是否到达交易台——重新发送前请查看券商自己的屏幕。</numerusform>
         </translation>
     </message>
 </context>
