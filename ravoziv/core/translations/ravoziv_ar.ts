@@ -33217,6 +33217,42 @@ covers listed companies — equities only</source>
         <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
         <translation>رجع تدفق رسائل الوسيط إلى الوراء دون أن يعلّمه كإعادة، فلم أعد أعرف أي الرسائل رأيتها من قبل. قطعت الاتصال بدل أن أتصرف بناءً عليه. %1</translation>
     </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>الشمعة رقم %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>خطأ — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>طلب — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>فشل الطلب — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>طلب الشموع التاريخية</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>نوع الشمعة</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>عدد الشموع</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>طلب الشموع</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>البث</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

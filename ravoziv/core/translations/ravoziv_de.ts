@@ -32501,6 +32501,42 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
         <translation>Der Nachrichtenstrom des Brokers ist zurückgesprungen, ohne es als Wiederholung zu kennzeichnen, daher weiß ich nicht mehr, welche Nachrichten ich schon gesehen habe. Ich habe die Verbindung getrennt, statt danach zu handeln. %1</translation>
     </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>Bar Nr. %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>FEHLER — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>ANFRAGE — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>ANFRAGE FEHLGESCHLAGEN — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>Historische Bars anfordern</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>Bar-Typ</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>Anzahl Bars</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>Bars anfordern</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Datenstrom</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

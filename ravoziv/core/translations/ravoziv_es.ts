@@ -32361,6 +32361,42 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
         <translation>El flujo de mensajes del bróker retrocedió sin marcarlo como repetición, así que ya no sé qué mensajes he visto. He cortado la conexión en lugar de actuar sobre ello. %1</translation>
     </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>barra n.º %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>ERROR — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>SOLICITUD — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>SOLICITUD FALLIDA — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>Solicitar barras históricas</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>Tipo de barra</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>Número de barras</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>Solicitar barras</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Flujo</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

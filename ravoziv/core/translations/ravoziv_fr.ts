@@ -32549,6 +32549,42 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
         <translation>Le flux de messages du courtier est revenu en arrière sans le signaler comme une relecture, je ne sais donc plus quels messages j&apos;ai déjà vus. J&apos;ai coupé la connexion plutôt que d&apos;agir dessus. %1</translation>
     </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>barre n° %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>ERREUR — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>REQUÊTE — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>ÉCHEC DE LA REQUÊTE — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>Demander des barres historiques</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>Type de barre</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>Nombre de barres</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>Demander les barres</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Flux</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32513,6 +32513,42 @@ copre società quotate — solo azioni</translation>
         <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
         <translation>Il flusso di messaggi del broker è tornato indietro senza segnalarlo come ripetizione, quindi non so più quali messaggi ho già visto. Ho chiuso la connessione invece di agire di conseguenza. %1</translation>
     </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>barra n. %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>ERRORE — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>RICHIESTA — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>RICHIESTA NON RIUSCITA — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>Richiedi barre storiche</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>Tipo di barra</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>Numero di barre</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>Richiedi barre</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Flusso</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32524,6 +32524,42 @@ covers listed companies — equities only</source>
         <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
         <translation>ブローカーのメッセージの流れが再送の印なしに逆戻りしたため、どのメッセージを既に受け取ったか分からなくなりました。それに基づいて動く代わりに接続を切りました。%1</translation>
     </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>%1 本目</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>エラー — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>リクエスト — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>リクエスト失敗 — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>過去の足をリクエスト</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>足の種類</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>本数</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>足をリクエスト</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>ストリーム</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32376,6 +32376,42 @@ covers listed companies — equities only</source>
         <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
         <translation>브로커의 메시지 흐름이 재전송 표시 없이 거꾸로 갔기 때문에 어떤 메시지를 이미 봤는지 더 이상 알 수 없습니다. 그에 따라 행동하는 대신 연결을 끊었습니다. %1</translation>
     </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>봉 #%1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>오류 — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>요청 — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>요청 실패 — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>과거 봉 요청</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>봉 유형</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>봉 개수</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>봉 요청</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>스트림</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

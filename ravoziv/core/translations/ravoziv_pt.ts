@@ -32549,6 +32549,42 @@ cobre empresas listadas — apenas ações</translation>
         <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
         <translation>O fluxo de mensagens da corretora recuou sem o marcar como repetição, por isso já não sei que mensagens já vi. Cortei a ligação em vez de agir com base nisso. %1</translation>
     </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>barra n.º %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>ERRO — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>SOLICITAÇÃO — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>SOLICITAÇÃO FALHOU — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>Solicitar barras históricas</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>Tipo de barra</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>Número de barras</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>Solicitar barras</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Fluxo</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32380,6 +32380,42 @@ covers listed companies — equities only</source>
         <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
         <translation>券商的消息流倒退了，却没有标记为重放，所以我无法再分辨哪些消息已经见过。我断开了连接，而不是据此行事。%1</translation>
     </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>第 %1 根K线</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>错误 — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>请求 — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>请求失败 — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>请求历史K线</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>K线类型</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>K线数量</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>请求K线</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>数据流</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
