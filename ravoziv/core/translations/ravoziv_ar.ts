@@ -33253,6 +33253,22 @@ covers listed companies — equities only</source>
         <source>Stream</source>
         <translation>البث</translation>
     </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>رُفض رد الاختبار الرجعي (%1)؛ لم يُحتفظ بشيء منه.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>للمسح، اضبط نطاقًا للفترة البطيئة فوق الفترة السريعة (%1) يضم قيمتين أو أكثر.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>اضبط نطاقًا للفترة البطيئة فوق الفترة السريعة (%1) يضم قيمتين أو أكثر — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>رد الاختبار الرجعي غير مقروء.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32537,6 +32537,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Stream</source>
         <translation>Datenstrom</translation>
     </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>Die Antwort des Backtests wurde abgelehnt (%1); nichts davon wurde übernommen.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>Für den Sweep einen Slow-Perioden-Bereich oberhalb der Fast-Periode (%1) setzen, mit 2+ Werten darin.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>Einen Slow-Perioden-Bereich oberhalb der Fast-Periode (%1) setzen, mit 2+ Werten darin — Walk-Forward optimiert über den Sweep-Bereich.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>Antwort des Backtests unlesbar.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32397,6 +32397,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Stream</source>
         <translation>Flujo</translation>
     </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>La respuesta del backtest fue rechazada (%1); no se guardó nada de ella.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>Para el barrido, define un rango de periodo lento por encima del periodo rápido (%1), con 2+ valores ahí.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>Define un rango de periodo lento por encima del periodo rápido (%1), con 2+ valores ahí — el walk-forward optimiza sobre el rango de barrido.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>Respuesta del backtest ilegible.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32585,6 +32585,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Stream</source>
         <translation>Flux</translation>
     </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>La réponse du backtest a été refusée (%1) ; rien n&apos;en a été conservé.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>Pour le balayage, définissez une plage de période lente au-dessus de la période rapide (%1), avec 2+ valeurs.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>Définissez une plage de période lente au-dessus de la période rapide (%1), avec 2+ valeurs — le walk-forward optimise sur la plage de balayage.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>Réponse du backtest illisible.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

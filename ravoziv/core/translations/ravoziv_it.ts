@@ -32549,6 +32549,22 @@ copre società quotate — solo azioni</translation>
         <source>Stream</source>
         <translation>Flusso</translation>
     </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>La risposta del backtest è stata rifiutata (%1); non ne è stato conservato nulla.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>Per lo sweep imposta un intervallo del periodo lento sopra il periodo veloce (%1), con 2+ valori.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>Imposta un intervallo del periodo lento sopra il periodo veloce (%1), con 2+ valori — il walk-forward ottimizza sull&apos;intervallo dello sweep.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>Risposta del backtest illeggibile.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32560,6 +32560,22 @@ covers listed companies — equities only</source>
         <source>Stream</source>
         <translation>ストリーム</translation>
     </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>バックテストの応答を拒否しました（%1）。その内容は何も保持していません。</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>スイープするには、速い期間（%1）より上に 2 つ以上の値を含む遅い期間の範囲を設定してください。</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>速い期間（%1）より上に 2 つ以上の値を含む遅い期間の範囲を設定してください — ウォークフォワードはスイープ範囲で最適化します。</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>バックテストの応答を読み取れません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32412,6 +32412,22 @@ covers listed companies — equities only</source>
         <source>Stream</source>
         <translation>스트림</translation>
     </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>백테스트 응답이 거부되었습니다(%1). 아무것도 보관하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>스윕하려면 빠른 기간(%1)보다 큰 느린 기간 범위를 2개 이상의 값으로 설정하세요.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>빠른 기간(%1)보다 큰 느린 기간 범위를 2개 이상의 값으로 설정하세요 — 워크포워드는 스윕 범위에서 최적화합니다.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>백테스트 응답을 읽을 수 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32585,6 +32585,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>Stream</source>
         <translation>Fluxo</translation>
     </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>A resposta do backtest foi recusada (%1); nada dela foi guardado.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>Para a varredura, defina um intervalo de período lento acima do período rápido (%1), com 2+ valores nele.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>Defina um intervalo de período lento acima do período rápido (%1), com 2+ valores nele — o walk-forward otimiza sobre o intervalo da varredura.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>Resposta do backtest ilegível.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

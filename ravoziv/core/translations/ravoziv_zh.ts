@@ -32416,6 +32416,22 @@ covers listed companies — equities only</source>
         <source>Stream</source>
         <translation>数据流</translation>
     </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>回测的应答被拒绝（%1）；其中的内容都没有保留。</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>请设置高于快线周期（%1）的慢线周期范围，其中至少 2 个值，才能扫描。</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>请设置高于快线周期（%1）的慢线周期范围，其中至少 2 个值 — 滚动前推在扫描范围内优化。</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>回测应答无法读取。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
