@@ -33269,6 +33269,26 @@ covers listed companies — equities only</source>
         <source>Backtest reply unreadable.</source>
         <translation>رد الاختبار الرجعي غير مقروء.</translation>
     </message>
+    <message>
+        <source>What happened?</source>
+        <translation>ماذا حدث؟</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>بريدك الإلكتروني (اختياري — لأتمكن من الرد)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>معلومات النظام (تُجمع تلقائيًا)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>إرسال التقرير</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>نسخ إلى الحافظة</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -42940,6 +42960,18 @@ covers listed companies — equities only</source>
             <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثوانٍ. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
             <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثانيةً. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
             <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثانية. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>إرفاق تقارير الأعطال</numerusform>
+            <numerusform>إرفاق تقرير العطل</numerusform>
+            <numerusform>إرفاق تقريرَي العطل</numerusform>
+            <numerusform>إرفاق تقارير الأعطال</numerusform>
+            <numerusform>إرفاق تقارير الأعطال</numerusform>
+            <numerusform>إرفاق تقارير الأعطال</numerusform>
         </translation>
     </message>
 </context>

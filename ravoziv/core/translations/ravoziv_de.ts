@@ -32553,6 +32553,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Backtest reply unreadable.</source>
         <translation>Antwort des Backtests unlesbar.</translation>
     </message>
+    <message>
+        <source>What happened?</source>
+        <translation>Was ist passiert?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>Ihre E-Mail (optional — damit ich antworten kann)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>Systeminfo (automatisch erfasst)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>Bericht senden</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>In die Zwischenablage kopieren</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40673,6 +40693,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>Order %1 hat seit %2 Sekunde keine Antwort vom Broker. Ich weiß nicht, ob sie den Desk erreicht hat — prüfen Sie den Bildschirm des Brokers, bevor Sie sie erneut senden.</numerusform>
             <numerusform>Order %1 hat seit %2 Sekunden keine Antwort vom Broker. Ich weiß nicht, ob sie den Desk erreicht hat — prüfen Sie den Bildschirm des Brokers, bevor Sie sie erneut senden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>Absturzbericht anhängen</numerusform>
+            <numerusform>Absturzberichte anhängen</numerusform>
         </translation>
     </message>
 </context>

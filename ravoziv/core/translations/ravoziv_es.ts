@@ -32413,6 +32413,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Backtest reply unreadable.</source>
         <translation>Respuesta del backtest ilegible.</translation>
     </message>
+    <message>
+        <source>What happened?</source>
+        <translation>¿Qué pasó?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>Tu correo (opcional, para poder responderte)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>Información del sistema (recogida automáticamente)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>Enviar informe</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Copiar al portapapeles</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40531,6 +40551,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>La orden %1 lleva %2 segundo sin respuesta del bróker. No sé si llegó a la mesa; revisa la pantalla del propio bróker antes de enviarla de nuevo.</numerusform>
             <numerusform>La orden %1 lleva %2 segundos sin respuesta del bróker. No sé si llegó a la mesa; revisa la pantalla del propio bróker antes de enviarla de nuevo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>Adjuntar informe de fallo</numerusform>
+            <numerusform>Adjuntar informes de fallo</numerusform>
         </translation>
     </message>
 </context>

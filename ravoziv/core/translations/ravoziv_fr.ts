@@ -32601,6 +32601,26 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Backtest reply unreadable.</source>
         <translation>Réponse du backtest illisible.</translation>
     </message>
+    <message>
+        <source>What happened?</source>
+        <translation>Que s&apos;est-il passé ?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>Votre e-mail (facultatif — pour que je puisse répondre)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>Infos système (collectées automatiquement)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>Envoyer le rapport</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Copier dans le presse-papiers</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40710,6 +40730,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>L&apos;ordre %1 est sans réponse du courtier depuis %2 seconde. Je ne sais pas s&apos;il a atteint le desk — vérifiez l&apos;écran du courtier avant de le renvoyer.</numerusform>
             <numerusform>L&apos;ordre %1 est sans réponse du courtier depuis %2 secondes. Je ne sais pas s&apos;il a atteint le desk — vérifiez l&apos;écran du courtier avant de le renvoyer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>Joindre le rapport de plantage</numerusform>
+            <numerusform>Joindre les rapports de plantage</numerusform>
         </translation>
     </message>
 </context>

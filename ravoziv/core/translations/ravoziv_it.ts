@@ -32565,6 +32565,26 @@ copre società quotate — solo azioni</translation>
         <source>Backtest reply unreadable.</source>
         <translation>Risposta del backtest illeggibile.</translation>
     </message>
+    <message>
+        <source>What happened?</source>
+        <translation>Cosa è successo?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>La tua email (facoltativa — così posso risponderti)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>Info di sistema (raccolte automaticamente)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>Invia segnalazione</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Copia negli appunti</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40695,6 +40715,14 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>L&apos;ordine %1 è senza risposta dal broker da %2 secondo. Non so se abbia raggiunto il desk — controlla la schermata del broker prima di inviarlo di nuovo.</numerusform>
             <numerusform>L&apos;ordine %1 è senza risposta dal broker da %2 secondi. Non so se abbia raggiunto il desk — controlla la schermata del broker prima di inviarlo di nuovo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>Allega segnalazione di crash</numerusform>
+            <numerusform>Allega segnalazioni di crash</numerusform>
         </translation>
     </message>
 </context>

@@ -32576,6 +32576,26 @@ covers listed companies — equities only</source>
         <source>Backtest reply unreadable.</source>
         <translation>バックテストの応答を読み取れません。</translation>
     </message>
+    <message>
+        <source>What happened?</source>
+        <translation>何が起きましたか？</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>メールアドレス（任意 — 返信のため）</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>システム情報（自動収集）</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>レポートを送信</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>クリップボードにコピー</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40261,6 +40281,13 @@ covers listed companies — equities only</source>
         <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
         <translation>
             <numerusform>注文 %1 はブローカーから %2 秒間応答がありません。デスクに届いたかどうか分かりません — 送り直す前にブローカー自身の画面を確認してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>クラッシュレポートを添付</numerusform>
         </translation>
     </message>
 </context>

@@ -32428,6 +32428,26 @@ covers listed companies — equities only</source>
         <source>Backtest reply unreadable.</source>
         <translation>백테스트 응답을 읽을 수 없습니다.</translation>
     </message>
+    <message>
+        <source>What happened?</source>
+        <translation>무슨 일이 있었나요?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>이메일(선택 — 답장을 드릴 수 있도록)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>시스템 정보(자동 수집)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>보고서 보내기</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>클립보드에 복사</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40097,6 +40117,13 @@ covers listed companies — equities only</source>
         <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
         <translation>
             <numerusform>주문 %1이(가) %2초 동안 브로커의 응답이 없습니다. 데스크에 도달했는지 알 수 없습니다 — 다시 보내기 전에 브로커 자체 화면을 확인하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>충돌 보고서 첨부</numerusform>
         </translation>
     </message>
 </context>

@@ -32601,6 +32601,26 @@ cobre empresas listadas — apenas ações</translation>
         <source>Backtest reply unreadable.</source>
         <translation>Resposta do backtest ilegível.</translation>
     </message>
+    <message>
+        <source>What happened?</source>
+        <translation>O que aconteceu?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>O seu e-mail (opcional — para eu poder responder)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>Informação do sistema (recolhida automaticamente)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>Enviar relatório</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Copiar para a área de transferência</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40710,6 +40730,14 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>A ordem %1 está há %2 segundo sem resposta da corretora. Não sei se chegou à mesa — verifique o ecrã da própria corretora antes de a enviar de novo.</numerusform>
             <numerusform>A ordem %1 está há %2 segundos sem resposta da corretora. Não sei se chegou à mesa — verifique o ecrã da própria corretora antes de a enviar de novo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>Anexar relatório de falha</numerusform>
+            <numerusform>Anexar relatórios de falha</numerusform>
         </translation>
     </message>
 </context>

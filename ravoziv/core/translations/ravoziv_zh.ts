@@ -32432,6 +32432,26 @@ covers listed companies — equities only</source>
         <source>Backtest reply unreadable.</source>
         <translation>回测应答无法读取。</translation>
     </message>
+    <message>
+        <source>What happened?</source>
+        <translation>发生了什么？</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>您的电子邮箱（可选——以便我回复）</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>系统信息（自动收集）</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>发送报告</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>复制到剪贴板</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -40101,6 +40121,13 @@ covers listed companies — equities only</source>
         <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
         <translation>
             <numerusform>订单 %1 已有 %2 秒没有收到券商回应。我不知道它是否到达交易台——重新发送前请查看券商自己的屏幕。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>附加崩溃报告</numerusform>
         </translation>
     </message>
 </context>
