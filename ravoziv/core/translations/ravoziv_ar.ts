@@ -22905,39 +22905,39 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">اكتب استراتيجية أولًا.</translation>
+        <translation>اكتب استراتيجية أولًا.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">مشغّل الاختبار الرجعي غير متاح — حاول مجددًا بعد قليل.</translation>
+        <translation>مشغّل الاختبار الرجعي غير متاح — حاول مجددًا بعد قليل.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">فشل الاختبار الرجعي (HTTP %1).</translation>
+        <translation>فشل الاختبار الرجعي (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">خطأ في الاستراتيجية: %1</translation>
+        <translation>خطأ في الاستراتيجية: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">راجع السكربت</translation>
+        <translation>راجع السكربت</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يغيّره المسح — أعد تحميل قالب إذا حذفته.</translation>
+        <translation>يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يغيّره المسح — أعد تحميل قالب إذا حذفته.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) للمسح.</translation>
+        <translation>اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) للمسح.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يحسّنه تحليل السير للأمام — أعد تحميل قالب إذا حذفته.</translation>
+        <translation>يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يحسّنه تحليل السير للأمام — أعد تحميل قالب إذا حذفته.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
+        <translation>اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30897,7 +30897,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">البورصة</translation>
+        <translation>البورصة</translation>
     </message>
     <message>
         <source>Jurisdiction</source>

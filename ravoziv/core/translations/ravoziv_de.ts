@@ -22785,39 +22785,39 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">Zuerst eine Strategie schreiben.</translation>
+        <translation>Zuerst eine Strategie schreiben.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">Backtest-Runner nicht verfügbar — gleich erneut versuchen.</translation>
+        <translation>Backtest-Runner nicht verfügbar — gleich erneut versuchen.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">Backtest fehlgeschlagen (HTTP %1).</translation>
+        <translation>Backtest fehlgeschlagen (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">Strategiefehler: %1</translation>
+        <translation>Strategiefehler: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">siehe Skript</translation>
+        <translation>siehe Skript</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">Die Strategie muss &apos;slow_len&apos; referenzieren, damit der Sweep es variieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
+        <translation>Die Strategie muss &apos;slow_len&apos; referenzieren, damit der Sweep es variieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) für den Sweep.</translation>
+        <translation>Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) für den Sweep.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">Die Strategie muss &apos;slow_len&apos; referenzieren, damit Walk-Forward es optimieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
+        <translation>Die Strategie muss &apos;slow_len&apos; referenzieren, damit Walk-Forward es optimieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) — Walk-Forward optimiert über den Sweep-Bereich.</translation>
+        <translation>Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) — Walk-Forward optimiert über den Sweep-Bereich.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30309,7 +30309,7 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">Börse</translation>
+        <translation>Börse</translation>
     </message>
     <message>
         <source>Jurisdiction</source>

@@ -22665,39 +22665,39 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">Primero escriba una estrategia.</translation>
+        <translation>Primero escriba una estrategia.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">Motor de backtest no disponible — intente de nuevo en breve.</translation>
+        <translation>Motor de backtest no disponible — intente de nuevo en breve.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">El backtest falló (HTTP %1).</translation>
+        <translation>El backtest falló (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">Error de estrategia: %1</translation>
+        <translation>Error de estrategia: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">ver script</translation>
+        <translation>ver script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">La estrategia debe referenciar &apos;slow_len&apos; para que el barrido lo varíe — recargue una plantilla si lo eliminó.</translation>
+        <translation>La estrategia debe referenciar &apos;slow_len&apos; para que el barrido lo varíe — recargue una plantilla si lo eliminó.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) para el barrido.</translation>
+        <translation>Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) para el barrido.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">La estrategia debe referenciar &apos;slow_len&apos; para que el walk-forward pueda optimizarlo — recargue una plantilla si lo eliminó.</translation>
+        <translation>La estrategia debe referenciar &apos;slow_len&apos; para que el walk-forward pueda optimizarlo — recargue una plantilla si lo eliminó.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) — el walk-forward optimiza sobre el rango de barrido.</translation>
+        <translation>Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) — el walk-forward optimiza sobre el rango de barrido.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30133,7 +30133,7 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">Bolsa</translation>
+        <translation>Bolsa</translation>
     </message>
     <message>
         <source>Jurisdiction</source>

@@ -22789,39 +22789,39 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">Écrivez d&apos;abord une stratégie.</translation>
+        <translation>Écrivez d&apos;abord une stratégie.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">Moteur de backtest indisponible — réessayez dans un instant.</translation>
+        <translation>Moteur de backtest indisponible — réessayez dans un instant.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">Échec du backtest (HTTP %1).</translation>
+        <translation>Échec du backtest (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">Erreur de stratégie : %1</translation>
+        <translation>Erreur de stratégie : %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">voir le script</translation>
+        <translation>voir le script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">La stratégie doit référencer &apos;slow_len&apos; pour que le balayage le fasse varier — rechargez un modèle si vous l&apos;avez supprimé.</translation>
+        <translation>La stratégie doit référencer &apos;slow_len&apos; pour que le balayage le fasse varier — rechargez un modèle si vous l&apos;avez supprimé.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) pour le balayage.</translation>
+        <translation>Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) pour le balayage.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">La stratégie doit référencer &apos;slow_len&apos; pour que le walk-forward puisse l&apos;optimiser — rechargez un modèle si vous l&apos;avez supprimé.</translation>
+        <translation>La stratégie doit référencer &apos;slow_len&apos; pour que le walk-forward puisse l&apos;optimiser — rechargez un modèle si vous l&apos;avez supprimé.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) — le walk-forward optimise sur la plage de balayage.</translation>
+        <translation>Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) — le walk-forward optimise sur la plage de balayage.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30321,7 +30321,7 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">Place de cotation</translation>
+        <translation>Place de cotation</translation>
     </message>
     <message>
         <source>Jurisdiction</source>

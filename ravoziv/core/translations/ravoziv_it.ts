@@ -22777,39 +22777,39 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">Scrivi prima una strategia.</translation>
+        <translation>Scrivi prima una strategia.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">Motore di backtest non disponibile — riprova tra poco.</translation>
+        <translation>Motore di backtest non disponibile — riprova tra poco.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">Backtest fallito (HTTP %1).</translation>
+        <translation>Backtest fallito (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">Errore della strategia: %1</translation>
+        <translation>Errore della strategia: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">vedi script</translation>
+        <translation>vedi script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">La strategia deve fare riferimento a &apos;slow_len&apos; perché lo sweep possa variarlo — ricarica un modello se l&apos;hai rimosso.</translation>
+        <translation>La strategia deve fare riferimento a &apos;slow_len&apos; perché lo sweep possa variarlo — ricarica un modello se l&apos;hai rimosso.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) per lo sweep.</translation>
+        <translation>Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) per lo sweep.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">La strategia deve fare riferimento a &apos;slow_len&apos; perché il walk-forward possa ottimizzarlo — ricarica un modello se l&apos;hai rimosso.</translation>
+        <translation>La strategia deve fare riferimento a &apos;slow_len&apos; perché il walk-forward possa ottimizzarlo — ricarica un modello se l&apos;hai rimosso.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) — il walk-forward ottimizza sull&apos;intervallo dello sweep.</translation>
+        <translation>Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) — il walk-forward ottimizza sull&apos;intervallo dello sweep.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30285,7 +30285,7 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">Borsa</translation>
+        <translation>Borsa</translation>
     </message>
     <message>
         <source>Jurisdiction</source>

@@ -22776,39 +22776,39 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">先にストラテジーを書いてください。</translation>
+        <translation>先にストラテジーを書いてください。</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">バックテスト実行環境を利用できません — しばらくしてから再試行してください。</translation>
+        <translation>バックテスト実行環境を利用できません — しばらくしてから再試行してください。</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">バックテスト失敗 (HTTP %1)。</translation>
+        <translation>バックテスト失敗 (HTTP %1)。</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">ストラテジー エラー: %1</translation>
+        <translation>ストラテジー エラー: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">スクリプトを参照</translation>
+        <translation>スクリプトを参照</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">スイープで変化させるには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
+        <translation>スイープで変化させるには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">スイープするには有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上)。</translation>
+        <translation>スイープするには有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上)。</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">ウォークフォワードで最適化するには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
+        <translation>ウォークフォワードで最適化するには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上) — ウォークフォワードはスイープ範囲で最適化します。</translation>
+        <translation>有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上) — ウォークフォワードはスイープ範囲で最適化します。</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30332,7 +30332,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">取引所</translation>
+        <translation>取引所</translation>
     </message>
     <message>
         <source>Jurisdiction</source>

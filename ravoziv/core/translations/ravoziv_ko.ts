@@ -22664,39 +22664,39 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">먼저 전략을 작성하세요.</translation>
+        <translation>먼저 전략을 작성하세요.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">백테스트 실행기를 사용할 수 없습니다 — 잠시 후 다시 시도하세요.</translation>
+        <translation>백테스트 실행기를 사용할 수 없습니다 — 잠시 후 다시 시도하세요.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">백테스트 실패 (HTTP %1).</translation>
+        <translation>백테스트 실패 (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">전략 오류: %1</translation>
+        <translation>전략 오류: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">스크립트 참조</translation>
+        <translation>스크립트 참조</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">스윕에서 변경하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
+        <translation>스윕에서 변경하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">스윕하려면 유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상).</translation>
+        <translation>스윕하려면 유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상).</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">워크포워드가 최적화하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
+        <translation>워크포워드가 최적화하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상) — 워크포워드는 스윕 범위에서 최적화합니다.</translation>
+        <translation>유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상) — 워크포워드는 스윕 범위에서 최적화합니다.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30184,7 +30184,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">거래소</translation>
+        <translation>거래소</translation>
     </message>
     <message>
         <source>Jurisdiction</source>

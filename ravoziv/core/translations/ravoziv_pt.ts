@@ -22789,39 +22789,39 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">Escreva uma estratégia primeiro.</translation>
+        <translation>Escreva uma estratégia primeiro.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">Executor de backtest indisponível — tente novamente em instantes.</translation>
+        <translation>Executor de backtest indisponível — tente novamente em instantes.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">O backtest falhou (HTTP %1).</translation>
+        <translation>O backtest falhou (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">Erro na estratégia: %1</translation>
+        <translation>Erro na estratégia: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">veja o script</translation>
+        <translation>veja o script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">A estratégia precisa referenciar &apos;slow_len&apos; para que a varredura o varie — recarregue um modelo se você o removeu.</translation>
+        <translation>A estratégia precisa referenciar &apos;slow_len&apos; para que a varredura o varie — recarregue um modelo se você o removeu.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">Defina um intervalo válido de período lento (De menor que Até, 2+ passos) para a varredura.</translation>
+        <translation>Defina um intervalo válido de período lento (De menor que Até, 2+ passos) para a varredura.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">A estratégia precisa referenciar &apos;slow_len&apos; para que o walk-forward possa otimizá-lo — recarregue um modelo se você o removeu.</translation>
+        <translation>A estratégia precisa referenciar &apos;slow_len&apos; para que o walk-forward possa otimizá-lo — recarregue um modelo se você o removeu.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">Defina um intervalo válido de período lento (De menor que Até, 2+ passos) — o walk-forward otimiza sobre o intervalo da varredura.</translation>
+        <translation>Defina um intervalo válido de período lento (De menor que Até, 2+ passos) — o walk-forward otimiza sobre o intervalo da varredura.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30321,7 +30321,7 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">Bolsa</translation>
+        <translation>Bolsa</translation>
     </message>
     <message>
         <source>Jurisdiction</source>

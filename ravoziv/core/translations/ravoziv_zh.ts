@@ -22664,39 +22664,39 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">请先编写策略。</translation>
+        <translation>请先编写策略。</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">回测运行器不可用 — 请稍后重试。</translation>
+        <translation>回测运行器不可用 — 请稍后重试。</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">回测失败 (HTTP %1)。</translation>
+        <translation>回测失败 (HTTP %1)。</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">策略错误: %1</translation>
+        <translation>策略错误: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">见脚本</translation>
+        <translation>见脚本</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">策略必须引用 &apos;slow_len&apos; 才能在扫描中改变它 — 如果你删除了它，请重新加载模板。</translation>
+        <translation>策略必须引用 &apos;slow_len&apos; 才能在扫描中改变它 — 如果你删除了它，请重新加载模板。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">请设置有效的慢线周期范围 (起点小于终点，2 步以上) 以进行扫描。</translation>
+        <translation>请设置有效的慢线周期范围 (起点小于终点，2 步以上) 以进行扫描。</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">策略必须引用 &apos;slow_len&apos; 才能让滚动前推对其优化 — 如果你删除了它，请重新加载模板。</translation>
+        <translation>策略必须引用 &apos;slow_len&apos; 才能让滚动前推对其优化 — 如果你删除了它，请重新加载模板。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">请设置有效的慢线周期范围 (起点小于终点，2 步以上) — 滚动前推在扫描范围内优化。</translation>
+        <translation>请设置有效的慢线周期范围 (起点小于终点，2 步以上) — 滚动前推在扫描范围内优化。</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30188,7 +30188,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">交易所</translation>
+        <translation>交易所</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
