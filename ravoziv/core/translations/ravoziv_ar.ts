@@ -33289,6 +33289,122 @@ covers listed companies — equities only</source>
         <source>Copy to Clipboard</source>
         <translation>نسخ إلى الحافظة</translation>
     </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>حفظ كافتراضي</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>إعادة إلى Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>تشغيل صوت عند انطلاق تنبيه</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>إحضار لوحة التنبيهات إلى الأمام عند الانطلاق</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>فتح لوحات الرسوم البيانية عند التشغيل</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>إرسال تقارير الأعطال دون سؤال</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>متوقف افتراضيًا — ومتوقف يعني أنني أسألك بعد العطل وأعرض عليك النص بالضبط قبل إرسال أي شيء. مفعّل يعني الإرسال دون سؤال: سطر الخطأ، وما يصل إلى 14 إطارًا من المكدس، وإصدار التطبيق وإصدار نظام التشغيل. لا أرسل أبدًا ملف السجل أو مراكزك أو تفريغًا للذاكرة.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>إظهار Quorvane في ملفي على Discord</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>إظهار الواجهة والرمز اللذين أعمل عليهما أيضًا</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>يضيف سطرين: نوع اللوحة التي أركّز عليها - الرسوم البيانية، الدفتر، الشريط، ملف الحجم، تدفق الخيارات، أبحاث السوق - والرمز الذي عليها. هكذا: &quot;Reading the book&quot; و&quot;ES&quot;. لا تُذكر أبدًا لوحات المال والمخاطر والأوامر واليومية، واللوحة التي لا أعرفها لا تُظهر شيئًا.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>السماح لبرامجي النصية وجداولي بقراءة هذه المنصة</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>متوقف افتراضيًا. عند تفعيله أقدّم JSON للقراءة فقط على 127.0.0.1 — أسعارك وتنفيذاتك — ليسحبها Excel أو برنامج Python مباشرة. يرتبط بهذا الجهاز فقط، ولا يرتبط أبدًا بشبكتك، ولا يجيب إلا عن GET وHEAD: لا سبيل لإرسال أمر أو تغيير إعداد من خلاله، ولا يحمل أي رد رمزًا مميزًا أو كلمة مرور أبدًا. ما دام مفعّلًا، يستطيع أي برنامج لأي حساب على هذا الحاسوب قراءته، لا برامجك وحدها.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>إرسال تنبيهاتي المنطلقة إلى برنامج على هذا الجهاز</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>قفل المنصة عند بلوغ الحد (رفض الدخول حتى الجلسة التالية)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>تصفية كل شيء تلقائيًا عند التجاوز</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>أكبر أمر منفرد ستوجّهه المنصة (تداول ورقي حاليًا). 0 = متوقف.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>أكبر مركز مطلق لكل رمز؛ تُرفض الأوامر التي تزيد المخاطرة بعده، والتخفيض/التصفية يمر دائمًا. 0 = متوقف.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>تفعيل الأوامر الصوتية (اضغط للتحدث)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>نطق تأكيد عند تنفيذ أمر صوتي (السفينة ترد)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>السماح بأفعال التداول (تصفية/تسليح) — الصوت لا يتجاوز ARM أبدًا</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>تفعيل المساعد الذكي (مساعد محادثة مستند إلى البيانات)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>نطق إعلانات السوق (squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>إعلانات التداول — التنفيذات، أوامر الوقف، الأهداف، بلا مراكز (P0، تقاطع كل شيء)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>إعلانات السوق — اختراقات التنبيهات، انقطاع التغذية، الرفض (P1، بمعدل محدود)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>علامات الجلسة + الإعادات (P2، مجدولة)</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>الصوت</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>العتاد</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>متوقف افتراضيًا. عند تفعيله يرى أصدقاؤك على Discord أن المنصة مفتوحة ومنذ متى تعمل. هذا كل ما يُرسل - لا أرسل أبدًا P&amp;L الخاص بك أو مراكزك أو حجمك أو حسابك أو أوامرك. إن لم يكن Discord يعمل فلا يحدث شيء على الإطلاق.</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>متوقف افتراضيًا. عند تفعيله يُرسل كل تنبيه ينطلق بطريقة POST بصيغة JSON إلى عنوان url تشغّله على هذا الجهاز، حاملًا ما كان يفعله تدفق الأوامر في تلك اللحظة: دلتا الشريط مع النافذة التي قيست عليها، والحجم المعروض على كل جانب عند مستواك. لا يذكر أبدًا حسابك أو حجمك أو رصيدك أو P&amp;L الخاص بك، ولا يرسل رمزًا مميزًا أبدًا. إن كان مستقبِلك متوقفًا أُسقط الإرسال وأعدّه — لا أعيد المحاولة أبدًا، ولا ينتظره أي تنبيه.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

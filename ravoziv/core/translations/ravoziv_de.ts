@@ -32573,6 +32573,114 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Copy to Clipboard</source>
         <translation>In die Zwischenablage kopieren</translation>
     </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Als Standard speichern</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Auf Quorvane zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>Ton abspielen, wenn ein Alarm auslöst</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>Alarm-Panel beim Auslösen nach vorn holen</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>Chart-Panels beim Start öffnen</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>Absturzberichte ohne Nachfrage senden</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>Standardmäßig aus — und aus heißt, ich frage Sie nach einem Absturz und zeige Ihnen den genauen Text, bevor etwas gesendet wird. An heißt, ohne Nachfrage senden: die Fehlerzeile, bis zu 14 Stack-Frames, die App-Version und die Betriebssystemversion. Nie Ihre Logdatei, Ihre Positionen oder ein Speicherabbild.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Quorvane in meinem Discord-Profil zeigen</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>Standardmäßig aus. An sehen Ihre Discord-Freunde, dass das Terminal offen ist und wie lange es schon läuft. Das ist alles, was übertragen wird - nie Ihr P&amp;L, Ihre Positionen, Ihre Größe, Ihr Konto oder Ihre Orders. Läuft Discord nicht, passiert gar nichts.</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>Auch zeigen, auf welcher Fläche und welchem Symbol ich bin</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>Fügt zwei Zeilen hinzu: die Art des Panels, das ich im Fokus habe - Charts, das Buch, das Tape, Volumenprofil, Optionsfluss, Marktanalyse - und das Symbol darauf. Also: &quot;Reading the book&quot; und &quot;ES&quot;. Geld-, Risiko-, Order- und Journal-Panels werden nie genannt, und ein Panel, das ich nicht kenne, zeigt nichts.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>Meine eigenen Skripte und Tabellen dieses Terminal lesen lassen</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>Standardmäßig aus. An liefere ich schreibgeschütztes JSON auf 127.0.0.1 — Ihre Kurse und Ihre Ausführungen — damit Excel oder ein Python-Skript sie direkt abholen kann. Es bindet sich nur an diesen Rechner, nie an Ihr Netzwerk, und beantwortet GET und HEAD und sonst nichts: Darüber lässt sich keine Order platzieren und keine Einstellung ändern, und keine Antwort enthält je ein Token oder ein Passwort. Solange es an ist, kann jedes Programm jedes Kontos auf diesem Computer es lesen, nicht nur Ihre.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>Meine ausgelösten Alarme an ein Programm auf diesem Rechner senden</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>Standardmäßig aus. An wird jeder ausgelöste Alarm als JSON per POST an eine URL geschickt, die Sie auf diesem Rechner betreiben, samt dem, was der Orderflow in diesem Moment tat: dem Tape-Delta mit dem Fenster, über das es gemessen wurde, und der Größe, die auf jeder Seite an Ihrem Level ruht. Er nennt nie Ihr Konto, Ihre Größe, Ihren Saldo oder Ihr P&amp;L und sendet nie ein Token. Ist Ihr Empfänger nicht erreichbar, verwerfe ich den Post und zähle ihn — ich versuche es nie erneut, und ein Alarm wartet nie darauf.</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>Terminal SPERREN, wenn das Limit erreicht ist (Einstiege bis zur nächsten Sitzung abgelehnt)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>Bei Überschreitung automatisch alles glattstellen</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>Größte einzelne Order, die das Terminal weiterleitet (heute Papier). 0 = aus.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>Größte absolute Position je Symbol; risikoERHÖHENDE Orders darüber werden abgelehnt, Reduzieren/Glattstellen geht immer durch. 0 = aus.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>Sprachbefehle aktivieren (Push-to-Talk)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>Eine Bestätigung sprechen, wenn ein Sprachbefehl läuft (das Schiff antwortet)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>Handelsverben erlauben (glattstellen/scharf schalten) — die Stimme umgeht ARM nie</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>KI-Copiloten aktivieren (datengestützter Gesprächsassistent)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>Marktansagen sprechen (Squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>Trade-Ansagen — Ausführungen, Stops, Ziele, flat (P0, unterbricht alles)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>Marktansagen — Alarmdurchbrüche, Feed-Ausfälle, Ablehnungen (P1, begrenzt)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>Sitzungsmarken + Rücklesungen (P2, geplant)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32433,6 +32433,114 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Copy to Clipboard</source>
         <translation>Copiar al portapapeles</translation>
     </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Guardar como predeterminado</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Restablecer a Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>Reproducir sonido al dispararse una alerta</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>Traer el panel de alertas al frente al dispararse</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>Abrir los paneles de gráficos al iniciar</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>Enviar informes de fallo sin preguntar</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>Desactivado por defecto, y desactivado significa que te pregunto tras un fallo y te muestro el texto exacto antes de enviar nada. Activado significa enviarlo sin preguntar: la línea de error, hasta 14 marcos de pila, la versión de la aplicación y la del sistema operativo. Nunca tu archivo de registro, tus posiciones ni un volcado de memoria.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Mostrar Quorvane en mi perfil de Discord</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>Desactivado por defecto. Activado, tus amigos de Discord ven que el terminal está abierto y cuánto tiempo lleva funcionando. Eso es todo lo que se envía - nunca tu P&amp;L, tus posiciones, tu tamaño, tu cuenta ni tus órdenes. Si Discord no está en marcha, no pasa nada en absoluto.</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>Mostrar también en qué superficie y símbolo estoy</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>Añade dos líneas: el tipo de panel que tengo enfocado - gráficos, el libro, la cinta, perfil de volumen, flujo de opciones, análisis de mercado - y su símbolo. Así: &quot;Leyendo el libro&quot; y &quot;ES&quot;. Los paneles de dinero, riesgo, órdenes y diario nunca se nombran, y un panel que no reconozco no muestra nada.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>Permitir que mis propios scripts y hojas de cálculo lean este terminal</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>Desactivado por defecto. Activado, sirvo JSON de solo lectura en 127.0.0.1 — tus cotizaciones y tus ejecuciones — para que Excel o un script de Python los saquen directamente. Solo se enlaza a esta máquina, nunca a tu red, y responde a GET y HEAD y a nada más: no hay forma de enviar una orden ni de cambiar un ajuste a través de él, y ninguna respuesta lleva nunca un token ni una contraseña. Mientras está activado, cualquier programa de cualquier cuenta de este equipo puede leerlo, no solo los tuyos.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>Enviar mis alertas disparadas a un programa de esta máquina</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>Desactivado por defecto. Activado, cada alerta que se dispara se envía por POST como JSON a una url que ejecutas en esta máquina, con lo que hacía el flujo de órdenes en ese instante: el delta de la cinta con la ventana sobre la que se midió, y el tamaño en reposo a cada lado en tu nivel. Nunca nombra tu cuenta, tu tamaño, tu saldo ni tu P&amp;L, y nunca envía un token. Si tu receptor está caído descarto el envío y lo cuento — nunca reintento, y una alerta nunca lo espera.</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>BLOQUEAR el terminal al alcanzar el límite (entradas rechazadas hasta la próxima sesión)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>Cerrar todo automáticamente al superarse</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>Orden individual más grande que el terminal enviará (hoy en papel). 0 = desactivado.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>Posición absoluta más grande por símbolo; las órdenes que AUMENTAN el riesgo por encima se rechazan, reducir/cerrar siempre pasa. 0 = desactivado.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>Activar comandos de voz (pulsar para hablar)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>Decir una confirmación cuando se ejecuta un comando de voz (la nave responde)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>Permitir verbos de trading (cerrar/armar) — la voz nunca se salta ARM</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>Activar el copiloto de IA (asistente conversacional con datos reales)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>Decir avisos de mercado (squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>Avisos de operaciones — ejecuciones, stops, objetivos, plano (P0, interrumpe todo)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>Avisos de mercado — rupturas de alertas, caídas del feed, rechazos (P1, con límite de frecuencia)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>Marcas de sesión + relecturas (P2, programadas)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

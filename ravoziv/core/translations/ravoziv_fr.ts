@@ -32621,6 +32621,118 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Copy to Clipboard</source>
         <translation>Copier dans le presse-papiers</translation>
     </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Enregistrer par défaut</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Rétablir Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>Jouer un son au déclenchement d&apos;une alerte</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>Mettre le panneau Alertes au premier plan au déclenchement</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>Ouvrir les panneaux de graphiques au lancement</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>Envoyer les rapports de plantage sans demander</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>Désactivé par défaut — et désactivé signifie que je vous demande après un plantage et vous montre le texte exact avant tout envoi. Activé signifie l&apos;envoyer sans demander : la ligne d&apos;erreur, jusqu&apos;à 14 trames de pile, la version de l&apos;application et celle du système. Jamais votre fichier journal, vos positions ni un vidage mémoire.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Afficher Quorvane sur mon profil Discord</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>Désactivé par défaut. Activé, vos amis Discord voient que le terminal est ouvert et depuis combien de temps il tourne. C&apos;est tout ce qui est envoyé - jamais votre P&amp;L, vos positions, votre taille, votre compte ni vos ordres. Si Discord n&apos;est pas lancé, il ne se passe rien du tout.</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>Afficher aussi la surface et le symbole où je suis</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>Ajoute deux lignes : le type de panneau que j&apos;ai au premier plan - graphiques, le carnet, le tape, profil de volume, flux d&apos;options, recherche de marché - et son symbole. Ainsi : &quot;Reading the book&quot; et &quot;ES&quot;. Les panneaux d&apos;argent, de risque, d&apos;ordres et de journal ne sont jamais nommés, et un panneau que je ne reconnais pas n&apos;affiche rien.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>Laisser mes propres scripts et tableurs lire ce terminal</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>Désactivé par défaut. Activé, je sers du JSON en lecture seule sur 127.0.0.1 — vos cotations et vos exécutions — pour qu&apos;Excel ou un script Python les récupère directement. Il ne se lie qu&apos;à cette machine, jamais à votre réseau, et ne répond qu&apos;à GET et HEAD : aucun moyen de passer un ordre ni de changer un réglage par lui, et aucune réponse ne contient jamais de jeton ni de mot de passe. Tant qu&apos;il est activé, n&apos;importe quel programme de n&apos;importe quel compte de cet ordinateur peut le lire, pas seulement les vôtres.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>Envoyer mes alertes déclenchées à un programme sur cette machine</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>Désactivé par défaut. Activé, chaque alerte déclenchée est envoyée en POST au format JSON vers une url que vous faites tourner sur cette machine, avec ce que faisait le flux d&apos;ordres à cet instant : le delta du tape avec la fenêtre sur laquelle il a été mesuré, et la taille au repos de chaque côté à votre niveau. Elle ne nomme jamais votre compte, votre taille, votre solde ni votre P&amp;L, et n&apos;envoie jamais de jeton. Si votre récepteur est hors service, j&apos;abandonne l&apos;envoi et je le compte — je ne réessaie jamais, et une alerte ne l&apos;attend jamais.</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>VERROUILLER le terminal quand la limite est atteinte (entrées refusées jusqu&apos;à la prochaine séance)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>Tout solder automatiquement en cas de dépassement</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>Plus gros ordre unique que le terminal acheminera (papier aujourd&apos;hui). 0 = désactivé.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>Plus grosse position absolue par symbole ; les ordres qui AUGMENTENT le risque au-delà sont refusés, réduire/solder passe toujours. 0 = désactivé.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>Activer les commandes vocales (appuyer pour parler)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>Énoncer une confirmation quand une commande vocale s&apos;exécute (le vaisseau répond)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>Autoriser les verbes de trading (solder/armer) — la voix ne contourne jamais ARM</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>Activer le copilote IA (assistant conversationnel ancré dans les données)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>Annoncer les alertes de marché (squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>Annonces de trades — exécutions, stops, objectifs, à plat (P0, interrompt tout)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>Annonces de marché — cassures d&apos;alertes, coupures du flux, rejets (P1, fréquence plafonnée)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>Repères de séance + relectures (P2, planifiées)</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Matériel</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32585,6 +32585,114 @@ copre società quotate — solo azioni</translation>
         <source>Copy to Clipboard</source>
         <translation>Copia negli appunti</translation>
     </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Salva come predefinito</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Ripristina Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>Riproduci un suono quando scatta un avviso</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>Porta in primo piano il pannello Avvisi quando scatta</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>Apri i pannelli dei grafici all&apos;avvio</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>Invia le segnalazioni di crash senza chiedere</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>Disattivato per impostazione predefinita — e disattivato significa che dopo un crash ti chiedo e ti mostro il testo esatto prima di inviare qualsiasi cosa. Attivato significa inviarlo senza chiedere: la riga d&apos;errore, fino a 14 frame dello stack, la versione dell&apos;app e quella del sistema operativo. Mai il tuo file di log, le tue posizioni o un dump della memoria.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Mostra Quorvane sul mio profilo Discord</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>Disattivato per impostazione predefinita. Attivato, i tuoi amici su Discord vedono che il terminale è aperto e da quanto tempo è in funzione. È tutto ciò che viene inviato - mai il tuo P&amp;L, le tue posizioni, la tua size, il tuo conto o i tuoi ordini. Se Discord non è in esecuzione, non succede nulla.</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>Mostra anche su quale superficie e simbolo mi trovo</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>Aggiunge due righe: il tipo di pannello che ho in primo piano - grafici, il book, il tape, profilo del volume, flusso di opzioni, ricerca di mercato - e il simbolo su cui è. Così: &quot;Reading the book&quot; e &quot;ES&quot;. I pannelli di denaro, rischio, ordini e diario non vengono mai nominati, e un pannello che non riconosco non mostra nulla.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>Consenti ai miei script e fogli di calcolo di leggere questo terminale</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>Disattivato per impostazione predefinita. Attivato, servo JSON in sola lettura su 127.0.0.1 — le tue quotazioni e i tuoi eseguiti — così Excel o uno script Python li possono prelevare direttamente. Si lega solo a questa macchina, mai alla tua rete, e risponde a GET e HEAD e a nient&apos;altro: non c&apos;è modo di inviare un ordine né di cambiare un&apos;impostazione attraverso di esso, e nessuna risposta contiene mai un token o una password. Finché è attivo, qualsiasi programma di qualsiasi account su questo computer può leggerlo, non solo i tuoi.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>Invia i miei avvisi scattati a un programma su questa macchina</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>Disattivato per impostazione predefinita. Attivato, ogni avviso che scatta viene inviato in POST come JSON a un url che esegui su questa macchina, con ciò che stava facendo il flusso degli ordini in quell&apos;istante: il delta del tape con la finestra su cui è stato misurato, e la size in attesa su ciascun lato al tuo livello. Non nomina mai il tuo conto, la tua size, il tuo saldo o il tuo P&amp;L, e non invia mai un token. Se il tuo ricevitore non risponde scarto l&apos;invio e lo conto — non ritento mai, e un avviso non lo aspetta mai.</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>BLOCCA il terminale quando si raggiunge il limite (ingressi rifiutati fino alla prossima sessione)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>Azzera tutto automaticamente al superamento</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>Ordine singolo più grande che il terminale inoltrerà (oggi su carta). 0 = disattivato.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>Posizione assoluta più grande per simbolo; gli ordini che AUMENTANO il rischio oltre vengono rifiutati, ridurre/azzerare passa sempre. 0 = disattivato.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>Attiva i comandi vocali (premi per parlare)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>Pronuncia una conferma quando viene eseguito un comando vocale (la nave risponde)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>Consenti i verbi di trading (azzera/arma) — la voce non scavalca mai ARM</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>Attiva il copilota IA (assistente conversazionale basato sui dati)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>Pronuncia gli annunci di mercato (squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>Annunci di trade — eseguiti, stop, target, flat (P0, interrompe tutto)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>Annunci di mercato — rotture di avvisi, cadute del feed, rifiuti (P1, frequenza limitata)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>Segnali di sessione + riletture (P2, programmate)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

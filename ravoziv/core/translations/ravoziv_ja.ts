@@ -32596,6 +32596,122 @@ covers listed companies — equities only</source>
         <source>Copy to Clipboard</source>
         <translation>クリップボードにコピー</translation>
     </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>既定として保存</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Quorvane に戻す</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>アラート発動時に音を鳴らす</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>アラート発動時にアラートパネルを前面に出す</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>起動時にチャート系パネルを開く</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>確認せずにクラッシュレポートを送信</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>既定はオフです — オフなら、クラッシュ後にお尋ねし、何かを送る前に正確な内容をお見せします。オンなら確認せずに送ります: エラー行、最大 14 個のスタックフレーム、アプリのバージョンと OS のバージョン。ログファイル、ポジション、メモリダンプは決して送りません。</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Discord のプロフィールに Quorvane を表示</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>今いる画面と銘柄も表示する</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>2 行を追加します: フォーカスしているパネルの種類 - チャート、板、テープ、出来高プロファイル、オプションフロー、マーケットリサーチ - とその銘柄です。例: &quot;Reading the book&quot; と &quot;ES&quot;。資金、リスク、注文、日誌のパネルは決して名前を出さず、認識できないパネルは何も表示しません。</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>自分のスクリプトや表計算からこのターミナルを読めるようにする</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>既定はオフです。オンにすると 127.0.0.1 で読み取り専用の JSON — 気配値と約定 — を提供し、Excel や Python スクリプトから直接取り出せます。このマシンだけにバインドし、ネットワークには決してバインドせず、GET と HEAD 以外には応答しません: これを通じて注文を出したり設定を変えたりする方法はなく、どの応答にもトークンやパスワードは含まれません。オンの間は、このコンピューターのどのアカウントのどのプログラムからも読めます。あなたのものだけではありません。</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>発動したアラートをこのマシンのプログラムへ送る</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>上限に達したらターミナルをロック（次のセッションまで新規エントリーを拒否）</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>超過したら自動ですべて決済</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>ターミナルが発注する 1 件の注文の上限（現在はペーパー）。0 = オフ。</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>銘柄ごとの絶対ポジションの上限。これを超えてリスクを増やす注文は拒否し、縮小・決済は常に通します。0 = オフ。</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>音声コマンドを有効にする（プッシュ・トゥ・トーク）</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>音声コマンドの実行時に確認を読み上げる（船が応答します）</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>取引の動詞を許可（決済/アーム）— 音声が ARM を迂回することはありません</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>AI コパイロットを有効にする（根拠に基づく対話アシスタント）</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>マーケットの読み上げ（スクォーク）</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>取引の読み上げ — 約定、逆指値、目標、ノーポジ（P0、すべてに割り込む）</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>マーケットの読み上げ — アラートのブレイク、フィード切断、拒否（P1、頻度制限あり）</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>セッションの節目 + 復唱（P2、予定どおり）</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>オーディオ</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>ハードウェア</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>既定はオフです。オンにすると、Discord の友だちにターミナルが開いていることと起動からの時間が表示されます。送るのはそれだけです - P&amp;L、ポジション、サイズ、口座、注文は決して送りません。Discord が起動していなければ何も起こりません。</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>既定はオフです。オンにすると、発動したアラートはすべて、このマシンで動かしている url へ JSON で POST され、その瞬間のオーダーフローの様子を伝えます: 計測した区間付きのテープのデルタと、あなたのレベルの両側に置かれている数量です。口座、サイズ、残高、P&amp;L には決して触れず、トークンも送りません。受信側が止まっていれば、その送信は捨てて件数を数えます — 再試行はせず、アラートがそれを待つこともありません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32448,6 +32448,122 @@ covers listed companies — equities only</source>
         <source>Copy to Clipboard</source>
         <translation>클립보드에 복사</translation>
     </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>기본값으로 저장</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Quorvane으로 초기화</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>알림 발동 시 소리 재생</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>알림 발동 시 알림 패널을 앞으로</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>실행 시 차트 계열 패널 열기</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>묻지 않고 충돌 보고서 보내기</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>기본값은 꺼짐입니다 — 꺼져 있으면 충돌 후 먼저 여쭙고 무엇이든 보내기 전에 정확한 내용을 보여 드립니다. 켜면 묻지 않고 보냅니다: 오류 줄, 최대 14개의 스택 프레임, 앱 버전과 OS 버전. 로그 파일, 포지션, 메모리 덤프는 절대 보내지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>내 Discord 프로필에 Quorvane 표시</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>내가 보고 있는 화면과 종목도 표시</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>두 줄을 추가합니다: 제가 포커스한 패널의 종류 - 차트, 호가창, 테이프, 볼륨 프로파일, 옵션 흐름, 시장 리서치 - 와 그 종목입니다. 예: &quot;Reading the book&quot;과 &quot;ES&quot;. 자금, 리스크, 주문, 일지 패널은 절대 이름이 나오지 않으며, 알아보지 못하는 패널은 아무것도 표시하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>내 스크립트와 스프레드시트가 이 터미널을 읽도록 허용</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>기본값은 꺼짐입니다. 켜면 127.0.0.1에서 읽기 전용 JSON — 시세와 체결 — 을 제공하여 Excel이나 Python 스크립트가 바로 가져갈 수 있습니다. 이 컴퓨터에만 바인딩되고 네트워크에는 절대 바인딩되지 않으며, GET과 HEAD에만 응답합니다: 이를 통해 주문을 넣거나 설정을 바꿀 방법은 없고, 어떤 응답에도 토큰이나 비밀번호가 담기지 않습니다. 켜져 있는 동안에는 이 컴퓨터의 어느 계정의 어떤 프로그램이든 읽을 수 있습니다. 당신의 프로그램만이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>발동된 알림을 이 컴퓨터의 프로그램으로 보내기</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>한도에 도달하면 터미널 잠금(다음 세션까지 진입 거부)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>한도 초과 시 전부 자동 청산</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>터미널이 보낼 단일 주문의 최대 크기(현재는 모의). 0 = 끔.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>종목별 최대 절대 포지션; 이를 넘어 리스크를 늘리는 주문은 거부되며, 축소/청산은 항상 통과합니다. 0 = 끔.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>음성 명령 사용(눌러서 말하기)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>음성 명령이 실행되면 확인을 말하기(우주선이 대답합니다)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>거래 동사 허용(청산/무장) — 음성은 ARM을 절대 우회하지 않습니다</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>AI 코파일럿 사용(근거 기반 대화형 도우미)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>시장 알림 말하기(squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>거래 알림 — 체결, 스탑, 목표, 포지션 없음(P0, 모든 것을 중단)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>시장 알림 — 알림 돌파, 피드 끊김, 거부(P1, 빈도 제한)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>세션 표시 + 복창(P2, 예약)</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>오디오</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>하드웨어</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>기본값은 꺼짐입니다. 켜면 Discord 친구들이 터미널이 열려 있는지와 얼마나 실행되었는지를 봅니다. 보내는 것은 그것이 전부입니다 - P&amp;L, 포지션, 규모, 계좌, 주문은 절대 보내지 않습니다. Discord가 실행 중이 아니면 아무 일도 일어나지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>기본값은 꺼짐입니다. 켜면 발동하는 모든 알림이 이 컴퓨터에서 실행 중인 url로 JSON POST 되며, 그 순간 주문 흐름이 하던 일을 담습니다: 측정 구간과 함께 테이프 델타, 그리고 내 레벨의 양쪽에 걸려 있는 수량. 계좌, 규모, 잔고, P&amp;L은 절대 언급하지 않으며 토큰도 보내지 않습니다. 수신 측이 다운되면 그 전송을 버리고 셉니다 — 재시도하지 않으며 알림이 그것을 기다리지도 않습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

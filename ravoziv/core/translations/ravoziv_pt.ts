@@ -32621,6 +32621,114 @@ cobre empresas listadas — apenas ações</translation>
         <source>Copy to Clipboard</source>
         <translation>Copiar para a área de transferência</translation>
     </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Guardar como predefinição</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Repor Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>Tocar som quando um alerta dispara</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>Trazer o painel de alertas para a frente ao disparar</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>Abrir os painéis de gráficos ao iniciar</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>Enviar relatórios de falha sem perguntar</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>Desligado por predefinição — e desligado significa que lhe pergunto após uma falha e lhe mostro o texto exato antes de enviar seja o que for. Ligado significa enviar sem perguntar: a linha de erro, até 14 quadros da pilha, a versão da aplicação e a do sistema operativo. Nunca o seu ficheiro de registo, as suas posições ou um despejo de memória.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Mostrar o Quorvane no meu perfil do Discord</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>Desligado por predefinição. Ligado, os seus amigos do Discord veem que o terminal está aberto e há quanto tempo está a correr. É tudo o que é enviado - nunca o seu P&amp;L, as suas posições, o seu tamanho, a sua conta ou as suas ordens. Se o Discord não estiver a correr, não acontece nada.</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>Mostrar também em que superfície e símbolo estou</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>Acrescenta duas linhas: o tipo de painel em foco - gráficos, o livro, a fita, perfil de volume, fluxo de opções, pesquisa de mercado - e o símbolo nele. Assim: &quot;Reading the book&quot; e &quot;ES&quot;. Os painéis de dinheiro, risco, ordens e diário nunca são nomeados, e um painel que não reconheço não mostra nada.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>Deixar os meus scripts e folhas de cálculo ler este terminal</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>Desligado por predefinição. Ligado, sirvo JSON só de leitura em 127.0.0.1 — as suas cotações e as suas execuções — para que o Excel ou um script Python os possa ir buscar diretamente. Liga-se só a esta máquina, nunca à sua rede, e responde a GET e HEAD e a mais nada: não há forma de colocar uma ordem nem de mudar uma definição através dele, e nenhuma resposta leva alguma vez um token ou uma palavra-passe. Enquanto estiver ligado, qualquer programa de qualquer conta deste computador o pode ler, não só os seus.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>Enviar os meus alertas disparados para um programa nesta máquina</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>Desligado por predefinição. Ligado, cada alerta que dispara é enviado por POST como JSON para um url que corre nesta máquina, com o que o fluxo de ordens estava a fazer nesse instante: o delta da fita com a janela em que foi medido, e o tamanho em repouso de cada lado no seu nível. Nunca nomeia a sua conta, o seu tamanho, o seu saldo ou o seu P&amp;L, e nunca envia um token. Se o seu recetor estiver em baixo, descarto o envio e conto-o — nunca volto a tentar, e um alerta nunca espera por ele.</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>BLOQUEAR o terminal quando o limite for atingido (entradas recusadas até à próxima sessão)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>Zerar tudo automaticamente ao ultrapassar</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>Maior ordem individual que o terminal encaminha (hoje em papel). 0 = desligado.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>Maior posição absoluta por símbolo; ordens que AUMENTAM o risco acima dela são recusadas, reduzir/zerar passa sempre. 0 = desligado.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>Ativar comandos de voz (premir para falar)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>Dizer uma confirmação quando um comando de voz é executado (a nave responde)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>Permitir verbos de negociação (zerar/armar) — a voz nunca contorna o ARM</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>Ativar o copiloto de IA (assistente de conversa fundamentado)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>Dizer avisos de mercado (squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>Avisos de operações — execuções, stops, alvos, sem posição (P0, interrompe tudo)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>Avisos de mercado — quebras de alertas, quedas do feed, rejeições (P1, com limite de frequência)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>Marcas de sessão + releituras (P2, agendadas)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

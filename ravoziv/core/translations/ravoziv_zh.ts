@@ -32452,6 +32452,122 @@ covers listed companies — equities only</source>
         <source>Copy to Clipboard</source>
         <translation>复制到剪贴板</translation>
     </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>保存为默认</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>恢复为 Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>警报触发时播放声音</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>警报触发时将警报面板置于最前</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>启动时打开图表类面板</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>不询问直接发送崩溃报告</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>默认关闭——关闭意味着崩溃后我会先询问您，并在发送任何内容前给您看确切文本。开启意味着不询问直接发送：错误行、最多 14 个栈帧、应用版本和操作系统版本。绝不包括您的日志文件、持仓或内存转储。</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>在我的 Discord 资料上显示 Quorvane</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>同时显示我所在的界面和品种</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>增加两行：我当前聚焦的面板类型 - 图表、订单簿、逐笔、成交量分布、期权流、市场研究 - 以及其上的品种。例如：&quot;Reading the book&quot; 和 &quot;ES&quot;。资金、风险、订单和交易日志面板绝不会被提及，我不认识的面板什么也不显示。</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>允许我自己的脚本和电子表格读取此终端</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>默认关闭。开启后，我会在 127.0.0.1 上提供只读 JSON——您的报价和成交——以便 Excel 或 Python 脚本直接读取。它只绑定本机，绝不绑定您的网络，并且只响应 GET 和 HEAD：无法通过它下单或更改设置，任何响应都不会携带令牌或密码。开启期间，这台电脑上任何账户的任何程序都能读取它，不只是您的程序。</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>把我触发的警报发送给本机上的程序</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>达到限额时锁定终端（在下一个交易时段前拒绝开仓）</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>突破限额时自动全部平仓</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>终端将路由的最大单笔订单（目前为模拟）。0 = 关闭。</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>每个品种的最大绝对持仓；超过它的增加风险订单会被拒绝，减仓/平仓始终放行。0 = 关闭。</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>启用语音命令（按键说话）</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>语音命令执行时说出确认（飞船会回话）</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>允许交易动词（平仓/武装）——语音绝不绕过 ARM</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>启用 AI 副驾驶（基于真实数据的对话助手）</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>播报市场提示（squawk）</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>交易播报——成交、止损、目标、空仓（P0，打断一切）</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>市场播报——警报突破、行情中断、拒单（P1，限频）</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>交易时段标记 + 复述（P2，定时）</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>硬件</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>默认关闭。开启后，您的 Discord 好友能看到终端已打开以及已运行多久。发送的就只有这些 - 绝不包括您的 P&amp;L、持仓、规模、账户或订单。如果 Discord 没有运行，则什么也不会发生。</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>默认关闭。开启后，每个触发的警报都会以 JSON 通过 POST 发送到您在本机运行的 url，附带当时订单流的情况：逐笔 delta 及其测量窗口，以及您价位两侧挂着的数量。它绝不提及您的账户、规模、余额或 P&amp;L，也绝不发送令牌。如果接收端宕机，我会丢弃该次发送并计数——我从不重试，警报也从不等待它。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
