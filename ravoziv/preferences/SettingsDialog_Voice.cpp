@@ -113,6 +113,10 @@ QWidget* SettingsDialog::buildVoiceTab() {
     form->addRow(QStringLiteral("Microphone:"), m_voiceMic);
     m_pushToTalk = new QKeySequenceEdit(commands);
     m_pushToTalk->setObjectName(QStringLiteral("voicePushToTalk"));
+    // Qt's own hint in the key box, set here in English so the text list carries it; the dialog's
+    // retranslation walk shows it in the trader's language.
+    if (auto* keyBox = m_pushToTalk->findChild<QLineEdit*>())
+        keyBox->setPlaceholderText(QStringLiteral("Press shortcut"));
     // One key combination: the editor records up to four, so the rest is dropped as it comes.
     connect(m_pushToTalk, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& sequence) {
         if (sequence.count() > 1)

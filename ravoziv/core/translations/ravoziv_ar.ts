@@ -33405,6 +33405,10 @@ covers listed companies — equities only</source>
         <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
         <translation>متوقف افتراضيًا. عند تفعيله يُرسل كل تنبيه ينطلق بطريقة POST بصيغة JSON إلى عنوان url تشغّله على هذا الجهاز، حاملًا ما كان يفعله تدفق الأوامر في تلك اللحظة: دلتا الشريط مع النافذة التي قيست عليها، والحجم المعروض على كل جانب عند مستواك. لا يذكر أبدًا حسابك أو حجمك أو رصيدك أو P&amp;L الخاص بك، ولا يرسل رمزًا مميزًا أبدًا. إن كان مستقبِلك متوقفًا أُسقط الإرسال وأعدّه — لا أعيد المحاولة أبدًا، ولا ينتظره أي تنبيه.</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>اضغط اختصارًا</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32681,6 +32681,10 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Session marks + readbacks (P2, scheduled)</source>
         <translation>Sitzungsmarken + Rücklesungen (P2, geplant)</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Tastenkürzel drücken</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32541,6 +32541,10 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Session marks + readbacks (P2, scheduled)</source>
         <translation>Marcas de sesión + relecturas (P2, programadas)</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Pulsa un atajo</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32733,6 +32733,10 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Hardware</source>
         <translation>Matériel</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Appuyez sur un raccourci</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

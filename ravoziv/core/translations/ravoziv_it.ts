@@ -32693,6 +32693,10 @@ copre società quotate — solo azioni</translation>
         <source>Session marks + readbacks (P2, scheduled)</source>
         <translation>Segnali di sessione + riletture (P2, programmate)</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Premi una scorciatoia</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32712,6 +32712,10 @@ covers listed companies — equities only</source>
         <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
         <translation>既定はオフです。オンにすると、発動したアラートはすべて、このマシンで動かしている url へ JSON で POST され、その瞬間のオーダーフローの様子を伝えます: 計測した区間付きのテープのデルタと、あなたのレベルの両側に置かれている数量です。口座、サイズ、残高、P&amp;L には決して触れず、トークンも送りません。受信側が止まっていれば、その送信は捨てて件数を数えます — 再試行はせず、アラートがそれを待つこともありません。</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>ショートカットを押してください</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

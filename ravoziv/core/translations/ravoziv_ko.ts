@@ -32564,6 +32564,10 @@ covers listed companies — equities only</source>
         <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
         <translation>기본값은 꺼짐입니다. 켜면 발동하는 모든 알림이 이 컴퓨터에서 실행 중인 url로 JSON POST 되며, 그 순간 주문 흐름이 하던 일을 담습니다: 측정 구간과 함께 테이프 델타, 그리고 내 레벨의 양쪽에 걸려 있는 수량. 계좌, 규모, 잔고, P&amp;L은 절대 언급하지 않으며 토큰도 보내지 않습니다. 수신 측이 다운되면 그 전송을 버리고 셉니다 — 재시도하지 않으며 알림이 그것을 기다리지도 않습니다.</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>단축키를 누르세요</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

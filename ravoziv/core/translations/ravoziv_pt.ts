@@ -32729,6 +32729,10 @@ cobre empresas listadas — apenas ações</translation>
         <source>Session marks + readbacks (P2, scheduled)</source>
         <translation>Marcas de sessão + releituras (P2, agendadas)</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Prima um atalho</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

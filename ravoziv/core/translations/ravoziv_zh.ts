@@ -32568,6 +32568,10 @@ covers listed companies — equities only</source>
         <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
         <translation>默认关闭。开启后，每个触发的警报都会以 JSON 通过 POST 发送到您在本机运行的 url，附带当时订单流的情况：逐笔 delta 及其测量窗口，以及您价位两侧挂着的数量。它绝不提及您的账户、规模、余额或 P&amp;L，也绝不发送令牌。如果接收端宕机，我会丢弃该次发送并计数——我从不重试，警报也从不等待它。</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>按下快捷键</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
