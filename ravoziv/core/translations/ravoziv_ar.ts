@@ -33409,6 +33409,226 @@ covers listed companies — equities only</source>
         <source>Press shortcut</source>
         <translation>اضغط اختصارًا</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>اختبار</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>قطع الاتصال</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>حالة الجلسة</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>حالة الخوادم</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>عنوان البوابة</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>العقد</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>معرّف العقد (Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>بيانات الدخول</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>اسم المستخدم</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>كلمة المرور</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>مفتاح API</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>الاتصال</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>الاشتراكات</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>بيانات دخول API</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>سر API</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>عبارة المرور</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>الجسر</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>منفذ الاستماع</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>الرمز المميز</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>إنشاء</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>تثبيت المستشار الخبير (EA)</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>نسخ مسار المستشار الخبير المرفق</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>الأدوات</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>تسجيل الدخول إلى Tastytrade</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>اسم الدخول</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>المضيف</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>المنفذ</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>معرّف المرسل (Sender Comp ID)</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>معرّف المستقبِل (Target Comp ID)</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>نبضة الاتصال</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>ضوابط الاستعادة</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>مهلة التراجع الأولى</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>أقصى مهلة تراجع</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>إخفاقات القاطع</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>نافذة القاطع</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>الهوية</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>اسم النظام</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>اسم التطبيق</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>إصدار التطبيق</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>عناوين الخوادم</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>الأوامر</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>السجل التاريخي</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>توجيه الحساب</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>معرّف FCM</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>معرّف IB</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>مسار التداول</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>البورصة الافتراضية</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>جدول الجلسة (حاجز خارج ساعات التداول)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>المنطقة الزمنية</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>افتتاح الأحد</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>إغلاق الأحد</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>افتتاح الجمعة</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>إغلاق الجمعة</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>الحد (أقصى عدد محاولات)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>فاصل فحص الحاجز</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32685,6 +32685,226 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Press shortcut</source>
         <translation>Tastenkürzel drücken</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>Testen</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>Sitzungsstatus</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>Plant-Status</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>Gateway-URL</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>Kontrakt</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>Kontrakt-ID (Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>Zugangsdaten</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>API-Schlüssel</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Abonnements</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>API-Zugangsdaten</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>API-Geheimnis</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Passphrase</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>Brücke</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>Empfangsport</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>Den EA installieren</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>Pfad des mitgelieferten EA kopieren</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>Instrumente</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Tastytrade-Anmeldung</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>Sender-Comp-ID</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>Ziel-Comp-ID</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>Heartbeat</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>Wiederherstellungsparameter</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>Anfängliche Wartezeit</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>Maximale Wartezeit</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>Fehlversuche bis Sperre</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>Sperrfenster</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identität</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>Systemname</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>App-Name</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>App-Version</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>Plant-URLs</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historie</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>Konto-Routing</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>FCM-ID</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>IB-ID</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>Handelsroute</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>Standardbörse</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>Sitzungsplan (Sperre außerhalb der Handelszeit)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>Zeitzone</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>Öffnung Sonntag</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>Schluss Sonntag</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>Öffnung Freitag</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>Schluss Freitag</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>Obergrenze (max. Versuche)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>Abfrageintervall der Sperre</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32545,6 +32545,226 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Press shortcut</source>
         <translation>Pulsa un atajo</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>Probar</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Desconectar</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>Estado de la sesión</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>Estado de las plantas</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>URL del gateway</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>Contrato</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>Conid</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>Credenciales</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>Clave de API</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Conexión</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Suscripciones</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>Credenciales de API</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>Secreto de API</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Frase de contraseña</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>Puente</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>Puerto de escucha</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Generar</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>Instalar el EA</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>Copiar la ruta del EA incluido</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>Instrumentos</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Inicio de sesión en Tastytrade</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Puerto</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>Sender Comp ID (emisor)</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>Target Comp ID (destino)</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>Latido</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>Ajustes de recuperación</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>Espera inicial</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>Espera máxima</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>Fallos del circuito</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>Ventana del circuito</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identidad</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>Nombre del sistema</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Nombre de la aplicación</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>Versión de la aplicación</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>URL de las plantas</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Órdenes</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>Enrutamiento de la cuenta</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>ID de FCM</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>ID de IB</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>Ruta de negociación</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>Bolsa predeterminada</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>Horario de la sesión (bloqueo fuera de horario)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>Zona horaria</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>Apertura del domingo</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>Cierre del domingo</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>Apertura del viernes</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>Cierre del viernes</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>Límite (intentos máximos)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>Intervalo de sondeo del bloqueo</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

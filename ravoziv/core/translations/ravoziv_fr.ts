@@ -32737,6 +32737,226 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Press shortcut</source>
         <translation>Appuyez sur un raccourci</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>Tester</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Déconnecter</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>État de la session</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>État des plants</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>URL de la passerelle</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>Contrat</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>ID de contrat (Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>Identifiants</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Nom d&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>Clé API</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Abonnements</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>Identifiants API</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>Secret API</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Phrase secrète</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>Pont</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>Port d&apos;écoute</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Jeton</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Générer</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>Installer l&apos;EA</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>Copier le chemin de l&apos;EA fourni</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>Instruments</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Connexion Tastytrade</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Identifiant</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Hôte</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>Comp ID émetteur</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>Comp ID destinataire</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>Battement de cœur</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>Réglages de reprise</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>Attente initiale</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>Attente maximale</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>Échecs avant coupure</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>Fenêtre de coupure</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identité</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>Nom du système</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Nom de l&apos;application</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>Version de l&apos;application</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>URL des plants</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Ordres</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>Routage du compte</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>ID FCM</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>ID IB</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>Route de négociation</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>Place par défaut</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>Horaires de session (blocage hors séance)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>Fuseau horaire</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>Ouverture du dimanche</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>Clôture du dimanche</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>Ouverture du vendredi</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>Clôture du vendredi</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>Plafond (tentatives max.)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>Intervalle de vérification du blocage</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

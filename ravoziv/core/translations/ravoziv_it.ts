@@ -32697,6 +32697,226 @@ copre società quotate — solo azioni</translation>
         <source>Press shortcut</source>
         <translation>Premi una scorciatoia</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>Prova</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnetti</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>Stato della sessione</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>Stato dei plant</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>URL del gateway</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>Contratto</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>ID contratto (Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>Credenziali</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Nome utente</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>Chiave API</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Connessione</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Sottoscrizioni</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>Credenziali API</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>Segreto API</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Passphrase</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>Bridge</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>Porta di ascolto</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Genera</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>Installa l&apos;EA</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>Copia il percorso dell&apos;EA incluso</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>Strumenti</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Accesso a Tastytrade</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Porta</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>Comp ID mittente</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>Comp ID destinatario</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>Heartbeat</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>Parametri di ripristino</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>Attesa iniziale</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>Attesa massima</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>Errori del circuito</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>Finestra del circuito</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identità</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>Nome del sistema</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Nome dell&apos;app</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>Versione dell&apos;app</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>URL dei plant</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Ordini</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Storico</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>Instradamento del conto</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>ID FCM</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>ID IB</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>Percorso di negoziazione</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>Borsa predefinita</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>Orario della sessione (blocco fuori orario)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>Fuso orario</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>Apertura della domenica</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>Chiusura della domenica</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>Apertura del venerdì</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>Chiusura del venerdì</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>Limite (tentativi massimi)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>Intervallo di controllo del blocco</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

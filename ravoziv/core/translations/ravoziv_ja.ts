@@ -32716,6 +32716,226 @@ covers listed companies — equities only</source>
         <source>Press shortcut</source>
         <translation>ショートカットを押してください</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>テスト</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>切断</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>セッションの状態</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>プラントの状態</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>ゲートウェイ URL</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>契約</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>契約 ID（Conid）</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>認証情報</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>ユーザー名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>パスワード</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>API キー</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>接続</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>購読</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>API 認証情報</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>API シークレット</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>パスフレーズ</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>ブリッジ</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>待ち受けポート</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>トークン</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>EA をインストール</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>同梱の EA のパスをコピー</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>銘柄</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Tastytrade へのサインイン</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>ログイン</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>ホスト</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>ポート</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>送信側 Comp ID</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>受信側 Comp ID</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>ハートビート</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>復旧の調整値</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>初回の待機</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>最大の待機</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>遮断までの失敗回数</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>遮断の判定時間</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>識別情報</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>システム名</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>アプリ名</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>アプリのバージョン</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>プラントの URL</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>注文</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>履歴</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>口座のルーティング</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>FCM ID</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>IB ID</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>取引ルート</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>既定の取引所</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>セッションの予定（時間外のゲート）</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>タイムゾーン</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>日曜の寄付き</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>日曜の大引け</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>金曜の寄付き</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>金曜の大引け</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>上限（最大試行回数）</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>ゲートの確認間隔</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32568,6 +32568,226 @@ covers listed companies — equities only</source>
         <source>Press shortcut</source>
         <translation>단축키를 누르세요</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>테스트</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>연결 끊기</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>세션 상태</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>플랜트 상태</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>게이트웨이 URL</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>계약</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>계약 ID(Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>자격 증명</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>사용자 이름</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>비밀번호</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>API 키</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>연결</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>구독</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>API 자격 증명</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>API 시크릿</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>암호 문구</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>브리지</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>수신 포트</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>토큰</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>생성</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>EA 설치</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>포함된 EA 경로 복사</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>종목</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Tastytrade 로그인</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>로그인</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>호스트</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>포트</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>송신자 Comp ID</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>수신자 Comp ID</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>하트비트</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>복구 조정값</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>초기 대기</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>최대 대기</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>차단 실패 횟수</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>차단 판정 구간</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>식별 정보</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>시스템 이름</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>앱 이름</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>앱 버전</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>플랜트 URL</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>주문</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>기록</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>계좌 라우팅</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>FCM ID</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>IB ID</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>거래 경로</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>기본 거래소</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>세션 일정(장외 시간 차단)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>시간대</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>일요일 개장</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>일요일 마감</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>금요일 개장</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>금요일 마감</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>상한(최대 시도 횟수)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>차단 확인 간격</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32733,6 +32733,226 @@ cobre empresas listadas — apenas ações</translation>
         <source>Press shortcut</source>
         <translation>Prima um atalho</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>Testar</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Desligar</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>Estado da sessão</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>Estado das plantas</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>URL do gateway</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>Contrato</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>ID do contrato (Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>Credenciais</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Nome de utilizador</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Palavra-passe</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>Chave de API</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Ligação</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Subscrições</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>Credenciais de API</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>Segredo de API</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Frase-passe</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>Ponte</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>Porta de escuta</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Gerar</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>Instalar o EA</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>Copiar o caminho do EA incluído</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>Instrumentos</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Início de sessão na Tastytrade</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Anfitrião</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Porta</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>Comp ID do emissor</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>Comp ID do destinatário</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>Sinal de vida</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>Ajustes de recuperação</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>Espera inicial</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>Espera máxima</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>Falhas do circuito</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>Janela do circuito</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identidade</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>Nome do sistema</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Nome da aplicação</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>Versão da aplicação</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>URLs das plantas</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Ordens</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Histórico</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>Encaminhamento da conta</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>ID FCM</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>ID IB</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>Rota de negociação</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>Bolsa predefinida</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>Horário da sessão (bloqueio fora de horas)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>Fuso horário</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>Abertura de domingo</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>Fecho de domingo</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>Abertura de sexta-feira</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>Fecho de sexta-feira</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>Limite (tentativas máximas)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>Intervalo de verificação do bloqueio</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

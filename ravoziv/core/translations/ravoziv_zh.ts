@@ -32572,6 +32572,226 @@ covers listed companies — equities only</source>
         <source>Press shortcut</source>
         <translation>按下快捷键</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开连接</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>会话状态</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>服务节点状态</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>网关 URL</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>合约</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>合约 ID（Conid）</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>凭据</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>API 密钥</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>订阅</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>API 凭据</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>API 密钥密文</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>口令</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>桥接</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>监听端口</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>令牌</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>安装 EA</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>复制内置 EA 的路径</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>品种</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Tastytrade 登录</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录名</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>主机</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>发送方 Comp ID</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>接收方 Comp ID</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>心跳</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>恢复参数</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>初始退避</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>最大退避</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>熔断失败次数</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>熔断时间窗</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>身份</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>系统名称</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>应用名称</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>应用版本</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>服务节点 URL</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>订单</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>历史</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>账户路由</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>FCM ID</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>IB ID</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>交易路由</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>默认交易所</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>会话时间表（非交易时段门控）</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>时区</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>周日开盘</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>周日收盘</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>周五开盘</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>周五收盘</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>上限（最大尝试次数）</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>门控轮询间隔</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
