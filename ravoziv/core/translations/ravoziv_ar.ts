@@ -33629,6 +33629,38 @@ covers listed companies — equities only</source>
         <source>Gate poll interval</source>
         <translation>فاصل فحص الحاجز</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>ربط</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>إزالة الربط</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>الشرط:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>الأساس:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>إعادة التفعيل بعد:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>ملاحظة:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>مراقبة:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>إعادة التفعيل بعد</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

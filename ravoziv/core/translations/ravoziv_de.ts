@@ -32905,6 +32905,38 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Gate poll interval</source>
         <translation>Abfrageintervall der Sperre</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>Verknüpfen</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>Verknüpfung lösen</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Bedingung:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>Basis:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>Erneut scharf nach:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>Notiz:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>Beobachten:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>Erneut scharf nach</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32765,6 +32765,38 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Gate poll interval</source>
         <translation>Intervalo de sondeo del bloqueo</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>Vincular</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>Quitar vínculo</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Condición:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>Base:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>Rearmar tras:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>Nota:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>Vigilar:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>Rearmar tras</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32957,6 +32957,38 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Gate poll interval</source>
         <translation>Intervalle de vérification du blocage</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>Lier</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>Supprimer le lien</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Condition :</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>Base :</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>Réarmer après :</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>Note :</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>Surveiller :</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>Réarmer après</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

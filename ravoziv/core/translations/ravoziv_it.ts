@@ -32917,6 +32917,38 @@ copre società quotate — solo azioni</translation>
         <source>Gate poll interval</source>
         <translation>Intervallo di controllo del blocco</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>Collega</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>Rimuovi collegamento</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Condizione:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>Base:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>Riattiva dopo:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>Nota:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>Osserva:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>Riattiva dopo</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32936,6 +32936,38 @@ covers listed companies — equities only</source>
         <source>Gate poll interval</source>
         <translation>ゲートの確認間隔</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>リンク</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>リンクを解除</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>条件:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>基準:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>再有効化までの時間:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>メモ:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>監視対象:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>再有効化までの時間</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32788,6 +32788,38 @@ covers listed companies — equities only</source>
         <source>Gate poll interval</source>
         <translation>차단 확인 간격</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>연결</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>연결 해제</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>조건:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>기준:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>재활성화 대기:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>메모:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>감시 대상:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>재활성화 대기</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32953,6 +32953,38 @@ cobre empresas listadas — apenas ações</translation>
         <source>Gate poll interval</source>
         <translation>Intervalo de verificação do bloqueio</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>Ligar</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>Remover ligação</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Condição:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>Base:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>Rearmar após:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>Nota:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>Vigiar:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>Rearmar após</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

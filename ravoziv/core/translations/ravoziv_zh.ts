@@ -32792,6 +32792,38 @@ covers listed companies — equities only</source>
         <source>Gate poll interval</source>
         <translation>门控轮询间隔</translation>
     </message>
+    <message>
+        <source>Link</source>
+        <translation>关联</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>清除关联</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>条件：</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>基准：</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>重新启用间隔：</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>监视：</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>重新启用间隔</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
