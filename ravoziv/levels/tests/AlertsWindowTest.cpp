@@ -560,7 +560,7 @@ QStringList labelTextsOf(const QWidget& w) {
 } // namespace
 
 // The three alert dialogs' field captions read in the trader's language, as their other rows do.
-TEST(AlertDialogs, TheirFieldCaptionsReadInTheTradersLanguage) {
+TEST(AlertDialogsTest, TheirFieldCaptionsReadInTheTradersLanguage) {
     const i18n_testing::EnglishAfterScope english;
     struct Said {
         const char* locale;
