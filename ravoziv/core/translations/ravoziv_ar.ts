@@ -33661,6 +33661,14 @@ covers listed companies — equities only</source>
         <source>Re-arm after</source>
         <translation>إعادة التفعيل بعد</translation>
     </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>مسح تعيينات MIDI</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>إزالة كل تعيينات اللوحات، بما فيها لوحة الأمان؟</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

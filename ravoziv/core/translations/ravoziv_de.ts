@@ -32937,6 +32937,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Re-arm after</source>
         <translation>Erneut scharf nach</translation>
     </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>MIDI-Zuordnungen löschen</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>Alle Pad-Zuordnungen entfernen, auch das Totmann-Pad?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

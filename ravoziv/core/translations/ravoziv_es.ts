@@ -32797,6 +32797,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Re-arm after</source>
         <translation>Rearmar tras</translation>
     </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>Borrar asignaciones MIDI</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>¿Quitar todas las asignaciones de pads, incluido el pad de hombre muerto?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32989,6 +32989,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Re-arm after</source>
         <translation>Réarmer après</translation>
     </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>Effacer les assignations MIDI</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>Supprimer toutes les assignations de pads, y compris le pad homme mort ?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32949,6 +32949,14 @@ copre società quotate — solo azioni</translation>
         <source>Re-arm after</source>
         <translation>Riattiva dopo</translation>
     </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>Cancella le mappature MIDI</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>Rimuovere tutte le mappature dei pad, compreso il pad dead-man?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

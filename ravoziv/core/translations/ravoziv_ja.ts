@@ -32968,6 +32968,14 @@ covers listed companies — equities only</source>
         <source>Re-arm after</source>
         <translation>再有効化までの時間</translation>
     </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>MIDI の割り当てを消去</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>デッドマン パッドも含め、すべてのパッドの割り当てを削除しますか？</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32820,6 +32820,14 @@ covers listed companies — equities only</source>
         <source>Re-arm after</source>
         <translation>재활성화 대기</translation>
     </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>MIDI 매핑 지우기</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>데드맨 패드를 포함해 모든 패드 매핑을 제거할까요?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

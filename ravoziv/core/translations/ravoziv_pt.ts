@@ -32985,6 +32985,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>Re-arm after</source>
         <translation>Rearmar após</translation>
     </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>Limpar mapeamentos MIDI</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>Remover todos os mapeamentos de pads, incluindo o pad dead-man?</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

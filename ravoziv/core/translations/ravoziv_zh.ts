@@ -32824,6 +32824,14 @@ covers listed companies — equities only</source>
         <source>Re-arm after</source>
         <translation>重新启用间隔</translation>
     </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>清除 MIDI 映射</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>移除所有打击垫映射，包括死人开关打击垫？</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
