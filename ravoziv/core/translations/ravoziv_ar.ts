@@ -33669,6 +33669,22 @@ covers listed companies — equities only</source>
         <source>Remove every pad mapping, including the dead-man pad?</source>
         <translation>إزالة كل تعيينات اللوحات، بما فيها لوحة الأمان؟</translation>
     </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>الاستيراد التلقائي لليومية</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>يحمل %1 ساق جني الأرباح/وقف الخسارة، ومسار الوسيط المتصل لا يستطيع وضعها. لم يُرسل شيء — امسح حقول الأمر المركّب وضع أمر الحماية لدى وسيطك.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2 على بعد %3% من المنتصف، الهدف %4 R، الوقف %5 R — لم يُرسل شيء</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(بلا اسم)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32945,6 +32945,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Remove every pad mapping, including the dead-man pad?</source>
         <translation>Alle Pad-Zuordnungen entfernen, auch das Totmann-Pad?</translation>
     </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>Journal-Autoimport</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 hat einen Take-Profit-/Stop-Loss-Teil, und die angebundene Broker-Route kann ihn nicht platzieren. Nichts wurde gesendet — leeren Sie die Bracket-Felder und setzen Sie die Schutzorder bei Ihrem Broker.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2 mit %3% Abstand zur Mitte, Ziel %4 R, Stop %5 R — nichts wurde gesendet</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(ohne Namen)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32805,6 +32805,22 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Remove every pad mapping, including the dead-man pad?</source>
         <translation>¿Quitar todas las asignaciones de pads, incluido el pad de hombre muerto?</translation>
     </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>Importación automática del diario</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 lleva una pata de take profit/stop loss y la ruta del bróker conectado no puede colocarla. No se envió nada: vacía los campos del bracket y coloca la orden de protección en tu bróker.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2 a %3% del punto medio, objetivo %4 R, stop %5 R — no se envió nada</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(sin nombre)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32997,6 +32997,22 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Remove every pad mapping, including the dead-man pad?</source>
         <translation>Supprimer toutes les assignations de pads, y compris le pad homme mort ?</translation>
     </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>Import automatique du journal</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 comporte une jambe take-profit/stop-loss et la route du courtier connecté ne peut pas la placer. Rien n&apos;a été envoyé — videz les champs du bracket et placez l&apos;ordre de protection chez votre courtier.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1 : %2 à %3% du milieu, objectif %4 R, stop %5 R — rien n&apos;a été envoyé</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(sans nom)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32957,6 +32957,22 @@ copre società quotate — solo azioni</translation>
         <source>Remove every pad mapping, including the dead-man pad?</source>
         <translation>Rimuovere tutte le mappature dei pad, compreso il pad dead-man?</translation>
     </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>Importazione automatica del diario</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 ha una gamba take-profit/stop-loss e l&apos;instradamento del broker collegato non può piazzarla. Non è stato inviato nulla — svuota i campi del bracket e piazza l&apos;ordine di protezione presso il tuo broker.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2 a %3% dal prezzo medio, target %4 R, stop %5 R — non è stato inviato nulla</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(senza nome)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32976,6 +32976,22 @@ covers listed companies — equities only</source>
         <source>Remove every pad mapping, including the dead-man pad?</source>
         <translation>デッドマン パッドも含め、すべてのパッドの割り当てを削除しますか？</translation>
     </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>日誌の自動取り込み</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 には利確/損切の注文が付いていますが、接続中のブローカーのルートではそれを出せません。何も送信していません — ブラケットの欄を空にし、保護注文はブローカー側で出してください。</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2、仲値から %3%、目標 %4 R、ストップ %5 R — 何も送信していません</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>（名前なし）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32828,6 +32828,22 @@ covers listed companies — equities only</source>
         <source>Remove every pad mapping, including the dead-man pad?</source>
         <translation>데드맨 패드를 포함해 모든 패드 매핑을 제거할까요?</translation>
     </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>일지 자동 가져오기</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1에는 익절/손절 주문이 붙어 있는데 연결된 브로커 경로는 이를 넣을 수 없습니다. 아무것도 보내지 않았습니다 — 브래킷 입력란을 비우고 보호 주문은 브로커에서 직접 넣으세요.</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(이름 없음)</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2계약, 중간가 대비 %3%, 목표 %4 R, 스탑 %5 R — 아무것도 보내지 않았습니다</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32993,6 +32993,22 @@ cobre empresas listadas — apenas ações</translation>
         <source>Remove every pad mapping, including the dead-man pad?</source>
         <translation>Remover todos os mapeamentos de pads, incluindo o pad dead-man?</translation>
     </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>Importação automática do diário</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 tem uma perna de take-profit/stop-loss e a rota da corretora ligada não a consegue colocar. Nada foi enviado — limpe os campos do bracket e coloque a ordem de proteção na sua corretora.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2 a %3% do ponto médio, alvo %4 R, stop %5 R — nada foi enviado</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(sem nome)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

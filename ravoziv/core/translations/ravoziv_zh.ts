@@ -32832,6 +32832,22 @@ covers listed companies — equities only</source>
         <source>Remove every pad mapping, including the dead-man pad?</source>
         <translation>移除所有打击垫映射，包括死人开关打击垫？</translation>
     </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>交易日志自动导入</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 带有止盈/止损腿，而所连接的券商路由无法下这种单。没有发送任何内容——请清空括号单字段，并在您的券商处下保护性订单。</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1：%2 手，距中间价 %3%，目标 %4 R，止损 %5 R——未发送任何内容</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>（未命名）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
