@@ -209,7 +209,7 @@ void registerJournal(AppCore& core) {
         WatchedFolderImport* folder = WatchedFolderImport::instance();
         QObject::connect(
             folder, &WatchedFolderImport::filesImported, &w, [](int fills, int roundTrips, int, const QString& source) {
-                ToastManager::instance().push(ToastManager::Fill, QStringLiteral("Journal auto-import"),
+                ToastManager::instance().push(ToastManager::Fill, tr_("Journal auto-import"),
                                               tr_("%1 — %2, %3")
                                                   .arg(source, trCountArg("%1 fill", "%1 fills", fills),
                                                        trCountArg("%1 round trip", "%1 round trips", roundTrips)));
@@ -217,7 +217,7 @@ void registerJournal(AppCore& core) {
         // A recognised export that booked nothing is said, not dropped in silence.
         QObject::connect(folder, &WatchedFolderImport::importFailed, &w,
                          [](const QString& fileName, const QString& reason) {
-                             ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Journal auto-import"),
+                             ToastManager::instance().push(ToastManager::Warn, tr_("Journal auto-import"),
                                                            tr_("%1 was not imported — %2").arg(fileName, reason));
                          });
         folder->loadPersisted();

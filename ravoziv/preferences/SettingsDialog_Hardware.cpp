@@ -258,9 +258,8 @@ void SettingsDialog::onMidiUnmap() {
 }
 
 void SettingsDialog::onMidiClearAll() {
-    if (!prompt::confirm(this, QStringLiteral("Clear MIDI mappings"),
-                         QStringLiteral("Remove every pad mapping, including the dead-man pad?"), QStringLiteral("CLEAR"),
-                         QString()))
+    if (!prompt::confirm(this, tr_("Clear MIDI mappings"), tr_("Remove every pad mapping, including the dead-man pad?"),
+                         tr_("CLEAR"), QString()))
         return;
     MidiDeck::instance().clearBindings();
     refreshMidiBindings();

@@ -113,6 +113,10 @@ QWidget* SettingsDialog::buildVoiceTab() {
     form->addRow(QStringLiteral("Microphone:"), m_voiceMic);
     m_pushToTalk = new QKeySequenceEdit(commands);
     m_pushToTalk->setObjectName(QStringLiteral("voicePushToTalk"));
+    // Qt's own hint in the key box, set here in English so the text list carries it; the dialog's
+    // retranslation walk shows it in the trader's language.
+    if (auto* keyBox = m_pushToTalk->findChild<QLineEdit*>())
+        keyBox->setPlaceholderText(QStringLiteral("Press shortcut"));
     // One key combination: the editor records up to four, so the rest is dropped as it comes.
     connect(m_pushToTalk, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& sequence) {
         if (sequence.count() > 1)
@@ -174,9 +178,10 @@ QWidget* SettingsDialog::buildSquawkGroup(QWidget* parent) {
     auto* form = new QFormLayout(group);
     m_squawkEnabled = voiceCheck(group, "squawkEnabled", QStringLiteral("Speak market callouts (squawk)"));
     form->addRow(m_squawkEnabled);
-    const char* tiers[3] = {"Trade callouts \u2014 fills, stops, targets, flat (P0, interrupts everything)",
-                            "Market callouts \u2014 alert breaks, feed drops, rejects (P1, rate-capped)",
-                            "Session marks + readbacks (P2, scheduled)"};
+    // English here; the dialog's retranslation walk shows them in the trader's language.
+    const char* tiers[3] = {QT_TR_NOOP("Trade callouts \u2014 fills, stops, targets, flat (P0, interrupts everything)"),
+                            QT_TR_NOOP("Market callouts \u2014 alert breaks, feed drops, rejects (P1, rate-capped)"),
+                            QT_TR_NOOP("Session marks + readbacks (P2, scheduled)")};
     for (int t = 0; t < 3; ++t) {
         m_squawkTier[t] = new QCheckBox(QString::fromUtf8(tiers[t]), group);
         m_squawkTier[t]->setObjectName(QStringLiteral("squawkP%1").arg(t));

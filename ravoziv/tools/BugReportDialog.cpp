@@ -68,22 +68,22 @@ void BugReportDialog::buildUi() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(16, 16, 16, 16);
     root->setSpacing(8);
-    auto* intro = new QLabel(QStringLiteral("Describe what happened. The system info below is included automatically. "
-                                            "Click \"Send Report\" to send it straight to me (a copy is also placed on "
-                                            "your clipboard)."),
+    auto* intro = new QLabel(tr_("Describe what happened. The system info below is included automatically. "
+                                 "Click \"Send Report\" to send it straight to me (a copy is also placed on "
+                                 "your clipboard)."),
                              this);
     intro->setWordWrap(true);
     root->addWidget(intro);
-    root->addWidget(style::makeSectionHeader(QStringLiteral("What happened?")));
+    root->addWidget(style::makeSectionHeader(tr_("What happened?")));
     m_description = new QPlainTextEdit(this);
     m_description->setPlaceholderText(tr_("1. I clicked '...'\n2. Expected: ...\n3. Instead: ..."));
     m_description->setMinimumHeight(120);
     root->addWidget(m_description);
-    root->addWidget(style::makeSectionHeader(QStringLiteral("Your email (optional — so I can reply)")));
+    root->addWidget(style::makeSectionHeader(tr_("Your email (optional — so I can reply)")));
     m_email = new QLineEdit(this);
     m_email->setPlaceholderText(tr_("you@example.com"));
     root->addWidget(m_email);
-    root->addWidget(style::makeSectionHeader(QStringLiteral("System info (auto-collected)")));
+    root->addWidget(style::makeSectionHeader(tr_("System info (auto-collected)")));
     m_systemInfo = new QPlainTextEdit(this);
     m_systemInfo->setReadOnly(true);
     m_systemInfo->setPlainText(buildSystemInfo());
@@ -91,9 +91,9 @@ void BugReportDialog::buildUi() {
 
     const QList<CrashUploader::Pending> pending = CrashUploader::pendingCrashes(true);
     auto* buttons = new QDialogButtonBox(this);
-    m_send = buttons->addButton(QStringLiteral("Send Report"), QDialogButtonBox::AcceptRole);
+    m_send = buttons->addButton(tr_("Send Report"), QDialogButtonBox::AcceptRole);
     m_send->setDefault(true);
-    QPushButton* copy = buttons->addButton(QStringLiteral("Copy to Clipboard"), QDialogButtonBox::ActionRole);
+    QPushButton* copy = buttons->addButton(tr_("Copy to Clipboard"), QDialogButtonBox::ActionRole);
     if (!pending.isEmpty()) {
         const QString newest = pending.first().crashTime;
         m_crashLabel = new QLabel(
@@ -107,8 +107,7 @@ void BugReportDialog::buildUi() {
             this);
         m_crashLabel->setWordWrap(true);
         root->addWidget(m_crashLabel);
-        m_attach = buttons->addButton(pending.size() == 1 ? QStringLiteral("Attach Crash Report")
-                                                          : QStringLiteral("Attach Crash Reports"),
+        m_attach = buttons->addButton(trCount("Attach Crash Report", "Attach Crash Reports", pending.size()),
                                       QDialogButtonBox::ActionRole);
         connect(m_attach, &QPushButton::clicked, this, &BugReportDialog::onAttachCrashReport);
     }

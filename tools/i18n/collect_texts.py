@@ -49,6 +49,11 @@ SPOKEN_CALLS = ('announceSessionMark', 'speakLine', 'speak', 'say', 'announce', 
 # narration's category and symbol, a hit's symbol are keys and data).
 SPOKEN_LINE_CALLS = {'announceShipSpeak': (0,), 'announceShipWatch': (2,), 'announceHit': (1,),
                      'speakChatReply': (0,), 'm_onSpeak': (0,), 'observe': (2,)}
+# A dialog's widget builders whose caption and tip the retranslation walk translates once the
+# dialog is built (the settings dialog's check boxes, limits and buttons): name -> the indexes of
+# the arguments shown (the object name before them is a key).
+UI_BUILDER_CALLS = {'generalCheck': (2, 3), 'riskCheck': (2,), 'riskCap': (2,), 'voiceCheck': (2,),
+                    'appearanceButton': (2,)}
 # Calls that paint a text straight onto a surface (QPainter and the canvas layer): a literal
 # English argument there is a text the trader reads, so it belongs in the list (and in tr_).
 PAINT_CALLS = ('drawText', 'drawString', 'drawCachedText', 'drawSimpleText', 'MakeFromString')
@@ -660,6 +665,11 @@ def scan_source(path, code, found, consts):
             if index < len(args):
                 for t in argument_texts(args[index], consts):
                     found.add(t, 'spoken')
+    for name, _, args in calls(code, tuple(UI_BUILDER_CALLS)):
+        for index in UI_BUILDER_CALLS[name]:
+            if index < len(args):
+                for t in argument_texts(args[index], consts):
+                    found.add(t, 'ui')
     member_tables(code, found, translated)
     for name, args in new_calls(code, UI_CONSTRUCTORS):
         if args:

@@ -75,6 +75,8 @@ class CollectorTest(unittest.TestCase):
                     m->setToolTip("Refresh the sheet");
                     auto* b = new QPushButton(QStringLiteral("Apply"), this);
                     s.setValue("prefs/key", 1);
+                    m_alert = generalCheck(page, "prefAlertAudio", "Play sound on alert fire", "Beeps once");
+                    m_cap = riskCap(page, "riskMaxOrder", "Largest single order. 0 = off.");
                 }
             ''')
             write(root, 'ravoziv/menus/Table.cpp', r'''
@@ -94,10 +96,12 @@ class CollectorTest(unittest.TestCase):
                                ('Event', 'ui'), ('NET', 'ui'), ('NET P&L', 'sense'), ('High', 'ui'),
                                ('High importance', 'sense'), ('&Refresh', 'menu'), ('Refresh the sheet', 'ui'),
                                ('Apply', 'ui'), ('&Watchlist', 'menu'), ('Status tip', 'ui'),
-                               ('Stop hit.', 'spoken')]:
+                               ('Stop hit.', 'spoken'), ('Play sound on alert fire', 'ui'), ('Beeps once', 'ui'),
+                               ('Largest single order. 0 = off.', 'ui')]:
                 with self.subTest(text=text):
                     self.assertEqual(kinds.get(text), kind)
-            for absent in ['in a comment', 'Never shown {}', 'Only in a test', 'prefs/key', 'Ctrl+W', 'onWatch']:
+            for absent in ['in a comment', 'Never shown {}', 'Only in a test', 'prefs/key', 'Ctrl+W', 'onWatch',
+                           'prefAlertAudio', 'riskMaxOrder']:
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
 

@@ -7303,7 +7303,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>no reason given</source>
-        <translation>لم يُذكر سبب</translation>
+        <translation>دون ذكر سبب</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -22905,39 +22905,39 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">اكتب استراتيجية أولًا.</translation>
+        <translation>اكتب استراتيجية أولًا.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">مشغّل الاختبار الرجعي غير متاح — حاول مجددًا بعد قليل.</translation>
+        <translation>مشغّل الاختبار الرجعي غير متاح — حاول مجددًا بعد قليل.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">فشل الاختبار الرجعي (HTTP %1).</translation>
+        <translation>فشل الاختبار الرجعي (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">خطأ في الاستراتيجية: %1</translation>
+        <translation>خطأ في الاستراتيجية: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">راجع السكربت</translation>
+        <translation>راجع السكربت</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يغيّره المسح — أعد تحميل قالب إذا حذفته.</translation>
+        <translation>يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يغيّره المسح — أعد تحميل قالب إذا حذفته.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) للمسح.</translation>
+        <translation>اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) للمسح.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يحسّنه تحليل السير للأمام — أعد تحميل قالب إذا حذفته.</translation>
+        <translation>يجب أن تشير الاستراتيجية إلى &apos;slow_len&apos; كي يحسّنه تحليل السير للأمام — أعد تحميل قالب إذا حذفته.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
+        <translation>اضبط نطاقًا صالحًا للفترة البطيئة (من أصغر من إلى، خطوتان أو أكثر) — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30897,7 +30897,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">البورصة</translation>
+        <translation>البورصة</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
@@ -32892,6 +32892,798 @@ covers listed companies — equities only</source>
     <message>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>مرشّح واحد رُفض بينما كان إملاؤك لا يزال قيد التعرّف</translation>
+    </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>حجم %1 هو %2، وقارئ zip في هذا الإصدار لا يستطيع إعادة قراءة عنصر بهذا الحجم — لن أسلّمك أرشيفًا لم أتمكن من إثباته. يوميتك لم تُمس.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>فشل %1 في المجموع الاختباري — الأرشيف تالف</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>قُرئ %1 بحجم %2 من أصل %3 المسجلة في البيان — الأرشيف مبتور</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>لا يوجد ملف في %1.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>هذا الملف ليس أرشيفًا قابلًا للقراءة.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>لا يحمل الأرشيف بيانًا، فلا شيء أتحقق منه مقابله. لن أعامله كنسخة احتياطية من يومية Quorvane.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>بيان الأرشيف غير مقروء أو كتبه إصدار أحدث من هذا.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>قائمة الملفات في البيان لا تطابق مجموعه الاختباري.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>يحتوي الأرشيف على عنصر لا يسمح به هذا التنسيق (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>يذكر البيان مسارًا لا يسمح به هذا التنسيق (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 مذكور في البيان لكنه غير موجود في الأرشيف.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>لم يُحدَّد مكان لحفظ الأرشيف.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 مجلد وليس ملفًا — أعطني اسم ملف أكتب فيه الأرشيف.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>تعذّر أخذ لقطة من اليومية: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>تعذّرت إعادة فتح لقطة اليومية للتحقق، لذا لن أدّعي أنها أرشيف سليم.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>تعذّر إنشاء %1 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>تعذّرت إعادة قراءة لقطة اليومية لأرشفتها.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>فشلت كتابة الأرشيف — ربما القرص ممتلئ. لم يتغير شيء في الوجهة.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>لم يجتز الأرشيف التحقق (%1) — تم تجاهله ولم يُستبدل شيء.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>تعذّر استبدال %1 — ربما هو مفتوح في برنامج آخر. الأرشيف الموجود هناك لم يُمس.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>تعذّر نقل الأرشيف المكتمل إلى %1. ما كان هناك ما زال موجودًا.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>قاعدة بيانات اليومية غير مفتوحة، فلا شيء يمكنني أرشفته بأمانة.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>هناك كتابة جارية في اليومية. لن آخذ لقطة في منتصف الكتابة — حاول مجددًا بعد لحظة.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>هذا يستبدل يوميتك. ليس دمجًا — لا يمكن جمع دفترين دون احتساب صفقات مرتين، لذا لن أتظاهر بالمحاولة.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>دليل اللعب والمستويات المحفوظة في الملف نفسه، لذا تُستبدل هي أيضًا — الأمر لا يخص الصفقات وحدها.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>أدلة اللعب — الآن %1، في الأرشيف %2. المستويات المحفوظة — الآن %3 (%4 مفعّلة)، في الأرشيف %5 (%6 مفعّلة). لمسات المستويات المقيّمة — الآن %7، في الأرشيف %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>قبل استبدال أي شيء أكتب أرشيفًا كاملًا لدفترك الحالي — بما فيه صوره — في مجلد النسخ الاحتياطية، لذا يمكن التراجع عن هذا.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>تبقى لقطاتك الحالية في مكانها — لا يُنقل شيء ولا يُحذف. تُضاف صور الأرشيف بجانبها، والصورة التي اسمها مأخوذ بالفعل توضع في مجلد خاص بها.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>لا يحمل هذا الأرشيف صورًا، لذا تبقى لقطاتك الحالية في مكانها تمامًا — الصفقات التي جاءت صورها من جهاز آخر لن تظهر لها لقطة.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>مخطط الأرشيف هو v%1؛ ما أضافته ترحيلات هذا الإصدار منذ ذلك الحين يُطبَّق عند الفتح التالي.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>تبقى أوامرك النشطة ومراكزك لدى الوسيط كما هي على هذا الجهاز — الاستعادة لا ترجعها أبدًا.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>يتم التبديل عند التشغيل التالي — قاعدة البيانات تبقى مفتوحة طوال الجلسة، واستبدالها أثناء عمل الدفتر هو ما يُفسد اليوميات. أعد التشغيل عندما تكون جاهزًا.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>خطة الاستعادة هذه لم يتم التحقق منها قط.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>تعذّر عليّ أرشفة دفترك الحالي أولًا (%1)، لذا لم ألمسه. لم تتم استعادة أي شيء.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>تعذّر إنشاء مجلد التجهيز.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>تعذّر تجهيز %1 — ربما القرص ممتلئ. يوميتك لم تُمس.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>تعذّرت كتابة بيان التجهيز. يوميتك لم تُمس.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>قاعدة بيانات اليومية غير مفتوحة في هذه الجلسة، فلا شيء هنا يمكنني أرشفته.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>لا توجد أجيال بعد — الجيل الأول مستحق بعد %1 ث من التشغيل (أو لاحقًا إن كان هذا الجهاز قد أخذ واحدًا مؤخرًا)، متى لم تكن هناك كتابة جارية.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>استغرق الأخير %1 على هذا الدفتر، وهو يعمل على خيط الرسم، فهذه هي المدة التي توقفت فيها المنصة.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>النسخ الاحتياطي التلقائي يعمل.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>المؤقت متوقف في هذه الجلسة — هذه أُخذت يدويًا.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>لم تعد أي من الصور التي يشير إليها هذا الدفتر على هذا الجهاز</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>لا توجد صور لقطات في هذا الدفتر بعد</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>تُركت عمدًا</translation>
+    </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>لم أتصل بوسيطك. الاتصال المشفّر مفعّل لديك، وهذا الجهاز لا يملك دعم تشفير يعمل — لن أرسل بيانات دخولك بنص واضح بدلًا منه. أصلح الإعداد، أو أوقف الاتصال المشفّر بنفسك إن كان وسيطك غير مشفّر فعلًا.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>لم أسجّل الدخول لدى وسيطك: الملف الذي يحفظ أرقام رسائل هذه الجلسة (%1) تالف أو غير مقروء، والبدء من 1 مجددًا قد يجعل الوسيط يُسقط رسائلي أو يسيء قراءتها. استعد الملف، أو اتفق مع وسيطك على إعادة الضبط ثم احذفه.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>تنبيه: اتصال الوسيط هذا غير مشفّر، وبيانات دخولك تمر عبره. إن كان وسيطك يوفّر منفذًا مشفّرًا فانتقل إليه.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>تنبيه: اتصال الوسيط هذا غير مشفّر، لذا لن أرسل بيانات دخولك عبره. إن احتاجها وسيطك فانتقل إلى منفذه المشفّر.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>انقطع الاتصال في منتصف التحقق</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>رفضت اتصال الوسيط — تعذّر عليّ التحقق من شهادة الخادم، لذا لن أرسل عبره بيانات دخولك ولا أوامرك. لم يُرسل شيء.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>لا أستطيع حفظ أرقام رسائل هذه الجلسة في %1، لذا توقفت عن الإرسال إلى وسيطك: بعد إعادة التشغيل قد أكرر رقمًا رآه من قبل. لن يخرج شيء آخر حتى تصبح كتابة الملف ممكنة.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>أبقى غير متصل ولا أعيد الاتصال من تلقاء نفسي — عالج ما يذكره، ثم أعد الاتصال من نافذة الاتصالات (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>أنهى وسيطك هذه الجلسة دون أن يذكر السبب. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>أنهى وسيطك هذه الجلسة: «%1». %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>لم أرسل ذلك الإلغاء%1 — رابط الوسيط منقطع. أمرك ما زال قائمًا لدى الوسيط. لا شيء في الانتظار: ألغه من شاشة الوسيط نفسه، أو حاول مجددًا حين تصبح الجلسة متصلة.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>لم أرسل ذلك التعديل%1 — رابط الوسيط منقطع. الأمر الأصلي لم يتغير وما زال قائمًا لدى الوسيط. لا شيء في الانتظار: صحّحه من شاشة الوسيط نفسه، أو حاول مجددًا حين تصبح الجلسة متصلة.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>لم أرسل ذلك الأمر%1 — رابط الوسيط كان ما زال قيد الإنشاء. لا شيء في الانتظار؛ أرسله مجددًا حين تصبح الجلسة متصلة.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>أرسل وسيطك تقريرًا عن الأمر %1 دون المعرّف الذي يميّز تنفيذًا عن آخر، لذا لم أطبّقه. تحقق من ذلك الأمر على شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>وسيطك لا يجيب عن هذا الطلب</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>رفض وسيطك أن يخبرني عن الأمر %1 (%2). ما زلت لا أعرف إن كان قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>لم يُضبط رقم حساب لدى الوسيط، لذا لا يمكنني طلب مراكزك</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>لا أعرف عن أي جلسة مقاصة سيجيب وسيطك، لذا لن أطرح سؤالًا لا أستطيع تحديد نطاق جوابه</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>تاريخ جلسة المقاصة في إعدادات وسيطك (%1) لا يصلح لليوم، لذا لن أطلب المراكز بموجبه</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>أرسل وسيطك سجلات أوامر أخرى بعد أن أخبرني أن القائمة انتهت، لذا لا أعرف أين تنتهي القائمة</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>أرسل وسيطك أوامر مفتوحة أكثر مما أستطيع التحقق منه في مرة واحدة</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>قال وسيطك إن هناك %1 من سجلات الأوامر وانتهى بعد %2، لذا لا أعرف إن كانت القائمة كاملة لديّ</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>رفض وسيطك طلب المراكز</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>أرسل وسيطك جزءًا من القائمة ولم يعلن انتهاءها قط، لذا لا أعرف إن كانت كلها لديّ</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>لم يجب وسيطك قط</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>أرسل وسيطك بعض المراكز ولم يذكر قط كم ينبغي أن أتوقع، لذا لا أعرف إن كانت كلها لديّ</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>الأوامر المفتوحة (وصلتني قائمتهم لكن لم يكن لديّ ما أقارنها به)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>الأوامر المفتوحة (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>لا رد</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>المراكز (وصلتني أرقامهم لكن لم يكن لديّ ما أقارنها به)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>المراكز (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>تعذّر عليّ مطابقة دفترك مع دفتر الوسيط: %1. ما تراه هنا هو ما لديّ وليس ما لديهم — إن كانت الجلسة قد عادت للتو بعد انقطاع فتحقق من شاشة الوسيط نفسه قبل أن تتداول.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>أرسل رابط الوسيط رسالة موجّهة من «%1» إلى «%2»، لكن هذه الجلسة هي «%3» تتحدث مع «%4». رفضتها وأغلقت الرابط — تحقق من معرّفات الجلسة في إعدادات وسيطك.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>عند عودتها سأطابق أوامرك ومراكزك مع دفتر الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>تحقق من أوامرك ومراكزك على شاشة الوسيط نفسه — مطابقة دفتر الوسيط متوقفة، لذا لا أستطيع فعلها نيابة عنك.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>رجع تدفق رسائل الوسيط إلى الوراء دون أن يعلّمه كإعادة، فلم أعد أعرف أي الرسائل رأيتها من قبل. قطعت الاتصال بدل أن أتصرف بناءً عليه. %1</translation>
+    </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>الشمعة رقم %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>خطأ — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>طلب — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>فشل الطلب — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>طلب الشموع التاريخية</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>نوع الشمعة</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>عدد الشموع</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>طلب الشموع</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>البث</translation>
+    </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>رُفض رد الاختبار الرجعي (%1)؛ لم يُحتفظ بشيء منه.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>للمسح، اضبط نطاقًا للفترة البطيئة فوق الفترة السريعة (%1) يضم قيمتين أو أكثر.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>اضبط نطاقًا للفترة البطيئة فوق الفترة السريعة (%1) يضم قيمتين أو أكثر — يحسّن تحليل السير للأمام ضمن نطاق المسح.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>رد الاختبار الرجعي غير مقروء.</translation>
+    </message>
+    <message>
+        <source>What happened?</source>
+        <translation>ماذا حدث؟</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>بريدك الإلكتروني (اختياري — لأتمكن من الرد)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>معلومات النظام (تُجمع تلقائيًا)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>إرسال التقرير</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>نسخ إلى الحافظة</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>حفظ كافتراضي</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>إعادة إلى Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>تشغيل صوت عند انطلاق تنبيه</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>إحضار لوحة التنبيهات إلى الأمام عند الانطلاق</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>فتح لوحات الرسوم البيانية عند التشغيل</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>إرسال تقارير الأعطال دون سؤال</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>متوقف افتراضيًا — ومتوقف يعني أنني أسألك بعد العطل وأعرض عليك النص بالضبط قبل إرسال أي شيء. مفعّل يعني الإرسال دون سؤال: سطر الخطأ، وما يصل إلى 14 إطارًا من المكدس، وإصدار التطبيق وإصدار نظام التشغيل. لا أرسل أبدًا ملف السجل أو مراكزك أو تفريغًا للذاكرة.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>إظهار Quorvane في ملفي على Discord</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>إظهار الواجهة والرمز اللذين أعمل عليهما أيضًا</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>يضيف سطرين: نوع اللوحة التي أركّز عليها - الرسوم البيانية، الدفتر، الشريط، ملف الحجم، تدفق الخيارات، أبحاث السوق - والرمز الذي عليها. هكذا: &quot;Reading the book&quot; و&quot;ES&quot;. لا تُذكر أبدًا لوحات المال والمخاطر والأوامر واليومية، واللوحة التي لا أعرفها لا تُظهر شيئًا.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>السماح لبرامجي النصية وجداولي بقراءة هذه المنصة</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>متوقف افتراضيًا. عند تفعيله أقدّم JSON للقراءة فقط على 127.0.0.1 — أسعارك وتنفيذاتك — ليسحبها Excel أو برنامج Python مباشرة. يرتبط بهذا الجهاز فقط، ولا يرتبط أبدًا بشبكتك، ولا يجيب إلا عن GET وHEAD: لا سبيل لإرسال أمر أو تغيير إعداد من خلاله، ولا يحمل أي رد رمزًا مميزًا أو كلمة مرور أبدًا. ما دام مفعّلًا، يستطيع أي برنامج لأي حساب على هذا الحاسوب قراءته، لا برامجك وحدها.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>إرسال تنبيهاتي المنطلقة إلى برنامج على هذا الجهاز</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>قفل المنصة عند بلوغ الحد (رفض الدخول حتى الجلسة التالية)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>تصفية كل شيء تلقائيًا عند التجاوز</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>أكبر أمر منفرد ستوجّهه المنصة (تداول ورقي حاليًا). 0 = متوقف.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>أكبر مركز مطلق لكل رمز؛ تُرفض الأوامر التي تزيد المخاطرة بعده، والتخفيض/التصفية يمر دائمًا. 0 = متوقف.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>تفعيل الأوامر الصوتية (اضغط للتحدث)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>نطق تأكيد عند تنفيذ أمر صوتي (السفينة ترد)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>السماح بأفعال التداول (تصفية/تسليح) — الصوت لا يتجاوز ARM أبدًا</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>تفعيل المساعد الذكي (مساعد محادثة مستند إلى البيانات)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>نطق إعلانات السوق (squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>إعلانات التداول — التنفيذات، أوامر الوقف، الأهداف، بلا مراكز (P0، تقاطع كل شيء)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>إعلانات السوق — اختراقات التنبيهات، انقطاع التغذية، الرفض (P1، بمعدل محدود)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>علامات الجلسة + الإعادات (P2، مجدولة)</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>الصوت</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>العتاد</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>متوقف افتراضيًا. عند تفعيله يرى أصدقاؤك على Discord أن المنصة مفتوحة ومنذ متى تعمل. هذا كل ما يُرسل - لا أرسل أبدًا P&amp;L الخاص بك أو مراكزك أو حجمك أو حسابك أو أوامرك. إن لم يكن Discord يعمل فلا يحدث شيء على الإطلاق.</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>متوقف افتراضيًا. عند تفعيله يُرسل كل تنبيه ينطلق بطريقة POST بصيغة JSON إلى عنوان url تشغّله على هذا الجهاز، حاملًا ما كان يفعله تدفق الأوامر في تلك اللحظة: دلتا الشريط مع النافذة التي قيست عليها، والحجم المعروض على كل جانب عند مستواك. لا يذكر أبدًا حسابك أو حجمك أو رصيدك أو P&amp;L الخاص بك، ولا يرسل رمزًا مميزًا أبدًا. إن كان مستقبِلك متوقفًا أُسقط الإرسال وأعدّه — لا أعيد المحاولة أبدًا، ولا ينتظره أي تنبيه.</translation>
+    </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>اضغط اختصارًا</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>اختبار</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>قطع الاتصال</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>حالة الجلسة</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>حالة الخوادم</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>عنوان البوابة</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>العقد</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>معرّف العقد (Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>بيانات الدخول</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>اسم المستخدم</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>كلمة المرور</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>مفتاح API</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>الاتصال</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>الاشتراكات</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>بيانات دخول API</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>سر API</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>عبارة المرور</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>الجسر</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>منفذ الاستماع</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>الرمز المميز</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>إنشاء</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>تثبيت المستشار الخبير (EA)</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>نسخ مسار المستشار الخبير المرفق</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>الأدوات</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>تسجيل الدخول إلى Tastytrade</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>اسم الدخول</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>المضيف</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>المنفذ</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>معرّف المرسل (Sender Comp ID)</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>معرّف المستقبِل (Target Comp ID)</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>نبضة الاتصال</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>ضوابط الاستعادة</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>مهلة التراجع الأولى</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>أقصى مهلة تراجع</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>إخفاقات القاطع</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>نافذة القاطع</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>الهوية</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>اسم النظام</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>اسم التطبيق</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>إصدار التطبيق</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>عناوين الخوادم</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>الأوامر</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>السجل التاريخي</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>توجيه الحساب</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>معرّف FCM</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>معرّف IB</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>مسار التداول</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>البورصة الافتراضية</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>جدول الجلسة (حاجز خارج ساعات التداول)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>المنطقة الزمنية</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>افتتاح الأحد</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>إغلاق الأحد</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>افتتاح الجمعة</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>إغلاق الجمعة</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>الحد (أقصى عدد محاولات)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>فاصل فحص الحاجز</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>ربط</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>إزالة الربط</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>الشرط:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>الأساس:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>إعادة التفعيل بعد:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>ملاحظة:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>مراقبة:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>إعادة التفعيل بعد</translation>
+    </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>مسح تعيينات MIDI</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>إزالة كل تعيينات اللوحات، بما فيها لوحة الأمان؟</translation>
+    </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>الاستيراد التلقائي لليومية</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>يحمل %1 ساق جني الأرباح/وقف الخسارة، ومسار الوسيط المتصل لا يستطيع وضعها. لم يُرسل شيء — امسح حقول الأمر المركّب وضع أمر الحماية لدى وسيطك.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2 على بعد %3% من المنتصف، الهدف %4 R، الوقف %5 R — لم يُرسل شيء</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(بلا اسم)</translation>
     </message>
 </context>
 <context>
@@ -42540,6 +43332,42 @@ covers listed companies — equities only</source>
             <numerusform>%1 مرشّحات رُفضت بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
             <numerusform>%1 مرشّحًا رُفض بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
             <numerusform>%1 مرشّح رُفض بينما كان إملاؤك لا يزال قيد التعرّف</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل %2 ثانية ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل ثانية واحدة (%2) ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل ثانيتين (%2) ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل %2 ثوانٍ ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل %2 ثانيةً ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+            <numerusform>سألت وسيطك عن الأمر %1 قبل %2 ثانية ولم يجب. ما زلت لا أعرف إن كان الأمر قائمًا لدى الوسيط: يبقى مجهولًا، ولن أرسل أمرًا جديدًا على رمزه حتى يجيب الوسيط أو تسوّيه من شاشة الوسيط نفسه.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثانية. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ ثانية واحدة (%2). لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ ثانيتين (%2). لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثوانٍ. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثانيةً. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+            <numerusform>الأمر %1 بلا رد من الوسيط منذ %2 ثانية. لا أعرف إن كان قد وصل إلى المكتب — تحقق من شاشة الوسيط نفسه قبل أن ترسله مجددًا.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>إرفاق تقارير الأعطال</numerusform>
+            <numerusform>إرفاق تقرير العطل</numerusform>
+            <numerusform>إرفاق تقريرَي العطل</numerusform>
+            <numerusform>إرفاق تقارير الأعطال</numerusform>
+            <numerusform>إرفاق تقارير الأعطال</numerusform>
+            <numerusform>إرفاق تقارير الأعطال</numerusform>
         </translation>
     </message>
 </context>

@@ -7247,7 +7247,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>no reason given</source>
-        <translation>kein Grund angegeben</translation>
+        <translation>ohne Begründung</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -22785,39 +22785,39 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">Zuerst eine Strategie schreiben.</translation>
+        <translation>Zuerst eine Strategie schreiben.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">Backtest-Runner nicht verfügbar — gleich erneut versuchen.</translation>
+        <translation>Backtest-Runner nicht verfügbar — gleich erneut versuchen.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">Backtest fehlgeschlagen (HTTP %1).</translation>
+        <translation>Backtest fehlgeschlagen (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">Strategiefehler: %1</translation>
+        <translation>Strategiefehler: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">siehe Skript</translation>
+        <translation>siehe Skript</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">Die Strategie muss &apos;slow_len&apos; referenzieren, damit der Sweep es variieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
+        <translation>Die Strategie muss &apos;slow_len&apos; referenzieren, damit der Sweep es variieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) für den Sweep.</translation>
+        <translation>Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) für den Sweep.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">Die Strategie muss &apos;slow_len&apos; referenzieren, damit Walk-Forward es optimieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
+        <translation>Die Strategie muss &apos;slow_len&apos; referenzieren, damit Walk-Forward es optimieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) — Walk-Forward optimiert über den Sweep-Bereich.</translation>
+        <translation>Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) — Walk-Forward optimiert über den Sweep-Bereich.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30309,7 +30309,7 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">Börse</translation>
+        <translation>Börse</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
@@ -32176,6 +32176,790 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 Kandidat abgelehnt, während Ihr eigenes Diktat noch erkannt wurde</translation>
+    </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 ist %2 groß, und der Zip-Leser dieses Builds kann einen so großen Eintrag nicht zurücklesen — ein Archiv, das ich nicht prüfen konnte, gebe ich Ihnen nicht. Ihr Journal ist unverändert.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 hat die Prüfsumme nicht bestanden — das Archiv ist beschädigt</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 ließ sich nur mit %2 der im Manifest verzeichneten %3 zurücklesen — das Archiv ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>Unter %1 liegt keine Datei.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>Diese Datei ist kein lesbares Archiv.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>Das Archiv enthält kein Manifest, es gibt also nichts, woran ich es prüfen könnte. Ich behandle es nicht als Quorvane-Journalsicherung.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>Das Manifest des Archivs ist unlesbar oder wurde von einem neueren Build als diesem geschrieben.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>Die Dateiliste des Manifests passt nicht zu seiner eigenen Prüfsumme.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>Das Archiv enthält einen Eintrag, den dieses Format nicht erlaubt (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>Das Manifest nennt einen Pfad, den dieses Format nicht erlaubt (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 steht im Manifest, fehlt aber im Archiv.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>Für das Archiv wurde kein Ziel angegeben.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 ist ein Ordner, keine Datei — nennen Sie mir einen Dateinamen für das Archiv.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>Vom Journal konnte kein Schnappschuss erstellt werden: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>Der Journal-Schnappschuss ließ sich zur Prüfung nicht wieder öffnen, daher gebe ich ihn nicht als gutes Archiv aus.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>%1 konnte nicht angelegt werden — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>Der Journal-Schnappschuss ließ sich zum Archivieren nicht zurücklesen.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>Das Schreiben des Archivs ist fehlgeschlagen — die Platte ist vielleicht voll. Am Ziel wurde nichts verändert.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>Das Archiv hat die Prüfung nicht bestanden (%1) — es wurde verworfen, nichts wurde überschrieben.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>%1 konnte nicht ersetzt werden — die Datei ist vielleicht in einem anderen Programm geöffnet. Das vorhandene Archiv ist unverändert.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>Das fertige Archiv ließ sich nicht nach %1 verschieben. Was dort schon lag, ist noch da.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>Die Journal-Datenbank ist nicht geöffnet, es gibt also nichts, was ich ehrlich archivieren könnte.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>Gerade läuft ein Schreibvorgang im Journal. Mitten im Schreiben mache ich keinen Schnappschuss — versuchen Sie es gleich noch einmal.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>Dies ERSETZT Ihr Journal. Es ist keine Zusammenführung — zwei Bücher lassen sich nicht vereinen, ohne Trades doppelt zu zählen, also tue ich nicht so, als versuchte ich es.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>Ihr PLAYBOOK und Ihre GESPEICHERTEN LEVELS liegen in derselben Datei und werden also ebenfalls ersetzt — es geht nicht nur um Trades.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>Playbooks — jetzt %1, im Archiv %2. Gespeicherte Levels — jetzt %3 (%4 scharf), im Archiv %5 (%6 scharf). Bewertete Level-Berührungen — jetzt %7, im Archiv %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>Bevor etwas ersetzt wird, schreibe ich ein vollständiges Archiv Ihres AKTUELLEN Buchs — samt Bildern — in den Sicherungsordner; das lässt sich also rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>Ihre vorhandenen Aufnahmen bleiben, wo sie sind — nichts wird verschoben oder gelöscht. Die Bilder des Archivs kommen daneben, und eines, dessen Name schon vergeben ist, kommt in einen eigenen Ordner.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>Dieses Archiv enthält keine Bilder, Ihre vorhandenen Aufnahmen bleiben also genau, wo sie sind — Trades, deren Bilder von einem anderen Rechner stammen, zeigen keine Aufnahme.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>Das Schema des Archivs ist v%1; was die Migrationen dieses Builds seither hinzugefügt haben, wird beim nächsten Öffnen angewendet.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>Ihre aktiven Orders und Broker-Positionen bleiben auf diesem Rechner, wie sie sind — die Wiederherstellung dreht sie nie zurück.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>Der Austausch geschieht beim nächsten Start — die Datenbank ist die ganze Sitzung über geöffnet, und sie unter einem laufenden Buch auszutauschen, beschädigt Journale. Starten Sie neu, wenn Sie bereit sind.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>Dieser Wiederherstellungsplan wurde nie geprüft.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>Ich konnte Ihr aktuelles Buch nicht zuerst archivieren (%1), also habe ich es nicht angerührt. Nichts wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>Der Bereitstellungsordner konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>%1 konnte nicht bereitgestellt werden — die Platte ist vielleicht voll. Ihr Journal ist unverändert.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>Das Bereitstellungsmanifest konnte nicht geschrieben werden. Ihr Journal ist unverändert.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>Die Journal-Datenbank ist in dieser Sitzung nicht geöffnet, hier gibt es also nichts zu archivieren.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>Noch keine Generationen — die erste ist %1 s nach dem Start fällig (später, wenn dieser Rechner kürzlich schon eine angelegt hat), sobald nichts mitten im Schreiben ist.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>Die letzte dauerte bei diesem Buch %1, und sie läuft im Zeichen-Thread — so lange stand das Terminal still.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>Automatische Sicherungen laufen.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>Der Timer ist in dieser Sitzung aus — diese wurde von Hand angelegt.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>keines der Bilder, auf die dieses Buch verweist, ist noch auf diesem Rechner</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>dieses Buch hat noch keine Aufnahmebilder</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>sie wurden absichtlich weggelassen</translation>
+    </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>Ich habe mich nicht mit Ihrem Broker verbunden. Sie haben die verschlüsselte Verbindung eingeschaltet, und dieser Rechner hat keine funktionierende Verschlüsselung — Ihre Zugangsdaten schicke ich nicht stattdessen im Klartext. Beheben Sie die Einrichtung, oder schalten Sie die verschlüsselte Verbindung selbst ab, wenn Ihr Broker wirklich unverschlüsselt ist.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>Ich habe mich nicht bei Ihrem Broker angemeldet: Die Datei mit den Nachrichtennummern dieser Sitzung (%1) ist beschädigt oder unlesbar, und ein Neubeginn bei 1 könnte dazu führen, dass der Broker meine Nachrichten verwirft oder falsch liest. Stellen Sie die Datei wieder her, oder vereinbaren Sie mit Ihrem Broker einen Reset und löschen Sie sie.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>Achtung: Diese Broker-Verbindung ist nicht verschlüsselt, und Ihre Anmeldung läuft darüber. Bietet Ihr Broker einen verschlüsselten Port an, wechseln Sie dorthin.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>Achtung: Diese Broker-Verbindung ist nicht verschlüsselt, deshalb lasse ich Ihre Anmeldung weg. Braucht Ihr Broker sie, wechseln Sie auf seinen verschlüsselten Port.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>die Verbindung brach mitten in der Prüfung ab</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>Ich habe die Broker-Verbindung abgelehnt — das Zertifikat des Servers ließ sich nicht prüfen, daher schicke ich weder Ihre Zugangsdaten noch Orders darüber. Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>Ich kann die Nachrichtennummern dieser Sitzung nicht in %1 speichern und sende deshalb nichts mehr an Ihren Broker: Nach einem Neustart könnte ich eine Nummer wiederholen, die er schon gesehen hat. Bis die Datei geschrieben werden kann, geht nichts mehr hinaus.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Ich bleibe offline und verbinde mich nicht von selbst neu — kümmern Sie sich um das Genannte und verbinden Sie dann im Verbindungsfenster neu (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>Ihr Broker hat diese Sitzung ohne Angabe von Gründen abgemeldet. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>Ihr Broker hat diese Sitzung abgemeldet: „%1“. %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Diese Stornierung%1 habe ich nicht gesendet — die Verbindung zum Broker ist unterbrochen. IHRE ORDER ARBEITET BEIM BROKER WEITER. Nichts ist vorgemerkt: Nehmen Sie sie auf dem Bildschirm des Brokers heraus, oder versuchen Sie es erneut, sobald die Sitzung online ist.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Diese Änderung%1 habe ich nicht gesendet — die Verbindung zum Broker ist unterbrochen. DIE URSPRÜNGLICHE ORDER IST UNVERÄNDERT UND ARBEITET BEIM BROKER WEITER. Nichts ist vorgemerkt: Korrigieren Sie sie auf dem Bildschirm des Brokers, oder versuchen Sie es erneut, sobald die Sitzung online ist.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>Diese Order%1 habe ich nicht gesendet — die Verbindung zum Broker baute sich noch auf. Nichts ist vorgemerkt; senden Sie sie erneut, sobald die Sitzung online ist.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>Ihr Broker hat eine Meldung zu Order %1 ohne die Kennung geschickt, die eine Ausführung von der anderen unterscheidet, daher habe ich sie nicht übernommen. Prüfen Sie diese Order auf dem Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>Ihr Broker beantwortet diese Anfrage nicht</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>Ihr Broker wollte mir zu Order %1 nichts sagen (%2). Ich weiß weiterhin nicht, ob sie beim Broker arbeitet: Sie bleibt unbekannt, und ich sende auf ihrem Symbol keine neue Order, bis der Broker antwortet oder Sie sie auf dem Bildschirm des Brokers klären.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>es ist keine Broker-Kontonummer eingerichtet, daher kann ich Ihre Positionen nicht abfragen</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>ich weiß nicht, für welche Clearing-Sitzung Ihr Broker antworten würde, also stelle ich keine Frage, deren Antwort ich nicht einordnen kann</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>das Datum der Clearing-Sitzung in Ihren Broker-Einstellungen (%1) kann ich heute nicht verwenden, also frage ich darunter keine Positionen ab</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>Ihr Broker hat weitere Order-Einträge geschickt, nachdem er die Liste für beendet erklärt hatte, daher weiß ich nicht, wo die Liste endet</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>Ihr Broker hat mehr offene Orders geschickt, als ich in einem Durchgang prüfen kann</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>Ihr Broker kündigte %1 Order-Einträge an und war nach %2 fertig, daher weiß ich nicht, ob ich die ganze Liste habe</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>Ihr Broker hat die Positionsabfrage abgelehnt</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>Ihr Broker hat einen Teil der Liste geschickt und sie nie als beendet markiert, daher weiß ich nicht, ob ich alles habe</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>Ihr Broker hat nie geantwortet</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>Ihr Broker hat einige Positionen geschickt und nie gesagt, wie viele zu erwarten sind, daher weiß ich nicht, ob ich alle habe</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>offene Orders (ich bekam ihre Liste, hatte aber nichts Eigenes, womit ich sie vergleichen konnte)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>offene Orders (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>Positionen (ich bekam ihre Zahlen, hatte aber nichts Eigenes, womit ich sie vergleichen konnte)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>Positionen (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>Ich konnte Ihr Buch nicht mit dem des Brokers abgleichen: %1. Was Sie hier sehen, ist mein Stand, nicht seiner — ist die Sitzung gerade nach einem Abbruch zurück, prüfen Sie vor dem Handeln auf dem Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>Über die Broker-Verbindung kam eine Nachricht von „%1“ an „%2“, diese Sitzung ist aber „%3“ im Gespräch mit „%4“. Ich habe sie abgelehnt und die Verbindung geschlossen — prüfen Sie die Sitzungskennungen in Ihren Broker-Einstellungen.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>Sobald sie zurück ist, gleiche ich Ihre Orders und Positionen mit dem Buch des Brokers ab.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>Prüfen Sie Ihre Orders und Positionen auf dem Bildschirm des Brokers — der Abgleich mit dem Broker-Buch ist ausgeschaltet, ich kann es also nicht für Sie tun.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>Der Nachrichtenstrom des Brokers ist zurückgesprungen, ohne es als Wiederholung zu kennzeichnen, daher weiß ich nicht mehr, welche Nachrichten ich schon gesehen habe. Ich habe die Verbindung getrennt, statt danach zu handeln. %1</translation>
+    </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>Bar Nr. %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>FEHLER — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>ANFRAGE — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>ANFRAGE FEHLGESCHLAGEN — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>Historische Bars anfordern</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>Bar-Typ</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>Anzahl Bars</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>Bars anfordern</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Datenstrom</translation>
+    </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>Die Antwort des Backtests wurde abgelehnt (%1); nichts davon wurde übernommen.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>Für den Sweep einen Slow-Perioden-Bereich oberhalb der Fast-Periode (%1) setzen, mit 2+ Werten darin.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>Einen Slow-Perioden-Bereich oberhalb der Fast-Periode (%1) setzen, mit 2+ Werten darin — Walk-Forward optimiert über den Sweep-Bereich.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>Antwort des Backtests unlesbar.</translation>
+    </message>
+    <message>
+        <source>What happened?</source>
+        <translation>Was ist passiert?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>Ihre E-Mail (optional — damit ich antworten kann)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>Systeminfo (automatisch erfasst)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>Bericht senden</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>In die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Als Standard speichern</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Auf Quorvane zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>Ton abspielen, wenn ein Alarm auslöst</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>Alarm-Panel beim Auslösen nach vorn holen</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>Chart-Panels beim Start öffnen</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>Absturzberichte ohne Nachfrage senden</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>Standardmäßig aus — und aus heißt, ich frage Sie nach einem Absturz und zeige Ihnen den genauen Text, bevor etwas gesendet wird. An heißt, ohne Nachfrage senden: die Fehlerzeile, bis zu 14 Stack-Frames, die App-Version und die Betriebssystemversion. Nie Ihre Logdatei, Ihre Positionen oder ein Speicherabbild.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Quorvane in meinem Discord-Profil zeigen</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>Standardmäßig aus. An sehen Ihre Discord-Freunde, dass das Terminal offen ist und wie lange es schon läuft. Das ist alles, was übertragen wird - nie Ihr P&amp;L, Ihre Positionen, Ihre Größe, Ihr Konto oder Ihre Orders. Läuft Discord nicht, passiert gar nichts.</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>Auch zeigen, auf welcher Fläche und welchem Symbol ich bin</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>Fügt zwei Zeilen hinzu: die Art des Panels, das ich im Fokus habe - Charts, das Buch, das Tape, Volumenprofil, Optionsfluss, Marktanalyse - und das Symbol darauf. Also: &quot;Reading the book&quot; und &quot;ES&quot;. Geld-, Risiko-, Order- und Journal-Panels werden nie genannt, und ein Panel, das ich nicht kenne, zeigt nichts.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>Meine eigenen Skripte und Tabellen dieses Terminal lesen lassen</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>Standardmäßig aus. An liefere ich schreibgeschütztes JSON auf 127.0.0.1 — Ihre Kurse und Ihre Ausführungen — damit Excel oder ein Python-Skript sie direkt abholen kann. Es bindet sich nur an diesen Rechner, nie an Ihr Netzwerk, und beantwortet GET und HEAD und sonst nichts: Darüber lässt sich keine Order platzieren und keine Einstellung ändern, und keine Antwort enthält je ein Token oder ein Passwort. Solange es an ist, kann jedes Programm jedes Kontos auf diesem Computer es lesen, nicht nur Ihre.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>Meine ausgelösten Alarme an ein Programm auf diesem Rechner senden</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>Standardmäßig aus. An wird jeder ausgelöste Alarm als JSON per POST an eine URL geschickt, die Sie auf diesem Rechner betreiben, samt dem, was der Orderflow in diesem Moment tat: dem Tape-Delta mit dem Fenster, über das es gemessen wurde, und der Größe, die auf jeder Seite an Ihrem Level ruht. Er nennt nie Ihr Konto, Ihre Größe, Ihren Saldo oder Ihr P&amp;L und sendet nie ein Token. Ist Ihr Empfänger nicht erreichbar, verwerfe ich den Post und zähle ihn — ich versuche es nie erneut, und ein Alarm wartet nie darauf.</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>Terminal SPERREN, wenn das Limit erreicht ist (Einstiege bis zur nächsten Sitzung abgelehnt)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>Bei Überschreitung automatisch alles glattstellen</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>Größte einzelne Order, die das Terminal weiterleitet (heute Papier). 0 = aus.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>Größte absolute Position je Symbol; risikoERHÖHENDE Orders darüber werden abgelehnt, Reduzieren/Glattstellen geht immer durch. 0 = aus.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>Sprachbefehle aktivieren (Push-to-Talk)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>Eine Bestätigung sprechen, wenn ein Sprachbefehl läuft (das Schiff antwortet)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>Handelsverben erlauben (glattstellen/scharf schalten) — die Stimme umgeht ARM nie</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>KI-Copiloten aktivieren (datengestützter Gesprächsassistent)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>Marktansagen sprechen (Squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>Trade-Ansagen — Ausführungen, Stops, Ziele, flat (P0, unterbricht alles)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>Marktansagen — Alarmdurchbrüche, Feed-Ausfälle, Ablehnungen (P1, begrenzt)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>Sitzungsmarken + Rücklesungen (P2, geplant)</translation>
+    </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Tastenkürzel drücken</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testen</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>Sitzungsstatus</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>Plant-Status</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>Gateway-URL</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>Kontrakt</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>Kontrakt-ID (Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>Zugangsdaten</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>API-Schlüssel</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Abonnements</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>API-Zugangsdaten</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>API-Geheimnis</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Passphrase</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>Brücke</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>Empfangsport</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>Den EA installieren</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>Pfad des mitgelieferten EA kopieren</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>Instrumente</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Tastytrade-Anmeldung</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>Sender-Comp-ID</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>Ziel-Comp-ID</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>Heartbeat</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>Wiederherstellungsparameter</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>Anfängliche Wartezeit</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>Maximale Wartezeit</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>Fehlversuche bis Sperre</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>Sperrfenster</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identität</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>Systemname</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>App-Name</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>App-Version</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>Plant-URLs</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historie</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>Konto-Routing</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>FCM-ID</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>IB-ID</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>Handelsroute</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>Standardbörse</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>Sitzungsplan (Sperre außerhalb der Handelszeit)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>Zeitzone</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>Öffnung Sonntag</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>Schluss Sonntag</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>Öffnung Freitag</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>Schluss Freitag</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>Obergrenze (max. Versuche)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>Abfrageintervall der Sperre</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Verknüpfen</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>Verknüpfung lösen</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Bedingung:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>Basis:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>Erneut scharf nach:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>Notiz:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>Beobachten:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>Erneut scharf nach</translation>
+    </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>MIDI-Zuordnungen löschen</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>Alle Pad-Zuordnungen entfernen, auch das Totmann-Pad?</translation>
+    </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>Journal-Autoimport</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 hat einen Take-Profit-/Stop-Loss-Teil, und die angebundene Broker-Route kann ihn nicht platzieren. Nichts wurde gesendet — leeren Sie die Bracket-Felder und setzen Sie die Schutzorder bei Ihrem Broker.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2 mit %3% Abstand zur Mitte, Ziel %4 R, Stop %5 R — nichts wurde gesendet</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(ohne Namen)</translation>
     </message>
 </context>
 <context>
@@ -40281,6 +41065,30 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>
             <numerusform>%1 Kandidat abgelehnt, während Ihr eigenes Diktat noch erkannt wurde</numerusform>
             <numerusform>%1 Kandidaten abgelehnt, während Ihr eigenes Diktat noch erkannt wurde</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Ich habe Ihren Broker vor %2 Sekunde nach Order %1 gefragt, und er hat nicht geantwortet. Ich weiß weiterhin nicht, ob die Order beim Broker arbeitet: Sie bleibt unbekannt, und ich sende auf ihrem Symbol keine neue Order, bis der Broker antwortet oder Sie sie auf dem Bildschirm des Brokers klären.</numerusform>
+            <numerusform>Ich habe Ihren Broker vor %2 Sekunden nach Order %1 gefragt, und er hat nicht geantwortet. Ich weiß weiterhin nicht, ob die Order beim Broker arbeitet: Sie bleibt unbekannt, und ich sende auf ihrem Symbol keine neue Order, bis der Broker antwortet oder Sie sie auf dem Bildschirm des Brokers klären.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>Order %1 hat seit %2 Sekunde keine Antwort vom Broker. Ich weiß nicht, ob sie den Desk erreicht hat — prüfen Sie den Bildschirm des Brokers, bevor Sie sie erneut senden.</numerusform>
+            <numerusform>Order %1 hat seit %2 Sekunden keine Antwort vom Broker. Ich weiß nicht, ob sie den Desk erreicht hat — prüfen Sie den Bildschirm des Brokers, bevor Sie sie erneut senden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>Absturzbericht anhängen</numerusform>
+            <numerusform>Absturzberichte anhängen</numerusform>
         </translation>
     </message>
 </context>

@@ -7235,7 +7235,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>no reason given</source>
-        <translation>sin motivo indicado</translation>
+        <translation>sin motivo</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -22665,39 +22665,39 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">Primero escriba una estrategia.</translation>
+        <translation>Primero escriba una estrategia.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">Motor de backtest no disponible — intente de nuevo en breve.</translation>
+        <translation>Motor de backtest no disponible — intente de nuevo en breve.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">El backtest falló (HTTP %1).</translation>
+        <translation>El backtest falló (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">Error de estrategia: %1</translation>
+        <translation>Error de estrategia: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">ver script</translation>
+        <translation>ver script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">La estrategia debe referenciar &apos;slow_len&apos; para que el barrido lo varíe — recargue una plantilla si lo eliminó.</translation>
+        <translation>La estrategia debe referenciar &apos;slow_len&apos; para que el barrido lo varíe — recargue una plantilla si lo eliminó.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) para el barrido.</translation>
+        <translation>Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) para el barrido.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">La estrategia debe referenciar &apos;slow_len&apos; para que el walk-forward pueda optimizarlo — recargue una plantilla si lo eliminó.</translation>
+        <translation>La estrategia debe referenciar &apos;slow_len&apos; para que el walk-forward pueda optimizarlo — recargue una plantilla si lo eliminó.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) — el walk-forward optimiza sobre el rango de barrido.</translation>
+        <translation>Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) — el walk-forward optimiza sobre el rango de barrido.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30133,7 +30133,7 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">Bolsa</translation>
+        <translation>Bolsa</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
@@ -32036,6 +32036,790 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 candidato rechazado mientras su propio dictado aún se descodificaba</translation>
+    </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 ocupa %2 y el lector zip de esta versión no puede volver a leer una entrada tan grande; no te entregaré un archivo que no pude comprobar. Tu diario no se ha tocado.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 no superó su suma de comprobación: el archivo está dañado</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 se leyó como %2 de los %3 que registra el manifiesto: el archivo está truncado</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>No hay ningún archivo en %1.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>Ese archivo no es un archivo legible.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>El archivo no trae manifiesto, así que no hay nada con qué comprobarlo. No lo trataré como una copia de seguridad del diario de Quorvane.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>El manifiesto del archivo no se puede leer o lo escribió una versión más reciente que esta.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>La lista de archivos del propio manifiesto no coincide con su suma de comprobación.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>El archivo contiene una entrada que este formato no permite (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>El manifiesto incluye una ruta que este formato no permite (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 figura en el manifiesto pero no está en el archivo.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>No se indicó ningún destino para el archivo.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 es una carpeta, no un archivo: dame un nombre de archivo donde escribir el archivo.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>No se pudo tomar una instantánea del diario: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>La instantánea del diario no se pudo volver a abrir para verificarla, así que no diré que es un archivo válido.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>No se pudo crear %1 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>No se pudo volver a leer la instantánea del diario para archivarla.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>Falló la escritura del archivo; puede que el disco esté lleno. No se cambió nada en el destino.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>El archivo no superó la verificación (%1): se descartó y no se sobrescribió nada.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>No se pudo reemplazar %1; puede que esté abierto en otro programa. El archivo que ya estaba ahí sigue intacto.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>No se pudo mover el archivo terminado a %1. Lo que ya estaba ahí sigue ahí.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>La base de datos del diario no está abierta, así que no hay nada que pueda archivar honestamente.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>Hay una escritura del diario en curso. No tomaré una instantánea a mitad de escritura; inténtalo de nuevo en un momento.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>Esto REEMPLAZA tu diario. No es una fusión: dos libros no se pueden combinar sin contar operaciones dos veces, así que no fingiré intentarlo.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>Tu PLAYBOOK y tus NIVELES GUARDADOS están en este mismo archivo, así que también se reemplazan: no se trata solo de operaciones.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>Playbooks: ahora %1, en el archivo %2. Niveles guardados: ahora %3 (%4 armados), en el archivo %5 (%6 armados). Toques de nivel puntuados: ahora %7, en el archivo %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>Antes de reemplazar nada escribo un archivo completo de tu libro ACTUAL, imágenes incluidas, en la carpeta de copias, así que esto se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>Tus capturas actuales se quedan donde están: no se mueve ni se borra nada. Las imágenes del archivo se añaden a su lado, y una cuyo nombre ya esté ocupado va a una carpeta propia.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>Este archivo no trae imágenes, así que tus capturas actuales se quedan exactamente donde están; las operaciones cuyas imágenes venían de otra máquina no mostrarán captura.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>El esquema del archivo es v%1; lo que las migraciones de esta versión hayan añadido desde entonces se aplica en la próxima apertura.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>Tus órdenes activas y tus posiciones en el bróker se mantienen como están en esta máquina: la restauración nunca las rebobina.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>El cambio se hace en el próximo arranque: la base de datos está abierta toda la sesión, y cambiarla con el libro en marcha es como se corrompen los diarios. Reinicia cuando estés listo.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>Ese plan de restauración nunca se verificó.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>No pude archivar primero tu libro actual (%1), así que no lo toqué. No se restauró nada.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>No se pudo crear la carpeta de preparación.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>No se pudo preparar %1; puede que el disco esté lleno. Tu diario no se ha tocado.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>No se pudo escribir el manifiesto de preparación. Tu diario no se ha tocado.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>La base de datos del diario no está abierta en esta sesión, así que aquí no hay nada que pueda archivar.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>Aún no hay generaciones: la primera toca %1 s después del arranque (más tarde si esta máquina ya hizo una hace poco), cuando nada esté a mitad de escritura.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>La última tardó %1 con este libro y se ejecuta en el hilo de dibujo, así que ese es el tiempo que el terminal estuvo en pausa.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>Las copias automáticas están activas.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>El temporizador está apagado en esta sesión: esta se hizo a mano.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>ninguna de las imágenes a las que apunta este libro sigue en esta máquina</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>este libro aún no tiene imágenes de captura</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>se dejaron fuera a propósito</translation>
+    </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>No me conecté a tu bróker. Tienes activada la conexión cifrada y esta máquina no tiene soporte de cifrado que funcione; no enviaré tus credenciales en claro en su lugar. Corrige la configuración o desactiva tú mismo la conexión cifrada si tu bróker de verdad es sin cifrar.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>No inicié sesión en tu bróker: el archivo que guarda los números de mensaje de esta sesión (%1) está dañado o no se puede leer, y empezar de nuevo en 1 podría hacer que el bróker descarte o malinterprete mis mensajes. Restaura el archivo, o acuerda un reinicio con tu bróker y bórralo.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>Atención: esta conexión con el bróker no está cifrada y tu inicio de sesión va por ella. Si tu bróker ofrece un puerto cifrado, cámbiate a él.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>Atención: esta conexión con el bróker no está cifrada, así que dejo tu inicio de sesión fuera de ella. Si tu bróker lo necesita, cámbiate a su puerto cifrado.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>la conexión se cayó a mitad de la comprobación</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>Rechacé la conexión con el bróker: no pude verificar el certificado del servidor, así que no enviaré por ella tus credenciales ni tus órdenes. No se envió nada.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>No puedo guardar los números de mensaje de esta sesión en %1, así que he dejado de enviar a tu bróker: tras un reinicio podría repetir un número que ya ha visto. No sale nada más hasta que se pueda escribir el archivo.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Me quedo desconectado y no me reconecto solo: resuelve lo que indica y luego reconecta desde la ventana de conexiones (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>Tu bróker cerró esta sesión sin decir por qué. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>Tu bróker cerró esta sesión: «%1». %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>No envié esa cancelación%1: el enlace con el bróker está caído. TU ORDEN SIGUE ACTIVA EN EL BRÓKER. No queda nada en cola: retírala en la pantalla del propio bróker o inténtalo de nuevo cuando la sesión esté en línea.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>No envié ese cambio%1: el enlace con el bróker está caído. LA ORDEN ORIGINAL NO HA CAMBIADO Y SIGUE ACTIVA EN EL BRÓKER. No queda nada en cola: corrígela en la pantalla del propio bróker o inténtalo de nuevo cuando la sesión esté en línea.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>No envié esa orden%1: el enlace con el bróker aún se estaba levantando. No queda nada en cola; envíala de nuevo cuando la sesión esté en línea.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>Tu bróker envió un informe de la orden %1 sin el identificador que distingue una ejecución de otra, así que no lo apliqué. Revisa esa orden en la pantalla del propio bróker.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>tu bróker no responde a esta solicitud</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>Tu bróker se negó a informarme sobre la orden %1 (%2). Sigo sin saber si está activa en el bróker: queda como desconocida y no envío ninguna orden nueva en su símbolo hasta que el bróker responda o la resuelvas desde la pantalla del propio bróker.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>no hay ningún número de cuenta del bróker configurado, así que no puedo pedir tus posiciones</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>no sé de qué sesión de compensación respondería tu bróker, así que no haré una pregunta cuya respuesta no puedo acotar</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>la fecha de sesión de compensación de la configuración del bróker (%1) no es una que pueda usar hoy, así que no pediré posiciones con ella</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>tu bróker envió más registros de órdenes después de decirme que la lista había terminado, así que no sé dónde termina la lista</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>tu bróker envió más órdenes abiertas de las que puedo comprobar de una vez</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>tu bróker dijo que habría %1 registros de órdenes y terminó tras %2, así que no sé si tengo la lista completa</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>tu bróker rechazó la solicitud de posiciones</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>tu bróker envió parte de la lista y nunca la marcó como terminada, así que no sé si la tengo entera</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>tu bróker nunca respondió</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>tu bróker envió algunas posiciones y nunca dijo cuántas esperar, así que no sé si las tengo todas</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>órdenes abiertas (recibí su lista pero no tenía nada propio con qué comprobarla)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>órdenes abiertas (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>sin respuesta</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>posiciones (recibí sus cifras pero no tenía nada propio con qué comprobarlas)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>posiciones (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>No pude comprobar tu libro con el del bróker: %1. Lo que ves aquí es lo que yo tengo, no lo que tienen ellos; si la sesión acaba de volver tras una caída, verifica en la pantalla del propio bróker antes de operar.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>El enlace con el bróker envió un mensaje dirigido de «%1» a «%2», pero esta sesión es «%3» hablando con «%4». Lo rechacé y cerré el enlace; revisa los identificadores de sesión en la configuración del bróker.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>Cuando vuelva, comprobaré tus órdenes y posiciones con el libro del propio bróker.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>Revisa tus órdenes y posiciones en la pantalla del propio bróker: la comprobación del libro del bróker está desactivada, así que no puedo hacerlo por ti.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>El flujo de mensajes del bróker retrocedió sin marcarlo como repetición, así que ya no sé qué mensajes he visto. He cortado la conexión en lugar de actuar sobre ello. %1</translation>
+    </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>barra n.º %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>ERROR — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>SOLICITUD — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>SOLICITUD FALLIDA — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>Solicitar barras históricas</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>Tipo de barra</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>Número de barras</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>Solicitar barras</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Flujo</translation>
+    </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>La respuesta del backtest fue rechazada (%1); no se guardó nada de ella.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>Para el barrido, define un rango de periodo lento por encima del periodo rápido (%1), con 2+ valores ahí.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>Define un rango de periodo lento por encima del periodo rápido (%1), con 2+ valores ahí — el walk-forward optimiza sobre el rango de barrido.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>Respuesta del backtest ilegible.</translation>
+    </message>
+    <message>
+        <source>What happened?</source>
+        <translation>¿Qué pasó?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>Tu correo (opcional, para poder responderte)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>Información del sistema (recogida automáticamente)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>Enviar informe</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Copiar al portapapeles</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Guardar como predeterminado</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Restablecer a Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>Reproducir sonido al dispararse una alerta</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>Traer el panel de alertas al frente al dispararse</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>Abrir los paneles de gráficos al iniciar</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>Enviar informes de fallo sin preguntar</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>Desactivado por defecto, y desactivado significa que te pregunto tras un fallo y te muestro el texto exacto antes de enviar nada. Activado significa enviarlo sin preguntar: la línea de error, hasta 14 marcos de pila, la versión de la aplicación y la del sistema operativo. Nunca tu archivo de registro, tus posiciones ni un volcado de memoria.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Mostrar Quorvane en mi perfil de Discord</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>Desactivado por defecto. Activado, tus amigos de Discord ven que el terminal está abierto y cuánto tiempo lleva funcionando. Eso es todo lo que se envía - nunca tu P&amp;L, tus posiciones, tu tamaño, tu cuenta ni tus órdenes. Si Discord no está en marcha, no pasa nada en absoluto.</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>Mostrar también en qué superficie y símbolo estoy</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>Añade dos líneas: el tipo de panel que tengo enfocado - gráficos, el libro, la cinta, perfil de volumen, flujo de opciones, análisis de mercado - y su símbolo. Así: &quot;Leyendo el libro&quot; y &quot;ES&quot;. Los paneles de dinero, riesgo, órdenes y diario nunca se nombran, y un panel que no reconozco no muestra nada.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>Permitir que mis propios scripts y hojas de cálculo lean este terminal</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>Desactivado por defecto. Activado, sirvo JSON de solo lectura en 127.0.0.1 — tus cotizaciones y tus ejecuciones — para que Excel o un script de Python los saquen directamente. Solo se enlaza a esta máquina, nunca a tu red, y responde a GET y HEAD y a nada más: no hay forma de enviar una orden ni de cambiar un ajuste a través de él, y ninguna respuesta lleva nunca un token ni una contraseña. Mientras está activado, cualquier programa de cualquier cuenta de este equipo puede leerlo, no solo los tuyos.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>Enviar mis alertas disparadas a un programa de esta máquina</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>Desactivado por defecto. Activado, cada alerta que se dispara se envía por POST como JSON a una url que ejecutas en esta máquina, con lo que hacía el flujo de órdenes en ese instante: el delta de la cinta con la ventana sobre la que se midió, y el tamaño en reposo a cada lado en tu nivel. Nunca nombra tu cuenta, tu tamaño, tu saldo ni tu P&amp;L, y nunca envía un token. Si tu receptor está caído descarto el envío y lo cuento — nunca reintento, y una alerta nunca lo espera.</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>BLOQUEAR el terminal al alcanzar el límite (entradas rechazadas hasta la próxima sesión)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>Cerrar todo automáticamente al superarse</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>Orden individual más grande que el terminal enviará (hoy en papel). 0 = desactivado.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>Posición absoluta más grande por símbolo; las órdenes que AUMENTAN el riesgo por encima se rechazan, reducir/cerrar siempre pasa. 0 = desactivado.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>Activar comandos de voz (pulsar para hablar)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>Decir una confirmación cuando se ejecuta un comando de voz (la nave responde)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>Permitir verbos de trading (cerrar/armar) — la voz nunca se salta ARM</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>Activar el copiloto de IA (asistente conversacional con datos reales)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>Decir avisos de mercado (squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>Avisos de operaciones — ejecuciones, stops, objetivos, plano (P0, interrumpe todo)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>Avisos de mercado — rupturas de alertas, caídas del feed, rechazos (P1, con límite de frecuencia)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>Marcas de sesión + relecturas (P2, programadas)</translation>
+    </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Pulsa un atajo</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Probar</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Desconectar</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>Estado de la sesión</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>Estado de las plantas</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>URL del gateway</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>Contrato</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>Conid</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>Credenciales</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>Clave de API</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Conexión</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Suscripciones</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>Credenciales de API</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>Secreto de API</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Frase de contraseña</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>Puente</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>Puerto de escucha</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Generar</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>Instalar el EA</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>Copiar la ruta del EA incluido</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>Instrumentos</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Inicio de sesión en Tastytrade</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Puerto</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>Sender Comp ID (emisor)</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>Target Comp ID (destino)</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>Latido</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>Ajustes de recuperación</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>Espera inicial</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>Espera máxima</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>Fallos del circuito</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>Ventana del circuito</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identidad</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>Nombre del sistema</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Nombre de la aplicación</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>Versión de la aplicación</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>URL de las plantas</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Órdenes</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>Enrutamiento de la cuenta</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>ID de FCM</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>ID de IB</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>Ruta de negociación</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>Bolsa predeterminada</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>Horario de la sesión (bloqueo fuera de horario)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>Zona horaria</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>Apertura del domingo</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>Cierre del domingo</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>Apertura del viernes</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>Cierre del viernes</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>Límite (intentos máximos)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>Intervalo de sondeo del bloqueo</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Vincular</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>Quitar vínculo</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Condición:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>Base:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>Rearmar tras:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>Nota:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>Vigilar:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>Rearmar tras</translation>
+    </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>Borrar asignaciones MIDI</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>¿Quitar todas las asignaciones de pads, incluido el pad de hombre muerto?</translation>
+    </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>Importación automática del diario</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 lleva una pata de take profit/stop loss y la ruta del bróker conectado no puede colocarla. No se envió nada: vacía los campos del bracket y coloca la orden de protección en tu bróker.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2 a %3% del punto medio, objetivo %4 R, stop %5 R — no se envió nada</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(sin nombre)</translation>
     </message>
 </context>
 <context>
@@ -40139,6 +40923,30 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>
             <numerusform>%1 candidato rechazado mientras su propio dictado aún se descodificaba</numerusform>
             <numerusform>%1 candidatos rechazados mientras su propio dictado aún se descodificaba</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Pregunté a tu bróker por la orden %1 hace %2 segundo y no ha respondido. Sigo sin saber si la orden está activa en el bróker: queda como desconocida y no envío ninguna orden nueva en su símbolo hasta que el bróker responda o la resuelvas desde la pantalla del propio bróker.</numerusform>
+            <numerusform>Pregunté a tu bróker por la orden %1 hace %2 segundos y no ha respondido. Sigo sin saber si la orden está activa en el bróker: queda como desconocida y no envío ninguna orden nueva en su símbolo hasta que el bróker responda o la resuelvas desde la pantalla del propio bróker.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>La orden %1 lleva %2 segundo sin respuesta del bróker. No sé si llegó a la mesa; revisa la pantalla del propio bróker antes de enviarla de nuevo.</numerusform>
+            <numerusform>La orden %1 lleva %2 segundos sin respuesta del bróker. No sé si llegó a la mesa; revisa la pantalla del propio bróker antes de enviarla de nuevo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>Adjuntar informe de fallo</numerusform>
+            <numerusform>Adjuntar informes de fallo</numerusform>
         </translation>
     </message>
 </context>

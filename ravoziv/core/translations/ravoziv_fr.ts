@@ -22789,39 +22789,39 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">Écrivez d&apos;abord une stratégie.</translation>
+        <translation>Écrivez d&apos;abord une stratégie.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">Moteur de backtest indisponible — réessayez dans un instant.</translation>
+        <translation>Moteur de backtest indisponible — réessayez dans un instant.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">Échec du backtest (HTTP %1).</translation>
+        <translation>Échec du backtest (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">Erreur de stratégie : %1</translation>
+        <translation>Erreur de stratégie : %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">voir le script</translation>
+        <translation>voir le script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">La stratégie doit référencer &apos;slow_len&apos; pour que le balayage le fasse varier — rechargez un modèle si vous l&apos;avez supprimé.</translation>
+        <translation>La stratégie doit référencer &apos;slow_len&apos; pour que le balayage le fasse varier — rechargez un modèle si vous l&apos;avez supprimé.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) pour le balayage.</translation>
+        <translation>Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) pour le balayage.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">La stratégie doit référencer &apos;slow_len&apos; pour que le walk-forward puisse l&apos;optimiser — rechargez un modèle si vous l&apos;avez supprimé.</translation>
+        <translation>La stratégie doit référencer &apos;slow_len&apos; pour que le walk-forward puisse l&apos;optimiser — rechargez un modèle si vous l&apos;avez supprimé.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) — le walk-forward optimise sur la plage de balayage.</translation>
+        <translation>Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) — le walk-forward optimise sur la plage de balayage.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30321,7 +30321,7 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">Place de cotation</translation>
+        <translation>Place de cotation</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
@@ -32224,6 +32224,794 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 candidat refusé pendant que votre propre dictée était encore en décodage</translation>
+    </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 fait %2 et le lecteur zip de cette version ne peut pas relire une entrée aussi grande — je ne vous remettrai pas une archive que je n&apos;ai pas pu vérifier. Votre journal est intact.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 a échoué à la somme de contrôle — l&apos;archive est corrompue</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 n&apos;a été relu qu&apos;à %2 sur les %3 que consigne le manifeste — l&apos;archive est tronquée</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>Il n&apos;y a aucun fichier à %1.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>Ce fichier n&apos;est pas une archive lisible.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>L&apos;archive ne contient aucun manifeste, il n&apos;y a donc rien pour la vérifier. Je ne la traiterai pas comme une sauvegarde de journal Quorvane.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>Le manifeste de l&apos;archive est illisible ou a été écrit par une version plus récente que celle-ci.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>La liste de fichiers du manifeste ne correspond pas à sa propre somme de contrôle.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>L&apos;archive contient une entrée que ce format n&apos;autorise pas (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>Le manifeste liste un chemin que ce format n&apos;autorise pas (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 figure dans le manifeste mais pas dans l&apos;archive.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>Aucune destination n&apos;a été donnée pour l&apos;archive.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 est un dossier, pas un fichier — donnez-moi un nom de fichier où écrire l&apos;archive.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>Impossible de prendre un instantané du journal : %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>L&apos;instantané du journal n&apos;a pas pu être rouvert pour vérification, je ne prétendrai donc pas que c&apos;est une bonne archive.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>Impossible de créer %1 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>Impossible de relire l&apos;instantané du journal pour l&apos;archiver.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>L&apos;écriture de l&apos;archive a échoué — le disque est peut-être plein. Rien n&apos;a été modifié à la destination.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>L&apos;archive n&apos;a pas été vérifiée (%1) — elle a été écartée et rien n&apos;a été écrasé.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>Impossible de remplacer %1 — il est peut-être ouvert dans un autre programme. L&apos;archive déjà présente est intacte.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>Impossible de déplacer l&apos;archive terminée vers %1. Ce qui s&apos;y trouvait y est toujours.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>La base de données du journal n&apos;est pas ouverte, il n&apos;y a donc rien que je puisse archiver honnêtement.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>Une écriture du journal est en cours. Je ne prends pas d&apos;instantané en pleine écriture — réessayez dans un instant.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>Cela REMPLACE votre journal. Ce n&apos;est pas une fusion — deux livres ne peuvent pas être combinés sans compter des trades deux fois, je ne ferai donc pas semblant d&apos;essayer.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>Votre PLAYBOOK et vos NIVEAUX ENREGISTRÉS sont dans ce même fichier, ils sont donc remplacés aussi — il ne s&apos;agit pas que des trades.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>Playbooks — actuellement %1, dans l&apos;archive %2. Niveaux enregistrés — actuellement %3 (%4 armés), dans l&apos;archive %5 (%6 armés). Touches de niveau notées — actuellement %7, dans l&apos;archive %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>Avant de remplacer quoi que ce soit, j&apos;écris une archive complète de votre livre ACTUEL — images comprises — dans le dossier de sauvegarde, c&apos;est donc réversible.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>Vos captures existantes restent où elles sont — rien n&apos;est déplacé ni supprimé. Les images de l&apos;archive sont ajoutées à côté, et celle dont le nom est déjà pris va dans un dossier à part.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>Cette archive ne contient aucune image, vos captures existantes restent donc exactement où elles sont — les trades dont les images venaient d&apos;une autre machine n&apos;afficheront aucune capture.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>Le schéma de l&apos;archive est v%1 ; ce que les migrations de cette version ont ajouté depuis est appliqué à la prochaine ouverture.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>Vos ordres en cours et vos positions chez le courtier restent tels quels sur cette machine — la restauration ne les rembobine jamais.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>L&apos;échange a lieu au prochain lancement — la base de données reste ouverte toute la session, et la remplacer sous un livre en cours est ce qui corrompt les journaux. Redémarrez quand vous êtes prêt.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>Ce plan de restauration n&apos;a jamais été vérifié.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>Je n&apos;ai pas pu archiver d&apos;abord votre livre actuel (%1), je n&apos;y ai donc pas touché. Rien n&apos;a été restauré.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>Impossible de créer le dossier de préparation.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>Impossible de préparer %1 — le disque est peut-être plein. Votre journal est intact.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>Impossible d&apos;écrire le manifeste de préparation. Votre journal est intact.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>La base de données du journal n&apos;est pas ouverte dans cette session, il n&apos;y a donc rien ici que je puisse archiver.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>Aucune génération pour l&apos;instant — la première est prévue %1 s après le lancement (plus tard si cette machine en a déjà fait une récemment), dès que rien n&apos;est en cours d&apos;écriture.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>La dernière a pris %1 sur ce livre, et elle s&apos;exécute sur le fil de dessin : c&apos;est le temps pendant lequel le terminal s&apos;est figé.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>Les sauvegardes automatiques sont actives.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>Le minuteur est désactivé dans cette session — celle-ci a été faite à la main.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>aucune des images auxquelles ce livre renvoie n&apos;est encore sur cette machine</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>ce livre n&apos;a pas encore d&apos;images de capture</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>elles ont été laissées de côté exprès</translation>
+    </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>Je ne me suis pas connecté à votre courtier. La connexion chiffrée est activée et cette machine n&apos;a aucun chiffrement qui fonctionne — je n&apos;enverrai pas vos identifiants en clair à la place. Corrigez la configuration, ou désactivez vous-même la connexion chiffrée si votre courtier est vraiment en clair.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>Je ne me suis pas connecté chez votre courtier : le fichier qui garde les numéros de message de cette session (%1) est endommagé ou illisible, et repartir à 1 pourrait amener le courtier à rejeter ou mal lire mes messages. Restaurez le fichier, ou convenez d&apos;une remise à zéro avec votre courtier et supprimez-le.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>Attention : cette connexion au courtier n&apos;est pas chiffrée, et votre identifiant passe par elle. Si votre courtier propose un port chiffré, passez-y.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>Attention : cette connexion au courtier n&apos;est pas chiffrée, je n&apos;y mets donc pas votre identifiant. Si votre courtier en a besoin, passez à son port chiffré.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>la connexion est tombée en pleine vérification</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>J&apos;ai refusé la connexion au courtier — je n&apos;ai pas pu vérifier le certificat du serveur, je n&apos;y enverrai donc ni vos identifiants ni vos ordres. Rien n&apos;a été envoyé.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>Je ne peux pas enregistrer les numéros de message de cette session dans %1, j&apos;ai donc cessé d&apos;envoyer à votre courtier : après un redémarrage, je pourrais répéter un numéro qu&apos;il a déjà vu. Plus rien ne part tant que le fichier ne peut pas être écrit.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Je reste hors ligne et ne me reconnecte pas tout seul — traitez ce qu&apos;il signale, puis reconnectez-vous depuis la fenêtre des connexions (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>Votre courtier a déconnecté cette session sans dire pourquoi. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>Votre courtier a déconnecté cette session : « %1 ». %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Je n&apos;ai pas envoyé cette annulation%1 — la liaison avec le courtier est coupée. VOTRE ORDRE EST TOUJOURS ACTIF CHEZ LE COURTIER. Rien n&apos;est mis en attente : retirez-le sur l&apos;écran du courtier lui-même, ou réessayez une fois la session en ligne.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Je n&apos;ai pas envoyé cette modification%1 — la liaison avec le courtier est coupée. L&apos;ORDRE D&apos;ORIGINE EST INCHANGÉ ET TOUJOURS ACTIF CHEZ LE COURTIER. Rien n&apos;est mis en attente : corrigez-le sur l&apos;écran du courtier lui-même, ou réessayez une fois la session en ligne.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>Je n&apos;ai pas envoyé cet ordre%1 — la liaison avec le courtier était encore en train de s&apos;établir. Rien n&apos;est mis en attente ; renvoyez-le une fois la session en ligne.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>Votre courtier a envoyé un rapport sur l&apos;ordre %1 sans l&apos;identifiant qui distingue une exécution d&apos;une autre, je ne l&apos;ai donc pas appliqué. Vérifiez cet ordre sur l&apos;écran du courtier lui-même.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>votre courtier ne répond pas à cette demande</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>Votre courtier a refusé de me renseigner sur l&apos;ordre %1 (%2). Je ne sais toujours pas s&apos;il est actif chez le courtier : il reste inconnu, et je n&apos;envoie aucun nouvel ordre sur son symbole tant que le courtier n&apos;a pas répondu ou que vous ne l&apos;avez pas réglé depuis l&apos;écran du courtier.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>aucun numéro de compte courtier n&apos;est configuré, je ne peux donc pas demander vos positions</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>je ne sais pas pour quelle session de compensation votre courtier répondrait, je ne poserai donc pas une question dont je ne peux pas cerner la réponse</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>la date de session de compensation de vos réglages courtier (%1) n&apos;est pas utilisable aujourd&apos;hui, je ne demanderai donc pas de positions sous cette date</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>votre courtier a envoyé d&apos;autres enregistrements d&apos;ordres après m&apos;avoir dit que la liste était finie, je ne sais donc pas où elle se termine</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>votre courtier a envoyé plus d&apos;ordres ouverts que je ne peux en vérifier en une passe</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>votre courtier a annoncé %1 enregistrements d&apos;ordres et s&apos;est arrêté après %2, je ne sais donc pas si j&apos;ai toute la liste</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>votre courtier a refusé la demande de positions</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>votre courtier a envoyé une partie de la liste sans jamais la marquer comme finie, je ne sais donc pas si je l&apos;ai entière</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>votre courtier n&apos;a jamais répondu</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>votre courtier a envoyé quelques positions sans jamais dire combien en attendre, je ne sais donc pas si je les ai toutes</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>ordres ouverts (j&apos;ai reçu leur liste mais n&apos;avais rien de mon côté pour la vérifier)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>ordres ouverts (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>pas de réponse</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>positions (j&apos;ai reçu leurs chiffres mais n&apos;avais rien de mon côté pour les vérifier)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>positions (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>Je n&apos;ai pas pu comparer votre livre à celui du courtier : %1. Ce que vous voyez ici est ce que j&apos;ai, pas ce qu&apos;ils ont — si la session vient de revenir après une coupure, vérifiez sur l&apos;écran du courtier avant de trader.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>La liaison avec le courtier a envoyé un message adressé de « %1 » à « %2 », mais cette session est « %3 » qui parle à « %4 ». Je l&apos;ai refusé et j&apos;ai fermé la liaison — vérifiez les identifiants de session dans vos réglages courtier.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>Quand elle reviendra, je comparerai vos ordres et positions au livre du courtier lui-même.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>Vérifiez vos ordres et positions sur l&apos;écran du courtier lui-même — la comparaison avec le livre du courtier est désactivée, je ne peux donc pas le faire pour vous.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>Le flux de messages du courtier est revenu en arrière sans le signaler comme une relecture, je ne sais donc plus quels messages j&apos;ai déjà vus. J&apos;ai coupé la connexion plutôt que d&apos;agir dessus. %1</translation>
+    </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>barre n° %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>ERREUR — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>REQUÊTE — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>ÉCHEC DE LA REQUÊTE — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>Demander des barres historiques</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>Type de barre</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>Nombre de barres</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>Demander les barres</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Flux</translation>
+    </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>La réponse du backtest a été refusée (%1) ; rien n&apos;en a été conservé.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>Pour le balayage, définissez une plage de période lente au-dessus de la période rapide (%1), avec 2+ valeurs.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>Définissez une plage de période lente au-dessus de la période rapide (%1), avec 2+ valeurs — le walk-forward optimise sur la plage de balayage.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>Réponse du backtest illisible.</translation>
+    </message>
+    <message>
+        <source>What happened?</source>
+        <translation>Que s&apos;est-il passé ?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>Votre e-mail (facultatif — pour que je puisse répondre)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>Infos système (collectées automatiquement)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>Envoyer le rapport</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Copier dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Enregistrer par défaut</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Rétablir Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>Jouer un son au déclenchement d&apos;une alerte</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>Mettre le panneau Alertes au premier plan au déclenchement</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>Ouvrir les panneaux de graphiques au lancement</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>Envoyer les rapports de plantage sans demander</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>Désactivé par défaut — et désactivé signifie que je vous demande après un plantage et vous montre le texte exact avant tout envoi. Activé signifie l&apos;envoyer sans demander : la ligne d&apos;erreur, jusqu&apos;à 14 trames de pile, la version de l&apos;application et celle du système. Jamais votre fichier journal, vos positions ni un vidage mémoire.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Afficher Quorvane sur mon profil Discord</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>Désactivé par défaut. Activé, vos amis Discord voient que le terminal est ouvert et depuis combien de temps il tourne. C&apos;est tout ce qui est envoyé - jamais votre P&amp;L, vos positions, votre taille, votre compte ni vos ordres. Si Discord n&apos;est pas lancé, il ne se passe rien du tout.</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>Afficher aussi la surface et le symbole où je suis</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>Ajoute deux lignes : le type de panneau que j&apos;ai au premier plan - graphiques, le carnet, le tape, profil de volume, flux d&apos;options, recherche de marché - et son symbole. Ainsi : &quot;Reading the book&quot; et &quot;ES&quot;. Les panneaux d&apos;argent, de risque, d&apos;ordres et de journal ne sont jamais nommés, et un panneau que je ne reconnais pas n&apos;affiche rien.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>Laisser mes propres scripts et tableurs lire ce terminal</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>Désactivé par défaut. Activé, je sers du JSON en lecture seule sur 127.0.0.1 — vos cotations et vos exécutions — pour qu&apos;Excel ou un script Python les récupère directement. Il ne se lie qu&apos;à cette machine, jamais à votre réseau, et ne répond qu&apos;à GET et HEAD : aucun moyen de passer un ordre ni de changer un réglage par lui, et aucune réponse ne contient jamais de jeton ni de mot de passe. Tant qu&apos;il est activé, n&apos;importe quel programme de n&apos;importe quel compte de cet ordinateur peut le lire, pas seulement les vôtres.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>Envoyer mes alertes déclenchées à un programme sur cette machine</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>Désactivé par défaut. Activé, chaque alerte déclenchée est envoyée en POST au format JSON vers une url que vous faites tourner sur cette machine, avec ce que faisait le flux d&apos;ordres à cet instant : le delta du tape avec la fenêtre sur laquelle il a été mesuré, et la taille au repos de chaque côté à votre niveau. Elle ne nomme jamais votre compte, votre taille, votre solde ni votre P&amp;L, et n&apos;envoie jamais de jeton. Si votre récepteur est hors service, j&apos;abandonne l&apos;envoi et je le compte — je ne réessaie jamais, et une alerte ne l&apos;attend jamais.</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>VERROUILLER le terminal quand la limite est atteinte (entrées refusées jusqu&apos;à la prochaine séance)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>Tout solder automatiquement en cas de dépassement</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>Plus gros ordre unique que le terminal acheminera (papier aujourd&apos;hui). 0 = désactivé.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>Plus grosse position absolue par symbole ; les ordres qui AUGMENTENT le risque au-delà sont refusés, réduire/solder passe toujours. 0 = désactivé.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>Activer les commandes vocales (appuyer pour parler)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>Énoncer une confirmation quand une commande vocale s&apos;exécute (le vaisseau répond)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>Autoriser les verbes de trading (solder/armer) — la voix ne contourne jamais ARM</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>Activer le copilote IA (assistant conversationnel ancré dans les données)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>Annoncer les alertes de marché (squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>Annonces de trades — exécutions, stops, objectifs, à plat (P0, interrompt tout)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>Annonces de marché — cassures d&apos;alertes, coupures du flux, rejets (P1, fréquence plafonnée)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>Repères de séance + relectures (P2, planifiées)</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Matériel</translation>
+    </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Appuyez sur un raccourci</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Tester</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Déconnecter</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>État de la session</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>État des plants</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>URL de la passerelle</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>Contrat</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>ID de contrat (Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>Identifiants</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Nom d&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>Clé API</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Abonnements</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>Identifiants API</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>Secret API</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Phrase secrète</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>Pont</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>Port d&apos;écoute</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Jeton</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Générer</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>Installer l&apos;EA</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>Copier le chemin de l&apos;EA fourni</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>Instruments</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Connexion Tastytrade</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Identifiant</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Hôte</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>Comp ID émetteur</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>Comp ID destinataire</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>Battement de cœur</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>Réglages de reprise</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>Attente initiale</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>Attente maximale</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>Échecs avant coupure</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>Fenêtre de coupure</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identité</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>Nom du système</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Nom de l&apos;application</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>Version de l&apos;application</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>URL des plants</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Ordres</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>Routage du compte</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>ID FCM</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>ID IB</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>Route de négociation</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>Place par défaut</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>Horaires de session (blocage hors séance)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>Fuseau horaire</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>Ouverture du dimanche</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>Clôture du dimanche</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>Ouverture du vendredi</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>Clôture du vendredi</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>Plafond (tentatives max.)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>Intervalle de vérification du blocage</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Lier</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>Supprimer le lien</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Condition :</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>Base :</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>Réarmer après :</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>Note :</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>Surveiller :</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>Réarmer après</translation>
+    </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>Effacer les assignations MIDI</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>Supprimer toutes les assignations de pads, y compris le pad homme mort ?</translation>
+    </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>Import automatique du journal</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 comporte une jambe take-profit/stop-loss et la route du courtier connecté ne peut pas la placer. Rien n&apos;a été envoyé — videz les champs du bracket et placez l&apos;ordre de protection chez votre courtier.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1 : %2 à %3% du milieu, objectif %4 R, stop %5 R — rien n&apos;a été envoyé</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(sans nom)</translation>
     </message>
 </context>
 <context>
@@ -40318,6 +41106,30 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>
             <numerusform>%1 candidat refusé pendant que votre propre dictée était encore en décodage</numerusform>
             <numerusform>%1 candidats refusés pendant que votre propre dictée était encore en décodage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>J&apos;ai interrogé votre courtier sur l&apos;ordre %1 il y a %2 seconde et il n&apos;a pas répondu. Je ne sais toujours pas si l&apos;ordre est actif chez le courtier : il reste inconnu, et je n&apos;envoie aucun nouvel ordre sur son symbole tant que le courtier n&apos;a pas répondu ou que vous ne l&apos;avez pas réglé depuis l&apos;écran du courtier.</numerusform>
+            <numerusform>J&apos;ai interrogé votre courtier sur l&apos;ordre %1 il y a %2 secondes et il n&apos;a pas répondu. Je ne sais toujours pas si l&apos;ordre est actif chez le courtier : il reste inconnu, et je n&apos;envoie aucun nouvel ordre sur son symbole tant que le courtier n&apos;a pas répondu ou que vous ne l&apos;avez pas réglé depuis l&apos;écran du courtier.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>L&apos;ordre %1 est sans réponse du courtier depuis %2 seconde. Je ne sais pas s&apos;il a atteint le desk — vérifiez l&apos;écran du courtier avant de le renvoyer.</numerusform>
+            <numerusform>L&apos;ordre %1 est sans réponse du courtier depuis %2 secondes. Je ne sais pas s&apos;il a atteint le desk — vérifiez l&apos;écran du courtier avant de le renvoyer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>Joindre le rapport de plantage</numerusform>
+            <numerusform>Joindre les rapports de plantage</numerusform>
         </translation>
     </message>
 </context>

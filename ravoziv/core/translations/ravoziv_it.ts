@@ -22777,39 +22777,39 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">Scrivi prima una strategia.</translation>
+        <translation>Scrivi prima una strategia.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">Motore di backtest non disponibile — riprova tra poco.</translation>
+        <translation>Motore di backtest non disponibile — riprova tra poco.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">Backtest fallito (HTTP %1).</translation>
+        <translation>Backtest fallito (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">Errore della strategia: %1</translation>
+        <translation>Errore della strategia: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">vedi script</translation>
+        <translation>vedi script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">La strategia deve fare riferimento a &apos;slow_len&apos; perché lo sweep possa variarlo — ricarica un modello se l&apos;hai rimosso.</translation>
+        <translation>La strategia deve fare riferimento a &apos;slow_len&apos; perché lo sweep possa variarlo — ricarica un modello se l&apos;hai rimosso.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) per lo sweep.</translation>
+        <translation>Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) per lo sweep.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">La strategia deve fare riferimento a &apos;slow_len&apos; perché il walk-forward possa ottimizzarlo — ricarica un modello se l&apos;hai rimosso.</translation>
+        <translation>La strategia deve fare riferimento a &apos;slow_len&apos; perché il walk-forward possa ottimizzarlo — ricarica un modello se l&apos;hai rimosso.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) — il walk-forward ottimizza sull&apos;intervallo dello sweep.</translation>
+        <translation>Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) — il walk-forward ottimizza sull&apos;intervallo dello sweep.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30285,7 +30285,7 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">Borsa</translation>
+        <translation>Borsa</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
@@ -32188,6 +32188,790 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 candidato rifiutato mentre la tua dettatura era ancora in decodifica</translation>
+    </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 occupa %2 e il lettore zip di questa versione non riesce a rileggere una voce così grande — non ti consegno un archivio che non ho potuto verificare. Il tuo diario è intatto.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 non ha superato il checksum — l&apos;archivio è danneggiato</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 è stato riletto per %2 dei %3 registrati nel manifesto — l&apos;archivio è troncato</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>Non c&apos;è nessun file in %1.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>Quel file non è un archivio leggibile.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>L&apos;archivio non contiene alcun manifesto, quindi non c&apos;è nulla con cui verificarlo. Non lo tratterò come un backup del diario Quorvane.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>Il manifesto dell&apos;archivio è illeggibile o è stato scritto da una versione più recente di questa.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>L&apos;elenco dei file del manifesto non corrisponde al suo checksum.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>L&apos;archivio contiene una voce che questo formato non consente (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>Il manifesto elenca un percorso che questo formato non consente (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 è nel manifesto ma non nell&apos;archivio.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>Non è stata indicata alcuna destinazione per l&apos;archivio.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 è una cartella, non un file — dammi un nome di file in cui scrivere l&apos;archivio.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>Impossibile creare un&apos;istantanea del diario: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>Non è stato possibile riaprire l&apos;istantanea del diario per verificarla, quindi non dirò che è un archivio valido.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>Impossibile creare %1 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>Impossibile rileggere l&apos;istantanea del diario per archiviarla.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>La scrittura dell&apos;archivio non è riuscita — il disco potrebbe essere pieno. Nulla è cambiato nella destinazione.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>L&apos;archivio non ha superato la verifica (%1) — è stato scartato e nulla è stato sovrascritto.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>Impossibile sostituire %1 — potrebbe essere aperto in un altro programma. L&apos;archivio già presente è intatto.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>Impossibile spostare l&apos;archivio finito in %1. Quello che c&apos;era è ancora lì.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>Il database del diario non è aperto, quindi non c&apos;è nulla che io possa archiviare onestamente.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>È in corso una scrittura del diario. Non creo un&apos;istantanea a metà scrittura — riprova tra un momento.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>Questo SOSTITUISCE il tuo diario. Non è un&apos;unione — due libri non si possono combinare senza contare due volte i trade, quindi non fingerò di provarci.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>Il tuo PLAYBOOK e i tuoi LIVELLI SALVATI sono in questo stesso file, quindi vengono sostituiti anche loro — non si tratta solo di trade.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>Playbook — ora %1, nell&apos;archivio %2. Livelli salvati — ora %3 (%4 attivi), nell&apos;archivio %5 (%6 attivi). Tocchi di livello valutati — ora %7, nell&apos;archivio %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>Prima di sostituire qualsiasi cosa scrivo un archivio completo del tuo libro ATTUALE — immagini comprese — nella cartella dei backup, quindi è reversibile.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>Le tue catture esistenti restano dove sono — nulla viene spostato o eliminato. Le immagini dell&apos;archivio vengono aggiunte accanto, e una il cui nome è già preso va in una cartella a parte.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>Questo archivio non contiene immagini, quindi le tue catture esistenti restano esattamente dove sono — i trade le cui immagini provenivano da un&apos;altra macchina non mostreranno alcuna cattura.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>Lo schema dell&apos;archivio è v%1; quanto aggiunto da allora dalle migrazioni di questa versione viene applicato alla prossima apertura.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>I tuoi ordini attivi e le posizioni presso il broker restano come sono su questa macchina — il ripristino non li riporta mai indietro.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>Lo scambio avviene al prossimo avvio — il database resta aperto per tutta la sessione, e sostituirlo con il libro in funzione è il modo in cui i diari si danneggiano. Riavvia quando sei pronto.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>Quel piano di ripristino non è mai stato verificato.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>Non sono riuscito ad archiviare prima il tuo libro attuale (%1), quindi non l&apos;ho toccato. Non è stato ripristinato nulla.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>Impossibile creare la cartella di preparazione.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>Impossibile preparare %1 — il disco potrebbe essere pieno. Il tuo diario è intatto.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>Impossibile scrivere il manifesto di preparazione. Il tuo diario è intatto.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>Il database del diario non è aperto in questa sessione, quindi qui non c&apos;è nulla da archiviare.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>Ancora nessuna generazione — la prima è prevista %1 s dopo l&apos;avvio (più tardi se questa macchina ne ha già fatta una di recente), quando nulla è a metà scrittura.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>L&apos;ultima ha richiesto %1 su questo libro e gira sul thread di disegno, quindi è il tempo per cui il terminale si è fermato.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>I backup automatici sono attivi.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>Il timer è spento in questa sessione — questo è stato fatto a mano.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>nessuna delle immagini a cui rimanda questo libro è ancora su questa macchina</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>questo libro non ha ancora immagini catturate</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>sono state escluse di proposito</translation>
+    </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>Non mi sono collegato al tuo broker. Hai attivato la connessione cifrata e questa macchina non ha un supporto di cifratura funzionante — non invierò le tue credenziali in chiaro al suo posto. Sistema la configurazione, oppure disattiva tu la connessione cifrata se il tuo broker è davvero in chiaro.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>Non ho effettuato l&apos;accesso al tuo broker: il file che conserva i numeri di messaggio di questa sessione (%1) è danneggiato o illeggibile, e ripartire da 1 potrebbe far scartare o fraintendere i miei messaggi al broker. Ripristina il file, oppure concorda un reset con il broker ed eliminalo.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>Attenzione: questa connessione al broker non è cifrata e il tuo accesso passa da lì. Se il broker offre una porta cifrata, passa a quella.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>Attenzione: questa connessione al broker non è cifrata, quindi lascio fuori il tuo accesso. Se il broker ne ha bisogno, passa alla sua porta cifrata.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>la connessione è caduta a metà del controllo</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>Ho rifiutato la connessione al broker — non ho potuto verificare il certificato del server, quindi non vi invierò credenziali né ordini. Non è stato inviato nulla.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>Non riesco a salvare i numeri di messaggio di questa sessione in %1, quindi ho smesso di inviare al tuo broker: dopo un riavvio potrei ripetere un numero che ha già visto. Non esce più nulla finché il file non si può scrivere.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Resto offline e non mi ricollego da solo — risolvi ciò che indica, poi ricollegati dalla finestra delle connessioni (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>Il tuo broker ha disconnesso questa sessione senza dire perché. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>Il tuo broker ha disconnesso questa sessione: «%1». %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Non ho inviato quell&apos;annullamento%1 — il collegamento con il broker è caduto. IL TUO ORDINE È ANCORA ATTIVO PRESSO IL BROKER. Niente è in coda: toglilo dalla schermata del broker stesso, oppure riprova quando la sessione è online.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Non ho inviato quella modifica%1 — il collegamento con il broker è caduto. L&apos;ORDINE ORIGINALE È INVARIATO E ANCORA ATTIVO PRESSO IL BROKER. Niente è in coda: correggilo dalla schermata del broker stesso, oppure riprova quando la sessione è online.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>Non ho inviato quell&apos;ordine%1 — il collegamento con il broker si stava ancora avviando. Niente è in coda; rinvialo quando la sessione è online.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>Il tuo broker ha inviato un rapporto sull&apos;ordine %1 senza l&apos;id che distingue un eseguito dall&apos;altro, quindi non l&apos;ho applicato. Controlla quell&apos;ordine sulla schermata del broker stesso.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>il tuo broker non risponde a questa richiesta</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>Il tuo broker si è rifiutato di dirmi dell&apos;ordine %1 (%2). Non so ancora se sia attivo presso il broker: resta sconosciuto, e non invio nuovi ordini sul suo simbolo finché il broker non risponde o non lo sistemi dalla schermata del broker stesso.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>nessun numero di conto del broker è configurato, quindi non posso chiedere le tue posizioni</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>non so per quale sessione di compensazione risponderebbe il tuo broker, quindi non faccio una domanda di cui non posso delimitare la risposta</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>la data della sessione di compensazione nelle impostazioni del broker (%1) non è utilizzabile oggi, quindi non chiedo posizioni con quella</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>il tuo broker ha inviato altri record di ordini dopo avermi detto che l&apos;elenco era finito, quindi non so dove finisce l&apos;elenco</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>il tuo broker ha inviato più ordini aperti di quanti ne possa controllare in una volta</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>il tuo broker ha detto che ci sarebbero stati %1 record di ordini e ha finito dopo %2, quindi non so se ho l&apos;elenco completo</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>il tuo broker ha rifiutato la richiesta delle posizioni</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>il tuo broker ha inviato parte dell&apos;elenco senza mai segnarlo come finito, quindi non so se ce l&apos;ho tutto</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>il tuo broker non ha mai risposto</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>il tuo broker ha inviato alcune posizioni senza mai dire quante aspettarsene, quindi non so se le ho tutte</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>ordini aperti (ho ricevuto il loro elenco ma non avevo nulla di mio con cui confrontarlo)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>ordini aperti (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>nessuna risposta</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>posizioni (ho ricevuto i loro numeri ma non avevo nulla di mio con cui confrontarli)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>posizioni (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>Non sono riuscito a confrontare il tuo libro con quello del broker: %1. Quello che vedi qui è ciò che ho io, non ciò che hanno loro — se la sessione è appena tornata dopo una caduta, verifica sulla schermata del broker prima di operare.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>Il collegamento con il broker ha inviato un messaggio indirizzato da «%1» a «%2», ma questa sessione è «%3» che parla con «%4». L&apos;ho rifiutato e ho chiuso il collegamento — controlla gli id di sessione nelle impostazioni del broker.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>Quando torna, confronterò i tuoi ordini e le posizioni con il libro del broker stesso.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>Controlla ordini e posizioni sulla schermata del broker stesso — il confronto con il libro del broker è spento, quindi non posso farlo io per te.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>Il flusso di messaggi del broker è tornato indietro senza segnalarlo come ripetizione, quindi non so più quali messaggi ho già visto. Ho chiuso la connessione invece di agire di conseguenza. %1</translation>
+    </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>barra n. %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>ERRORE — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>RICHIESTA — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>RICHIESTA NON RIUSCITA — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>Richiedi barre storiche</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>Tipo di barra</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>Numero di barre</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>Richiedi barre</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Flusso</translation>
+    </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>La risposta del backtest è stata rifiutata (%1); non ne è stato conservato nulla.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>Per lo sweep imposta un intervallo del periodo lento sopra il periodo veloce (%1), con 2+ valori.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>Imposta un intervallo del periodo lento sopra il periodo veloce (%1), con 2+ valori — il walk-forward ottimizza sull&apos;intervallo dello sweep.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>Risposta del backtest illeggibile.</translation>
+    </message>
+    <message>
+        <source>What happened?</source>
+        <translation>Cosa è successo?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>La tua email (facoltativa — così posso risponderti)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>Info di sistema (raccolte automaticamente)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>Invia segnalazione</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Copia negli appunti</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Salva come predefinito</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Ripristina Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>Riproduci un suono quando scatta un avviso</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>Porta in primo piano il pannello Avvisi quando scatta</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>Apri i pannelli dei grafici all&apos;avvio</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>Invia le segnalazioni di crash senza chiedere</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>Disattivato per impostazione predefinita — e disattivato significa che dopo un crash ti chiedo e ti mostro il testo esatto prima di inviare qualsiasi cosa. Attivato significa inviarlo senza chiedere: la riga d&apos;errore, fino a 14 frame dello stack, la versione dell&apos;app e quella del sistema operativo. Mai il tuo file di log, le tue posizioni o un dump della memoria.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Mostra Quorvane sul mio profilo Discord</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>Disattivato per impostazione predefinita. Attivato, i tuoi amici su Discord vedono che il terminale è aperto e da quanto tempo è in funzione. È tutto ciò che viene inviato - mai il tuo P&amp;L, le tue posizioni, la tua size, il tuo conto o i tuoi ordini. Se Discord non è in esecuzione, non succede nulla.</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>Mostra anche su quale superficie e simbolo mi trovo</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>Aggiunge due righe: il tipo di pannello che ho in primo piano - grafici, il book, il tape, profilo del volume, flusso di opzioni, ricerca di mercato - e il simbolo su cui è. Così: &quot;Reading the book&quot; e &quot;ES&quot;. I pannelli di denaro, rischio, ordini e diario non vengono mai nominati, e un pannello che non riconosco non mostra nulla.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>Consenti ai miei script e fogli di calcolo di leggere questo terminale</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>Disattivato per impostazione predefinita. Attivato, servo JSON in sola lettura su 127.0.0.1 — le tue quotazioni e i tuoi eseguiti — così Excel o uno script Python li possono prelevare direttamente. Si lega solo a questa macchina, mai alla tua rete, e risponde a GET e HEAD e a nient&apos;altro: non c&apos;è modo di inviare un ordine né di cambiare un&apos;impostazione attraverso di esso, e nessuna risposta contiene mai un token o una password. Finché è attivo, qualsiasi programma di qualsiasi account su questo computer può leggerlo, non solo i tuoi.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>Invia i miei avvisi scattati a un programma su questa macchina</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>Disattivato per impostazione predefinita. Attivato, ogni avviso che scatta viene inviato in POST come JSON a un url che esegui su questa macchina, con ciò che stava facendo il flusso degli ordini in quell&apos;istante: il delta del tape con la finestra su cui è stato misurato, e la size in attesa su ciascun lato al tuo livello. Non nomina mai il tuo conto, la tua size, il tuo saldo o il tuo P&amp;L, e non invia mai un token. Se il tuo ricevitore non risponde scarto l&apos;invio e lo conto — non ritento mai, e un avviso non lo aspetta mai.</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>BLOCCA il terminale quando si raggiunge il limite (ingressi rifiutati fino alla prossima sessione)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>Azzera tutto automaticamente al superamento</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>Ordine singolo più grande che il terminale inoltrerà (oggi su carta). 0 = disattivato.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>Posizione assoluta più grande per simbolo; gli ordini che AUMENTANO il rischio oltre vengono rifiutati, ridurre/azzerare passa sempre. 0 = disattivato.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>Attiva i comandi vocali (premi per parlare)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>Pronuncia una conferma quando viene eseguito un comando vocale (la nave risponde)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>Consenti i verbi di trading (azzera/arma) — la voce non scavalca mai ARM</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>Attiva il copilota IA (assistente conversazionale basato sui dati)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>Pronuncia gli annunci di mercato (squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>Annunci di trade — eseguiti, stop, target, flat (P0, interrompe tutto)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>Annunci di mercato — rotture di avvisi, cadute del feed, rifiuti (P1, frequenza limitata)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>Segnali di sessione + riletture (P2, programmate)</translation>
+    </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Premi una scorciatoia</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Prova</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Disconnetti</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>Stato della sessione</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>Stato dei plant</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>URL del gateway</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>Contratto</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>ID contratto (Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>Credenziali</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Nome utente</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>Chiave API</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Connessione</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Sottoscrizioni</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>Credenziali API</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>Segreto API</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Passphrase</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>Bridge</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>Porta di ascolto</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Genera</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>Installa l&apos;EA</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>Copia il percorso dell&apos;EA incluso</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>Strumenti</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Accesso a Tastytrade</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Porta</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>Comp ID mittente</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>Comp ID destinatario</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>Heartbeat</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>Parametri di ripristino</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>Attesa iniziale</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>Attesa massima</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>Errori del circuito</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>Finestra del circuito</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identità</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>Nome del sistema</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Nome dell&apos;app</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>Versione dell&apos;app</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>URL dei plant</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Ordini</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Storico</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>Instradamento del conto</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>ID FCM</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>ID IB</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>Percorso di negoziazione</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>Borsa predefinita</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>Orario della sessione (blocco fuori orario)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>Fuso orario</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>Apertura della domenica</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>Chiusura della domenica</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>Apertura del venerdì</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>Chiusura del venerdì</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>Limite (tentativi massimi)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>Intervallo di controllo del blocco</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Collega</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>Rimuovi collegamento</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Condizione:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>Base:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>Riattiva dopo:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>Nota:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>Osserva:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>Riattiva dopo</translation>
+    </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>Cancella le mappature MIDI</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>Rimuovere tutte le mappature dei pad, compreso il pad dead-man?</translation>
+    </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>Importazione automatica del diario</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 ha una gamba take-profit/stop-loss e l&apos;instradamento del broker collegato non può piazzarla. Non è stato inviato nulla — svuota i campi del bracket e piazza l&apos;ordine di protezione presso il tuo broker.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2 a %3% dal prezzo medio, target %4 R, stop %5 R — non è stato inviato nulla</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(senza nome)</translation>
     </message>
 </context>
 <context>
@@ -40303,6 +41087,30 @@ copre società quotate — solo azioni</translation>
         <translation>
             <numerusform>%1 candidato rifiutato mentre la tua dettatura era ancora in decodifica</numerusform>
             <numerusform>%1 candidati rifiutati mentre la tua dettatura era ancora in decodifica</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Ho chiesto al tuo broker dell&apos;ordine %1 %2 secondo fa e non ha risposto. Non so ancora se l&apos;ordine sia attivo presso il broker: resta sconosciuto, e non invio nuovi ordini sul suo simbolo finché il broker non risponde o non lo sistemi dalla schermata del broker stesso.</numerusform>
+            <numerusform>Ho chiesto al tuo broker dell&apos;ordine %1 %2 secondi fa e non ha risposto. Non so ancora se l&apos;ordine sia attivo presso il broker: resta sconosciuto, e non invio nuovi ordini sul suo simbolo finché il broker non risponde o non lo sistemi dalla schermata del broker stesso.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>L&apos;ordine %1 è senza risposta dal broker da %2 secondo. Non so se abbia raggiunto il desk — controlla la schermata del broker prima di inviarlo di nuovo.</numerusform>
+            <numerusform>L&apos;ordine %1 è senza risposta dal broker da %2 secondi. Non so se abbia raggiunto il desk — controlla la schermata del broker prima di inviarlo di nuovo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>Allega segnalazione di crash</numerusform>
+            <numerusform>Allega segnalazioni di crash</numerusform>
         </translation>
     </message>
 </context>

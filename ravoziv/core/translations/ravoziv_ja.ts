@@ -7218,7 +7218,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>no reason given</source>
-        <translation>理由の記載なし</translation>
+        <translation>理由の説明なし</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -22776,39 +22776,39 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">先にストラテジーを書いてください。</translation>
+        <translation>先にストラテジーを書いてください。</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">バックテスト実行環境を利用できません — しばらくしてから再試行してください。</translation>
+        <translation>バックテスト実行環境を利用できません — しばらくしてから再試行してください。</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">バックテスト失敗 (HTTP %1)。</translation>
+        <translation>バックテスト失敗 (HTTP %1)。</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">ストラテジー エラー: %1</translation>
+        <translation>ストラテジー エラー: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">スクリプトを参照</translation>
+        <translation>スクリプトを参照</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">スイープで変化させるには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
+        <translation>スイープで変化させるには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">スイープするには有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上)。</translation>
+        <translation>スイープするには有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上)。</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">ウォークフォワードで最適化するには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
+        <translation>ウォークフォワードで最適化するには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上) — ウォークフォワードはスイープ範囲で最適化します。</translation>
+        <translation>有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上) — ウォークフォワードはスイープ範囲で最適化します。</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30332,7 +30332,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">取引所</translation>
+        <translation>取引所</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
@@ -32199,6 +32199,798 @@ covers listed companies — equities only</source>
     <message>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>ご自身の音声入力の解読中のため候補 1 件を見送り</translation>
+    </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 は %2 あり、このビルドの zip リーダーはそれほど大きな項目を読み戻せません — 検証できないアーカイブはお渡ししません。日誌はそのままです。</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 のチェックサムが一致しません — アーカイブが破損しています</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 はマニフェストに記録された %3 のうち %2 しか読み戻せませんでした — アーカイブが途中で切れています</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>%1 にファイルがありません。</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>そのファイルは読み取れるアーカイブではありません。</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>このアーカイブにはマニフェストがないため、照合するものがありません。Quorvane の日誌バックアップとしては扱いません。</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>アーカイブのマニフェストが読み取れないか、このビルドより新しいビルドで書かれています。</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>マニフェスト自身のファイル一覧がチェックサムと一致しません。</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>アーカイブにこの形式では許可されていない項目があります（&apos;%1&apos;）。</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>マニフェストにこの形式では許可されていないパスがあります（&apos;%1&apos;）。</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 はマニフェストにありますが、アーカイブにはありません。</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>アーカイブの保存先が指定されていません。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 はファイルではなくフォルダーです — アーカイブを書き込むファイル名を指定してください。</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>日誌のスナップショットを作成できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>検証のために日誌のスナップショットを開き直せなかったため、正常なアーカイブとは言えません。</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>%1 を作成できませんでした — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>アーカイブするために日誌のスナップショットを読み戻せませんでした。</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>アーカイブの書き込みに失敗しました — ディスクがいっぱいかもしれません。保存先は何も変わっていません。</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>アーカイブの検証に失敗しました（%1） — 破棄し、何も上書きしていません。</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>%1 を置き換えられませんでした — 別のプログラムで開かれている可能性があります。既存のアーカイブはそのままです。</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>完成したアーカイブを %1 に移動できませんでした。元からあったものはそのまま残っています。</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>日誌のデータベースが開いていないため、正しくアーカイブできるものがありません。</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>日誌の書き込み中です。書き込みの途中でスナップショットは作りません — 少し待ってからもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>これは日誌を置き換えます。統合ではありません — 2 つの帳簿はトレードを二重に数えずには合わせられないため、試みるふりはしません。</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>プレイブックと保存したレベルも同じファイルにあるため、これらも置き換わります — トレードだけの話ではありません。</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>プレイブック — 現在 %1、アーカイブ %2。保存したレベル — 現在 %3（有効 %4）、アーカイブ %5（有効 %6）。採点済みのレベル接触 — 現在 %7、アーカイブ %8。</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>何かを置き換える前に、現在の帳簿の完全なアーカイブを画像も含めてバックアップフォルダーに書き出すので、元に戻せます。</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>既存のキャプチャはそのままの場所に残り、移動も削除もしません。アーカイブの画像はその横に追加され、名前がすでに使われている画像は専用のフォルダーに入ります。</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>このアーカイブには画像がないため、既存のキャプチャはそのまま残ります — 別のマシンの画像を持つトレードにはキャプチャが表示されません。</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>アーカイブのスキーマは v%1 です。このビルドの移行処理がその後に加えたものは次に開いたときに適用されます。</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>稼働中の注文とブローカーのポジションはこのマシン上でそのまま保たれます — 復元で巻き戻されることはありません。</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>入れ替えは次回の起動時に行われます — データベースはセッション中ずっと開いており、帳簿の動作中に入れ替えると日誌が壊れます。準備ができたら再起動してください。</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>その復元計画は検証されていません。</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>まず現在の帳簿をアーカイブできなかったため（%1）、手を付けていません。何も復元していません。</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>準備用フォルダーを作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>%1 を準備できませんでした — ディスクがいっぱいかもしれません。日誌はそのままです。</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>準備用マニフェストを書き込めませんでした。日誌はそのままです。</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>このセッションでは日誌のデータベースが開いていないため、ここでアーカイブできるものはありません。</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>まだ世代がありません — 最初の世代は起動 %1 秒後に作られます（このマシンが最近作成済みならもっと後）。書き込み中のものがないときに行います。</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>前回はこの帳簿で %1 かかりました。描画スレッドで動くため、その間ターミナルは止まっていました。</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>自動バックアップは動作中です。</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>このセッションではタイマーがオフです — 今回は手動で行いました。</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>この帳簿が参照する画像はどれもこのマシンに残っていません</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>この帳簿にはまだキャプチャ画像がありません</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>意図的に除外しました</translation>
+    </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>ブローカーに接続しませんでした。暗号化接続がオンになっていますが、このマシンには動作する暗号化機能がありません — 代わりに認証情報を平文で送ることはしません。設定を直すか、ブローカーが本当に平文なら暗号化接続をご自身でオフにしてください。</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>ブローカーにログオンしませんでした: このセッションのメッセージ番号を保存するファイル（%1）が壊れているか読めません。1 からやり直すと、ブローカーが私のメッセージを破棄したり読み違えたりするおそれがあります。ファイルを復元するか、ブローカーとリセットを取り決めてから削除してください。</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>注意: このブローカー接続は暗号化されておらず、ログイン情報がこの接続で送られています。ブローカーが暗号化ポートを提供していれば、そちらに切り替えてください。</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>注意: このブローカー接続は暗号化されていないため、ログイン情報は送りません。ブローカーが必要とするなら、暗号化ポートに切り替えてください。</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>確認の途中で接続が切れました</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>ブローカー接続を拒否しました — サーバーの証明書を検証できなかったため、認証情報も注文もこの接続では送りません。何も送信していません。</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>このセッションのメッセージ番号を %1 に保存できないため、ブローカーへの送信を止めました: 再起動後に、ブローカーが既に受け取った番号を繰り返すおそれがあります。ファイルに書き込めるようになるまで何も送りません。</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>オフラインのままにし、自動では再接続しません — 指摘された点に対処してから、接続ウィンドウで再接続してください（Save &amp; Reconnect）。</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>ブローカーが理由を告げずにこのセッションをログアウトしました。%1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>ブローカーがこのセッションをログアウトしました: 「%1」。%2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>その取消%1は送信していません — ブローカーとの接続が切れています。注文はブローカーでまだ有効です。キューには入れていません: ブローカー自身の画面で取り消すか、セッションがオンラインになってから再度お試しください。</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>その訂正%1は送信していません — ブローカーとの接続が切れています。元の注文は変わらず、ブローカーでまだ有効です。キューには入れていません: ブローカー自身の画面で直すか、セッションがオンラインになってから再度お試しください。</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>その注文%1は送信していません — ブローカーとの接続がまだ確立中でした。キューには入れていません。セッションがオンラインになってから送り直してください。</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>ブローカーが注文 %1 の報告を、約定を区別する ID なしで送ってきたため、適用しませんでした。ブローカー自身の画面でその注文を確認してください。</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>ブローカーはこの要求に応答しません</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>ブローカーは注文 %1 について教えることを拒否しました（%2）。ブローカーで有効かどうかはまだ分かりません: 不明のままとし、ブローカーが答えるか、ブローカー自身の画面で決着をつけるまで、その銘柄に新しい注文は送りません。</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>ブローカーの口座番号が設定されていないため、ポジションを問い合わせられません</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>ブローカーがどの清算セッションについて答えるのか分からないため、答えの範囲を定められない質問はしません</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>ブローカー設定の清算セッション日付（%1）は今日は使えないため、その日付でポジションは問い合わせません</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>ブローカーが一覧の終わりを告げた後にさらに注文記録を送ってきたため、一覧がどこで終わるのか分かりません</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>ブローカーが一度に確認できる数を超える未約定注文を送ってきました</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>ブローカーは注文記録が %1 件あると言いながら %2 件で終えたため、一覧がすべて揃っているか分かりません</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>ブローカーがポジションの問い合わせを断りました</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>ブローカーは一覧の一部を送ったまま終わりを示さなかったため、すべて揃っているか分かりません</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>ブローカーから応答がありませんでした</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>ブローカーはポジションをいくつか送りましたが件数を告げなかったため、すべて揃っているか分かりません</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>未約定注文（一覧は受け取りましたが、こちらに照合するものがありませんでした）</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>未約定注文（%1）</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>応答なし</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>ポジション（数値は受け取りましたが、こちらに照合するものがありませんでした）</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>ポジション（%1）</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>帳簿をブローカーのものと照合できませんでした: %1。ここに表示されているのは私の記録で、ブローカーの記録ではありません — 切断後にセッションが戻ったばかりなら、取引の前にブローカー自身の画面で確認してください。</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>ブローカー接続から「%1」発「%2」宛てのメッセージが届きましたが、このセッションは「%3」と「%4」の間のものです。拒否して接続を閉じました — ブローカー設定のセッション ID を確認してください。</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>戻ったら、注文とポジションをブローカー自身の帳簿と照合します。</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>ブローカー自身の画面で注文とポジションを確認してください — ブローカー帳簿との照合はオフなので、私が代わりに行うことはできません。</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>ブローカーのメッセージの流れが再送の印なしに逆戻りしたため、どのメッセージを既に受け取ったか分からなくなりました。それに基づいて動く代わりに接続を切りました。%1</translation>
+    </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>%1 本目</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>エラー — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>リクエスト — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>リクエスト失敗 — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>過去の足をリクエスト</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>足の種類</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>本数</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>足をリクエスト</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>ストリーム</translation>
+    </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>バックテストの応答を拒否しました（%1）。その内容は何も保持していません。</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>スイープするには、速い期間（%1）より上に 2 つ以上の値を含む遅い期間の範囲を設定してください。</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>速い期間（%1）より上に 2 つ以上の値を含む遅い期間の範囲を設定してください — ウォークフォワードはスイープ範囲で最適化します。</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>バックテストの応答を読み取れません。</translation>
+    </message>
+    <message>
+        <source>What happened?</source>
+        <translation>何が起きましたか？</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>メールアドレス（任意 — 返信のため）</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>システム情報（自動収集）</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>レポートを送信</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>クリップボードにコピー</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>既定として保存</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Quorvane に戻す</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>アラート発動時に音を鳴らす</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>アラート発動時にアラートパネルを前面に出す</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>起動時にチャート系パネルを開く</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>確認せずにクラッシュレポートを送信</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>既定はオフです — オフなら、クラッシュ後にお尋ねし、何かを送る前に正確な内容をお見せします。オンなら確認せずに送ります: エラー行、最大 14 個のスタックフレーム、アプリのバージョンと OS のバージョン。ログファイル、ポジション、メモリダンプは決して送りません。</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Discord のプロフィールに Quorvane を表示</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>今いる画面と銘柄も表示する</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>2 行を追加します: フォーカスしているパネルの種類 - チャート、板、テープ、出来高プロファイル、オプションフロー、マーケットリサーチ - とその銘柄です。例: &quot;Reading the book&quot; と &quot;ES&quot;。資金、リスク、注文、日誌のパネルは決して名前を出さず、認識できないパネルは何も表示しません。</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>自分のスクリプトや表計算からこのターミナルを読めるようにする</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>既定はオフです。オンにすると 127.0.0.1 で読み取り専用の JSON — 気配値と約定 — を提供し、Excel や Python スクリプトから直接取り出せます。このマシンだけにバインドし、ネットワークには決してバインドせず、GET と HEAD 以外には応答しません: これを通じて注文を出したり設定を変えたりする方法はなく、どの応答にもトークンやパスワードは含まれません。オンの間は、このコンピューターのどのアカウントのどのプログラムからも読めます。あなたのものだけではありません。</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>発動したアラートをこのマシンのプログラムへ送る</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>上限に達したらターミナルをロック（次のセッションまで新規エントリーを拒否）</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>超過したら自動ですべて決済</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>ターミナルが発注する 1 件の注文の上限（現在はペーパー）。0 = オフ。</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>銘柄ごとの絶対ポジションの上限。これを超えてリスクを増やす注文は拒否し、縮小・決済は常に通します。0 = オフ。</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>音声コマンドを有効にする（プッシュ・トゥ・トーク）</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>音声コマンドの実行時に確認を読み上げる（船が応答します）</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>取引の動詞を許可（決済/アーム）— 音声が ARM を迂回することはありません</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>AI コパイロットを有効にする（根拠に基づく対話アシスタント）</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>マーケットの読み上げ（スクォーク）</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>取引の読み上げ — 約定、逆指値、目標、ノーポジ（P0、すべてに割り込む）</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>マーケットの読み上げ — アラートのブレイク、フィード切断、拒否（P1、頻度制限あり）</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>セッションの節目 + 復唱（P2、予定どおり）</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>オーディオ</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>ハードウェア</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>既定はオフです。オンにすると、Discord の友だちにターミナルが開いていることと起動からの時間が表示されます。送るのはそれだけです - P&amp;L、ポジション、サイズ、口座、注文は決して送りません。Discord が起動していなければ何も起こりません。</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>既定はオフです。オンにすると、発動したアラートはすべて、このマシンで動かしている url へ JSON で POST され、その瞬間のオーダーフローの様子を伝えます: 計測した区間付きのテープのデルタと、あなたのレベルの両側に置かれている数量です。口座、サイズ、残高、P&amp;L には決して触れず、トークンも送りません。受信側が止まっていれば、その送信は捨てて件数を数えます — 再試行はせず、アラートがそれを待つこともありません。</translation>
+    </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>ショートカットを押してください</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>テスト</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>切断</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>セッションの状態</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>プラントの状態</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>ゲートウェイ URL</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>契約</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>契約 ID（Conid）</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>認証情報</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>ユーザー名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>パスワード</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>API キー</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>接続</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>購読</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>API 認証情報</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>API シークレット</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>パスフレーズ</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>ブリッジ</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>待ち受けポート</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>トークン</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>EA をインストール</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>同梱の EA のパスをコピー</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>銘柄</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Tastytrade へのサインイン</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>ログイン</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>ホスト</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>ポート</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>送信側 Comp ID</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>受信側 Comp ID</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>ハートビート</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>復旧の調整値</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>初回の待機</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>最大の待機</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>遮断までの失敗回数</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>遮断の判定時間</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>識別情報</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>システム名</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>アプリ名</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>アプリのバージョン</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>プラントの URL</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>注文</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>履歴</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>口座のルーティング</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>FCM ID</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>IB ID</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>取引ルート</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>既定の取引所</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>セッションの予定（時間外のゲート）</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>タイムゾーン</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>日曜の寄付き</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>日曜の大引け</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>金曜の寄付き</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>金曜の大引け</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>上限（最大試行回数）</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>ゲートの確認間隔</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>リンク</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>リンクを解除</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>条件:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>基準:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>再有効化までの時間:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>メモ:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>監視対象:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>再有効化までの時間</translation>
+    </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>MIDI の割り当てを消去</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>デッドマン パッドも含め、すべてのパッドの割り当てを削除しますか？</translation>
+    </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>日誌の自動取り込み</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 には利確/損切の注文が付いていますが、接続中のブローカーのルートではそれを出せません。何も送信していません — ブラケットの欄を空にし、保護注文はブローカー側で出してください。</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2、仲値から %3%、目標 %4 R、ストップ %5 R — 何も送信していません</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>（名前なし）</translation>
     </message>
 </context>
 <context>
@@ -39871,6 +40663,27 @@ covers listed companies — equities only</source>
         <comment>1 candidate refused while your own dictation was still decoding</comment>
         <translation>
             <numerusform>ご自身の音声入力の解読中のため候補 %1 件を見送り</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>%2 秒前にブローカーへ注文 %1 について問い合わせましたが、応答がありません。注文がブローカーで有効かどうかはまだ分かりません: 不明のままとし、ブローカーが答えるか、ブローカー自身の画面で決着をつけるまで、その銘柄に新しい注文は送りません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>注文 %1 はブローカーから %2 秒間応答がありません。デスクに届いたかどうか分かりません — 送り直す前にブローカー自身の画面を確認してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>クラッシュレポートを添付</numerusform>
         </translation>
     </message>
 </context>

@@ -7206,7 +7206,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>no reason given</source>
-        <translation>사유 없음</translation>
+        <translation>이유 없음</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -22664,39 +22664,39 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">먼저 전략을 작성하세요.</translation>
+        <translation>먼저 전략을 작성하세요.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">백테스트 실행기를 사용할 수 없습니다 — 잠시 후 다시 시도하세요.</translation>
+        <translation>백테스트 실행기를 사용할 수 없습니다 — 잠시 후 다시 시도하세요.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">백테스트 실패 (HTTP %1).</translation>
+        <translation>백테스트 실패 (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">전략 오류: %1</translation>
+        <translation>전략 오류: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">스크립트 참조</translation>
+        <translation>스크립트 참조</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">스윕에서 변경하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
+        <translation>스윕에서 변경하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">스윕하려면 유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상).</translation>
+        <translation>스윕하려면 유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상).</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">워크포워드가 최적화하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
+        <translation>워크포워드가 최적화하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상) — 워크포워드는 스윕 범위에서 최적화합니다.</translation>
+        <translation>유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상) — 워크포워드는 스윕 범위에서 최적화합니다.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30184,7 +30184,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">거래소</translation>
+        <translation>거래소</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
@@ -32051,6 +32051,798 @@ covers listed companies — equities only</source>
     <message>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>본인의 받아쓰기를 아직 해독하는 중이라 후보 1개가 거부됨</translation>
+    </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1의 크기는 %2이며 이 빌드의 zip 리더는 그렇게 큰 항목을 다시 읽을 수 없습니다 — 검증할 수 없는 아카이브는 드리지 않습니다. 일지는 그대로입니다.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1의 체크섬이 맞지 않습니다 — 아카이브가 손상되었습니다</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1은(는) 매니페스트에 기록된 %3 중 %2만 읽혔습니다 — 아카이브가 잘렸습니다</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>%1에 파일이 없습니다.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>그 파일은 읽을 수 있는 아카이브가 아닙니다.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>아카이브에 매니페스트가 없어 대조할 기준이 없습니다. Quorvane 일지 백업으로 취급하지 않겠습니다.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>아카이브의 매니페스트를 읽을 수 없거나 이 빌드보다 새로운 빌드가 작성했습니다.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>매니페스트 자체의 파일 목록이 체크섬과 맞지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>아카이브에 이 형식이 허용하지 않는 항목이 있습니다(&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>매니페스트에 이 형식이 허용하지 않는 경로가 있습니다(&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1은(는) 매니페스트에 있지만 아카이브에는 없습니다.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>아카이브를 저장할 위치가 지정되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1은(는) 파일이 아니라 폴더입니다 — 아카이브를 쓸 파일 이름을 알려 주세요.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>일지 스냅샷을 만들 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>검증을 위해 일지 스냅샷을 다시 열 수 없었으므로 정상 아카이브라고 말하지 않겠습니다.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>%1을(를) 만들 수 없습니다 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>아카이브하기 위해 일지 스냅샷을 다시 읽을 수 없었습니다.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>아카이브 쓰기에 실패했습니다 — 디스크가 가득 찼을 수 있습니다. 대상 위치는 바뀌지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>아카이브가 검증되지 않았습니다(%1) — 폐기했으며 아무것도 덮어쓰지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>%1을(를) 바꿀 수 없습니다 — 다른 프로그램에서 열려 있을 수 있습니다. 원래 있던 아카이브는 그대로입니다.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>완성된 아카이브를 %1(으)로 옮길 수 없었습니다. 원래 있던 것은 그대로 있습니다.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>일지 데이터베이스가 열려 있지 않아 제대로 아카이브할 것이 없습니다.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>일지 쓰기가 진행 중입니다. 쓰는 도중에는 스냅샷을 만들지 않습니다 — 잠시 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>이 작업은 일지를 교체합니다. 병합이 아닙니다 — 두 장부는 거래를 이중으로 세지 않고는 합칠 수 없으므로 시도하는 척하지 않겠습니다.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>플레이북과 저장된 레벨도 같은 파일에 있으므로 함께 교체됩니다 — 거래만의 문제가 아닙니다.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>플레이북 — 현재 %1, 아카이브 %2. 저장된 레벨 — 현재 %3(활성 %4), 아카이브 %5(활성 %6). 점수가 매겨진 레벨 터치 — 현재 %7, 아카이브 %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>무엇이든 교체하기 전에 현재 장부 전체를 이미지까지 포함해 백업 폴더에 아카이브로 씁니다. 그러니 되돌릴 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>기존 캡처는 제자리에 그대로 둡니다 — 아무것도 옮기거나 지우지 않습니다. 아카이브의 이미지는 그 옆에 추가되고, 이름이 이미 쓰이고 있는 이미지는 별도 폴더에 들어갑니다.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>이 아카이브에는 이미지가 없으므로 기존 캡처는 그대로 남습니다 — 다른 컴퓨터에서 온 사진이 있는 거래에는 캡처가 표시되지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>아카이브의 스키마는 v%1입니다. 이 빌드의 마이그레이션이 그 뒤로 추가한 내용은 다음에 열 때 적용됩니다.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>실시간 주문과 브로커 포지션은 이 컴퓨터에 있는 그대로 유지됩니다 — 복원은 이를 되돌리지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>교체는 다음 실행 때 이루어집니다 — 데이터베이스는 세션 내내 열려 있고, 장부가 돌아가는 중에 바꾸면 일지가 손상됩니다. 준비되면 다시 시작하세요.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>그 복원 계획은 검증된 적이 없습니다.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>먼저 현재 장부를 아카이브할 수 없어서(%1) 건드리지 않았습니다. 아무것도 복원되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>준비 폴더를 만들 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>%1을(를) 준비할 수 없습니다 — 디스크가 가득 찼을 수 있습니다. 일지는 그대로입니다.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>준비 매니페스트를 쓸 수 없습니다. 일지는 그대로입니다.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>이번 세션에는 일지 데이터베이스가 열려 있지 않아 여기서 아카이브할 것이 없습니다.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>아직 세대가 없습니다 — 첫 세대는 실행 %1초 후에 만들어집니다(이 컴퓨터가 최근에 이미 만들었다면 더 늦게), 진행 중인 쓰기가 없을 때.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>지난번에는 이 장부에서 %1이(가) 걸렸고 그리기 스레드에서 실행되므로 터미널도 그만큼 멈췄습니다.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>자동 백업이 실행 중입니다.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>이번 세션에는 타이머가 꺼져 있습니다 — 이번 백업은 수동이었습니다.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>이 장부가 가리키는 이미지가 이 컴퓨터에 하나도 남아 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>이 장부에는 아직 캡처 이미지가 없습니다</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>의도적으로 제외했습니다</translation>
+    </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>브로커에 연결하지 않았습니다. 암호화 연결이 켜져 있는데 이 컴퓨터에는 작동하는 암호화 지원이 없습니다 — 대신 자격 증명을 평문으로 보내지 않겠습니다. 설정을 고치거나, 브로커가 정말 평문이라면 직접 암호화 연결을 끄세요.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>브로커에 로그온하지 않았습니다: 이 세션의 메시지 번호를 보관하는 파일(%1)이 손상되었거나 읽을 수 없으며, 1부터 다시 시작하면 브로커가 제 메시지를 버리거나 잘못 읽을 수 있습니다. 파일을 복원하거나, 브로커와 재설정을 합의한 뒤 파일을 지우세요.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>주의: 이 브로커 연결은 암호화되어 있지 않으며 로그인 정보가 이 연결로 전송됩니다. 브로커가 암호화 포트를 제공하면 그쪽으로 바꾸세요.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>주의: 이 브로커 연결은 암호화되어 있지 않으므로 로그인 정보를 보내지 않습니다. 브로커가 필요로 하면 암호화 포트로 바꾸세요.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>확인 도중 연결이 끊어졌습니다</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>브로커 연결을 거부했습니다 — 서버 인증서를 검증할 수 없어 이 연결로 자격 증명이나 주문을 보내지 않겠습니다. 아무것도 보내지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>이 세션의 메시지 번호를 %1에 저장할 수 없어 브로커로 보내기를 멈췄습니다: 다시 시작한 뒤 브로커가 이미 본 번호를 반복할 수 있기 때문입니다. 파일을 쓸 수 있을 때까지 아무것도 나가지 않습니다.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>오프라인 상태를 유지하며 스스로 다시 연결하지 않습니다 — 지적된 문제를 처리한 뒤 연결 창에서 다시 연결하세요(Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>브로커가 이유를 밝히지 않고 이 세션을 로그아웃했습니다. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>브로커가 이 세션을 로그아웃했습니다: &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>그 취소%1를 보내지 않았습니다 — 브로커 연결이 끊겼습니다. 주문은 브로커에서 여전히 유효합니다. 대기열에 넣은 것은 없습니다: 브로커 자체 화면에서 취소하거나 세션이 온라인이 되면 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>그 정정%1을 보내지 않았습니다 — 브로커 연결이 끊겼습니다. 원래 주문은 바뀌지 않았고 브로커에서 여전히 유효합니다. 대기열에 넣은 것은 없습니다: 브로커 자체 화면에서 고치거나 세션이 온라인이 되면 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>그 주문%1을 보내지 않았습니다 — 브로커 연결이 아직 올라오는 중이었습니다. 대기열에 넣은 것은 없습니다. 세션이 온라인이 되면 다시 보내세요.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>브로커가 체결을 서로 구분하는 ID 없이 주문 %1의 보고를 보내서 적용하지 않았습니다. 브로커 자체 화면에서 그 주문을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>브로커가 이 요청에 응답하지 않습니다</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>브로커가 주문 %1에 대해 알려 주기를 거부했습니다(%2). 브로커에서 유효한지 여전히 알 수 없습니다: 알 수 없음으로 남고, 브로커가 답하거나 브로커 자체 화면에서 정리할 때까지 그 종목에 새 주문을 보내지 않습니다.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>브로커 계좌 번호가 설정되어 있지 않아 포지션을 요청할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>브로커가 어느 청산 세션 기준으로 답할지 몰라, 답의 범위를 정할 수 없는 질문은 하지 않겠습니다</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>브로커 설정의 청산 세션 날짜(%1)는 오늘 사용할 수 없어 그 날짜로 포지션을 요청하지 않겠습니다</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>브로커가 목록이 끝났다고 알린 뒤에 주문 기록을 더 보내서 목록이 어디서 끝나는지 알 수 없습니다</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>브로커가 한 번에 확인할 수 있는 것보다 많은 미체결 주문을 보냈습니다</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>브로커가 주문 기록이 %1건이라고 했지만 %2건 뒤에 끝나서 목록 전체를 받았는지 알 수 없습니다</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>브로커가 포지션 요청을 거절했습니다</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>브로커가 목록 일부만 보내고 끝을 표시하지 않아 전부 받았는지 알 수 없습니다</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>브로커가 끝내 답하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>브로커가 포지션 일부를 보냈지만 몇 개가 올지 말하지 않아 전부 받았는지 알 수 없습니다</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>미체결 주문(목록은 받았지만 제 쪽에 대조할 것이 없었습니다)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>미체결 주문(%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>응답 없음</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>포지션(수치는 받았지만 제 쪽에 대조할 것이 없었습니다)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>포지션(%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>장부를 브로커의 것과 대조할 수 없었습니다: %1. 여기 보이는 것은 제가 가진 것이지 브로커가 가진 것이 아닙니다 — 세션이 끊겼다가 막 돌아왔다면 거래 전에 브로커 자체 화면에서 확인하세요.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>브로커 연결로 &quot;%1&quot;에서 &quot;%2&quot;(으)로 보낸 메시지가 왔지만 이 세션은 &quot;%3&quot;이(가) &quot;%4&quot;와(과) 통신합니다. 거부하고 연결을 닫았습니다 — 브로커 설정의 세션 ID를 확인하세요.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>돌아오면 주문과 포지션을 브로커 자체 장부와 대조하겠습니다.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>브로커 자체 화면에서 주문과 포지션을 확인하세요 — 브로커 장부 대조가 꺼져 있어 대신 해 드릴 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>브로커의 메시지 흐름이 재전송 표시 없이 거꾸로 갔기 때문에 어떤 메시지를 이미 봤는지 더 이상 알 수 없습니다. 그에 따라 행동하는 대신 연결을 끊었습니다. %1</translation>
+    </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>봉 #%1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>오류 — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>요청 — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>요청 실패 — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>과거 봉 요청</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>봉 유형</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>봉 개수</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>봉 요청</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>스트림</translation>
+    </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>백테스트 응답이 거부되었습니다(%1). 아무것도 보관하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>스윕하려면 빠른 기간(%1)보다 큰 느린 기간 범위를 2개 이상의 값으로 설정하세요.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>빠른 기간(%1)보다 큰 느린 기간 범위를 2개 이상의 값으로 설정하세요 — 워크포워드는 스윕 범위에서 최적화합니다.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>백테스트 응답을 읽을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>What happened?</source>
+        <translation>무슨 일이 있었나요?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>이메일(선택 — 답장을 드릴 수 있도록)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>시스템 정보(자동 수집)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>보고서 보내기</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>클립보드에 복사</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>기본값으로 저장</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Quorvane으로 초기화</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>알림 발동 시 소리 재생</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>알림 발동 시 알림 패널을 앞으로</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>실행 시 차트 계열 패널 열기</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>묻지 않고 충돌 보고서 보내기</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>기본값은 꺼짐입니다 — 꺼져 있으면 충돌 후 먼저 여쭙고 무엇이든 보내기 전에 정확한 내용을 보여 드립니다. 켜면 묻지 않고 보냅니다: 오류 줄, 최대 14개의 스택 프레임, 앱 버전과 OS 버전. 로그 파일, 포지션, 메모리 덤프는 절대 보내지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>내 Discord 프로필에 Quorvane 표시</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>내가 보고 있는 화면과 종목도 표시</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>두 줄을 추가합니다: 제가 포커스한 패널의 종류 - 차트, 호가창, 테이프, 볼륨 프로파일, 옵션 흐름, 시장 리서치 - 와 그 종목입니다. 예: &quot;Reading the book&quot;과 &quot;ES&quot;. 자금, 리스크, 주문, 일지 패널은 절대 이름이 나오지 않으며, 알아보지 못하는 패널은 아무것도 표시하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>내 스크립트와 스프레드시트가 이 터미널을 읽도록 허용</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>기본값은 꺼짐입니다. 켜면 127.0.0.1에서 읽기 전용 JSON — 시세와 체결 — 을 제공하여 Excel이나 Python 스크립트가 바로 가져갈 수 있습니다. 이 컴퓨터에만 바인딩되고 네트워크에는 절대 바인딩되지 않으며, GET과 HEAD에만 응답합니다: 이를 통해 주문을 넣거나 설정을 바꿀 방법은 없고, 어떤 응답에도 토큰이나 비밀번호가 담기지 않습니다. 켜져 있는 동안에는 이 컴퓨터의 어느 계정의 어떤 프로그램이든 읽을 수 있습니다. 당신의 프로그램만이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>발동된 알림을 이 컴퓨터의 프로그램으로 보내기</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>한도에 도달하면 터미널 잠금(다음 세션까지 진입 거부)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>한도 초과 시 전부 자동 청산</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>터미널이 보낼 단일 주문의 최대 크기(현재는 모의). 0 = 끔.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>종목별 최대 절대 포지션; 이를 넘어 리스크를 늘리는 주문은 거부되며, 축소/청산은 항상 통과합니다. 0 = 끔.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>음성 명령 사용(눌러서 말하기)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>음성 명령이 실행되면 확인을 말하기(우주선이 대답합니다)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>거래 동사 허용(청산/무장) — 음성은 ARM을 절대 우회하지 않습니다</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>AI 코파일럿 사용(근거 기반 대화형 도우미)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>시장 알림 말하기(squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>거래 알림 — 체결, 스탑, 목표, 포지션 없음(P0, 모든 것을 중단)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>시장 알림 — 알림 돌파, 피드 끊김, 거부(P1, 빈도 제한)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>세션 표시 + 복창(P2, 예약)</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>오디오</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>하드웨어</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>기본값은 꺼짐입니다. 켜면 Discord 친구들이 터미널이 열려 있는지와 얼마나 실행되었는지를 봅니다. 보내는 것은 그것이 전부입니다 - P&amp;L, 포지션, 규모, 계좌, 주문은 절대 보내지 않습니다. Discord가 실행 중이 아니면 아무 일도 일어나지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>기본값은 꺼짐입니다. 켜면 발동하는 모든 알림이 이 컴퓨터에서 실행 중인 url로 JSON POST 되며, 그 순간 주문 흐름이 하던 일을 담습니다: 측정 구간과 함께 테이프 델타, 그리고 내 레벨의 양쪽에 걸려 있는 수량. 계좌, 규모, 잔고, P&amp;L은 절대 언급하지 않으며 토큰도 보내지 않습니다. 수신 측이 다운되면 그 전송을 버리고 셉니다 — 재시도하지 않으며 알림이 그것을 기다리지도 않습니다.</translation>
+    </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>단축키를 누르세요</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>테스트</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>연결 끊기</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>세션 상태</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>플랜트 상태</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>게이트웨이 URL</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>계약</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>계약 ID(Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>자격 증명</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>사용자 이름</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>비밀번호</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>API 키</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>연결</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>구독</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>API 자격 증명</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>API 시크릿</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>암호 문구</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>브리지</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>수신 포트</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>토큰</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>생성</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>EA 설치</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>포함된 EA 경로 복사</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>종목</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Tastytrade 로그인</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>로그인</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>호스트</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>포트</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>송신자 Comp ID</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>수신자 Comp ID</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>하트비트</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>복구 조정값</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>초기 대기</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>최대 대기</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>차단 실패 횟수</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>차단 판정 구간</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>식별 정보</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>시스템 이름</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>앱 이름</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>앱 버전</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>플랜트 URL</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>주문</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>기록</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>계좌 라우팅</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>FCM ID</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>IB ID</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>거래 경로</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>기본 거래소</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>세션 일정(장외 시간 차단)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>시간대</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>일요일 개장</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>일요일 마감</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>금요일 개장</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>금요일 마감</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>상한(최대 시도 횟수)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>차단 확인 간격</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>연결</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>연결 해제</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>조건:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>기준:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>재활성화 대기:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>메모:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>감시 대상:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>재활성화 대기</translation>
+    </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>MIDI 매핑 지우기</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>데드맨 패드를 포함해 모든 패드 매핑을 제거할까요?</translation>
+    </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>일지 자동 가져오기</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1에는 익절/손절 주문이 붙어 있는데 연결된 브로커 경로는 이를 넣을 수 없습니다. 아무것도 보내지 않았습니다 — 브래킷 입력란을 비우고 보호 주문은 브로커에서 직접 넣으세요.</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(이름 없음)</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2계약, 중간가 대비 %3%, 목표 %4 R, 스탑 %5 R — 아무것도 보내지 않았습니다</translation>
     </message>
 </context>
 <context>
@@ -39707,6 +40499,27 @@ covers listed companies — equities only</source>
         <comment>1 candidate refused while your own dictation was still decoding</comment>
         <translation>
             <numerusform>본인의 받아쓰기를 아직 해독하는 중이라 후보 %1개가 거부됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>%2초 전에 브로커에 주문 %1에 대해 물었지만 답이 없습니다. 주문이 브로커에서 유효한지 여전히 알 수 없습니다: 알 수 없음으로 남고, 브로커가 답하거나 브로커 자체 화면에서 정리할 때까지 그 종목에 새 주문을 보내지 않습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>주문 %1이(가) %2초 동안 브로커의 응답이 없습니다. 데스크에 도달했는지 알 수 없습니다 — 다시 보내기 전에 브로커 자체 화면을 확인하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>충돌 보고서 첨부</numerusform>
         </translation>
     </message>
 </context>

@@ -7239,7 +7239,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>no reason given</source>
-        <translation>nenhum motivo informado</translation>
+        <translation>sem motivo indicado</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -22789,39 +22789,39 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">Escreva uma estratégia primeiro.</translation>
+        <translation>Escreva uma estratégia primeiro.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">Executor de backtest indisponível — tente novamente em instantes.</translation>
+        <translation>Executor de backtest indisponível — tente novamente em instantes.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">O backtest falhou (HTTP %1).</translation>
+        <translation>O backtest falhou (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">Erro na estratégia: %1</translation>
+        <translation>Erro na estratégia: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">veja o script</translation>
+        <translation>veja o script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">A estratégia precisa referenciar &apos;slow_len&apos; para que a varredura o varie — recarregue um modelo se você o removeu.</translation>
+        <translation>A estratégia precisa referenciar &apos;slow_len&apos; para que a varredura o varie — recarregue um modelo se você o removeu.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">Defina um intervalo válido de período lento (De menor que Até, 2+ passos) para a varredura.</translation>
+        <translation>Defina um intervalo válido de período lento (De menor que Até, 2+ passos) para a varredura.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">A estratégia precisa referenciar &apos;slow_len&apos; para que o walk-forward possa otimizá-lo — recarregue um modelo se você o removeu.</translation>
+        <translation>A estratégia precisa referenciar &apos;slow_len&apos; para que o walk-forward possa otimizá-lo — recarregue um modelo se você o removeu.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">Defina um intervalo válido de período lento (De menor que Até, 2+ passos) — o walk-forward otimiza sobre o intervalo da varredura.</translation>
+        <translation>Defina um intervalo válido de período lento (De menor que Até, 2+ passos) — o walk-forward otimiza sobre o intervalo da varredura.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30321,7 +30321,7 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">Bolsa</translation>
+        <translation>Bolsa</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
@@ -32224,6 +32224,790 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 candidato recusado enquanto o seu ditado ainda era decodificado</translation>
+    </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 tem %2 e o leitor zip desta versão não consegue reler uma entrada tão grande — não lhe entrego um arquivo que não consegui comprovar. O seu diário está intacto.</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 falhou na soma de verificação — o arquivo está corrompido</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 foi relido com %2 dos %3 que o manifesto regista — o arquivo está truncado</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>Não há nenhum ficheiro em %1.</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>Esse ficheiro não é um arquivo legível.</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>O arquivo não traz manifesto, por isso não há nada com que o verificar. Não o tratarei como uma cópia de segurança do diário Quorvane.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>O manifesto do arquivo está ilegível ou foi escrito por uma versão mais recente do que esta.</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>A lista de ficheiros do próprio manifesto não corresponde à sua soma de verificação.</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>O arquivo contém uma entrada que este formato não permite (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>O manifesto lista um caminho que este formato não permite (&apos;%1&apos;).</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>%1 consta do manifesto mas não está no arquivo.</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>Não foi indicado nenhum destino para o arquivo.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 é uma pasta, não um ficheiro — indique-me um nome de ficheiro para gravar o arquivo.</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>Não foi possível criar um instantâneo do diário: %1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>Não foi possível reabrir o instantâneo do diário para verificação, por isso não direi que é um arquivo válido.</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>Não foi possível criar %1 — %2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>Não foi possível reler o instantâneo do diário para o arquivar.</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>A escrita do arquivo falhou — o disco pode estar cheio. Nada foi alterado no destino.</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>O arquivo não passou na verificação (%1) — foi descartado e nada foi substituído.</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>Não foi possível substituir %1 — pode estar aberto noutro programa. O arquivo que já lá estava está intacto.</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>Não foi possível mover o arquivo concluído para %1. O que já lá estava continua lá.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>A base de dados do diário não está aberta, por isso não há nada que eu possa arquivar com honestidade.</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>Está a decorrer uma escrita no diário. Não crio um instantâneo a meio da escrita — tente de novo daqui a pouco.</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>Isto SUBSTITUI o seu diário. Não é uma fusão — dois livros não podem ser combinados sem contar operações duas vezes, por isso não vou fingir que tento.</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>O seu PLAYBOOK e os seus NÍVEIS GUARDADOS estão neste mesmo ficheiro, por isso também são substituídos — não se trata só de operações.</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>Playbooks — agora %1, no arquivo %2. Níveis guardados — agora %3 (%4 armados), no arquivo %5 (%6 armados). Toques de nível pontuados — agora %7, no arquivo %8.</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>Antes de substituir seja o que for, escrevo um arquivo completo do seu livro ATUAL — incluindo as imagens — na pasta de cópias, por isso isto é reversível.</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>As suas capturas atuais ficam onde estão — nada é movido nem apagado. As imagens do arquivo são acrescentadas ao lado, e uma cujo nome já esteja ocupado vai para uma pasta própria.</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>Este arquivo não traz imagens, por isso as suas capturas atuais ficam exatamente onde estão — operações cujas imagens vieram de outra máquina não mostrarão captura.</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>O esquema do arquivo é v%1; o que as migrações desta versão acrescentaram desde então é aplicado na próxima abertura.</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>As suas ordens ativas e posições na corretora mantêm-se como estão nesta máquina — o restauro nunca as faz recuar.</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>A troca acontece no próximo arranque — a base de dados fica aberta durante toda a sessão, e trocá-la com o livro em funcionamento é como os diários se corrompem. Reinicie quando estiver pronto.</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>Esse plano de restauro nunca foi verificado.</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>Não consegui arquivar primeiro o seu livro atual (%1), por isso não lhe toquei. Nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>Não foi possível criar a pasta de preparação.</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>Não foi possível preparar %1 — o disco pode estar cheio. O seu diário está intacto.</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>Não foi possível escrever o manifesto de preparação. O seu diário está intacto.</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>A base de dados do diário não está aberta nesta sessão, por isso não há aqui nada que eu possa arquivar.</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>Ainda não há gerações — a primeira está prevista %1 s após o arranque (mais tarde se esta máquina já fez uma há pouco), quando nada estiver a meio da escrita.</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>A última demorou %1 neste livro e corre na thread de desenho, por isso foi esse o tempo que o terminal ficou parado.</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>As cópias automáticas estão ativas.</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>O temporizador está desligado nesta sessão — esta foi feita à mão.</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>nenhuma das imagens para as quais este livro aponta continua nesta máquina</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>este livro ainda não tem imagens de captura</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>foram deixadas de fora de propósito</translation>
+    </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>Não me liguei à sua corretora. Tem a ligação cifrada ativada e esta máquina não tem suporte de cifra que funcione — não vou enviar as suas credenciais em claro em vez disso. Corrija a configuração, ou desative a ligação cifrada se a sua corretora for mesmo sem cifra.</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>Não iniciei sessão na sua corretora: o ficheiro que guarda os números de mensagem desta sessão (%1) está danificado ou ilegível, e recomeçar em 1 poderia levar a corretora a descartar ou ler mal as minhas mensagens. Restaure o ficheiro, ou combine um reinício com a corretora e apague-o.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>Atenção: esta ligação à corretora não está cifrada e o seu início de sessão passa por ela. Se a corretora oferecer uma porta cifrada, mude para ela.</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>Atenção: esta ligação à corretora não está cifrada, por isso deixo o seu início de sessão de fora. Se a corretora precisar dele, mude para a porta cifrada.</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>a ligação caiu a meio da verificação</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>Recusei a ligação à corretora — não consegui verificar o certificado do servidor, por isso não envio por ela as suas credenciais nem ordens. Nada foi enviado.</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>Não consigo guardar os números de mensagem desta sessão em %1, por isso deixei de enviar para a corretora: depois de reiniciar poderia repetir um número que ela já viu. Nada mais sai até o ficheiro poder ser escrito.</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>Fico offline e não volto a ligar sozinho — trate do que é indicado e depois volte a ligar a partir da janela de ligações (Save &amp; Reconnect).</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>A sua corretora terminou esta sessão sem dizer porquê. %1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>A sua corretora terminou esta sessão: «%1». %2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Não enviei esse cancelamento%1 — a ligação à corretora está em baixo. A SUA ORDEM CONTINUA ATIVA NA CORRETORA. Nada fica em fila: retire-a no ecrã da própria corretora, ou tente de novo quando a sessão estiver online.</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>Não enviei essa alteração%1 — a ligação à corretora está em baixo. A ORDEM ORIGINAL ESTÁ INALTERADA E CONTINUA ATIVA NA CORRETORA. Nada fica em fila: corrija-a no ecrã da própria corretora, ou tente de novo quando a sessão estiver online.</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>Não enviei essa ordem%1 — a ligação à corretora ainda estava a ser estabelecida. Nada fica em fila; envie-a de novo quando a sessão estiver online.</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>A sua corretora enviou um relatório da ordem %1 sem o identificador que distingue uma execução de outra, por isso não o apliquei. Verifique essa ordem no ecrã da própria corretora.</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>a sua corretora não responde a este pedido</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>A sua corretora recusou-se a informar-me sobre a ordem %1 (%2). Continuo sem saber se está ativa na corretora: fica como desconhecida, e não envio nenhuma ordem nova no seu símbolo até a corretora responder ou a resolver no ecrã da própria corretora.</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>não há nenhum número de conta da corretora configurado, por isso não posso pedir as suas posições</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>não sei a que sessão de compensação a sua corretora responderia, por isso não faço uma pergunta cuja resposta não consigo delimitar</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>a data da sessão de compensação nas definições da corretora (%1) não é utilizável hoje, por isso não peço posições com ela</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>a sua corretora enviou mais registos de ordens depois de me dizer que a lista tinha terminado, por isso não sei onde a lista acaba</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>a sua corretora enviou mais ordens abertas do que consigo verificar de uma vez</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>a sua corretora disse que haveria %1 registos de ordens e terminou após %2, por isso não sei se tenho a lista completa</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>a sua corretora recusou o pedido de posições</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>a sua corretora enviou parte da lista e nunca a marcou como terminada, por isso não sei se a tenho toda</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>a sua corretora nunca respondeu</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>a sua corretora enviou algumas posições e nunca disse quantas esperar, por isso não sei se as tenho todas</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>ordens abertas (recebi a lista deles mas não tinha nada meu com que a verificar)</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>ordens abertas (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>sem resposta</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>posições (recebi os números deles mas não tinha nada meu com que os verificar)</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>posições (%1)</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>Não consegui comparar o seu livro com o da corretora: %1. O que vê aqui é o que eu tenho, não o que eles têm — se a sessão acabou de voltar após uma queda, confirme no ecrã da própria corretora antes de negociar.</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>A ligação à corretora enviou uma mensagem endereçada de «%1» para «%2», mas esta sessão é «%3» a falar com «%4». Recusei-a e fechei a ligação — verifique os identificadores de sessão nas definições da corretora.</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>Quando voltar, comparo as suas ordens e posições com o livro da própria corretora.</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>Verifique as suas ordens e posições no ecrã da própria corretora — a comparação com o livro da corretora está desligada, por isso não o posso fazer por si.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>O fluxo de mensagens da corretora recuou sem o marcar como repetição, por isso já não sei que mensagens já vi. Cortei a ligação em vez de agir com base nisso. %1</translation>
+    </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>barra n.º %1</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>ERRO — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>SOLICITAÇÃO — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>SOLICITAÇÃO FALHOU — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>Solicitar barras históricas</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>Tipo de barra</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>Número de barras</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>Solicitar barras</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Fluxo</translation>
+    </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>A resposta do backtest foi recusada (%1); nada dela foi guardado.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>Para a varredura, defina um intervalo de período lento acima do período rápido (%1), com 2+ valores nele.</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>Defina um intervalo de período lento acima do período rápido (%1), com 2+ valores nele — o walk-forward otimiza sobre o intervalo da varredura.</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>Resposta do backtest ilegível.</translation>
+    </message>
+    <message>
+        <source>What happened?</source>
+        <translation>O que aconteceu?</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>O seu e-mail (opcional — para eu poder responder)</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>Informação do sistema (recolhida automaticamente)</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>Enviar relatório</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Copiar para a área de transferência</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>Guardar como predefinição</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>Repor Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>Tocar som quando um alerta dispara</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>Trazer o painel de alertas para a frente ao disparar</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>Abrir os painéis de gráficos ao iniciar</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>Enviar relatórios de falha sem perguntar</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>Desligado por predefinição — e desligado significa que lhe pergunto após uma falha e lhe mostro o texto exato antes de enviar seja o que for. Ligado significa enviar sem perguntar: a linha de erro, até 14 quadros da pilha, a versão da aplicação e a do sistema operativo. Nunca o seu ficheiro de registo, as suas posições ou um despejo de memória.</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>Mostrar o Quorvane no meu perfil do Discord</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>Desligado por predefinição. Ligado, os seus amigos do Discord veem que o terminal está aberto e há quanto tempo está a correr. É tudo o que é enviado - nunca o seu P&amp;L, as suas posições, o seu tamanho, a sua conta ou as suas ordens. Se o Discord não estiver a correr, não acontece nada.</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>Mostrar também em que superfície e símbolo estou</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>Acrescenta duas linhas: o tipo de painel em foco - gráficos, o livro, a fita, perfil de volume, fluxo de opções, pesquisa de mercado - e o símbolo nele. Assim: &quot;Reading the book&quot; e &quot;ES&quot;. Os painéis de dinheiro, risco, ordens e diário nunca são nomeados, e um painel que não reconheço não mostra nada.</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>Deixar os meus scripts e folhas de cálculo ler este terminal</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>Desligado por predefinição. Ligado, sirvo JSON só de leitura em 127.0.0.1 — as suas cotações e as suas execuções — para que o Excel ou um script Python os possa ir buscar diretamente. Liga-se só a esta máquina, nunca à sua rede, e responde a GET e HEAD e a mais nada: não há forma de colocar uma ordem nem de mudar uma definição através dele, e nenhuma resposta leva alguma vez um token ou uma palavra-passe. Enquanto estiver ligado, qualquer programa de qualquer conta deste computador o pode ler, não só os seus.</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>Enviar os meus alertas disparados para um programa nesta máquina</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>Desligado por predefinição. Ligado, cada alerta que dispara é enviado por POST como JSON para um url que corre nesta máquina, com o que o fluxo de ordens estava a fazer nesse instante: o delta da fita com a janela em que foi medido, e o tamanho em repouso de cada lado no seu nível. Nunca nomeia a sua conta, o seu tamanho, o seu saldo ou o seu P&amp;L, e nunca envia um token. Se o seu recetor estiver em baixo, descarto o envio e conto-o — nunca volto a tentar, e um alerta nunca espera por ele.</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>BLOQUEAR o terminal quando o limite for atingido (entradas recusadas até à próxima sessão)</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>Zerar tudo automaticamente ao ultrapassar</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>Maior ordem individual que o terminal encaminha (hoje em papel). 0 = desligado.</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>Maior posição absoluta por símbolo; ordens que AUMENTAM o risco acima dela são recusadas, reduzir/zerar passa sempre. 0 = desligado.</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>Ativar comandos de voz (premir para falar)</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>Dizer uma confirmação quando um comando de voz é executado (a nave responde)</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>Permitir verbos de negociação (zerar/armar) — a voz nunca contorna o ARM</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>Ativar o copiloto de IA (assistente de conversa fundamentado)</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>Dizer avisos de mercado (squawk)</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>Avisos de operações — execuções, stops, alvos, sem posição (P0, interrompe tudo)</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>Avisos de mercado — quebras de alertas, quedas do feed, rejeições (P1, com limite de frequência)</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>Marcas de sessão + releituras (P2, agendadas)</translation>
+    </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>Prima um atalho</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testar</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Desligar</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>Estado da sessão</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>Estado das plantas</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>URL do gateway</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>Contrato</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>ID do contrato (Conid)</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>Credenciais</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Nome de utilizador</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Palavra-passe</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>Chave de API</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Ligação</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>Subscrições</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>Credenciais de API</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>Segredo de API</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Frase-passe</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>Ponte</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>Porta de escuta</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Gerar</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>Instalar o EA</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>Copiar o caminho do EA incluído</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>Instrumentos</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Início de sessão na Tastytrade</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Anfitrião</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Porta</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>Comp ID do emissor</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>Comp ID do destinatário</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>Sinal de vida</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>Ajustes de recuperação</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>Espera inicial</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>Espera máxima</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>Falhas do circuito</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>Janela do circuito</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identidade</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>Nome do sistema</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Nome da aplicação</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>Versão da aplicação</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>URLs das plantas</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Ordens</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Histórico</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>Encaminhamento da conta</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>ID FCM</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>ID IB</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>Rota de negociação</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>Bolsa predefinida</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>Horário da sessão (bloqueio fora de horas)</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>Fuso horário</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>Abertura de domingo</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>Fecho de domingo</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>Abertura de sexta-feira</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>Fecho de sexta-feira</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>Limite (tentativas máximas)</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>Intervalo de verificação do bloqueio</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Ligar</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>Remover ligação</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Condição:</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>Base:</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>Rearmar após:</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>Nota:</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>Vigiar:</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>Rearmar após</translation>
+    </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>Limpar mapeamentos MIDI</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>Remover todos os mapeamentos de pads, incluindo o pad dead-man?</translation>
+    </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>Importação automática do diário</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 tem uma perna de take-profit/stop-loss e a rota da corretora ligada não a consegue colocar. Nada foi enviado — limpe os campos do bracket e coloque a ordem de proteção na sua corretora.</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1: %2 a %3% do ponto médio, alvo %4 R, stop %5 R — nada foi enviado</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>(sem nome)</translation>
     </message>
 </context>
 <context>
@@ -40318,6 +41102,30 @@ cobre empresas listadas — apenas ações</translation>
         <translation>
             <numerusform>%1 candidato recusado enquanto o seu ditado ainda era decodificado</numerusform>
             <numerusform>%1 candidatos recusados enquanto o seu ditado ainda era decodificado</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>Perguntei à sua corretora pela ordem %1 há %2 segundo e ela não respondeu. Continuo sem saber se a ordem está ativa na corretora: fica como desconhecida, e não envio nenhuma ordem nova no seu símbolo até a corretora responder ou a resolver no ecrã da própria corretora.</numerusform>
+            <numerusform>Perguntei à sua corretora pela ordem %1 há %2 segundos e ela não respondeu. Continuo sem saber se a ordem está ativa na corretora: fica como desconhecida, e não envio nenhuma ordem nova no seu símbolo até a corretora responder ou a resolver no ecrã da própria corretora.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>A ordem %1 está há %2 segundo sem resposta da corretora. Não sei se chegou à mesa — verifique o ecrã da própria corretora antes de a enviar de novo.</numerusform>
+            <numerusform>A ordem %1 está há %2 segundos sem resposta da corretora. Não sei se chegou à mesa — verifique o ecrã da própria corretora antes de a enviar de novo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>Anexar relatório de falha</numerusform>
+            <numerusform>Anexar relatórios de falha</numerusform>
         </translation>
     </message>
 </context>

@@ -7210,7 +7210,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>no reason given</source>
-        <translation>未给出原因</translation>
+        <translation>未说明原因</translation>
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
@@ -22664,39 +22664,39 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation type="vanished">请先编写策略。</translation>
+        <translation>请先编写策略。</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation type="vanished">回测运行器不可用 — 请稍后重试。</translation>
+        <translation>回测运行器不可用 — 请稍后重试。</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation type="vanished">回测失败 (HTTP %1)。</translation>
+        <translation>回测失败 (HTTP %1)。</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation type="vanished">策略错误: %1</translation>
+        <translation>策略错误: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation type="vanished">见脚本</translation>
+        <translation>见脚本</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation type="vanished">策略必须引用 &apos;slow_len&apos; 才能在扫描中改变它 — 如果你删除了它，请重新加载模板。</translation>
+        <translation>策略必须引用 &apos;slow_len&apos; 才能在扫描中改变它 — 如果你删除了它，请重新加载模板。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation type="vanished">请设置有效的慢线周期范围 (起点小于终点，2 步以上) 以进行扫描。</translation>
+        <translation>请设置有效的慢线周期范围 (起点小于终点，2 步以上) 以进行扫描。</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation type="vanished">策略必须引用 &apos;slow_len&apos; 才能让滚动前推对其优化 — 如果你删除了它，请重新加载模板。</translation>
+        <translation>策略必须引用 &apos;slow_len&apos; 才能让滚动前推对其优化 — 如果你删除了它，请重新加载模板。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation type="vanished">请设置有效的慢线周期范围 (起点小于终点，2 步以上) — 滚动前推在扫描范围内优化。</translation>
+        <translation>请设置有效的慢线周期范围 (起点小于终点，2 步以上) — 滚动前推在扫描范围内优化。</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -30188,7 +30188,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Exchange</source>
-        <translation type="vanished">交易所</translation>
+        <translation>交易所</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
@@ -32055,6 +32055,798 @@ covers listed companies — equities only</source>
     <message>
         <source>1 candidate refused while your own dictation was still decoding</source>
         <translation>1 个候选被拒绝，因为您自己的听写仍在解码</translation>
+    </message>
+    <message>
+        <source>%1 is %2 and this build&apos;s zip reader cannot read an entry that large back — I will not hand you an archive I could not prove. Your journal is untouched.</source>
+        <translation>%1 大小为 %2，此版本的 zip 读取器无法回读这么大的条目——我不会交给您一个无法验证的归档。您的交易日志未被改动。</translation>
+    </message>
+    <message>
+        <source>%1 failed its checksum — the archive is corrupt</source>
+        <translation>%1 校验和不符——归档已损坏</translation>
+    </message>
+    <message>
+        <source>%1 read back as %2 of the %3 the manifest records — the archive is truncated</source>
+        <translation>%1 仅读回 %2，而清单记录为 %3——归档被截断</translation>
+    </message>
+    <message>
+        <source>There is no file at %1.</source>
+        <translation>%1 处没有文件。</translation>
+    </message>
+    <message>
+        <source>That file is not a readable archive.</source>
+        <translation>该文件不是可读取的归档。</translation>
+    </message>
+    <message>
+        <source>The archive carries no manifest, so there is nothing to check it against. I will not treat it as a Quorvane journal backup.</source>
+        <translation>该归档没有清单，无从核对。我不会把它当作 Quorvane 交易日志备份。</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s manifest is unreadable or was written by a newer build than this one.</source>
+        <translation>归档的清单无法读取，或由比当前更新的版本写入。</translation>
+    </message>
+    <message>
+        <source>The manifest&apos;s own file list does not match its checksum.</source>
+        <translation>清单自身的文件列表与其校验和不符。</translation>
+    </message>
+    <message>
+        <source>The archive contains an entry this format does not allow (&apos;%1&apos;).</source>
+        <translation>归档包含此格式不允许的条目（&apos;%1&apos;）。</translation>
+    </message>
+    <message>
+        <source>The manifest lists a path this format does not allow (&apos;%1&apos;).</source>
+        <translation>清单列出了此格式不允许的路径（&apos;%1&apos;）。</translation>
+    </message>
+    <message>
+        <source>%1 is listed in the manifest but is not in the archive.</source>
+        <translation>清单中列有 %1，但归档里没有。</translation>
+    </message>
+    <message>
+        <source>No destination was given for the archive.</source>
+        <translation>未指定归档的保存位置。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file — give me a file name to write the archive to.</source>
+        <translation>%1 是文件夹，不是文件——请给出要写入归档的文件名。</translation>
+    </message>
+    <message>
+        <source>Could not snapshot the journal: %1</source>
+        <translation>无法为交易日志创建快照：%1</translation>
+    </message>
+    <message>
+        <source>The journal snapshot could not be re-opened for verification, so I will not claim it is a good archive.</source>
+        <translation>无法重新打开交易日志快照进行验证，所以我不会声称它是完好的归档。</translation>
+    </message>
+    <message>
+        <source>Could not create %1 — %2</source>
+        <translation>无法创建 %1——%2</translation>
+    </message>
+    <message>
+        <source>Could not read the journal snapshot back to archive it.</source>
+        <translation>无法回读交易日志快照以进行归档。</translation>
+    </message>
+    <message>
+        <source>Writing the archive failed — the disk may be full. Nothing at the destination was changed.</source>
+        <translation>写入归档失败——磁盘可能已满。目标位置没有任何改动。</translation>
+    </message>
+    <message>
+        <source>The archive did not verify (%1) — it was discarded and nothing was overwritten.</source>
+        <translation>归档未通过验证（%1）——已丢弃，没有覆盖任何内容。</translation>
+    </message>
+    <message>
+        <source>Could not replace %1 — it may be open in another program. The archive that was already there is untouched.</source>
+        <translation>无法替换 %1——它可能正被其他程序打开。原有的归档未被改动。</translation>
+    </message>
+    <message>
+        <source>Could not move the finished archive into place at %1. Whatever was already there is still there.</source>
+        <translation>无法把完成的归档移到 %1。原有内容仍在原处。</translation>
+    </message>
+    <message>
+        <source>The journal database is not open, so there is nothing I can honestly archive.</source>
+        <translation>交易日志数据库未打开，我没有可以如实归档的内容。</translation>
+    </message>
+    <message>
+        <source>A journal write is in flight. I will not snapshot a book mid-write — try again in a moment.</source>
+        <translation>交易日志正在写入。我不会在写入中途创建快照——请稍后再试。</translation>
+    </message>
+    <message>
+        <source>This REPLACES your journal. It is not a merge — two books cannot be combined without double-counting trades, so I will not pretend to try.</source>
+        <translation>这将替换您的交易日志。这不是合并——两本账无法在不重复计算交易的情况下合并，所以我不会假装去尝试。</translation>
+    </message>
+    <message>
+        <source>Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is not only about trades.</source>
+        <translation>您的交易手册和已保存价位也在同一个文件里，所以也会被替换——这不只关乎交易。</translation>
+    </message>
+    <message>
+        <source>Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 armed). Scored level touches — now %7, in the archive %8.</source>
+        <translation>交易手册——当前 %1，归档中 %2。已保存价位——当前 %3（%4 个已启用），归档中 %5（%6 个已启用）。已评分的价位触及——当前 %7，归档中 %8。</translation>
+    </message>
+    <message>
+        <source>Before anything is replaced I write a full archive of your CURRENT book — including its images — into the backup folder, so this is reversible.</source>
+        <translation>在替换任何内容之前，我会把您当前账簿的完整归档（包括图片）写入备份文件夹，所以这是可逆的。</translation>
+    </message>
+    <message>
+        <source>Your existing captures stay where they are — nothing is moved or deleted. The archive&apos;s images are added beside them, and one whose name is already taken goes into a folder of its own.</source>
+        <translation>您现有的截图保持原位——不会移动或删除任何内容。归档中的图片会加在旁边，名称已被占用的图片放入单独的文件夹。</translation>
+    </message>
+    <message>
+        <source>This archive carries no images, so your existing captures stay exactly where they are — trades whose pictures came from another machine will show no capture.</source>
+        <translation>此归档不含图片，所以您现有的截图完全保持原位——图片来自其他机器的交易将不显示截图。</translation>
+    </message>
+    <message>
+        <source>The archive&apos;s schema is v%1; anything this build&apos;s migrations have added since is applied on the next open.</source>
+        <translation>归档的架构为 v%1；此版本的迁移在那之后新增的内容会在下次打开时应用。</translation>
+    </message>
+    <message>
+        <source>Your live orders and broker positions are kept as they are on this machine — the restore never rewinds them.</source>
+        <translation>您的实时订单和券商持仓在本机保持原样——恢复绝不会回退它们。</translation>
+    </message>
+    <message>
+        <source>The swap happens at the next launch — the database is held open for the whole session, and swapping it under a running book is how journals get corrupted. Restart when you are ready.</source>
+        <translation>替换在下次启动时进行——数据库在整个会话期间保持打开，在账簿运行时替换它正是交易日志损坏的原因。准备好后请重新启动。</translation>
+    </message>
+    <message>
+        <source>That restore plan was never verified.</source>
+        <translation>该恢复计划从未经过验证。</translation>
+    </message>
+    <message>
+        <source>I could not archive your current book first (%1), so I did not touch it. Nothing was restored.</source>
+        <translation>我无法先归档您当前的账簿（%1），所以没有动它。没有恢复任何内容。</translation>
+    </message>
+    <message>
+        <source>Could not create the staging folder.</source>
+        <translation>无法创建暂存文件夹。</translation>
+    </message>
+    <message>
+        <source>Could not stage %1 — the disk may be full. Your journal is untouched.</source>
+        <translation>无法暂存 %1——磁盘可能已满。您的交易日志未被改动。</translation>
+    </message>
+    <message>
+        <source>Could not write the staging manifest. Your journal is untouched.</source>
+        <translation>无法写入暂存清单。您的交易日志未被改动。</translation>
+    </message>
+    <message>
+        <source>The journal database is not open this session, so there is nothing here I can archive.</source>
+        <translation>本次会话中交易日志数据库未打开，这里没有可归档的内容。</translation>
+    </message>
+    <message>
+        <source>No generations yet — the first is due %1s after launch (later if this machine already took one recently), once nothing is mid-write.</source>
+        <translation>还没有备份代——第一代将在启动后 %1 秒进行（如果本机最近已做过一次则更晚），前提是没有正在进行的写入。</translation>
+    </message>
+    <message>
+        <source>The last one took %1 on this book, and it runs on the drawing thread, so that is how long the terminal paused for.</source>
+        <translation>上一次在此账簿上耗时 %1，且它运行在绘制线程上，所以终端也暂停了这么久。</translation>
+    </message>
+    <message>
+        <source>Automatic backups are running.</source>
+        <translation>自动备份正在运行。</translation>
+    </message>
+    <message>
+        <source>The timer is off in this session — this one was by hand.</source>
+        <translation>本次会话中计时器已关闭——这次是手动进行的。</translation>
+    </message>
+    <message>
+        <source>none of the images this book points at are still on this machine</source>
+        <translation>此账簿指向的图片都已不在本机</translation>
+    </message>
+    <message>
+        <source>this book has no capture images yet</source>
+        <translation>此账簿还没有截图</translation>
+    </message>
+    <message>
+        <source>they were left out on purpose</source>
+        <translation>它们是被有意排除的</translation>
+    </message>
+    <message>
+        <source>I did not connect to your broker. You have the encrypted connection turned on, and this machine has no working encryption support — I will not send your credentials in the clear instead. Fix the setup, or turn the encrypted connection off yourself if your broker really is plaintext.</source>
+        <translation>我没有连接您的券商。您开启了加密连接，而本机没有可用的加密支持——我不会改为明文发送您的凭据。请修复设置；如果您的券商确实是明文连接，请自行关闭加密连接。</translation>
+    </message>
+    <message>
+        <source>I did not log on to your broker: the file that keeps this session&apos;s message numbers (%1) is damaged or unreadable, and starting again at 1 could make the broker drop or misread my messages. Restore the file, or agree a reset with your broker and delete it.</source>
+        <translation>我没有登录您的券商：保存本会话消息序号的文件（%1）已损坏或无法读取，从 1 重新开始可能让券商丢弃或误读我的消息。请恢复该文件，或与券商约定重置后删除它。</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, and your login is going over it. If your broker offers an encrypted port, switch to it.</source>
+        <translation>注意：这个券商连接没有加密，您的登录信息正通过它发送。如果您的券商提供加密端口，请改用它。</translation>
+    </message>
+    <message>
+        <source>Heads up: this broker connection is not encrypted, so I am leaving your login out of it. If your broker needs it, switch to its encrypted port.</source>
+        <translation>注意：这个券商连接没有加密，所以我不会通过它发送您的登录信息。如果券商需要登录信息，请改用其加密端口。</translation>
+    </message>
+    <message>
+        <source>the connection dropped mid-check</source>
+        <translation>连接在核对中途断开</translation>
+    </message>
+    <message>
+        <source>I refused the broker connection — I could not verify the server&apos;s certificate, so I will not send your credentials or orders over it. Nothing was sent.</source>
+        <translation>我拒绝了券商连接——无法验证服务器的证书，所以不会通过它发送您的凭据或订单。没有发送任何内容。</translation>
+    </message>
+    <message>
+        <source>I cannot save this session&apos;s message numbers to %1, so I have stopped sending to your broker: after a restart I could repeat a number it has already seen. Nothing further goes out until the file can be written.</source>
+        <translation>我无法把本会话的消息序号保存到 %1，所以已停止向您的券商发送：重启后我可能重复一个它已经见过的序号。在该文件可写之前不会再发出任何内容。</translation>
+    </message>
+    <message>
+        <source>I stay offline and do not reconnect by myself — deal with what it names, then reconnect from the connections window (Save &amp; Reconnect).</source>
+        <translation>我保持离线，不会自行重连——请处理它指出的问题，然后在连接窗口中重新连接（Save &amp; Reconnect）。</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out without saying why. %1</source>
+        <translation>您的券商在未说明原因的情况下注销了本会话。%1</translation>
+    </message>
+    <message>
+        <source>Your broker logged this session out: &quot;%1&quot;. %2</source>
+        <translation>您的券商注销了本会话：“%1”。%2</translation>
+    </message>
+    <message>
+        <source>I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING AT THE BROKER. Nothing is queued: take it off on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>我没有发送那笔撤单%1——券商链路已断开。您的订单仍在券商处有效。没有排队：请在券商自己的屏幕上撤掉它，或在会话上线后再试。</translation>
+    </message>
+    <message>
+        <source>I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the broker&apos;s own screen, or try again once the session is online.</source>
+        <translation>我没有发送那笔改单%1——券商链路已断开。原订单未改变，仍在券商处有效。没有排队：请在券商自己的屏幕上修改，或在会话上线后再试。</translation>
+    </message>
+    <message>
+        <source>I did not send that order%1 — the broker link was still coming up. Nothing is queued; send it again when the session is online.</source>
+        <translation>我没有发送那笔订单%1——券商链路仍在建立中。没有排队；请在会话上线后重新发送。</translation>
+    </message>
+    <message>
+        <source>Your broker sent a report on order %1 without the id that tells one fill from another, so I did not apply it. Check that order on the broker&apos;s own screen.</source>
+        <translation>您的券商发来了订单 %1 的回报，但缺少区分各笔成交的编号，所以我没有应用它。请在券商自己的屏幕上查看该订单。</translation>
+    </message>
+    <message>
+        <source>your broker does not answer this request</source>
+        <translation>您的券商不回应此请求</translation>
+    </message>
+    <message>
+        <source>Your broker refused to tell me about order %1 (%2). I still don&apos;t know whether it is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <translation>您的券商拒绝告诉我订单 %1 的情况（%2）。我仍不知道它在券商处是否有效：它保持为未知，在券商回答或您在券商自己的屏幕上处理之前，我不会在其品种上发送新订单。</translation>
+    </message>
+    <message>
+        <source>no broker account number is configured, so I cannot ask for your positions</source>
+        <translation>未配置券商账户号码，所以我无法查询您的持仓</translation>
+    </message>
+    <message>
+        <source>I don&apos;t know which clearing session your broker would answer for, so I won&apos;t ask a question whose answer I can&apos;t scope</source>
+        <translation>我不知道您的券商会按哪个清算时段作答，所以不会提一个我无法界定答案范围的问题</translation>
+    </message>
+    <message>
+        <source>the clearing session date in your broker settings (%1) isn&apos;t one I can use today, so I won&apos;t ask for positions under it</source>
+        <translation>您券商设置中的清算时段日期（%1）今天无法使用，所以我不会按它查询持仓</translation>
+    </message>
+    <message>
+        <source>your broker sent more order records after telling me the list was finished, so I can&apos;t tell where the list ends</source>
+        <translation>您的券商在告诉我列表已结束后又发来了更多订单记录，所以我无法判断列表在哪里结束</translation>
+    </message>
+    <message>
+        <source>your broker sent more open orders than I can check in one pass</source>
+        <translation>您的券商发来的未结订单超过我一次能核对的数量</translation>
+    </message>
+    <message>
+        <source>your broker said there would be %1 order records and finished after %2, so I can&apos;t tell if I have the whole list</source>
+        <translation>您的券商说会有 %1 条订单记录，却在 %2 条后就结束了，所以我无法判断是否拿到了完整列表</translation>
+    </message>
+    <message>
+        <source>your broker declined the position request</source>
+        <translation>您的券商拒绝了持仓查询</translation>
+    </message>
+    <message>
+        <source>your broker sent part of the list and never marked it finished, so I can&apos;t tell if I have all of it</source>
+        <translation>您的券商只发来了部分列表，且从未标记结束，所以我无法判断是否拿全了</translation>
+    </message>
+    <message>
+        <source>your broker never answered</source>
+        <translation>您的券商一直没有回应</translation>
+    </message>
+    <message>
+        <source>your broker sent some positions and never said how many to expect, so I can&apos;t tell if I have all of them</source>
+        <translation>您的券商发来了一些持仓，但从未说明应有多少，所以我无法判断是否拿全了</translation>
+    </message>
+    <message>
+        <source>open orders (I got their list but had nothing of my own to check it against)</source>
+        <translation>未结订单（我收到了他们的列表，但我这边没有可供核对的内容）</translation>
+    </message>
+    <message>
+        <source>open orders (%1)</source>
+        <translation>未结订单（%1）</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>无应答</translation>
+    </message>
+    <message>
+        <source>positions (I got their numbers but had nothing of my own to check them against)</source>
+        <translation>持仓（我收到了他们的数字，但我这边没有可供核对的内容）</translation>
+    </message>
+    <message>
+        <source>positions (%1)</source>
+        <translation>持仓（%1）</translation>
+    </message>
+    <message>
+        <source>I could not check your book against the broker&apos;s: %1. What you see here is what I have, not what they have — if the session has just come back after a drop, verify against the broker&apos;s own screen before you trade.</source>
+        <translation>我无法把您的账簿与券商的核对：%1。您在这里看到的是我的记录，不是他们的——如果会话刚在断线后恢复，交易前请在券商自己的屏幕上核实。</translation>
+    </message>
+    <message>
+        <source>The broker link sent a message addressed from &quot;%1&quot; to &quot;%2&quot;, but this session is &quot;%3&quot; talking to &quot;%4&quot;. I refused it and closed the link — check the session ids in your broker settings.</source>
+        <translation>券商链路发来一条从“%1”发往“%2”的消息，但本会话是“%3”与“%4”通信。我拒绝了它并关闭了链路——请检查券商设置中的会话标识。</translation>
+    </message>
+    <message>
+        <source>When it comes back I&apos;ll check your orders and positions against the broker&apos;s own book.</source>
+        <translation>恢复后，我会把您的订单和持仓与券商自己的账簿核对。</translation>
+    </message>
+    <message>
+        <source>Check your orders and positions on the broker&apos;s own screen — the broker-book check is switched off, so I can&apos;t do it for you.</source>
+        <translation>请在券商自己的屏幕上检查您的订单和持仓——券商账簿核对已关闭，所以我无法替您完成。</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s message stream went backwards without marking it as a replay, so I can no longer tell which messages I&apos;ve already seen. I&apos;ve dropped the connection rather than act on it. %1</source>
+        <translation>券商的消息流倒退了，却没有标记为重放，所以我无法再分辨哪些消息已经见过。我断开了连接，而不是据此行事。%1</translation>
+    </message>
+    <message>
+        <source>bar #%1</source>
+        <translation>第 %1 根K线</translation>
+    </message>
+    <message>
+        <source>ERROR — %1</source>
+        <translation>错误 — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST — %1</source>
+        <translation>请求 — %1</translation>
+    </message>
+    <message>
+        <source>REQUEST FAILED — %1</source>
+        <translation>请求失败 — %1</translation>
+    </message>
+    <message>
+        <source>Request Historical Bars</source>
+        <translation>请求历史K线</translation>
+    </message>
+    <message>
+        <source>Bar Type</source>
+        <translation>K线类型</translation>
+    </message>
+    <message>
+        <source>Bar Count</source>
+        <translation>K线数量</translation>
+    </message>
+    <message>
+        <source>Request Bars</source>
+        <translation>请求K线</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>数据流</translation>
+    </message>
+    <message>
+        <source>The backtest&apos;s answer was refused (%1); nothing of it was kept.</source>
+        <translation>回测的应答被拒绝（%1）；其中的内容都没有保留。</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there, to sweep.</source>
+        <translation>请设置高于快线周期（%1）的慢线周期范围，其中至少 2 个值，才能扫描。</translation>
+    </message>
+    <message>
+        <source>Set a slow-period range above the fast period (%1), with 2+ values there — walk-forward optimizes over the sweep range.</source>
+        <translation>请设置高于快线周期（%1）的慢线周期范围，其中至少 2 个值 — 滚动前推在扫描范围内优化。</translation>
+    </message>
+    <message>
+        <source>Backtest reply unreadable.</source>
+        <translation>回测应答无法读取。</translation>
+    </message>
+    <message>
+        <source>What happened?</source>
+        <translation>发生了什么？</translation>
+    </message>
+    <message>
+        <source>Your email (optional — so I can reply)</source>
+        <translation>您的电子邮箱（可选——以便我回复）</translation>
+    </message>
+    <message>
+        <source>System info (auto-collected)</source>
+        <translation>系统信息（自动收集）</translation>
+    </message>
+    <message>
+        <source>Send Report</source>
+        <translation>发送报告</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>复制到剪贴板</translation>
+    </message>
+    <message>
+        <source>Save as Default</source>
+        <translation>保存为默认</translation>
+    </message>
+    <message>
+        <source>Reset to Quorvane</source>
+        <translation>恢复为 Quorvane</translation>
+    </message>
+    <message>
+        <source>Play sound on alert fire</source>
+        <translation>警报触发时播放声音</translation>
+    </message>
+    <message>
+        <source>Bring Alerts panel to front on fire</source>
+        <translation>警报触发时将警报面板置于最前</translation>
+    </message>
+    <message>
+        <source>Open chart-family panels on launch</source>
+        <translation>启动时打开图表类面板</translation>
+    </message>
+    <message>
+        <source>Send crash reports without asking</source>
+        <translation>不询问直接发送崩溃报告</translation>
+    </message>
+    <message>
+        <source>Off by default — and off means I ask you after a crash and show you the exact text before anything is sent. On means send it without asking: the error line, up to 14 stack frames, the app version and the OS version. Never your log file, your positions or a memory dump.</source>
+        <translation>默认关闭——关闭意味着崩溃后我会先询问您，并在发送任何内容前给您看确切文本。开启意味着不询问直接发送：错误行、最多 14 个栈帧、应用版本和操作系统版本。绝不包括您的日志文件、持仓或内存转储。</translation>
+    </message>
+    <message>
+        <source>Show Quorvane on my Discord profile</source>
+        <translation>在我的 Discord 资料上显示 Quorvane</translation>
+    </message>
+    <message>
+        <source>Also show which surface and symbol I&apos;m on</source>
+        <translation>同时显示我所在的界面和品种</translation>
+    </message>
+    <message>
+        <source>Adds two lines: the kind of panel I have focused - charting, the book, the tape, volume profile, options flow, market research - and the symbol on it. So: &quot;Reading the book&quot; and &quot;ES&quot;. Money, risk, order and journal panels are never named, and a panel I do not recognise shows nothing.</source>
+        <translation>增加两行：我当前聚焦的面板类型 - 图表、订单簿、逐笔、成交量分布、期权流、市场研究 - 以及其上的品种。例如：&quot;Reading the book&quot; 和 &quot;ES&quot;。资金、风险、订单和交易日志面板绝不会被提及，我不认识的面板什么也不显示。</translation>
+    </message>
+    <message>
+        <source>Let my own scripts and spreadsheets read this terminal</source>
+        <translation>允许我自己的脚本和电子表格读取此终端</translation>
+    </message>
+    <message>
+        <source>Off by default. On, I serve read-only JSON on 127.0.0.1 — your quotes and your fills — so Excel or a Python script can pull them straight out. It binds to this machine only, never to your network, and it answers GET and HEAD and nothing else: there is no way to place an order or change a setting through it, and no payload ever carries a token or a password. While it is on, any program of any account on this computer can read it, not only yours.</source>
+        <translation>默认关闭。开启后，我会在 127.0.0.1 上提供只读 JSON——您的报价和成交——以便 Excel 或 Python 脚本直接读取。它只绑定本机，绝不绑定您的网络，并且只响应 GET 和 HEAD：无法通过它下单或更改设置，任何响应都不会携带令牌或密码。开启期间，这台电脑上任何账户的任何程序都能读取它，不只是您的程序。</translation>
+    </message>
+    <message>
+        <source>Send my fired alerts to a program on this machine</source>
+        <translation>把我触发的警报发送给本机上的程序</translation>
+    </message>
+    <message>
+        <source>LOCK the terminal when the limit is hit (entries refused until the next session)</source>
+        <translation>达到限额时锁定终端（在下一个交易时段前拒绝开仓）</translation>
+    </message>
+    <message>
+        <source>Auto-flatten everything on breach</source>
+        <translation>突破限额时自动全部平仓</translation>
+    </message>
+    <message>
+        <source>Largest single order the shell will route (paper today). 0 = off.</source>
+        <translation>终端将路由的最大单笔订单（目前为模拟）。0 = 关闭。</translation>
+    </message>
+    <message>
+        <source>Largest absolute position per symbol; risk-INCREASING orders past it are refused, reducing/flattening always passes. 0 = off.</source>
+        <translation>每个品种的最大绝对持仓；超过它的增加风险订单会被拒绝，减仓/平仓始终放行。0 = 关闭。</translation>
+    </message>
+    <message>
+        <source>Enable voice commands (push-to-talk)</source>
+        <translation>启用语音命令（按键说话）</translation>
+    </message>
+    <message>
+        <source>Speak a confirmation when a voice command runs (the ship talks back)</source>
+        <translation>语音命令执行时说出确认（飞船会回话）</translation>
+    </message>
+    <message>
+        <source>Allow trade verbs (flatten/arm) — voice never bypasses ARM</source>
+        <translation>允许交易动词（平仓/武装）——语音绝不绕过 ARM</translation>
+    </message>
+    <message>
+        <source>Enable the AI co-pilot (grounded conversational assistant)</source>
+        <translation>启用 AI 副驾驶（基于真实数据的对话助手）</translation>
+    </message>
+    <message>
+        <source>Speak market callouts (squawk)</source>
+        <translation>播报市场提示（squawk）</translation>
+    </message>
+    <message>
+        <source>Trade callouts — fills, stops, targets, flat (P0, interrupts everything)</source>
+        <translation>交易播报——成交、止损、目标、空仓（P0，打断一切）</translation>
+    </message>
+    <message>
+        <source>Market callouts — alert breaks, feed drops, rejects (P1, rate-capped)</source>
+        <translation>市场播报——警报突破、行情中断、拒单（P1，限频）</translation>
+    </message>
+    <message>
+        <source>Session marks + readbacks (P2, scheduled)</source>
+        <translation>交易时段标记 + 复述（P2，定时）</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>硬件</translation>
+    </message>
+    <message>
+        <source>Off by default. On, your Discord friends see that the terminal is open and how long it has been running. That is the whole payload - never your P&amp;L, your positions, your size, your account or your orders. If Discord is not running, nothing happens at all.</source>
+        <translation>默认关闭。开启后，您的 Discord 好友能看到终端已打开以及已运行多久。发送的就只有这些 - 绝不包括您的 P&amp;L、持仓、规模、账户或订单。如果 Discord 没有运行，则什么也不会发生。</translation>
+    </message>
+    <message>
+        <source>Off by default. On, every alert that fires is POSTed as JSON to a url you run on this machine, carrying what the order flow was doing at that instant: the tape delta with the window it was measured over, and the size resting on each side at your level. It never names your account, your size, your balance or your P&amp;L, and it never sends a token. If your receiver is down I drop the post and count it — I never retry, and an alert never waits on it.</source>
+        <translation>默认关闭。开启后，每个触发的警报都会以 JSON 通过 POST 发送到您在本机运行的 url，附带当时订单流的情况：逐笔 delta 及其测量窗口，以及您价位两侧挂着的数量。它绝不提及您的账户、规模、余额或 P&amp;L，也绝不发送令牌。如果接收端宕机，我会丢弃该次发送并计数——我从不重试，警报也从不等待它。</translation>
+    </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>按下快捷键</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开连接</translation>
+    </message>
+    <message>
+        <source>Session Status</source>
+        <translation>会话状态</translation>
+    </message>
+    <message>
+        <source>Plant Status</source>
+        <translation>服务节点状态</translation>
+    </message>
+    <message>
+        <source>Gateway URL</source>
+        <translation>网关 URL</translation>
+    </message>
+    <message>
+        <source>Contract</source>
+        <translation>合约</translation>
+    </message>
+    <message>
+        <source>Conid</source>
+        <translation>合约 ID（Conid）</translation>
+    </message>
+    <message>
+        <source>Credentials</source>
+        <translation>凭据</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>API Key</source>
+        <translation>API 密钥</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>订阅</translation>
+    </message>
+    <message>
+        <source>API Credentials</source>
+        <translation>API 凭据</translation>
+    </message>
+    <message>
+        <source>API Secret</source>
+        <translation>API 密钥密文</translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>口令</translation>
+    </message>
+    <message>
+        <source>Bridge</source>
+        <translation>桥接</translation>
+    </message>
+    <message>
+        <source>Listen Port</source>
+        <translation>监听端口</translation>
+    </message>
+    <message>
+        <source>Token</source>
+        <translation>令牌</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Install the EA</source>
+        <translation>安装 EA</translation>
+    </message>
+    <message>
+        <source>Copy bundled EA path</source>
+        <translation>复制内置 EA 的路径</translation>
+    </message>
+    <message>
+        <source>Instruments</source>
+        <translation>品种</translation>
+    </message>
+    <message>
+        <source>Tastytrade Sign-in</source>
+        <translation>Tastytrade 登录</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录名</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>主机</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Sender Comp ID</source>
+        <translation>发送方 Comp ID</translation>
+    </message>
+    <message>
+        <source>Target Comp ID</source>
+        <translation>接收方 Comp ID</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>心跳</translation>
+    </message>
+    <message>
+        <source>Recovery Tunables</source>
+        <translation>恢复参数</translation>
+    </message>
+    <message>
+        <source>Initial Backoff</source>
+        <translation>初始退避</translation>
+    </message>
+    <message>
+        <source>Max Backoff</source>
+        <translation>最大退避</translation>
+    </message>
+    <message>
+        <source>Circuit Failures</source>
+        <translation>熔断失败次数</translation>
+    </message>
+    <message>
+        <source>Circuit Window</source>
+        <translation>熔断时间窗</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>身份</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>系统名称</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>应用名称</translation>
+    </message>
+    <message>
+        <source>App Version</source>
+        <translation>应用版本</translation>
+    </message>
+    <message>
+        <source>Plant URLs</source>
+        <translation>服务节点 URL</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>订单</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>历史</translation>
+    </message>
+    <message>
+        <source>Account Routing</source>
+        <translation>账户路由</translation>
+    </message>
+    <message>
+        <source>FCM ID</source>
+        <translation>FCM ID</translation>
+    </message>
+    <message>
+        <source>IB ID</source>
+        <translation>IB ID</translation>
+    </message>
+    <message>
+        <source>Trade Route</source>
+        <translation>交易路由</translation>
+    </message>
+    <message>
+        <source>Default Exchange</source>
+        <translation>默认交易所</translation>
+    </message>
+    <message>
+        <source>Session Schedule (off-hours gate)</source>
+        <translation>会话时间表（非交易时段门控）</translation>
+    </message>
+    <message>
+        <source>Timezone</source>
+        <translation>时区</translation>
+    </message>
+    <message>
+        <source>Sunday Open</source>
+        <translation>周日开盘</translation>
+    </message>
+    <message>
+        <source>Sunday Close</source>
+        <translation>周日收盘</translation>
+    </message>
+    <message>
+        <source>Friday Open</source>
+        <translation>周五开盘</translation>
+    </message>
+    <message>
+        <source>Friday Close</source>
+        <translation>周五收盘</translation>
+    </message>
+    <message>
+        <source>Cap (max attempts)</source>
+        <translation>上限（最大尝试次数）</translation>
+    </message>
+    <message>
+        <source>Gate poll interval</source>
+        <translation>门控轮询间隔</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>关联</translation>
+    </message>
+    <message>
+        <source>Clear link</source>
+        <translation>清除关联</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>条件：</translation>
+    </message>
+    <message>
+        <source>Basis:</source>
+        <translation>基准：</translation>
+    </message>
+    <message>
+        <source>Re-arm after:</source>
+        <translation>重新启用间隔：</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>Watch:</source>
+        <translation>监视：</translation>
+    </message>
+    <message>
+        <source>Re-arm after</source>
+        <translation>重新启用间隔</translation>
+    </message>
+    <message>
+        <source>Clear MIDI mappings</source>
+        <translation>清除 MIDI 映射</translation>
+    </message>
+    <message>
+        <source>Remove every pad mapping, including the dead-man pad?</source>
+        <translation>移除所有打击垫映射，包括死人开关打击垫？</translation>
+    </message>
+    <message>
+        <source>Journal auto-import</source>
+        <translation>交易日志自动导入</translation>
+    </message>
+    <message>
+        <source>%1 carries a take-profit/stop-loss leg and the attached broker route cannot place one. Nothing was sent — clear the bracket fields and place the protective order at your broker.</source>
+        <translation>%1 带有止盈/止损腿，而所连接的券商路由无法下这种单。没有发送任何内容——请清空括号单字段，并在您的券商处下保护性订单。</translation>
+    </message>
+    <message>
+        <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
+        <translation>%1：%2 手，距中间价 %3%，目标 %4 R，止损 %5 R——未发送任何内容</translation>
+    </message>
+    <message>
+        <source>(unnamed)</source>
+        <translation>（未命名）</translation>
     </message>
 </context>
 <context>
@@ -39711,6 +40503,27 @@ covers listed companies — equities only</source>
         <comment>1 candidate refused while your own dictation was still decoding</comment>
         <translation>
             <numerusform>%1 个候选被拒绝，因为您自己的听写仍在解码</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>I asked your broker about order %1 %2 seconds ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</source>
+        <comment>I asked your broker about order %1 %2 second ago and it has not answered. I still don&apos;t know whether the order is working at the broker: it stays unknown, and I send no new order on its symbol until the broker answers or you settle it from the broker&apos;s own screen.</comment>
+        <translation>
+            <numerusform>我在 %2 秒前向您的券商询问了订单 %1，它还没有回答。我仍不知道该订单在券商处是否有效：它保持为未知，在券商回答或您在券商自己的屏幕上处理之前，我不会在其品种上发送新订单。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Order %1 has had no answer from the broker for %2 seconds. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</source>
+        <comment>Order %1 has had no answer from the broker for %2 second. I don&apos;t know whether it reached the desk — check the broker&apos;s own screen before you send it again.</comment>
+        <translation>
+            <numerusform>订单 %1 已有 %2 秒没有收到券商回应。我不知道它是否到达交易台——重新发送前请查看券商自己的屏幕。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attach Crash Reports</source>
+        <comment>Attach Crash Report</comment>
+        <translation>
+            <numerusform>附加崩溃报告</numerusform>
         </translation>
     </message>
 </context>

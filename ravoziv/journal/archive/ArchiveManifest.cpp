@@ -188,7 +188,8 @@ QStringList ArchiveManifest::describe() const {
     else
         out << tr_("No capture images in this archive — %1")
                    .arg(capturesSkippedReason.isEmpty() ? tr_("this archive does not record why")
-                                                        : capturesSkippedReason);
+                                                        // Written in English into the file; read in the desk's.
+                                                        : tr_(capturesSkippedReason));
     if (capturesMissing > 0)
         out << trCountArg("%1 capture image a trade still points at was already gone from this machine and could "
                           "not be archived",

@@ -1,6 +1,7 @@
 // Byte counts, file checksums, the capture folder and verification; see JournalArchive.h.
 #include "journal/archive/JournalArchive.h"
 
+#include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "journal/TradeStore.h"
@@ -79,8 +80,8 @@ bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const Entr
     if ((declared > ceiling || file.bytes > ceiling) && file.bytes > 0) {
         if (tooLarge)
             *tooLarge = true;
-        return fail(QStringLiteral("%1 is %2 and this build's zip reader cannot read an entry that large back — I "
-                                   "will not hand you an archive I could not prove. Your journal is untouched.")
+        return fail(tr_("%1 is %2 and this build's zip reader cannot read an entry that large back — I "
+                        "will not hand you an archive I could not prove. Your journal is untouched.")
                         .arg(file.path, JournalArchive::humanBytes(file.bytes)));
     }
     // The entry goes through in chunks: counted, hashed and handed on, never held whole. Bytes
@@ -103,15 +104,15 @@ bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const Entr
         return fail(QString());
     if (intact && got == file.bytes) {
         if (sha.hex() != file.sha256)
-            return fail(QStringLiteral("%1 failed its checksum — the archive is corrupt").arg(file.path));
+            return fail(tr_("%1 failed its checksum — the archive is corrupt").arg(file.path));
         return true;
     }
     // The zip says the entry has its full size but it does not read back whole: damaged, not
     // too large.
     if (entry && declared == file.bytes)
-        return fail(QStringLiteral("%1 failed its checksum — the archive is corrupt").arg(file.path));
+        return fail(tr_("%1 failed its checksum — the archive is corrupt").arg(file.path));
     return fail(
-        QStringLiteral("%1 read back as %2 of the %3 the manifest records — the archive is truncated")
+        tr_("%1 read back as %2 of the %3 the manifest records — the archive is truncated")
             .arg(file.path, JournalArchive::humanBytes(intact ? got : 0), JournalArchive::humanBytes(file.bytes)));
 }
 
@@ -127,25 +128,24 @@ ArchiveResult JournalArchive::verify(const QString& path) {
     };
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(QStringLiteral("There is no file at %1.").arg(QDir::toNativeSeparators(path)));
+        return fail(tr_("There is no file at %1.").arg(QDir::toNativeSeparators(path)));
     if (!info.isFile())
-        return fail(QStringLiteral("That file is not a readable archive."));
+        return fail(tr_("That file is not a readable archive."));
     ZipStreamReader zip(path);
     const QList<ZipStreamReader::Entry>& entries = zip.entries();
     if (!zip.isReadable() || entries.isEmpty())
-        return fail(QStringLiteral("That file is not a readable archive."));
+        return fail(tr_("That file is not a readable archive."));
     const ZipStreamReader::Entry* manifestEntry = zip.find(QStringLiteral("manifest.json"));
     const QByteArray manifestBytes = manifestEntry ? zip.readAll(*manifestEntry, kManifestCeiling) : QByteArray();
     if (manifestBytes.isEmpty())
-        return fail(QStringLiteral("The archive carries no manifest, so there is nothing to check it against. I will "
-                                   "not treat it as a Quorvane journal backup."));
+        return fail(tr_("The archive carries no manifest, so there is nothing to check it against. I will "
+                        "not treat it as a Quorvane journal backup."));
     bool ok = false;
     const ArchiveManifest manifest = ArchiveManifest::fromJson(manifestBytes, &ok);
     if (!ok)
-        return fail(
-            QStringLiteral("The archive's manifest is unreadable or was written by a newer build than this one."));
+        return fail(tr_("The archive's manifest is unreadable or was written by a newer build than this one."));
     if (payloadHash(manifest.files) != manifest.payloadSha256)
-        return fail(QStringLiteral("The manifest's own file list does not match its checksum."));
+        return fail(tr_("The manifest's own file list does not match its checksum."));
     // Each name counts as often as the zip holds it: a second entry of a listed name is one
     // the manifest does not account for, never silently shadowed by the first.
     QHash<QString, int> present;
@@ -153,7 +153,7 @@ ArchiveResult JournalArchive::verify(const QString& path) {
         if (e.isDir)
             continue;
         if (!isAllowedEntry(e.name))
-            return fail(QStringLiteral("The archive contains an entry this format does not allow ('%1').").arg(e.name));
+            return fail(tr_("The archive contains an entry this format does not allow ('%1').").arg(e.name));
         ++present[e.name];
     }
     // The listed files that are where the manifest says, up to the first that is not.
@@ -162,12 +162,12 @@ ArchiveResult JournalArchive::verify(const QString& path) {
     for (; listed < manifest.files.size(); ++listed) {
         const ArchiveFile& f = manifest.files.at(listed);
         if (!isAllowedEntry(f.path)) {
-            listingError = QStringLiteral("The manifest lists a path this format does not allow ('%1').").arg(f.path);
+            listingError = tr_("The manifest lists a path this format does not allow ('%1').").arg(f.path);
             break;
         }
         auto it = present.find(f.path);
         if (it == present.end() || it.value() < 1) {
-            listingError = QStringLiteral("%1 is listed in the manifest but is not in the archive.").arg(f.path);
+            listingError = tr_("%1 is listed in the manifest but is not in the archive.").arg(f.path);
             break;
         }
         --it.value();

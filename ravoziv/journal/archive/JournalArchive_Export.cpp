@@ -7,6 +7,7 @@
 #include "journal/archive/ZipStream.h"
 #include "core/Logging.h"
 #include "core/StoredFile.h"
+#include "core/Translation.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 
@@ -234,9 +235,9 @@ ArchiveResult failed(const QString& text) {
 
 ArchiveResult preflight(const QString& destination) {
     if (destination.isEmpty())
-        return failed(QStringLiteral("No destination was given for the archive."));
+        return failed(tr_("No destination was given for the archive."));
     if (QFileInfo(destination).isDir())
-        return failed(QStringLiteral("%1 is a folder, not a file — give me a file name to write the archive to.")
+        return failed(tr_("%1 is a folder, not a file — give me a file name to write the archive to.")
                           .arg(QDir::toNativeSeparators(destination)));
     ArchiveResult ok;
     ok.ok = true;
@@ -259,7 +260,7 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
     QString why;
     if (injected(0) || !snapshot(snap, &why)) {
         cleanUp();
-        return failed(QStringLiteral("Could not snapshot the journal: %1").arg(why));
+        return failed(tr_("Could not snapshot the journal: %1").arg(why));
     }
     ArchiveManifest m;
     m.format = QLatin1String(ArchiveManifest::kFormat);
@@ -276,8 +277,8 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         SnapshotDb s(snap);
         if (injected(1) || !s.isOpen()) {
             cleanUp();
-            return failed(QStringLiteral("The journal snapshot could not be re-opened for verification, so I will not "
-                                         "claim it is a good archive."));
+            return failed(tr_("The journal snapshot could not be re-opened for verification, so I will not "
+                              "claim it is a good archive."));
         }
         QSqlQuery v(s.db());
         m.schemaVersion = v.exec(QStringLiteral("PRAGMA user_version")) && v.next() ? v.value(0).toInt() : 0;
@@ -312,14 +313,16 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
     for (const QString& p : capturePaths)
         captureTotal += QFileInfo(p).size();
     bool includeImages = false;
+    // The manifest keeps the reason in English; its summary reads it in the desk's language.
     QString reason;
-    const QString noneReason = m.capturesMissing > 0
-                                   ? QStringLiteral("none of the images this book points at are still on this machine")
-                                   : QStringLiteral("this book has no capture images yet");
+    const QString noneReason =
+        m.capturesMissing > 0
+            ? QString::fromUtf8(QT_TR_NOOP("none of the images this book points at are still on this machine"))
+            : QString::fromUtf8(QT_TR_NOOP("this book has no capture images yet"));
     if (capturePaths.isEmpty())
         reason = noneReason;
     else if (!options.includeCaptures)
-        reason = QStringLiteral("they were left out on purpose");
+        reason = QString::fromUtf8(QT_TR_NOOP("they were left out on purpose"));
     else if (options.captureBudgetBytes < 0 || captureTotal <= options.captureBudgetBytes)
         includeImages = true;
     else
@@ -330,7 +333,7 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
     if (injected(2) || !partFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const QString err = partFile.errorString();
         cleanUp();
-        return failed(QStringLiteral("Could not create %1 — %2").arg(QDir::toNativeSeparators(part), err));
+        return failed(tr_("Could not create %1 — %2").arg(QDir::toNativeSeparators(part), err));
     }
     {
         ZipStreamWriter zip(&partFile);
@@ -349,13 +352,13 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         if (injected(3) || !addFromDisk(QStringLiteral("journal.db"), snap, QString())) {
             partFile.close();
             cleanUp();
-            return failed(QStringLiteral("Could not read the journal snapshot back to archive it."));
+            return failed(tr_("Could not read the journal snapshot back to archive it."));
         }
         if (!csvWritten || !addFromDisk(QStringLiteral("trades.csv"), tradesCsv, QString())) {
             partFile.close();
             cleanUp();
-            return failed(QStringLiteral("Writing the archive failed — the disk may be full. Nothing at the destination "
-                                         "was changed."));
+            return failed(tr_("Writing the archive failed — the disk may be full. Nothing at the destination "
+                              "was changed."));
         }
         if (includeImages) {
             QSet<QString> used;
@@ -401,8 +404,8 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         written = written && archive_io::syncPath(part, false);
         if (!written) {
             cleanUp();
-            return failed(QStringLiteral("Writing the archive failed — the disk may be full. Nothing at the destination "
-                                         "was changed."));
+            return failed(tr_("Writing the archive failed — the disk may be full. Nothing at the destination "
+                              "was changed."));
         }
     }
     ArchiveResult proof = JournalArchive::verify(part);
@@ -412,11 +415,11 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
     }
     if (!proof.ok) {
         cleanUp();
-        ArchiveResult r = failed(proof.entryTooLarge
-                                     ? proof.error
-                                     : QStringLiteral("The archive did not verify (%1) — it was discarded and nothing "
-                                                      "was overwritten.")
-                                           .arg(proof.error));
+        ArchiveResult r =
+            failed(proof.entryTooLarge ? proof.error
+                                       : tr_("The archive did not verify (%1) — it was discarded and nothing "
+                                             "was overwritten.")
+                                             .arg(proof.error));
         r.entryTooLarge = proof.entryTooLarge;
         return r;
     }
@@ -426,8 +429,8 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         QFile::remove(previous);
         if (injected(6) || !QFile::rename(dest, previous)) {
             cleanUp();
-            return failed(QStringLiteral("Could not replace %1 — it may be open in another program. The archive that "
-                                         "was already there is untouched.")
+            return failed(tr_("Could not replace %1 — it may be open in another program. The archive that "
+                              "was already there is untouched.")
                               .arg(QDir::toNativeSeparators(dest)));
         }
         movedAside = true;
@@ -436,8 +439,8 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         if (movedAside)
             QFile::rename(previous, dest);
         cleanUp();
-        return failed(QStringLiteral("Could not move the finished archive into place at %1. Whatever was already there "
-                                     "is still there.")
+        return failed(tr_("Could not move the finished archive into place at %1. Whatever was already there "
+                          "is still there.")
                           .arg(QDir::toNativeSeparators(dest)));
     }
     archive_io::syncPath(QFileInfo(dest).absolutePath(), true);
@@ -466,10 +469,10 @@ ArchiveResult JournalArchive::exportFrom(JournalDb& db, int pendingCloseWrites, 
     if (!pre.ok)
         return pre;
     if (!db.isOpen() && !db.open())
-        return failed(QStringLiteral("The journal database is not open, so there is nothing I can honestly archive."));
+        return failed(tr_("The journal database is not open, so there is nothing I can honestly archive."));
     if (db.transactionDepth() > 0)
-        return failed(QStringLiteral("A journal write is in flight. I will not snapshot a book mid-write — try again in a "
-                                     "moment."));
+        return failed(tr_("A journal write is in flight. I will not snapshot a book mid-write — try again in a "
+                          "moment."));
     return writeArchive([&db](const QString& path, QString* error) { return db.snapshotTo(path, error); },
                         pendingCloseWrites, destination, options);
 }
@@ -486,7 +489,7 @@ ArchiveResult JournalArchive::exportFile(const QString& databasePath, const QStr
     if (!pre.ok)
         return pre;
     if (!QFileInfo(databasePath).isFile())
-        return failed(QStringLiteral("The journal database is not open, so there is nothing I can honestly archive."));
+        return failed(tr_("The journal database is not open, so there is nothing I can honestly archive."));
     const auto snapshot = [&databasePath](const QString& path, QString* error) {
         const QString name = uniqueConnection("quorvane_journal_copy");
         bool ok = false;

@@ -133,8 +133,8 @@ RestorePlan JournalArchive::planRestore(const QString& archivePath, JournalDb& d
     plan.currentLevelTouches = db.countRows(JournalDb::RowCount::LevelTouches);
     const ArchiveManifest& m = plan.manifest;
     QStringList& l = plan.lines;
-    l << QStringLiteral("This REPLACES your journal. It is not a merge — two books cannot be combined without "
-                        "double-counting trades, so I will not pretend to try.");
+    l << tr_("This REPLACES your journal. It is not a merge — two books cannot be combined without "
+             "double-counting trades, so I will not pretend to try.");
     // Each count reads in its own plural form; the sentence around them holds no count.
     l << tr_("On this machine right now: %1, a %2 database, and %3 in the capture folder.")
              .arg(trCountArg("%1 closed round trip", "%1 closed round trips", plan.currentClosedTrades),
@@ -143,10 +143,10 @@ RestorePlan JournalArchive::planRestore(const QString& archivePath, JournalDb& d
              "the folder count above without anything being lost.")
              .arg(trCountArg("%1 closed round trip", "%1 closed round trips", m.closedTrades),
                   trCountArg("%1 image", "%1 images", m.capturesIncluded ? m.captureFiles : 0));
-    l << QStringLiteral("Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is "
-                        "not only about trades.");
-    l << QStringLiteral("Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 "
-                        "armed). Scored level touches — now %7, in the archive %8.")
+    l << tr_("Your PLAYBOOK and your SAVED LEVELS are in this same file, so they are replaced too — this is "
+             "not only about trades.");
+    l << tr_("Playbooks — now %1, in the archive %2. Saved levels — now %3 (%4 armed), in the archive %5 (%6 "
+             "armed). Scored level touches — now %7, in the archive %8.")
              .arg(plan.currentPlaybooks)
              .arg(m.playbooks)
              .arg(plan.currentLevels)
@@ -170,23 +170,23 @@ RestorePlan JournalArchive::planRestore(const QString& archivePath, JournalDb& d
                  "below is how you get them back.")
                  .arg(named);
     }
-    l << QStringLiteral("Before anything is replaced I write a full archive of your CURRENT book — including its images "
-                        "— into the backup folder, so this is reversible.");
+    l << tr_("Before anything is replaced I write a full archive of your CURRENT book — including its images "
+             "— into the backup folder, so this is reversible.");
     if (plan.replacesCaptures)
-        l << QStringLiteral("Your existing captures stay where they are — nothing is moved or deleted. The archive's "
-                            "images are added beside them, and one whose name is already taken goes into a folder of "
-                            "its own.");
+        l << tr_("Your existing captures stay where they are — nothing is moved or deleted. The archive's "
+                 "images are added beside them, and one whose name is already taken goes into a folder of "
+                 "its own.");
     else
-        l << QStringLiteral("This archive carries no images, so your existing captures stay exactly where they are — "
-                            "trades whose pictures came from another machine will show no capture.");
+        l << tr_("This archive carries no images, so your existing captures stay exactly where they are — "
+                 "trades whose pictures came from another machine will show no capture.");
     if (m.schemaVersion >= 1)
-        l << QStringLiteral("The archive's schema is v%1; anything this build's migrations have added since is applied "
-                            "on the next open.")
+        l << tr_("The archive's schema is v%1; anything this build's migrations have added since is applied "
+                 "on the next open.")
                  .arg(m.schemaVersion);
-    l << QStringLiteral("Your live orders and broker positions are kept as they are on this machine — the restore "
-                        "never rewinds them.");
-    l << QStringLiteral("The swap happens at the next launch — the database is held open for the whole session, and "
-                        "swapping it under a running book is how journals get corrupted. Restart when you are ready.");
+    l << tr_("Your live orders and broker positions are kept as they are on this machine — the restore "
+             "never rewinds them.");
+    l << tr_("The swap happens at the next launch — the database is held open for the whole session, and "
+             "swapping it under a running book is how journals get corrupted. Restart when you are ready.");
     plan.ok = true;
     return plan;
 }
@@ -198,7 +198,7 @@ ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan) {
 
 ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan, JournalDb& db, TradeStore& store) {
     if (!plan.ok)
-        return stageFailed(plan.error.isEmpty() ? QStringLiteral("That restore plan was never verified.") : plan.error);
+        return stageFailed(plan.error.isEmpty() ? tr_("That restore plan was never verified.") : plan.error);
     const ArchiveResult v = verify(plan.archivePath);
     if (!v.ok)
         return stageFailed(v.error, v.entryTooLarge);
@@ -222,15 +222,15 @@ ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan, JournalDb& d
     options.captureBudgetBytes = -1;
     const ArchiveResult safe = exportFrom(db, pending, safety, options);
     if (!safe.ok)
-        return stageFailed(QStringLiteral("I could not archive your current book first (%1), so I did not touch it. "
-                                          "Nothing was restored.")
+        return stageFailed(tr_("I could not archive your current book first (%1), so I did not touch it. "
+                               "Nothing was restored.")
                                .arg(safe.error));
     // The book as that archive holds it: nothing runs between the export and this read.
     const QString digest = bookDigest(db.connectionName());
     const QString pendingDir = pendingRestoreDir();
     QDir(pendingDir).removeRecursively();
     if (!QDir().mkpath(pendingDir + QStringLiteral("/captures")))
-        return stageFailed(QStringLiteral("Could not create the staging folder."));
+        return stageFailed(tr_("Could not create the staging folder."));
     const auto abandon = [&pendingDir](const QString& text, bool tooLarge = false) {
         QDir(pendingDir).removeRecursively();
         return stageFailed(text, tooLarge);
@@ -253,13 +253,12 @@ ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan, JournalDb& d
             continue;
         out.cancelWriting();
         if (!opened || why.isEmpty() || verified)
-            return abandon(
-                QStringLiteral("Could not stage %1 — the disk may be full. Your journal is untouched.").arg(f.path));
+            return abandon(tr_("Could not stage %1 — the disk may be full. Your journal is untouched.").arg(f.path));
         return abandon(why, tooLarge);
     }
     if (!writeSaved(pendingDir + QStringLiteral("/book.sha256"), digest.toLatin1()) ||
         !writeSaved(pendingDir + QStringLiteral("/manifest.json"), v.manifest.toJson()))
-        return abandon(QStringLiteral("Could not write the staging manifest. Your journal is untouched."));
+        return abandon(tr_("Could not write the staging manifest. Your journal is untouched."));
     ArchiveResult r;
     r.ok = true;
     r.path = safety;

@@ -139,7 +139,7 @@ void JournalBackupDialog::build() {
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(6);
 
-    auto* header = new QLabel(QStringLiteral("JOURNAL · BACKUP & EXPORT"), this);
+    auto* header = new QLabel(tr_("JOURNAL · BACKUP & EXPORT"), this);
     header->setFont(monoFont(9, true));
     paint(header, kAccent);
     v->addWidget(header);
@@ -161,14 +161,14 @@ void JournalBackupDialog::build() {
     v->addSpacing(8);
 
     v->addWidget(sectionLabel(tr_("EXPORT — the copy you take with you"), this));
-    captures_ = new QCheckBox(QStringLiteral("Include the capture images"), this);
+    captures_ = new QCheckBox(tr_("Include the capture images"), this);
     captures_->setObjectName(QStringLiteral("captures"));
     captures_->setFont(monoFont(9, false));
     captures_->setChecked(true);
     v->addWidget(captures_);
     auto* exportRow = new QHBoxLayout;
     exportRow->setSpacing(6);
-    exportButton_ = new QPushButton(QStringLiteral("EXPORT ARCHIVE…"), this);
+    exportButton_ = new QPushButton(tr_("EXPORT ARCHIVE…"), this);
     exportButton_->setObjectName(QStringLiteral("export"));
     exportStatus_ = dataLabel(this, kTextMuted);
     exportStatus_->setFont(monoFont(8, false));
@@ -207,16 +207,16 @@ void JournalBackupDialog::build() {
     v->addWidget(generations_, 1);
     auto* backupRow = new QHBoxLayout;
     backupRow->setSpacing(6);
-    backupNow_ = new QPushButton(QStringLiteral("BACK UP NOW"), this);
+    backupNow_ = new QPushButton(tr_("BACK UP NOW"), this);
     backupNow_->setObjectName(QStringLiteral("backupNow"));
-    verify_ = new QPushButton(QStringLiteral("VERIFY SELECTED"), this);
+    verify_ = new QPushButton(tr_("VERIFY SELECTED"), this);
     verify_->setObjectName(QStringLiteral("verify"));
-    restoreSelected_ = new QPushButton(QStringLiteral("RESTORE SELECTED…"), this);
+    restoreSelected_ = new QPushButton(tr_("RESTORE SELECTED…"), this);
     restoreSelected_->setObjectName(QStringLiteral("restoreSelected"));
-    resume_ = new QPushButton(QStringLiteral("RESUME AUTOMATIC BACKUPS"), this);
+    resume_ = new QPushButton(tr_("RESUME AUTOMATIC BACKUPS"), this);
     resume_->setObjectName(QStringLiteral("resume"));
     resume_->hide();
-    auto* openFolder = new QPushButton(QStringLiteral("OPEN FOLDER"), this);
+    auto* openFolder = new QPushButton(tr_("OPEN FOLDER"), this);
     for (QPushButton* b : {backupNow_, verify_, restoreSelected_, resume_, openFolder})
         backupRow->addWidget(b);
     backupRow->addStretch();
@@ -236,11 +236,11 @@ void JournalBackupDialog::build() {
     v->addWidget(sectionLabel(tr_("RESTORE — this REPLACES your journal"), this));
     auto* restoreRow = new QHBoxLayout;
     restoreRow->setSpacing(6);
-    auto* choose = new QPushButton(QStringLiteral("CHOOSE ARCHIVE…"), this);
-    apply_ = new QPushButton(QStringLiteral("REPLACE MY JOURNAL WITH THIS ARCHIVE"), this);
+    auto* choose = new QPushButton(tr_("CHOOSE ARCHIVE…"), this);
+    apply_ = new QPushButton(tr_("REPLACE MY JOURNAL WITH THIS ARCHIVE"), this);
     apply_->setObjectName(QStringLiteral("apply"));
     apply_->setEnabled(false);
-    cancelStaged_ = new QPushButton(QStringLiteral("CANCEL THE STAGED RESTORE"), this);
+    cancelStaged_ = new QPushButton(tr_("CANCEL THE STAGED RESTORE"), this);
     cancelStaged_->setObjectName(QStringLiteral("cancelStaged"));
     cancelStaged_->hide();
     restoreRow->addWidget(choose);
@@ -332,8 +332,8 @@ void JournalBackupDialog::refreshBook() {
                                "would be missing them.",
                                pending);
     if (!db.isOpen())
-        warnings << QStringLiteral("The journal database is not open this session, so there is nothing here I can "
-                                   "archive.");
+        warnings << tr_("The journal database is not open this session, so there is nothing here I can "
+                        "archive.");
     bookWarning_->setText(warnings.join(QLatin1Char(' ')));
     bookWarning_->setVisible(!warnings.isEmpty());
 }
@@ -416,16 +416,16 @@ void JournalBackupDialog::refreshBackups() {
     resume_->setVisible(b.stoppedAtBytes > 0);
     QStringList sentences;
     if (entries.isEmpty())
-        sentences << QStringLiteral("No generations yet — the first is due %1s after launch (later if this machine "
-                                    "already took one recently), once nothing is mid-write.")
+        sentences << tr_("No generations yet — the first is due %1s after launch (later if this machine "
+                         "already took one recently), once nothing is mid-write.")
                          .arg(b.firstDelayMs / 1000);
     else
         sentences << tr_("%1, %2 on disk · last %3")
                          .arg(trCountArg("%1 archive", "%1 archives", entries.size()),
                               JournalArchive::humanBytes(total), whenText(b.lastBackupUnixMs()));
     if (b.lastRunMs() >= 1)
-        sentences << QStringLiteral("The last one took %1 on this book, and it runs on the drawing thread, so that is "
-                                    "how long the terminal paused for.")
+        sentences << tr_("The last one took %1 on this book, and it runs on the drawing thread, so that is "
+                         "how long the terminal paused for.")
                          .arg(seconds(b.lastRunMs()));
     if (const QString unsafe = b.unsafeReason(); !unsafe.isEmpty())
         sentences << tr_("Holding: %1.").arg(unsafe);
@@ -449,12 +449,13 @@ void JournalBackupDialog::onBackupNow() {
     refreshBackups();
     refreshBook();
     if (r.ok)
-        setStatus(backupsStatus_,
-                  tr_("Wrote %1 (%2) in %3.%4")
-                      .arg(QFileInfo(r.path).fileName(), JournalArchive::humanBytes(r.bytes), seconds(b.lastRunMs()),
-                           b.armed ? QStringLiteral(" Automatic backups are running.")
-                                   : QStringLiteral(" The timer is off in this session — this one was by hand.")),
-                  kSuccess);
+        setStatus(
+            backupsStatus_,
+            tr_("Wrote %1 (%2) in %3.%4")
+                .arg(QFileInfo(r.path).fileName(), JournalArchive::humanBytes(r.bytes), seconds(b.lastRunMs()),
+                     QLatin1Char(' ') + (b.armed ? tr_("Automatic backups are running.")
+                                                 : tr_("The timer is off in this session — this one was by hand."))),
+            kSuccess);
     else
         setStatus(backupsStatus_, r.error, kWarning);
 }

@@ -166,9 +166,9 @@ void PlaybookPickerChip::openPicker() {
     }
 
     auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Link"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr_("Link"), QDialogButtonBox::AcceptRole);
     if (snapshotId_ != -1) {
-        QPushButton* clear = buttons->addButton(QStringLiteral("Clear link"), QDialogButtonBox::DestructiveRole);
+        QPushButton* clear = buttons->addButton(tr_("Clear link"), QDialogButtonBox::DestructiveRole);
         connect(clear, &QPushButton::clicked, &dialog, [this, &dialog] {
             clearLink();
             emit playbookChanged(-1, 0, QString(), -1);

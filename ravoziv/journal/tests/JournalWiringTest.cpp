@@ -231,6 +231,12 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
             const QString expected = file + QStringLiteral(" — ") + c.counts;
             EXPECT_TRUE(shown.contains(expected))
                 << expected.toStdString() << " not in " << shown.join(QLatin1Char('|')).toStdString();
+            // The card's title is the desk's too.
+            const QString title = QString::fromUtf8(c.locale[0] == 'd'   ? "Journal-Autoimport"
+                                                    : c.locale[0] == 'j' ? "日誌の自動取り込み"
+                                                                         : "الاستيراد التلقائي لليومية");
+            EXPECT_TRUE(shown.contains(title))
+                << title.toStdString() << " not in " << shown.join(QLatin1Char('|')).toStdString();
             setCurrentLocale(QStringLiteral("en"));
         }
     }

@@ -41,34 +41,34 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     m_symbol->setMaxLength(16);
     m_symbol->setPlaceholderText(tr_("ES, NQ, AAPL, ..."));
     m_symbol->setText(editing ? editing->symbol : symbol);
-    form->addRow(QStringLiteral("Symbol:"), m_symbol);
+    form->addRow(tr_("Symbol:"), m_symbol);
     m_op = new QComboBox(this);
     for (const alertconditions::OpKind& k : alertconditions::opKinds())
         m_op->addItem(AlertEntry::shownOpLabel(k.op), int(k.op));
     if (editing && editing->op >= 0 && editing->op < m_op->count())
         m_op->setCurrentIndex(editing->op);
-    form->addRow(QStringLiteral("Condition:"), m_op);
+    form->addRow(tr_("Condition:"), m_op);
     m_threshold = new QDoubleSpinBox(this);
     m_threshold->setRange(0, 1000000000);
     m_threshold->setDecimals(4);
     m_threshold->setSingleStep(0.25);
     m_threshold->setValue(editing ? editing->threshold : price);
-    form->addRow(QStringLiteral("Threshold:"), m_threshold);
+    form->addRow(tr_("Threshold:"), m_threshold);
     auto* basis = new QLabel(QStringLiteral("last price \u2014 checked on every trade"), this);
     basis->setToolTip(
         tr_("Evaluated on every live print, and once a second against the last known price when no "
             "print has arrived. Indicator alerts (which DO read bars) are built with \"+ Conditional\u2026\" "
             "and choose a timeframe there."));
-    form->addRow(QStringLiteral("Basis:"), basis);
+    form->addRow(tr_("Basis:"), basis);
     m_rearm = alertdialogs::makeRearmSpin(this, QStringLiteral("0 = one-shot: stays FIRED until you reset it.\nN = "
                                                                "re-arm automatically N seconds after firing."));
     m_rearm->setValue(editing ? editing->cooldownSecs : 0);
-    form->addRow(QStringLiteral("Re-arm after:"), m_rearm);
+    form->addRow(tr_("Re-arm after:"), m_rearm);
     m_note = new QLineEdit(this);
     m_note->setMaxLength(120);
     m_note->setPlaceholderText(tr_("Optional \u2014 context for your future self"));
     m_note->setText(editing ? editing->note : QString());
-    form->addRow(QStringLiteral("Note:"), m_note);
+    form->addRow(tr_("Note:"), m_note);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(editing ? QStringLiteral("Save") : QStringLiteral("Create"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

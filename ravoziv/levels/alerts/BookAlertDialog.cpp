@@ -26,7 +26,7 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
     m_symbol->setMaxLength(16);
     m_symbol->setPlaceholderText(tr_("ES, NQ, SPX, ..."));
     m_symbol->setText(editing ? editing->symbol : symbol);
-    form->addRow(QStringLiteral("Symbol:"), m_symbol);
+    form->addRow(tr_("Symbol:"), m_symbol);
     m_metric = new QComboBox(this);
     for (const alertconditions::BookKind& k : alertconditions::bookKinds())
         m_metric->addItem(tr_(k.label), int(k.metric));
@@ -35,7 +35,7 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
         if (at >= 0)
             m_metric->setCurrentIndex(at);
     }
-    form->addRow(QStringLiteral("Watch:"), m_metric);
+    form->addRow(tr_("Watch:"), m_metric);
     m_direction = new QComboBox(this);
     m_direction->addItem(tr_("crosses up through"), int(AlertEntry::Above));
     m_direction->addItem(tr_("crosses down through"), int(AlertEntry::Below));
@@ -55,12 +55,12 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
                   "here."));
     m_rearm->setSpecialValueText(tr_("off \u2014 fire once"));
     m_rearm->setValue(editing ? editing->cooldownSecs : 0);
-    form->addRow(QStringLiteral("Re-arm after:"), m_rearm);
+    form->addRow(tr_("Re-arm after:"), m_rearm);
     m_note = new QLineEdit(this);
     m_note->setMaxLength(120);
     m_note->setPlaceholderText(tr_("Optional \u2014 context for your future self"));
     m_note->setText(editing ? editing->note : QString());
-    form->addRow(QStringLiteral("Note:"), m_note);
+    form->addRow(tr_("Note:"), m_note);
     m_description = new QLabel(this);
     m_description->setWordWrap(true);
     QFont small = m_description->font();

@@ -51,23 +51,23 @@ ConditionalAlertDialog::ConditionalAlertDialog(QWidget* parent, const AlertEntry
     auto* form = new QFormLayout;
     m_symbol = new QLineEdit(QStringLiteral("ES"), this);
     // No length cap: a rule's symbol comes back from its own JSON, whatever its length.
-    form->addRow(QStringLiteral("Symbol"), m_symbol);
+    form->addRow(tr_("Symbol"), m_symbol);
     m_timeframe = new QComboBox(this);
     m_timeframe->addItems(AlertEntry::supportedTimeframes());
     m_timeframe->setCurrentText(QStringLiteral("1D"));
     m_timeframe->setToolTip(tr_("Which bar series the indicator conditions are computed over. An alert is never "
                                 "evaluated against a different timeframe's bars than the one named here."));
-    form->addRow(QStringLiteral("Timeframe"), m_timeframe);
+    form->addRow(tr_("Timeframe"), m_timeframe);
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("hint"));
     m_hint->setWordWrap(true);
     form->addRow(m_hint);
     m_note = new QLineEdit(this);
     m_note->setPlaceholderText(tr_("Optional: free-text note (e.g. 'VAH break short')"));
-    form->addRow(QStringLiteral("Note"), m_note);
+    form->addRow(tr_("Note"), m_note);
     m_rearm = alertdialogs::makeRearmSpin(
         this, tr_("0 = one-shot: stays FIRED until you reset it.\nN = re-arm automatically N seconds after firing."));
-    form->addRow(QStringLiteral("Re-arm after"), m_rearm);
+    form->addRow(tr_("Re-arm after"), m_rearm);
     layout->addLayout(form);
     auto* head = new QLabel(QStringLiteral("CONDITIONS"), this);
     head->setObjectName(QStringLiteral("sectionhead"));

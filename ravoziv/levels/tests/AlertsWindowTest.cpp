@@ -2,6 +2,7 @@
 // deleting, duplicating, snoozing and clearing rows, the Clear All question, the filter box and
 // the numeric sort; the price, conditional and book dialogs' own rules; and the panel rendered
 // in both themes, checked by pixels.
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -32,6 +33,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace quorvane;
 using quorvane::testkit::Sandbox;
@@ -543,4 +546,56 @@ TEST(AlertsWindowTest, ThePanelRendersInBothThemes) {
         }
     }
     applyTheme(Theme::Dark);
+}
+
+namespace {
+
+QStringList labelTextsOf(const QWidget& w) {
+    QStringList out;
+    for (const QLabel* l : w.findChildren<QLabel*>())
+        out << l->text();
+    return out;
+}
+
+} // namespace
+
+// The three alert dialogs' field captions read in the trader's language, as their other rows do.
+TEST(AlertDialogsTest, TheirFieldCaptionsReadInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        std::vector<const char*> price;       // the price alert's captions
+        std::vector<const char*> book;        // the book alert's
+        std::vector<const char*> conditional; // the conditional alert's
+    };
+    const Said cases[] = {
+        {"de",
+         {"Bedingung:", "Basis:", "Erneut scharf nach:", "Notiz:"},
+         {"Beobachten:", "Erneut scharf nach:", "Notiz:"},
+         {"Erneut scharf nach"}},
+        {"ja",
+         {"条件:", "基準:", "再有効化までの時間:", "メモ:"},
+         {"監視対象:", "再有効化までの時間:", "メモ:"},
+         {"再有効化までの時間"}},
+        {"ar",
+         {"الشرط:", "الأساس:", "إعادة التفعيل بعد:", "ملاحظة:"},
+         {"مراقبة:", "إعادة التفعيل بعد:", "ملاحظة:"},
+         {"إعادة التفعيل بعد"}},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        const AddAlertDialog price(nullptr);
+        const BookAlertDialog book(nullptr, nullptr, QStringLiteral("ES"));
+        const ConditionalAlertDialog conditional;
+        const std::pair<const QWidget*, const std::vector<const char*>*> dialogs[] = {
+            {&price, &c.price}, {&book, &c.book}, {&conditional, &c.conditional}};
+        for (const auto& [dialog, captions] : dialogs) {
+            const QStringList shown = labelTextsOf(*dialog);
+            for (const char* caption : *captions)
+                EXPECT_TRUE(shown.contains(QString::fromUtf8(caption)))
+                    << caption << " in " << shown.join(" | ").toStdString();
+        }
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }

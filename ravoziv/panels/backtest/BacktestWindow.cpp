@@ -258,7 +258,7 @@ void BacktestWindow::postSpec(const QString& body,
             // Said where the service's own failure texts are said.
             const QJsonObject error{
                 {QStringLiteral("error"),
-                 QStringLiteral("The backtest's answer was refused (%1); nothing of it was kept.").arg(end.errorText)}};
+                 tr_("The backtest's answer was refused (%1); nothing of it was kept.").arg(end.errorText)}};
             done(end.httpStatus, true, QJsonDocument(error).toJson(QJsonDocument::Compact));
             return;
         }
@@ -271,7 +271,7 @@ void BacktestWindow::onRun() {
         return;
     const QString source = editor->toPlainText();
     if (source.trimmed().isEmpty()) {
-        showRunError(QStringLiteral("Write a strategy first."));
+        showRunError(tr_("Write a strategy first."));
         return;
     }
     int fast = 0, slow = 0;
@@ -288,8 +288,8 @@ void BacktestWindow::onRun() {
             QString text = backtests::replyErrorText(reply);
             if (text.isEmpty())
                 text = status == 0 || status == 502 || status == 503
-                           ? QStringLiteral("Backtest runner unavailable \u2014 try again shortly.")
-                           : QStringLiteral("Backtest failed (HTTP %1).").arg(status);
+                           ? tr_("Backtest runner unavailable \u2014 try again shortly.")
+                           : tr_("Backtest failed (HTTP %1).").arg(status);
             showRunError(text);
             return;
         }
@@ -300,12 +300,11 @@ void BacktestWindow::onRun() {
 void BacktestWindow::applyRunResult(const QByteArray& body) {
     const backtests::ReplyRead r = backtests::readReply(body);
     if (r.kind == backtests::ReplyRead::ScriptError) {
-        showRunError(QStringLiteral("Strategy error: %1")
-                         .arg(r.scriptMessage.isEmpty() ? QStringLiteral("see script") : r.scriptMessage));
+        showRunError(tr_("Strategy error: %1").arg(r.scriptMessage.isEmpty() ? tr_("see script") : r.scriptMessage));
         return;
     }
     if (r.kind == backtests::ReplyRead::Unreadable) {
-        showRunError(QString::fromLatin1(backtests::kUnreadableReply));
+        showRunError(tr_(backtests::kUnreadableReply));
         return;
     }
     equityPoints = r.equity;

@@ -95,9 +95,8 @@ private:
     void postSpec(const QString& body, std::function<void(int status, bool transportError, const QByteArray&)> done);
 
     // The range's slow periods above the strategy's fast period, and that fast period; false
-    // after refusing (the refusal's text ends with `ending`) when fewer than two are left.
-    bool slowPeriodsAboveFast(const std::vector<int>& range, const QString& ending, int* fast,
-                              std::vector<int>* values);
+    // after refusing with `refusal` (English, its %1 the fast period) when fewer than two are left.
+    bool slowPeriodsAboveFast(const std::vector<int>& range, const char* refusal, int* fast, std::vector<int>* values);
     void fireSweepPoint(int index);
     void finalizeSweep();
     void fireWfRequest(int pair, int candidate);

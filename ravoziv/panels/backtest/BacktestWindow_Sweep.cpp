@@ -22,7 +22,7 @@ std::vector<int> BacktestWindow::sweepValues() const {
     return backtests::sweepValues(sweepFrom->value(), sweepTo->value(), sweepSteps->value());
 }
 
-bool BacktestWindow::slowPeriodsAboveFast(const std::vector<int>& range, const QString& ending, int* fast,
+bool BacktestWindow::slowPeriodsAboveFast(const std::vector<int>& range, const char* refusal, int* fast,
                                           std::vector<int>* values) {
     int slow = 0;
     currentFastSlow(*fast, slow);
@@ -30,8 +30,7 @@ bool BacktestWindow::slowPeriodsAboveFast(const std::vector<int>& range, const Q
     *values = backtests::slowValuesAbove(range, *fast);
     if (values->size() >= 2)
         return true;
-    showRunError(QStringLiteral("Set a slow-period range above the fast period (%1), with 2+ values there").arg(*fast) +
-                 ending);
+    showRunError(tr_(refusal).arg(*fast));
     return false;
 }
 
@@ -40,22 +39,24 @@ void BacktestWindow::onSweep() {
         return;
     const QString source = editor->toPlainText();
     if (source.trimmed().isEmpty()) {
-        showRunError(QStringLiteral("Write a strategy first."));
+        showRunError(tr_("Write a strategy first."));
         return;
     }
     if (!source.contains(QLatin1String("slow_len"))) {
-        showRunError(QStringLiteral("The strategy must reference 'slow_len' for the sweep to vary it \u2014 reload a "
-                                    "template if you removed it."));
+        showRunError(tr_("The strategy must reference 'slow_len' for the sweep to vary it \u2014 reload a "
+                         "template if you removed it."));
         return;
     }
     const std::vector<int> range = sweepValues();
     if (range.size() < 2) {
-        showRunError(QStringLiteral("Set a valid slow-period range (from below to, 2+ steps) to sweep."));
+        showRunError(tr_("Set a valid slow-period range (from below to, 2+ steps) to sweep."));
         return;
     }
     int fast = 0;
     std::vector<int> values;
-    if (!slowPeriodsAboveFast(range, QStringLiteral(", to sweep."), &fast, &values))
+    if (!slowPeriodsAboveFast(
+            range, QT_TR_NOOP("Set a slow-period range above the fast period (%1), with 2+ values there, to sweep."),
+            &fast, &values))
         return;
     sweepFast = fast;
     sweepSource = source;

@@ -23,24 +23,26 @@ void BacktestWindow::onWalkForward() {
         return;
     const QString source = editor->toPlainText();
     if (source.trimmed().isEmpty()) {
-        showRunError(QStringLiteral("Write a strategy first."));
+        showRunError(tr_("Write a strategy first."));
         return;
     }
     if (!source.contains(QLatin1String("slow_len"))) {
-        showRunError(QStringLiteral("The strategy must reference 'slow_len' so walk-forward can optimize it \u2014 "
-                                    "reload a template if you removed it."));
+        showRunError(tr_("The strategy must reference 'slow_len' so walk-forward can optimize it \u2014 "
+                         "reload a template if you removed it."));
         return;
     }
     const std::vector<int> range = sweepValues();
     if (range.size() < 2) {
-        showRunError(QStringLiteral("Set a valid slow-period range (from below to, 2+ steps) \u2014 walk-forward "
-                                    "optimizes over the sweep range."));
+        showRunError(tr_("Set a valid slow-period range (from below to, 2+ steps) \u2014 walk-forward "
+                         "optimizes over the sweep range."));
         return;
     }
     int fast = 0;
     std::vector<int> candidates;
-    if (!slowPeriodsAboveFast(range, QStringLiteral(" \u2014 walk-forward optimizes over the sweep range."), &fast,
-                              &candidates))
+    if (!slowPeriodsAboveFast(range,
+                              QT_TR_NOOP("Set a slow-period range above the fast period (%1), with 2+ values there "
+                                         "\u2014 walk-forward optimizes over the sweep range."),
+                              &fast, &candidates))
         return;
     const int folds = foldsSpin ? foldsSpin->value() : 4;
     const QList<QDate> bounds = backtests::foldBoundaries(fromDate->date(), toDate->date(), folds);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "PrefsTestKit.h"
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "preferences/SettingsDialog.h"
 
@@ -235,3 +237,35 @@ TEST(HardwareTab, ClosingTheDialogEitherWayEndsALearn) {
 }
 
 } // namespace
+
+// Clearing every MIDI mapping asks first, in the trader's language.
+TEST(HardwareTab, ClearingTheMappingsAsksInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    const struct {
+        const char* locale;
+        const char* title;
+        const char* question;
+    } cases[] = {
+        {"de", "MIDI-Zuordnungen löschen", "Alle Pad-Zuordnungen entfernen, auch das Totmann-Pad?"},
+        {"ja", "MIDI の割り当てを消去", "デッドマン パッドも含め、すべてのパッドの割り当てを削除しますか？"},
+        {"ar", "مسح تعيينات MIDI", "إزالة كل تعيينات اللوحات، بما فيها لوحة الأمان؟"},
+    };
+    PrefsWorld world;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        SettingsDialog dialog;
+        QString seen;
+        QString title;
+        answerNextDialog(
+            [&title](QDialog* d) {
+                title = d->windowTitle();
+                d->reject();
+            },
+            &seen);
+        child<QPushButton>(dialog, "midiClearAll")->click();
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_TRUE(seen.contains(QString::fromUtf8(c.question))) << seen.toStdString();
+        setCurrentLocale(QStringLiteral("en"));
+    }
+}

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "PrefsTestKit.h"
+#include "core/Translation.h"
 #include "preferences/SettingsDialog.h"
 
 using namespace quorvane;
@@ -334,3 +336,55 @@ TEST(SettingsFrame, ARefusedOkThenCancelLeavesTheStoreAsItWas) {
 }
 
 } // namespace
+
+// The captions and tips the tabs build through their helpers read in the trader's language, as
+// the dialog's other rows do: a check box of each tab, a squawk tier, a limit's tip, a theme
+// button and the tab heads.
+TEST(SettingsFrame, EveryTabsBuiltCaptionsReadInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        const char* alertAudio;
+        const char* autoFlatten;
+        const char* maxOrderTip;
+        const char* voiceEnabled;
+        const char* tradeTier;
+        const char* saveDefault;
+        const char* hardwareTab;
+        const char* pressShortcut; // Qt's own hint in the push-to-talk key box
+    };
+    const Said cases[] = {
+        {"de", "Ton abspielen, wenn ein Alarm auslöst", "Bei Überschreitung automatisch alles glattstellen",
+         "Größte einzelne Order, die das Terminal weiterleitet (heute Papier). 0 = aus.",
+         "Sprachbefehle aktivieren (Push-to-Talk)",
+         "Trade-Ansagen — Ausführungen, Stops, Ziele, flat (P0, unterbricht alles)", "Als Standard speichern",
+         "Hardware", "Tastenkürzel drücken"},
+        {"ja", "アラート発動時に音を鳴らす", "超過したら自動ですべて決済",
+         "ターミナルが発注する 1 件の注文の上限（現在はペーパー）。0 = オフ。",
+         "音声コマンドを有効にする（プッシュ・トゥ・トーク）",
+         "取引の読み上げ — 約定、逆指値、目標、ノーポジ（P0、すべてに割り込む）", "既定として保存", "ハードウェア",
+         "ショートカットを押してください"},
+        {"ar", "تشغيل صوت عند انطلاق تنبيه", "تصفية كل شيء تلقائيًا عند التجاوز",
+         "أكبر أمر منفرد ستوجّهه المنصة (تداول ورقي حاليًا). 0 = متوقف.", "تفعيل الأوامر الصوتية (اضغط للتحدث)",
+         "إعلانات التداول — التنفيذات، أوامر الوقف، الأهداف، بلا مراكز (P0، تقاطع كل شيء)", "حفظ كافتراضي", "العتاد",
+         "اضغط اختصارًا"},
+    };
+    PrefsWorld world;
+    for (const Said& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        SettingsDialog dialog;
+        EXPECT_EQ(child<QCheckBox>(dialog, "prefAlertAudio")->text(), QString::fromUtf8(c.alertAudio));
+        EXPECT_EQ(child<QCheckBox>(dialog, "riskAutoFlatten")->text(), QString::fromUtf8(c.autoFlatten));
+        EXPECT_EQ(child<QWidget>(dialog, "riskMaxOrder")->toolTip(), QString::fromUtf8(c.maxOrderTip));
+        EXPECT_EQ(child<QCheckBox>(dialog, "voiceEnabled")->text(), QString::fromUtf8(c.voiceEnabled));
+        EXPECT_EQ(child<QCheckBox>(dialog, "squawkP0")->text(), QString::fromUtf8(c.tradeTier));
+        EXPECT_EQ(child<QPushButton>(dialog, "themeSaveDefault")->text(), QString::fromUtf8(c.saveDefault));
+        auto* tabs = child<QTabWidget>(dialog, "prefsTabs");
+        EXPECT_EQ(tabs->tabText(tabs->count() - 1), QString::fromUtf8(c.hardwareTab));
+        auto* keyBox = child<QWidget>(dialog, "voicePushToTalk")->findChild<QLineEdit*>();
+        ASSERT_NE(keyBox, nullptr);
+        EXPECT_EQ(keyBox->placeholderText(), QString::fromUtf8(c.pressShortcut));
+        setCurrentLocale(QStringLiteral("en"));
+    }
+}

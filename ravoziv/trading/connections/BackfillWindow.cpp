@@ -35,7 +35,7 @@ BackfillWindow::BackfillWindow(RithmicHistorySource* session, QWidget* parent) :
     connect(session_, &RithmicHistorySource::historyBarReceived, this, [this](const QJsonObject&) {
         ++received_;
         if (received_ <= 5 || received_ % 50 == 0)
-            append(QStringLiteral("bar #%1").arg(received_));
+            append(tr_("bar #%1").arg(received_));
         status_->setText(trCountArg("Receiving — %1 bar", "Receiving — %1 bars", received_));
     });
     connect(session_, &RithmicHistorySource::historyCompleteReceived, this, [this](const QJsonObject& done) {
@@ -45,7 +45,7 @@ BackfillWindow::BackfillWindow(RithmicHistorySource* session, QWidget* parent) :
         status_->setText(trCountArg("Complete — %1 bar", "Complete — %1 bars", received_));
     });
     connect(session_, &RithmicHistorySource::historyErrorReceived, this, [this](const QJsonObject& error) {
-        append(QStringLiteral("ERROR — %1").arg(bfCompact(error)));
+        append(tr_("ERROR — %1").arg(bfCompact(error)));
         status_->setText(tr_("Request error"));
     });
 }
@@ -54,38 +54,38 @@ void BackfillWindow::buildLayout() {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(10, 10, 10, 10);
     l->setSpacing(6);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Request Historical Bars")));
+    l->addWidget(style::makeSectionHeader(tr_("Request Historical Bars")));
     symbol_ = new QLineEdit;
     symbol_->setObjectName(QStringLiteral("backfillSymbol"));
     symbol_->setPlaceholderText(tr_("e.g. ESM6"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Symbol"), symbol_));
+    l->addWidget(style::makeFormRow(tr_("Symbol"), symbol_));
     exchange_ = new QLineEdit(QStringLiteral("CME"));
     exchange_->setObjectName(QStringLiteral("backfillExchange"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Exchange"), exchange_));
+    l->addWidget(style::makeFormRow(tr_("Exchange"), exchange_));
     barType_ = new QComboBox;
     barType_->setObjectName(QStringLiteral("backfillBarType"));
     // The request names the bar type in English; the box shows it in the trader's language.
     for (const char* type : {QT_TR_NOOP("minute"), QT_TR_NOOP("second"), QT_TR_NOOP("daily"), QT_TR_NOOP("weekly")})
         barType_->addItem(tr_(type), QString::fromLatin1(type));
-    l->addWidget(style::makeFormRow(QStringLiteral("Bar Type"), barType_));
+    l->addWidget(style::makeFormRow(tr_("Bar Type"), barType_));
     period_ = new QSpinBox;
     period_->setObjectName(QStringLiteral("backfillPeriod"));
     period_->setRange(1, 1440);
     period_->setValue(1);
-    l->addWidget(style::makeFormRow(QStringLiteral("Period"), period_));
+    l->addWidget(style::makeFormRow(tr_("Period"), period_));
     count_ = new QSpinBox;
     count_->setObjectName(QStringLiteral("backfillCount"));
     count_->setRange(1, 50000);
     count_->setValue(500);
     count_->setSingleStep(100);
-    l->addWidget(style::makeFormRow(QStringLiteral("Bar Count"), count_));
+    l->addWidget(style::makeFormRow(tr_("Bar Count"), count_));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
-    auto* request = style::makeBracketButton(QStringLiteral("Request Bars"), true);
+    auto* request = style::makeBracketButton(tr_("Request Bars"), true);
     request->setObjectName(QStringLiteral("backfillRequest"));
     connect(request, &QPushButton::clicked, this, &BackfillWindow::onRequestBars);
-    auto* close = style::makeBracketButton(QStringLiteral("Close"), false);
+    auto* close = style::makeBracketButton(tr_("Close"), false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(request);
     buttons->addWidget(close);
@@ -94,7 +94,7 @@ void BackfillWindow::buildLayout() {
     status_->setObjectName(QStringLiteral("backfillStatus"));
     status_->setStyleSheet(QStringLiteral("color:#a0a5aa;font-size:10px;letter-spacing:0.1em;"));
     l->addWidget(status_);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Stream")));
+    l->addWidget(style::makeSectionHeader(tr_("Stream")));
     stream_ = new QPlainTextEdit;
     stream_->setObjectName(QStringLiteral("backfillStream"));
     stream_->setReadOnly(true);
@@ -123,12 +123,12 @@ void BackfillWindow::onRequestBars() {
                               {QStringLiteral("count"), count_->value()}};
     received_ = 0;
     if (session_->historyRequestBars(request)) {
-        append(QStringLiteral("REQUEST — %1").arg(bfCompact(request)));
+        append(tr_("REQUEST — %1").arg(bfCompact(request)));
         status_->setText(tr_("Requested — awaiting bars"));
         return;
     }
     const QString why = session_->lastError;
-    append(QStringLiteral("REQUEST FAILED — %1").arg(why));
+    append(tr_("REQUEST FAILED — %1").arg(why));
     status_->setText(tr_("Request failed: %1").arg(why));
     logFormatted(LogLevel::Warn, "BackfillWindow historyRequestBars failed -- {}", why.toStdString());
 }

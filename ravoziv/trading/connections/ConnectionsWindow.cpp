@@ -335,11 +335,11 @@ void ConnectionsWindow::buildLayout() {
 void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    testButton_ = style::makeBracketButton(QStringLiteral("Test"), false);
+    testButton_ = style::makeBracketButton(tr_("Test"), false);
     testButton_->setObjectName(QStringLiteral("testButton"));
     testButton_->setToolTip(QStringLiteral("Validate credentials. Does not save changes to broker.json."));
     connect(testButton_, &QPushButton::clicked, this, &ConnectionsWindow::onTestConnection);
-    disconnectButton_ = style::makeBracketButton(QStringLiteral("Disconnect"), false);
+    disconnectButton_ = style::makeBracketButton(tr_("Disconnect"), false);
     disconnectButton_->setObjectName(QStringLiteral("disconnectButton"));
     disconnectButton_->setToolTip(QStringLiteral("Stop the live data session for this connection."));
     disconnectButton_->hide();
@@ -353,10 +353,10 @@ void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
     resultLabel_->setWordWrap(true);
     resultLabel_->setStyleSheet(QStringLiteral("color:%1;%2font-size:10px;letter-spacing:0.05em;")
                                     .arg(QLatin1String(kMuted), QLatin1String(kFont)));
-    cancelButton_ = style::makeBracketButton(QStringLiteral("Cancel"), false);
+    cancelButton_ = style::makeBracketButton(tr_("Cancel"), false);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    primaryButton_ = style::makeBracketButton(QStringLiteral("Save && Reconnect"), true);
+    primaryButton_ = style::makeBracketButton(tr_("Save && Reconnect"), true);
     primaryButton_->setObjectName(QStringLiteral("primaryButton"));
     primaryButton_->setDefault(true);
     connect(primaryButton_, &QPushButton::clicked, this, &ConnectionsWindow::onSave);
@@ -370,7 +370,7 @@ void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
 
 void ConnectionsWindow::buildIbkrStatusPanel(QVBoxLayout* l) {
     l->setContentsMargins(8, 6, 8, 6);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Session Status")));
+    l->addWidget(style::makeSectionHeader(tr_("Session Status")));
     l->addWidget(style::makeStatusRow(QStringLiteral("IBKR"), &ibkrLed_, &ibkrValue_));
     ibkrValue_->setObjectName(QStringLiteral("ibkrValue"));
     ibkrDetail_ = new QLabel;
@@ -380,7 +380,7 @@ void ConnectionsWindow::buildIbkrStatusPanel(QVBoxLayout* l) {
         QStringLiteral("color:%1;%2font-size:9px;").arg(QLatin1String(kMuted), QLatin1String(kFont)));
     l->addWidget(ibkrDetail_);
     l->addSpacing(10);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Notes")));
+    l->addWidget(style::makeSectionHeader(tr_("Notes")));
     l->addWidget(
         cwNote(QStringLiteral("Your OWN account via the local Client Portal gateway (BYOD). Start the gateway + "
                               "log in first; deep L2 needs a Level-2 data subscription. Credentials stay on your "
@@ -389,16 +389,16 @@ void ConnectionsWindow::buildIbkrStatusPanel(QVBoxLayout* l) {
 
 void ConnectionsWindow::buildNotesStatusPanel(QVBoxLayout* l, const QString& title, const QString& notes) {
     l->setContentsMargins(8, 6, 8, 6);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Session Status")));
+    l->addWidget(style::makeSectionHeader(tr_("Session Status")));
     l->addWidget(style::makeFormLabel(title.toUpper()));
     l->addSpacing(10);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Notes")));
+    l->addWidget(style::makeSectionHeader(tr_("Notes")));
     l->addWidget(cwNote(notes));
 }
 
 void ConnectionsWindow::buildFixStatusPanel(QVBoxLayout* l) {
     l->setContentsMargins(8, 6, 8, 6);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Session Status")));
+    l->addWidget(style::makeSectionHeader(tr_("Session Status")));
     l->addWidget(style::makeStatusRow(QStringLiteral("FIX"), &fixLed_, &fixValue_));
     fixValue_->setObjectName(QStringLiteral("fixValue"));
     fixLogoutNote_ = new QLabel;
@@ -410,7 +410,7 @@ void ConnectionsWindow::buildFixStatusPanel(QVBoxLayout* l) {
     fixLogoutNote_->hide();
     l->addWidget(fixLogoutNote_);
     l->addSpacing(12);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Notes")));
+    l->addWidget(style::makeSectionHeader(tr_("Notes")));
     fixSecretNote_ = cwNote(QString());
     fixSecretNote_->setObjectName(QStringLiteral("fixSecretNote"));
     l->addWidget(fixSecretNote_);
@@ -433,14 +433,14 @@ void ConnectionsWindow::refreshFixSecretNote() {
 
 void ConnectionsWindow::buildStatusPanel(QVBoxLayout* l) {
     l->setContentsMargins(8, 6, 8, 6);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Plant Status")));
+    l->addWidget(style::makeSectionHeader(tr_("Plant Status")));
     static const char* const kPlants[] = {"Order", "Account", "Market", "History"};
     for (int i = 0; i < 4; ++i) {
         l->addWidget(style::makeStatusRow(QLatin1String(kPlants[i]), &plantLeds_[i], &plantValues_[i]));
         plantValues_[i]->setObjectName(QStringLiteral("plant%1").arg(QLatin1String(kPlants[i])));
     }
     l->addSpacing(12);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Notes")));
+    l->addWidget(style::makeSectionHeader(tr_("Notes")));
     auto* n =
         new QLabel(QStringLiteral("Each plant maintains its own connection + recovery state. Use the Broker menu to "
                                   "reconnect individual plants.\n\nSettings live in broker.json; the password "
@@ -457,10 +457,10 @@ void ConnectionsWindow::buildIbkrEditorPanel(QVBoxLayout* l) {
         const QString key = cwKey("ibkr", field);
         return s.contains(key) ? s.value(key).toString() : fallback;
     };
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Account")));
+    l->addWidget(style::makeSectionHeader(tr_("Account")));
     ibkrAccount_ = cwEdit(saved("accountId", {}), tr_("U1234567 (live) / DU123456 (paper)"));
     ibkrAccount_->setObjectName(QStringLiteral("ibkrAccount"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Account ID"), ibkrAccount_));
+    l->addWidget(style::makeFormRow(tr_("Account ID"), ibkrAccount_));
     ibkrAccountTag_ = new QLabel;
     ibkrAccountTag_->setObjectName(QStringLiteral("ibkrAccountTag"));
     ibkrAccountTag_->setStyleSheet(QStringLiteral("color:%1;%2font-size:9px;letter-spacing:0.08em;")
@@ -468,14 +468,14 @@ void ConnectionsWindow::buildIbkrEditorPanel(QVBoxLayout* l) {
     l->addWidget(ibkrAccountTag_);
     ibkrGateway_ = cwEdit(saved("gatewayUrl", QLatin1String(kDefaultGateway)));
     ibkrGateway_->setObjectName(QStringLiteral("ibkrGateway"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Gateway URL"), ibkrGateway_));
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Contract")));
+    l->addWidget(style::makeFormRow(tr_("Gateway URL"), ibkrGateway_));
+    l->addWidget(style::makeSectionHeader(tr_("Contract")));
     ibkrSymbol_ = cwEdit(saved("symbol", QStringLiteral("AAPL")));
     ibkrSymbol_->setObjectName(QStringLiteral("ibkrSymbol"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Symbol"), ibkrSymbol_));
+    l->addWidget(style::makeFormRow(tr_("Symbol"), ibkrSymbol_));
     ibkrConid_ = cwEdit(saved("conid", {}), QStringLiteral("optional — blank auto-resolves a listed stock"));
     ibkrConid_->setObjectName(QStringLiteral("ibkrConid"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Conid"), ibkrConid_));
+    l->addWidget(style::makeFormRow(tr_("Conid"), ibkrConid_));
     ibkrExchange_ = cwEdit(saved("exchange", QStringLiteral("NASDAQ")),
                            QStringLiteral("NASDAQ for deep equity book — leave blank for futures"));
     ibkrExchange_->setObjectName(QStringLiteral("ibkrExchange"));
@@ -483,8 +483,8 @@ void ConnectionsWindow::buildIbkrEditorPanel(QVBoxLayout* l) {
         QStringLiteral("Equities need a real venue (e.g. NASDAQ for the deep book). Futures: leave "
                        "BLANK for aggregated depth — a venue here is the most common first-run "
                        "misconfig."));
-    l->addWidget(style::makeFormRow(QStringLiteral("Exchange"), ibkrExchange_));
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Notes")));
+    l->addWidget(style::makeFormRow(tr_("Exchange"), ibkrExchange_));
+    l->addWidget(style::makeSectionHeader(tr_("Notes")));
     l->addWidget(
         cwNote(QStringLiteral("Run the Client Portal gateway locally and log in first — the gateway holds your "
                               "credentials, nothing is entered or stored here. Deep L2 needs a Level-2 data "
@@ -511,38 +511,38 @@ void ConnectionsWindow::updateAccountTag() {
 }
 
 void ConnectionsWindow::buildIronbeamEditorPanel(QVBoxLayout* l) {
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Credentials")));
+    l->addWidget(style::makeSectionHeader(tr_("Credentials")));
     ironUser_ = cwEdit({}, QStringLiteral("Ironbeam username"));
     ironUser_->setObjectName(QStringLiteral("ironUser"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Username"), ironUser_));
+    l->addWidget(style::makeFormRow(tr_("Username"), ironUser_));
     ironPassword_ = cwEdit({}, {}, true);
     ironPassword_->setObjectName(QStringLiteral("ironPassword"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Password"), ironPassword_));
+    l->addWidget(style::makeFormRow(tr_("Password"), ironPassword_));
     ironApiKey_ = cwEdit({}, {}, true);
     ironApiKey_->setObjectName(QStringLiteral("ironApiKey"));
-    l->addWidget(style::makeFormRow(QStringLiteral("API Key"), ironApiKey_));
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Connection")));
+    l->addWidget(style::makeFormRow(tr_("API Key"), ironApiKey_));
+    l->addWidget(style::makeSectionHeader(tr_("Connection")));
     ironDemo_ = new QCheckBox(QStringLiteral("Demo account (%1)").arg(QLatin1String(kIronbeamDemoHost)));
     ironDemo_->setObjectName(QStringLiteral("ironDemo"));
     ironDemo_->setChecked(true);
     l->addWidget(ironDemo_);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Subscriptions")));
+    l->addWidget(style::makeSectionHeader(tr_("Subscriptions")));
     ironSymbols_ = cwEdit(QStringLiteral("XCME:ES.Z25"), tr_("e.g. XCME:ES.Z25,XCME:NQ.Z25 (max 10)"));
     ironSymbols_->setObjectName(QStringLiteral("ironSymbols"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Symbols"), ironSymbols_));
+    l->addWidget(style::makeFormRow(tr_("Symbols"), ironSymbols_));
 }
 
 void ConnectionsWindow::buildCryptoMarketDataEditorPanel(QVBoxLayout* l) {
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Exchange")));
+    l->addWidget(style::makeSectionHeader(tr_("Exchange")));
     cryptoVenue_ = new QComboBox;
     cryptoVenue_->setObjectName(QStringLiteral("cryptoVenue"));
     for (const CryptoVenue& v : kCryptoVenues)
         cryptoVenue_->addItem(QString::fromUtf8(v.name));
-    l->addWidget(style::makeFormRow(QStringLiteral("Venue"), cryptoVenue_));
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Subscriptions")));
+    l->addWidget(style::makeFormRow(tr_("Venue"), cryptoVenue_));
+    l->addWidget(style::makeSectionHeader(tr_("Subscriptions")));
     cryptoSymbols_ = cwEdit(QStringLiteral("BTCUSDT,ETHUSDT"));
     cryptoSymbols_->setObjectName(QStringLiteral("cryptoSymbols"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Symbols"), cryptoSymbols_));
+    l->addWidget(style::makeFormRow(tr_("Symbols"), cryptoSymbols_));
     l->addWidget(
         cwNote(QStringLiteral("Free public Level-2 depth — no account or API key required. This is market DATA "
                               "streamed into the DOM, not your account. For account trading, use 'Crypto "
@@ -554,34 +554,34 @@ void ConnectionsWindow::buildCryptoMarketDataEditorPanel(QVBoxLayout* l) {
 }
 
 void ConnectionsWindow::buildBybitTradeEditorPanel(QVBoxLayout* l) {
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Exchange")));
+    l->addWidget(style::makeSectionHeader(tr_("Exchange")));
     tradeVenue_ = new QComboBox;
     tradeVenue_->setObjectName(QStringLiteral("tradeVenue"));
     tradeVenue_->addItems({QStringLiteral("Bybit"), QStringLiteral("OKX"), QStringLiteral("Binance"),
                            QStringLiteral("Kraken"), QStringLiteral("Deribit")});
-    l->addWidget(style::makeFormRow(QStringLiteral("Venue"), tradeVenue_));
-    l->addWidget(style::makeSectionHeader(QStringLiteral("API Credentials")));
+    l->addWidget(style::makeFormRow(tr_("Venue"), tradeVenue_));
+    l->addWidget(style::makeSectionHeader(tr_("API Credentials")));
     tradeApiKey_ = cwEdit({}, QStringLiteral("API key"));
     tradeApiKey_->setObjectName(QStringLiteral("tradeApiKey"));
-    l->addWidget(style::makeFormRow(QStringLiteral("API Key"), tradeApiKey_));
+    l->addWidget(style::makeFormRow(tr_("API Key"), tradeApiKey_));
     tradeSecret_ = cwEdit({}, QStringLiteral("API secret (stored in your OS keychain)"), true);
     tradeSecret_->setObjectName(QStringLiteral("tradeSecret"));
-    l->addWidget(style::makeFormRow(QStringLiteral("API Secret"), tradeSecret_));
+    l->addWidget(style::makeFormRow(tr_("API Secret"), tradeSecret_));
     tradePassphrase_ = cwEdit({}, QStringLiteral("OKX only — leave blank for others"), true);
     tradePassphrase_->setObjectName(QStringLiteral("tradePassphrase"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Passphrase"), tradePassphrase_));
+    l->addWidget(style::makeFormRow(tr_("Passphrase"), tradePassphrase_));
     tradeShow_ = new QCheckBox(QStringLiteral("Show secret"));
     tradeShow_->setObjectName(QStringLiteral("tradeShow"));
     cwBindShow(tradeShow_, {tradeSecret_, tradePassphrase_});
     l->addWidget(tradeShow_);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Trading")));
+    l->addWidget(style::makeSectionHeader(tr_("Trading")));
     tradeTestnet_ = new QCheckBox(QStringLiteral("Testnet / demo (where the venue offers one)"));
     tradeTestnet_->setObjectName(QStringLiteral("tradeTestnet"));
     tradeTestnet_->setChecked(true);
     l->addWidget(tradeTestnet_);
     tradeSymbols_ = cwEdit(QStringLiteral("BTCUSDT"));
     tradeSymbols_->setObjectName(QStringLiteral("tradeSymbols"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Symbols"), tradeSymbols_));
+    l->addWidget(style::makeFormRow(tr_("Symbols"), tradeSymbols_));
     auto* warn =
         new QLabel(QStringLiteral("Today this monitors balance + positions — live order execution is coming. A "
                                   "READ-scope key is enough for now; NEVER enable Withdraw. Your secret (and OKX "
@@ -601,18 +601,18 @@ QString ConnectionsWindow::generateBridgeToken() {
 }
 
 void ConnectionsWindow::buildMtEditorPanel(QVBoxLayout* l) {
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Bridge")));
+    l->addWidget(style::makeSectionHeader(tr_("Bridge")));
     mtPort_ = cwEdit(QStringLiteral("9070"));
     mtPort_->setObjectName(QStringLiteral("mtPort"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Listen Port"), mtPort_));
+    l->addWidget(style::makeFormRow(tr_("Listen Port"), mtPort_));
     mtToken_ = cwEdit({}, QStringLiteral("click Generate, then paste into the EA"), true);
     mtToken_->setObjectName(QStringLiteral("mtToken"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Token"), mtToken_));
+    l->addWidget(style::makeFormRow(tr_("Token"), mtToken_));
     auto* buttons = new QHBoxLayout;
-    auto* gen = style::makeBracketButton(QStringLiteral("Generate"), false);
+    auto* gen = style::makeBracketButton(tr_("Generate"), false);
     gen->setObjectName(QStringLiteral("mtGenerate"));
     connect(gen, &QPushButton::clicked, this, [this] { mtToken_->setText(generateBridgeToken()); });
-    auto* copy = style::makeBracketButton(QStringLiteral("Copy"), false);
+    auto* copy = style::makeBracketButton(tr_("Copy"), false);
     copy->setObjectName(QStringLiteral("mtCopy"));
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(mtToken_->text()); });
     buttons->addWidget(gen);
@@ -621,8 +621,8 @@ void ConnectionsWindow::buildMtEditorPanel(QVBoxLayout* l) {
     l->addLayout(buttons);
     mtSymbols_ = cwEdit(QStringLiteral("EURUSD"));
     mtSymbols_->setObjectName(QStringLiteral("mtSymbols"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Symbols"), mtSymbols_));
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Install the EA")));
+    l->addWidget(style::makeFormRow(tr_("Symbols"), mtSymbols_));
+    l->addWidget(style::makeSectionHeader(tr_("Install the EA")));
     l->addWidget(cwNote(QStringLiteral(
         "1. Copy QuorvaneBridge.mq5 into your terminal's MQL5/Experts folder and compile (or use the bundled .ex5).\n"
         "2. Tools → Options → Expert Advisors: allow algorithmic trading + add 127.0.0.1 to the allowed-URL list. "
@@ -630,7 +630,7 @@ void ConnectionsWindow::buildMtEditorPanel(QVBoxLayout* l) {
         "'Allow DLL imports' UNCHECKED.\n"
         "3. Generate a token, press Save & Reconnect (the desktop starts listening), then drag the EA onto a chart and "
         "paste the same token + port.")));
-    auto* eaPath = style::makeBracketButton(QStringLiteral("Copy bundled EA path"), false);
+    auto* eaPath = style::makeBracketButton(tr_("Copy bundled EA path"), false);
     eaPath->setObjectName(QStringLiteral("mtCopyEaPath"));
     connect(eaPath, &QPushButton::clicked, this, [this] {
         const QString path = appResourceDir() + QStringLiteral("/QuorvaneBridge.mq5");
@@ -641,21 +641,21 @@ void ConnectionsWindow::buildMtEditorPanel(QVBoxLayout* l) {
 }
 
 void ConnectionsWindow::buildOandaEditorPanel(QVBoxLayout* l) {
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Account")));
+    l->addWidget(style::makeSectionHeader(tr_("Account")));
     oandaToken_ = cwEdit({}, QStringLiteral("Personal Access Token (stored in your OS keychain)"), true);
     oandaToken_->setObjectName(QStringLiteral("oandaToken"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Token"), oandaToken_));
+    l->addWidget(style::makeFormRow(tr_("Token"), oandaToken_));
     oandaAccount_ = cwEdit({}, tr_("e.g. 001-001-1234567-001 — blank auto-resolves"));
     oandaAccount_->setObjectName(QStringLiteral("oandaAccount"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Account ID"), oandaAccount_));
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Trading")));
+    l->addWidget(style::makeFormRow(tr_("Account ID"), oandaAccount_));
+    l->addWidget(style::makeSectionHeader(tr_("Trading")));
     oandaPractice_ = new QCheckBox(QStringLiteral("Practice (%1)").arg(QLatin1String(kOandaPracticeHost)));
     oandaPractice_->setObjectName(QStringLiteral("oandaPractice"));
     oandaPractice_->setChecked(true);
     l->addWidget(oandaPractice_);
     oandaSymbols_ = cwEdit(QStringLiteral("EUR_USD"));
     oandaSymbols_->setObjectName(QStringLiteral("oandaSymbols"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Instruments"), oandaSymbols_));
+    l->addWidget(style::makeFormRow(tr_("Instruments"), oandaSymbols_));
     l->addWidget(
         cwNote(QStringLiteral("Generate a Personal Access Token in your OANDA account (Manage API Access). Read + "
                               "trade only — OANDA's v20 API has no withdrawal endpoint. Your token is stored in "
@@ -663,24 +663,24 @@ void ConnectionsWindow::buildOandaEditorPanel(QVBoxLayout* l) {
 }
 
 void ConnectionsWindow::buildAlpacaEditorPanel(QVBoxLayout* l) {
-    l->addWidget(style::makeSectionHeader(QStringLiteral("API Credentials")));
+    l->addWidget(style::makeSectionHeader(tr_("API Credentials")));
     alpacaKey_ = cwEdit({}, QStringLiteral("API Key ID"));
     alpacaKey_->setObjectName(QStringLiteral("alpacaKey"));
-    l->addWidget(style::makeFormRow(QStringLiteral("API Key"), alpacaKey_));
+    l->addWidget(style::makeFormRow(tr_("API Key"), alpacaKey_));
     alpacaSecret_ = cwEdit({}, QStringLiteral("API Secret (stored in your OS keychain)"), true);
     alpacaSecret_->setObjectName(QStringLiteral("alpacaSecret"));
-    l->addWidget(style::makeFormRow(QStringLiteral("API Secret"), alpacaSecret_));
+    l->addWidget(style::makeFormRow(tr_("API Secret"), alpacaSecret_));
     alpacaShow_ = new QCheckBox(QStringLiteral("Show secret"));
     cwBindShow(alpacaShow_, {alpacaSecret_});
     l->addWidget(alpacaShow_);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Trading")));
+    l->addWidget(style::makeSectionHeader(tr_("Trading")));
     alpacaPaper_ = new QCheckBox(QStringLiteral("Paper (%1)").arg(QLatin1String(kAlpacaPaperHost)));
     alpacaPaper_->setObjectName(QStringLiteral("alpacaPaper"));
     alpacaPaper_->setChecked(true);
     l->addWidget(alpacaPaper_);
     alpacaSymbols_ = cwEdit(QStringLiteral("AAPL,MSFT"));
     alpacaSymbols_->setObjectName(QStringLiteral("alpacaSymbols"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Symbols"), alpacaSymbols_));
+    l->addWidget(style::makeFormRow(tr_("Symbols"), alpacaSymbols_));
     l->addWidget(
         cwNote(QStringLiteral("Generate API keys in your Alpaca dashboard (paper or live). The trading API has no "
                               "withdrawal/transfer surface. Your secret is stored in the OS keychain and only "
@@ -688,20 +688,20 @@ void ConnectionsWindow::buildAlpacaEditorPanel(QVBoxLayout* l) {
 }
 
 void ConnectionsWindow::buildTastytradeEditorPanel(QVBoxLayout* l) {
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Tastytrade Sign-in")));
+    l->addWidget(style::makeSectionHeader(tr_("Tastytrade Sign-in")));
     ttLogin_ = cwEdit({}, QStringLiteral("Tastytrade username / email"));
     ttLogin_->setObjectName(QStringLiteral("ttLogin"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Login"), ttLogin_));
+    l->addWidget(style::makeFormRow(tr_("Login"), ttLogin_));
     ttPassword_ = cwEdit({}, QStringLiteral("Password (stored in your OS keychain)"), true);
     ttPassword_->setObjectName(QStringLiteral("ttPassword"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Password"), ttPassword_));
+    l->addWidget(style::makeFormRow(tr_("Password"), ttPassword_));
     ttShow_ = new QCheckBox(QStringLiteral("Show password"));
     cwBindShow(ttShow_, {ttPassword_});
     l->addWidget(ttShow_);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Options Chain")));
+    l->addWidget(style::makeSectionHeader(tr_("Options Chain")));
     ttSymbol_ = cwEdit(QStringLiteral("SPY"), tr_("e.g. SPY, AAPL, /ES"));
     ttSymbol_->setObjectName(QStringLiteral("ttSymbol"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Symbol"), ttSymbol_));
+    l->addWidget(style::makeFormRow(tr_("Symbol"), ttSymbol_));
     l->addWidget(
         cwNote(QStringLiteral("Streams the ATM options chain (bid/ask, greeks, IV) into the Options Chain panel via "
                               "Tastytrade's market-data feed. Your password is stored in the OS keychain and only "
@@ -710,119 +710,119 @@ void ConnectionsWindow::buildTastytradeEditorPanel(QVBoxLayout* l) {
 }
 
 void ConnectionsWindow::buildFixEditorPanel(QVBoxLayout* l) {
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Connection")));
+    l->addWidget(style::makeSectionHeader(tr_("Connection")));
     fixHost_ = cwEdit(fix_.host);
     fixHost_->setObjectName(QStringLiteral("fixHost"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Host"), fixHost_));
+    l->addWidget(style::makeFormRow(tr_("Host"), fixHost_));
     fixPort_ = cwSpin(1, 65535, nullptr);
     fixPort_->setObjectName(QStringLiteral("fixPort"));
     fixPort_->setValue(fix_.port);
-    l->addWidget(style::makeFormRow(QStringLiteral("Port"), fixPort_));
+    l->addWidget(style::makeFormRow(tr_("Port"), fixPort_));
     fixSender_ = cwEdit(QString::fromUtf8(fix_.senderCompId));
     fixSender_->setObjectName(QStringLiteral("fixSender"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Sender Comp ID"), fixSender_));
+    l->addWidget(style::makeFormRow(tr_("Sender Comp ID"), fixSender_));
     fixTarget_ = cwEdit(QString::fromUtf8(fix_.targetCompId));
     fixTarget_->setObjectName(QStringLiteral("fixTarget"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Target Comp ID"), fixTarget_));
+    l->addWidget(style::makeFormRow(tr_("Target Comp ID"), fixTarget_));
     fixHeartbeat_ = cwSpin(1, 300, "seconds");
     fixHeartbeat_->setValue(fix_.heartBtIntSecs);
-    l->addWidget(style::makeFormRow(QStringLiteral("Heartbeat"), fixHeartbeat_));
+    l->addWidget(style::makeFormRow(tr_("Heartbeat"), fixHeartbeat_));
     fixTls_ = new QCheckBox(QStringLiteral("Use TLS"));
     fixTls_->setObjectName(QStringLiteral("fixTls"));
     fixTls_->setChecked(fix_.useTls);
     l->addWidget(fixTls_);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Credentials")));
+    l->addWidget(style::makeSectionHeader(tr_("Credentials")));
     fixUser_ = cwEdit(fix_.username);
     fixUser_->setObjectName(QStringLiteral("fixUser"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Username"), fixUser_));
+    l->addWidget(style::makeFormRow(tr_("Username"), fixUser_));
     // A stored password is never shown back: the field starts empty and the copy keeps the
     // secret unless the trader types a new one.
     fixPassword_ = cwEdit(
         {}, fix_.password.isEmpty() && !fix_.passwordInKeychain ? QString() : QLatin1String(kStoredPlaceholder), true);
     fixPassword_->setObjectName(QStringLiteral("fixPassword"));
     connect(fixPassword_, &QLineEdit::textEdited, this, [this] { fixPasswordEdited_ = true; });
-    l->addWidget(style::makeFormRow(QStringLiteral("Password"), fixPassword_));
+    l->addWidget(style::makeFormRow(tr_("Password"), fixPassword_));
     fixShow_ = new QCheckBox(QStringLiteral("Show password"));
     cwBindShow(fixShow_, {fixPassword_});
     l->addWidget(fixShow_);
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Recovery Tunables")));
+    l->addWidget(style::makeSectionHeader(tr_("Recovery Tunables")));
     fixInitialBackoff_ = cwSpin(1, 60, "seconds");
     fixInitialBackoff_->setValue(fix_.reconnectInitialBackoffSecs);
-    l->addWidget(style::makeFormRow(QStringLiteral("Initial Backoff"), fixInitialBackoff_));
+    l->addWidget(style::makeFormRow(tr_("Initial Backoff"), fixInitialBackoff_));
     fixMaxBackoff_ = cwSpin(1, 600, "seconds");
     fixMaxBackoff_->setValue(fix_.reconnectMaxBackoffSecs);
-    l->addWidget(style::makeFormRow(QStringLiteral("Max Backoff"), fixMaxBackoff_));
+    l->addWidget(style::makeFormRow(tr_("Max Backoff"), fixMaxBackoff_));
     fixCircuitFailures_ = cwSpin(1, 100, "attempts");
     fixCircuitFailures_->setValue(fix_.circuitFailures);
-    l->addWidget(style::makeFormRow(QStringLiteral("Circuit Failures"), fixCircuitFailures_));
+    l->addWidget(style::makeFormRow(tr_("Circuit Failures"), fixCircuitFailures_));
     fixCircuitWindow_ = cwSpin(10, 3600, "seconds");
     fixCircuitWindow_->setObjectName(QStringLiteral("fixCircuitWindow"));
     fixCircuitWindow_->setValue(fix_.circuitWindowSecs);
-    l->addWidget(style::makeFormRow(QStringLiteral("Circuit Window"), fixCircuitWindow_));
+    l->addWidget(style::makeFormRow(tr_("Circuit Window"), fixCircuitWindow_));
 }
 
 void ConnectionsWindow::buildRithmicEditorPanel(QVBoxLayout* l) {
     const RithmicSessionConfig& c = rithmic_;
     // Identity
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Identity")));
+    l->addWidget(style::makeSectionHeader(tr_("Identity")));
     rSystem_ = new QComboBox;
     rSystem_->setEditable(true);
     rSystem_->addItems({QStringLiteral("Rithmic Test"), QStringLiteral("Rithmic Paper Trading"),
                         QStringLiteral("Rithmic 01"), QStringLiteral("Rithmic 04")});
     rSystem_->setCurrentText(c.systemName);
-    l->addWidget(style::makeFormRow(QStringLiteral("System Name"), rSystem_));
+    l->addWidget(style::makeFormRow(tr_("System Name"), rSystem_));
     rAppName_ = cwEdit(c.appName);
-    l->addWidget(style::makeFormRow(QStringLiteral("App Name"), rAppName_));
+    l->addWidget(style::makeFormRow(tr_("App Name"), rAppName_));
     rAppVersion_ = cwEdit(c.appVersion);
-    l->addWidget(style::makeFormRow(QStringLiteral("App Version"), rAppVersion_));
+    l->addWidget(style::makeFormRow(tr_("App Version"), rAppVersion_));
     // Credentials
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Credentials")));
+    l->addWidget(style::makeSectionHeader(tr_("Credentials")));
     rUser_ = cwEdit(c.user, QStringLiteral("Username from broker onboarding email"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Username"), rUser_));
+    l->addWidget(style::makeFormRow(tr_("Username"), rUser_));
     rPassword_ = cwEdit({},
                         c.password.isEmpty() ? QStringLiteral("Password from broker onboarding email")
                                              : QLatin1String(kStoredPlaceholder),
                         true);
     connect(rPassword_, &QLineEdit::textEdited, this, [this] { rPasswordEdited_ = true; });
-    l->addWidget(style::makeFormRow(QStringLiteral("Password"), rPassword_));
+    l->addWidget(style::makeFormRow(tr_("Password"), rPassword_));
     rShow_ = new QCheckBox(QStringLiteral("Show password"));
     cwBindShow(rShow_, {rPassword_});
     l->addWidget(style::makeFormRow(QString(), rShow_));
     // Plant URLs
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Plant URLs")));
+    l->addWidget(style::makeSectionHeader(tr_("Plant URLs")));
     rOrderUrl_ = cwEdit(c.orderUrl, tr_("wss://order-plant.example.invalid:443"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Order"), rOrderUrl_));
+    l->addWidget(style::makeFormRow(tr_("Order"), rOrderUrl_));
     rPnlUrl_ = cwEdit(c.pnlUrl, QStringLiteral("Optional — account/positions feed"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Account"), rPnlUrl_));
+    l->addWidget(style::makeFormRow(tr_("Account"), rPnlUrl_));
     rTickerUrl_ = cwEdit(c.tickerUrl, QStringLiteral("Optional — real-time quotes"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Market"), rTickerUrl_));
+    l->addWidget(style::makeFormRow(tr_("Market"), rTickerUrl_));
     rHistoryUrl_ = cwEdit(c.historyUrl, QStringLiteral("Optional — historical bars"));
-    l->addWidget(style::makeFormRow(QStringLiteral("History"), rHistoryUrl_));
+    l->addWidget(style::makeFormRow(tr_("History"), rHistoryUrl_));
     rRepositoryUrl_ = cwEdit(c.repositoryUrl, QStringLiteral("Optional — instrument metadata"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Reference"), rRepositoryUrl_));
+    l->addWidget(style::makeFormRow(tr_("Reference"), rRepositoryUrl_));
     // Account routing
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Account Routing")));
+    l->addWidget(style::makeSectionHeader(tr_("Account Routing")));
     rAccountId_ = cwEdit(c.accountId, QStringLiteral("Account ID from broker onboarding"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Account ID"), rAccountId_));
+    l->addWidget(style::makeFormRow(tr_("Account ID"), rAccountId_));
     rFcmId_ = cwEdit(c.fcmId, QStringLiteral("Clearing firm code (FCM ID)"));
-    l->addWidget(style::makeFormRow(QStringLiteral("FCM ID"), rFcmId_));
+    l->addWidget(style::makeFormRow(tr_("FCM ID"), rFcmId_));
     rIbId_ = cwEdit(c.ibId, QStringLiteral("Introducing broker code (IB ID)"));
-    l->addWidget(style::makeFormRow(QStringLiteral("IB ID"), rIbId_));
+    l->addWidget(style::makeFormRow(tr_("IB ID"), rIbId_));
     rTradeRoute_ = cwEdit(c.tradeRoute, QStringLiteral("Optional — leave blank for default route"));
-    l->addWidget(style::makeFormRow(QStringLiteral("Trade Route"), rTradeRoute_));
+    l->addWidget(style::makeFormRow(tr_("Trade Route"), rTradeRoute_));
     rExchange_ = new QComboBox;
     rExchange_->setEditable(true);
     rExchange_->addItems({QStringLiteral("CME"), QStringLiteral("ICE"), QStringLiteral("NYMEX"),
                           QStringLiteral("COMEX"), QStringLiteral("CBOT"), QStringLiteral("EUREX")});
     rExchange_->setCurrentText(c.defaultExchange);
-    l->addWidget(style::makeFormRow(QStringLiteral("Default Exchange"), rExchange_));
+    l->addWidget(style::makeFormRow(tr_("Default Exchange"), rExchange_));
     // Session schedule
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Session Schedule (off-hours gate)")));
+    l->addWidget(style::makeSectionHeader(tr_("Session Schedule (off-hours gate)")));
     rGate_ = new QCheckBox(QStringLiteral("Enable off-hours reconnect gate"));
     rGate_->setChecked(c.sessionSchedule.has_value());
     l->addWidget(rGate_);
     rTimezone_ = cwEdit(c.sessionSchedule ? c.sessionSchedule->timezone : RithmicSessionSchedule().timezone);
-    l->addWidget(style::makeFormRow(QStringLiteral("Timezone"), rTimezone_));
+    l->addWidget(style::makeFormRow(tr_("Timezone"), rTimezone_));
     int sunOpen = 17 * 60, sunClose = 23 * 60 + 59, friOpen = 0, friClose = 16 * 60;
     if (c.sessionSchedule) {
         const auto& d = c.sessionSchedule->days;
@@ -837,24 +837,24 @@ void ConnectionsWindow::buildRithmicEditorPanel(QVBoxLayout* l) {
         }
     }
     rSunOpen_ = cwTime(sunOpen);
-    l->addWidget(style::makeFormRow(QStringLiteral("Sunday Open"), rSunOpen_));
+    l->addWidget(style::makeFormRow(tr_("Sunday Open"), rSunOpen_));
     rSunClose_ = cwTime(sunClose);
-    l->addWidget(style::makeFormRow(QStringLiteral("Sunday Close"), rSunClose_));
+    l->addWidget(style::makeFormRow(tr_("Sunday Close"), rSunClose_));
     rMonThu_ = new QCheckBox(QStringLiteral("Monday–Thursday continuous (00:00–24:00)"));
     rMonThu_->setChecked(true);
     l->addWidget(rMonThu_);
     rFriOpen_ = cwTime(friOpen);
-    l->addWidget(style::makeFormRow(QStringLiteral("Friday Open"), rFriOpen_));
+    l->addWidget(style::makeFormRow(tr_("Friday Open"), rFriOpen_));
     rFriClose_ = cwTime(friClose);
-    l->addWidget(style::makeFormRow(QStringLiteral("Friday Close"), rFriClose_));
+    l->addWidget(style::makeFormRow(tr_("Friday Close"), rFriClose_));
     // Recovery tunables
-    l->addWidget(style::makeSectionHeader(QStringLiteral("Recovery Tunables")));
+    l->addWidget(style::makeSectionHeader(tr_("Recovery Tunables")));
     rCap_ = cwSpin(1, 1000, "attempts");
     rCap_->setValue(c.maxReconnectFailures.value_or(10));
-    l->addWidget(style::makeFormRow(QStringLiteral("Cap (max attempts)"), rCap_));
+    l->addWidget(style::makeFormRow(tr_("Cap (max attempts)"), rCap_));
     rPoll_ = cwSpin(1, 86400, "seconds");
     rPoll_->setValue(c.sessionGatePollSeconds.value_or(60));
-    l->addWidget(style::makeFormRow(QStringLiteral("Gate poll interval"), rPoll_));
+    l->addWidget(style::makeFormRow(tr_("Gate poll interval"), rPoll_));
 }
 
 void ConnectionsWindow::restoreFormDefaults() {

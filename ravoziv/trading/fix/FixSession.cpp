@@ -235,10 +235,10 @@ void FixSession::connectToBroker() {
         failureTimes_.clear();
     if (!socket_) {
         raiseAlarm(Alarm::TlsUnavailable,
-                   QStringLiteral("I did not connect to your broker. You have the encrypted connection turned on, and "
-                                  "this machine has no working encryption support — I will not send your credentials "
-                                  "in the clear instead. Fix the setup, or turn the encrypted connection off yourself "
-                                  "if your broker really is plaintext."),
+                   tr_("I did not connect to your broker. You have the encrypted connection turned on, and "
+                       "this machine has no working encryption support — I will not send your credentials "
+                       "in the clear instead. Fix the setup, or turn the encrypted connection off yourself "
+                       "if your broker really is plaintext."),
                    QStringLiteral("connect refused: useTls set, no usable socket"));
         transitionTo(State::OffLine);
         return;
@@ -247,10 +247,10 @@ void FixSession::connectToBroker() {
         // Logging on with a guessed number would either be refused by the broker or, worse,
         // reuse numbers it has already seen; a person has to look at the file first.
         raiseAlarm(Alarm::InboundSequenceIntegrity,
-                   QStringLiteral("I did not log on to your broker: the file that keeps this session's message "
-                                  "numbers (%1) is damaged or unreadable, and starting again at 1 could make the "
-                                  "broker drop or misread my messages. Restore the file, or agree a reset with your "
-                                  "broker and delete it.")
+                   tr_("I did not log on to your broker: the file that keeps this session's message "
+                       "numbers (%1) is damaged or unreadable, and starting again at 1 could make the "
+                       "broker drop or misread my messages. Restore the file, or agree a reset with your "
+                       "broker and delete it.")
                        .arg(config_.sequenceFile),
                    QStringLiteral("sequence file unusable: %1").arg(seqStoreProblem_));
         transitionTo(State::OffLine);
@@ -268,13 +268,13 @@ void FixSession::connectToBroker() {
         plaintextWarned_ = true;
         if (fixIsLoopbackHost(config_.host))
             raiseAlarm(Alarm::CredentialsOverPlaintext,
-                       QStringLiteral("Heads up: this broker connection is not encrypted, and your login is going "
-                                      "over it. If your broker offers an encrypted port, switch to it."),
+                       tr_("Heads up: this broker connection is not encrypted, and your login is going "
+                           "over it. If your broker offers an encrypted port, switch to it."),
                        QStringLiteral("plaintext transport with credentials configured"));
         else
             raiseAlarm(Alarm::CredentialsOverPlaintext,
-                       QStringLiteral("Heads up: this broker connection is not encrypted, so I am leaving your login "
-                                      "out of it. If your broker needs it, switch to its encrypted port."),
+                       tr_("Heads up: this broker connection is not encrypted, so I am leaving your login "
+                           "out of it. If your broker needs it, switch to its encrypted port."),
                        QStringLiteral("plaintext transport with credentials configured; credentials withheld"));
     }
     connectTimer_->start(std::clamp(config_.heartBtIntSecs, 2, 30) * 1000);
@@ -382,8 +382,8 @@ void FixSession::onSocketDisconnected() {
                    QStringLiteral("disconnect with %1 un-acked order(s): %2").arg(ids.size()).arg(ids.join(',')));
     }
     if (reconcileInProgress_) {
-        markReconcileLegUnavailable(true, QStringLiteral("the connection dropped mid-check"), false);
-        markReconcileLegUnavailable(false, QStringLiteral("the connection dropped mid-check"), false);
+        markReconcileLegUnavailable(true, QString::fromUtf8(QT_TR_NOOP("the connection dropped mid-check")), false);
+        markReconcileLegUnavailable(false, QString::fromUtf8(QT_TR_NOOP("the connection dropped mid-check")), false);
         finishReconciliation(true);
     }
     if (state_ == State::LoggingOut || state_ == State::OffLine) {
@@ -434,8 +434,8 @@ void FixSession::onLogoutTimeout() {
 void FixSession::onTlsHandshakeRefused(const QString& errors) {
     tlsReady_ = false;
     raiseAlarm(Alarm::TlsRefused,
-               QStringLiteral("I refused the broker connection — I could not verify the server's certificate, so I "
-                              "will not send your credentials or orders over it. Nothing was sent."),
+               tr_("I refused the broker connection — I could not verify the server's certificate, so I "
+                   "will not send your credentials or orders over it. Nothing was sent."),
                QStringLiteral("TLS verification failed: %1").arg(errors));
     if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
         socket_->abort();
@@ -494,9 +494,9 @@ bool FixSession::persistSeq() {
     if (!persistFailedAlarmed_) {
         persistFailedAlarmed_ = true;
         raiseAlarm(Alarm::InboundSequenceIntegrity,
-                   QStringLiteral("I cannot save this session's message numbers to %1, so I have stopped sending to "
-                                  "your broker: after a restart I could repeat a number it has already seen. Nothing "
-                                  "further goes out until the file can be written.")
+                   tr_("I cannot save this session's message numbers to %1, so I have stopped sending to "
+                       "your broker: after a restart I could repeat a number it has already seen. Nothing "
+                       "further goes out until the file can be written.")
                        .arg(path),
                    QStringLiteral("sequence file %1 not writable").arg(path));
     }
@@ -841,12 +841,12 @@ void FixSession::handleLogoutFromPeer(const Fields& fields) {
     // The answer to our own Logout is expected; a Logout the broker started leaves the trader
     // offline with no reconnect, and its words must stay readable, not pass in the status bar.
     if (!answeredOurs) {
-        const QString tail = QStringLiteral("I stay offline and do not reconnect by myself — deal with what it "
-                                            "names, then reconnect from the connections window (Save & Reconnect).");
+        const QString tail = tr_("I stay offline and do not reconnect by myself — deal with what it "
+                                 "names, then reconnect from the connections window (Save & Reconnect).");
         raiseAlarm(Alarm::BrokerLoggedOut,
                    peerLogoutText_.isEmpty()
-                       ? QStringLiteral("Your broker logged this session out without saying why. %1").arg(tail)
-                       : QStringLiteral("Your broker logged this session out: \"%1\". %2").arg(peerLogoutText_, tail),
+                       ? tr_("Your broker logged this session out without saying why. %1").arg(tail)
+                       : tr_("Your broker logged this session out: \"%1\". %2").arg(peerLogoutText_, tail),
                    QStringLiteral("peer logout: %1").arg(peerLogoutText_));
     }
     if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
@@ -906,10 +906,15 @@ void FixSession::checkStatusDeadlines() {
     for (const QByteArray& id : overdue) {
         const int64_t elapsed = now - statusAsked_.take(id);
         raiseAlarm(Alarm::OrderInFlightAtDisconnect,
-                   QStringLiteral("I asked your broker about order %1 %2 seconds ago and it has not answered. I still "
-                                  "don't know whether the order is working at the broker: it stays unknown, and I "
-                                  "send no new order on its symbol until the broker answers or you settle it from "
-                                  "the broker's own screen.")
+                   trCount("I asked your broker about order %1 %2 second ago and it has not answered. I still "
+                           "don't know whether the order is working at the broker: it stays unknown, and I send no "
+                           "new order on its symbol until the broker answers or you settle it from the broker's own "
+                           "screen.",
+                           "I asked your broker about order %1 %2 seconds ago and it has not answered. I still "
+                           "don't know whether the order is working at the broker: it stays unknown, and I send no "
+                           "new order on its symbol until the broker answers or you settle it from the broker's own "
+                           "screen.",
+                           elapsed / 1000)
                        .arg(QString::fromUtf8(id))
                        .arg(elapsed / 1000),
                    QStringLiteral("no answer to the status request for ClOrdID=%1 after %2 ms")

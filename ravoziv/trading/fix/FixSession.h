@@ -102,6 +102,10 @@ public:
         bool positionsAvailable = false;
         QString ordersUnavailableReason;
         QString positionsUnavailableReason;
+        // The same reasons in the trader's language, as the alarm says them; the ones above stay
+        // English for the log.
+        QString ordersUnavailableShown;
+        QString positionsUnavailableShown;
         bool ordersUnavailableForSetup = false;
         bool positionsUnavailableForSetup = false;
         bool ordersCompared = false;
@@ -279,7 +283,10 @@ private:
     void handleMassStatusReport(const QHash<int, QByteArray>& fields);
     void handleRequestForPositionsAck(const QHash<int, QByteArray>& fields);
     void handlePositionReport(const QHash<int, QByteArray>& fields, const QByteArray& frame = {});
-    void markReconcileLegUnavailable(bool ordersLeg, const QString& reason, bool fromSettings);
+    // `shown` is the reason in the trader's language; empty, the reason's own row (a broker's
+    // text has none and reads as sent).
+    void markReconcileLegUnavailable(bool ordersLeg, const QString& reason, bool fromSettings,
+                                     const QString& shown = QString());
     void completeOrdersLeg();
     void finishIfBothLegsDone();
     void finishReconciliation(bool timedOut);

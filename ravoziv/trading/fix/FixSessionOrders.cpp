@@ -1,6 +1,8 @@
 // The order path of the broker session: sending, the unanswered-order ledger and its
 // watchdog, ExecutionReports and business rejects.
 #include "core/Logging.h"
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "trading/fix/FixSession.h"
 
 #include <QDateTime>
@@ -39,22 +41,22 @@ bool FixSession::sendOrder(const QByteArray& message, const QByteArray& clOrdId)
                                 .arg(QString::fromUtf8(msgType), QString::fromLatin1(stateName(state_)));
     if (msgType == "F") {
         raiseAlarm(Alarm::CancelRefusedOrderStillLive,
-                   QStringLiteral("I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING "
-                                  "AT THE BROKER. Nothing is queued: take it off on the broker's own screen, or try "
-                                  "again once the session is online.")
+                   tr_("I did not send that cancel%1 — the broker link is down. YOUR ORDER IS STILL WORKING "
+                       "AT THE BROKER. Nothing is queued: take it off on the broker's own screen, or try "
+                       "again once the session is online.")
                        .arg(idPart),
                    logText);
     } else if (msgType == "G") {
         raiseAlarm(Alarm::CancelRefusedOrderStillLive,
-                   QStringLiteral("I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS "
-                                  "UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the "
-                                  "broker's own screen, or try again once the session is online.")
+                   tr_("I did not send that change%1 — the broker link is down. THE ORIGINAL ORDER IS "
+                       "UNCHANGED AND STILL WORKING AT THE BROKER. Nothing is queued: fix it on the "
+                       "broker's own screen, or try again once the session is online.")
                        .arg(idPart),
                    logText);
     } else if (state_ == State::Connecting || state_ == State::LoggingIn || state_ == State::Reconnecting) {
         raiseAlarm(Alarm::OrderRefusedSessionDown,
-                   QStringLiteral("I did not send that order%1 — the broker link was still coming up. Nothing is "
-                                  "queued; send it again when the session is online.")
+                   tr_("I did not send that order%1 — the broker link was still coming up. Nothing is "
+                       "queued; send it again when the session is online.")
                        .arg(idPart),
                    logText);
     }
@@ -112,8 +114,11 @@ void FixSession::onAckWatchdogTick() {
             continue;
         p.overdueAlarmed = true;
         raiseAlarm(Alarm::OrderAckOverdue,
-                   QStringLiteral("Order %1 has had no answer from the broker for %2 seconds. I don't know whether it "
-                                  "reached the desk — check the broker's own screen before you send it again.")
+                   trCount("Order %1 has had no answer from the broker for %2 second. I don't know whether it "
+                           "reached the desk — check the broker's own screen before you send it again.",
+                           "Order %1 has had no answer from the broker for %2 seconds. I don't know whether it "
+                           "reached the desk — check the broker's own screen before you send it again.",
+                           elapsed / 1000)
                        .arg(QString::fromUtf8(p.clOrdId))
                        .arg(elapsed / 1000),
                    QStringLiteral("no ExecutionReport for ClOrdID=%1 after %2 ms")
@@ -153,8 +158,8 @@ void FixSession::handleExecutionReport(const Fields& fields) {
         // Without an ExecID a repeat cannot be told from a new fill; counting it twice or not
         // at all would both be wrong, so the trader is told instead.
         raiseAlarm(Alarm::InboundSequenceIntegrity,
-                   QStringLiteral("Your broker sent a report on order %1 without the id that tells one fill from "
-                                  "another, so I did not apply it. Check that order on the broker's own screen.")
+                   tr_("Your broker sent a report on order %1 without the id that tells one fill from "
+                       "another, so I did not apply it. Check that order on the broker's own screen.")
                        .arg(QString::fromUtf8(clOrdId)),
                    QStringLiteral("ExecutionReport without ExecID for ClOrdID=%1 ExecType=%2 dropped")
                        .arg(QString::fromUtf8(clOrdId), QString::fromUtf8(execType)));
@@ -240,8 +245,9 @@ void FixSession::handleBusinessReject(const Fields& fields) {
     const QByteArray refMsgType = fields.value(372);
     const QByteArray text = fields.value(58);
     if (reconcileInProgress_ && (refMsgType == "AF" || refMsgType == "AN")) {
-        const QString reason =
-            text.isEmpty() ? QStringLiteral("your broker does not answer this request") : QString::fromUtf8(text);
+        const QString reason = text.isEmpty()
+                                   ? QString::fromUtf8(QT_TR_NOOP("your broker does not answer this request"))
+                                   : QString::fromUtf8(text);
         markReconcileLegUnavailable(refMsgType == "AF", reason, false);
         finishIfBothLegsDone();
         return;
@@ -254,14 +260,14 @@ void FixSession::handleBusinessReject(const Fields& fields) {
     if (refMsgType == "H") {
         statusAsked_.remove(refId);
         if (!refId.isEmpty())
-            raiseAlarm(Alarm::OrderInFlightAtDisconnect,
-                       QStringLiteral("Your broker refused to tell me about order %1 (%2). I still don't know whether "
-                                      "it is working at the broker: it stays unknown, and I send no new order on its "
-                                      "symbol until the broker answers or you settle it from the broker's own screen.")
-                           .arg(QString::fromUtf8(refId),
-                                text.isEmpty() ? QStringLiteral("no reason given") : QString::fromUtf8(text)),
-                       QStringLiteral("status request for ClOrdID=%1 refused: %2")
-                           .arg(QString::fromUtf8(refId), QString::fromUtf8(text)));
+            raiseAlarm(
+                Alarm::OrderInFlightAtDisconnect,
+                tr_("Your broker refused to tell me about order %1 (%2). I still don't know whether "
+                    "it is working at the broker: it stays unknown, and I send no new order on its "
+                    "symbol until the broker answers or you settle it from the broker's own screen.")
+                    .arg(QString::fromUtf8(refId), text.isEmpty() ? tr_("no reason given") : QString::fromUtf8(text)),
+                QStringLiteral("status request for ClOrdID=%1 refused: %2")
+                    .arg(QString::fromUtf8(refId), QString::fromUtf8(text)));
         return;
     }
     if (refMsgType == "D" || refMsgType == "F" || refMsgType == "G")

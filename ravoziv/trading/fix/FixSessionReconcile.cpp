@@ -67,25 +67,26 @@ void FixSession::sendRequestForPositions() {
     const QString account = config_.brokerAccount.trimmed();
     if (account.isEmpty()) {
         markReconcileLegUnavailable(
-            false, QStringLiteral("no broker account number is configured, so I cannot ask for your positions"), true);
+            false,
+            QString::fromUtf8(QT_TR_NOOP("no broker account number is configured, so I cannot ask for your positions")),
+            true);
         return;
     }
     const QString dateText = config_.positionsClearingDate.trimmed();
     if (dateText.isEmpty()) {
-        markReconcileLegUnavailable(false,
-                                    QStringLiteral("I don't know which clearing session your broker would answer for, "
-                                                   "so I won't ask a question whose answer I can't scope"),
-                                    true);
+        markReconcileLegUnavailable(
+            false,
+            QString::fromUtf8(QT_TR_NOOP("I don't know which clearing session your broker would answer for, "
+                                         "so I won't ask a question whose answer I can't scope")),
+            true);
         return;
     }
     const QDate date = QDate::fromString(dateText, QStringLiteral("yyyyMMdd"));
     const QDate today = QDateTime::currentDateTimeUtc().date();
     if (!date.isValid() || std::abs(date.daysTo(today)) >= 2) {
-        markReconcileLegUnavailable(false,
-                                    QStringLiteral("the clearing session date in your broker settings (%1) isn't one I "
-                                                   "can use today, so I won't ask for positions under it")
-                                        .arg(dateText),
-                                    true);
+        const char* why = QT_TR_NOOP("the clearing session date in your broker settings (%1) isn't one I can use "
+                                     "today, so I won't ask for positions under it");
+        markReconcileLegUnavailable(false, QString::fromUtf8(why).arg(dateText), true, tr_(why).arg(dateText));
         return;
     }
     clearingDateAsked_ = dateText.toUtf8();
@@ -105,7 +106,8 @@ void FixSession::sendRequestForPositions() {
     writeGuarded(buildFixFrame("AN", fields));
 }
 
-void FixSession::markReconcileLegUnavailable(bool ordersLeg, const QString& reason, bool fromSettings) {
+void FixSession::markReconcileLegUnavailable(bool ordersLeg, const QString& reason, bool fromSettings,
+                                             const QString& shown) {
     bool& done = ordersLeg ? ordersLegDone_ : positionsLegDone_;
     if (done)
         return;
@@ -113,10 +115,12 @@ void FixSession::markReconcileLegUnavailable(bool ordersLeg, const QString& reas
     if (ordersLeg) {
         report_.ordersAvailable = false;
         report_.ordersUnavailableReason = reason;
+        report_.ordersUnavailableShown = shown.isEmpty() ? tr_(reason) : shown;
         report_.ordersUnavailableForSetup = fromSettings;
     } else {
         report_.positionsAvailable = false;
         report_.positionsUnavailableReason = reason;
+        report_.positionsUnavailableShown = shown.isEmpty() ? tr_(reason) : shown;
         report_.positionsUnavailableForSetup = fromSettings;
     }
     logFormatted(LogLevel::Warn, "fix_session: reconciliation {} leg unavailable — {}",
@@ -146,9 +150,10 @@ void FixSession::handleMassStatusReport(const Fields& fields) {
         if (reconcileInProgress_ && report_.ordersAvailable) {
             report_.ordersAvailable = false;
             report_.ordersUnavailableForSetup = false;
-            report_.ordersUnavailableReason =
-                QStringLiteral("your broker sent more order records after telling me the list was finished, so I "
-                               "can't tell where the list ends");
+            const char* why = QT_TR_NOOP("your broker sent more order records after telling me the list was finished, "
+                                         "so I can't tell where the list ends");
+            report_.ordersUnavailableReason = QString::fromUtf8(why);
+            report_.ordersUnavailableShown = tr_(why);
             logFormatted(LogLevel::Warn,
                          "fix_session: order snapshot continued past its own completion marker — orders leg withdrawn");
         }
@@ -177,7 +182,8 @@ void FixSession::handleMassStatusReport(const Fields& fields) {
     }
     if (brokerOrders_.size() > 4096 || orderReportsSeen_ > 4096) {
         markReconcileLegUnavailable(
-            true, QStringLiteral("your broker sent more open orders than I can check in one pass"), false);
+            true, QString::fromUtf8(QT_TR_NOOP("your broker sent more open orders than I can check in one pass")),
+            false);
         finishIfBothLegsDone();
         return;
     }
@@ -190,12 +196,10 @@ void FixSession::handleMassStatusReport(const Fields& fields) {
         if (orderReportsSeen_ >= declaredOrderReports_) {
             completeOrdersLeg();
         } else if (last) {
-            markReconcileLegUnavailable(true,
-                                        QStringLiteral("your broker said there would be %1 order records and finished "
-                                                       "after %2, so I can't tell if I have the whole list")
-                                            .arg(declaredOrderReports_)
-                                            .arg(orderReportsSeen_),
-                                        false);
+            const char* why = QT_TR_NOOP("your broker said there would be %1 order records and finished after %2, so "
+                                         "I can't tell if I have the whole list");
+            markReconcileLegUnavailable(true, QString::fromUtf8(why).arg(declaredOrderReports_).arg(orderReportsSeen_),
+                                        false, tr_(why).arg(declaredOrderReports_).arg(orderReportsSeen_));
             finishIfBothLegsDone();
         }
     } else if (last) {
@@ -225,8 +229,9 @@ void FixSession::handleRequestForPositionsAck(const Fields& fields) {
     } else {
         const QByteArray text = fields.value(58);
         markReconcileLegUnavailable(false,
-                                    text.isEmpty() ? QStringLiteral("your broker declined the position request")
-                                                   : QString::fromUtf8(text),
+                                    text.isEmpty()
+                                        ? QString::fromUtf8(QT_TR_NOOP("your broker declined the position request"))
+                                        : QString::fromUtf8(text),
                                     false);
     }
     finishIfBothLegsDone();
@@ -362,18 +367,20 @@ void FixSession::handlePositionReport(const Fields& fields, const QByteArray& fr
 void FixSession::onReconcileDeadline() {
     if (!reconcileInProgress_)
         return;
-    markReconcileLegUnavailable(true,
-                                orderReportsSeen_ > 0
-                                    ? QStringLiteral("your broker sent part of the list and never marked it finished, "
-                                                     "so I can't tell if I have all of it")
-                                    : QStringLiteral("your broker never answered"),
-                                false);
-    markReconcileLegUnavailable(false,
-                                positionReportsSeen_ > 0
-                                    ? QStringLiteral("your broker sent some positions and never said how many to "
-                                                     "expect, so I can't tell if I have all of them")
-                                    : QStringLiteral("your broker never answered"),
-                                false);
+    markReconcileLegUnavailable(
+        true,
+        orderReportsSeen_ > 0
+            ? QString::fromUtf8(QT_TR_NOOP("your broker sent part of the list and never marked it finished, "
+                                           "so I can't tell if I have all of it"))
+            : QString::fromUtf8(QT_TR_NOOP("your broker never answered")),
+        false);
+    markReconcileLegUnavailable(
+        false,
+        positionReportsSeen_ > 0
+            ? QString::fromUtf8(QT_TR_NOOP("your broker sent some positions and never said how many to "
+                                           "expect, so I can't tell if I have all of them"))
+            : QString::fromUtf8(QT_TR_NOOP("your broker never answered")),
+        false);
     finishReconciliation(true);
 }
 
@@ -464,19 +471,17 @@ void FixSession::finishReconciliation(bool timedOut) {
         QStringList parts;
         bool brokerFault = false;
         if (r.ordersAvailable && !r.ordersCompared)
-            parts << QStringLiteral("open orders (I got their list but had nothing of my own to check it against)");
+            parts << tr_("open orders (I got their list but had nothing of my own to check it against)");
         else if (!r.ordersAvailable) {
-            parts << QStringLiteral("open orders (%1)")
-                         .arg(r.ordersUnavailableReason.isEmpty() ? QStringLiteral("no answer")
-                                                                  : r.ordersUnavailableReason);
+            parts << tr_("open orders (%1)")
+                         .arg(r.ordersUnavailableShown.isEmpty() ? tr_("no answer") : r.ordersUnavailableShown);
             brokerFault = brokerFault || !r.ordersUnavailableForSetup;
         }
         if (r.positionsAvailable && !r.positionsCompared)
-            parts << QStringLiteral("positions (I got their numbers but had nothing of my own to check them against)");
+            parts << tr_("positions (I got their numbers but had nothing of my own to check them against)");
         else if (!r.positionsAvailable) {
-            parts << QStringLiteral("positions (%1)")
-                         .arg(r.positionsUnavailableReason.isEmpty() ? QStringLiteral("no answer")
-                                                                     : r.positionsUnavailableReason);
+            parts << tr_("positions (%1)")
+                         .arg(r.positionsUnavailableShown.isEmpty() ? tr_("no answer") : r.positionsUnavailableShown);
             brokerFault = brokerFault || !r.positionsUnavailableForSetup;
         }
         if (!brokerFault && setupNoticeGiven_) {
@@ -488,10 +493,10 @@ void FixSession::finishReconciliation(bool timedOut) {
             if (!brokerFault)
                 setupNoticeGiven_ = true;
             raiseAlarm(Alarm::ReconcileUnavailable,
-                       QStringLiteral("I could not check your book against the broker's: %1. What you see here is what "
-                                      "I have, not what they have — if the session has just come back after a drop, "
-                                      "verify against the broker's own screen before you trade.")
-                           .arg(parts.join(QStringLiteral(" and "))),
+                       tr_("I could not check your book against the broker's: %1. What you see here is what "
+                           "I have, not what they have — if the session has just come back after a drop, "
+                           "verify against the broker's own screen before you trade.")
+                           .arg(parts.size() == 2 ? tr_("%1 and %2").arg(parts.at(0), parts.at(1)) : parts.value(0)),
                        QStringLiteral("reconciliation incomplete (timedOut=%1 brokerFault=%2)")
                            .arg(timedOut ? 1 : 0)
                            .arg(brokerFault ? 1 : 0));

@@ -63,9 +63,9 @@ void FixSession::dispatchMessage(const QByteArray& frame) {
     // the numbering: Reject, Logout, and the link goes down.
     if (fields.value(49) != config_.targetCompId || fields.value(56) != config_.senderCompId) {
         raiseAlarm(Alarm::InboundSequenceIntegrity,
-                   QStringLiteral("The broker link sent a message addressed from \"%1\" to \"%2\", but this session "
-                                  "is \"%3\" talking to \"%4\". I refused it and closed the link — check the "
-                                  "session ids in your broker settings.")
+                   tr_("The broker link sent a message addressed from \"%1\" to \"%2\", but this session "
+                       "is \"%3\" talking to \"%4\". I refused it and closed the link — check the "
+                       "session ids in your broker settings.")
                        .arg(QString::fromUtf8(fields.value(49)), QString::fromUtf8(fields.value(56)),
                             QString::fromUtf8(config_.senderCompId), QString::fromUtf8(config_.targetCompId)),
                    QStringLiteral("CompID mismatch: 49=%1 56=%2")
@@ -187,13 +187,13 @@ bool FixSession::admitInboundSeq(const Fields& fields) {
     }
     const QString tail =
         config_.reconcileOnLogon
-            ? QStringLiteral("When it comes back I'll check your orders and positions against the broker's own book.")
-            : QStringLiteral("Check your orders and positions on the broker's own screen — the broker-book check is "
-                             "switched off, so I can't do it for you.");
+            ? tr_("When it comes back I'll check your orders and positions against the broker's own book.")
+            : tr_("Check your orders and positions on the broker's own screen — the broker-book check is "
+                  "switched off, so I can't do it for you.");
     raiseAlarm(Alarm::InboundSequenceIntegrity,
-               QStringLiteral("The broker's message stream went backwards without marking it as a replay, so I can "
-                              "no longer tell which messages I've already seen. I've dropped the connection rather "
-                              "than act on it. %1")
+               tr_("The broker's message stream went backwards without marking it as a replay, so I can "
+                   "no longer tell which messages I've already seen. I've dropped the connection rather "
+                   "than act on it. %1")
                    .arg(tail),
                QStringLiteral("MsgType=%1 seq=%2 < expected=%3 with no PossDupFlag")
                    .arg(QString::fromUtf8(msgType))

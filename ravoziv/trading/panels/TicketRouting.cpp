@@ -93,10 +93,10 @@ void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
                              return;
                          if (tp > 0 || sl > 0) {
                              ToastManager::instance().push(
-                                 ToastManager::Warn, QStringLiteral("ORDER NOT SENT"),
-                                 QStringLiteral("%1 carries a take-profit/stop-loss leg and the attached broker "
-                                                "route cannot place one. Nothing was sent — clear the bracket fields "
-                                                "and place the protective order at your broker.")
+                                 ToastManager::Warn, tr_("ORDER NOT SENT"),
+                                 tr_("%1 carries a take-profit/stop-loss leg and the attached broker "
+                                     "route cannot place one. Nothing was sent — clear the bracket fields "
+                                     "and place the protective order at your broker.")
                                      .arg(symbol));
                              say(tr_("Order NOT sent — the attached broker route cannot carry a bracket; nothing was "
                                      "routed"),

@@ -192,9 +192,9 @@ void registerPlanning(AppCore& core) {
         QObject::connect(brackets, &BracketTemplateWindow::templateApplied, brackets,
                          [](const QString& name, int qty, double offset, double tp, double sl) {
                              ToastManager::instance().push(
-                                 ToastManager::Info, QStringLiteral("Brackets"),
-                                 QStringLiteral("%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent")
-                                     .arg(name.isEmpty() ? QStringLiteral("(unnamed)") : name)
+                                 ToastManager::Info, tr_("Brackets"),
+                                 tr_("%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent")
+                                     .arg(name.isEmpty() ? tr_("(unnamed)") : name)
                                      .arg(qty)
                                      .arg(numtext::number(offset, 'f', 2))
                                      .arg(numtext::number(tp, 'f', 2))

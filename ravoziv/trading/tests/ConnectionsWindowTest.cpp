@@ -3,9 +3,11 @@
 // a loopback gateway over TLS, and pictures of the window in both themes.
 #include "HttpService.h"
 #include "PanelShots.h"
+#include "LocaleScope.h"
 #include "LoopbackPorts.h"
 #include "Sandbox.h"
 #include "fix/TestCertificates.h"
+#include "core/Translation.h"
 #include "services/keychain.h"
 #include "trading/connections/ConnectionsWindow.h"
 #include "trading/fix/FixSession.h"
@@ -38,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 using namespace quorvane;
 
@@ -891,4 +894,46 @@ TEST(ConnectionsWindow, AKeychainThatDoesNotAnswerNeverLosesTheFixPasswordAndThe
     }
     keychain::setBackendForTesting(nullptr);
     keychain::forgetThisRunForTesting();
+}
+
+// Every page's section heads, field captions and bracket buttons read in the trader's language:
+// the FIX page's connection and recovery fields, the Rithmic page's schedule, the MT bridge's
+// buttons, and the frame's Test and Disconnect.
+TEST(ConnectionsWindow, ItsHeadsCaptionsAndButtonsReadInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        std::vector<const char*> labels;  // as the window shows them, in capitals
+        std::vector<const char*> buttons; // "[ %1 ]" around the capitals
+    };
+    const Said cases[] = {
+        {"de",
+         {"ZUGANGSDATEN", "WIEDERHERSTELLUNGSPARAMETER", "ANFÄNGLICHE WARTEZEIT", "SENDER-COMP-ID", "ÖFFNUNG SONNTAG",
+          "SITZUNGSPLAN (SPERRE AUSSERHALB DER HANDELSZEIT)"},
+         {"[ TESTEN ]", "[ TRENNEN ]", "[ ERZEUGEN ]", "[ PFAD DES MITGELIEFERTEN EA KOPIEREN ]"}},
+        {"ja",
+         {"認証情報", "復旧の調整値", "初回の待機", "送信側 COMP ID", "日曜の寄付き",
+          "セッションの予定（時間外のゲート）"},
+         {"[ テスト ]", "[ 切断 ]", "[ 生成 ]", "[ 同梱の EA のパスをコピー ]"}},
+        {"ar",
+         {"بيانات الدخول", "ضوابط الاستعادة", "مهلة التراجع الأولى", "معرّف المرسل (SENDER COMP ID)", "افتتاح الأحد",
+          "جدول الجلسة (حاجز خارج ساعات التداول)"},
+         {"[ اختبار ]", "[ قطع الاتصال ]", "[ إنشاء ]", "[ نسخ مسار المستشار الخبير المرفق ]"}},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(c.locale);
+        World world;
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        auto w = makeWindow();
+        QStringList labels, buttons;
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            labels << l->text();
+        for (const QPushButton* b : w->findChildren<QPushButton*>())
+            buttons << b->text();
+        for (const char* text : c.labels)
+            EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+        for (const char* text : c.buttons)
+            EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text;
+        setCurrentLocale(QStringLiteral("en"));
+    }
 }

@@ -238,3 +238,44 @@ TEST(BackfillWindow, TheClosingLineCountsItsBarsInTheTradersLanguage) {
         setCurrentLocale(QStringLiteral("en"));
     }
 }
+
+// Every line of the stream reads in the trader's language, not only its closing count: the
+// request as sent, each numbered bar, a refused request and the broker's error, their JSON as
+// it came.
+TEST(BackfillWindow, EveryStreamLineReadsInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        const char* request;
+        const char* firstBar;
+        const char* error;
+        const char* failed;
+    };
+    const Said cases[] = {
+        {"de", "ANFRAGE — {", "Bar Nr. 1", "FEHLER — {\"text\":\"no data\"}",
+         "ANFRAGE FEHLGESCHLAGEN — history plant not logged in"},
+        {"ja", "リクエスト — {", "1 本目", "エラー — {\"text\":\"no data\"}",
+         "リクエスト失敗 — history plant not logged in"},
+        {"ar", "طلب — {", "الشمعة رقم 1", "خطأ — {\"text\":\"no data\"}", "فشل الطلب — history plant not logged in"},
+        {"fr", "REQUÊTE — {", "barre n° 1", "ERREUR — {\"text\":\"no data\"}",
+         "ÉCHEC DE LA REQUÊTE — history plant not logged in"},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        PlayedHistory plant;
+        BackfillWindow w(&plant);
+        w.findChild<QLineEdit*>(QStringLiteral("backfillSymbol"))->setText(QStringLiteral("ESM6"));
+        auto* request = w.findChild<QPushButton*>(QStringLiteral("backfillRequest"));
+        request->click();
+        EXPECT_TRUE(streamText(w).startsWith(QString::fromUtf8(c.request))) << streamText(w).toStdString();
+        emit plant.historyBarReceived(QJsonObject{{QStringLiteral("close"), 5000}});
+        EXPECT_EQ(streamText(w).split(QLatin1Char('\n')).last(), QString::fromUtf8(c.firstBar));
+        emit plant.historyErrorReceived(QJsonObject{{QStringLiteral("text"), QStringLiteral("no data")}});
+        EXPECT_EQ(streamText(w).split(QLatin1Char('\n')).last(), QString::fromUtf8(c.error));
+        plant.accept = false;
+        request->click();
+        EXPECT_EQ(streamText(w).split(QLatin1Char('\n')).last(), QString::fromUtf8(c.failed));
+        setCurrentLocale(QStringLiteral("en"));
+    }
+}

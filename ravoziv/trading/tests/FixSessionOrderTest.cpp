@@ -202,3 +202,57 @@ TEST(FixSessionOrders, TheDropCountsItsUnansweredOrdersInTheTradersLanguage) {
         EXPECT_TRUE(named.at(1).startsWith(c.back)) << named.at(1).toStdString();
     }
 }
+
+// A cancel refused while the link is down, and an order the broker has not answered in time,
+// read in the trader's language; the seconds are counted in the form the language gives them
+// (a loaded machine may see the one-second deadline pass a second or two late).
+TEST(FixSessionOrders, ARefusedCancelAndAnOverdueOrderReadInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        const char* refused;    // how the refused cancel opens
+        const char* overdue[3]; // the overdue order's first sentence after 1, 2 and 3 seconds
+    };
+    const Said cases[] = {
+        {"de",
+         "Diese Stornierung (C9) habe ich nicht gesendet — die Verbindung zum Broker ist unterbrochen. IHRE ORDER "
+         "ARBEITET BEIM BROKER WEITER.",
+         {"Order ORD-A hat seit 1 Sekunde keine Antwort vom Broker.",
+          "Order ORD-A hat seit 2 Sekunden keine Antwort vom Broker.",
+          "Order ORD-A hat seit 3 Sekunden keine Antwort vom Broker."}},
+        {"fr",
+         "Je n'ai pas envoyé cette annulation (C9) — la liaison avec le courtier est coupée. VOTRE ORDRE EST TOUJOURS "
+         "ACTIF CHEZ LE COURTIER.",
+         {"L'ordre ORD-A est sans réponse du courtier depuis 1 seconde.",
+          "L'ordre ORD-A est sans réponse du courtier depuis 2 secondes.",
+          "L'ordre ORD-A est sans réponse du courtier depuis 3 secondes."}},
+        {"ja",
+         "その取消 (C9)は送信していません — ブローカーとの接続が切れています。注文はブローカーでまだ有効です。",
+         {"注文 ORD-A はブローカーから 1 秒間応答がありません。",
+          "注文 ORD-A はブローカーから 2 秒間応答がありません。",
+          "注文 ORD-A はブローカーから 3 秒間応答がありません。"}},
+        {"ar",
+         "لم أرسل ذلك الإلغاء (C9) — رابط الوسيط منقطع. أمرك ما زال قائمًا لدى الوسيط.",
+         {"الأمر ORD-A بلا رد من الوسيط منذ ثانية واحدة (1).", "الأمر ORD-A بلا رد من الوسيط منذ ثانيتين (2).",
+          "الأمر ORD-A بلا رد من الوسيط منذ 3 ثوانٍ."}},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        FixWorld w;
+        w.config.orderAckTimeoutSecs = 1;
+        auto s = w.make();
+        EXPECT_FALSE(s->sendOrder(cancelFrame("F", "C9", "N9"), "C9"));
+        const QString refused = w.textOf(Alarm::CancelRefusedOrderStillLive);
+        EXPECT_TRUE(refused.startsWith(QString::fromUtf8(c.refused))) << refused.toStdString();
+        ASSERT_TRUE(w.online(*s));
+        ASSERT_TRUE(s->sendOrder(engineOrder("ORD-A"), "ORD-A"));
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::OrderAckOverdue) == 1; }));
+        const QString overdue = w.textOf(Alarm::OrderAckOverdue);
+        bool known = false;
+        for (const char* opening : c.overdue)
+            known = known || overdue.startsWith(QString::fromUtf8(opening));
+        EXPECT_TRUE(known) << overdue.toStdString();
+        setCurrentLocale(QStringLiteral("en"));
+    }
+}

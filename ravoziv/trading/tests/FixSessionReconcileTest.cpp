@@ -254,3 +254,50 @@ TEST(FixSessionReconcile, TheMismatchCountsTheBrokersOrdersInTheTradersLanguage)
             << w.textOf(Alarm::ReconcileMismatch).toStdString();
     }
 }
+
+// The alarms that carry no count read in the trader's language too: a check the broker left
+// unanswered names both legs and their reasons in the desk's words (the report keeps them in
+// English for the log), and a logout the broker started says its own words inside the desk's.
+TEST(FixSessionReconcile, AnUnansweredCheckAndTheBrokersLogoutReadInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    struct Said {
+        const char* locale;
+        const char* unverified; // the whole alarm of a check nobody answered
+        const char* loggedOut;  // how the broker's logout opens, its words quoted
+    };
+    const Said cases[] = {
+        {"de",
+         "Ich konnte Ihr Buch nicht mit dem des Brokers abgleichen: offene Orders (Ihr Broker hat nie geantwortet) und "
+         "Positionen (Ihr Broker hat nie geantwortet). Was Sie hier sehen, ist mein Stand, nicht seiner — ist die "
+         "Sitzung gerade nach einem Abbruch zurück, prüfen Sie vor dem Handeln auf dem Bildschirm des Brokers.",
+         "Ihr Broker hat diese Sitzung abgemeldet: „MsgSeqNum too low, expecting 55“. Ich bleibe offline"},
+        {"ja",
+         "帳簿をブローカーのものと照合できませんでした: 未約定注文（ブローカーから応答がありませんでした） と "
+         "ポジション（ブローカーから応答がありませんでした）。ここに表示されているのは私の記録で、ブローカーの記録では"
+         "ありません "
+         "— 切断後にセッションが戻ったばかりなら、取引の前にブローカー自身の画面で確認してください。",
+         "ブローカーがこのセッションをログアウトしました: 「MsgSeqNum too low, expecting 55」。オフラインのままにし"},
+        {"ar",
+         "تعذّر عليّ مطابقة دفترك مع دفتر الوسيط: الأوامر المفتوحة (لم يجب وسيطك قط) والمراكز (لم يجب وسيطك قط). ما "
+         "تراه هنا هو ما لديّ وليس ما لديهم — إن كانت الجلسة قد عادت للتو بعد انقطاع فتحقق من شاشة الوسيط نفسه قبل أن "
+         "تتداول.",
+         "أنهى وسيطك هذه الجلسة: «MsgSeqNum too low, expecting 55». أبقى غير متصل"},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        ReconcileWorld w;
+        auto s = w.start();
+        ASSERT_TRUE(w.online(*s));
+        ASSERT_TRUE(FixSessionProbe::reconcileRunning(*s));
+        FixSessionProbe::fireReconcileDeadline(*s);
+        ASSERT_EQ(w.reports.size(), 1);
+        EXPECT_EQ(w.reports[0].ordersUnavailableReason, QStringLiteral("your broker never answered"));
+        EXPECT_EQ(w.textOf(Alarm::ReconcileUnavailable).toStdString(), std::string(c.unverified));
+        w.acceptor.send("5", {{58, "MsgSeqNum too low, expecting 55"}});
+        ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::BrokerLoggedOut) == 1; }));
+        const QString out = w.textOf(Alarm::BrokerLoggedOut);
+        EXPECT_TRUE(out.startsWith(QString::fromUtf8(c.loggedOut))) << out.toStdString();
+        setCurrentLocale(QStringLiteral("en"));
+    }
+}

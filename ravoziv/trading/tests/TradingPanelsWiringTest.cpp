@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "FixTestWorld.h"
+#include "LocaleScope.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
@@ -34,12 +35,15 @@
 #include "chart/ChartDock.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/TradingDesk.h"
@@ -206,6 +210,37 @@ TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
     QTest::qWait(200);
     EXPECT_EQ(framesOf("D", from), 1) << "a bracketed order is refused, not sent without its legs";
     EXPECT_TRUE(book->ordersFor(QStringLiteral("ES")).isEmpty());
+    {
+        // The refusal's card reads in the trader's language.
+        const i18n_testing::EnglishAfterScope english;
+        ToastManager::instance().setAnchor(&window);
+        const struct {
+            const char* locale;
+            const char* title;
+            const char* opening;
+        } said[] = {
+            {"de", "ORDER NICHT GESENDET", "NQ hat einen Take-Profit-/Stop-Loss-Teil"},
+            {"ja", "注文は送信されていません", "NQ には利確/損切の注文が付いていますが"},
+            {"ar", "لم يُرسل الأمر", "يحمل NQ ساق جني الأرباح/وقف الخسارة"},
+        };
+        for (const auto& c : said) {
+            SCOPED_TRACE(c.locale);
+            setCurrentLocale(QString::fromLatin1(c.locale));
+            emit ticket->orderSubmitted(QStringLiteral("NQ"), QStringLiteral("BUY"), 1, 17990.0, 0.0,
+                                        QStringLiteral("LIMIT"), QStringLiteral("DAY"), 18010.0, 17980.0);
+            QStringList shown;
+            for (ToastWidget* card : ToastManager::instance().cards())
+                for (QLabel* l : card->findChildren<QLabel*>())
+                    shown << l->text();
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(c.title))) << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString& t) {
+                return t.startsWith(QString::fromUtf8(c.opening));
+            })) << shown.join(QLatin1Char('|')).toStdString();
+            setCurrentLocale(QStringLiteral("en"));
+        }
+        ToastManager::instance().setAnchor(nullptr);
+        EXPECT_EQ(framesOf("D", from), 1) << "no refused order went out in any language";
+    }
     emit orders->cancelRequested(liveId);
     EXPECT_TRUE(fix.waitFor([&] { return framesOf("F", from) == 1; }));
 

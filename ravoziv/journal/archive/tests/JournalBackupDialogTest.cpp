@@ -377,3 +377,61 @@ TEST(JournalBackupDialog, ItsCountsReadInTheTradersLanguage) {
         w.allow(QStringLiteral("no_trades"));
     }
 }
+
+namespace {
+
+// What the dialog says without a count, in one language: the backup line of an empty folder,
+// the plan's first and last sentences, the reason the archive carries no images, and the
+// refusal of a file that is no archive at all.
+struct SaidInLanguage {
+    const char* locale;
+    const char* noGenerations;
+    const char* replaces;
+    const char* swap;
+    const char* noImagesWhy;
+    const char* unreadable;
+};
+
+const SaidInLanguage kSaidInLanguage[] = {
+    {"de", "Noch keine Generationen — die erste ist 90 s nach dem Start fällig",
+     "Dies ERSETZT Ihr Journal. Es ist keine Zusammenführung",
+     "Der Austausch geschieht beim nächsten Start — die Datenbank ist die ganze Sitzung über geöffnet",
+     "dieses Buch hat noch keine Aufnahmebilder", "Diese Datei ist kein lesbares Archiv."},
+    {"ja", "まだ世代がありません — 最初の世代は起動 90 秒後に作られます", "これは日誌を置き換えます。統合ではありません",
+     "入れ替えは次回の起動時に行われます", "この帳簿にはまだキャプチャ画像がありません",
+     "そのファイルは読み取れるアーカイブではありません。"},
+    {"ar", "لا توجد أجيال بعد — الجيل الأول مستحق بعد 90 ث من التشغيل", "هذا يستبدل يوميتك. ليس دمجًا",
+     "يتم التبديل عند التشغيل التالي", "لا توجد صور لقطات في هذا الدفتر بعد", "هذا الملف ليس أرشيفًا قابلًا للقراءة."},
+    {"fr", "Aucune génération pour l'instant — la première est prévue 90 s après le lancement",
+     "Cela REMPLACE votre journal. Ce n'est pas une fusion", "L'échange a lieu au prochain lancement",
+     "ce livre n'a pas encore d'images de capture", "Ce fichier n'est pas une archive lisible."},
+};
+
+} // namespace
+
+// The sentences around the counts read in the trader's language too: the backup line, the
+// restore plan from its first warning to the restart it asks for (with the reason the archive
+// stored in English for leaving its images out), and the refusal of a file that is no archive.
+TEST(JournalBackupDialog, ItsPlanAndRefusalsReadInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    for (const SaidInLanguage& c : kSaidInLanguage) {
+        SCOPED_TRACE(c.locale);
+        DialogWorld w;
+        const QString zip = w.box.path(QStringLiteral("docs/book.zip"));
+        ASSERT_TRUE(JournalArchive::exportFrom(*w.db, 0, zip, {QStringLiteral("export"), true, -1}).ok);
+        const QString junk = w.box.path(QStringLiteral("docs/notes.zip"));
+        ASSERT_TRUE(writeAll(junk, "these are notes, not an archive"));
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        JournalBackupDialog d(*w.db, *w.store, w.backup, nullptr);
+        const QString status = label(d, "backupsStatus")->text();
+        EXPECT_TRUE(status.startsWith(QString::fromUtf8(c.noGenerations))) << status.toStdString();
+        d.loadPlan(zip);
+        const QString plan = label(d, "planText")->text();
+        EXPECT_TRUE(plan.contains(QStringLiteral("\n\n  » ") + QString::fromUtf8(c.replaces))) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QStringLiteral("\n  » ") + QString::fromUtf8(c.swap))) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QString::fromUtf8(c.noImagesWhy))) << plan.toStdString();
+        d.loadPlan(junk);
+        EXPECT_EQ(label(d, "restoreStatus")->text(), QString::fromUtf8(c.unreadable));
+        setCurrentLocale(QStringLiteral("en"));
+    }
+}

@@ -273,3 +273,61 @@ TEST(BacktestWalkForward, ARealAnalysisOnTheStandin) {
     }
     EXPECT_TRUE(window.statusText().startsWith("Walk-forward done: ")) << window.statusText().toStdString();
 }
+
+// The refusals that carry no count read in the trader's language: an empty strategy, a slow
+// range that leaves fewer than two periods above the fast one (for a walk-forward and for a
+// sweep, each sentence whole), and a runner that is down; the result bus hears the same words.
+TEST(BacktestWalkForward, ItsRefusalsReadInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope english;
+    ScriptedService service;
+    service.answer = [](const QJsonObject&) { return testkit::HttpReply{503, QByteArray()}; };
+    WindowWorld world(service.http.baseUrl());
+    struct Said {
+        const char* locale;
+        const char* empty;
+        const char* walkForwardAboveFast;
+        const char* sweepAboveFast;
+        const char* runnerDown;
+    };
+    const Said cases[] = {
+        {"de", "Zuerst eine Strategie schreiben.",
+         "Einen Slow-Perioden-Bereich oberhalb der Fast-Periode (20) setzen, mit 2+ Werten darin — Walk-Forward "
+         "optimiert über den Sweep-Bereich.",
+         "Für den Sweep einen Slow-Perioden-Bereich oberhalb der Fast-Periode (20) setzen, mit 2+ Werten darin.",
+         "Backtest-Runner nicht verfügbar — gleich erneut versuchen."},
+        {"ja", "先にストラテジーを書いてください。",
+         "速い期間（20）より上に 2 つ以上の値を含む遅い期間の範囲を設定してください — "
+         "ウォークフォワードはスイープ範囲で最適化します。",
+         "スイープするには、速い期間（20）より上に 2 つ以上の値を含む遅い期間の範囲を設定してください。",
+         "バックテスト実行環境を利用できません — しばらくしてから再試行してください。"},
+        {"ar", "اكتب استراتيجية أولًا.",
+         "اضبط نطاقًا للفترة البطيئة فوق الفترة السريعة (20) يضم قيمتين أو أكثر — يحسّن تحليل السير للأمام ضمن نطاق "
+         "المسح.",
+         "للمسح، اضبط نطاقًا للفترة البطيئة فوق الفترة السريعة (20) يضم قيمتين أو أكثر.",
+         "مشغّل الاختبار الرجعي غير متاح — حاول مجددًا بعد قليل."},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        const QString empty = QString::fromUtf8(c.empty);
+        BacktestWindow window(nullptr);
+        setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 9), 4, 10, 20, 2);
+        child<QPushButton>(window, "walkForwardButton")->click();
+        EXPECT_EQ(window.statusText().toStdString(), std::string(c.walkForwardAboveFast));
+        child<QPushButton>(window, "sweepButton")->click();
+        EXPECT_EQ(window.statusText().toStdString(), std::string(c.sweepAboveFast));
+        EXPECT_EQ(BacktestResultBus::instance().lastError, window.statusText());
+        child<QPushButton>(window, "runButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        EXPECT_EQ(window.statusText(), QString::fromUtf8(c.runnerDown));
+        const QString source = child<QPlainTextEdit>(window, "editor")->toPlainText();
+        child<QPlainTextEdit>(window, "editor")->setPlainText(QStringLiteral("  "));
+        for (const char* button : {"runButton", "sweepButton", "walkForwardButton"}) {
+            child<QPushButton>(window, button)->click();
+            EXPECT_EQ(window.statusText(), empty) << button;
+        }
+        child<QPlainTextEdit>(window, "editor")->setPlainText(source);
+        setCurrentLocale(QStringLiteral("en"));
+    }
+    EXPECT_EQ(service.http.requestCount(), 3) << "only the runs asked the runner";
+}
