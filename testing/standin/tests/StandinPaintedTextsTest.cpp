@@ -39,11 +39,11 @@ QStringList paintedLines(const QString& path) {
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// The stand-in's tickers that are also words the terminal has rows for (Coin, Run, Save): the
+// The stand-in's tickers that are also words the terminal has rows for (Coin, Run, Save, Link): the
 // report cannot tell a symbol from a word, so whether they count depends on which rows the day's
 // figures sort into view. A symbol is data and stays as the market writes it.
 const QStringList kTickersThatAreWords{QStringLiteral("COIN"), QStringLiteral("RUN"), QStringLiteral("SAVE"),
-                                       QStringLiteral("DD")};
+                                       QStringLiteral("LINK"), QStringLiteral("DD")};
 
 // The texts the report found painted in English although the language has their row.
 // A panel's own figures can spell a row too (a capacity of 3 million written "3M" is also the
