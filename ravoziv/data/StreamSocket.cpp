@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSignalBlocker>
 #include <QStringDecoder>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -103,8 +104,10 @@ void StreamSocket::open(const QUrl& url) {
         secureSocket()->open(url);
         return;
     }
-    if (m_secure)
+    if (m_secure) {
+        const QSignalBlocker quiet(m_secure);
         m_secure->abort();
+    }
     std::array<quint32, 4> nonce;
     QRandomGenerator::system()->generate(nonce.begin(), nonce.end());
     const QByteArray key = QByteArray(reinterpret_cast<const char*>(nonce.data()), sizeof nonce).toBase64();

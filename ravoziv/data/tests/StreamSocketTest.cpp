@@ -107,6 +107,27 @@ TEST(StreamSocket, AGatewayCloseOrDropIsOneDisconnectAndTheSocketOpensAgain) {
     EXPECT_EQ(heard.connected, 2);
 }
 
+TEST(StreamSocket, OpeningAgainDropsTheOpenConnectionWithoutADisconnect) {
+    const testkit::TestPki& pki = cryptotest::trustedPki();
+    // From TLS to plain and from plain to plain: the stream client reconnects only on a
+    // disconnect, so a silent drop is what keeps it from opening a third connection.
+    for (const bool firstTls : {true, false}) {
+        WsGateway first, second;
+        ASSERT_TRUE(firstTls ? first.listenTls(pki.serverCertPem, pki.serverKeyPem) : first.listen());
+        ASSERT_TRUE(second.listen());
+        StreamSocket socket;
+        Heard heard(socket);
+        socket.open(QUrl(first.baseUrl() + QStringLiteral("/ws")));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return heard.connected == 1; }, kMustHappenMs));
+        socket.open(QUrl(second.baseUrl() + QStringLiteral("/ws")));
+        ASSERT_TRUE(WsGateway::waitFor(
+            [&] { return heard.connected == 2 && first.openConnections() == 0 && second.openConnections() == 1; },
+            kMustHappenMs));
+        EXPECT_EQ(heard.disconnected, 0);
+        EXPECT_TRUE(socket.isOpen());
+    }
+}
+
 namespace {
 
 // A server written by hand: it answers the upgrade (or refuses it) as told, then writes the
