@@ -64,6 +64,8 @@ public:
 
     void clear();
     int chartKeyCount() const;
+    // The bytes the stored chart answers take here (they are kept packed).
+    qsizetype chartBytesHeld() const;
 
 signals:
     void historyIngested(const QString& symbol, const QString& timeframe);
