@@ -62,7 +62,10 @@ bool SnapshotStore::ingestChartJson(const QString& symbol, const QString& timefr
     // Kept packed: the answer is read back only to tell an unchanged one and to lay older
     // pages under it, and a chart's history is hundreds of kilobytes of JSON per symbol, for
     // every chart the desk has fetched (the fastest zlib level packs it about six to one).
-    const QByteArray packed = qCompress(bytes, 1);
+    // qCompress leaves its output in a buffer of the input's size: squeezed, the packed
+    // answer holds only its own bytes.
+    QByteArray packed = qCompress(bytes, 1);
+    packed.squeeze();
     bool changed = true;
     {
         QMutexLocker lock(&m_mutex);
@@ -274,7 +277,7 @@ qsizetype SnapshotStore::chartBytesHeld() const {
     QMutexLocker lock(&m_mutex);
     qsizetype held = 0;
     for (const QByteArray& packed : m_chartPayloads)
-        held += packed.size();
+        held += packed.capacity();
     return held;
 }
 

@@ -64,7 +64,7 @@ public:
 
     void clear();
     int chartKeyCount() const;
-    // The bytes the stored chart answers take here (they are kept packed).
+    // The bytes the stored chart answers hold here, allocated room included (they are kept packed).
     qsizetype chartBytesHeld() const;
 
 signals:
