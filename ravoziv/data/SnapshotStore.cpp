@@ -59,6 +59,13 @@ bool SnapshotStore::ingestChartJson(const QString& symbol, const QString& timefr
     meta.staleSource = root.value(QLatin1String("stale_source")).toBool(false);
 
     const Key key{meta.symbol, timeframe};
+    // Kept packed: the answer is read back only to tell an unchanged one and to lay older
+    // pages under it, and a chart's history is hundreds of kilobytes of JSON per symbol, for
+    // every chart the desk has fetched (the fastest zlib level packs it about six to one).
+    // qCompress leaves its output in a buffer of the input's size: squeezed, the packed
+    // answer holds only its own bytes.
+    QByteArray packed = qCompress(bytes, 1);
+    packed.squeeze();
     bool changed = true;
     {
         QMutexLocker lock(&m_mutex);
@@ -66,7 +73,7 @@ bool SnapshotStore::ingestChartJson(const QString& symbol, const QString& timefr
         if (existing != m_chartMeta.cend() && sameBars(*existing, meta))
             changed = false;
         m_chartMeta.insert(key, meta);
-        m_chartPayloads.insert(key, bytes);
+        m_chartPayloads.insert(key, packed);
         m_chartTouch.insert(key, ++m_touchCounter);
         while (m_chartPayloads.size() > kChartCapacity) {
             auto oldest = m_chartTouch.cbegin();
@@ -89,12 +96,16 @@ bool SnapshotStore::ingestChartJson(const QString& symbol, const QString& timefr
 
 QByteArray SnapshotStore::rawChartJson(const QString& symbol, const QString& timeframe) {
     const Key key{symbol.toUpper(), timeframe};
-    QMutexLocker lock(&m_mutex);
-    const auto it = m_chartPayloads.constFind(key);
-    if (it == m_chartPayloads.cend())
-        return {};
-    m_chartTouch.insert(key, ++m_touchCounter);
-    return it.value();
+    QByteArray packed;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_chartPayloads.constFind(key);
+        if (it == m_chartPayloads.cend())
+            return {};
+        m_chartTouch.insert(key, ++m_touchCounter);
+        packed = it.value();
+    }
+    return qUncompress(packed);
 }
 
 bool SnapshotStore::chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed, int* delaySeconds,
@@ -260,6 +271,14 @@ void SnapshotStore::clear() {
 int SnapshotStore::chartKeyCount() const {
     QMutexLocker lock(&m_mutex);
     return int(m_chartPayloads.size());
+}
+
+qsizetype SnapshotStore::chartBytesHeld() const {
+    QMutexLocker lock(&m_mutex);
+    qsizetype held = 0;
+    for (const QByteArray& packed : m_chartPayloads)
+        held += packed.capacity();
+    return held;
 }
 
 } // namespace quorvane

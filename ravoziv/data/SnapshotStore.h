@@ -64,6 +64,8 @@ public:
 
     void clear();
     int chartKeyCount() const;
+    // The bytes the stored chart answers hold here, allocated room included (they are kept packed).
+    qsizetype chartBytesHeld() const;
 
 signals:
     void historyIngested(const QString& symbol, const QString& timeframe);

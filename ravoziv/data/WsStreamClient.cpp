@@ -12,7 +12,6 @@
 #include <QJsonObject>
 #include <QTimer>
 #include <QUrlQuery>
-#include <QWebSocket>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -28,6 +27,7 @@
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
 #include "data/GatewayFrameReader.h"
+#include "data/StreamSocket.h"
 #include "data/TickCoalescer.h"
 #include "data/TickEvent.h"
 #include "data/TradeBus.h"
@@ -256,11 +256,11 @@ void WsStreamClient::start() {
         return;
     }
     m_stopped = false;
-    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    connect(m_socket, &QWebSocket::connected, this, &WsStreamClient::onConnected);
-    connect(m_socket, &QWebSocket::disconnected, this, &WsStreamClient::onDisconnected);
-    connect(m_socket, &QWebSocket::textMessageReceived, this, &WsStreamClient::onTextMessage);
-    connect(m_socket, &QWebSocket::pong, this, &WsStreamClient::onPong);
+    m_socket = new StreamSocket(this);
+    connect(m_socket, &StreamSocket::connected, this, &WsStreamClient::onConnected);
+    connect(m_socket, &StreamSocket::disconnected, this, &WsStreamClient::onDisconnected);
+    connect(m_socket, &StreamSocket::textMessageReceived, this, &WsStreamClient::onTextMessage);
+    connect(m_socket, &StreamSocket::pong, this, &WsStreamClient::onPong);
 
     m_pingTimer = new QTimer(this);
     m_pingTimer->setInterval(m_timings.pingMs);
@@ -294,7 +294,7 @@ void WsStreamClient::stop() {
 
 void WsStreamClient::closeSocket() {
     if (m_socket)
-        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        m_socket->close();
 }
 
 void WsStreamClient::onConnected() {

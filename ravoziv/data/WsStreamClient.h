@@ -21,11 +21,11 @@
 
 class QJsonObject;
 class QTimer;
-class QWebSocket;
 
 namespace quorvane {
 
 class GatewayFrameReader;
+class StreamSocket;
 class TickCoalescer;
 
 class WsStreamClient : public QObject {
@@ -143,7 +143,7 @@ private:
 
     TickCoalescer* m_coalescer;
     TradeBus* m_tradeBus = nullptr;
-    QWebSocket* m_socket = nullptr;
+    StreamSocket* m_socket = nullptr;
     QTimer* m_pingTimer = nullptr;
     QTimer* m_wsPingTimer = nullptr;
     QTimer* m_staleTimer = nullptr;

@@ -79,6 +79,33 @@ TEST_F(SnapshotStoreTest, HistoryIngestedOnlyWhenTheChartChanged) {
     EXPECT_EQ(spy.first().at(1).toString(), "1m");
 }
 
+TEST_F(SnapshotStoreTest, AChartHistoryIsHeldPackedAndReadBackByteForByte) {
+    // A session of minute bars as the service writes them: a few hundred kilobytes of figures.
+    QByteArray history = R"({"symbol":"ES","bar_mode":"tpo","ohlc":[)";
+    for (int i = 0; i < 3000; ++i) {
+        const double open = 4512.25 + (i % 37) * 0.25 - (i % 11) * 0.5;
+        history += QStringLiteral(R"(%1{"time":%2,"open":%3,"high":%4,"low":%5,"close":%6,"volume":%7,)"
+                                  R"("buy_volume":%8,"sell_volume":%9})")
+                       .arg(i ? QStringLiteral(",") : QString())
+                       .arg(1767225600 + i * 60)
+                       .arg(open, 0, 'f', 2)
+                       .arg(open + 1.5, 0, 'f', 2)
+                       .arg(open - 1.25, 0, 'f', 2)
+                       .arg(open + 0.75, 0, 'f', 2)
+                       .arg(800 + (i * 7919) % 2400)
+                       .arg(400 + (i * 104729) % 1200)
+                       .arg(400 + (i * 1299709) % 1200)
+                       .toUtf8();
+    }
+    history += "]}";
+    ASSERT_GT(history.size(), 300 * 1024);
+    ASSERT_TRUE(store().ingestChartJson("ES", "tpo", history));
+    ASSERT_TRUE(store().ingestChartJson("NQ", "1m", chart(2)));
+    EXPECT_EQ(store().rawChartJson("ES", "tpo"), history);
+    EXPECT_EQ(store().rawChartJson("NQ", "1m"), chart(2));
+    EXPECT_LT(store().chartBytesHeld(), history.size() / 3);
+}
+
 TEST_F(SnapshotStoreTest, ChartLruEvictsLeastRecentlyUsedAndReadsProtect) {
     for (int i = 0; i < SnapshotStore::kChartCapacity; ++i)
         ASSERT_TRUE(store().ingestChartJson(QStringLiteral("S%1").arg(i), "1m", chart(i)));

@@ -84,6 +84,10 @@ void GexSessionPathLayer::restroke(const QPainter& p, const QRect& seen, const Q
             q.translate(-bounds.topLeft());
             strokeRun(q, run, pen);
             q.end();
+            // An image keeps the raster engine that painted it, and with it the stroker's and
+            // the rasterizer's buffers grown to the whole path, for as long as the image lives:
+            // the kept picture is a copy without one.
+            kept.image = kept.image.copy();
             m_images.append(std::move(kept));
         }
     }

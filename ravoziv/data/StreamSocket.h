@@ -1,0 +1,79 @@
+// The stream's WebSocket. A plain ws:// address is spoken here over a QTcpSocket (the client
+// side of RFC 6455: the upgrade, masked frames out, fragmented messages, ping, pong and close);
+// a wss:// address goes through a QWebSocket, made only then. A QWebSocket sets up TLS the moment
+// it is made (the OpenSSL libraries, their provider tables and the default configuration, about
+// 5 MB resident for the life of the process), which a desk on a plain stream never uses.
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QTcpSocket;
+class QWebSocket;
+
+namespace quorvane {
+
+class StreamSocket : public QObject {
+    Q_OBJECT
+public:
+    // A message or frame longer than this closes the connection with code 1009: the stream's
+    // largest frames (a full book) are a few hundred kilobytes.
+    static constexpr qint64 kMaxMessageBytes = 64ll * 1024 * 1024;
+
+    explicit StreamSocket(QObject* parent = nullptr);
+    ~StreamSocket() override;
+
+    // Drops a connection still open or opening (without disconnected) and connects to url.
+    void open(const QUrl& url);
+    // Sends the close frame and ends the connection; disconnected follows.
+    void close(quint16 code = 1000, const QString& reason = QString());
+    // A ping frame; its pong reports the round trip.
+    void ping(const QByteArray& payload = QByteArray());
+    // Queues one text message; the bytes queued, or -1 when the socket is not open.
+    qint64 sendTextMessage(const QString& text);
+
+    bool isOpen() const;
+    // Whether this socket ever made its QWebSocket (only a wss:// address does).
+    bool madeTlsSocket() const { return m_secure != nullptr; }
+
+signals:
+    void connected();
+    // After every open that does not end in another open: a refused or failed attempt, a
+    // failed upgrade, a close from either side or a dropped connection.
+    void disconnected();
+    void textMessageReceived(const QString& text);
+    void pong(quint64 elapsedMs, const QByteArray& payload);
+
+private:
+    enum class State { Unconnected, Connecting, Upgrading, Open, Closing };
+
+    QWebSocket* secureSocket();
+    void dropPlain();
+    void onTcpConnected();
+    void onTcpReadable();
+    void onTcpUnconnected();
+    // false when the reply is incomplete; fails the connection on a reply that refuses.
+    bool readUpgradeReply();
+    // Reads the whole frames in m_in; false when the connection was failed or dropped.
+    bool readFrames();
+    bool onFrame(int opcode, bool fin, QByteArray payload);
+    void sendFrame(int opcode, const QByteArray& payload);
+    void fail(quint16 code, const char* why);
+
+    QWebSocket* m_secure = nullptr;
+    QTcpSocket* m_tcp = nullptr;
+    State m_state = State::Unconnected;
+    QUrl m_url;
+    QByteArray m_upgradeRequest;
+    QByteArray m_acceptKey;
+    QByteArray m_in;
+    QByteArray m_message;
+    bool m_inMessage = false;
+    bool m_textMessage = false;
+    QElapsedTimer m_pingClock;
+};
+
+} // namespace quorvane
