@@ -108,6 +108,11 @@ QString ChartIngestWorker::chartCachePath(const QString& symbol, const QString& 
 
 int64_t ChartIngestWorker::barTimeOf(const QJsonObject& bar) { return bar.value(QLatin1String("time")).toInteger(0); }
 
+bool ChartIngestWorker::readAnswer(const QByteArray& bytes, QJsonObject* out) {
+    ++m_documentsRead;
+    return parseObject(bytes, out);
+}
+
 int ChartIngestWorker::olderBarCount(const QString& symbol, const QString& timeframe) const {
     return int(m_older.value(keyFor(symbol, timeframe)).size());
 }
@@ -116,9 +121,11 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
                                   const QString& expectBarMode, bool realtimeExpected) {
     // Both checks read the parsed members: a byte search would miss "delayed": true
     // written with a blank and would let delayed data through.
+    // What the screens read, the ingest reads on: the answer is read once.
+    QJsonObject root;
+    bool parsed = false;
     if (realtimeExpected || !expectBarMode.isEmpty()) {
-        QJsonObject root;
-        const bool parsed = parseObject(bytes, &root);
+        parsed = readAnswer(bytes, &root);
         if (realtimeExpected && parsed && root.value(QLatin1String("delayed")).toBool(false)) {
             emit screened(symbol, timeframe, Delayed);
             return;
@@ -143,17 +150,28 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
     if (last == m_lastScreenedDigest.cend() && m_lastScreenedDigest.size() >= kScreenedCap)
         m_lastScreenedDigest.clear();
     m_lastScreenedDigest.insert(key, digest);
-    ingest(symbol, timeframe, bytes);
+    ingestRead(symbol, timeframe, bytes, parsed ? &root : nullptr);
 }
 
 void ChartIngestWorker::ingest(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
+    ingestRead(symbol, timeframe, bytes, nullptr);
+}
+
+void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
+                                   const QJsonObject* read) {
     QElapsedTimer timer;
     timer.start();
     const QString key = keyFor(symbol, timeframe);
     QByteArray payload = bytes;
     QByteArray composed;
     QJsonObject root;
-    if (timeframe != QLatin1String("tpo") && parseObject(bytes, &root)) {
+    bool parsed = false;
+    if (timeframe != QLatin1String("tpo")) {
+        if (read)
+            root = *read;
+        parsed = read || readAnswer(bytes, &root);
+    }
+    if (parsed) {
         const QJsonArray ohlc = root.value(QLatin1String("ohlc")).toArray();
         const int n = int(ohlc.size());
         const int t = n > kKeptBars ? n - kKeptBars : 0;
@@ -170,8 +188,11 @@ void ChartIngestWorker::ingest(const QString& symbol, const QString& timeframe, 
             composed = compact(root);
         }
     }
-    const bool stored =
-        SnapshotStore::instance().ingestChartJson(symbol, timeframe, composed.isEmpty() ? payload : composed);
+    // The store is handed the document it keeps as read here, `root` ending as the bytes it takes.
+    SnapshotStore& store = SnapshotStore::instance();
+    const QByteArray& keep = composed.isEmpty() ? payload : composed;
+    const bool stored = parsed ? store.ingestChartDocument(symbol, timeframe, keep, root)
+                               : store.ingestChartJson(symbol, timeframe, keep);
     if (stored)
         persistPayload(symbol, timeframe, payload);
     else
@@ -234,7 +255,7 @@ void ChartIngestWorker::ingestPage(const QString& symbol, const QString& timefra
     const int beforeCount = int(m_older.value(key).size());
     int added = 0;
     QJsonObject page;
-    if (parseObject(bytes, &page)) {
+    if (readAnswer(bytes, &page)) {
         std::map<int64_t, QJsonObject> byTime;
         for (const QJsonValue& v : page.value(QLatin1String("ohlc")).toArray()) {
             const QJsonObject bar = v.toObject();
@@ -261,10 +282,10 @@ void ChartIngestWorker::ingestPage(const QString& symbol, const QString& timefra
         }
         if (added > 0) {
             QJsonObject stored;
-            if (parseObject(SnapshotStore::instance().rawChartJson(symbol, timeframe), &stored)) {
+            if (readAnswer(SnapshotStore::instance().rawChartJson(symbol, timeframe), &stored)) {
                 stored.insert(QLatin1String("ohlc"),
                               composeWithOlder(key, stored.value(QLatin1String("ohlc")).toArray()));
-                SnapshotStore::instance().ingestChartJson(symbol, timeframe, compact(stored));
+                SnapshotStore::instance().ingestChartDocument(symbol, timeframe, compact(stored), stored);
             }
         }
     }

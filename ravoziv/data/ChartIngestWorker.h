@@ -40,6 +40,8 @@ public:
     // Shortest gap between two cache writes of one chart (60 s; tests shorten it).
     void setPersistIntervalMs(int64_t ms) { m_persistIntervalMs = ms; }
     int olderBarCount(const QString& symbol, const QString& timeframe) const;
+    // Histories read as JSON so far, for the checks that an answer is read once.
+    qint64 documentsRead() const { return m_documentsRead; }
 
 public slots:
     void ingest(const QString& symbol, const QString& timeframe, const QByteArray& bytes);
@@ -55,6 +57,9 @@ signals:
     void screened(const QString& symbol, const QString& timeframe, int code);
 
 private:
+    // Ingests `bytes`; `read`, when given, is the answer's root as the screens already read it.
+    void ingestRead(const QString& symbol, const QString& timeframe, const QByteArray& bytes, const QJsonObject* read);
+    bool readAnswer(const QByteArray& bytes, QJsonObject* out);
     void persistPayload(const QString& symbol, const QString& timeframe, const QByteArray& payload);
     void absorbTrimmedBars(const QString& key, const QJsonArray& bars, int t);
     QJsonArray composeWithOlder(const QString& key, const QJsonArray& bars) const;
@@ -69,6 +74,7 @@ private:
     QHash<QString, QJsonArray> m_older;
     QStringList m_olderKeys;
     int64_t m_persistIntervalMs = 60000;
+    qint64 m_documentsRead = 0;
 };
 
 } // namespace quorvane
