@@ -6,6 +6,7 @@
 #include "data/ChartIngestWorker.h"
 
 #include "core/Logging.h"
+#include "data/ChartHistoryReader.h"
 #include "data/SnapshotStore.h"
 
 #include <QCryptographicHash>
@@ -24,19 +25,6 @@ namespace quorvane {
 namespace {
 
 constexpr char kCacheMarker[] = "quorvane_chart_cache";
-
-const QLatin1String kBarFields[] = {QLatin1String("time"), QLatin1String("open"),  QLatin1String("high"),
-                                    QLatin1String("low"),  QLatin1String("close"), QLatin1String("volume")};
-
-QJsonObject normalisedBar(const QJsonObject& bar) {
-    QJsonObject out;
-    for (const QLatin1String& field : kBarFields) {
-        const auto it = bar.constFind(field);
-        if (it != bar.constEnd())
-            out.insert(field, it.value());
-    }
-    return out;
-}
 
 bool parseObject(const QByteArray& bytes, QJsonObject* out) {
     QJsonParseError error{};
@@ -113,6 +101,11 @@ bool ChartIngestWorker::readAnswer(const QByteArray& bytes, QJsonObject* out) {
     return parseObject(bytes, out);
 }
 
+bool ChartIngestWorker::readHistory(const QByteArray& bytes) {
+    ++m_documentsRead;
+    return m_reader.read(bytes);
+}
+
 int ChartIngestWorker::olderBarCount(const QString& symbol, const QString& timeframe) const {
     return int(m_older.value(keyFor(symbol, timeframe)).size());
 }
@@ -122,10 +115,10 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
     // Both checks read the parsed members: a byte search would miss "delayed": true
     // written with a blank and would let delayed data through.
     // What the screens read, the ingest reads on: the answer is read once.
-    QJsonObject root;
     bool parsed = false;
     if (realtimeExpected || !expectBarMode.isEmpty()) {
-        parsed = readAnswer(bytes, &root);
+        parsed = readHistory(bytes);
+        const QJsonObject& root = m_reader.members();
         if (realtimeExpected && parsed && root.value(QLatin1String("delayed")).toBool(false)) {
             emit screened(symbol, timeframe, Delayed);
             return;
@@ -150,15 +143,15 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
     if (last == m_lastScreenedDigest.cend() && m_lastScreenedDigest.size() >= kScreenedCap)
         m_lastScreenedDigest.clear();
     m_lastScreenedDigest.insert(key, digest);
-    ingestRead(symbol, timeframe, bytes, parsed ? &root : nullptr);
+    ingestRead(symbol, timeframe, bytes, parsed);
 }
 
 void ChartIngestWorker::ingest(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
-    ingestRead(symbol, timeframe, bytes, nullptr);
+    ingestRead(symbol, timeframe, bytes, false);
 }
 
 void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
-                                   const QJsonObject* read) {
+                                   bool read) {
     QElapsedTimer timer;
     timer.start();
     const QString key = keyFor(symbol, timeframe);
@@ -166,20 +159,17 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
     QByteArray composed;
     QJsonObject root;
     bool parsed = false;
-    if (timeframe != QLatin1String("tpo")) {
-        if (read)
-            root = *read;
-        parsed = read || readAnswer(bytes, &root);
-    }
+    if (timeframe != QLatin1String("tpo"))
+        parsed = read || readHistory(bytes);
     if (parsed) {
-        const QJsonArray ohlc = root.value(QLatin1String("ohlc")).toArray();
-        const int n = int(ohlc.size());
+        // Only the bars that are kept are read out of the answer, and the trimmed ones only when
+        // an older prefix takes them.
+        root = m_reader.members();
+        const int n = m_reader.barCount();
         const int t = n > kKeptBars ? n - kKeptBars : 0;
         if (t > 0 && m_older.contains(key))
-            absorbTrimmedBars(key, ohlc, t);
-        QJsonArray kept;
-        for (int i = t; i < n; ++i)
-            kept.append(normalisedBar(ohlc.at(i).toObject()));
+            absorbTrimmedBars(key, m_reader.bars(0, t));
+        const QJsonArray kept = m_reader.bars(t, n);
         root.insert(QLatin1String("ohlc"), kept);
         payload = compact(root);
         const QJsonArray full = composeWithOlder(key, kept);
@@ -202,17 +192,17 @@ void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timefra
     emit done(symbol, timeframe, stored);
 }
 
-void ChartIngestWorker::absorbTrimmedBars(const QString& key, const QJsonArray& bars, int t) {
+void ChartIngestWorker::absorbTrimmedBars(const QString& key, const QJsonArray& trimmed) {
     std::map<int64_t, QJsonObject> byTime;
     for (const QJsonValue& v : m_older.value(key)) {
         const QJsonObject bar = v.toObject();
         byTime[barTimeOf(bar)] = bar;
     }
-    for (int i = 0; i < t && i < bars.size(); ++i) {
-        const QJsonObject bar = bars.at(i).toObject();
+    for (const QJsonValue& v : trimmed) {
+        const QJsonObject bar = v.toObject();
         const int64_t time = barTimeOf(bar);
         if (time > 0)
-            byTime[time] = normalisedBar(bar);
+            byTime[time] = bar;
     }
     while (byTime.size() > size_t(kOlderBarsCap))
         byTime.erase(byTime.begin());
@@ -261,7 +251,7 @@ void ChartIngestWorker::ingestPage(const QString& symbol, const QString& timefra
             const QJsonObject bar = v.toObject();
             const int64_t time = barTimeOf(bar);
             if (time >= 1 && time <= before - 1)
-                byTime[time] = normalisedBar(bar);
+                byTime[time] = ChartHistoryReader::normalised(bar);
         }
         for (const QJsonValue& v : m_older.value(key)) {
             const QJsonObject bar = v.toObject();

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "data/ChartHistoryReader.h"
+
 class QJsonObject;
 
 namespace quorvane {
@@ -57,11 +59,12 @@ signals:
     void screened(const QString& symbol, const QString& timeframe, int code);
 
 private:
-    // Ingests `bytes`; `read`, when given, is the answer's root as the screens already read it.
-    void ingestRead(const QString& symbol, const QString& timeframe, const QByteArray& bytes, const QJsonObject* read);
+    // Ingests `bytes`; `read`: the reader holds them already, as the screens read them.
+    void ingestRead(const QString& symbol, const QString& timeframe, const QByteArray& bytes, bool read);
     bool readAnswer(const QByteArray& bytes, QJsonObject* out);
+    bool readHistory(const QByteArray& bytes);
     void persistPayload(const QString& symbol, const QString& timeframe, const QByteArray& payload);
-    void absorbTrimmedBars(const QString& key, const QJsonArray& bars, int t);
+    void absorbTrimmedBars(const QString& key, const QJsonArray& trimmed);
     QJsonArray composeWithOlder(const QString& key, const QJsonArray& bars) const;
     void touchOlderKey(const QString& key);
 
@@ -75,6 +78,7 @@ private:
     QStringList m_olderKeys;
     int64_t m_persistIntervalMs = 60000;
     qint64 m_documentsRead = 0;
+    ChartHistoryReader m_reader; // the answer being ingested
 };
 
 } // namespace quorvane
