@@ -128,6 +128,13 @@ bool ChartHistoryReader::read(const QByteArray& bytes) {
     return true;
 }
 
+void ChartHistoryReader::release() {
+    m_fast = std::make_unique<Fast>();
+    m_fastRead = false;
+    m_members = {};
+    m_slowBars = {};
+}
+
 int ChartHistoryReader::barCount() const {
     if (!m_fastRead)
         return int(m_slowBars.size());

@@ -30,6 +30,9 @@ public:
     // Bars [from, to) with only their time, open, high, low, close and volume; an entry that is no
     // object is an empty bar.
     QJsonArray bars(int from, int to) const;
+    // Lets go of the last answer and of the parser's buffers: a history's are a few megabytes,
+    // and the next answer comes seconds later.
+    void release();
     // Whether the last read was simdjson's, for the reader's own checks.
     bool readFast() const { return m_fastRead; }
 

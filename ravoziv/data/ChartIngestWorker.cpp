@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <map>
@@ -112,6 +113,7 @@ int ChartIngestWorker::olderBarCount(const QString& symbol, const QString& timef
 
 void ChartIngestWorker::preScreen(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
                                   const QString& expectBarMode, bool realtimeExpected) {
+    const auto letGo = qScopeGuard([this] { m_reader.release(); });
     // Both checks read the parsed members: a byte search would miss "delayed": true
     // written with a blank and would let delayed data through.
     // What the screens read, the ingest reads on: the answer is read once.
@@ -147,6 +149,7 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
 }
 
 void ChartIngestWorker::ingest(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
+    const auto letGo = qScopeGuard([this] { m_reader.release(); });
     ingestRead(symbol, timeframe, bytes, false);
 }
 

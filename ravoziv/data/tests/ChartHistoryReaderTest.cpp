@@ -94,4 +94,10 @@ TEST(ChartHistoryReader, AStretchOfTheBarsIsThatStretch) {
             EXPECT_FALSE(got.first().toObject().contains("x"));
         }
     }
+    // Let go of between answers, the reader holds nothing and reads the next one afresh.
+    reader.release();
+    EXPECT_EQ(reader.barCount(), 0);
+    EXPECT_TRUE(reader.bars(0, 40).isEmpty());
+    ASSERT_TRUE(reader.read(answer));
+    EXPECT_EQ(reader.bars(0, 40).size(), 40);
 }
