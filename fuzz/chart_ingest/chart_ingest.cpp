@@ -1,5 +1,6 @@
 // Fuzzes the chart history path that takes service JSON and cache files: screening, ingest,
-// older-page merging and instant start from a cache file with its identity line. The cache
+// older-page merging and instant start from a cache file with its identity line. The history
+// reader reads every answer as QJsonDocument does. The cache
 // name stays a plain file name, a stored history keeps its bounds, what is cached seeds the
 // same chart again, and a cache file seeds only the chart its identity line names.
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "data/ChartHistoryReader.h"
 #include "data/ChartIngestWorker.h"
 #include "data/SnapshotStore.h"
 
@@ -83,6 +85,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World* world = new World;
     (void)world;
     const Input in = split(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    {
+        static ChartHistoryReader reader;
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(in.payload, &error);
+        const bool isObject = error.error == QJsonParseError::NoError && doc.isObject();
+        check(reader.read(in.payload) == isObject);
+        if (isObject) {
+            QJsonObject members = doc.object();
+            const QJsonArray bars = members.take(QLatin1String("ohlc")).toArray();
+            check(reader.members() == members);
+            check(reader.barCount() == bars.size());
+            QJsonArray kept;
+            for (const QJsonValue& bar : bars)
+                kept.append(ChartHistoryReader::normalised(bar.toObject()));
+            check(reader.bars(0, reader.barCount()) == kept);
+        }
+    }
     SnapshotStore& store = SnapshotStore::instance();
     store.clear();
 

@@ -6,6 +6,7 @@
 #include "data/ChartIngestWorker.h"
 
 #include "core/Logging.h"
+#include "data/ChartHistoryReader.h"
 #include "data/SnapshotStore.h"
 
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <map>
@@ -24,19 +26,6 @@ namespace quorvane {
 namespace {
 
 constexpr char kCacheMarker[] = "quorvane_chart_cache";
-
-const QLatin1String kBarFields[] = {QLatin1String("time"), QLatin1String("open"),  QLatin1String("high"),
-                                    QLatin1String("low"),  QLatin1String("close"), QLatin1String("volume")};
-
-QJsonObject normalisedBar(const QJsonObject& bar) {
-    QJsonObject out;
-    for (const QLatin1String& field : kBarFields) {
-        const auto it = bar.constFind(field);
-        if (it != bar.constEnd())
-            out.insert(field, it.value());
-    }
-    return out;
-}
 
 bool parseObject(const QByteArray& bytes, QJsonObject* out) {
     QJsonParseError error{};
@@ -108,17 +97,30 @@ QString ChartIngestWorker::chartCachePath(const QString& symbol, const QString& 
 
 int64_t ChartIngestWorker::barTimeOf(const QJsonObject& bar) { return bar.value(QLatin1String("time")).toInteger(0); }
 
+bool ChartIngestWorker::readAnswer(const QByteArray& bytes, QJsonObject* out) {
+    ++m_documentsRead;
+    return parseObject(bytes, out);
+}
+
+bool ChartIngestWorker::readHistory(const QByteArray& bytes) {
+    ++m_documentsRead;
+    return m_reader.read(bytes);
+}
+
 int ChartIngestWorker::olderBarCount(const QString& symbol, const QString& timeframe) const {
     return int(m_older.value(keyFor(symbol, timeframe)).size());
 }
 
 void ChartIngestWorker::preScreen(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
                                   const QString& expectBarMode, bool realtimeExpected) {
+    const auto letGo = qScopeGuard([this] { m_reader.release(); });
     // Both checks read the parsed members: a byte search would miss "delayed": true
     // written with a blank and would let delayed data through.
+    // What the screens read, the ingest reads on: the answer is read once.
+    bool parsed = false;
     if (realtimeExpected || !expectBarMode.isEmpty()) {
-        QJsonObject root;
-        const bool parsed = parseObject(bytes, &root);
+        parsed = readHistory(bytes);
+        const QJsonObject& root = m_reader.members();
         if (realtimeExpected && parsed && root.value(QLatin1String("delayed")).toBool(false)) {
             emit screened(symbol, timeframe, Delayed);
             return;
@@ -143,25 +145,34 @@ void ChartIngestWorker::preScreen(const QString& symbol, const QString& timefram
     if (last == m_lastScreenedDigest.cend() && m_lastScreenedDigest.size() >= kScreenedCap)
         m_lastScreenedDigest.clear();
     m_lastScreenedDigest.insert(key, digest);
-    ingest(symbol, timeframe, bytes);
+    ingestRead(symbol, timeframe, bytes, parsed);
 }
 
 void ChartIngestWorker::ingest(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
+    const auto letGo = qScopeGuard([this] { m_reader.release(); });
+    ingestRead(symbol, timeframe, bytes, false);
+}
+
+void ChartIngestWorker::ingestRead(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
+                                   bool read) {
     QElapsedTimer timer;
     timer.start();
     const QString key = keyFor(symbol, timeframe);
     QByteArray payload = bytes;
     QByteArray composed;
     QJsonObject root;
-    if (timeframe != QLatin1String("tpo") && parseObject(bytes, &root)) {
-        const QJsonArray ohlc = root.value(QLatin1String("ohlc")).toArray();
-        const int n = int(ohlc.size());
+    bool parsed = false;
+    if (timeframe != QLatin1String("tpo"))
+        parsed = read || readHistory(bytes);
+    if (parsed) {
+        // Only the bars that are kept are read out of the answer, and the trimmed ones only when
+        // an older prefix takes them.
+        root = m_reader.members();
+        const int n = m_reader.barCount();
         const int t = n > kKeptBars ? n - kKeptBars : 0;
         if (t > 0 && m_older.contains(key))
-            absorbTrimmedBars(key, ohlc, t);
-        QJsonArray kept;
-        for (int i = t; i < n; ++i)
-            kept.append(normalisedBar(ohlc.at(i).toObject()));
+            absorbTrimmedBars(key, m_reader.bars(0, t));
+        const QJsonArray kept = m_reader.bars(t, n);
         root.insert(QLatin1String("ohlc"), kept);
         payload = compact(root);
         const QJsonArray full = composeWithOlder(key, kept);
@@ -170,8 +181,11 @@ void ChartIngestWorker::ingest(const QString& symbol, const QString& timeframe, 
             composed = compact(root);
         }
     }
-    const bool stored =
-        SnapshotStore::instance().ingestChartJson(symbol, timeframe, composed.isEmpty() ? payload : composed);
+    // The store is handed the document it keeps as read here, `root` ending as the bytes it takes.
+    SnapshotStore& store = SnapshotStore::instance();
+    const QByteArray& keep = composed.isEmpty() ? payload : composed;
+    const bool stored = parsed ? store.ingestChartDocument(symbol, timeframe, keep, root)
+                               : store.ingestChartJson(symbol, timeframe, keep);
     if (stored)
         persistPayload(symbol, timeframe, payload);
     else
@@ -181,17 +195,17 @@ void ChartIngestWorker::ingest(const QString& symbol, const QString& timeframe, 
     emit done(symbol, timeframe, stored);
 }
 
-void ChartIngestWorker::absorbTrimmedBars(const QString& key, const QJsonArray& bars, int t) {
+void ChartIngestWorker::absorbTrimmedBars(const QString& key, const QJsonArray& trimmed) {
     std::map<int64_t, QJsonObject> byTime;
     for (const QJsonValue& v : m_older.value(key)) {
         const QJsonObject bar = v.toObject();
         byTime[barTimeOf(bar)] = bar;
     }
-    for (int i = 0; i < t && i < bars.size(); ++i) {
-        const QJsonObject bar = bars.at(i).toObject();
+    for (const QJsonValue& v : trimmed) {
+        const QJsonObject bar = v.toObject();
         const int64_t time = barTimeOf(bar);
         if (time > 0)
-            byTime[time] = normalisedBar(bar);
+            byTime[time] = bar;
     }
     while (byTime.size() > size_t(kOlderBarsCap))
         byTime.erase(byTime.begin());
@@ -234,13 +248,13 @@ void ChartIngestWorker::ingestPage(const QString& symbol, const QString& timefra
     const int beforeCount = int(m_older.value(key).size());
     int added = 0;
     QJsonObject page;
-    if (parseObject(bytes, &page)) {
+    if (readAnswer(bytes, &page)) {
         std::map<int64_t, QJsonObject> byTime;
         for (const QJsonValue& v : page.value(QLatin1String("ohlc")).toArray()) {
             const QJsonObject bar = v.toObject();
             const int64_t time = barTimeOf(bar);
             if (time >= 1 && time <= before - 1)
-                byTime[time] = normalisedBar(bar);
+                byTime[time] = ChartHistoryReader::normalised(bar);
         }
         for (const QJsonValue& v : m_older.value(key)) {
             const QJsonObject bar = v.toObject();
@@ -261,10 +275,10 @@ void ChartIngestWorker::ingestPage(const QString& symbol, const QString& timefra
         }
         if (added > 0) {
             QJsonObject stored;
-            if (parseObject(SnapshotStore::instance().rawChartJson(symbol, timeframe), &stored)) {
+            if (readAnswer(SnapshotStore::instance().rawChartJson(symbol, timeframe), &stored)) {
                 stored.insert(QLatin1String("ohlc"),
                               composeWithOlder(key, stored.value(QLatin1String("ohlc")).toArray()));
-                SnapshotStore::instance().ingestChartJson(symbol, timeframe, compact(stored));
+                SnapshotStore::instance().ingestChartDocument(symbol, timeframe, compact(stored), stored);
             }
         }
     }

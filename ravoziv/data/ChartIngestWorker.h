@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "data/ChartHistoryReader.h"
+
 class QJsonObject;
 
 namespace quorvane {
@@ -40,6 +42,8 @@ public:
     // Shortest gap between two cache writes of one chart (60 s; tests shorten it).
     void setPersistIntervalMs(int64_t ms) { m_persistIntervalMs = ms; }
     int olderBarCount(const QString& symbol, const QString& timeframe) const;
+    // Histories read as JSON so far, for the checks that an answer is read once.
+    qint64 documentsRead() const { return m_documentsRead; }
 
 public slots:
     void ingest(const QString& symbol, const QString& timeframe, const QByteArray& bytes);
@@ -55,8 +59,12 @@ signals:
     void screened(const QString& symbol, const QString& timeframe, int code);
 
 private:
+    // Ingests `bytes`; `read`: the reader holds them already, as the screens read them.
+    void ingestRead(const QString& symbol, const QString& timeframe, const QByteArray& bytes, bool read);
+    bool readAnswer(const QByteArray& bytes, QJsonObject* out);
+    bool readHistory(const QByteArray& bytes);
     void persistPayload(const QString& symbol, const QString& timeframe, const QByteArray& payload);
-    void absorbTrimmedBars(const QString& key, const QJsonArray& bars, int t);
+    void absorbTrimmedBars(const QString& key, const QJsonArray& trimmed);
     QJsonArray composeWithOlder(const QString& key, const QJsonArray& bars) const;
     void touchOlderKey(const QString& key);
 
@@ -69,6 +77,8 @@ private:
     QHash<QString, QJsonArray> m_older;
     QStringList m_olderKeys;
     int64_t m_persistIntervalMs = 60000;
+    qint64 m_documentsRead = 0;
+    ChartHistoryReader m_reader; // the answer being ingested
 };
 
 } // namespace quorvane

@@ -34,8 +34,12 @@ SnapshotStore& SnapshotStore::instance() {
 
 bool SnapshotStore::ingestChartJson(const QString& symbol, const QString& timeframe, const QByteArray& bytes) {
     QJsonObject root;
-    if (!parseSnapshotObject(bytes, &root))
-        return false;
+    m_chartDocumentsRead.fetch_add(1, std::memory_order_relaxed);
+    return parseSnapshotObject(bytes, &root) && ingestChartDocument(symbol, timeframe, bytes, root);
+}
+
+bool SnapshotStore::ingestChartDocument(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
+                                        const QJsonObject& root) {
     const QJsonArray ohlc = root.value(QLatin1String("ohlc")).toArray();
     if (ohlc.isEmpty())
         return false;

@@ -9,7 +9,10 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+
+class QJsonObject;
 
 namespace quorvane {
 
@@ -40,7 +43,14 @@ public:
     static SnapshotStore& instance();
 
     bool ingestChartJson(const QString& symbol, const QString& timeframe, const QByteArray& bytes);
+    // The same for a history its caller has just read or composed: `root` is what `bytes` say,
+    // so the bars are not read a second time (a history of a megabyte costs milliseconds to
+    // read, and the chart asks for one every few seconds).
+    bool ingestChartDocument(const QString& symbol, const QString& timeframe, const QByteArray& bytes,
+                             const QJsonObject& root);
     QByteArray rawChartJson(const QString& symbol, const QString& timeframe);
+    // Histories the store has read as JSON itself, for the checks that it reads no history twice.
+    qint64 chartDocumentsRead() const { return m_chartDocumentsRead.load(std::memory_order_relaxed); }
     bool chartFeedMeta(const QString& symbol, const QString& timeframe, bool* delayed = nullptr,
                        int* delaySeconds = nullptr, bool* staleSource = nullptr) const;
 
@@ -91,6 +101,7 @@ private:
     bool ingestListDocument(QByteArray& slot, const QByteArray& bytes, const char* arrayMember);
 
     mutable QMutex m_mutex;
+    std::atomic<qint64> m_chartDocumentsRead{0};
     uint64_t m_touchCounter = 0;
     QHash<Key, QByteArray> m_chartPayloads;
     QHash<Key, SnapshotHistory> m_chartMeta;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace quorvane;
@@ -149,6 +150,57 @@ TEST_F(ChartIngestWorkerTest, ScreensReadTheParsedMembers) {
     worker.preScreen("ES", "1m", delayedSpaced, {}, false);
     worker.preScreen("ES", "K2", renko, "renko", true);
     EXPECT_EQ(done.count(), 2);
+}
+
+// The chart asks for a history of a megabyte every few seconds: each answer is read once, by
+// the screens or by the ingest, and the store takes the document the ingest composed without
+// reading it again; the store still tells the history as the bytes it keeps say.
+TEST_F(ChartIngestWorkerTest, AnAnswerIsReadOnceOnItsWayIntoTheStore) {
+    const QJsonObject late{{"delayed", true}, {"delay_seconds", 900}, {"bar_mode", "time"}};
+    struct Row {
+        const char* how;
+        std::function<void(ChartIngestWorker&)> send;
+        QString timeframe;
+        int workerReads;
+        int storeReads;
+        int bars;
+    };
+    const Row rows[] = {
+        {"screened for its bar mode",
+         [&](ChartIngestWorker& w) { w.preScreen("ES", "1m", payload(bars(2000, kNow), late), "time", false); }, "1m",
+         1, 0, 1500},
+        {"screened for nothing",
+         [&](ChartIngestWorker& w) { w.preScreen("ES", "5m", payload(bars(40, kNow, 300), late), {}, false); }, "5m", 1,
+         0, 40},
+        {"ingested without a screen",
+         [&](ChartIngestWorker& w) { w.ingest("ES", "1h", payload(bars(30, kNow, 3600), late)); }, "1h", 1, 0, 30},
+        {"a page joining the stored bars",
+         [&](ChartIngestWorker& w) { w.ingestPage("ES", "1h", payload(bars(5, kNow - 40 * 3600, 3600)), kNow); }, "1h",
+         2, 0, 35},
+        {"a volume profile, kept as it came",
+         [&](ChartIngestWorker& w) { w.ingest("ES", "tpo", payload(bars(3, kNow), late)); }, "tpo", 0, 1, 3},
+    };
+    for (const Row& r : rows) {
+        const qint64 workerBefore = worker.documentsRead();
+        const qint64 storeBefore = store().chartDocumentsRead();
+        r.send(worker);
+        EXPECT_EQ(worker.documentsRead() - workerBefore, r.workerReads) << r.how;
+        EXPECT_EQ(store().chartDocumentsRead() - storeBefore, r.storeReads) << r.how;
+        const QByteArray kept = store().rawChartJson("ES", r.timeframe);
+        const QJsonArray stored = storedBars(kept);
+        ASSERT_EQ(stored.size(), r.bars) << r.how;
+        bool delayed = false, stale = true;
+        int delay = 0;
+        ASSERT_TRUE(store().chartFeedMeta("ES", r.timeframe, &delayed, &delay, &stale)) << r.how;
+        EXPECT_TRUE(delayed) << r.how;
+        EXPECT_EQ(delay, 900) << r.how;
+        EXPECT_FALSE(stale) << r.how;
+        // The store's record of the history is the one its bytes give: reading them again finds
+        // nothing new.
+        QSignalSpy ingested(&store(), &SnapshotStore::historyIngested);
+        ASSERT_TRUE(store().ingestChartJson("ES", r.timeframe, kept)) << r.how;
+        EXPECT_EQ(ingested.count(), 0) << r.how;
+    }
 }
 
 TEST_F(ChartIngestWorkerTest, UnchangedAnswersRefusedUntilAStoreFails) {

@@ -1,5 +1,7 @@
 #include "trading/panels/WatchlistModel.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QDateTime>
 #include <QEvent>
 #include <QFont>
@@ -41,6 +43,18 @@ QString watchPrice(double v, const QString& symbol) {
 }
 
 QVariant watchBySign(double v) { return v > 0 ? kLong : (v < 0 ? kShort : kTextSecondary); }
+
+// The tint every cell of a row is laid on, by the row's change since its reference: none under
+// 0.05 %, then green up or red down, deeper in steps up to 5 %. A row with a reference but no
+// price yet shows no change, and so no tint (not the -100 % its empty price would make).
+QColor watchTint(const WatchlistRow& r) {
+    const double a = std::fabs(r.changePct);
+    if (!r.hasLast || a < 0.05)
+        return {};
+    QColor c = r.changePct > 0 ? kLong : kShort;
+    c.setAlpha(int(std::min(a / 5.0, 1.0) * 68 + 20));
+    return c;
+}
 
 // Keeps a second view over the first column in step with the table under it.
 class FrozenColumn : public QObject {
@@ -175,10 +189,19 @@ void WatchlistModel::reportRow(int row, int first, int last, const QList<int>& r
     emit dataChanged(index(row, first), index(row, last), roles);
 }
 
+// A price or reference moves the change columns; the tint under the whole row moves only now
+// and then, and then every cell of the row is laid on the new one.
+void WatchlistModel::reportChange(int row, const QColor& tintBefore, const QList<int>& roles) {
+    reportRow(row, 1, 3, roles);
+    if (watchTint(m_rows[row]) != tintBefore)
+        reportRow(row, 0, kWatchColumns - 1, {Qt::BackgroundRole});
+}
+
 void WatchlistModel::setLast(int32_t row, double price) {
     if (row < 0 || row >= m_rows.size())
         return;
     WatchlistRow& r = m_rows[row];
+    const QColor tint = watchTint(r);
     // Most price reports repeat the price the row shows: they change nothing painted.
     if (r.hasLast && price == r.last && r.basis > 0) {
         const double change = r.change, changePct = r.changePct;
@@ -199,17 +222,18 @@ void WatchlistModel::setLast(int32_t row, double price) {
         if (!m_flashTimer->isActive())
             m_flashTimer->start();
     }
-    reportRow(row, 1, 3, {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole});
+    reportChange(row, tint, {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole});
 }
 
 void WatchlistModel::setBasis(int32_t row, double price) {
     if (row < 0 || row >= m_rows.size() || !(price > 0) || price == m_rows[row].basis)
         return;
     WatchlistRow& r = m_rows[row];
+    const QColor tint = watchTint(r);
     r.basis = price;
     r.change = r.last - price;
     r.changePct = r.change / price * 100.0;
-    reportRow(row, 1, 3, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole});
+    reportChange(row, tint, {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole});
 }
 
 void WatchlistModel::setBar(int32_t row, double open, double high, double low, double volume, double delta) {
@@ -317,12 +341,8 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue((col == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     case Qt::BackgroundRole: {
-        const double a = std::fabs(r->changePct);
-        if (a < 0.05)
-            return {};
-        QColor c = r->changePct > 0 ? kLong : kShort;
-        c.setAlpha(int(std::min(a / 5.0, 1.0) * 68 + 20));
-        return QBrush(c);
+        const QColor c = watchTint(*r);
+        return c.isValid() ? QVariant(QBrush(c)) : QVariant();
     }
     default:
         return {};
@@ -358,8 +378,7 @@ void installFrozenColumn(QTableView* view) {
 namespace {
 
 // The roles a cell's width is read from: any other change (a wash, a colour) leaves it as it is.
-constexpr int kWidthRoles[] = {Qt::DisplayRole, Qt::FontRole, Qt::DecorationRole, Qt::SizeHintRole,
-                               Qt::CheckStateRole};
+constexpr int kWidthRoles[] = {Qt::DisplayRole, Qt::FontRole, Qt::DecorationRole, Qt::SizeHintRole, Qt::CheckStateRole};
 
 bool changesWidth(const QList<int>& roles) {
     if (roles.isEmpty())

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+class QColor;
 class QTableView;
 class QTimer;
 
@@ -71,6 +72,7 @@ public slots:
 
 private:
     void reportRow(int row, int first, int last, const QList<int>& roles);
+    void reportChange(int row, const QColor& tintBefore, const QList<int>& roles);
 
     QVector<WatchlistRow> m_rows;
     QTimer* m_flashTimer = nullptr;

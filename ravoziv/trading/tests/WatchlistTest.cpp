@@ -5,6 +5,8 @@
 #include "trading/panels/WatchlistWindow.h"
 
 #include <QApplication>
+#include <QBrush>
+#include <QColor>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -12,9 +14,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
@@ -32,6 +36,7 @@
 #include "PanelShots.h"
 #include "core/Theme.h"
 #include "selftest/FixedClock.h"
+#include "trading/panels/ColoredPnlDelegate.h"
 #include "trading/panels/WatchlistModel.h"
 #include "trading/panels/PositionsModel.h"
 #include "core/Translation.h"
@@ -129,6 +134,79 @@ TEST(WatchlistModel, OnlyAPriceThatChangesTheRowReportsIt) {
     m.setLast(0, 5000.25);
     EXPECT_EQ(reported, QList<int>{0}) << "a new price";
     EXPECT_EQ(m.index(0, 1).data(WatchlistModel::kRawRole).toDouble(), 5000.25);
+}
+
+// Each change repaints the cells it paints otherwise and no others: a price moves the change
+// columns of its own row, and the whole row only when the tint under it turns (a new depth or
+// the other side of the reference), so no cell of the row is left on the old tint.
+TEST(WatchlistModel, AChangeRepaintsTheCellsItPaintsOtherwise) {
+    WatchlistModel m;
+    int64_t now = 1000;
+    m.setClock([&] { return now; });
+    WatchlistRow es;
+    es.symbol = QStringLiteral("ES");
+    WatchlistRow nq;
+    nq.symbol = QStringLiteral("NQ");
+    m.setRows({es, nq});
+    m.setLast(1, 18000.0);
+    now = 1500;
+    m.onFlashDecay(); // NQ's flash is over before the steps
+    m.setBasis(0, 5000.0);
+
+    using Cell = QPair<int, int>;
+    // What a cell shows: its text, its colours and the wash of its flash as the painter finds it.
+    const auto painted = [&] {
+        QMap<Cell, QString> out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            for (int c = 0; c < m.columnCount(); ++c) {
+                const QModelIndex i = m.index(r, c);
+                out[{r, c}] =
+                    i.data().toString() + u'|' + i.data(Qt::ForegroundRole).value<QColor>().name(QColor::HexArgb) +
+                    u'|' + i.data(Qt::BackgroundRole).value<QBrush>().color().name(QColor::HexArgb) + u'|' +
+                    QString::number(
+                        ColoredPnlDelegate::washAlpha(i.data(WatchlistModel::kFlashRole).toLongLong(), now, false));
+            }
+        return out;
+    };
+    QSet<Cell> reported;
+    QObject::connect(&m, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        for (int r = from.row(); r <= to.row(); ++r)
+            for (int c = from.column(); c <= to.column(); ++c)
+                reported.insert({r, c});
+    });
+    const QList<int> changeColumns{1, 2, 3}, barColumns{4, 5, 6, 7, 8}, wholeRow{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const struct {
+        const char* what;
+        int64_t at;
+        std::function<void()> change;
+        QList<int> columns;
+    } steps[] = {
+        {"a reference before any price tints nothing", 1500, [&] { m.setBasis(0, 4999.0); }, changeColumns},
+        {"the first price, on the reference", 2000, [&] { m.setLast(0, 4999.0); }, changeColumns},
+        {"up 0.02 %: still untinted", 3000, [&] { m.setLast(0, 5000.0); }, changeColumns},
+        {"up 0.2 %: the row turns green", 4000, [&] { m.setLast(0, 5009.0); }, wholeRow},
+        {"a tick more, the same green", 5000, [&] { m.setLast(0, 5009.25); }, changeColumns},
+        {"the wash fades a step", 5100, [&] { m.onFlashDecay(); }, changeColumns},
+        {"down 0.2 %: the row turns red", 6000, [&] { m.setLast(0, 4990.0); }, wholeRow},
+        {"a lower reference: green again", 7000, [&] { m.setBasis(0, 4980.0); }, wholeRow},
+        {"a new bar", 7000, [&] { m.setBar(0, 4985, 4995, 4975, 1200, 40); }, barColumns},
+        {"the same price again", 8000, [&] { m.setLast(0, 4990.0); }, {}},
+    };
+    for (const auto& s : steps) {
+        now = s.at;
+        const QMap<Cell, QString> before = painted();
+        reported.clear();
+        s.change();
+        const QMap<Cell, QString> after = painted();
+        QSet<Cell> expected;
+        for (int c : s.columns)
+            expected.insert({0, c});
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (before.value(it.key()) != it.value())
+                EXPECT_TRUE(reported.contains(it.key())) << s.what << ": cell " << it.key().second << " shows "
+                                                         << qPrintable(it.value()) << " but was not repainted";
+        EXPECT_EQ(reported, expected) << s.what;
+    }
 }
 
 TEST(WatchlistModel, TextsTintFlashAndSort) {
@@ -297,7 +375,8 @@ TEST_F(WatchlistWindowTest, EachChangeLeavesTheColumnsAsAFullFitWould) {
         bool moves; // whether the widths must differ from the step before
         std::function<void()> change;
     } steps[] = {
-        {"first prices", true, [&] {
+        {"first prices", true,
+         [&] {
              m->setLast(0, 5001.25);
              m->setLast(1, 21010.5);
              m->setLast(2, 2410.1);
@@ -309,17 +388,20 @@ TEST_F(WatchlistWindowTest, EachChangeLeavesTheColumnsAsAFullFitWould) {
         {"the bar back under its heads", true, [&] { m->setBar(2, 1, 2, 0.5, 5, 1); }},
         {"a new row with a wider symbol", true, [&] { w.addSymbol(QStringLiteral("WWWWWWWWWWWW")); }},
         {"the widest row removed", true, [&] { m->removeRow(m->rowForSymbol(QStringLiteral("WWWWWWWWWWWW"))); }},
-        {"a row above the widest removed while its price is queued", true, [&] {
+        {"a row above the widest removed while its price is queued", true,
+         [&] {
              m->setLast(2, 987654.5);
              m->removeRow(0);
          }},
         {"the widest price narrowing after the rows moved", true, [&] { m->setLast(1, 2411.5); }},
-        {"a larger font", true, [&] {
+        {"a larger font", true,
+         [&] {
              QFont f = w.font();
              f.setPointSizeF(f.pointSizeF() + 4);
              w.setFont(f);
          }},
-        {"a language change", true, [&] {
+        {"a language change", true,
+         [&] {
              setCurrentLocale(QStringLiteral("de"));
              // The switch repaints the window, and the chooser names its lists anew.
              w.update();

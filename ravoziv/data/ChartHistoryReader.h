@@ -1,0 +1,50 @@
+// A chart history answer as the ingest reads it: the members beside the bars, and the bars
+// ("ohlc") each with only the six members a stored bar keeps, read only for the stretch the
+// ingest asks for (it keeps the newest 1,500 of a longer answer). Read with simdjson; an answer
+// simdjson refuses, or one whose numbers it might read otherwise, is read by QJsonDocument, so
+// what comes out is always what QJsonDocument reads.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <memory>
+
+class QByteArray;
+
+namespace quorvane {
+
+class ChartHistoryReader {
+public:
+    ChartHistoryReader();
+    ~ChartHistoryReader();
+    ChartHistoryReader(const ChartHistoryReader&) = delete;
+    ChartHistoryReader& operator=(const ChartHistoryReader&) = delete;
+
+    // Reads `bytes`; false when they are no JSON object. The bars stay readable until the next read.
+    bool read(const QByteArray& bytes);
+    // The members other than "ohlc".
+    const QJsonObject& members() const { return m_members; }
+    // The bars in "ohlc" (none when it is no array).
+    int barCount() const;
+    // Bars [from, to) with only their time, open, high, low, close and volume; an entry that is no
+    // object is an empty bar.
+    QJsonArray bars(int from, int to) const;
+    // Lets go of the last answer and of the parser's buffers: a history's are a few megabytes,
+    // and the next answer comes seconds later.
+    void release();
+    // Whether the last read was simdjson's, for the reader's own checks.
+    bool readFast() const { return m_fastRead; }
+
+    // A bar with only the members a stored bar keeps.
+    static QJsonObject normalised(const QJsonObject& bar);
+
+private:
+    struct Fast;
+    std::unique_ptr<Fast> m_fast; // simdjson's parser, kept with its buffers, and its last document
+    bool m_fastRead = false;
+    QJsonObject m_members;
+    QJsonArray m_slowBars; // QJsonDocument's bars, when simdjson's reading was not taken
+};
+
+} // namespace quorvane
