@@ -36,6 +36,7 @@
 #include "orderflow/LadderColumnPrefs.h"
 #include "orderflow/LadderDepthGate.h"
 #include "orderflow/LadderFeedBanner.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "orderflow/LadderFramePacing.h"
 #include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/LadderInsideMarket.h"
@@ -100,13 +101,22 @@ struct DomV2Window::State {
     // The rows as a press or the menu sees them, outside a frame.
     LadderFrameView pointerView() const;
     void computeLayout(Frame& f);
-    void paintGridLayer(SkCanvas* canvas, Frame& f);
+    // Paints the grid layer's new or changed rows; true when its pixels may have changed.
+    bool updateGridLayer(Frame& f);
+    // Where the layer's pixels differ from the last frame's, in the canvas's pixels.
+    void gridChanges(bool painted, bool centred, std::vector<QRect>& out);
+    void blitGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
 
     // The scene's passes over this record.
     void computeScales(Frame& f);
     void paintHeaderStrip(SkCanvas* canvas, Frame& f);
     void paintColumnHeaders(SkCanvas* canvas, Frame& f);
+    // The frame's passes, each through the kept frame (which skips the parts it leaves as they
+    // are), and their keys.
+    void drawParts(SkCanvas* canvas, Frame& f);
+    LadderFrameKeep::Keys partKeys(const Frame& f) const;
+    uint64_t sceneKey(const Frame& f) const;
     void paintGutter(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
@@ -159,6 +169,9 @@ struct DomV2Window::State {
 
     // Rendering.
     LadderRasterSurface surface; // every CPU frame is composed into it
+    LadderFrameKeep frameKeep;   // what of the last CPU frame the next one leaves in place
+    QImage keptGrid;             // the grid layer's pixels as the last frame showed them
+    std::vector<QRect> gridChanged;
     QPointer<SkiaGlCanvas> gpuCanvas;
     bool gpuActive = false;
     QTimer* resizeTimer = nullptr;

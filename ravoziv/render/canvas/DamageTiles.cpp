@@ -1,0 +1,137 @@
+// Masks of 8-pixel tiles a frame changed, and the rectangles that cover them.
+#include "render/canvas/DamageTiles.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorvane {
+
+int nextSetTile(const uint8_t* row, int from, int to) {
+    while (from + 8 <= to) {
+        uint64_t word;
+        std::memcpy(&word, row + from, sizeof word);
+        if (word)
+            break;
+        from += 8;
+    }
+    while (from < to && !row[from])
+        ++from;
+    return from;
+}
+
+std::vector<QRect> tileSpans(const uint8_t* tiles, int cols, int rows, int tile, const QSize& size, bool joinRows) {
+    std::vector<QRect> out;
+    if (!tiles || cols <= 0 || rows <= 0)
+        return out;
+    struct Run {
+        int x0, x1;
+    };
+    std::vector<Run> open, row;
+    std::vector<int> openTop;
+    const auto closeRuns = [&](int bottomRow) {
+        for (size_t i = 0; i < open.size(); ++i) {
+            const int x0 = open[i].x0 * tile, x1 = std::min(open[i].x1 * tile, size.width());
+            const int y0 = openTop[i] * tile, y1 = std::min(bottomRow * tile, size.height());
+            out.push_back(QRect(x0, y0, x1 - x0, y1 - y0));
+        }
+        open.clear();
+        openTop.clear();
+    };
+    for (int ty = 0; ty <= rows; ++ty) {
+        row.clear();
+        if (ty < rows) {
+            const uint8_t* line = tiles + size_t(ty) * size_t(cols);
+            for (int tx = nextSetTile(line, 0, cols); tx < cols; tx = nextSetTile(line, tx, cols)) {
+                int end = tx;
+                while (end < cols && line[end])
+                    ++end;
+                row.push_back({tx, end});
+                tx = end;
+            }
+        }
+        // A band goes on while its row repeats the runs exactly; otherwise it ends here.
+        bool same = row.size() == open.size();
+        for (size_t i = 0; same && i < row.size(); ++i)
+            same = row[i].x0 == open[i].x0 && row[i].x1 == open[i].x1;
+        if (joinRows && same && !open.empty())
+            continue;
+        closeRuns(ty);
+        open = row;
+        openTop.assign(row.size(), ty);
+    }
+    return out;
+}
+
+void DamageTiles::reset(const QSize& size) {
+    m_size = size;
+    m_cols = size.width() > 0 ? (size.width() + kTile - 1) / kTile : 0;
+    m_rows = size.height() > 0 ? (size.height() + kTile - 1) / kTile : 0;
+    m_tiles.assign(size_t(m_cols) * size_t(m_rows), 0);
+}
+
+void DamageTiles::clear() { std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(0)); }
+
+void DamageTiles::markAll() { std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(1)); }
+
+void DamageTiles::mark(const QRect& r) {
+    const QRect device = r & QRect(QPoint(0, 0), m_size);
+    if (device.isEmpty())
+        return;
+    const int c0 = device.left() / kTile, c1 = device.right() / kTile;
+    const int r0 = device.top() / kTile, r1 = device.bottom() / kTile;
+    for (int ty = r0; ty <= r1; ++ty)
+        std::fill_n(m_tiles.data() + size_t(ty) * size_t(m_cols) + c0, c1 - c0 + 1, uint8_t(1));
+}
+
+void DamageTiles::mark(std::span<const QRect> device) {
+    for (const QRect& r : device)
+        mark(r);
+}
+
+void DamageTiles::add(const DamageTiles& other) {
+    if (other.m_tiles.size() != m_tiles.size())
+        return markAll();
+    for (size_t i = 0; i < m_tiles.size(); ++i)
+        m_tiles[i] |= other.m_tiles[i];
+}
+
+bool DamageTiles::missingFrom(const DamageTiles& other, DamageTiles& out) const {
+    out.reset(m_size);
+    bool found = false;
+    if (other.m_tiles.size() != m_tiles.size()) {
+        out.markAll();
+        return true;
+    }
+    for (size_t i = 0; i < m_tiles.size(); ++i)
+        if (other.m_tiles[i] && !m_tiles[i]) {
+            out.m_tiles[i] = 1;
+            found = true;
+        }
+    return found;
+}
+
+bool DamageTiles::intersects(const DamageTiles& other) const {
+    if (other.m_tiles.size() != m_tiles.size())
+        return true;
+    for (size_t i = 0; i < m_tiles.size(); ++i)
+        if (m_tiles[i] & other.m_tiles[i])
+            return true;
+    return false;
+}
+
+bool DamageTiles::any() const {
+    return nextSetTile(m_tiles.data(), 0, int(m_tiles.size())) < int(m_tiles.size());
+}
+
+qint64 DamageTiles::pixels() const {
+    qint64 sum = 0;
+    for (const QRect& r : bands())
+        sum += qint64(r.width()) * r.height();
+    return sum;
+}
+
+bool DamageTiles::all() const {
+    return std::all_of(m_tiles.begin(), m_tiles.end(), [](uint8_t t) { return t != 0; });
+}
+
+} // namespace quorvane
