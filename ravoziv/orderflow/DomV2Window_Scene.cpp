@@ -141,23 +141,31 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
         paintColumnHeaders(canvas, f);
     if (frameKeep.draw(canvas, Part::Grid))
         blitGridLayer(canvas, f);
-    if (frameKeep.draw(canvas, Part::Overlays)) {
+    {
         LadderSectionTimes::Scope overlay(prof, 2);
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
-        sessionLines.paint(canvas, f, priceLines, session.latchedVwap(), session.poc());
-        LadderGridOverlay::paint(canvas, f, columns, market.hasBook);
-        LadderWorkingOrders::Inputs marks;
-        marks.bidArea = hits[size_t(Hit::BidColumn)];
-        marks.askArea = hits[size_t(Hit::AskColumn)];
-        marks.armed = ticket.armed();
-        marks.hoverRow = pointer.hoverRow();
-        marks.hoverBid = pointer.hoverBid();
-        orders.paint(canvas, f, marks);
-        for (const auto& column : columns.columns()) // every frame, shown or not
-            column->paintOverlay(canvas, f);
+        if (frameKeep.draw(canvas, Part::SessionLines))
+            sessionLines.paint(canvas, f, priceLines, session.latchedVwap(), session.poc());
+        if (frameKeep.draw(canvas, Part::GridLines))
+            LadderGridOverlay::paintLines(canvas, f, columns);
+        if (frameKeep.draw(canvas, Part::GridLive))
+            LadderGridOverlay::paintLive(canvas, f, columns, market.hasBook);
+        if (frameKeep.draw(canvas, Part::Orders)) {
+            LadderWorkingOrders::Inputs marks;
+            marks.bidArea = hits[size_t(Hit::BidColumn)];
+            marks.askArea = hits[size_t(Hit::AskColumn)];
+            marks.armed = ticket.armed();
+            marks.hoverRow = pointer.hoverRow();
+            marks.hoverBid = pointer.hoverBid();
+            orders.paint(canvas, f, marks);
+        }
+        if (frameKeep.draw(canvas, Part::ColumnOverlays))
+            for (const auto& column : columns.columns()) // every frame, shown or not
+                column->paintOverlay(canvas, f);
         // Over the strip, so the message is never cut.
-        armingBanner.paint(canvas, f, ticket.lockedOut());
+        if (frameKeep.draw(canvas, Part::Banner))
+            armingBanner.paint(canvas, f, ticket.lockedOut());
     }
     if (frameKeep.draw(canvas, Part::RowsSide)) {
         {
@@ -241,6 +249,10 @@ LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) const {
         heads << header.text << header.inset << header.alignRight;
     }
     keys[LadderFrameKeep::ColumnHeads] = heads.key();
+    FrameKeyHash lines;
+    for (const auto& column : columns.columns())
+        lines << column->rowSeparators() << column->hasDivider(f);
+    keys[LadderFrameKeep::GridLines] = lines.key();
     FrameKeyHash stats;
     stats << statsBox.version() << ticket.uiEnabled() << symbol << orderCellsLeft(columns, f);
     keys[LadderFrameKeep::Stats] = stats.key();

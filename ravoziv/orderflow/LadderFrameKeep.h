@@ -24,7 +24,22 @@ namespace quorvane {
 
 class LadderFrameKeep {
 public:
-    enum Part : uint8_t { Base, Header, ColumnHeads, Grid, Overlays, RowsSide, Footer, Stats, kParts };
+    enum Part : uint8_t {
+        Base,
+        Header,
+        ColumnHeads,
+        Grid,
+        SessionLines,
+        GridLines,
+        GridLive,
+        Orders,
+        ColumnOverlays,
+        Banner,
+        RowsSide,
+        Footer,
+        Stats,
+        kParts
+    };
     using Keys = std::array<uint64_t, kParts>;
 
     // Starts a frame of `size` on `canvas`, which holds the last frame unless `whole`. The scene

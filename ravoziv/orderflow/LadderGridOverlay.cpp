@@ -21,6 +21,11 @@ using dom_cells::pal;
 using namespace dom_draw;
 
 void LadderGridOverlay::paint(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns, bool hasBook) {
+    paintLines(c, f, columns);
+    paintLive(c, f, columns, hasBook);
+}
+
+void LadderGridOverlay::paintLines(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns) {
     const float rowsTop = f.rowsTop;
     const float rh = f.rowHeight;
     const int rowCount = f.rowCount;
@@ -58,7 +63,12 @@ void LadderGridOverlay::paint(SkCanvas* c, const LadderFrameView& f, const Ladde
         if (column->hasDivider(f))
             dividerAt(column->place().x);
     dividerAt(f.coreEnd);
+}
 
+void LadderGridOverlay::paintLive(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns,
+                                  bool hasBook) {
+    const float rowsTop = f.rowsTop;
+    const float ladderH = f.rowHeight * float(f.rowCount);
     // The inside market and the flow marks stand over the order areas' outer edges.
     const QRectF bidArea = columns.areaRect(LadderClickArea::Bid, f);
     const QRectF askArea = columns.areaRect(LadderClickArea::Ask, f);

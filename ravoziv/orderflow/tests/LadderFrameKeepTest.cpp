@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,17 +99,21 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
              t.asks[5000.75] -= 5;
          },
          true},
-        {"the best bid moves up a tick",
+        {"the best bid moves up a tick, which moves every row's fade",
          none,
          [](LadderFrameKeepTest& t) {
              t.asks.erase(5000.25);
              t.bids[5000.25] = 4;
          },
+         false},
+        {"a print", [](LadderFrameKeepTest&, DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.50, 3, true); },
+         same, false},
+        {"the best ask moves down a tick under the last print",
+         none,
+         [](LadderFrameKeepTest& t) { t.asks[5000.25] = 6; },
          true},
         {"a level empties", none, [](LadderFrameKeepTest& t) { t.bids[4999.25] = 0; }, true},
         {"a level appears beyond the view", none, [](LadderFrameKeepTest& t) { t.asks[5040.00] = 99; }, true},
-        {"a print", [](LadderFrameKeepTest&, DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.25, 3, true); },
-         same, false},
         {"a size grows past every other",
          none, [](LadderFrameKeepTest& t) { t.asks[5001.00] = 400; }, false},
         {"the view recentres on the best bid",
@@ -166,17 +169,6 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
             for (int y = 0; y < a.height(); ++y)
                 for (int x = 0; x < a.width(); ++x)
                     differing += a.pixel(x, y) != b.pixel(x, y);
-            if (differing && qEnvironmentVariableIsSet("KEEPDBG")) {
-                static int n = 0;
-                a.save(QStringLiteral("/tmp/b157bench/dbg_%1_kept.png").arg(++n));
-                b.save(QStringLiteral("/tmp/b157bench/dbg_%1_whole.png").arg(n));
-                QImage d(a.size(), QImage::Format_ARGB32);
-                for (int y = 0; y < a.height(); ++y)
-                    for (int x = 0; x < a.width(); ++x)
-                        d.setPixel(x, y, a.pixel(x, y) != b.pixel(x, y) ? 0xFFFF00FF : (a.pixel(x, y) & 0x3F3F3F) | 0xFF000000);
-                d.save(QStringLiteral("/tmp/b157bench/dbg_%1_diff.png").arg(n));
-                std::fprintf(stderr, "dbg %d: %s\n", n, step.what);
-            }
             EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
             const qint64 all = qint64(a.width()) * a.height();
             if (step.cut)
