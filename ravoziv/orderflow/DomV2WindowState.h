@@ -115,9 +115,18 @@ struct DomV2Window::State {
     // The frame's passes, each through the kept frame (which skips the parts it leaves as they
     // are), and their keys.
     void drawParts(SkCanvas* canvas, Frame& f);
-    LadderFrameKeep::Keys partKeys(const Frame& f) const;
+    // (The header strip's key is that of the strip it lays out for the frame.)
+    LadderFrameKeep::Keys partKeys(const Frame& f);
+    uint64_t prepareHeaderStrip(const Frame& f);
+    void paintPreparedHeaderStrip(SkCanvas* canvas);
     uint64_t sceneKey(const Frame& f) const;
     void paintGutter(SkCanvas* canvas, Frame& f);
+    // The same in its steps: where the gutter's columns stand (for the pointer), the side
+    // columns, the row-aligned layer the strips, panels and gamma levels draw in, the strips.
+    void placeGutter(Frame& f);
+    void paintSideColumns(SkCanvas* canvas, Frame& f);
+    void openRowLayer(SkCanvas* canvas, Frame& f);
+    void paintStrips(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
 
@@ -171,6 +180,7 @@ struct DomV2Window::State {
     LadderRasterSurface surface; // every CPU frame is composed into it
     LadderFrameKeep frameKeep;   // what of the last CPU frame the next one leaves in place
     QImage keptGrid;             // the grid layer's pixels as the last frame showed them
+    std::vector<SkRect> sessionTags; // the session lines' label tags, for a frame that keeps them
     std::vector<QRect> gridChanged;
     QPointer<SkiaGlCanvas> gpuCanvas;
     bool gpuActive = false;

@@ -22,6 +22,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderGridOverlay.h"
 #include "orderflow/LadderPressureColumn.h"
 #include "orderflow/LadderPriceLines.h"
@@ -134,7 +135,7 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
     if (frameKeep.draw(canvas, Part::Base))
         canvas->drawColor(pal(7), SkBlendMode::kSrc);
     if (frameKeep.draw(canvas, Part::Header)) {
-        paintHeaderStrip(canvas, f);
+        paintPreparedHeaderStrip(canvas);
         canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
     }
     if (frameKeep.draw(canvas, Part::ColumnHeads))
@@ -145,8 +146,13 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
         LadderSectionTimes::Scope overlay(prof, 2);
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
-        if (frameKeep.draw(canvas, Part::SessionLines))
+        // The gamma levels place their labels clear of the session lines' tags, drawn or kept.
+        if (frameKeep.draw(canvas, Part::SessionLines)) {
             sessionLines.paint(canvas, f, priceLines, session.latchedVwap(), session.poc());
+            sessionTags = priceLines.tags();
+        } else {
+            priceLines.restoreTags(sessionTags);
+        }
         if (frameKeep.draw(canvas, Part::GridLines))
             LadderGridOverlay::paintLines(canvas, f, columns);
         if (frameKeep.draw(canvas, Part::GridLive))
@@ -167,16 +173,23 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
         if (frameKeep.draw(canvas, Part::Banner))
             armingBanner.paint(canvas, f, ticket.lockedOut());
     }
-    if (frameKeep.draw(canvas, Part::RowsSide)) {
-        {
-            LadderSectionTimes::Scope gutter(prof, 3);
-            paintGutter(canvas, f); // opens the row-aligned layer
-        }
-        if (valueAreaPanel.enabled() && f.va.w > 8)
+    {
+        LadderSectionTimes::Scope gutter(prof, 3);
+        placeGutter(f);
+        if (frameKeep.draw(canvas, Part::SideColumns))
+            paintSideColumns(canvas, f);
+        openRowLayer(canvas, f);
+        if (frameKeep.draw(canvas, Part::Strips))
+            paintStrips(canvas, f);
+    }
+    {
+        if (frameKeep.draw(canvas, Part::ValueArea) && valueAreaPanel.enabled() && f.va.w > 8)
             valueAreaPanel.paint(canvas, f, f.va.x, f.va.w);
         LadderSectionTimes::Scope fpband(prof, 4);
-        paintFootprintPanel(canvas, f);
-        bands.paint(LadderBandStage::Rows, canvas, f);
+        if (frameKeep.draw(canvas, Part::FootprintPanel))
+            paintFootprintPanel(canvas, f);
+        if (frameKeep.draw(canvas, Part::GammaLevels))
+            bands.paint(LadderBandStage::Rows, canvas, f);
         canvas->restore(); // the row-aligned layer
     }
     LadderSectionTimes::Scope meter(prof, 6);
@@ -237,8 +250,9 @@ uint64_t DomV2Window::State::sceneKey(const Frame& f) const {
     return k.key();
 }
 
-LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) const {
+LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) {
     LadderFrameKeep::Keys keys{};
+    keys[LadderFrameKeep::Header] = prepareHeaderStrip(f);
     keys[LadderFrameKeep::Base] = 1;
     keys[LadderFrameKeep::Grid] = 1; // its changes come from its pixels
     FrameKeyHash heads;
@@ -253,6 +267,25 @@ LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) const {
     for (const auto& column : columns.columns())
         lines << column->rowSeparators() << column->hasDivider(f);
     keys[LadderFrameKeep::GridLines] = lines.key();
+    // The labelled lines keep clear of the inside market's rows and, the gamma levels, of the
+    // session lines' tags.
+    FrameKeyHash sessionKey;
+    sessionKey << session.latchedVwap() << session.poc() << sessionLines.seedKey() << f.bestBidRow << f.bestAskRow;
+    keys[LadderFrameKeep::SessionLines] = sessionKey.key();
+    if (const uint64_t rows = bands.drawKey(LadderBandStage::Rows, f)) {
+        FrameKeyHash gamma;
+        gamma << sessionKey.key() << rows;
+        keys[LadderFrameKeep::GammaLevels] = gamma.key();
+    }
+    keys[LadderFrameKeep::Footer] = bands.drawKey(LadderBandStage::Footer, f);
+    keys[LadderFrameKeep::GridLive] = LadderGridOverlay::liveKey(f, market.hasBook);
+    // Renko bricks come and go with their own feed: drawn again every frame.
+    if (!(footprintPanel.brick() > 0)) {
+        FrameKeyHash fp;
+        fp << footprintPanel.enabled() << footprintPanel.bubbles() << footprintPanel.minutes() << footprint.version()
+           << rowWin.rows.empty();
+        keys[LadderFrameKeep::FootprintPanel] = fp.key();
+    }
     FrameKeyHash stats;
     stats << statsBox.version() << ticket.uiEnabled() << symbol << orderCellsLeft(columns, f);
     keys[LadderFrameKeep::Stats] = stats.key();
@@ -284,6 +317,11 @@ int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
 // Header strip.
 
 void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
+    prepareHeaderStrip(f);
+    paintPreparedHeaderStrip(canvas);
+}
+
+uint64_t DomV2Window::State::prepareHeaderStrip(const Frame& f) {
     LadderHeaderInputs in;
     in.symbol = &symbol;
     in.followPrice = rowWin.followPrice;
@@ -303,7 +341,11 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     in.bracketTemplateIndex = ticket.templateIndex();
     in.tradeQty = ticket.qty();
     in.tradeModeLabel = &ticket.modeLabel();
-    header.paint(canvas, float(f.W), f.now, in);
+    return header.prepare(float(f.W), f.now, in);
+}
+
+void DomV2Window::State::paintPreparedHeaderStrip(SkCanvas* canvas) {
+    header.paintPrepared(canvas);
     using Item = LadderHeaderStrip::Item;
     static constexpr std::pair<Item, Hit> kItems[] = {
         {Item::Follow, Hit::Center}, {Item::TickGroup, Hit::TickGroup}, {Item::DeltaReset, Hit::DeltaReset},

@@ -35,7 +35,11 @@ public:
         Orders,
         ColumnOverlays,
         Banner,
-        RowsSide,
+        SideColumns,
+        Strips,
+        ValueArea,
+        FootprintPanel,
+        GammaLevels,
         Footer,
         Stats,
         kParts

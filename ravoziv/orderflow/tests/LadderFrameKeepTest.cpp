@@ -15,6 +15,7 @@
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "market/GexLevel.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
@@ -107,6 +108,11 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
          },
          false},
         {"a print", [](LadderFrameKeepTest&, DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.50, 3, true); },
+         same, false},
+        {"gamma levels arrive, one by the session lines and two beyond the view",
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             l.setGexLevels({{5000.50, QString(), 2}, {5012.00, QString(), 0}, {4980.00, QString(), 1}});
+         },
          same, false},
         {"the best ask moves down a tick under the last print",
          none,
