@@ -58,6 +58,7 @@ void LadderFrameKeep::clip(SkCanvas* canvas, const DamageTiles& tiles) {
     region.setRects(bands.data(), int(bands.size()));
     // The frame starts on the bare device (no matrix): the region is in its pixels.
     canvas->qpainter()->setClipRegion(region, Qt::IntersectClip);
+    canvas->setDamageCull(&tiles);
 }
 
 void LadderFrameKeep::flush() {
@@ -79,6 +80,7 @@ bool LadderFrameKeep::end(SkCanvas* canvas) {
     flush();
     m_current = -1;
     if (m_clipped) {
+        canvas->setDamageCull(nullptr);
         canvas->restore();
         m_clipped = false;
     }

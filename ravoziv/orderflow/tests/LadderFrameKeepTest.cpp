@@ -19,7 +19,11 @@
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "orderflow/PanelHeader.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRect.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -180,6 +184,87 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
             if (step.cut)
                 EXPECT_LT(kept->lastFramePixelsDrawn(), all / 2) << "a book update draws again only what it changed";
         }
+    }
+}
+
+// The kept frame on its own, over a scene of three parts: a block whose key is its place, a
+// block that never changes, under it, and a block that cannot tell (key 0) and moves. Each frame
+// must equal the scene drawn whole; a part that moves beyond its last tiles is mended in a second
+// round, and a part left as it was is not drawn.
+TEST(LadderFrameKeep, AFrameCutToWhatChangedEqualsTheSceneDrawnWhole) {
+    struct Scene {
+        int keyed = 0;   // the keyed block's left edge (its key)
+        int unknown = 0; // the unknown block's top edge
+    };
+    struct Case {
+        const char* what;
+        Scene scene;
+        bool whole;        // drawn whole
+        bool repair;       // a second round mends what went beyond the cut
+        bool steadyDrawn;  // the block that never changes is drawn (where the cut reaches it)
+    };
+    const Case cases[] = {
+        {"the first frame", {4, 40}, true, false, true},
+        {"nothing moves but the unknown block redraws in place", {4, 40}, false, false, false},
+        {"the keyed block moves over the steady one, beyond its last tiles", {30, 40}, false, true, true},
+        {"the unknown block moves beyond its last tiles", {30, 4}, false, true, false},
+        {"both come back", {4, 40}, false, true, true},
+    };
+    using Part = LadderFrameKeep::Part;
+    const QSize size(96, 64);
+    const auto draw = [&](SkCanvas& canvas, LadderFrameKeep* keep, const Scene& scene, bool& steadyDrawn) {
+        const auto part = [&](Part p) { return !keep || keep->draw(&canvas, p); };
+        if (part(Part::Base))
+            canvas.drawColor(0xFF101418, SkBlendMode::kSrc);
+        if ((steadyDrawn = part(Part::Header))) {
+            SkPaint steady(0xFF3060A0);
+            canvas.drawRect(SkRect::MakeLTRB(24, 20, 60, 36), steady);
+        }
+        if (part(Part::ColumnHeads)) {
+            SkPaint keyed(0x80E04020);
+            keyed.setAntiAlias(true);
+            canvas.drawRect(SkRect::MakeXYWH(float(scene.keyed) + 0.5f, 24, 14, 10), keyed);
+        }
+        if (part(Part::Grid)) {
+            SkPaint unknown(0xC020C060);
+            canvas.drawCircle(86, float(scene.unknown) + 6, 5, unknown);
+        }
+    };
+    QImage kept(size, QImage::Format_ARGB32_Premultiplied);
+    kept.fill(Qt::transparent);
+    LadderFrameKeep keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LadderFrameKeep::Keys keys{};
+        keys[Part::Base] = 1;
+        keys[Part::Header] = 1;
+        keys[Part::ColumnHeads] = uint64_t(c.scene.keyed) + 1;
+        keys[Part::Grid] = 0;
+        bool steadyDrawn = false;
+        bool repaired = false;
+        {
+            SkCanvas canvas(&kept);
+            keep.begin(&canvas, size, 7, keys, {}, false);
+            int rounds = 0;
+            do {
+                bool drawn = false;
+                draw(canvas, &keep, c.scene, drawn);
+                steadyDrawn = steadyDrawn || drawn;
+                ++rounds;
+            } while (keep.end(&canvas));
+            repaired = rounds > 1;
+        }
+        EXPECT_EQ(keep.lastWhole(), c.whole);
+        EXPECT_EQ(repaired, c.repair);
+        EXPECT_EQ(steadyDrawn, c.steadyDrawn);
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            SkCanvas canvas(&whole);
+            bool drawn = false;
+            draw(canvas, nullptr, c.scene, drawn);
+        }
+        EXPECT_EQ(kept, whole) << "the kept frame differs from the scene drawn whole";
     }
 }
 

@@ -119,6 +119,20 @@ bool DamageTiles::intersects(const DamageTiles& other) const {
     return false;
 }
 
+bool DamageTiles::touches(const QRect& r) const {
+    const QRect device = r & QRect(QPoint(0, 0), m_size);
+    if (device.isEmpty())
+        return false;
+    const int c0 = device.left() / kTile, c1 = device.right() / kTile;
+    const int r0 = device.top() / kTile, r1 = device.bottom() / kTile;
+    for (int ty = r0; ty <= r1; ++ty) {
+        const uint8_t* row = m_tiles.data() + size_t(ty) * size_t(m_cols);
+        if (nextSetTile(row, c0, c1 + 1) <= c1)
+            return true;
+    }
+    return false;
+}
+
 bool DamageTiles::any() const {
     return nextSetTile(m_tiles.data(), 0, int(m_tiles.size())) < int(m_tiles.size());
 }

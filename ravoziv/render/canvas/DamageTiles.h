@@ -36,6 +36,8 @@ public:
     // Marks of `other` that this mask lacks, into `out` (of the same size); false when none.
     bool missingFrom(const DamageTiles& other, DamageTiles& out) const;
     bool intersects(const DamageTiles& other) const;
+    // Whether any tile under `device` is marked.
+    bool touches(const QRect& device) const;
     bool any() const;
     bool all() const;
     std::vector<QRect> spans() const { return tileSpans(m_tiles.data(), m_cols, m_rows, kTile, m_size); }
