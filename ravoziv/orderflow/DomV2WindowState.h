@@ -177,9 +177,9 @@ struct DomV2Window::State {
     LadderRenkoFeed renko; // the renko band's bricks
 
     // Rendering.
-    LadderRasterSurface surface; // every CPU frame is composed into it
-    LadderFrameKeep frameKeep;   // what of the last CPU frame the next one leaves in place
-    QImage keptGrid;             // the grid layer's pixels as the last frame showed them
+    LadderRasterSurface surface;     // every CPU frame is composed into it
+    LadderFrameKeep frameKeep;       // what of the last CPU frame the next one leaves in place
+    QImage keptGrid;                 // the grid layer's pixels as the last frame showed them
     std::vector<SkRect> sessionTags; // the session lines' label tags, for a frame that keeps them
     std::vector<QRect> gridChanged;
     QPointer<SkiaGlCanvas> gpuCanvas;

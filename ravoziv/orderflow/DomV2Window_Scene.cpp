@@ -118,7 +118,8 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     }
     // A book update draws again only what it changed; the GPU path, a scrolled view and a
     // caption check watching the canvas get the whole frame.
-    const bool centred = std::fabs(m_d->rowWin.rowHeight * m_d->rowWin.scrollFrac) <= 0.01 && m_d->rowWin.scrollTicks == 0;
+    const bool centred =
+        std::fabs(m_d->rowWin.rowHeight * m_d->rowWin.scrollFrac) <= 0.01 && m_d->rowWin.scrollTicks == 0;
     const bool raster = !f.gpu && m_d->surface.has() && canvas == m_d->surface.canvas();
     m_d->gridChanges(gridPainted, centred && raster, m_d->gridChanged);
     m_d->frameKeep.begin(canvas, QSize(f.W, f.H), m_d->sceneKey(f), m_d->partKeys(f), m_d->gridChanged,
@@ -241,8 +242,8 @@ uint64_t DomV2Window::State::sceneKey(const Frame& f) const {
     FrameKeyHash k;
     k << surface.serial() << f.W << f.H << f.light << currentLocale() << monoTypeface().get();
     k.bytes(dom_cells::domPaletteData(), sizeof(uint32_t) * dom_cells::kDomPaletteSlots);
-    k << f.rowHeight << f.rowsTop << f.rowCount << f.gridFontPx << f.rowStep << f.tickSize << f.baseTick
-      << f.tickGroup << f.centerPrice << f.scrollTicks << f.scrollFrac << f.priceDecimals << f.priceStyle;
+    k << f.rowHeight << f.rowsTop << f.rowCount << f.gridFontPx << f.rowStep << f.tickSize << f.baseTick << f.tickGroup
+      << f.centerPrice << f.scrollTicks << f.scrollFrac << f.priceDecimals << f.priceStyle;
     k << f.minimalMode << f.C << f.coreX0 << f.coreEnd << f.labelX0 << f.labelX1 << f.footprint << f.va << f.side
       << f.volBuckets << f.tapeStrip;
     for (const auto& column : columns.columns())
@@ -387,8 +388,8 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
             drawFittedText(canvas, header.text.constData(), col.x, col.w - header.inset, y, font, paint,
                            CaptionAlign::Right);
         else
-            drawFittedText(canvas, header.text.constData(), col.x + header.inset, col.w - header.inset, y, font,
-                           paint, CaptionAlign::Left);
+            drawFittedText(canvas, header.text.constData(), col.x + header.inset, col.w - header.inset, y, font, paint,
+                           CaptionAlign::Left);
     }
     canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowWin.rowsTop - 1, f.coreEnd, rowWin.rowsTop), SkPaint(pal(6)));
 }

@@ -50,8 +50,8 @@ public:
     // key covers what moves or restyles everything (size, theme, font, language, the columns'
     // places, the rows shown); `changed` is what changed outside the parts (the grid layer's
     // rows). A new scene key, `whole`, or nothing kept draws the whole frame.
-    void begin(SkCanvas* canvas, const QSize& size, uint64_t sceneKey, const Keys& keys,
-               std::span<const QRect> changed, bool whole);
+    void begin(SkCanvas* canvas, const QSize& size, uint64_t sceneKey, const Keys& keys, std::span<const QRect> changed,
+               bool whole);
     // Whether `part` is to be drawn this round; its draws are recorded until the next call or
     // `end`.
     bool draw(SkCanvas* canvas, Part part);

@@ -71,7 +71,9 @@ void LadderGridOverlay::paintLines(SkCanvas* c, const LadderFrameView& f, const 
             c->drawRect(SkRect::MakeLTRB(runs[k].x0, y - 0.5f, runs[k].x1, y + 0.5f), sep);
     }
     const SkPaint divider(withAlpha(pal(6), 0x88));
-    const auto dividerAt = [&](float x) { c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider); };
+    const auto dividerAt = [&](float x) {
+        c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider);
+    };
     for (const auto& column : columns.columns())
         if (column->hasDivider(f))
             dividerAt(column->place().x);

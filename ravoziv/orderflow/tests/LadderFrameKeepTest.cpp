@@ -57,6 +57,12 @@ protected:
     void SetUp() override {
         fixedNowMsRef() = kT0;
         applyPalettes(false);
+        freshBook();
+    }
+    // Ten levels a side around 5000.
+    void freshBook() {
+        bids.clear();
+        asks.clear();
         for (int i = 0; i < 10; ++i) {
             bids[5000.00 - 0.25 * i] = 10 + 3 * i;
             asks[5000.25 + 0.25 * i] = 12 + 2 * i;
@@ -97,15 +103,13 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
     const Step steps[] = {
         {"the first book", none, same, false},
         {"the same book again", none, same, true},
-        {"a few sizes change",
-         none,
+        {"a few sizes change", none,
          [](LadderFrameKeepTest& t) {
              t.bids[4999.50] += 7;
              t.asks[5000.75] -= 5;
          },
          true},
-        {"the best bid moves up a tick, which moves every row's fade",
-         none,
+        {"the best bid moves up a tick, which moves every row's fade", none,
          [](LadderFrameKeepTest& t) {
              t.asks.erase(5000.25);
              t.bids[5000.25] = 4;
@@ -118,14 +122,11 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
              l.setGexLevels({{5000.50, QString(), 2}, {5012.00, QString(), 0}, {4980.00, QString(), 1}});
          },
          same, false},
-        {"the best ask moves down a tick under the last print",
-         none,
-         [](LadderFrameKeepTest& t) { t.asks[5000.25] = 6; },
-         true},
+        {"the best ask moves down a tick under the last print", none,
+         [](LadderFrameKeepTest& t) { t.asks[5000.25] = 6; }, true},
         {"a level empties", none, [](LadderFrameKeepTest& t) { t.bids[4999.25] = 0; }, true},
         {"a level appears beyond the view", none, [](LadderFrameKeepTest& t) { t.asks[5040.00] = 99; }, true},
-        {"a size grows past every other",
-         none, [](LadderFrameKeepTest& t) { t.asks[5001.00] = 400; }, false},
+        {"a size grows past every other", none, [](LadderFrameKeepTest& t) { t.asks[5001.00] = 400; }, false},
         {"the view recentres on the best bid",
          [](LadderFrameKeepTest&, DomV2Window& l) {
              // As a trader does: a double click on the prices.
@@ -139,8 +140,7 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
          },
          false},
         {"a size after the recentre", none, [](LadderFrameKeepTest& t) { t.bids[4999.75] += 1; }, true},
-        {"the theme turns light", [](LadderFrameKeepTest&, DomV2Window&) {}, [](LadderFrameKeepTest&) { applyPalettes(true); },
-         false},
+        {"the theme turns light", none, [](LadderFrameKeepTest&) { applyPalettes(true); }, false},
         {"a size in the light theme", none, [](LadderFrameKeepTest& t) { t.asks[5000.50] += 2; }, true},
         {"the desk turns Arabic", none,
          [](LadderFrameKeepTest&) {
@@ -155,7 +155,8 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         setCurrentLocale(QStringLiteral("en"));
         applyPalettes(false);
-        SetUp();
+        fixedNowMsRef() = kT0;
+        freshBook();
         std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
         std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
         int64_t now = kT0;
@@ -199,9 +200,9 @@ TEST(LadderFrameKeep, AFrameCutToWhatChangedEqualsTheSceneDrawnWhole) {
     struct Case {
         const char* what;
         Scene scene;
-        bool whole;        // drawn whole
-        bool repair;       // a second round mends what went beyond the cut
-        bool steadyDrawn;  // the block that never changes is drawn (where the cut reaches it)
+        bool whole;       // drawn whole
+        bool repair;      // a second round mends what went beyond the cut
+        bool steadyDrawn; // the block that never changes is drawn (where the cut reaches it)
     };
     const Case cases[] = {
         {"the first frame", {4, 40}, true, false, true},

@@ -133,9 +133,7 @@ bool DamageTiles::touches(const QRect& r) const {
     return false;
 }
 
-bool DamageTiles::any() const {
-    return nextSetTile(m_tiles.data(), 0, int(m_tiles.size())) < int(m_tiles.size());
-}
+bool DamageTiles::any() const { return nextSetTile(m_tiles.data(), 0, int(m_tiles.size())) < int(m_tiles.size()); }
 
 qint64 DamageTiles::pixels() const {
     qint64 sum = 0;

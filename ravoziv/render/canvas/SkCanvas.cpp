@@ -980,7 +980,7 @@ namespace {
 std::atomic<SkDrawnTextWatch> g_drawnTextWatch{nullptr};
 std::atomic<SkDrawnFillWatch> g_drawnFillWatch{nullptr};
 std::atomic<SkDrawnImageWatch> g_drawnImageWatch{nullptr};
-}
+} // namespace
 
 void SkSetDrawnTextWatch(SkDrawnTextWatch watch) { g_drawnTextWatch.store(watch, std::memory_order_release); }
 void SkSetDrawnFillWatch(SkDrawnFillWatch watch) { g_drawnFillWatch.store(watch, std::memory_order_release); }
@@ -1046,8 +1046,7 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
     if (m_damage || clipped) {
         const SkRect& b = blob->bounds();
         const QTransform local(blob->scaleX(), 0, blob->skewX(), 1, x, y);
-        const QRectF extent =
-            local.mapRect(QRectF(b.fLeft, b.fTop, b.width() + blob->emboldenOffset(), b.height()));
+        const QRectF extent = local.mapRect(QRectF(b.fLeft, b.fTop, b.width() + blob->emboldenOffset(), b.height()));
         if (m_damage && !noteDamage(extent, SkPaint(), false))
             return;
         // Text the clip leaves out draws nothing, yet Qt would lay out every glyph of it: a frame
