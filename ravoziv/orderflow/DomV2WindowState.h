@@ -101,10 +101,10 @@ struct DomV2Window::State {
     // The rows as a press or the menu sees them, outside a frame.
     LadderFrameView pointerView() const;
     void computeLayout(Frame& f);
-    // Paints the grid layer's new or changed rows; true when its pixels may have changed.
-    bool updateGridLayer(Frame& f);
+    // Paints the grid layer's new or changed rows: 0 none, 1 the dirty rows, 2 all of them.
+    int updateGridLayer(Frame& f);
     // Where the layer's pixels differ from the last frame's, in the canvas's pixels.
-    void gridChanges(bool painted, bool centred, std::vector<QRect>& out);
+    void gridChanges(int painted, bool centred, std::vector<QRect>& out);
     void blitGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
 
@@ -182,6 +182,7 @@ struct DomV2Window::State {
     QImage keptGrid;                 // the grid layer's pixels as the last frame showed them
     std::vector<SkRect> sessionTags; // the session lines' label tags, for a frame that keeps them
     std::vector<QRect> gridChanged;
+    std::vector<uint8_t> gridLines; // the layer's scanlines painted this frame
     QPointer<SkiaGlCanvas> gpuCanvas;
     bool gpuActive = false;
     QTimer* resizeTimer = nullptr;

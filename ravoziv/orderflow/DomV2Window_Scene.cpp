@@ -111,7 +111,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     f.font8b = makeMonoFontCrisp(std::min(m_d->rowWin.rowHeight - 3, 8.0f), true);
     f.font7 = makeMonoFontCrisp(7, false);
     prologue.reset();
-    bool gridPainted = false;
+    int gridPainted = 0;
     {
         LadderSectionTimes::Scope body(prof, 1);
         gridPainted = m_d->updateGridLayer(f);
@@ -348,10 +348,15 @@ uint64_t DomV2Window::State::prepareHeaderStrip(const Frame& f) {
 void DomV2Window::State::paintPreparedHeaderStrip(SkCanvas* canvas) {
     header.paintPrepared(canvas);
     using Item = LadderHeaderStrip::Item;
-    static constexpr std::pair<Item, Hit> kItems[] = {
-        {Item::Follow, Hit::Center}, {Item::TickGroup, Hit::TickGroup}, {Item::DeltaReset, Hit::DeltaReset},
-        {Item::Basket, Hit::Session}, {Item::Arm, Hit::Arm},             {Item::Sl, Hit::Sl},
-        {Item::Tp, Hit::Tp},          {Item::Bracket, Hit::Bracket},     {Item::Qty, Hit::Qty}};
+    static constexpr std::pair<Item, Hit> kItems[] = {{Item::Follow, Hit::Center},
+                                                      {Item::TickGroup, Hit::TickGroup},
+                                                      {Item::DeltaReset, Hit::DeltaReset},
+                                                      {Item::Basket, Hit::Session},
+                                                      {Item::Arm, Hit::Arm},
+                                                      {Item::Sl, Hit::Sl},
+                                                      {Item::Tp, Hit::Tp},
+                                                      {Item::Bracket, Hit::Bracket},
+                                                      {Item::Qty, Hit::Qty}};
     hits[size_t(Hit::Symbol)] = header.symbolRect();
     for (const auto& [item, hit] : kItems)
         hits[size_t(hit)] = header.itemRect(item);
@@ -619,7 +624,7 @@ void DomV2Window::State::computeScales(Frame& f) {
 // ---------------------------------------------------------------------------------------
 // Grid layer.
 
-bool DomV2Window::State::updateGridLayer(Frame& f) {
+int DomV2Window::State::updateGridLayer(Frame& f) {
     const bool centred = std::fabs(rowWin.rowHeight * rowWin.scrollFrac) <= 0.01 && rowWin.scrollTicks == 0;
     const int layerRows = centred ? rowWin.rowCount : rowWin.rowCount + 2 * LadderGridLayer::kMargin;
     const int layerH =
@@ -690,10 +695,12 @@ bool DomV2Window::State::updateGridLayer(Frame& f) {
             grid.setRebuildCostMs(double(cost.nsecsElapsed()) / 1000000.0);
     }
 
-    return (rebuild || dirtyMode) && grid.hasSurface();
+    if (!grid.hasSurface())
+        return 0;
+    return rebuild ? 2 : dirtyMode ? 1 : 0;
 }
 
-void DomV2Window::State::gridChanges(bool painted, bool centred, std::vector<QRect>& out) {
+void DomV2Window::State::gridChanges(int painted, bool centred, std::vector<QRect>& out) {
     out.clear();
     const QImage& now = grid.pixels();
     if (!centred || now.isNull()) {
@@ -707,17 +714,30 @@ void DomV2Window::State::gridChanges(bool painted, bool centred, std::vector<QRe
     }
     if (!painted)
         return;
+    // Only the rows painted into the layer can differ: all of them after a rebuild.
+    const int w = now.width(), h = now.height();
+    std::vector<uint8_t>& lines = gridLines;
+    lines.assign(size_t(h), painted == 2 ? 1 : 0);
+    if (painted == 1) {
+        const std::vector<uint8_t>& dirty = grid.dirtyRows();
+        for (size_t i = 0; i < dirty.size(); ++i)
+            if (dirty[i]) {
+                const float top = rowWin.rowsTop + float(i) * rowWin.rowHeight;
+                const int y0 = std::max(0, int(std::floor(top))),
+                          y1 = std::min(h, int(std::ceil(top + rowWin.rowHeight)));
+                std::fill(lines.begin() + y0, lines.begin() + std::max(y0, y1), uint8_t(1));
+            }
+    }
     // Compared a tile's width at a time: a size that changed marks its cell, not the row.
     constexpr int kTile = DamageTiles::kTile;
-    const int w = now.width(), h = now.height();
     const size_t chunk = sizeof(QRgb) * kTile;
-    bool any = false;
     for (int y = 0; y < h; ++y) {
+        if (!lines[size_t(y)])
+            continue;
         const uchar* a = now.constScanLine(y);
-        const uchar* b = keptGrid.constScanLine(y);
+        uchar* b = keptGrid.scanLine(y);
         if (std::memcmp(a, b, size_t(w) * sizeof(QRgb)) == 0)
             continue;
-        any = true;
         for (int x = 0; x < w; x += kTile) {
             const size_t n = std::min(chunk, size_t(w - x) * sizeof(QRgb));
             if (std::memcmp(a + size_t(x) * sizeof(QRgb), b + size_t(x) * sizeof(QRgb), n) == 0)
@@ -729,9 +749,8 @@ void DomV2Window::State::gridChanges(bool painted, bool centred, std::vector<QRe
             out.push_back(QRect(x, y, std::min(end, w) - x, 1));
             x = end - kTile;
         }
+        std::memcpy(b, a, size_t(w) * sizeof(QRgb));
     }
-    if (any)
-        std::memcpy(keptGrid.bits(), now.constBits(), size_t(now.sizeInBytes()));
 }
 
 void DomV2Window::State::blitGridLayer(SkCanvas* canvas, Frame& f) {

@@ -96,10 +96,9 @@ bool LadderFrameKeep::end(SkCanvas* canvas) {
     if (!m_whole) {
         // What a part drew again must lie within the cut: elsewhere the last frame still shows.
         m_over.clear();
-        DamageTiles beyond;
         for (int p = 0; p < kParts; ++p)
-            if (m_drawn[size_t(p)] && m_cut.missingFrom(m_newTiles[size_t(p)], beyond)) {
-                m_over.add(beyond);
+            if (m_drawn[size_t(p)] && m_cut.missingFrom(m_newTiles[size_t(p)], m_beyond)) {
+                m_over.add(m_beyond);
                 over = true;
             }
     }

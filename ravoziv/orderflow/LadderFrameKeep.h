@@ -79,7 +79,7 @@ private:
     std::array<DamageTiles, kParts> m_tiles;    // where each part drew last frame
     std::array<DamageTiles, kParts> m_newTiles; // where it drew this frame
     std::array<bool, kParts> m_drawn{};         // drawn in the first round of this frame
-    DamageTiles m_cut, m_over;
+    DamageTiles m_cut, m_over, m_beyond;
     std::vector<QRect> m_sink;
     int m_current = -1;
     int m_round = 0;

@@ -88,35 +88,69 @@ void DamageTiles::mark(std::span<const QRect> device) {
         mark(r);
 }
 
+namespace {
+
+// The masks are combined eight tiles at a time: a frame combines each part's mask with the cut.
+template <class Op>
+void eachWord(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, Op op) {
+    const size_t n = a.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (!op(i, size_t(8), x, y))
+            return;
+    }
+    for (; i < n; ++i)
+        if (!op(i, size_t(1), uint64_t(a[i]), uint64_t(b[i])))
+            return;
+}
+
+} // namespace
+
 void DamageTiles::add(const DamageTiles& other) {
     if (other.m_tiles.size() != m_tiles.size())
         return markAll();
-    for (size_t i = 0; i < m_tiles.size(); ++i)
-        m_tiles[i] |= other.m_tiles[i];
+    uint8_t* out = m_tiles.data();
+    eachWord(m_tiles, other.m_tiles, [&](size_t i, size_t width, uint64_t x, uint64_t y) {
+        if (y) {
+            const uint64_t v = x | y;
+            std::memcpy(out + i, &v, width);
+        }
+        return true;
+    });
 }
 
 bool DamageTiles::missingFrom(const DamageTiles& other, DamageTiles& out) const {
     out.reset(m_size);
-    bool found = false;
     if (other.m_tiles.size() != m_tiles.size()) {
         out.markAll();
         return true;
     }
-    for (size_t i = 0; i < m_tiles.size(); ++i)
-        if (other.m_tiles[i] && !m_tiles[i]) {
-            out.m_tiles[i] = 1;
+    bool found = false;
+    uint8_t* dst = out.m_tiles.data();
+    eachWord(m_tiles, other.m_tiles, [&](size_t i, size_t width, uint64_t x, uint64_t y) {
+        // Flags are 0 or 1 a byte: what `other` has and this lacks.
+        const uint64_t v = y & ~x;
+        if (v) {
+            std::memcpy(dst + i, &v, width);
             found = true;
         }
+        return true;
+    });
     return found;
 }
 
 bool DamageTiles::intersects(const DamageTiles& other) const {
     if (other.m_tiles.size() != m_tiles.size())
         return true;
-    for (size_t i = 0; i < m_tiles.size(); ++i)
-        if (m_tiles[i] & other.m_tiles[i])
-            return true;
-    return false;
+    bool met = false;
+    eachWord(m_tiles, other.m_tiles, [&](size_t, size_t, uint64_t x, uint64_t y) {
+        met = (x & y) != 0;
+        return !met;
+    });
+    return met;
 }
 
 bool DamageTiles::touches(const QRect& r) const {
