@@ -222,6 +222,8 @@ public:
     uint64_t sideColumnCacheRepaints() const override;
     uint64_t layoutInvalidations() const;
     int rowsPaintedLastFrame() const override;
+    void forgetKeptFrame() override;
+    qint64 lastFramePixelsDrawn() const override;
     uint64_t frameCount() const override;
     uint64_t recenterCount() const;
     int64_t lastFrameTickMs() const override;

@@ -36,6 +36,7 @@
 #include "orderflow/LadderColumnPrefs.h"
 #include "orderflow/LadderDepthGate.h"
 #include "orderflow/LadderFeedBanner.h"
+#include "orderflow/LadderFrameKeep.h"
 #include "orderflow/LadderFramePacing.h"
 #include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/LadderInsideMarket.h"
@@ -100,14 +101,32 @@ struct DomV2Window::State {
     // The rows as a press or the menu sees them, outside a frame.
     LadderFrameView pointerView() const;
     void computeLayout(Frame& f);
-    void paintGridLayer(SkCanvas* canvas, Frame& f);
+    // Paints the grid layer's new or changed rows: 0 none, 1 the dirty rows, 2 all of them.
+    int updateGridLayer(Frame& f);
+    // Where the layer's pixels differ from the last frame's, in the canvas's pixels.
+    void gridChanges(int painted, bool centred, std::vector<QRect>& out);
+    void blitGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
 
     // The scene's passes over this record.
     void computeScales(Frame& f);
     void paintHeaderStrip(SkCanvas* canvas, Frame& f);
     void paintColumnHeaders(SkCanvas* canvas, Frame& f);
+    // The frame's passes, each through the kept frame (which skips the parts it leaves as they
+    // are), and their keys.
+    void drawParts(SkCanvas* canvas, Frame& f);
+    // (The header strip's key is that of the strip it lays out for the frame.)
+    LadderFrameKeep::Keys partKeys(const Frame& f);
+    uint64_t prepareHeaderStrip(const Frame& f);
+    void paintPreparedHeaderStrip(SkCanvas* canvas);
+    uint64_t sceneKey(const Frame& f) const;
     void paintGutter(SkCanvas* canvas, Frame& f);
+    // The same in its steps: where the gutter's columns stand (for the pointer), the side
+    // columns, the row-aligned layer the strips, panels and gamma levels draw in, the strips.
+    void placeGutter(Frame& f);
+    void paintSideColumns(SkCanvas* canvas, Frame& f);
+    void openRowLayer(SkCanvas* canvas, Frame& f);
+    void paintStrips(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
 
@@ -158,7 +177,12 @@ struct DomV2Window::State {
     LadderRenkoFeed renko; // the renko band's bricks
 
     // Rendering.
-    LadderRasterSurface surface; // every CPU frame is composed into it
+    LadderRasterSurface surface;     // every CPU frame is composed into it
+    LadderFrameKeep frameKeep;       // what of the last CPU frame the next one leaves in place
+    QImage keptGrid;                 // the grid layer's pixels as the last frame showed them
+    std::vector<SkRect> sessionTags; // the session lines' label tags, for a frame that keeps them
+    std::vector<QRect> gridChanged;
+    std::vector<uint8_t> gridLines; // the layer's scanlines painted this frame
     QPointer<SkiaGlCanvas> gpuCanvas;
     bool gpuActive = false;
     QTimer* resizeTimer = nullptr;

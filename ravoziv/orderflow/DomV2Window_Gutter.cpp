@@ -66,6 +66,13 @@ void DomV2Window::setReconTapeStyle(int style) {
 // Side column, volume buckets and tape strip.
 
 void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
+    placeGutter(f);
+    paintSideColumns(c, f);
+    openRowLayer(c, f);
+    paintStrips(c, f);
+}
+
+void DomV2Window::State::placeGutter(Frame& f) {
     const float ladderH = rowWin.rowHeight * float(rowWin.rowCount);
     const auto rect = [&](const DomCol& col) { return QRectF(col.x, rowWin.rowsTop, col.w, ladderH); };
     const auto column = [&](const char* id) {
@@ -74,10 +81,16 @@ void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
     };
     lastSceneColumns = {column("recon"), rect(f.side), rect(f.volBuckets), rect(f.tapeStrip),
                         column("ps"),    f.coreX0,     f.coreEnd};
+}
+
+void DomV2Window::State::paintSideColumns(SkCanvas* c, Frame& f) {
     for (const auto& column : sideColumns.columns())
         column->paintOverlay(c, f);
+}
 
+void DomV2Window::State::openRowLayer(SkCanvas* c, Frame& f) {
     // Row-aligned layer: open through the gamma levels.
+    (void)f;
     c->save();
     const float frac = float(rowWin.scrollFrac) * rowWin.rowHeight;
     if (std::fabs(frac) > 0.01f) {
@@ -85,6 +98,10 @@ void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
                                      rowWin.rowsTop + rowWin.rowHeight * float(rowWin.rowCount)));
         c->translate(0, frac);
     }
+}
+
+void DomV2Window::State::paintStrips(SkCanvas* c, Frame& f) {
+    (void)f;
     // The strips beside the side column, in their order.
     for (const auto& strip : strips.columns())
         if (strip->place().w > 0)

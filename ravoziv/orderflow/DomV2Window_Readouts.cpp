@@ -79,6 +79,13 @@ auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t {
 }
 auto DomV2Window::layoutInvalidations() const -> uint64_t { return m_d->pacing.layoutInvalidations; }
 auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->grid.rowsPainted(); }
+
+void DomV2Window::forgetKeptFrame() {
+    m_d->frameKeep.forget();
+    m_d->rowWin.layoutValid = false;
+}
+
+auto DomV2Window::lastFramePixelsDrawn() const -> qint64 { return m_d->frameKeep.lastDrawnPixels(); }
 auto DomV2Window::frameCount() const -> uint64_t { return m_d->pacing.frameCount; }
 auto DomV2Window::recenterCount() const -> uint64_t { return m_d->pacing.recenterCount; }
 auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->pacing.lastTickMs; }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -21,6 +22,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderGridOverlay.h"
 #include "orderflow/LadderPressureColumn.h"
 #include "orderflow/LadderPriceLines.h"
@@ -29,6 +31,7 @@
 #include "orderflow/LadderTapeStrip.h"
 #include "orderflow/LadderVolumeBucketsStrip.h"
 #include "render/PerfOverlay.h"
+#include "render/canvas/DamageTiles.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkSurface.h"
@@ -48,6 +51,19 @@ namespace {
 float orderCellsLeft(const LadderColumnList& columns, const LadderFrameView& f) {
     const QRectF bid = columns.areaRect(LadderClickArea::Bid, f);
     return bid.isEmpty() ? f.coreX0 : float(bid.left());
+}
+
+// A row's cells fade with its distance from the anchor row (the last print's, else the inside
+// market's): from five rows away, to their faintest thirty rows away.
+struct RowFade {
+    int text = 255, bar = 255;
+    bool operator==(const RowFade&) const = default;
+};
+RowFade rowFade(double price, double anchorPrice, double step) {
+    if (!(anchorPrice > 0) || !(step > 0))
+        return {};
+    const double fd = std::clamp((std::fabs(price - anchorPrice) / step - 5) / 25, 0.0, 1.0);
+    return {int((1 - 0.08 * fd) * 255), int((1 - 0.15 * fd) * 255)};
 }
 
 // Reports the frame's paint time however the frame ends.
@@ -77,18 +93,17 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     f.now = domNowMs();
     refreshAggregateLatch(f.now);
 
-    canvas->drawColor(pal(7), SkBlendMode::kSrc);
-    m_d->paintHeaderStrip(canvas, f);
     if (!m_d->market.hasBook) {
+        m_d->frameKeep.forget();
+        canvas->drawColor(pal(7), SkBlendMode::kSrc);
+        m_d->paintHeaderStrip(canvas, f);
         m_d->feedBanner.paint(canvas, f.W, f.H);
         m_d->grid.setRowsPainted(0);
         m_d->pacing.clockDueMs = m_d->clockDueAfter(f);
         return;
     }
-    canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
     m_d->computeLayout(f);
     m_d->computeScales(f);
-    m_d->paintColumnHeaders(canvas, f);
     f.font95 = makeMonoFontCrisp(std::min(m_d->rowWin.rowHeight - 2, 9.5f), false);
     f.font95b = makeMonoFontCrisp(std::min(m_d->rowWin.rowHeight - 2, 9.5f), true);
     f.font85 = makeMonoFontCrisp(std::min(m_d->rowWin.rowHeight - 3, 8.5f), false);
@@ -96,48 +111,186 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     f.font8b = makeMonoFontCrisp(std::min(m_d->rowWin.rowHeight - 3, 8.0f), true);
     f.font7 = makeMonoFontCrisp(7, false);
     prologue.reset();
+    int gridPainted = 0;
     {
         LadderSectionTimes::Scope body(prof, 1);
-        m_d->paintGridLayer(canvas, f);
+        gridPainted = m_d->updateGridLayer(f);
     }
+    // A book update draws again only what it changed; the GPU path, a scrolled view and a
+    // caption check watching the canvas get the whole frame.
+    const bool centred =
+        std::fabs(m_d->rowWin.rowHeight * m_d->rowWin.scrollFrac) <= 0.01 && m_d->rowWin.scrollTicks == 0;
+    const bool raster = !f.gpu && m_d->surface.has() && canvas == m_d->surface.canvas();
+    m_d->gridChanges(gridPainted, centred && raster, m_d->gridChanged);
+    m_d->frameKeep.begin(canvas, QSize(f.W, f.H), m_d->sceneKey(f), m_d->partKeys(f), m_d->gridChanged,
+                         !raster || !centred || SkDrawnTextWatched());
+    do
+        m_d->drawParts(canvas, f);
+    while (m_d->frameKeep.end(canvas));
+    m_d->pacing.clockDueMs = m_d->clockDueAfter(f);
+}
+
+void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
+    LadderSectionTimes* prof = owner->profilingEnabled() ? &sectionTimes : nullptr;
+    using Part = LadderFrameKeep::Part;
+    if (frameKeep.draw(canvas, Part::Base))
+        canvas->drawColor(pal(7), SkBlendMode::kSrc);
+    if (frameKeep.draw(canvas, Part::Header)) {
+        paintPreparedHeaderStrip(canvas);
+        canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
+    }
+    if (frameKeep.draw(canvas, Part::ColumnHeads))
+        paintColumnHeaders(canvas, f);
+    if (frameKeep.draw(canvas, Part::Grid))
+        blitGridLayer(canvas, f);
     {
         LadderSectionTimes::Scope overlay(prof, 2);
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
-        m_d->sessionLines.paint(canvas, f, m_d->priceLines, m_d->session.latchedVwap(), m_d->session.poc());
-        LadderGridOverlay::paint(canvas, f, m_d->columns, m_d->market.hasBook);
-        LadderWorkingOrders::Inputs marks;
-        marks.bidArea = m_d->hits[size_t(Hit::BidColumn)];
-        marks.askArea = m_d->hits[size_t(Hit::AskColumn)];
-        marks.armed = m_d->ticket.armed();
-        marks.hoverRow = m_d->pointer.hoverRow();
-        marks.hoverBid = m_d->pointer.hoverBid();
-        m_d->orders.paint(canvas, f, marks);
-        for (const auto& column : m_d->columns.columns()) // every frame, shown or not
-            column->paintOverlay(canvas, f);
+        // The gamma levels place their labels clear of the session lines' tags, drawn or kept.
+        if (frameKeep.draw(canvas, Part::SessionLines)) {
+            sessionLines.paint(canvas, f, priceLines, session.latchedVwap(), session.poc());
+            sessionTags = priceLines.tags();
+        } else {
+            priceLines.restoreTags(sessionTags);
+        }
+        if (frameKeep.draw(canvas, Part::GridLines))
+            LadderGridOverlay::paintLines(canvas, f, columns);
+        if (frameKeep.draw(canvas, Part::GridLive))
+            LadderGridOverlay::paintLive(canvas, f, columns, market.hasBook);
+        if (frameKeep.draw(canvas, Part::Orders)) {
+            LadderWorkingOrders::Inputs marks;
+            marks.bidArea = hits[size_t(Hit::BidColumn)];
+            marks.askArea = hits[size_t(Hit::AskColumn)];
+            marks.armed = ticket.armed();
+            marks.hoverRow = pointer.hoverRow();
+            marks.hoverBid = pointer.hoverBid();
+            orders.paint(canvas, f, marks);
+        }
+        if (frameKeep.draw(canvas, Part::ColumnOverlays))
+            for (const auto& column : columns.columns()) // every frame, shown or not
+                column->paintOverlay(canvas, f);
         // Over the strip, so the message is never cut.
-        m_d->armingBanner.paint(canvas, f, m_d->ticket.lockedOut());
+        if (frameKeep.draw(canvas, Part::Banner))
+            armingBanner.paint(canvas, f, ticket.lockedOut());
     }
     {
         LadderSectionTimes::Scope gutter(prof, 3);
-        m_d->paintGutter(canvas, f); // opens the row-aligned layer
+        placeGutter(f);
+        if (frameKeep.draw(canvas, Part::SideColumns))
+            paintSideColumns(canvas, f);
+        openRowLayer(canvas, f);
+        if (frameKeep.draw(canvas, Part::Strips))
+            paintStrips(canvas, f);
     }
     {
-        if (m_d->valueAreaPanel.enabled() && f.va.w > 8)
-            m_d->valueAreaPanel.paint(canvas, f, f.va.x, f.va.w);
+        if (frameKeep.draw(canvas, Part::ValueArea) && valueAreaPanel.enabled() && f.va.w > 8)
+            valueAreaPanel.paint(canvas, f, f.va.x, f.va.w);
         LadderSectionTimes::Scope fpband(prof, 4);
-        m_d->paintFootprintPanel(canvas, f);
-        m_d->bands.paint(LadderBandStage::Rows, canvas, f);
+        if (frameKeep.draw(canvas, Part::FootprintPanel))
+            paintFootprintPanel(canvas, f);
+        if (frameKeep.draw(canvas, Part::GammaLevels))
+            bands.paint(LadderBandStage::Rows, canvas, f);
         canvas->restore(); // the row-aligned layer
     }
-    {
-        LadderSectionTimes::Scope meter(prof, 6);
-        m_d->bands.paint(LadderBandStage::Footer, canvas, f);
-        m_d->statsBox.hide();
-        if (m_d->ticket.uiEnabled())
-            m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowWin.rowsTop, m_d->symbol, orderCellsLeft(m_d->columns, f));
+    LadderSectionTimes::Scope meter(prof, 6);
+    if (frameKeep.draw(canvas, Part::Footer))
+        bands.paint(LadderBandStage::Footer, canvas, f);
+    if (frameKeep.draw(canvas, Part::Stats)) {
+        statsBox.hide();
+        if (ticket.uiEnabled())
+            statsBox.paint(canvas, f.W, f.H, rowWin.rowsTop, symbol, orderCellsLeft(columns, f));
     }
-    m_d->pacing.clockDueMs = m_d->clockDueAfter(f);
+}
+
+namespace {
+
+// The bytes of what a part or the scene is drawn from, hashed as they come.
+struct FrameKeyHash {
+    uint64_t h = 14695981039346656037ull;
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    FrameKeyHash& operator<<(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&v, sizeof v);
+        return *this;
+    }
+    FrameKeyHash& operator<<(const QString& s) {
+        *this << s.size();
+        bytes(s.constData(), size_t(s.size()) * sizeof(QChar));
+        return *this;
+    }
+    FrameKeyHash& operator<<(const QByteArray& s) {
+        *this << s.size();
+        bytes(s.constData(), size_t(s.size()));
+        return *this;
+    }
+    FrameKeyHash& operator<<(const DomCol& c) { return *this << c.x << c.w; }
+    // Never 0, which says "not known".
+    uint64_t key() const { return h ? h : 1; }
+};
+
+} // namespace
+
+uint64_t DomV2Window::State::sceneKey(const Frame& f) const {
+    FrameKeyHash k;
+    k << surface.serial() << f.W << f.H << f.light << currentLocale() << monoTypeface().get();
+    k.bytes(dom_cells::domPaletteData(), sizeof(uint32_t) * dom_cells::kDomPaletteSlots);
+    k << f.rowHeight << f.rowsTop << f.rowCount << f.gridFontPx << f.rowStep << f.tickSize << f.baseTick << f.tickGroup
+      << f.centerPrice << f.scrollTicks << f.scrollFrac << f.priceDecimals << f.priceStyle;
+    k << f.minimalMode << f.C << f.coreX0 << f.coreEnd << f.labelX0 << f.labelX1 << f.footprint << f.va << f.side
+      << f.volBuckets << f.tapeStrip;
+    for (const auto& column : columns.columns())
+        k << column->place();
+    return k.key();
+}
+
+LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) {
+    LadderFrameKeep::Keys keys{};
+    keys[LadderFrameKeep::Header] = prepareHeaderStrip(f);
+    keys[LadderFrameKeep::Base] = 1;
+    keys[LadderFrameKeep::Grid] = 1; // its changes come from its pixels
+    FrameKeyHash heads;
+    heads << footprintPanel.brick() << footprintPanel.minutes() << renko.delayed() << renko.bricks().empty()
+          << renko.status();
+    for (const auto& column : columns.columns()) {
+        const LadderColumnHeader header = column->header(f);
+        heads << header.text << header.inset << header.alignRight;
+    }
+    keys[LadderFrameKeep::ColumnHeads] = heads.key();
+    FrameKeyHash lines;
+    for (const auto& column : columns.columns())
+        lines << column->rowSeparators() << column->hasDivider(f);
+    keys[LadderFrameKeep::GridLines] = lines.key();
+    // The labelled lines keep clear of the inside market's rows and, the gamma levels, of the
+    // session lines' tags.
+    FrameKeyHash sessionKey;
+    sessionKey << session.latchedVwap() << session.poc() << sessionLines.seedKey() << f.bestBidRow << f.bestAskRow;
+    keys[LadderFrameKeep::SessionLines] = sessionKey.key();
+    if (const uint64_t rows = bands.drawKey(LadderBandStage::Rows, f)) {
+        FrameKeyHash gamma;
+        gamma << sessionKey.key() << rows;
+        keys[LadderFrameKeep::GammaLevels] = gamma.key();
+    }
+    keys[LadderFrameKeep::Footer] = bands.drawKey(LadderBandStage::Footer, f);
+    keys[LadderFrameKeep::GridLive] = LadderGridOverlay::liveKey(f, market.hasBook);
+    // Renko bricks come and go with their own feed: drawn again every frame.
+    if (!(footprintPanel.brick() > 0)) {
+        FrameKeyHash fp;
+        fp << footprintPanel.enabled() << footprintPanel.bubbles() << footprintPanel.minutes() << footprint.version()
+           << rowWin.rows.empty();
+        keys[LadderFrameKeep::FootprintPanel] = fp.key();
+    }
+    FrameKeyHash stats;
+    stats << statsBox.version() << ticket.uiEnabled() << symbol << orderCellsLeft(columns, f);
+    keys[LadderFrameKeep::Stats] = stats.key();
+    return keys;
 }
 
 int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
@@ -165,6 +318,11 @@ int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
 // Header strip.
 
 void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
+    prepareHeaderStrip(f);
+    paintPreparedHeaderStrip(canvas);
+}
+
+uint64_t DomV2Window::State::prepareHeaderStrip(const Frame& f) {
     LadderHeaderInputs in;
     in.symbol = &symbol;
     in.followPrice = rowWin.followPrice;
@@ -184,12 +342,21 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     in.bracketTemplateIndex = ticket.templateIndex();
     in.tradeQty = ticket.qty();
     in.tradeModeLabel = &ticket.modeLabel();
-    header.paint(canvas, float(f.W), f.now, in);
+    return header.prepare(float(f.W), f.now, in);
+}
+
+void DomV2Window::State::paintPreparedHeaderStrip(SkCanvas* canvas) {
+    header.paintPrepared(canvas);
     using Item = LadderHeaderStrip::Item;
-    static constexpr std::pair<Item, Hit> kItems[] = {
-        {Item::Follow, Hit::Center}, {Item::TickGroup, Hit::TickGroup}, {Item::DeltaReset, Hit::DeltaReset},
-        {Item::Basket, Hit::Session}, {Item::Arm, Hit::Arm},             {Item::Sl, Hit::Sl},
-        {Item::Tp, Hit::Tp},          {Item::Bracket, Hit::Bracket},     {Item::Qty, Hit::Qty}};
+    static constexpr std::pair<Item, Hit> kItems[] = {{Item::Follow, Hit::Center},
+                                                      {Item::TickGroup, Hit::TickGroup},
+                                                      {Item::DeltaReset, Hit::DeltaReset},
+                                                      {Item::Basket, Hit::Session},
+                                                      {Item::Arm, Hit::Arm},
+                                                      {Item::Sl, Hit::Sl},
+                                                      {Item::Tp, Hit::Tp},
+                                                      {Item::Bracket, Hit::Bracket},
+                                                      {Item::Qty, Hit::Qty}};
     hits[size_t(Hit::Symbol)] = header.symbolRect();
     for (const auto& [item, hit] : kItems)
         hits[size_t(hit)] = header.itemRect(item);
@@ -226,8 +393,8 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
             drawFittedText(canvas, header.text.constData(), col.x, col.w - header.inset, y, font, paint,
                            CaptionAlign::Right);
         else
-            drawFittedText(canvas, header.text.constData(), col.x + header.inset, col.w - header.inset, y, font,
-                           paint, CaptionAlign::Left);
+            drawFittedText(canvas, header.text.constData(), col.x + header.inset, col.w - header.inset, y, font, paint,
+                           CaptionAlign::Left);
     }
     canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowWin.rowsTop - 1, f.coreEnd, rowWin.rowsTop), SkPaint(pal(6)));
 }
@@ -457,7 +624,7 @@ void DomV2Window::State::computeScales(Frame& f) {
 // ---------------------------------------------------------------------------------------
 // Grid layer.
 
-void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
+int DomV2Window::State::updateGridLayer(Frame& f) {
     const bool centred = std::fabs(rowWin.rowHeight * rowWin.scrollFrac) <= 0.01 && rowWin.scrollTicks == 0;
     const int layerRows = centred ? rowWin.rowCount : rowWin.rowCount + 2 * LadderGridLayer::kMargin;
     const int layerH =
@@ -476,6 +643,17 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
             same = same && column->cacheValid(f);
         if (same) {
             int dirty = grid.takeChangedRows(rowWin.rows);
+            // A new anchor fades the rows anew: those whose fade it changes are drawn again.
+            if (const double anchor = grid.anchorPrice(); anchor != f.anchorPrice) {
+                std::vector<uint8_t>& marks = grid.dirtyRows();
+                const double step = rowStep();
+                for (size_t i = 0; i < marks.size(); ++i)
+                    if (!marks[i] && !(rowFade(grid.rows()[i].price, anchor, step) ==
+                                       rowFade(grid.rows()[i].price, f.anchorPrice, step))) {
+                        marks[i] = 1;
+                        ++dirty;
+                    }
+            }
             // The columns add the rows whose cells changed without the book row changing.
             for (const auto& column : columns.columns())
                 column->markDirtyRows(f, grid.dirtyRows(), dirty);
@@ -504,6 +682,7 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
     }
 
     if ((rebuild || dirtyMode) && grid.hasSurface()) {
+        grid.setAnchorPrice(f.anchorPrice);
         for (const auto& column : columns.columns())
             column->beginPaint(f, grid.rows().size());
         {
@@ -516,7 +695,67 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
             grid.setRebuildCostMs(double(cost.nsecsElapsed()) / 1000000.0);
     }
 
-    // Blit the layer under the rows' clip, at the current scroll offset.
+    if (!grid.hasSurface())
+        return 0;
+    return rebuild ? 2 : dirtyMode ? 1 : 0;
+}
+
+void DomV2Window::State::gridChanges(int painted, bool centred, std::vector<QRect>& out) {
+    out.clear();
+    const QImage& now = grid.pixels();
+    if (!centred || now.isNull()) {
+        keptGrid = QImage();
+        return;
+    }
+    if (keptGrid.size() != now.size() || keptGrid.format() != now.format()) {
+        keptGrid = now.copy();
+        out.push_back(now.rect());
+        return;
+    }
+    if (!painted)
+        return;
+    // Only the rows painted into the layer can differ: all of them after a rebuild.
+    const int w = now.width(), h = now.height();
+    std::vector<uint8_t>& lines = gridLines;
+    lines.assign(size_t(h), painted == 2 ? 1 : 0);
+    if (painted == 1) {
+        const std::vector<uint8_t>& dirty = grid.dirtyRows();
+        for (size_t i = 0; i < dirty.size(); ++i)
+            if (dirty[i]) {
+                const float top = rowWin.rowsTop + float(i) * rowWin.rowHeight;
+                const int y0 = std::max(0, int(std::floor(top))),
+                          y1 = std::min(h, int(std::ceil(top + rowWin.rowHeight)));
+                std::fill(lines.begin() + y0, lines.begin() + std::max(y0, y1), uint8_t(1));
+            }
+    }
+    // Compared a tile's width at a time: a size that changed marks its cell, not the row.
+    constexpr int kTile = DamageTiles::kTile;
+    const size_t chunk = sizeof(QRgb) * kTile;
+    for (int y = 0; y < h; ++y) {
+        if (!lines[size_t(y)])
+            continue;
+        const uchar* a = now.constScanLine(y);
+        uchar* b = keptGrid.scanLine(y);
+        if (std::memcmp(a, b, size_t(w) * sizeof(QRgb)) == 0)
+            continue;
+        for (int x = 0; x < w; x += kTile) {
+            const size_t n = std::min(chunk, size_t(w - x) * sizeof(QRgb));
+            if (std::memcmp(a + size_t(x) * sizeof(QRgb), b + size_t(x) * sizeof(QRgb), n) == 0)
+                continue;
+            int end = x + kTile;
+            while (end < w && std::memcmp(a + size_t(end) * sizeof(QRgb), b + size_t(end) * sizeof(QRgb),
+                                          std::min(chunk, size_t(w - end) * sizeof(QRgb))) != 0)
+                end += kTile;
+            out.push_back(QRect(x, y, std::min(end, w) - x, 1));
+            x = end - kTile;
+        }
+        std::memcpy(b, a, size_t(w) * sizeof(QRgb));
+    }
+}
+
+void DomV2Window::State::blitGridLayer(SkCanvas* canvas, Frame& f) {
+    // The layer under the rows' clip, at the current scroll offset.
+    const bool centred = std::fabs(rowWin.rowHeight * rowWin.scrollFrac) <= 0.01 && rowWin.scrollTicks == 0;
     grid.blit(canvas, centred, rowWin.rowsTop, rowWin.rowHeight, rowWin.rowCount, f.W, rowWin.scrollTicks,
               rowWin.scrollFrac);
 }
@@ -549,12 +788,9 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
         cell.y = y;
         cell.baseline = std::round(y + f.gridFontPx);
         cell.anchor = cell.key == f.anchorKey;
-        cell.textAlpha = cell.barAlpha = 255;
-        if (f.anchorPrice > 0 && step > 0) {
-            const double fd = std::clamp((std::fabs(row.price - f.anchorPrice) / step - 5) / 25, 0.0, 1.0);
-            cell.textAlpha = int((1 - 0.08 * fd) * 255);
-            cell.barAlpha = int((1 - 0.15 * fd) * 255);
-        }
+        const RowFade fade = rowFade(row.price, f.anchorPrice, step);
+        cell.textAlpha = fade.text;
+        cell.barAlpha = fade.bar;
         for (const auto& column : columns.columns())
             if (column->place().w > 0)
                 column->paintCell(c, f, cell);

@@ -3,6 +3,8 @@
 // painting from the frame's view. The host paints each band at its stage of the frame.
 #pragma once
 
+#include <cstdint>
+
 #include "orderflow/LadderColumn.h"
 
 class SkCanvas;
@@ -22,6 +24,9 @@ public:
     virtual const char* id() const = 0;
     virtual LadderBandStage stage() const = 0;
     virtual void paint(SkCanvas* canvas, const LadderFrameView& view) = 0;
+    // What the band's pixels are drawn from at this frame, as a hash (the same key, the same
+    // pixels), so a frame may leave them in place; 0 when the band cannot tell.
+    virtual uint64_t drawKey(const LadderFrameView&) { return 0; }
 };
 
 } // namespace quorvane

@@ -39,4 +39,17 @@ void LadderBandList::paint(LadderBandStage stage, SkCanvas* canvas, const Ladder
             b->paint(canvas, view);
 }
 
+uint64_t LadderBandList::drawKey(LadderBandStage stage, const LadderFrameView& view) const {
+    uint64_t key = 14695981039346656037ull;
+    for (const auto& band : m_bands) {
+        if (band->stage() != stage)
+            continue;
+        const uint64_t k = band->drawKey(view);
+        if (k == 0)
+            return 0;
+        key = (key ^ k) * 1099511628211ull;
+    }
+    return key ? key : 1;
+}
+
 } // namespace quorvane

@@ -20,6 +20,8 @@ public:
 
     // Paints the bands of `stage` in their order.
     void paint(LadderBandStage stage, SkCanvas* canvas, const LadderFrameView& view) const;
+    // The bands' draw keys of `stage` as one (0 when a band cannot tell).
+    uint64_t drawKey(LadderBandStage stage, const LadderFrameView& view) const;
 
 private:
     std::vector<std::unique_ptr<LadderBand>> m_bands;

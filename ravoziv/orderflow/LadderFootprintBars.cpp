@@ -51,6 +51,7 @@ void LadderFootprintBars::addPrint(double price, double size, bool buy, int64_t 
             m_candles.pop_front();
     }
     addToCandle(m_candles.back(), price, size, buy);
+    ++m_version;
 }
 
 std::deque<LadderFootprintBars::FpCandle> LadderFootprintBars::bars(int minutes) const {
@@ -129,6 +130,7 @@ void LadderFootprintBars::onWindow(const QString& symbol, qint64 fromMs, const Q
         }
         while (m_candles.size() > kFpCandleCap)
             m_candles.pop_front();
+        ++m_version;
     }
     if (!truncated && m_chunksLeft >= 1) {
         --m_chunksLeft;

@@ -29,7 +29,12 @@ public:
 
     // A live print at atMs.
     void addPrint(double price, double size, bool buy, int64_t atMs);
-    void clear() { m_candles.clear(); }
+    void clear() {
+        m_candles.clear();
+        ++m_version;
+    }
+    // Counts the changes to the candles, so a frame leaves the panel drawn from them in place.
+    uint64_t version() const { return m_version; }
     const std::deque<FpCandle>& candles() const { return m_candles; }
     // The candles merged into bars of `minutes` (1 or less: the candles themselves).
     std::deque<FpCandle> bars(int minutes) const;
@@ -54,6 +59,7 @@ private:
 
     std::function<double()> m_tick;
     std::deque<FpCandle> m_candles;
+    uint64_t m_version = 0;
     HistoricalTickFetcher* m_fetcher = nullptr;
     QString m_backfillSymbol;
     int32_t m_chunksLeft = 0;

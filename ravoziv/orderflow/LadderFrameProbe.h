@@ -54,6 +54,11 @@ public:
     virtual int64_t lastFrameTickMs() const = 0;
     virtual uint64_t gridRebuilds() const = 0;
     virtual int rowsPaintedLastFrame() const = 0;
+    // The next frame is drawn whole, its grid layer too, as on a new surface: the picture a
+    // kept frame must equal. And how many device pixels the last frame drew again (all of them
+    // when whole).
+    virtual void forgetKeptFrame() = 0;
+    virtual qint64 lastFramePixelsDrawn() const = 0;
     // How often a side-column view was painted into its layer instead of reused.
     virtual uint64_t sideColumnCacheRepaints() const = 0;
     virtual QString profSummary() const = 0;

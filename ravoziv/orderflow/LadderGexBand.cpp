@@ -55,6 +55,7 @@ bool LadderGexBand::setStatus(const QString& status) {
     if (status == m_status)
         return false;
     m_status = status;
+    ++m_version;
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+
 #include "market/GexLevel.h"
 #include "orderflow/LadderBand.h"
 
@@ -15,17 +17,31 @@ public:
     const char* id() const override { return "gexLevels"; }
     LadderBandStage stage() const override { return LadderBandStage::Rows; }
     void paint(SkCanvas* canvas, const LadderFrameView& view) override;
+    // The levels' labels also keep clear of the tags placed before them in the frame: the host
+    // adds what those are drawn from.
+    uint64_t drawKey(const LadderFrameView&) override { return m_version + 1; }
 
     // The levels of the ladder's root from the gamma feed, and the feed's state while none came;
     // setStatus says whether it changed.
-    void setLevels(const QList<RavozivGexLevel>& levels) { m_levels = levels; }
+    void setLevels(const QList<RavozivGexLevel>& levels) {
+        if (levels == m_levels)
+            return;
+        m_levels = levels;
+        ++m_version;
+    }
     bool setStatus(const QString& status);
     const QList<RavozivGexLevel>& levels() const { return m_levels; }
     // Shown (the "gexLevels" column preference); on by default.
     bool shown() const { return m_shown; }
-    void setShown(bool on) { m_shown = on; }
+    void setShown(bool on) {
+        m_shown = on;
+        ++m_version;
+    }
+    // Counts the changes to what the band draws (levels, status, shown).
+    uint64_t version() const { return m_version; }
 
 private:
+    uint64_t m_version = 0;
     bool m_shown = true;
     QList<RavozivGexLevel> m_levels;
     QString m_status;

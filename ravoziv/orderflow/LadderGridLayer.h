@@ -55,12 +55,18 @@ public:
     // The canvas the rows paint into, and the end of that painting (a GPU layer takes a
     // snapshot of what was painted).
     SkCanvas* canvas() const;
+    // The layer's pixels on the raster path (null on the GPU path).
+    const QImage& pixels() const { return m_pixels; }
     void clear();
     void endPainting();
 
     // Blits the layer: whole when centred, else clipped to the rows at the scroll offset.
     void blit(SkCanvas* canvas, bool centred, float rowsTop, float rowHeight, int rowCount, int width, int scrollTicks,
               double scrollFrac) const;
+
+    // The anchor price the rows' fade was painted for.
+    double anchorPrice() const { return m_anchorPrice; }
+    void setAnchorPrice(double price) { m_anchorPrice = price; }
 
     uint64_t rebuilds() const { return m_rebuilds; }
     // How many rows the last frame painted into the layer (0 when it was reused whole).
@@ -87,6 +93,7 @@ private:
     GrDirectContext* m_context = nullptr;
     uint64_t m_rebuilds = 0;
     uint32_t m_peakMax = 0;
+    double m_anchorPrice = 0;
     int64_t m_lastScaleRebuildMs = 0;
     double m_rebuildCostMs = 0.0;
 };

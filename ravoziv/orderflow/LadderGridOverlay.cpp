@@ -20,7 +20,25 @@ namespace quorvane {
 using dom_cells::pal;
 using namespace dom_draw;
 
+namespace {
+
+// A book that stopped changing dims over 25 s to a fixed veil, so old depth never reads as live:
+// the veil's alpha, or -1 while there is none.
+int veilAlpha(const LadderFrameView& f, bool hasBook) {
+    if (!hasBook || f.lastBookChangeMs <= 0 || f.now - f.lastBookChangeMs <= 5000)
+        return -1;
+    const double age = double(f.now - f.lastBookChangeMs);
+    return int(std::min((age - 5000) / 25000, 1.0) * 140);
+}
+
+} // namespace
+
 void LadderGridOverlay::paint(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns, bool hasBook) {
+    paintLines(c, f, columns);
+    paintLive(c, f, columns, hasBook);
+}
+
+void LadderGridOverlay::paintLines(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns) {
     const float rowsTop = f.rowsTop;
     const float rh = f.rowHeight;
     const int rowCount = f.rowCount;
@@ -53,23 +71,36 @@ void LadderGridOverlay::paint(SkCanvas* c, const LadderFrameView& f, const Ladde
             c->drawRect(SkRect::MakeLTRB(runs[k].x0, y - 0.5f, runs[k].x1, y + 0.5f), sep);
     }
     const SkPaint divider(withAlpha(pal(6), 0x88));
-    const auto dividerAt = [&](float x) { c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider); };
+    const auto dividerAt = [&](float x) {
+        c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider);
+    };
     for (const auto& column : columns.columns())
         if (column->hasDivider(f))
             dividerAt(column->place().x);
     dividerAt(f.coreEnd);
+}
 
+void LadderGridOverlay::paintLive(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns,
+                                  bool hasBook) {
+    const float rowsTop = f.rowsTop;
+    const float ladderH = f.rowHeight * float(f.rowCount);
     // The inside market and the flow marks stand over the order areas' outer edges.
     const QRectF bidArea = columns.areaRect(LadderClickArea::Bid, f);
     const QRectF askArea = columns.areaRect(LadderClickArea::Ask, f);
     if (!bidArea.isEmpty() && !askArea.isEmpty())
         paintMarket(c, f, float(bidArea.x()), float(askArea.right()), columns);
-    // A book that stopped changing dims over 25 s to a fixed veil, so old depth never reads as live.
-    if (hasBook && f.lastBookChangeMs > 0 && f.now - f.lastBookChangeMs > 5000) {
-        const double age = double(f.now - f.lastBookChangeMs);
-        const int alpha = int(std::min((age - 5000) / 25000, 1.0) * 140);
+    if (const int alpha = veilAlpha(f, hasBook); alpha >= 0)
         c->drawRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH), SkPaint(withAlpha(0xFF0A0A0C, alpha)));
-    }
+}
+
+uint64_t LadderGridOverlay::liveKey(const LadderFrameView& f, bool hasBook) {
+    if (f.flowMarks && !f.flowMarks->empty())
+        return 0;
+    const int64_t parts[] = {f.bestAskRow, f.bestBidRow, veilAlpha(f, hasBook)};
+    uint64_t h = 14695981039346656037ull;
+    for (const int64_t v : parts)
+        h = (h ^ uint64_t(v + 2)) * 1099511628211ull;
+    return h ? h : 1;
 }
 
 int64_t LadderGridOverlay::nextChangeMs(const LadderFrameView& f, bool hasBook) {

@@ -4,6 +4,8 @@
 // bid and ask sizes, and the veil that dims a book which stopped changing.
 #pragma once
 
+#include <cstdint>
+
 class SkCanvas;
 
 namespace quorvane {
@@ -15,6 +17,13 @@ class LadderGridOverlay {
 public:
     // `columns` laid out for the frame; `hasBook` is false before the first book.
     static void paint(SkCanvas* canvas, const LadderFrameView& view, const LadderColumnList& columns, bool hasBook);
+    // The same in two passes: the separators and dividers, drawn from the layout alone, and
+    // what the book changes (the inside market, the flow marks, the veil).
+    static void paintLines(SkCanvas* canvas, const LadderFrameView& view, const LadderColumnList& columns);
+    static void paintLive(SkCanvas* canvas, const LadderFrameView& view, const LadderColumnList& columns, bool hasBook);
+    // What paintLive's pixels are drawn from beyond the layout, as a hash; 0 while flow marks
+    // show (their fades follow the clock).
+    static uint64_t liveKey(const LadderFrameView& view, bool hasBook);
     // The first moment after the view's time at which the stale veil deepens or a depth-flow
     // mark (here or in the side column) comes or goes by age alone; INT64_MAX when none does.
     static int64_t nextChangeMs(const LadderFrameView& view, bool hasBook);

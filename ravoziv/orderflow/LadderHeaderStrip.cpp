@@ -37,7 +37,12 @@ int64_t LadderHeaderStrip::nextChangeMs(int64_t now, bool hasBook, int64_t lastB
 }
 
 void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const LadderHeaderInputs& in) {
-    hdr::HeaderItem items[12];
+    prepare(width, now, in);
+    paintPrepared(canvas);
+}
+
+uint64_t LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInputs& in) {
+    hdr::HeaderItem* items = m_items;
     int n = 0;
     const auto add = [&](int id, uint8_t kind, const char* text, uint32_t color, bool clickable) -> hdr::HeaderItem& {
         hdr::HeaderItem& it = items[n++];
@@ -114,14 +119,20 @@ void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const 
     if (!m_streamMasked)
         add(11, hdr::Chip, m_modeUtf8.constData(), pal(13), false);
 
-    hdr::HeaderSpec spec;
+    hdr::HeaderSpec& spec = m_spec;
+    spec = hdr::HeaderSpec{};
     spec.symbol = m_symbolUtf8.constData();
     spec.background = pal(11);
     spec.symbolColor = pal(13);
     spec.items = items;
     spec.itemCount = n;
     spec.bottomRule = 1;
-    const hdr::HeaderHits header = hdr::paintPanelHeaderCached(canvas, width, spec, m_cache);
+    m_width = width;
+    return hdr::panelHeaderKey(width, spec);
+}
+
+void LadderHeaderStrip::paintPrepared(SkCanvas* canvas) {
+    const hdr::HeaderHits header = hdr::paintPanelHeaderCached(canvas, m_width, m_spec, m_cache);
 
     const auto toRect = [](const hdr::HeaderRect& r) { return QRectF(r.x, r.y, r.w, r.h); };
     m_symbolRect = toRect(header.symbolRect);

@@ -41,6 +41,10 @@ public:
     enum Item { Follow = 1, TickGroup = 2, DeltaReset = 3, Basket = 4, Arm = 5, Sl = 7, Tp = 8, Bracket = 9, Qty = 10 };
 
     void paint(SkCanvas* canvas, float width, int64_t nowMs, const LadderHeaderInputs& in);
+    // The same in two steps: what the strip shows at this frame, laid out, with the key of its
+    // pixels (the same key, the same strip), then its paint.
+    uint64_t prepare(float width, int64_t nowMs, const LadderHeaderInputs& in);
+    void paintPrepared(SkCanvas* canvas);
     // The first moment after `nowMs` at which the book's age chip reads differently (its text
     // or its colour), or INT64_MAX when the strip shows nothing the clock changes.
     static int64_t nextChangeMs(int64_t nowMs, bool hasBook, int64_t lastBookChangeMs);
@@ -53,6 +57,9 @@ public:
 
 private:
     bool m_streamMasked = false;
+    hdr::HeaderItem m_items[12];
+    hdr::HeaderSpec m_spec;
+    float m_width = 0;
     hdr::HeaderCache m_cache;
     QRectF m_symbolRect;
     std::array<QRectF, 11> m_itemRects{};

@@ -27,6 +27,8 @@ public:
               const char* suffix, float labelOffset);
     // The tags placed in this frame.
     const std::vector<SkRect>& tags() const { return m_tags; }
+    // The tags of a frame whose lines were left in place, for the lines placed after them.
+    void restoreTags(const std::vector<SkRect>& tags) { m_tags = tags; }
 
 private:
     std::vector<SkRect> m_tags;

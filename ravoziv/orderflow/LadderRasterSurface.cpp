@@ -10,9 +10,15 @@ namespace quorvane {
 LadderRasterSurface::LadderRasterSurface() = default;
 LadderRasterSurface::~LadderRasterSurface() = default;
 
-void LadderRasterSurface::make(int w, int h) { makeImageSurface(m_image, m_surface, w, h, Qt::transparent); }
+void LadderRasterSurface::make(int w, int h) {
+    makeImageSurface(m_image, m_surface, w, h, Qt::transparent);
+    ++m_serial;
+}
 
-void LadderRasterSurface::release() { releaseImageSurface(m_image, m_surface); }
+void LadderRasterSurface::release() {
+    releaseImageSurface(m_image, m_surface);
+    ++m_serial;
+}
 
 SkCanvas* LadderRasterSurface::canvas() const { return m_surface->getCanvas(); }
 

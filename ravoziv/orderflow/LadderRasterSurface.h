@@ -36,6 +36,8 @@ public:
     // A frame was painted into it.
     void endPainting();
     bool painted() const { return m_painted; }
+    // Counts the surfaces made: a kept frame holds only on the surface it was drawn on.
+    uint64_t serial() const { return m_serial; }
     void markUnpainted() { m_painted = false; }
     const QImage& image() const { return m_image; }
     // A resize of the widget at `nowMs` (a monotonic clock): the time since the one before, so
@@ -52,6 +54,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_painted = false;
+    uint64_t m_serial = 0;
     int64_t m_lastResizeMs = -1000000000;
 };
 

@@ -24,6 +24,8 @@ public:
     // Starts the frame's price lines: the VWAP's label above its line, the POC's below.
     void paint(SkCanvas* canvas, const LadderFrameView& view, LadderPriceLines& lines, double vwap,
                double pocPrice) const;
+    // What the labels carry of the seed: the state and the span, as one value.
+    int64_t seedKey() const { return int64_t(m_seedState) * 1000000000000LL + m_coveredSpanMs; }
 
 private:
     DomLadderTypes::SessSeed m_seedState = DomLadderTypes::SessSeed::Idle;

@@ -154,6 +154,7 @@ bool LadderStatsBox::setStats(const SymbolSessionStats& s) {
         s.hasOpenPosition == o.hasOpenPosition && s.hasOpenPnl == o.hasOpenPnl && s.openPnl == o.openPnl;
     const bool changed = !same || s.openQty != o.openQty;
     m_stats = s;
+    ++m_version;
     return changed;
 }
 
@@ -164,6 +165,7 @@ bool LadderStatsBox::edgeDue(const QString& symbol, quint64 bookVersion) const {
 
 void LadderStatsBox::noteEdgeMeasured(const MeasuredEdgeSet& edge, quint64 bookVersion) {
     m_edge = edge;
+    ++m_version;
     m_edgeMeasured = true;
     m_edgeVersion = bookVersion;
     m_edgeTradeCount = m_stats.valid ? m_stats.trades : -1;

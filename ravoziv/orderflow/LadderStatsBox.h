@@ -18,14 +18,23 @@ class LadderStatsBox {
 public:
     // Where the trader wants the box: 0 none, 1 left panel, 2 top strip, 3 bottom strip.
     int placement() const { return m_placement; }
-    void setPlacement(int placement) { m_placement = placement; }
+    void setPlacement(int placement) {
+        m_placement = placement;
+        ++m_version;
+    }
+    // Counts the changes to what the box is drawn from (the records, the edge, the placement):
+    // a frame leaves the box in place while it holds.
+    uint64_t version() const { return m_version; }
 
     const SymbolSessionStats& stats() const { return m_stats; }
     // Stores the record; true when the box reads differently for it (a figure it shows, or the
     // open quantity, changed), so the record sent again each second repaints nothing.
     bool setStats(const SymbolSessionStats& stats);
     const MeasuredEdgeSet& edge() const { return m_edge; }
-    void setEdge(const MeasuredEdgeSet& edge) { m_edge = edge; }
+    void setEdge(const MeasuredEdgeSet& edge) {
+        m_edge = edge;
+        ++m_version;
+    }
     // The edge is measured over the symbol's whole history: again only when the symbol, the
     // session's trade count or the journal's book (its version) changed, never on the clock.
     bool edgeDue(const QString& symbol, quint64 bookVersion) const;
@@ -41,6 +50,7 @@ public:
 
 private:
     int m_placement = 1;
+    uint64_t m_version = 0;
     SymbolSessionStats m_stats;
     MeasuredEdgeSet m_edge;
     bool m_edgeMeasured = false;

@@ -80,6 +80,30 @@ void LadderTsDeltaBand::tally(const LadderFrameView& f) {
     }
 }
 
+uint64_t LadderTsDeltaBand::drawKey(const LadderFrameView& f) {
+    tally(f);
+    const StripKey& k = m_next;
+    uint64_t h = 14695981039346656037ull;
+    const auto add = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    for (const int v : {k.width, k.height, k.slotCount, f.W, f.H})
+        add(&v, sizeof v);
+    for (const int64_t v : {k.newest, k.start})
+        add(&v, sizeof v);
+    add(k.buys.data(), k.buys.size() * sizeof(double));
+    add(k.sells.data(), k.sells.size() * sizeof(double));
+    add(k.colours.data(), sizeof k.colours);
+    add(k.locale.constData(), size_t(k.locale.size()) * sizeof(QChar));
+    add(&k.face, sizeof k.face);
+    // The footer under the strip: the visible rows' resting peaks.
+    for (const uint64_t v : {f.visiblePeakBidTotal, f.visiblePeakAskTotal})
+        add(&v, sizeof v);
+    return h ? h : 1;
+}
+
 void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
     tally(f);
     const float y0 = float(f.H - 14 - 46);

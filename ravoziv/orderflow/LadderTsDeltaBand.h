@@ -19,6 +19,7 @@ public:
     const char* id() const override { return "tsDelta"; }
     LadderBandStage stage() const override { return LadderBandStage::Footer; }
     void paint(SkCanvas* canvas, const LadderFrameView& view) override;
+    uint64_t drawKey(const LadderFrameView& view) override;
 
     // How many times the strip above the footer was drawn anew rather than laid back.
     int stripPaints() const { return m_stripPaints; }

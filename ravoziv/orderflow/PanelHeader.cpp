@@ -223,6 +223,17 @@ void hdrCacheKey(std::string& key, float width, const HeaderSpec& spec) {
 
 } // namespace
 
+uint64_t panelHeaderKey(float width, const HeaderSpec& spec) {
+    static thread_local std::string key;
+    hdrCacheKey(key, width, spec);
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : key) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h ? h : 1;
+}
+
 HeaderHits paintPanelHeaderCached(SkCanvas* canvas, float width, const HeaderSpec& spec, HeaderCache& cache) {
     if (!canvas)
         return {};

@@ -83,6 +83,8 @@ struct HeaderCache {
 // As paintPanelHeader, drawn from `cache` while nothing it shows has changed. Painting goes
 // straight to the canvas when the canvas scales or rotates (the pixels would not be the same).
 HeaderHits paintPanelHeaderCached(SkCanvas* canvas, float width, const HeaderSpec& spec, HeaderCache& cache);
+// What the header's pixels are drawn from, as a hash: the same value, the same header.
+uint64_t panelHeaderKey(float width, const HeaderSpec& spec);
 HeaderHits paintPanelHeaderToImage(QImage& image, int width, const HeaderSpec& spec);
 void drawHeaderCaret(SkCanvas* canvas, float x, float width, uint32_t color);
 void applyHeaderPalette(bool light);

@@ -2,6 +2,8 @@
 // the overlay left in place over it.
 #include "render/canvas/FrameDamage.h"
 
+#include "render/canvas/DamageTiles.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,25 +11,6 @@
 #include "render/canvas/SkImage.h"
 
 namespace quorvane {
-namespace {
-
-// The first tile in [from, to) of a row of flags that is set, else `to`. A frame touches a few
-// hundred of the surface's tens of thousands of tiles, so clear stretches are passed over eight
-// at a time.
-int nextSet(const uint8_t* row, int from, int to) {
-    while (from + 8 <= to) {
-        uint64_t word;
-        std::memcpy(&word, row + from, sizeof word);
-        if (word)
-            break;
-        from += 8;
-    }
-    while (from < to && !row[from])
-        ++from;
-    return from;
-}
-
-} // namespace
 
 struct FrameDamage::Hook final : SkCanvas::DamageHook {
     explicit Hook(FrameDamage& d) : damage(d) {}
@@ -90,46 +73,9 @@ void FrameDamage::clearChanged() {
 }
 
 std::vector<QRect> FrameDamage::changedSpans() const {
-    std::vector<QRect> out;
     if (m_changed.size() != m_tiles.size())
-        return out;
-    struct Run {
-        int x0, x1;
-    };
-    std::vector<Run> open, row;
-    std::vector<int> openTop;
-    const auto closeRuns = [&](int bottomRow) {
-        for (size_t i = 0; i < open.size(); ++i) {
-            const int x0 = open[i].x0 * kTile, x1 = std::min(open[i].x1 * kTile, m_size.width());
-            const int y0 = openTop[i] * kTile, y1 = std::min(bottomRow * kTile, m_size.height());
-            out.push_back(QRect(x0, y0, x1 - x0, y1 - y0));
-        }
-        open.clear();
-        openTop.clear();
-    };
-    for (int ty = 0; ty <= m_rows; ++ty) {
-        row.clear();
-        if (ty < m_rows) {
-            const uint8_t* tiles = m_changed.data() + size_t(ty) * size_t(m_cols);
-            for (int tx = nextSet(tiles, 0, m_cols); tx < m_cols; tx = nextSet(tiles, tx, m_cols)) {
-                int end = tx;
-                while (end < m_cols && tiles[end])
-                    ++end;
-                row.push_back({tx, end});
-                tx = end;
-            }
-        }
-        // A band goes on while its row repeats the runs exactly; otherwise it ends here.
-        bool same = row.size() == open.size();
-        for (size_t i = 0; same && i < row.size(); ++i)
-            same = row[i].x0 == open[i].x0 && row[i].x1 == open[i].x1;
-        if (same && !open.empty())
-            continue;
-        closeRuns(ty);
-        open = row;
-        openTop.assign(row.size(), ty);
-    }
-    return out;
+        return {};
+    return tileSpans(m_changed.data(), m_cols, m_rows, kTile, m_size);
 }
 
 void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t serial) {
@@ -196,7 +142,7 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
         for (int ty = 0; ty < m_rows; ++ty) {
             const uint8_t* row = m_fresh.data() + size_t(ty) * size_t(m_cols);
             const int y0 = ty * kTile, y1 = std::min(y0 + kTile, target.height());
-            for (int tx = nextSet(row, 0, m_cols); tx < m_cols; tx = nextSet(row, tx, m_cols)) {
+            for (int tx = nextSetTile(row, 0, m_cols); tx < m_cols; tx = nextSetTile(row, tx, m_cols)) {
                 int end = tx;
                 while (end < m_cols && row[end])
                     ++end;
@@ -492,7 +438,7 @@ void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<c
         for (int ty = t0; ty <= t1; ++ty) {
             row.clear();
             const uint8_t* tiles = m_lay.data() + size_t(ty) * size_t(m_cols);
-            for (int tx = nextSet(tiles, c0, c1 + 1); tx <= c1; tx = nextSet(tiles, tx, c1 + 1)) {
+            for (int tx = nextSetTile(tiles, c0, c1 + 1); tx <= c1; tx = nextSetTile(tiles, tx, c1 + 1)) {
                 int end = tx;
                 while (end <= c1 && tiles[end])
                     ++end;

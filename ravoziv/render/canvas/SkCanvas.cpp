@@ -1,5 +1,7 @@
 #include "render/canvas/SkCanvas.h"
 
+#include "render/canvas/DamageTiles.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -518,7 +520,7 @@ bool SkCanvas::rasterTarget(RasterTarget& out) const {
 
 // A draw's extent on the base device: its local rectangle through the transform, widened by half
 // a stroke (a miter may reach further) and by two pixels for smoothing and rounding.
-void SkCanvas::noteDamage(const QRectF& local, const SkPaint& paint, bool stroked) {
+bool SkCanvas::noteDamage(const QRectF& local, const SkPaint& paint, bool stroked) {
     const QTransform& t = m_p->worldTransform();
     const qreal scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
     qreal pad = 2;
@@ -526,7 +528,7 @@ void SkCanvas::noteDamage(const QRectF& local, const SkPaint& paint, bool stroke
         const qreal width = std::max<qreal>(paint.getStrokeWidth(), 1) * (paint.getStrokeWidth() > 0 ? scale : 1);
         pad += width * std::max<qreal>(paint.getStrokeMiter(), 1) / 2;
     }
-    noteDeviceDamage(t.mapRect(local).adjusted(-pad, -pad, pad, pad));
+    return noteDeviceDamage(t.mapRect(local).adjusted(-pad, -pad, pad, pad));
 }
 
 void SkCanvas::noteClipDamage() {
@@ -536,17 +538,18 @@ void SkCanvas::noteClipDamage() {
     noteDeviceDamage(r);
 }
 
-void SkCanvas::noteDeviceDamage(const QRectF& device) {
+bool SkCanvas::noteDeviceDamage(const QRectF& device) {
     QRectF base = device;
     for (const auto& layer : m_layers)
         base.translate(layer->origin);
     const SkISize size = getBaseLayerSize();
     const QRect r = base.toAlignedRect() & QRect(0, 0, size.width(), size.height());
     if (r.isEmpty())
-        return;
+        return !m_damageCull;
     m_damage->push_back(r);
     if (m_damageHook)
         m_damageHook->beforeDraw(r);
+    return !m_damageCull || m_damageCull->touches(r);
 }
 
 // ---- drawing ----
@@ -610,8 +613,8 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
 void SkCanvas::drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::Stroke))
         return;
-    if (m_damage)
-        noteDamage(QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized(), paint, true);
+    if (m_damage && !noteDamage(QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized(), paint, true))
+        return;
     if (y0 == y1 && x0 != x1 && paint.isAntiAlias() && !paint.getPathEffect() && drawHairlineRow(x0, x1, y0))
         return;
     m_p->drawLine(QLineF(x0, y0, x1, y1));
@@ -648,8 +651,8 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
     if (!m_p)
         return;
     const SkRect r = rect.makeSorted();
-    if (m_damage)
-        noteDamage(qrect(r), paint, paint.getStyle() != SkPaint::kFill_Style);
+    if (m_damage && !noteDamage(qrect(r), paint, paint.getStyle() != SkPaint::kFill_Style))
+        return;
     tellFillWatch(qrect(r), paint);
     if (paint.getStyle() == SkPaint::kFill_Style && !paint.getShader()) {
         // A solid fill needs no brush: hints and composition only.
@@ -864,8 +867,8 @@ void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) {
     }
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
-    if (m_damage)
-        noteDamage(qrect(rrect.rect().makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
+    if (m_damage && !noteDamage(qrect(rrect.rect().makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style))
+        return;
     tellFillWatch(qrect(rrect.rect().makeSorted()), paint);
     if (rrect.isSimple()) {
         const SkVector v = rrect.radii(SkRRect::kUpperLeft_Corner);
@@ -878,8 +881,8 @@ void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) {
 void SkCanvas::drawDRRect(const SkRRect& outer, const SkRRect& inner, const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
-    if (m_damage)
-        noteDamage(qrect(outer.rect().makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
+    if (m_damage && !noteDamage(qrect(outer.rect().makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style))
+        return;
     SkPath path = SkPath::RRect(outer);
     path.addRRect(inner);
     path.setFillType(SkPathFillType::kEvenOdd);
@@ -893,17 +896,17 @@ void SkCanvas::drawRoundRect(const SkRect& rect, SkScalar rx, SkScalar ry, const
 void SkCanvas::drawOval(const SkRect& oval, const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
-    if (m_damage)
-        noteDamage(qrect(oval.makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
+    if (m_damage && !noteDamage(qrect(oval.makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style))
+        return;
     m_p->drawEllipse(qrect(oval.makeSorted()));
 }
 
 void SkCanvas::drawCircle(SkScalar cx, SkScalar cy, SkScalar radius, const SkPaint& paint) {
     if (!m_p || radius <= 0 || !apply(paint, Shape::AsPaint))
         return;
-    if (m_damage)
-        noteDamage(QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), paint,
-                   paint.getStyle() != SkPaint::kFill_Style);
+    if (m_damage && !noteDamage(QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), paint,
+                                paint.getStyle() != SkPaint::kFill_Style))
+        return;
     m_p->drawEllipse(QPointF(cx, cy), radius, radius);
 }
 
@@ -911,8 +914,8 @@ void SkCanvas::drawArc(const SkRect& oval, SkScalar startAngle, SkScalar sweepAn
                        const SkPaint& paint) {
     if (!m_p || !apply(paint, Shape::AsPaint))
         return;
-    if (m_damage)
-        noteDamage(qrect(oval.makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style);
+    if (m_damage && !noteDamage(qrect(oval.makeSorted()), paint, paint.getStyle() != SkPaint::kFill_Style))
+        return;
     // Qt: sixteenths of a degree, counter-clockwise; here degrees clockwise.
     const int start = int(std::lround(-startAngle * 16.0f));
     const int span = int(std::lround(-sweepAngle * 16.0f));
@@ -925,8 +928,8 @@ void SkCanvas::drawArc(const SkRect& oval, SkScalar startAngle, SkScalar sweepAn
 void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint) {
     if (!m_p || path.isEmpty() || !apply(paint, Shape::AsPaint))
         return;
-    if (m_damage)
-        noteDamage(path.qpath().controlPointRect(), paint, paint.getStyle() != SkPaint::kFill_Style);
+    if (m_damage && !noteDamage(path.qpath().controlPointRect(), paint, paint.getStyle() != SkPaint::kFill_Style))
+        return;
     m_p->drawPath(path.qpath());
 }
 
@@ -951,8 +954,8 @@ void SkCanvas::drawImageRect(const SkImage* image, const SkRect& src, const SkRe
                              const SkSamplingOptions& sampling, const SkPaint* paint, SrcRectConstraint) {
     if (!m_p || !image)
         return;
-    if (m_damage)
-        noteDamage(qrect(dst.makeSorted()), SkPaint(), false);
+    if (m_damage && !noteDamage(qrect(dst.makeSorted()), SkPaint(), false))
+        return;
     tellImageWatch(*image, src, dst);
     const bool smooth = sampling.filter == SkFilterMode::kLinear;
     const qreal opacity = paint ? paint->getAlphaf() : 1.0;
@@ -977,7 +980,7 @@ namespace {
 std::atomic<SkDrawnTextWatch> g_drawnTextWatch{nullptr};
 std::atomic<SkDrawnFillWatch> g_drawnFillWatch{nullptr};
 std::atomic<SkDrawnImageWatch> g_drawnImageWatch{nullptr};
-}
+} // namespace
 
 void SkSetDrawnTextWatch(SkDrawnTextWatch watch) { g_drawnTextWatch.store(watch, std::memory_order_release); }
 void SkSetDrawnFillWatch(SkDrawnFillWatch watch) { g_drawnFillWatch.store(watch, std::memory_order_release); }
@@ -1043,10 +1046,9 @@ void SkCanvas::drawTextBlob(const SkTextBlob* blob, SkScalar x, SkScalar y, cons
     if (m_damage || clipped) {
         const SkRect& b = blob->bounds();
         const QTransform local(blob->scaleX(), 0, blob->skewX(), 1, x, y);
-        const QRectF extent =
-            local.mapRect(QRectF(b.fLeft, b.fTop, b.width() + blob->emboldenOffset(), b.height()));
-        if (m_damage)
-            noteDamage(extent, SkPaint(), false);
+        const QRectF extent = local.mapRect(QRectF(b.fLeft, b.fTop, b.width() + blob->emboldenOffset(), b.height()));
+        if (m_damage && !noteDamage(extent, SkPaint(), false))
+            return;
         // Text the clip leaves out draws nothing, yet Qt would lay out every glyph of it: a frame
         // redrawn within a few tiles skips it.
         const QRectF padded = extent.adjusted(-2, -2, 2, 2);

@@ -28,6 +28,9 @@ class QPaintDevice;
 class QTransform;
 class SkCanvas;
 class SkTextBlob;
+namespace quorvane {
+class DamageTiles;
+}
 class SkPicture;
 
 enum class SkClipOp { kDifference, kIntersect };
@@ -215,6 +218,9 @@ public:
         ~DamageHook() = default;
     };
     void setDamageHook(DamageHook* hook) { m_damageHook = hook; }
+    // While a mask is set (and a sink records), a draw whose rectangle meets none of its tiles is
+    // left out: a frame drawn again only within those tiles would change nothing with it.
+    void setDamageCull(const quorvane::DamageTiles* mask) { m_damageCull = mask; }
     // Whether the clip leaves out all of `rect` (local coordinates), so that a draw within it
     // would change nothing. Unlike quickReject it does not ask the device's size, which a
     // recording picture does not know yet.
@@ -256,9 +262,10 @@ private:
     // the painter draws on when a fill may write it directly; false when it may not.
     bool directFillRect(const QRectF& rect, QImage*& image, QRect& pixels);
     QImage* directImage();
-    void noteDamage(const QRectF& local, const SkPaint& paint, bool stroked);
+    // False when the draw is culled (see setDamageCull).
+    bool noteDamage(const QRectF& local, const SkPaint& paint, bool stroked);
     void noteClipDamage();
-    void noteDeviceDamage(const QRectF& device);
+    bool noteDeviceDamage(const QRectF& device);
     void pushLayer(const QRectF& deviceBounds, const QPainterPath* deviceMask, qreal opacity, SkBlendMode mode);
     void popLayer();
     void clipShape(const QPainterPath& localPath, SkClipOp op, bool doAntiAlias, bool isRect);
@@ -280,6 +287,7 @@ private:
     bool m_textAliased = false;
     std::vector<QRect>* m_damage = nullptr;
     DamageHook* m_damageHook = nullptr;
+    const quorvane::DamageTiles* m_damageCull = nullptr;
     // The image the painter m_directFor draws on, when fills may write it (asked once a painter).
     QPainter* m_directFor = nullptr;
     QImage* m_directImage = nullptr;

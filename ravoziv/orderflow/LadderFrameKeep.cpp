@@ -1,0 +1,123 @@
+// The ladder's kept frame: which parts a frame draws again, where it is cut, and the round that
+// mends a part drawn beyond the cut.
+#include "orderflow/LadderFrameKeep.h"
+
+#include <QPainter>
+
+#include "render/canvas/SkCanvas.h"
+
+namespace quorvane {
+
+void LadderFrameKeep::begin(SkCanvas* canvas, const QSize& size, uint64_t sceneKey, const Keys& keys,
+                            std::span<const QRect> changed, bool whole) {
+    m_whole = whole || !m_known || size != m_size || sceneKey != m_sceneKey;
+    if (size != m_size || m_cut.size() != size) {
+        m_size = size;
+        for (DamageTiles& t : m_tiles)
+            t.reset(size);
+        for (DamageTiles& t : m_newTiles)
+            t.reset(size);
+        m_cut.reset(size);
+        m_over.reset(size);
+    }
+    m_round = 0;
+    m_current = -1;
+    m_drawn.fill(false);
+    m_cut.clear();
+    if (m_whole) {
+        m_cut.markAll();
+    } else {
+        m_cut.mark(changed);
+        // A part drawn from anything new (or from what is not known) takes its last pixels away.
+        for (int p = 0; p < kParts; ++p)
+            if (keys[size_t(p)] == 0 || keys[size_t(p)] != m_keys[size_t(p)])
+                m_cut.add(m_tiles[size_t(p)]);
+    }
+    for (int p = 0; p < kParts; ++p) {
+        const bool redrawn = m_whole || keys[size_t(p)] == 0 || keys[size_t(p)] != m_keys[size_t(p)];
+        m_drawn[size_t(p)] = redrawn;
+        m_newTiles[size_t(p)].clear();
+    }
+    m_keys = keys;
+    m_sceneKey = sceneKey;
+    m_known = false; // until the frame ends
+    if (!m_whole)
+        clip(canvas, m_cut);
+    if (canvas)
+        canvas->setDamageSink(&m_sink);
+    m_sink.clear();
+}
+
+void LadderFrameKeep::clip(SkCanvas* canvas, const DamageTiles& tiles) {
+    m_clipped = canvas != nullptr;
+    if (!canvas)
+        return;
+    canvas->save();
+    const std::vector<QRect> bands = tiles.bands();
+    QRegion region;
+    region.setRects(bands.data(), int(bands.size()));
+    // The frame starts on the bare device (no matrix): the region is in its pixels.
+    canvas->qpainter()->setClipRegion(region, Qt::IntersectClip);
+    canvas->setDamageCull(&tiles);
+}
+
+void LadderFrameKeep::flush() {
+    if (m_current >= 0 && m_round == 0 && m_drawn[size_t(m_current)])
+        m_newTiles[size_t(m_current)].mark(m_sink);
+    m_sink.clear();
+}
+
+bool LadderFrameKeep::draw(SkCanvas*, Part part) {
+    flush();
+    m_current = part;
+    if (m_round == 1)
+        return m_tiles[part].intersects(m_over);
+    // A kept part draws what it drew last frame, so only where the cut reaches it.
+    return m_drawn[part] || m_tiles[part].intersects(m_cut);
+}
+
+bool LadderFrameKeep::end(SkCanvas* canvas) {
+    flush();
+    m_current = -1;
+    if (m_clipped) {
+        canvas->setDamageCull(nullptr);
+        canvas->restore();
+        m_clipped = false;
+    }
+    if (m_round == 1) {
+        m_lastDrawnPixels += m_over.pixels();
+        m_round = 0;
+        m_known = true;
+        if (canvas)
+            canvas->setDamageSink(nullptr);
+        return false;
+    }
+    bool over = false;
+    if (!m_whole) {
+        // What a part drew again must lie within the cut: elsewhere the last frame still shows.
+        m_over.clear();
+        for (int p = 0; p < kParts; ++p)
+            if (m_drawn[size_t(p)] && m_cut.missingFrom(m_newTiles[size_t(p)], m_beyond)) {
+                m_over.add(m_beyond);
+                over = true;
+            }
+    }
+    for (int p = 0; p < kParts; ++p)
+        if (m_drawn[size_t(p)])
+            std::swap(m_tiles[size_t(p)], m_newTiles[size_t(p)]);
+    m_lastWhole = m_whole;
+    m_lastDrawnPixels = m_whole ? qint64(m_size.width()) * m_size.height() : m_cut.pixels();
+    ++(m_whole ? m_wholeFrames : m_cutFrames);
+    if (over) {
+        ++m_repairRounds;
+        m_round = 1;
+        clip(canvas, m_over);
+        return true;
+    }
+    m_known = true;
+    if (canvas)
+        canvas->setDamageSink(nullptr);
+    return false;
+}
+
+} // namespace quorvane

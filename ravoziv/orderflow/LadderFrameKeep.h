@@ -1,0 +1,93 @@
+// The ladder's kept frame: a book update draws the frame again only where it changed and leaves
+// the rest of the last frame in place. The frame is drawn as parts in a fixed order; each part
+// has a key for what it draws (0: not known, drawn again every frame) and the tiles it drew on
+// last frame. Where a part's key changed, an unknown part drew, or the grid layer's pixels
+// changed, the frame is cut to those tiles and every part that reaches them is drawn again
+// there; a part whose key held and that reaches none of them is not drawn at all. A part that
+// drew beyond the cut is drawn again where it went over, with everything under and over it.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <QSize>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "render/canvas/DamageTiles.h"
+
+class SkCanvas;
+
+namespace quorvane {
+
+class LadderFrameKeep {
+public:
+    enum Part : uint8_t {
+        Base,
+        Header,
+        ColumnHeads,
+        Grid,
+        SessionLines,
+        GridLines,
+        GridLive,
+        Orders,
+        ColumnOverlays,
+        Banner,
+        SideColumns,
+        Strips,
+        ValueArea,
+        FootprintPanel,
+        GammaLevels,
+        Footer,
+        Stats,
+        kParts
+    };
+    using Keys = std::array<uint64_t, kParts>;
+
+    // Starts a frame of `size` on `canvas`, which holds the last frame unless `whole`. The scene
+    // key covers what moves or restyles everything (size, theme, font, language, the columns'
+    // places, the rows shown); `changed` is what changed outside the parts (the grid layer's
+    // rows). A new scene key, `whole`, or nothing kept draws the whole frame.
+    void begin(SkCanvas* canvas, const QSize& size, uint64_t sceneKey, const Keys& keys, std::span<const QRect> changed,
+               bool whole);
+    // Whether `part` is to be drawn this round; its draws are recorded until the next call or
+    // `end`.
+    bool draw(SkCanvas* canvas, Part part);
+    // Ends a round; true when a part drew beyond the cut and a round over those tiles follows
+    // (the caller draws the parts again through `draw`, then calls `end` once more).
+    bool end(SkCanvas* canvas);
+    // The next frame is drawn whole (the surface was made anew, or shown elsewhere).
+    void forget() { m_known = false; }
+
+    // What the last frame drew again: every pixel, or the area of its cut (device pixels).
+    bool lastWhole() const { return m_lastWhole; }
+    qint64 lastDrawnPixels() const { return m_lastDrawnPixels; }
+    uint64_t wholeFrames() const { return m_wholeFrames; }
+    uint64_t cutFrames() const { return m_cutFrames; }
+    uint64_t repairRounds() const { return m_repairRounds; }
+
+private:
+    void flush();
+    void clip(SkCanvas* canvas, const DamageTiles& tiles);
+
+    QSize m_size;
+    uint64_t m_sceneKey = 0;
+    bool m_known = false;
+    Keys m_keys{};
+    std::array<DamageTiles, kParts> m_tiles;    // where each part drew last frame
+    std::array<DamageTiles, kParts> m_newTiles; // where it drew this frame
+    std::array<bool, kParts> m_drawn{};         // drawn in the first round of this frame
+    DamageTiles m_cut, m_over, m_beyond;
+    std::vector<QRect> m_sink;
+    int m_current = -1;
+    int m_round = 0;
+    bool m_whole = false;
+    bool m_clipped = false;
+    bool m_lastWhole = true;
+    qint64 m_lastDrawnPixels = 0;
+    uint64_t m_wholeFrames = 0, m_cutFrames = 0, m_repairRounds = 0;
+};
+
+} // namespace quorvane

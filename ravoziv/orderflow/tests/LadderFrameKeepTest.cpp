@@ -1,0 +1,272 @@
+// The ladder's kept frame: a book update draws only what it changed, and every frame equals,
+// byte for byte, the frame a ladder draws whole from the same state.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "LocaleScope.h"
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "market/GexLevel.h"
+#include "orderflow/DomDocks.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderFrameKeep.h"
+#include "orderflow/PanelHeader.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkRect.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kT0 = 1765000000000;
+
+// A book as the trader's feed sends it: size by price on each side.
+using Side = std::map<double, double>;
+
+QJsonObject bookOf(const Side& bids, const Side& asks) {
+    QJsonArray b, a;
+    for (auto it = bids.rbegin(); it != bids.rend(); ++it)
+        b.append(QJsonObject{{"price", it->first}, {"size", it->second}});
+    for (const auto& [price, size] : asks)
+        a.append(QJsonObject{{"price", price}, {"size", size}});
+    return QJsonObject{{"symbol", "ES"}, {"bids", b}, {"asks", a}};
+}
+
+// As the terminal's theme switch does: the palettes, then every open ladder repaints in them.
+void applyPalettes(bool light) {
+    applyTheme(light ? Theme::Light : Theme::Dark);
+    applyDomPalette(light);
+    hdr::applyHeaderPalette(light);
+    refreshAllDomPalettes();
+}
+
+class LadderFrameKeepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kT0;
+        applyPalettes(false);
+        freshBook();
+    }
+    // Ten levels a side around 5000.
+    void freshBook() {
+        bids.clear();
+        asks.clear();
+        for (int i = 0; i < 10; ++i) {
+            bids[5000.00 - 0.25 * i] = 10 + 3 * i;
+            asks[5000.25 + 0.25 * i] = 12 + 2 * i;
+        }
+    }
+    void TearDown() override {
+        applyPalettes(false);
+        fixedNowMsRef() = 0;
+    }
+    std::unique_ptr<DomV2Window> ladderOfSize(int w, int h) {
+        auto ladder = std::make_unique<DomV2Window>(nullptr, nullptr);
+        ladder->resize(w, h);
+        ladder->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ladder->resizeSettled(); }, 5000));
+        return ladder;
+    }
+    void send(DomV2Window& ladder) const { ladder.ingestDepthSnapshot(QStringLiteral("ES"), bookOf(bids, asks)); }
+
+    testkit::Sandbox sandbox;
+    i18n_testing::EnglishAfterScope english;
+
+public:
+    Side bids, asks;
+};
+
+// Two ladders take the same books and prints: one keeps its frame, the other draws each frame
+// whole. Each step's picture must be the same in both, pixel for pixel.
+TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
+    struct Step {
+        const char* what;
+        std::function<void(LadderFrameKeepTest&, DomV2Window&)> apply; // on each ladder
+        std::function<void(LadderFrameKeepTest&)> book;                // once, before
+        bool cut;                                                      // drawn again in part
+    };
+    const auto none = [](LadderFrameKeepTest&, DomV2Window&) {};
+    const auto same = [](LadderFrameKeepTest&) {};
+    const Step steps[] = {
+        {"the first book", none, same, false},
+        {"the same book again", none, same, true},
+        {"a few sizes change", none,
+         [](LadderFrameKeepTest& t) {
+             t.bids[4999.50] += 7;
+             t.asks[5000.75] -= 5;
+         },
+         true},
+        {"the best bid moves up a tick, which moves every row's fade", none,
+         [](LadderFrameKeepTest& t) {
+             t.asks.erase(5000.25);
+             t.bids[5000.25] = 4;
+         },
+         false},
+        {"a print", [](LadderFrameKeepTest&, DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.50, 3, true); },
+         same, false},
+        {"gamma levels arrive, one by the session lines and two beyond the view",
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             l.setGexLevels({{5000.50, QString(), 2}, {5012.00, QString(), 0}, {4980.00, QString(), 1}});
+         },
+         same, false},
+        {"the best ask moves down a tick under the last print", none,
+         [](LadderFrameKeepTest& t) { t.asks[5000.25] = 6; }, true},
+        {"a level empties", none, [](LadderFrameKeepTest& t) { t.bids[4999.25] = 0; }, true},
+        {"a level appears beyond the view", none, [](LadderFrameKeepTest& t) { t.asks[5040.00] = 99; }, true},
+        {"a size grows past every other", none, [](LadderFrameKeepTest& t) { t.asks[5001.00] = 400; }, false},
+        {"the view recentres on the best bid",
+         [](LadderFrameKeepTest&, DomV2Window& l) {
+             // As a trader does: a double click on the prices.
+             const QRectF bid = l.hitRect(DomV2Window::Hit::BidColumn), ask = l.hitRect(DomV2Window::Hit::AskColumn);
+             QTest::mouseDClick(&l, Qt::LeftButton, {},
+                                QPoint(int((bid.right() + ask.left()) / 2), int(l.rowsTop() + 5 * l.rowHeight())));
+         },
+         [](LadderFrameKeepTest& t) {
+             t.bids.erase(4997.75);
+             t.bids[4999.00] = 0;
+         },
+         false},
+        {"a size after the recentre", none, [](LadderFrameKeepTest& t) { t.bids[4999.75] += 1; }, true},
+        {"the theme turns light", none, [](LadderFrameKeepTest&) { applyPalettes(true); }, false},
+        {"a size in the light theme", none, [](LadderFrameKeepTest& t) { t.asks[5000.50] += 2; }, true},
+        {"the desk turns Arabic", none,
+         [](LadderFrameKeepTest&) {
+             applyPalettes(false);
+             setCurrentLocale(QStringLiteral("ar"));
+         },
+         false},
+        {"a size on the Arabic desk", none, [](LadderFrameKeepTest& t) { t.bids[4999.50] -= 2; }, true},
+    };
+
+    for (const QSize size : {QSize(420, 860), QSize(800, 600)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        setCurrentLocale(QStringLiteral("en"));
+        applyPalettes(false);
+        fixedNowMsRef() = kT0;
+        freshBook();
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        int64_t now = kT0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            // A new scale redraws the rows at most every 50 ms of the ladder's clock.
+            now += 60;
+            fixedNowMsRef() = now;
+            step.book(*this);
+            for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+                step.apply(*this, *ladder);
+                send(*ladder);
+            }
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(kept->renderRasterFrame());
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            const qint64 all = qint64(a.width()) * a.height();
+            if (step.cut)
+                EXPECT_LT(kept->lastFramePixelsDrawn(), all / 2) << "a book update draws again only what it changed";
+        }
+    }
+}
+
+// The kept frame on its own, over a scene of three parts: a block whose key is its place, a
+// block that never changes, under it, and a block that cannot tell (key 0) and moves. Each frame
+// must equal the scene drawn whole; a part that moves beyond its last tiles is mended in a second
+// round, and a part left as it was is not drawn.
+TEST(LadderFrameKeep, AFrameCutToWhatChangedEqualsTheSceneDrawnWhole) {
+    struct Scene {
+        int keyed = 0;   // the keyed block's left edge (its key)
+        int unknown = 0; // the unknown block's top edge
+    };
+    struct Case {
+        const char* what;
+        Scene scene;
+        bool whole;       // drawn whole
+        bool repair;      // a second round mends what went beyond the cut
+        bool steadyDrawn; // the block that never changes is drawn (where the cut reaches it)
+    };
+    const Case cases[] = {
+        {"the first frame", {4, 40}, true, false, true},
+        {"nothing moves but the unknown block redraws in place", {4, 40}, false, false, false},
+        {"the keyed block moves over the steady one, beyond its last tiles", {30, 40}, false, true, true},
+        {"the unknown block moves beyond its last tiles", {30, 4}, false, true, false},
+        {"both come back", {4, 40}, false, true, true},
+    };
+    using Part = LadderFrameKeep::Part;
+    const QSize size(96, 64);
+    const auto draw = [&](SkCanvas& canvas, LadderFrameKeep* keep, const Scene& scene, bool& steadyDrawn) {
+        const auto part = [&](Part p) { return !keep || keep->draw(&canvas, p); };
+        if (part(Part::Base))
+            canvas.drawColor(0xFF101418, SkBlendMode::kSrc);
+        if ((steadyDrawn = part(Part::Header))) {
+            SkPaint steady(0xFF3060A0);
+            canvas.drawRect(SkRect::MakeLTRB(24, 20, 60, 36), steady);
+        }
+        if (part(Part::ColumnHeads)) {
+            SkPaint keyed(0x80E04020);
+            keyed.setAntiAlias(true);
+            canvas.drawRect(SkRect::MakeXYWH(float(scene.keyed) + 0.5f, 24, 14, 10), keyed);
+        }
+        if (part(Part::Grid)) {
+            SkPaint unknown(0xC020C060);
+            canvas.drawCircle(86, float(scene.unknown) + 6, 5, unknown);
+        }
+    };
+    QImage kept(size, QImage::Format_ARGB32_Premultiplied);
+    kept.fill(Qt::transparent);
+    LadderFrameKeep keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LadderFrameKeep::Keys keys{};
+        keys[Part::Base] = 1;
+        keys[Part::Header] = 1;
+        keys[Part::ColumnHeads] = uint64_t(c.scene.keyed) + 1;
+        keys[Part::Grid] = 0;
+        bool steadyDrawn = false;
+        bool repaired = false;
+        {
+            SkCanvas canvas(&kept);
+            keep.begin(&canvas, size, 7, keys, {}, false);
+            int rounds = 0;
+            do {
+                bool drawn = false;
+                draw(canvas, &keep, c.scene, drawn);
+                steadyDrawn = steadyDrawn || drawn;
+                ++rounds;
+            } while (keep.end(&canvas));
+            repaired = rounds > 1;
+        }
+        EXPECT_EQ(keep.lastWhole(), c.whole);
+        EXPECT_EQ(repaired, c.repair);
+        EXPECT_EQ(steadyDrawn, c.steadyDrawn);
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            SkCanvas canvas(&whole);
+            bool drawn = false;
+            draw(canvas, nullptr, c.scene, drawn);
+        }
+        EXPECT_EQ(kept, whole) << "the kept frame differs from the scene drawn whole";
+    }
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// Masks of 8-pixel tiles a frame changed, and the rectangles that cover them.
+#include "render/canvas/DamageTiles.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorvane {
+
+int nextSetTile(const uint8_t* row, int from, int to) {
+    while (from + 8 <= to) {
+        uint64_t word;
+        std::memcpy(&word, row + from, sizeof word);
+        if (word)
+            break;
+        from += 8;
+    }
+    while (from < to && !row[from])
+        ++from;
+    return from;
+}
+
+std::vector<QRect> tileSpans(const uint8_t* tiles, int cols, int rows, int tile, const QSize& size, bool joinRows) {
+    std::vector<QRect> out;
+    if (!tiles || cols <= 0 || rows <= 0)
+        return out;
+    struct Run {
+        int x0, x1;
+    };
+    std::vector<Run> open, row;
+    std::vector<int> openTop;
+    const auto closeRuns = [&](int bottomRow) {
+        for (size_t i = 0; i < open.size(); ++i) {
+            const int x0 = open[i].x0 * tile, x1 = std::min(open[i].x1 * tile, size.width());
+            const int y0 = openTop[i] * tile, y1 = std::min(bottomRow * tile, size.height());
+            out.push_back(QRect(x0, y0, x1 - x0, y1 - y0));
+        }
+        open.clear();
+        openTop.clear();
+    };
+    for (int ty = 0; ty <= rows; ++ty) {
+        row.clear();
+        if (ty < rows) {
+            const uint8_t* line = tiles + size_t(ty) * size_t(cols);
+            for (int tx = nextSetTile(line, 0, cols); tx < cols; tx = nextSetTile(line, tx, cols)) {
+                int end = tx;
+                while (end < cols && line[end])
+                    ++end;
+                row.push_back({tx, end});
+                tx = end;
+            }
+        }
+        // A band goes on while its row repeats the runs exactly; otherwise it ends here.
+        bool same = row.size() == open.size();
+        for (size_t i = 0; same && i < row.size(); ++i)
+            same = row[i].x0 == open[i].x0 && row[i].x1 == open[i].x1;
+        if (joinRows && same && !open.empty())
+            continue;
+        closeRuns(ty);
+        open = row;
+        openTop.assign(row.size(), ty);
+    }
+    return out;
+}
+
+void DamageTiles::reset(const QSize& size) {
+    m_size = size;
+    m_cols = size.width() > 0 ? (size.width() + kTile - 1) / kTile : 0;
+    m_rows = size.height() > 0 ? (size.height() + kTile - 1) / kTile : 0;
+    m_tiles.assign(size_t(m_cols) * size_t(m_rows), 0);
+}
+
+void DamageTiles::clear() { std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(0)); }
+
+void DamageTiles::markAll() { std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(1)); }
+
+void DamageTiles::mark(const QRect& r) {
+    const QRect device = r & QRect(QPoint(0, 0), m_size);
+    if (device.isEmpty())
+        return;
+    const int c0 = device.left() / kTile, c1 = device.right() / kTile;
+    const int r0 = device.top() / kTile, r1 = device.bottom() / kTile;
+    for (int ty = r0; ty <= r1; ++ty)
+        std::fill_n(m_tiles.data() + size_t(ty) * size_t(m_cols) + c0, c1 - c0 + 1, uint8_t(1));
+}
+
+void DamageTiles::mark(std::span<const QRect> device) {
+    for (const QRect& r : device)
+        mark(r);
+}
+
+namespace {
+
+// The masks are combined eight tiles at a time: a frame combines each part's mask with the cut.
+template <class Op>
+void eachWord(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, Op op) {
+    const size_t n = a.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (!op(i, size_t(8), x, y))
+            return;
+    }
+    for (; i < n; ++i)
+        if (!op(i, size_t(1), uint64_t(a[i]), uint64_t(b[i])))
+            return;
+}
+
+} // namespace
+
+void DamageTiles::add(const DamageTiles& other) {
+    if (other.m_tiles.size() != m_tiles.size())
+        return markAll();
+    uint8_t* out = m_tiles.data();
+    eachWord(m_tiles, other.m_tiles, [&](size_t i, size_t width, uint64_t x, uint64_t y) {
+        if (y) {
+            const uint64_t v = x | y;
+            std::memcpy(out + i, &v, width);
+        }
+        return true;
+    });
+}
+
+bool DamageTiles::missingFrom(const DamageTiles& other, DamageTiles& out) const {
+    out.reset(m_size);
+    if (other.m_tiles.size() != m_tiles.size()) {
+        out.markAll();
+        return true;
+    }
+    bool found = false;
+    uint8_t* dst = out.m_tiles.data();
+    eachWord(m_tiles, other.m_tiles, [&](size_t i, size_t width, uint64_t x, uint64_t y) {
+        // Flags are 0 or 1 a byte: what `other` has and this lacks.
+        const uint64_t v = y & ~x;
+        if (v) {
+            std::memcpy(dst + i, &v, width);
+            found = true;
+        }
+        return true;
+    });
+    return found;
+}
+
+bool DamageTiles::intersects(const DamageTiles& other) const {
+    if (other.m_tiles.size() != m_tiles.size())
+        return true;
+    bool met = false;
+    eachWord(m_tiles, other.m_tiles, [&](size_t, size_t, uint64_t x, uint64_t y) {
+        met = (x & y) != 0;
+        return !met;
+    });
+    return met;
+}
+
+bool DamageTiles::touches(const QRect& r) const {
+    const QRect device = r & QRect(QPoint(0, 0), m_size);
+    if (device.isEmpty())
+        return false;
+    const int c0 = device.left() / kTile, c1 = device.right() / kTile;
+    const int r0 = device.top() / kTile, r1 = device.bottom() / kTile;
+    for (int ty = r0; ty <= r1; ++ty) {
+        const uint8_t* row = m_tiles.data() + size_t(ty) * size_t(m_cols);
+        if (nextSetTile(row, c0, c1 + 1) <= c1)
+            return true;
+    }
+    return false;
+}
+
+bool DamageTiles::any() const { return nextSetTile(m_tiles.data(), 0, int(m_tiles.size())) < int(m_tiles.size()); }
+
+qint64 DamageTiles::pixels() const {
+    qint64 sum = 0;
+    for (const QRect& r : bands())
+        sum += qint64(r.width()) * r.height();
+    return sum;
+}
+
+bool DamageTiles::all() const {
+    return std::all_of(m_tiles.begin(), m_tiles.end(), [](uint8_t t) { return t != 0; });
+}
+
+} // namespace quorvane
