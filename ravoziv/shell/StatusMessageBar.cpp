@@ -226,8 +226,10 @@ void StatusMessageLabel::resizeEvent(QResizeEvent* event) {
 }
 
 bool StatusMessageLabel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_bar &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
+    // The kind first: while the bar is torn down its children's removal comes through here, and
+    // reading the guarded pointer then casts a widget that is no longer a status bar.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) && watched == m_bar)
         QMetaObject::invokeMethod(this, &StatusMessageLabel::placeOverlay, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

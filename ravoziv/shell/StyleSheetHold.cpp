@@ -2,6 +2,9 @@
 #include "shell/StyleSheetHold.h"
 
 #include <QApplication>
+#include <QWidget>
+
+#include <memory>
 
 namespace quorvane {
 
@@ -10,6 +13,14 @@ namespace {
 struct HoldState {
     bool enabled = true;
     QString* sheet = nullptr; // the held sheet while a hold is on
+    // Qt keeps the sheet's per-widget rule caches in one object that lives as long as any
+    // sheet style does, and a widget is tied to that object's clean-up once, when the sheet
+    // first styles it. Taking the application's sheet off when no widget has a sheet of its own
+    // ends that object; the next one never learns of the widgets already styled, and a widget
+    // that dies later stays in its caches, so the next change of the application's sheet reads
+    // the dead widget. A widget of the hold's own, with a sheet of its own, keeps the caches
+    // alive while the sheet is off.
+    std::unique_ptr<QWidget> keepCaches;
 };
 
 HoldState& state() {
@@ -26,16 +37,21 @@ StyleSheetHold::StyleSheetHold() {
     m_holds = true;
     m_sheet = qApp->styleSheet();
     s.sheet = &m_sheet;
-    if (!m_sheet.isEmpty())
-        qApp->setStyleSheet(QString());
+    if (m_sheet.isEmpty())
+        return;
+    s.keepCaches = std::make_unique<QWidget>();
+    s.keepCaches->setStyleSheet(QStringLiteral("QWidget {}"));
+    qApp->setStyleSheet(QString());
 }
 
 StyleSheetHold::~StyleSheetHold() {
     if (!m_holds)
         return;
-    state().sheet = nullptr;
+    HoldState& s = state();
+    s.sheet = nullptr;
     if (qApp && !m_sheet.isEmpty())
         qApp->setStyleSheet(m_sheet);
+    s.keepCaches.reset();
 }
 
 bool StyleSheetHold::holding() { return state().sheet != nullptr; }

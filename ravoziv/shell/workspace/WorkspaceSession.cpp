@@ -575,12 +575,6 @@ void restoreWorkspaceApplyState(ShellHost& window) {
         window.setUpdatesEnabled(false);
         QElapsedTimer clock;
         clock.start();
-        QString sheet;
-        const bool sheetOff = wsEnvSet("QUORVANE_RESTORE_SHEETOFF");
-        if (sheetOff) {
-            sheet = qApp->styleSheet();
-            qApp->setStyleSheet(QString());
-        }
         DockRestoreTimings t;
         restoreDockState(*manager, blob, !wsEnvSet("QUORVANE_RESTORE_CLASSIC"), &t);
         int culled = 0;
@@ -593,10 +587,9 @@ void restoreWorkspaceApplyState(ShellHost& window) {
         if (culled > 0)
             logFormatted(LogLevel::Info, "applyState: culled {} empty floating container(s)", culled);
         const qint64 reattachMs = clock.elapsed() - (t.detachMs + t.restoreMs);
-        const qint64 beforeSheet = clock.elapsed();
-        if (sheetOff)
-            qApp->setStyleSheet(sheet);
-        const qint64 sheetMs = clock.elapsed() - beforeSheet;
+        // The restore runs while the window's build holds the sheet, which styles the restored
+        // desk in one pass when the hold ends: no sheet time is spent here.
+        constexpr qint64 sheetMs = 0;
         if (updates)
             window.setUpdatesEnabled(true);
         logFormatted(
