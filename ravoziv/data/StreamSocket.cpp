@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/Logging.h"
+#include "data/HttpRequestLine.h"
 
 namespace quorvane {
 
@@ -39,17 +40,7 @@ QByteArray acceptFor(const QByteArray& key) {
 }
 
 QByteArray upgradeRequest(const QUrl& url, const QByteArray& key) {
-    QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
-    if (target.isEmpty())
-        target = "/";
-    if (url.hasQuery())
-        target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
-    QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
-    if (host.contains(':'))
-        host = '[' + host + ']';
-    if (url.port() > 0 && url.port() != 80)
-        host += ':' + QByteArray::number(url.port());
-    return "GET " + target + " HTTP/1.1\r\nHost: " + host +
+    return "GET " + http::requestTarget(url) + " HTTP/1.1\r\nHost: " + http::hostHeader(url, 80) +
            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
            "\r\nSec-WebSocket-Version: 13\r\n\r\n";
 }

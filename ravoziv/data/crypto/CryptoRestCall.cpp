@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "core/Logging.h"
+#include "data/HttpRequestLine.h"
 #include "services/ReplyKind.h"
 
 namespace quorvane {
@@ -45,16 +46,8 @@ CryptoRestCall* CryptoRestCall::send(QObject* parent, const QByteArray& method, 
     call->m_host = url.host();
     const bool tls = url.scheme() == QLatin1String("https");
     const int port = url.port(tls ? 443 : 80);
-    QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
-    if (target.isEmpty())
-        target = "/";
-    if (url.hasQuery())
-        target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
-    QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
-    if (url.port() > 0)
-        host += ':' + QByteArray::number(url.port());
     QByteArray& req = call->m_request;
-    req = method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\nAccept: */*\r\n";
+    req = method + ' ' + http::requestTarget(url) + " HTTP/1.1\r\nHost: " + http::hostHeader(url) + "\r\nConnection: close\r\nAccept: */*\r\n";
     for (const auto& h : headers)
         req += h.first + ": " + h.second + "\r\n";
     if (!body.isEmpty() || (method != "GET" && method != "DELETE"))
