@@ -44,6 +44,9 @@
 #include "chart/StudyPaneLayer.h"
 #include "chart/TapeAheadLayer.h"
 #include "chart/TradeMarkLayer.h"
+#include "chart/TrendTableLayer.h"
+#include "chart/FrameKey.h"
+#include "core/Translation.h"
 #include "chart/VolumeProfileLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
@@ -156,6 +159,46 @@ private:
     ChartCanvasV3& m_chart;
 };
 
+// The Trend Architect table the studies place and draw, on its own row while it has the plot's
+// corner to itself.
+class ChartOverlays::TrendTableSource final : public TrendTableLayer::Source {
+public:
+    explicit TrendTableSource(ChartCanvasV3& chart) : m_chart(chart) {}
+    const studies::TrendArchitectPanel* panel() override {
+        ChartStudies& studies = m_chart.studies();
+        return studies.trendTableOwnRow() ? studies.shownTrendPanel() : nullptr;
+    }
+    uint64_t panelGeneration() const override {
+        FrameKey key;
+        key.add(m_chart.series().dataGeneration()).add(m_chart.series().studyOutputsGeneration());
+        key.add(m_chart.studies().studyLiveGeneration()).add(m_chart.studies().studyConfigGeneration());
+        key.addRound(m_chart.series().liveBar().lastTradePrice(), 100).add(uint64_t(qHash(currentLocale(), 0)));
+        return key.h;
+    }
+    TrendTablePlace place(const studies::TrendArchitectPanel& panel) const override {
+        return m_chart.studies().placeTrendTable(panel);
+    }
+    uint64_t placeKey() const override { return m_chart.studies().trendTablePlaceKey(); }
+    void draw(SkCanvas* canvas, const studies::TrendArchitectPanel& panel, const TrendTablePlace& place) override {
+        m_chart.studies().drawTrendTable(canvas, panel, place);
+    }
+    void placed(const SkRect& r) override {
+        ChartStudies& studies = m_chart.studies();
+        // Drawn by the chrome, the table's place is the chrome's to note.
+        if (!studies.trendTableOwnRow())
+            return;
+        if (r.isEmpty()) {
+            studies.setTrendPanelRect(QRectF(), QRectF());
+            return;
+        }
+        const QRectF box(r.fLeft, r.fTop, r.width(), r.height());
+        studies.setTrendPanelRect(box, QRectF(box.topLeft(), QSizeF(box.width(), std::min(r.height(), 24.0f))));
+    }
+
+private:
+    ChartCanvasV3& m_chart;
+};
+
 // Every pass of the frame is a row of the list, which keeps them in pass order; a row of a later
 // owner for the same pass paints after the chart's own.
 ChartOverlays::ChartOverlays(ChartCanvasV3& chart) : m_chart(chart) {
@@ -190,6 +233,8 @@ ChartOverlays::ChartOverlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_layers->add(std::make_unique<AxisSpineLayer>());
     m_chromeSource = std::make_unique<ChromeSource>(chart);
     m_chromeLayer = &m_layers->add(std::make_unique<ChromeLayer>(*m_chromeSource));
+    m_trendTableSource = std::make_unique<TrendTableSource>(chart);
+    m_layers->add(std::make_unique<TrendTableLayer>(*m_trendTableSource));
     m_liveReadoutLayer = &m_layers->add(std::make_unique<LiveReadoutLayer>());
     m_perfHudLayer =
         &m_layers->add(std::make_unique<PerfHudLayer>([&chart](SkCanvas* c) { chart.framePacing().drawPerfHud(c); }));

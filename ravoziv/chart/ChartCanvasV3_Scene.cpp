@@ -150,18 +150,11 @@ void ChartScene::drawChromeLayer(SkCanvas* canvas) {
                            SkRect::MakeLTRB(gutter, top, W, bottom), SkRect::MakeLTRB(0, top, rim, bottom),
                            SkRect::MakeEmpty()};
         // The chrome also paints inside the plot: the study overlays that follow the prices over
-        // the whole of it, the Trend Architect table in its corner. Left out of the copy, they
-        // would show only on the frames that redraw the chrome and vanish on every other.
-        const SkRect inner = SkRect::MakeLTRB(rim, top, gutter, bottom);
-        if (studies.hasViewportAnchoredChromeStudy(true)) {
-            bands[4] = inner;
-        } else if (!studies.trendPanelRect().isEmpty()) {
-            const QRectF t = studies.trendPanelRect().adjusted(-1, -1, 1, 1);
-            bands[4] = SkRect::MakeLTRB(std::floor(r * float(t.left())), std::floor(r * float(t.top())),
-                                        std::ceil(r * float(t.right())), std::ceil(r * float(t.bottom())));
-            if (!bands[4].intersect(inner))
-                bands[4] = SkRect::MakeEmpty();
-        }
+        // the whole of it (with the Trend Architect table among them). Left out of the copy, they
+        // would show only on the frames that redraw the chrome and vanish on every other. Alone,
+        // the table is a row of its own over the chrome.
+        if (studies.hasViewportAnchoredChromeStudy(true))
+            bands[4] = SkRect::MakeLTRB(rim, top, gutter, bottom);
         caches.layChromeBands(canvas, bands);
     } else {
         canvas->drawImage(image, 0, 0);

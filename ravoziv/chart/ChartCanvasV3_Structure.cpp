@@ -95,9 +95,11 @@ uint64_t ChartStudies::chromeStudiesKey() const {
         if (!inst.visible || !inst.study)
             continue;
         const studies::Study& st = *inst.study;
-        // The table shows the study's values at the forming bar as they move with every print.
+        // The table shows the study's values at the forming bar as they move with every print;
+        // on a row of its own it keys its own picture.
         if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
-            key.addRound(m_chart.series().liveBar().lastTradePrice(), 100).add(studyLiveGeneration());
+            if (!trendTableOwnRow())
+                key.addRound(m_chart.series().liveBar().lastTradePrice(), 100).add(studyLiveGeneration());
             continue;
         }
         const StrOverlayRow* row = nullptr;
@@ -170,14 +172,14 @@ StudyOverlayFrame ChartStudies::overlayFrame() const {
     return f;
 }
 
-SkRect ChartStudies::placeTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel) const {
+TrendTablePlace ChartStudies::placeTrendTable(const studies::TrendArchitectPanel& panel) const {
     const ChartCanvasV3& c = m_chart;
     const ChartView::Layout lay = c.view().layout();
     const float L = lay.plotLeft, T = lay.plotTop, H = lay.plotHeight;
     // The newest bars stay the chart's: the table's room ends left of them.
     const float W = std::min(lay.plotWidth, c.view().newestBarsLeft() - kChartBoxGap - L);
     if (!(W > 0))
-        return SkRect::MakeEmpty();
+        return {};
     const bool foldedByTrader = isBoxFolded(FoldingBox::TrendTable);
     // Its corner of the plot, at most its share of the height so the candles stay the chart's.
     // The session statistics box (placed earlier in the frame) may hold the other top corner:
@@ -227,14 +229,48 @@ SkRect ChartStudies::placeTrendTable(SkCanvas* canvas, const studies::TrendArchi
                 if (rect.intersects(clear))
                     below = std::max(below, float(clear.bottom()));
             if (below < 0)
-                return drawTrendArchitectPanel(canvas, c.chartTheme(), face, room.x, room.y, room.w, room.h, panel,
-                                               room.share, folded);
+                return {room.x, room.y, room.w, room.h, room.share, folded, box};
             room.y = std::max(room.y + 1, below - 6 + 1);
             room.h = roomBottom - room.y;
             room.share = room.h > 0 ? std::min(shareHeight / room.h, 0.999f) : 0;
         }
     }
-    return SkRect::MakeEmpty();
+    return {};
+}
+
+uint64_t ChartStudies::trendTablePlaceKey() const {
+    const ChartCanvasV3& c = m_chart;
+    const ChartView::Layout& lay = c.view().layout();
+    FrameKey key;
+    key.addD(lay.plotLeft).addD(lay.plotTop).addD(lay.plotWidth).addD(lay.plotHeight);
+    key.addD(c.view().newestBarsLeft()).flag(isBoxFolded(FoldingBox::TrendTable), 0x46);
+    const float* stats = c.overlays().sessionStatsBox();
+    for (int i = 0; i < 4; ++i)
+        key.addD(stats[i]);
+    for (const GexLevelsLayer::PlateHit& plate : c.overlays().gexLevelsLayer().plates())
+        if (plate.shown)
+            key.addD(plate.left).addD(plate.right).addD(plate.labelY);
+    key.add(c.themeSignature()).add(uint64_t(reinterpret_cast<uintptr_t>(monoTypeface().get())));
+    return key.h;
+}
+
+SkRect ChartStudies::drawTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel,
+                                    const TrendTablePlace& place) const {
+    if (place.box.isEmpty())
+        return SkRect::MakeEmpty();
+    return drawTrendArchitectPanel(canvas, m_chart.chartTheme(), monoTypeface(), place.x, place.y, place.w, place.h,
+                                   panel, place.share, place.folded);
+}
+
+const studies::TrendArchitectPanel* ChartStudies::shownTrendPanel() {
+    if (!m_studyManager || !trendArchitectActive())
+        return nullptr;
+    const studies::TrendArchitectPanel* shown = nullptr;
+    for (const studies::StudyInstance& inst : m_studyManager->instances)
+        if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "trendarchitect") == 0)
+            if (const auto* trend = dynamic_cast<const studies::TrendArchitectStudy*>(inst.study.get()))
+                shown = &trend->panel;
+    return shown;
 }
 
 void ChartStudies::drawStudyOverlays(SkCanvas* canvas) {
@@ -242,7 +278,9 @@ void ChartStudies::drawStudyOverlays(SkCanvas* canvas) {
         return;
     const ChartCanvasV3& c = m_chart;
     const bool dragging = c.navigation().isPanActive() || c.navigation().isPriceAxisDragActive();
-    setTrendPanelRect(QRectF(), QRectF());
+    const bool tableInChrome = !trendTableOwnRow();
+    if (tableInChrome)
+        setTrendPanelRect(QRectF(), QRectF());
     const CoordinateMapper m = c.view().priceMapper();
     const StudyOverlayFrame f = overlayFrame();
     for (const studies::StudyInstance& inst : m_studyManager->instances) {
@@ -255,8 +293,8 @@ void ChartStudies::drawStudyOverlays(SkCanvas* canvas) {
                 row = &r;
         if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
             const auto* trend = dynamic_cast<const studies::TrendArchitectStudy*>(&st);
-            if (trend && trendArchitectActive()) {
-                const SkRect r = placeTrendTable(canvas, trend->panel);
+            if (tableInChrome && trend && trendArchitectActive()) {
+                const SkRect r = drawTrendTable(canvas, trend->panel, placeTrendTable(trend->panel));
                 if (r.fRight > r.fLeft) {
                     const QRectF panel(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
                     setTrendPanelRect(panel,

@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QRect>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -48,6 +49,12 @@ void ChartFramePacing::start() {
     m_printDueTimer->setSingleShot(true);
     m_printDueTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_printDueTimer, &QTimer::timeout, &m_chart, [this] { printFrameNow(); });
+    // Precise: the wake that stands for the clock's next second or minute comes on time, not
+    // within a coarse timer's twentieth of its wait.
+    m_wakeTimer = new QTimer(&m_chart);
+    m_wakeTimer->setSingleShot(true);
+    m_wakeTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_wakeTimer, &QTimer::timeout, &m_chart, [this] { wakeTimerFired(); });
     refreshTickInterval();
 }
 
@@ -93,11 +100,49 @@ void ChartFramePacing::tickNowForPrints() {
 
 // The timer then counts its next interval from this frame.
 void ChartFramePacing::printFrameNow() {
+    m_parked = false;
+    m_wakeTimer->stop();
     m_frameTimer->start(m_frameIntervalMs);
     tick();
 }
 
+// A desk that sits still (a closed market, a quiet symbol, a chart in a hidden tab) asks for no
+// frame between the countdown's seconds: a display-rate timer would wake the window's thread
+// sixty times a second for nothing.
+void ChartFramePacing::park(int64_t now) {
+    if (!m_frameTimer)
+        return;
+    if (!m_parked) {
+        m_parked = true;
+        m_frameTimer->stop();
+    }
+    int64_t wait = std::min(m_lastSecondTickMs + 1000 - now, (now / 60000 + 1) * 60000 - now);
+    if (perfHudEnabled())
+        wait = std::min(wait, m_lastPerfLogMs + 2000 - now);
+    m_wakeTimer->start(int(std::clamp<int64_t>(wait, 1, 1000)));
+}
+
+void ChartFramePacing::wake() {
+    m_parked = false;
+    if (!m_frameTimer)
+        return;
+    m_wakeTimer->stop();
+    if (m_ticking) {
+        m_frameTimer->start(m_frameIntervalMs);
+        return;
+    }
+    const double due = m_lastFrameAskedAt + m_frameIntervalMs - clockMs();
+    m_wakeTimer->start(std::clamp(int(std::ceil(due)), 0, m_frameIntervalMs));
+}
+
+void ChartFramePacing::wakeTimerFired() {
+    if (!m_parked)
+        m_frameTimer->start(m_frameIntervalMs);
+    timerTick();
+}
+
 void ChartFramePacing::timerTick() {
+    ++m_ticks;
     if (!m_printSinceTick)
         m_printsFlooding = false;
     m_printSinceTick = false;
@@ -105,6 +150,8 @@ void ChartFramePacing::timerTick() {
 }
 
 void ChartFramePacing::tick() {
+    m_ticking = true;
+    const auto ticked = qScopeGuard([this] { m_ticking = false; });
     const int64_t now = m_chart.series().nowMs();
     if (now - m_lastSecondTickMs >= 1000) {
         m_lastSecondTickMs = now;
@@ -128,6 +175,7 @@ void ChartFramePacing::tick() {
     }
     if (!m_frameDirty && !m_cursorDirty && !m_repaintAgain) {
         ++m_ticksSkipped;
+        park(now);
         return;
     }
     const bool running = m_chart.navigation().interactionRunning();
@@ -188,7 +236,7 @@ bool ChartFramePacing::printWaitsForGap() const { return m_printDueTimer && m_pr
 
 void ChartFramePacing::setFrameIntervalForTest(int ms) {
     m_frameIntervalMs = ms;
-    if (m_frameTimer)
+    if (m_frameTimer && !m_parked)
         m_frameTimer->start(ms);
 }
 
@@ -201,7 +249,8 @@ void ChartFramePacing::refreshTickInterval() {
         interval = std::clamp(int(std::floor(1000.0 / s->refreshRate())), 6, 32);
     if (interval != m_frameIntervalMs) {
         m_frameIntervalMs = interval;
-        m_frameTimer->start(interval);
+        if (!m_parked)
+            m_frameTimer->start(interval);
     }
 }
 

@@ -78,8 +78,16 @@ public:
     bool onGpu() const { return m_gpuActive; }
     // The gestures' part in pacing: a crosshair-only frame, one more frame after this one, the
     // time of the last input and whether input came within the last moments.
-    void askCursorFrame() { m_cursorDirty = true; }
-    void askAnotherFrame() { m_repaintAgain = true; }
+    void askCursorFrame() {
+        m_cursorDirty = true;
+        if (m_parked)
+            wake();
+    }
+    void askAnotherFrame() {
+        m_repaintAgain = true;
+        if (m_parked)
+            wake();
+    }
     void noteInputAt(double ms) { m_lastInteractionMs = ms; }
     bool isInteracting() const { return m_interacting; }
     // Whether the shown price range still eases towards the fitted one (as the last prepared
@@ -118,6 +126,8 @@ public:
         m_frameDirty = true;
         if (!m_foldingPrints)
             m_dirtiedSinceComposeAhead = true;
+        if (m_parked)
+            wake();
     }
     bool isDirty() const { return m_frameDirty; }
     // Whether something other than prints made the frame dirty since the tick last composed
@@ -134,7 +144,11 @@ public:
     // moments (the frame is then one of a moving view).
     bool noteMotion(double now, bool moving);
     void setRangeAnimating(bool on) { m_rangeAnimating = on; }
-    void setAnotherFrame(bool on) { m_repaintAgain = on; }
+    void setAnotherFrame(bool on) {
+        m_repaintAgain = on;
+        if (on && m_parked)
+            wake();
+    }
     // The bar under the pointer (-1: none), as the frame being prepared found it.
     void setHoveredBar(int64_t bar) { m_hoveredBar = bar; }
     int64_t hoveredBar() const { return m_hoveredBar; }
@@ -149,6 +163,12 @@ public:
 
     // --- the tick's own record, for tests that drive it
     bool started() const { return m_frameTimer != nullptr; }
+    // Whether the tick is parked: nothing is dirty, moving or asked, so the display-rate timer
+    // is stopped and one wake waits for the clock's next second (the countdown, the feed's
+    // flags), the next minute or the next performance line.
+    bool parked() const { return m_parked; }
+    // How often the timer (the display-rate one or the wake) has ticked.
+    uint64_t ticks() const { return m_ticks; }
     int frameIntervalMs() const { return m_frameIntervalMs; }
     uint64_t framesRequested() const { return m_framesRequested; }
     bool printsFlooding() const { return m_printsFlooding; }
@@ -165,11 +185,22 @@ public:
 
 private:
     void printFrameNow();
+    // Stops the display-rate timer until something asks for a frame or the clock's work is due.
+    void park(int64_t now);
+    // Runs the timer again: its first tick comes an interval after the last frame was asked for
+    // (at once when that is past), so waking keeps the pacing of a timer that never stopped.
+    void wake();
+    void wakeTimerFired();
     ChartCanvasV3& m_chart;
 
     // What asks for the next frame: new content, a moved crosshair, a view still moving.
     QTimer* m_frameTimer = nullptr;
     int m_frameIntervalMs = 16;
+    // While parked, the single wake; also the first tick after waking.
+    QTimer* m_wakeTimer = nullptr;
+    bool m_parked = false;
+    bool m_ticking = false;
+    uint64_t m_ticks = 0;
     bool m_frameDirty = true;
     bool m_foldingPrints = false;
     // Something other than prints made the frame dirty since the tick last composed ahead.

@@ -153,6 +153,7 @@ private:
     class PictureSource;
     class LevelsSource;
     class ChromeSource;
+    class TrendTableSource;
 
     ChartCanvasV3& m_chart;
     std::unique_ptr<ChartTimeAxis> m_timeAxis;
@@ -170,6 +171,7 @@ private:
     std::unique_ptr<PictureSource> m_pictureSource;
     std::unique_ptr<LevelsSource> m_levelsSource;
     std::unique_ptr<ChromeSource> m_chromeSource;
+    std::unique_ptr<TrendTableSource> m_trendTableSource;
     ChartPictureLayer* m_pictureLayer = nullptr;
     DrawnLevelsLayer* m_levelsLayer = nullptr;
     ChromeLayer* m_chromeLayer = nullptr;

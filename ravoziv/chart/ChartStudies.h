@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart/ChartStudyBars.h"
+#include "chart/ChartTrendPanel.h"
 #include "chart/StudyPane.h"
 #include "studies/StudyTypes.h"
 
@@ -117,6 +118,19 @@ public:
     void setTrendPanelHidden(bool hidden);
     // The key that shows and hides the table.
     void toggleTrendPanel();
+    // The table is a row of the layer list of its own (TrendTableLayer), drawn over the chrome and
+    // following the prints without the chrome, unless studies the chrome draws over the whole
+    // plot share it: the chrome then draws it among them, in study order, as they overlap.
+    bool trendTableOwnRow() const { return !hasViewportAnchoredChromeStudy(true); }
+    // The panel the table shows (the topmost visible Trend Architect's), null while none is shown.
+    const studies::TrendArchitectPanel* shownTrendPanel();
+    // Where the table goes on this frame, clear of the statistics box and the gamma plates, and a
+    // key of everything that decides it besides the panel's rows.
+    TrendTablePlace placeTrendTable(const studies::TrendArchitectPanel& panel) const;
+    uint64_t trendTablePlaceKey() const;
+    // Draws the table at its place and returns the box drawn.
+    SkRect drawTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel,
+                          const TrendTablePlace& place) const;
     // The boxes drawn over the plot that fold to their title row with a click on it; the fold
     // is remembered across restarts.
     enum class FoldingBox { TrendTable, SessionStats };
@@ -162,8 +176,6 @@ public:
     void restoreStudies(const QByteArray& bytes);
 
 private:
-    // Where the Trend Architect table goes on this frame, drawn there; empty where no room holds it.
-    SkRect placeTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel) const;
     void ensureStudyManager();
     void noteStudiesChanged();
     uint64_t studyBarsKey() const;

@@ -3,6 +3,7 @@
 #include "chart/ChartTrendPanel.h"
 
 #include "chart/ChartTheme.h"
+#include "chart/FrameKey.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "render/canvas/SkCanvas.h"
@@ -11,6 +12,7 @@
 #include "studies/TrendArchitectStudy.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -218,6 +220,17 @@ TrendLayout layOutTrendPanel(const ChartTheme& theme, const sk_sp<SkTypeface>& t
 }
 
 } // namespace
+
+uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArchitectPanel& panel) {
+    if (!panel.valid)
+        return 0;
+    FrameKey key;
+    for (const TrendRow& row : trendRows(theme, panel)) {
+        key.add(uint64_t(qHash(row.label, 0))).add(uint64_t(qHash(row.value, 0)));
+        key.add(row.color).flag(row.header, 0x48);
+    }
+    return key.h == 0 ? 1 : key.h;
+}
 
 SkRect trendArchitectPanelBox(const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x, float y, float w,
                               float h, const studies::TrendArchitectPanel& panel, float maxShare, bool collapsed) {

@@ -4,6 +4,8 @@
 #include "render/canvas/SkRect.h"
 #include "render/canvas/SkRefCnt.h"
 
+#include <cstdint>
+
 class SkCanvas;
 class SkTypeface;
 
@@ -27,5 +29,17 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
 SkRect trendArchitectPanelBox(const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x, float y, float w,
                               float h, const studies::TrendArchitectPanel& panel, float maxShare = 1.0f,
                               bool collapsed = false);
+
+// A key of the rows the panel shows (their words, figures and colours): two panels of one key are
+// drawn with the same pixels in the same box.
+uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArchitectPanel& panel);
+
+// Where the chart puts the table: the room it was handed (as drawTrendArchitectPanel takes it)
+// and the box it takes there; an empty box where it finds no place.
+struct TrendTablePlace {
+    float x = 0, y = 0, w = 0, h = 0, share = 1;
+    bool folded = false;
+    SkRect box = SkRect::MakeEmpty();
+};
 
 } // namespace quorvane

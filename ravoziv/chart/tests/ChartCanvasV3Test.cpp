@@ -23,6 +23,7 @@
 #include "data/SnapshotStore.h"
 #include "chart/LiveReadoutLayer.h"
 #include "chart/SessionStatsLayer.h"
+#include "chart/TrendTableLayer.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/SkImage.h"
@@ -800,6 +801,80 @@ TEST_F(ChartCanvasV3Test, ThePricePillWalkingPastTheCrosshairsPillLeavesNeitherB
         const QImage fresh = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, fresh, fresh.rect()), 0);
     }
+}
+
+// The Trend Architect table follows the forming bar print by print over the kept base: the
+// frames the tick composes leave the base as it was (the chrome, and with it the whole base, was
+// drawn again on every cent the price moved while the table was part of it), and each shows
+// exactly what a twin chart draws whole from the same prints, pointer and fold: the table's
+// rows, its fold and unfold, the crosshair crossing it and the price line under it.
+TEST_F(ChartCanvasV3Test, TheTrendTableFollowsThePrintsOverTheKeptBaseAndEachFrameIsTheSceneDrawnWhole) {
+    auto chart = loadedChart(400);
+    auto twin = loadedChart(400);
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            c->repaint();
+            return !c->studies().trendPanelRect().isEmpty();
+        })) << "the table is drawn";
+    }
+    const TrendTableLayer& table = chart->layers().get<TrendTableLayer>();
+    const QRectF box = chart->studies().trendPanelRect();
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QPoint overTable = (box.topLeft() + QPointF(box.width() * 0.6, box.height() * 0.5)).toPoint();
+    struct Step {
+        const char* what;
+        double at;      // the print within the forming bar's range
+        QPoint pointer; // (-1, -1): away
+        int fold;       // 1 folds the table, -1 unfolds it, 0 leaves it
+    };
+    const Step steps[] = {
+        {"a print with the pointer away", 0.5, {-1, -1}, 0},
+        {"a print at the bar's low", 0.0, {-1, -1}, 0},
+        {"at its high", 1.0, {-1, -1}, 0},
+        {"the crosshair over the table", 0.25, overTable, 0},
+        {"a print under the still crosshair", 0.75, overTable, 0},
+        {"the table folds", 0.5, overTable, 1},
+        {"a print while folded", 0.1, {-1, -1}, 0},
+        {"it unfolds under the crosshair", 0.9, overTable + QPoint(0, 30), -1},
+        {"the pointer leaves", 0.4, {-1, -1}, 0},
+        {"back at the low", 0.0, {-1, -1}, 0},
+    };
+    const uint64_t base = chart->frameCaches().baseKey();
+    const uint64_t redrawsBefore = table.redraws();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->view().setPointerForTest(s.pointer.x(), s.pointer.y());
+            if (s.fold != 0)
+                c->studies().setBoxFolded(ChartStudies::FoldingBox::TrendTable, s.fold > 0);
+            c->setLastTrades(
+                {TradeTick{QStringLiteral("ES"), std::round((low + (high - low) * s.at) * 4) / 4, 1, s.at >= 0.5, 0}});
+        }
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        const QRegion asked = chart->surface().unpresented();
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        EXPECT_EQ(chart->frameCaches().baseKey(), base) << "the frame was composed over the kept base";
+        int area = 0;
+        for (const QRect& q : asked)
+            area += q.width() * q.height();
+        EXPECT_LT(area, chart->width() * chart->height() / 2) << "a live frame shows only what changed";
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        // Drawn whole, the table from nothing kept.
+        twin->layers().get<TrendTableLayer>().dropCache();
+        const QImage whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(shown, whole, whole.rect()), 0) << "the frame is the scene drawn whole";
+    }
+    EXPECT_GE(table.redraws(), redrawsBefore + 2) << "the fold and the unfold drew the table anew";
 }
 
 // The paint after the tick's composition shows that frame. Prints that came in between are the

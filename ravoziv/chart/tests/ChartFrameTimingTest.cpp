@@ -3,6 +3,7 @@
 // and the scenario script itself (run once per process; its figures are not judged).
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartTheme.h"
+#include "chart/ChartLiveBar.h"
 #include "chart/ChartFramePacing.h"
 #include "ChartTestBars.h"
 #include "TerminalWorld.h"
@@ -28,6 +29,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -251,6 +254,71 @@ TEST_F(ChartFrameTimingTest, ALonePrintPaintsWithoutWaitingForThePacingTickAndAF
         batch();
         EXPECT_EQ(pacing.framesRequested(), afterFlood + 1) << "a lone print after the flood is asked for at once";
     }
+}
+
+// A chart with nothing new to show stops its display-rate tick: one wake a second keeps the
+// countdown and the feed's flags, and whatever changes the picture (a print, the pointer, a new
+// theme, the wheel's zoom animation) starts it again until the picture is still, the animation
+// carried to its end.
+TEST_F(ChartFrameTimingTest, TheTickStopsWhileNothingChangesAndStartsAgainForWhatDoes) {
+    auto chart = paintedChart();
+    ChartFramePacing& pacing = chart->framePacing();
+    ASSERT_TRUE(timingWaitUntil([&] { return pacing.parked(); })) << "a still chart parks its tick";
+
+    // The clock's second still brings the countdown's frame, without a tick at display rate.
+    if (chart->series().liveBar().foldGate()) {
+        const uint64_t ticks = pacing.ticks(), frames = pacing.framesRequested();
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested() > frames; }, 4000))
+            << "the countdown's frame";
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.parked(); }));
+        EXPECT_LE(pacing.ticks() - ticks, 12u) << "about a second went by; at display rate it is 60 ticks";
+    }
+
+    double price = chart->series().liveBar().formingBar().realClose;
+    QWidget* widget = chart.widget();
+    const auto moveTo = [widget](QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &e);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } wakers[] = {
+        {"a print",
+         [&] {
+             price += 0.25;
+             chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+         }},
+        {"the pointer",
+         [&] {
+             moveTo({300, 200});
+         }},
+        {"the pointer moving on",
+         [&] {
+             moveTo({420, 260});
+         }},
+        {"a theme", [&] { chart->setChartTheme(*ChartTheme::preset("classic")); }},
+        {"the wheel's zoom",
+         [&] {
+             QWheelEvent e(QPointF(400, 300), QPointF(widget->mapToGlobal(QPoint(400, 300))), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(widget, &e);
+             EXPECT_TRUE(chart->navigation().isZoomAnimating());
+         }},
+    };
+    for (const auto& w : wakers) {
+        SCOPED_TRACE(w.what);
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.parked(); }));
+        const uint64_t frames = pacing.framesRequested();
+        w.act();
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested() > frames; })) << "a frame is asked for";
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.parked(); })) << "and the tick parks again";
+        EXPECT_FALSE(chart->navigation().isZoomAnimating()) << "never with an animation under way";
+        EXPECT_FALSE(pacing.isDirty());
+    }
+    EXPECT_NEAR(chart->view().layout().viewport.barWidth, chart->navigation().zoomTargetWidth(), 1e-3)
+        << "the zoom landed on its step";
 }
 
 TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {

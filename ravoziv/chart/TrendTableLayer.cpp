@@ -1,0 +1,118 @@
+// The Trend Architect's table over the chrome, from a picture of its own redrawn when its rows or
+// its place change.
+#include "chart/TrendTableLayer.h"
+
+#include "chart/FrameKey.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkMatrix.h"
+#include "render/canvas/SkSurface.h"
+
+#include <QColor>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+TrendTableLayer::TrendTableLayer(Source& source) : m_source(source) {}
+
+TrendTableLayer::~TrendTableLayer() = default;
+
+uint64_t TrendTableLayer::rowsKey(const ChartLayerView& view) const {
+    const studies::TrendArchitectPanel* panel = m_source.panel();
+    if (!panel || !view.theme)
+        return 0;
+    FrameKey gen;
+    gen.add(m_source.panelGeneration()).add(view.themeSignature);
+    if (gen.h != m_rowsFor || m_rowsKey == 0) {
+        m_rowsFor = gen.h;
+        m_rowsKey = trendArchitectPanelKey(*view.theme, *panel);
+    }
+    return m_rowsKey;
+}
+
+uint64_t TrendTableLayer::contentKey(const ChartLayerView& view) const {
+    FrameKey key;
+    key.add(rowsKey(view)).add(m_source.placeKey());
+    return key.h;
+}
+
+uint64_t TrendTableLayer::keptKey(const ChartLayerView& view) const {
+    const uint64_t rows = rowsKey(view);
+    if (rows == 0)
+        return 0;
+    FrameKey key;
+    key.add(rows).add(m_source.placeKey()).addD(view.deviceScale).add(view.themeSignature);
+    return key.h == 0 ? 1 : key.h;
+}
+
+void TrendTableLayer::dropCache() {
+    m_image.reset();
+    m_imageKey = 0;
+    m_rowsKey = 0;
+}
+
+void TrendTableLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
+    const studies::TrendArchitectPanel* panel = m_source.panel();
+    const uint64_t key = canvas ? keptKey(view) : 0;
+    if (!panel || key == 0) {
+        m_image.reset();
+        m_imageKey = 0;
+        m_box = SkRect::MakeEmpty();
+        m_source.placed(m_box);
+        return;
+    }
+    // The picture is laid pixel for pixel: on a canvas that is more than a plain scale (none of
+    // the chart's own), the table is drawn straight.
+    const SkMatrix matrix = canvas->getTotalMatrix();
+    const float scale = matrix.getScaleX();
+    if (matrix.qtransform().type() > QTransform::TxScale || matrix.getTranslateX() != 0 ||
+        matrix.getTranslateY() != 0 || scale != matrix.getScaleY() || !(scale > 0)) {
+        const TrendTablePlace place = m_source.place(*panel);
+        m_source.draw(canvas, *panel, place);
+        m_box = place.box;
+        m_source.placed(m_box);
+        return;
+    }
+    if (key != m_imageKey || !m_image) {
+        const TrendTablePlace place = m_source.place(*panel);
+        m_box = place.box;
+        m_image.reset();
+        m_imageKey = key;
+        ++m_redraws;
+        if (!m_box.isEmpty()) {
+            // A pixel around the box for its antialiased rim.
+            const int x0 = int(std::floor((m_box.fLeft - 1) * scale)), y0 = int(std::floor((m_box.fTop - 1) * scale));
+            const int x1 = int(std::ceil((m_box.fRight + 1) * scale)), y1 = int(std::ceil((m_box.fBottom + 1) * scale));
+            const int w = std::max(1, x1 - x0), h = std::max(1, y1 - y0);
+            if (m_pixels.width() != w || m_pixels.height() != h || !m_pixels.isDetached())
+                m_pixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+            if (!m_pixels.isNull()) {
+                m_pixels.fill(Qt::transparent);
+                if (sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_pixels.bits(),
+                                                                      size_t(m_pixels.bytesPerLine()))) {
+                    SkCanvas* c = surface->getCanvas();
+                    c->translate(float(-x0), float(-y0));
+                    c->scale(scale, scale);
+                    m_source.draw(c, *panel, place);
+                    surface->endPainting();
+                    surface.reset();
+                    m_image = SkImage::adopt(m_pixels);
+                    m_imageX = x0;
+                    m_imageY = y0;
+                }
+            }
+        }
+    }
+    if (m_image) {
+        canvas->save();
+        canvas->resetMatrix();
+        canvas->drawImage(m_image, float(m_imageX), float(m_imageY));
+        canvas->restore();
+    }
+    m_source.placed(m_box);
+}
+
+} // namespace quorvane

@@ -1,0 +1,70 @@
+// The Trend Architect's table as a row of its own over the chrome: its readings follow the
+// forming bar print by print, and drawn inside the chrome they made the chrome, and with it the
+// frame's whole base, be drawn again on every cent the price moved. Here it is a picture of its
+// own that a kept frame leaves in place while its rows and its place hold.
+#pragma once
+
+#include "chart/ChartLayer.h"
+#include "chart/ChartTrendPanel.h"
+#include "render/canvas/SkRefCnt.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+class SkImage;
+
+namespace quorvane {
+
+namespace studies {
+struct TrendArchitectPanel;
+}
+
+class TrendTableLayer final : public ChartLayer {
+public:
+    class Source {
+    public:
+        virtual ~Source() = default;
+        // The panel this row shows, null while it shows none (no table, the table hidden, or
+        // drawn by the chrome).
+        virtual const studies::TrendArchitectPanel* panel() = 0;
+        // What the panel's rows follow (the studies' generations, the price, the language): the
+        // rows are read again only when it moves.
+        virtual uint64_t panelGeneration() const = 0;
+        // Where the table goes on this frame and a key of what decides it besides its rows.
+        virtual TrendTablePlace place(const studies::TrendArchitectPanel& panel) const = 0;
+        virtual uint64_t placeKey() const = 0;
+        virtual void draw(SkCanvas* canvas, const studies::TrendArchitectPanel& panel,
+                          const TrendTablePlace& place) = 0;
+        // The box the table was drawn in this frame, empty when none: its title row folds it.
+        virtual void placed(const SkRect& box) = 0;
+    };
+    explicit TrendTableLayer(Source& source);
+    ~TrendTableLayer() override;
+
+    ChartPass pass() const override { return ChartPass::Chrome; }
+    uint64_t contentKey(const ChartLayerView& view) const override;
+    // Its rows, its place, the theme and the device scale: while they hold, a kept frame leaves
+    // its pixels where they are.
+    uint64_t keptKey(const ChartLayerView& view) const override;
+    void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+    void dropCache() override;
+    // How often the table's picture was drawn anew (for tests and benchmarks).
+    uint64_t redraws() const { return m_redraws; }
+
+private:
+    uint64_t rowsKey(const ChartLayerView& view) const;
+
+    Source& m_source;
+    // The rows' key for the panel generation and theme it was read for.
+    mutable uint64_t m_rowsFor = 0, m_rowsKey = 0;
+    // The table's picture at the device's scale, at (m_imageX, m_imageY) in device pixels.
+    QImage m_pixels;
+    sk_sp<SkImage> m_image;
+    int m_imageX = 0, m_imageY = 0;
+    uint64_t m_imageKey = 0;
+    SkRect m_box = SkRect::MakeEmpty();
+    uint64_t m_redraws = 0;
+};
+
+} // namespace quorvane
