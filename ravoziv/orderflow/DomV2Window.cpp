@@ -17,8 +17,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -651,7 +653,7 @@ void DomV2Window::domshotPumpFollowInvariant() {
 // ---------------------------------------------------------------------------------------
 // Paint entry.
 
-void DomV2Window::paintEvent(QPaintEvent*) {
+void DomV2Window::paintEvent(QPaintEvent* e) {
     if (m_d->gpuCanvas && m_d->gpuActive) {
         m_d->gpuCanvas->update();
         return;
@@ -661,13 +663,28 @@ void DomV2Window::paintEvent(QPaintEvent*) {
     const int ch = m_d->canvasHeight();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect canvas(0, 0, width(), std::max(ch, 1));
     if (m_d->surface.width() == width() && m_d->surface.height() == ch) {
-        renderScene(m_d->surface.canvas());
-        m_d->surface.endPainting();
-        painter.drawImage(0, 0, m_d->surface.image());
+        // A frame the tick drew is shown where it changed; any other paint (an expose, a change
+        // that asked for the widget) draws the scene first.
+        if (!m_d->showPending || !(e->region() - m_d->pendingShow).isEmpty()) {
+            renderScene(m_d->surface.canvas());
+            m_d->surface.endPainting();
+        }
+        // A rectangle at a time: under the widget's clip, which leaves out the order strip's
+        // buttons, one copy of a tall region goes through Qt's span blending, which splits it
+        // over its image threads and waits for them.
+        const QImage& image = m_d->surface.image();
+        for (const QRect& r : e->region() & canvas) {
+            painter.setClipRect(r);
+            painter.drawImage(r.topLeft(), image, r);
+        }
+        painter.setClipping(false);
     } else {
-        painter.drawImage(QRectF(0, 0, width(), std::max(ch, 1)), m_d->surface.image());
+        painter.drawImage(QRectF(canvas), m_d->surface.image());
     }
+    m_d->pendingShow = QRegion();
+    m_d->showPending = false;
     if (ch < height()) {
         painter.fillRect(QRect(0, ch, width(), height() - ch), QColor::fromRgba(dom_cells::pal(7)));
     }

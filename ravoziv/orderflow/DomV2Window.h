@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -224,6 +225,8 @@ public:
     int rowsPaintedLastFrame() const override;
     void forgetKeptFrame() override;
     qint64 lastFramePixelsDrawn() const override;
+    // Where the last CPU frame drew again, in the widget's pixels: what its paint shows anew.
+    QRegion lastFrameDrawnRegion() const;
     uint64_t frameCount() const override;
     uint64_t recenterCount() const;
     int64_t lastFrameTickMs() const override;
