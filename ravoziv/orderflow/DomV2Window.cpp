@@ -616,14 +616,16 @@ void DomV2Window::frameTick() {
     m_d->pacing.lastTickMs = t;
     m_d->pacing.needsRepaint = false;
 
-    int64_t cadence = atRest ? 200 : 50;
-    if (m_d->pointer.scrolling(t))
-        cadence = 80;
-    cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
-    if (!(neither && atRest) && t - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
-        m_d->rowWin.layoutValid = false;
-        m_d->pacing.lastLayoutInvalidateMs = t;
-        ++m_d->pacing.layoutInvalidations;
+    // A view off its rows holds a layer drawn from the book around them, laid out again on a
+    // cadence; a centred one (at rest) repaints the rows whose cells changed and keeps the rest.
+    if (!atRest) {
+        int64_t cadence = m_d->pointer.scrolling(t) ? 80 : 50;
+        cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
+        if (t - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
+            m_d->rowWin.layoutValid = false;
+            m_d->pacing.lastLayoutInvalidateMs = t;
+            ++m_d->pacing.layoutInvalidations;
+        }
     }
     domshotPumpFollowInvariant();
     m_d->repaintCanvas();

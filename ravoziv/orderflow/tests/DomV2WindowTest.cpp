@@ -707,6 +707,32 @@ TEST_F(DomLadderTest, FramePacingRepaintsLiveLaddersAndRestsIdleOnes) {
     EXPECT_EQ(ladder->centerPrice(), target);
 }
 
+// While prints are recent the ladder paces quickly, but a centred ladder is not laid out again
+// on that cadence: each frame repaints the one row whose size moved and keeps the rest of the
+// grid as it was.
+TEST_F(DomLadderTest, ACentredLadderRepaintsOnlyTheRowsABookChangesWhilePrintsAreRecent) {
+    showSized(800, 710);
+    ladder->ingestDepthSnapshot("ES", esBook(-1, 6));
+    ladder->ingestDepthSnapshot("ES", esBook(-1, 6));
+    ladder->ingestTrade("ES", 5000.25, 1, true);
+    fixedNowMsRef() = kT0 + 40;
+    ladder->frameTick();
+    ASSERT_EQ(ladder->lastFrameTickMs(), kT0 + 40) << "a live ladder's tick paints";
+    const uint64_t rebuilds = ladder->gridRebuilds();
+    const uint64_t invalidations = ladder->layoutInvalidations();
+    // A second and a half of books, one bid size moving below the largest (the bars' scale holds).
+    for (int i = 1; i <= 24; ++i) {
+        SCOPED_TRACE(i);
+        fixedNowMsRef() = kT0 + 40 + 60 * i;
+        ladder->ingestDepthSnapshot("ES", esBook(-1, 6 + i % 4));
+        ladder->frameTick();
+        ASSERT_EQ(ladder->lastFrameTickMs(), kT0 + 40 + 60 * i);
+        EXPECT_EQ(ladder->rowsPaintedLastFrame(), 1) << "only the row whose size moved";
+    }
+    EXPECT_EQ(ladder->gridRebuilds(), rebuilds) << "the grid layer is kept";
+    EXPECT_EQ(ladder->layoutInvalidations(), invalidations);
+}
+
 TEST_F(DomLadderTest, APacedTickPaintsOnlyWhatChangedAndOnlyTheCanvas) {
     showSized(800, 710);
     ladder->ingestDepthSnapshot("ES", esBook());
