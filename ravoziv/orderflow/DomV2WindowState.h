@@ -80,6 +80,7 @@ struct DomV2Window::State {
     DomV2Window* owner = nullptr; // the ladder this record belongs to
 
     // Settings, session seeding, column preferences and the row grid over this record.
+    LadderFramePacing::Inputs frameInputsAt(int64_t t) const;
     int64_t frameIntervalAt(int64_t t, bool& neither) const;
     int64_t columnsAnimateUntilMs() const; // the latest frame an animating column asks for
     // The first moment after frame `f` at which something it drew from the clock alone (an

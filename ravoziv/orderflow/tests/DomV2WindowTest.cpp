@@ -4,6 +4,7 @@
 // palettes.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -731,6 +732,33 @@ TEST_F(DomLadderTest, ACentredLadderRepaintsOnlyTheRowsABookChangesWhilePrintsAr
     }
     EXPECT_EQ(ladder->gridRebuilds(), rebuilds) << "the grid layer is kept";
     EXPECT_EQ(ladder->layoutInvalidations(), invalidations);
+}
+
+// On the trader's clock the frame timer sleeps until a frame may be due: it ticks for a new
+// book as soon as the table lets the frame through, and a resting ladder's timer waits for its
+// book to grow old instead of beating every 16 ms with nothing to paint.
+TEST_F(DomLadderTest, TheFrameTimerSleepsUntilAFrameIsDue) {
+    fixedNowMsRef() = 0;
+    ladder = std::make_unique<DomV2Window>(nullptr, nullptr);
+    showSized(800, 710);
+    EXPECT_EQ(ladder->frameTimerWaitMs(), -1) << "without a book no frame can be due";
+    ladder->ingestDepthSnapshot("ES", esBook());
+    QElapsedTimer sinceBook;
+    sinceBook.start();
+    const uint64_t frames = ladder->frameCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ladder->frameCount() > frames; }, 5000)) << "the first book is painted";
+    ladder->ingestDepthSnapshot("ES", esBook(-1, 21));
+    const int changed = ladder->frameTimerWaitMs();
+    EXPECT_GE(changed, 0) << "a changed book arms the timer";
+    EXPECT_LE(changed, 33) << "for the moment the table lets the frame through";
+    const int64_t ticked = ladder->lastFrameTickMs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ladder->lastFrameTickMs() > ticked; }, 5000))
+        << "the timer runs the frame by itself";
+    // Nothing more comes: the book's age chip is what a later frame shows, from 5 s on.
+    const int resting = ladder->frameTimerWaitMs();
+    if (sinceBook.elapsed() < 4000)
+        EXPECT_GT(resting, 100) << "a resting ladder's timer sleeps";
+    EXPECT_LE(resting, 1000) << "a second at most";
 }
 
 TEST_F(DomLadderTest, APacedTickPaintsOnlyWhatChangedAndOnlyTheCanvas) {
