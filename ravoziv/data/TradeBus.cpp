@@ -91,7 +91,8 @@ TradeBus::TradeBus(int rateHz, uint64_t capacity, QObject* parent)
     : QObject(parent), m_ring(std::make_unique<SpscQueue<Pod>>(capacity)), m_timer(new QTimer(this)) {
     qRegisterMetaType<TradeTick>("quorvane::TradeTick");
     qRegisterMetaType<TradeTickList>("quorvane::TradeTickList");
-    m_timer->setInterval(std::max(1, 1000 / std::max(1, rateHz)));
+    m_periodMs = std::max(1, 1000 / std::max(1, rateHz));
+    m_timer->setInterval(m_periodMs);
     connect(m_timer, &QTimer::timeout, this, &TradeBus::drain);
     m_timer->start();
     m_clock.start();
@@ -145,18 +146,20 @@ void TradeBus::wake() noexcept {
 // that gap waits for its end (prints of the gap come together); a batch handed on here starts the
 // timer's period afresh.
 void TradeBus::drainWhenDue() {
-    const qint64 gap = qint64(std::min(kQuickGapMs, m_timer->interval())) * 1000000;
+    const qint64 gap = qint64(std::min(kQuickGapMs, m_periodMs)) * 1000000;
     const qint64 since = m_clock.nsecsElapsed() - m_lastBatchNs;
     if (m_lastBatchNs >= 0 && since < gap) {
         if (m_dueTimer && !m_dueTimer->isActive())
             m_dueTimer->start(int((gap - since + 999999) / 1000000));
         return;
     }
-    m_timer->start();
+    m_timer->start(m_periodMs);
     drain();
 }
 
-int TradeBus::intervalMs() const { return m_timer->interval(); }
+int TradeBus::intervalMs() const { return m_periodMs; }
+
+int TradeBus::tickMs() const { return m_timer->interval(); }
 
 uint64_t TradeBus::capacity() const { return m_ring->capacity(); }
 
@@ -211,11 +214,15 @@ void TradeBus::drain() {
         m_dueTimer->stop();
     const qsizetype ready = qsizetype(std::min<uint64_t>(m_ring->readable(), kMaxPerDrain));
     if (ready == 0) {
-        // A whole period without a print: the next one is handed on as it comes. (One pushed
-        // since the ring was read is seen by the next tick.)
+        // A whole period without a print: the next one is handed on as it comes, by the wake.
+        // (One pushed since the ring was read is seen by the next tick, the quiet one.)
         m_quiet.store(true, std::memory_order_release);
+        if (m_wakeNotifier && m_timer->interval() < kQuietTickMs)
+            m_timer->setInterval(std::max(m_periodMs, kQuietTickMs));
         return;
     }
+    if (m_timer->interval() != m_periodMs)
+        m_timer->setInterval(m_periodMs);
     // The last batch's storage is written again when every receiver has let it go (direct
     // receivers that did not keep it): its pages are warm, where a fresh 200 kB block would be
     // faulted in page by page. A batch still held (a queued receiver's copy) is left to it, and

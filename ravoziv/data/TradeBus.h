@@ -36,6 +36,9 @@ public:
     // batch a period.
     static constexpr int kQuickGapMs = 3;
     static constexpr qsizetype kQuickBatchMax = 64;
+    // A quiet bus is drained by its wake: its timer then only catches a print pushed in the
+    // instant the bus went quiet, and ticks this seldom instead of every period.
+    static constexpr int kQuietTickMs = 100;
 
     struct Pod {
         double price;
@@ -65,6 +68,8 @@ public:
     void injectMainThread(const QString& symbol, double price, double size, bool buy);
 
     int intervalMs() const;
+    // How often the timer drains now: the period, or the quiet tick while prints wake the bus.
+    int tickMs() const;
     uint64_t capacity() const;
     uint64_t dropped() const { return m_dropped.load(std::memory_order_relaxed); }
     uint64_t pushed() const { return m_pushed.load(std::memory_order_relaxed); }
@@ -94,6 +99,7 @@ private:
     QHash<uint64_t, QString> m_symbols;
     TradeTickList m_spare; // the last batch, reused once its receivers are done with it
     QTimer* m_timer;
+    int m_periodMs = 16;
     // Atomic only so that readers on other threads see whole values; each has one writer.
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_pushed{0};

@@ -17,12 +17,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/LiveSettings.h"
@@ -38,6 +41,7 @@
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/GpuProbe.h"
 #include "render/gpu/SkiaGlCanvas.h"
+#include "selftest/FixedClock.h"
 
 namespace quorvane {
 
@@ -143,11 +147,13 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
 
     buildActionButtons();
 
-    // The pacing's 16 ms beat; the widget owns it.
-    auto* frameTimer = new QTimer(this);
-    frameTimer->setInterval(16);
-    connect(frameTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
-    frameTimer->start();
+    // The pacing's timer, armed for the moment the next frame may be due rather than beating at
+    // 16 ms: most beats found nothing to paint, each a wake of the window thread.
+    m_d->pacing.frameTimer = new QTimer(this);
+    m_d->pacing.frameTimer->setSingleShot(true);
+    m_d->pacing.frameTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_d->pacing.frameTimer, &QTimer::timeout, this, &DomV2Window::frameTick);
+    m_d->pacing.needsRepaint.onRaise([this] { scheduleFrame(); });
 
     maybeStartGpuRender();
     connect(GpuProbe::notifier(), &GpuProbeNotifier::verdictReady, this, [this](bool usable) {
@@ -159,11 +165,13 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     loadFlowConfig();
     // Nothing is on screen yet: the first show paints, the frame timer has nothing to do.
     m_d->pacing.needsRepaint = false;
+    scheduleFrame();
 }
 
 LadderWidget* makeLadder(EngineHandle* engine, QWidget* parent) { return new DomV2Window(engine, parent); }
 
 DomV2Window::~DomV2Window() {
+    m_d->pacing.needsRepaint.onRaise(nullptr);
     // A closing ladder hands the seed slot on to the next one waiting.
     m_d->seed.stop();
     if (m_d->gpuActive)
@@ -551,9 +559,8 @@ int64_t DomV2Window::State::columnsAnimateUntilMs() const {
     return until;
 }
 
-// The least time between frames the pacing table gives for the ladder's state at `t`, or -1
-// when no frame is due at all; `neither` tells that the last row of the table applied.
-int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
+// What the pacing table reads of the ladder at `t`.
+LadderFramePacing::Inputs DomV2Window::State::frameInputsAt(int64_t t) const {
     LadderFramePacing::Inputs in;
     const bool flash = orders.lastFlashMs() >= 1 && t - orders.lastFlashMs() < 1600;
     in.live = (lastTrade.atMs >= 1 && t - lastTrade.atMs < 30000) || flash;
@@ -567,7 +574,57 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
     in.animating = until >= 1 && t < until;
     in.latchDue = session.latchDue(t);
     in.bookAgeMs = market.hasBook && market.lastBookChangeMs >= 1 ? t - market.lastBookChangeMs : -1;
-    return LadderFramePacing::intervalFor(in, neither);
+    return in;
+}
+
+// The least time between frames the pacing table gives for the ladder's state at `t`, or -1
+// when no frame is due at all; `neither` tells that the last row of the table applied.
+int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
+    return LadderFramePacing::intervalFor(frameInputsAt(t), neither);
+}
+
+// The next frame may be due when the ladder changed (as soon as the table lets it through),
+// when the clock turns over something the last frame drew, or when a resting ladder's book grows
+// old; the timer sleeps until then, a second at most. A pinned clock (a paused replay, a
+// self-test's "now") moves without a word to the ladder: the timer beats at 16 ms and each tick
+// reads it.
+void DomV2Window::scheduleFrame() {
+    QTimer* timer = m_d->pacing.frameTimer;
+    if (!timer)
+        return;
+    if (fixedNowMsRef() != 0) {
+        if (!timer->isActive() || timer->isSingleShot()) {
+            timer->stop();
+            timer->setSingleShot(false);
+            timer->start(16);
+        }
+        return;
+    }
+    if (!timer->isSingleShot()) {
+        timer->stop();
+        timer->setSingleShot(true);
+    }
+    const int64_t t = domNowMs();
+    const LadderFramePacing::Inputs in = m_d->frameInputsAt(t);
+    bool neither = false;
+    const int64_t interval = LadderFramePacing::intervalFor(in, neither);
+    int64_t wait = 0;
+    if (interval < 0) {
+        wait = LadderFramePacing::restMsFor(in);
+        if (wait < 0) {
+            timer->stop();
+            return;
+        }
+    } else {
+        int64_t due = m_d->pacing.lastTickMs + interval;
+        if (!m_d->pacing.needsRepaint)
+            due = std::max(due, m_d->pacing.clockDueMs);
+        wait = due - t;
+    }
+    wait = std::clamp<int64_t>(wait, 0, 1000);
+    if (timer->isActive() && timer->remainingTime() <= wait)
+        return;
+    timer->start(int(wait));
 }
 
 // Prints are what the trader watches: a batch runs the tick at once when the table lets a
@@ -586,6 +643,9 @@ void DomV2Window::tickForPrints() {
         frameTick();
         return;
     }
+    // The raised flag armed the frame timer for that moment; a pinned clock's beat is not.
+    if (fixedNowMsRef() == 0)
+        return;
     if (!m_d->pacing.printTick) {
         m_d->pacing.printTick = new QTimer(this);
         m_d->pacing.printTick->setSingleShot(true);
@@ -597,6 +657,11 @@ void DomV2Window::tickForPrints() {
 }
 
 void DomV2Window::frameTick() {
+    // Whatever this tick does, the timer is armed again for the next frame that may be due.
+    struct Rearm {
+        DomV2Window* ladder;
+        ~Rearm() { ladder->scheduleFrame(); }
+    } rearm{this};
     const int64_t t = domNowMs();
     const bool atRest = m_d->rowWin.scrollTicks == 0 && m_d->rowWin.rowHeight > 0 &&
                         std::fabs(m_d->rowWin.scrollFrac) * m_d->rowWin.rowHeight <= 0.01;
@@ -614,14 +679,16 @@ void DomV2Window::frameTick() {
     m_d->pacing.lastTickMs = t;
     m_d->pacing.needsRepaint = false;
 
-    int64_t cadence = atRest ? 200 : 50;
-    if (m_d->pointer.scrolling(t))
-        cadence = 80;
-    cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
-    if (!(neither && atRest) && t - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
-        m_d->rowWin.layoutValid = false;
-        m_d->pacing.lastLayoutInvalidateMs = t;
-        ++m_d->pacing.layoutInvalidations;
+    // A view off its rows holds a layer drawn from the book around them, laid out again on a
+    // cadence; a centred one (at rest) repaints the rows whose cells changed and keeps the rest.
+    if (!atRest) {
+        int64_t cadence = m_d->pointer.scrolling(t) ? 80 : 50;
+        cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
+        if (t - m_d->pacing.lastLayoutInvalidateMs >= cadence) {
+            m_d->rowWin.layoutValid = false;
+            m_d->pacing.lastLayoutInvalidateMs = t;
+            ++m_d->pacing.layoutInvalidations;
+        }
     }
     domshotPumpFollowInvariant();
     m_d->repaintCanvas();
@@ -651,7 +718,7 @@ void DomV2Window::domshotPumpFollowInvariant() {
 // ---------------------------------------------------------------------------------------
 // Paint entry.
 
-void DomV2Window::paintEvent(QPaintEvent*) {
+void DomV2Window::paintEvent(QPaintEvent* e) {
     if (m_d->gpuCanvas && m_d->gpuActive) {
         m_d->gpuCanvas->update();
         return;
@@ -661,13 +728,28 @@ void DomV2Window::paintEvent(QPaintEvent*) {
     const int ch = m_d->canvasHeight();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect canvas(0, 0, width(), std::max(ch, 1));
     if (m_d->surface.width() == width() && m_d->surface.height() == ch) {
-        renderScene(m_d->surface.canvas());
-        m_d->surface.endPainting();
-        painter.drawImage(0, 0, m_d->surface.image());
+        // A frame the tick drew is shown where it changed; any other paint (an expose, a change
+        // that asked for the widget) draws the scene first.
+        if (!m_d->showPending || !(e->region() - m_d->pendingShow).isEmpty()) {
+            renderScene(m_d->surface.canvas());
+            m_d->surface.endPainting();
+        }
+        // A rectangle at a time: under the widget's clip, which leaves out the order strip's
+        // buttons, one copy of a tall region goes through Qt's span blending, which splits it
+        // over its image threads and waits for them.
+        const QImage& image = m_d->surface.image();
+        for (const QRect& r : e->region() & canvas) {
+            painter.setClipRect(r);
+            painter.drawImage(r.topLeft(), image, r);
+        }
+        painter.setClipping(false);
     } else {
-        painter.drawImage(QRectF(0, 0, width(), std::max(ch, 1)), m_d->surface.image());
+        painter.drawImage(QRectF(canvas), m_d->surface.image());
     }
+    m_d->pendingShow = QRegion();
+    m_d->showPending = false;
     if (ch < height()) {
         painter.fillRect(QRect(0, ch, width(), height() - ch), QColor::fromRgba(dom_cells::pal(7)));
     }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -224,9 +225,13 @@ public:
     int rowsPaintedLastFrame() const override;
     void forgetKeptFrame() override;
     qint64 lastFramePixelsDrawn() const override;
+    // Where the last CPU frame drew again, in the widget's pixels: what its paint shows anew.
+    QRegion lastFrameDrawnRegion() const;
     uint64_t frameCount() const override;
     uint64_t recenterCount() const;
     int64_t lastFrameTickMs() const override;
+    // How long the frame timer sleeps before its next tick, or -1 while no frame can be due.
+    int frameTimerWaitMs() const;
     void setLastTradeForTest(double price, int64_t atMs, bool buy) override;
     // The last print as a replay's tape stood at a seek: marked as the last trade without being
     // counted again in the tape, footprint or statistics; 0 clears the mark.
@@ -347,6 +352,8 @@ private:
     struct State;
 
     // Construction and settings.
+    // Arms the frame timer for the next frame that may be due (see the constructor).
+    void scheduleFrame();
     // Layout.
     void buildActionButtons();
     void layoutChildButtons();

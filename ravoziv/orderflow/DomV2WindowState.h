@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QRegion>
 #include <QRectF>
 #include <QString>
 
@@ -79,6 +80,7 @@ struct DomV2Window::State {
     DomV2Window* owner = nullptr; // the ladder this record belongs to
 
     // Settings, session seeding, column preferences and the row grid over this record.
+    LadderFramePacing::Inputs frameInputsAt(int64_t t) const;
     int64_t frameIntervalAt(int64_t t, bool& neither) const;
     int64_t columnsAnimateUntilMs() const; // the latest frame an animating column asks for
     // The first moment after frame `f` at which something it drew from the clock alone (an
@@ -93,8 +95,11 @@ struct DomV2Window::State {
     void applyColumnVisibility();
     void toggleColumn(const QString& id);
     int canvasHeight() const;
-    // Asks for a paint of the canvas alone: the order strip's buttons below it keep theirs.
-    void repaintCanvas() const;
+    // Asks for a paint of the canvas alone: the order strip's buttons below it keep theirs. A CPU
+    // frame is drawn here and the paint asked for only where it changed.
+    void repaintCanvas();
+    // The canvas's pixels the last CPU frame drew again, in widget pixels.
+    QRegion lastDrawnRegion() const;
     int clampQty(int qty) const;
     double effectiveTick() const;
     double rowStep() const;
@@ -183,6 +188,9 @@ struct DomV2Window::State {
     std::vector<SkRect> sessionTags; // the session lines' label tags, for a frame that keeps them
     std::vector<QRect> gridChanged;
     std::vector<uint8_t> gridLines; // the layer's scanlines painted this frame
+    // What frames drawn ahead of their paint changed on the surface: the paint shows only that.
+    QRegion pendingShow;
+    bool showPending = false;
     QPointer<SkiaGlCanvas> gpuCanvas;
     bool gpuActive = false;
     QTimer* resizeTimer = nullptr;

@@ -3,6 +3,7 @@
 // first-frame watchdog, and the row window that maps rows to prices.
 #include <QEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QTimer>
@@ -26,7 +27,35 @@ SkiaGlCanvas* DomV2Window::gpuCanvas() const { return m_d->gpuCanvas.data(); }
 
 int DomV2Window::State::canvasHeight() const { return ticket.uiEnabled() ? owner->height() - 24 : owner->height(); }
 
-void DomV2Window::State::repaintCanvas() const { owner->update(0, 0, owner->width(), canvasHeight()); }
+void DomV2Window::State::repaintCanvas() {
+    const int ch = canvasHeight();
+    // A CPU frame is drawn now and the widget told only of the tiles it changed: asking for the
+    // whole canvas had the paint copy every pixel into the window and the window flush them all.
+    if (!(gpuCanvas && gpuActive) && owner->isVisible() && owner->updatesEnabled() && surface.has() &&
+        surface.width() == owner->width() && surface.height() == ch) {
+        owner->renderScene(surface.canvas());
+        surface.endPainting();
+        const QRegion changed = lastDrawnRegion();
+        if (changed.isEmpty())
+            return;
+        pendingShow += changed;
+        showPending = true;
+        owner->update(changed);
+        return;
+    }
+    owner->update(0, 0, owner->width(), ch);
+}
+
+QRegion DomV2Window::State::lastDrawnRegion() const {
+    const QRect canvas(0, 0, surface.width(), surface.height());
+    // Without a book the frame is the banner, drawn whole.
+    if (!market.hasBook || frameKeep.lastWhole())
+        return QRegion(canvas);
+    const std::vector<QRect> spans = frameKeep.lastDrawnTiles().spans();
+    QRegion region;
+    region.setRects(spans.data(), int(spans.size()));
+    return region & canvas;
+}
 
 void DomV2Window::buildActionButtons() {
     m_d->buttons.build(this, {[this](bool buy) { onBuySellButton(buy); }, [this] { onCancelButton(); },

@@ -10,6 +10,10 @@
 #include "orderflow/LadderTapeStrip.h"
 #include "orderflow/LadderVolumeBucketsStrip.h"
 
+#include <QTimer>
+
+#include <algorithm>
+
 namespace quorvane {
 
 auto DomV2Window::columnPrefs() const -> const QList<DomColumnPref>& { return m_d->columnPrefs.list(); }
@@ -86,9 +90,14 @@ void DomV2Window::forgetKeptFrame() {
 }
 
 auto DomV2Window::lastFramePixelsDrawn() const -> qint64 { return m_d->frameKeep.lastDrawnPixels(); }
+auto DomV2Window::lastFrameDrawnRegion() const -> QRegion { return m_d->lastDrawnRegion(); }
 auto DomV2Window::frameCount() const -> uint64_t { return m_d->pacing.frameCount; }
 auto DomV2Window::recenterCount() const -> uint64_t { return m_d->pacing.recenterCount; }
 auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->pacing.lastTickMs; }
+int DomV2Window::frameTimerWaitMs() const {
+    const QTimer* timer = m_d->pacing.frameTimer;
+    return timer && timer->isActive() ? std::max(timer->remainingTime(), 0) : -1;
+}
 auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTrade.price; }
 auto DomV2Window::lastTradeBuy() const -> bool { return m_d->lastTrade.buy; }
 auto DomV2Window::deltaColumns() const -> const std::deque<DeltaCol>& { return m_d->prints.deltaColumns(); }

@@ -3,6 +3,7 @@
 // keeps painted rows between frames (repainted whole or row by row). The passes over the rows
 // (overlay, orders, banner, panels, strips, stats) are objects of their own.
 #include <QElapsedTimer>
+#include <QPainter>
 
 #include <algorithm>
 #include <cinttypes>
@@ -756,6 +757,20 @@ void DomV2Window::State::gridChanges(int painted, bool centred, std::vector<QRec
 void DomV2Window::State::blitGridLayer(SkCanvas* canvas, Frame& f) {
     // The layer under the rows' clip, at the current scroll offset.
     const bool centred = std::fabs(rowWin.rowHeight * rowWin.scrollFrac) <= 0.01 && rowWin.scrollTicks == 0;
+    // A cut frame blits the layer a rectangle of its cut at a time: under the cut's region Qt
+    // blends a blit span by span and splits a tall one over its image threads, waiting for them;
+    // under a rectangle it copies the rows straight.
+    QPainter* painter = canvas->qpainter();
+    if (const DamageTiles* cut = frameKeep.roundTiles();
+        cut && centred && !f.gpu && painter && painter->worldTransform().isIdentity()) {
+        for (const QRect& r : cut->spans()) {
+            painter->save();
+            painter->setClipRect(r, Qt::IntersectClip);
+            grid.blit(canvas, true, rowWin.rowsTop, rowWin.rowHeight, rowWin.rowCount, f.W, 0, 0);
+            painter->restore();
+        }
+        return;
+    }
     grid.blit(canvas, centred, rowWin.rowsTop, rowWin.rowHeight, rowWin.rowCount, f.W, rowWin.scrollTicks,
               rowWin.scrollFrac);
 }

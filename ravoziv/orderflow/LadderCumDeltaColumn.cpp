@@ -9,6 +9,7 @@
 
 #include "core/Translation.h"
 #include "core/Theme.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
 
@@ -20,12 +21,22 @@ using namespace dom_draw;
 float LadderCumDeltaColumn::width(const LadderFrameView& view, float) const { return clampf(view.C * 0.15f, 62, 85); }
 
 bool LadderCumDeltaColumn::cacheValid(const LadderFrameView& view) const {
-    return view.deltaScale == m_paintedScale && view.latchGeneration == m_paintedLatch;
+    return m_painted.sameScale(view.deltaScale);
 }
 
-void LadderCumDeltaColumn::layerRebuilt(const LadderFrameView& view, bool) {
-    m_paintedScale = view.deltaScale;
-    m_paintedLatch = view.latchGeneration;
+LadderLatchedCells::Cell LadderCumDeltaColumn::cellAt(const LadderFrameView& f, double price) {
+    if (!f.latchedProfile || f.latchedProfile->isEmpty())
+        return {};
+    const DomLadderTypes::PriceVol pv = f.latchedProfile->value(domPriceKey(price));
+    return {pv.buy - pv.sell, 0};
+}
+
+void LadderCumDeltaColumn::markDirtyRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
+    m_painted.markChanged(f, dirty, count, [&](double price) { return cellAt(f, price); });
+}
+
+void LadderCumDeltaColumn::layerRebuilt(const LadderFrameView& f, bool) {
+    m_painted.rebuilt(f, f.deltaScale, [&](double price) { return cellAt(f, price); });
 }
 
 void LadderCumDeltaColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const LadderRowCell& cell) {

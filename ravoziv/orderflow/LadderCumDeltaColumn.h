@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orderflow/LadderColumn.h"
+#include "orderflow/LadderLatchedCells.h"
 
 namespace quorvane {
 
@@ -12,12 +13,14 @@ public:
     float width(const LadderFrameView& view, float used) const override;
     LadderColumnHeader header(const LadderFrameView& view) const override;
     bool cacheValid(const LadderFrameView& view) const override;
+    void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void layerRebuilt(const LadderFrameView& view, bool centred) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
 
 private:
-    double m_paintedScale = 0.0;
-    int m_paintedLatch = -1;
+    static LadderLatchedCells::Cell cellAt(const LadderFrameView& view, double price);
+
+    LadderLatchedCells m_painted;
 };
 
 } // namespace quorvane

@@ -19,6 +19,24 @@ using namespace dom_draw;
 
 float LadderFlowColumn::width(const LadderFrameView& view, float) const { return clampf(view.C * 0.08f, 32, 42); }
 
+LadderLatchedCells::Cell LadderFlowColumn::cellAt(const LadderFrameView& f, double price) const {
+    if (!f.latchedProfile || f.latchedProfile->isEmpty())
+        return {};
+    const QHash<qint64, DomLadderTypes::PriceVol>& profile = *f.latchedProfile;
+    const DomLadderTypes::PriceVol pv = profile.value(domPriceKey(price));
+    if (m_sells)
+        return {pv.sell, profile.value(domPriceKey(price + f.rowStep)).buy};
+    return {pv.buy, profile.value(domPriceKey(price - f.rowStep)).sell};
+}
+
+void LadderFlowColumn::markDirtyRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
+    m_painted.markChanged(f, dirty, count, [&](double price) { return cellAt(f, price); });
+}
+
+void LadderFlowColumn::layerRebuilt(const LadderFrameView& f, bool) {
+    m_painted.rebuilt(f, f.visibleVolumeMax, [&](double price) { return cellAt(f, price); });
+}
+
 void LadderFlowColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const LadderRowCell& cell) {
     if (!f.latchedProfile || f.latchedProfile->isEmpty())
         return;

@@ -2,8 +2,9 @@
 // of the price, buys right of it, lit up where one side outweighs the other three to one.
 #pragma once
 
-#include "orderflow/LadderColumn.h"
 #include "orderflow/DomClock.h"
+#include "orderflow/LadderColumn.h"
+#include "orderflow/LadderLatchedCells.h"
 
 namespace quorvane {
 
@@ -15,13 +16,17 @@ public:
     float width(const LadderFrameView& view, float used) const override;
     LadderClickArea clickArea() const override { return m_sells ? LadderClickArea::Bid : LadderClickArea::Ask; }
     LadderColumnHeader header(const LadderFrameView& view) const override;
-    bool cacheValid(const LadderFrameView& view) const override { return view.latchGeneration == m_paintedLatch; }
-    void layerRebuilt(const LadderFrameView& view, bool) override { m_paintedLatch = view.latchGeneration; }
+    bool cacheValid(const LadderFrameView& view) const override { return m_painted.sameScale(view.visibleVolumeMax); }
+    void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
+    void layerRebuilt(const LadderFrameView& view, bool) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
 
 private:
+    // The row's own side's volume and the other side's one row over, which light it up.
+    LadderLatchedCells::Cell cellAt(const LadderFrameView& view, double price) const;
+
     bool m_sells;
-    int m_paintedLatch = -1;
+    LadderLatchedCells m_painted;
 };
 
 } // namespace quorvane

@@ -19,6 +19,7 @@ void LadderFrameKeep::begin(SkCanvas* canvas, const QSize& size, uint64_t sceneK
             t.reset(size);
         m_cut.reset(size);
         m_over.reset(size);
+        m_drawnTiles.reset(size);
     }
     m_round = 0;
     m_current = -1;
@@ -50,6 +51,7 @@ void LadderFrameKeep::begin(SkCanvas* canvas, const QSize& size, uint64_t sceneK
 
 void LadderFrameKeep::clip(SkCanvas* canvas, const DamageTiles& tiles) {
     m_clipped = canvas != nullptr;
+    m_clipTiles = &tiles;
     if (!canvas)
         return;
     canvas->save();
@@ -86,6 +88,7 @@ bool LadderFrameKeep::end(SkCanvas* canvas) {
     }
     if (m_round == 1) {
         m_lastDrawnPixels += m_over.pixels();
+        m_drawnTiles.add(m_over);
         m_round = 0;
         m_known = true;
         if (canvas)
@@ -107,6 +110,11 @@ bool LadderFrameKeep::end(SkCanvas* canvas) {
             std::swap(m_tiles[size_t(p)], m_newTiles[size_t(p)]);
     m_lastWhole = m_whole;
     m_lastDrawnPixels = m_whole ? qint64(m_size.width()) * m_size.height() : m_cut.pixels();
+    m_drawnTiles.clear();
+    if (m_whole)
+        m_drawnTiles.markAll();
+    else
+        m_drawnTiles.add(m_cut);
     ++(m_whole ? m_wholeFrames : m_cutFrames);
     if (over) {
         ++m_repairRounds;

@@ -63,6 +63,11 @@ public:
 
     // What the last frame drew again: every pixel, or the area of its cut (device pixels).
     bool lastWhole() const { return m_lastWhole; }
+    // The tiles the last frame drew again (its cut and the round that mended it; every tile of
+    // a whole frame): outside them its pixels are the frame before's.
+    const DamageTiles& lastDrawnTiles() const { return m_drawnTiles; }
+    // The tiles the round under way is cut to, or null while a whole frame is drawn.
+    const DamageTiles* roundTiles() const { return m_clipped ? m_clipTiles : nullptr; }
     qint64 lastDrawnPixels() const { return m_lastDrawnPixels; }
     uint64_t wholeFrames() const { return m_wholeFrames; }
     uint64_t cutFrames() const { return m_cutFrames; }
@@ -80,6 +85,8 @@ private:
     std::array<DamageTiles, kParts> m_newTiles; // where it drew this frame
     std::array<bool, kParts> m_drawn{};         // drawn in the first round of this frame
     DamageTiles m_cut, m_over, m_beyond;
+    DamageTiles m_drawnTiles;
+    const DamageTiles* m_clipTiles = nullptr;
     std::vector<QRect> m_sink;
     int m_current = -1;
     int m_round = 0;

@@ -22,4 +22,15 @@ int64_t LadderFramePacing::intervalFor(const Inputs& in, bool& neither) {
     return -1;
 }
 
+int64_t LadderFramePacing::restMsFor(const Inputs& in) {
+    bool neither = false;
+    if (intervalFor(in, neither) >= 0)
+        return 0;
+    // Of the table's inputs only a book's age turns a resting ladder due by itself; the others
+    // (a print, an order, the banner, an animation, the latch) arrive as changes.
+    if (in.bookAgeMs >= 0 && in.bookAgeMs < 5001)
+        return 5001 - in.bookAgeMs;
+    return -1;
+}
+
 } // namespace quorvane

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class QTimer;
 
@@ -26,14 +28,37 @@ struct LadderFramePacing {
     // The least time between frames, or -1 when no frame is due at all; `neither` tells that the
     // last row of the table applied (no recent print, no order activity, no banner).
     static int64_t intervalFor(const Inputs& in, bool& neither);
+    // For a ladder the table lets no frame through (-1), how long until the clock alone changes
+    // that (a fresh book growing old enough for its age chip), or -1 when only a change will.
+    static int64_t restMsFor(const Inputs& in);
 
-    bool needsRepaint = false; // the ladder's state changed since the last frame
-    int64_t lastTickMs = 0;    // when the last frame ran
-    int64_t clockDueMs = 0; // from the last frame: a tick with nothing new paints from then on
+    // Whether the ladder's state changed since the last frame. Raising it calls the host's hook,
+    // which arms the frame timer for the moment the table lets the frame through.
+    class RepaintFlag {
+    public:
+        RepaintFlag& operator=(bool on) {
+            const bool raised = on && !m_on;
+            m_on = on;
+            if (raised && m_onRaise)
+                m_onRaise();
+            return *this;
+        }
+        operator bool() const { return m_on; }
+        void onRaise(std::function<void()> hook) { m_onRaise = std::move(hook); }
+
+    private:
+        bool m_on = false;
+        std::function<void()> m_onRaise;
+    };
+
+    RepaintFlag needsRepaint;     // the ladder's state changed since the last frame
+    QTimer* frameTimer = nullptr; // armed for the next frame that may be due, idle otherwise
+    int64_t lastTickMs = 0;       // when the last frame ran
+    int64_t clockDueMs = 0;       // from the last frame: a tick with nothing new paints from then on
     int64_t lastLayoutInvalidateMs = 0;
     uint64_t layoutInvalidations = 0;
-    uint64_t recenterCount = 0; // the follow's jumps back onto the market
-    uint64_t frameCount = 0;    // frames painted
+    uint64_t recenterCount = 0;  // the follow's jumps back onto the market
+    uint64_t frameCount = 0;     // frames painted
     QTimer* printTick = nullptr; // a print batch's tick at the moment the table lets it through
 };
 

@@ -48,6 +48,51 @@ void LadderReconTapeColumn::addPrint(double price, double size, bool buy, double
     }
 }
 
+uint64_t LadderReconTapeColumn::inputsKey(const LadderFrameView& f) const {
+    // The side of the reference (the inside market's mid, else the last print) picks a cell's
+    // colour; the mean print size its weight.
+    uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const double values[] = {f.bestBid, f.bestAsk, f.lastTradePrice, f.avgPrintSize, f.tickSize};
+    const int64_t counts[] = {f.tapeFadePrints, m_style, m_groupTicks};
+    mix(values, sizeof values);
+    mix(counts, sizeof counts);
+    return h;
+}
+
+bool LadderReconTapeColumn::litAt(const LadderFrameView& f, double price, int64_t seq) const {
+    const double b = (f.tickSize > 0 ? f.tickSize : 0.25) * m_groupTicks;
+    const auto it = m_levels.constFind(domPriceKey(b > 0 ? b * std::round(price / b) : price));
+    if (it == m_levels.cend() || seq < it->lastSeq)
+        return false;
+    const uint64_t window = uint64_t(f.tapeFadePrints) * (it->big ? 3u : 1u);
+    return uint64_t(seq - it->lastSeq) < window;
+}
+
+void LadderReconTapeColumn::markDirtyRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
+    const uint64_t key = inputsKey(f);
+    if (!(place().w > 0) || (f.printSeq == m_paintedSeq && key == m_paintedKey))
+        return;
+    // A bucket lit then and dark now is cleared; a bucket lit now fades on (or was printed on).
+    const std::vector<DomLadderTypes::LadderRow>& rows = *f.layerRows;
+    for (size_t i = 0; i < rows.size() && i < dirty.size(); ++i)
+        if (!dirty[i] && (litAt(f, rows[i].price, f.printSeq) || litAt(f, rows[i].price, m_paintedSeq))) {
+            dirty[i] = 1;
+            ++count;
+        }
+    m_paintedSeq = f.printSeq;
+    m_paintedKey = key;
+}
+
+void LadderReconTapeColumn::layerRebuilt(const LadderFrameView& f, bool) {
+    m_paintedSeq = f.printSeq;
+    m_paintedKey = inputsKey(f);
+}
+
 void LadderReconTapeColumn::beginPaint(const LadderFrameView& f, size_t) {
     m_scale = m_max = 0;
     if (!(place().w > 0) || m_levels.isEmpty())

@@ -18,6 +18,10 @@ public:
     LadderColumnHeader header(const LadderFrameView& view) const override;
     // The divider and the name come and go with the column.
     bool hasDivider(const LadderFrameView&) const override { return place().w > 0; }
+    // Each print moves every lit bucket's fade: the rows lit now or when last painted are drawn
+    // again, the rest of the grid is kept.
+    void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
+    void layerRebuilt(const LadderFrameView& view, bool centred) override;
     // The scale of the levels still alive, for the cells that follow.
     void beginPaint(const LadderFrameView& view, size_t layerRows) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
@@ -51,6 +55,12 @@ private:
     bool m_adaptiveBigPrint = false;
     double m_scale = 0.0; // the 0.9 percentile of the live levels' volume
     double m_max = 0.0;   // the largest of them
+    // What the layer's cells were painted from: the print count, and the rest of the inputs.
+    int64_t m_paintedSeq = 0;
+    uint64_t m_paintedKey = 0;
+    uint64_t inputsKey(const LadderFrameView& view) const;
+    // Whether the bucket of the row at `price` is lit at print `seq`.
+    bool litAt(const LadderFrameView& view, double price, int64_t seq) const;
 };
 
 } // namespace quorvane

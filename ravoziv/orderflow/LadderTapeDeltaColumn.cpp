@@ -9,6 +9,7 @@
 
 #include "core/Translation.h"
 #include "core/Theme.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
 
@@ -22,6 +23,21 @@ float LadderTapeDeltaColumn::width(const LadderFrameView& view, float used) cons
     if (!view.depthProfileEnabled)
         return view.minimalMode ? std::min(r, 88.0f) : r;
     return std::min(r, 88.0f);
+}
+
+LadderLatchedCells::Cell LadderTapeDeltaColumn::cellAt(const LadderFrameView& f, double price) {
+    if (!f.latchedProfile || f.latchedProfile->isEmpty())
+        return {};
+    const DomLadderTypes::PriceVol pv = f.latchedProfile->value(domPriceKey(price));
+    return {pv.sell, pv.buy};
+}
+
+void LadderTapeDeltaColumn::markDirtyRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
+    m_painted.markChanged(f, dirty, count, [&](double price) { return cellAt(f, price); });
+}
+
+void LadderTapeDeltaColumn::layerRebuilt(const LadderFrameView& f, bool) {
+    m_painted.rebuilt(f, f.visibleVolumeMax, [&](double price) { return cellAt(f, price); });
 }
 
 void LadderTapeDeltaColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const LadderRowCell& cell) {

@@ -2,8 +2,10 @@
 // busiest visible price; it takes what the core leaves after the columns left of it.
 #pragma once
 
-#include "orderflow/LadderColumn.h"
 #include <algorithm>
+
+#include "orderflow/LadderColumn.h"
+#include "orderflow/LadderLatchedCells.h"
 
 namespace quorvane {
 
@@ -13,15 +15,18 @@ public:
     float width(const LadderFrameView& view, float used) const override;
     LadderClickArea clickArea() const override { return LadderClickArea::Traded; }
     LadderColumnHeader header(const LadderFrameView& view) const override;
-    bool cacheValid(const LadderFrameView& view) const override { return view.latchGeneration == m_paintedLatch; }
-    void layerRebuilt(const LadderFrameView& view, bool) override { m_paintedLatch = view.latchGeneration; }
+    bool cacheValid(const LadderFrameView& view) const override { return m_painted.sameScale(view.visibleVolumeMax); }
+    void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
+    void layerRebuilt(const LadderFrameView& view, bool) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
 
     // What the core leaves after `used`: never under 50 pixels.
     static float remainder(const LadderFrameView& view, float used) { return std::max(view.C - used, 50.0f); }
 
 private:
-    int m_paintedLatch = -1;
+    static LadderLatchedCells::Cell cellAt(const LadderFrameView& view, double price);
+
+    LadderLatchedCells m_painted;
 };
 
 } // namespace quorvane

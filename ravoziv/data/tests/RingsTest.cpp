@@ -613,6 +613,31 @@ TEST(TradeBus, PrintsAFewAtATimeAreHandedOnAtOnceAFloodKeepsThePeriod) {
     }
 }
 
+// A quiet bus is drained by its wake, so its timer slows to the quiet tick instead of waking
+// the window thread every period for nothing; a print still arrives by the wake, and while
+// prints come the timer keeps the period again.
+TEST(TradeBus, AQuietBusTicksSeldomAndAPrintStillArrivesByItsWake) {
+    TradeBus bus(60, 64);
+    QObject ctx;
+    std::vector<int> ticksWhenHanded;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx,
+                     [&](const TradeTickList&) { ticksWhenHanded.push_back(bus.tickMs()); });
+    EXPECT_EQ(bus.tickMs(), 16) << "a new bus drains every period";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        bus.drain(); // the ring is empty
+        EXPECT_EQ(bus.tickMs(), TradeBus::kQuietTickMs) << "a quiet bus waits for its wake";
+        EXPECT_EQ(bus.intervalMs(), 16) << "the period it was made with";
+        bus.pushTrade(QStringLiteral("ES"), 5000.25, 1, true, round);
+        QDeadlineTimer deadline(10000);
+        while (ticksWhenHanded.size() < size_t(round + 1) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_EQ(ticksWhenHanded.size(), size_t(round + 1)) << "the wake hands the print on";
+        EXPECT_EQ(ticksWhenHanded.back(), 16) << "prints coming: the timer keeps the period";
+    }
+    EXPECT_EQ(bus.pushed(), bus.delivered());
+}
+
 TEST(TradeBus, ProducerThreadAndGuiDrainKeepOrder) {
     TradeBus bus(240, 512);
     QObject ctx;

@@ -4,6 +4,7 @@
 // palettes.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -705,6 +706,59 @@ TEST_F(DomLadderTest, FramePacingRepaintsLiveLaddersAndRestsIdleOnes) {
     ladder->domshotPumpFollowInvariant();
     EXPECT_EQ(ladder->recenterCount(), 1u);
     EXPECT_EQ(ladder->centerPrice(), target);
+}
+
+// While prints are recent the ladder paces quickly, but a centred ladder is not laid out again
+// on that cadence: each frame repaints the one row whose size moved and keeps the rest of the
+// grid as it was.
+TEST_F(DomLadderTest, ACentredLadderRepaintsOnlyTheRowsABookChangesWhilePrintsAreRecent) {
+    showSized(800, 710);
+    ladder->ingestDepthSnapshot("ES", esBook(-1, 6));
+    ladder->ingestDepthSnapshot("ES", esBook(-1, 6));
+    ladder->ingestTrade("ES", 5000.25, 1, true);
+    fixedNowMsRef() = kT0 + 40;
+    ladder->frameTick();
+    ASSERT_EQ(ladder->lastFrameTickMs(), kT0 + 40) << "a live ladder's tick paints";
+    const uint64_t rebuilds = ladder->gridRebuilds();
+    const uint64_t invalidations = ladder->layoutInvalidations();
+    // A second and a half of books, one bid size moving below the largest (the bars' scale holds).
+    for (int i = 1; i <= 24; ++i) {
+        SCOPED_TRACE(i);
+        fixedNowMsRef() = kT0 + 40 + 60 * i;
+        ladder->ingestDepthSnapshot("ES", esBook(-1, 6 + i % 4));
+        ladder->frameTick();
+        ASSERT_EQ(ladder->lastFrameTickMs(), kT0 + 40 + 60 * i);
+        EXPECT_EQ(ladder->rowsPaintedLastFrame(), 1) << "only the row whose size moved";
+    }
+    EXPECT_EQ(ladder->gridRebuilds(), rebuilds) << "the grid layer is kept";
+    EXPECT_EQ(ladder->layoutInvalidations(), invalidations);
+}
+
+// On the trader's clock the frame timer sleeps until a frame may be due: it ticks for a new
+// book as soon as the table lets the frame through, and a resting ladder's timer waits for its
+// book to grow old instead of beating every 16 ms with nothing to paint.
+TEST_F(DomLadderTest, TheFrameTimerSleepsUntilAFrameIsDue) {
+    fixedNowMsRef() = 0;
+    ladder = std::make_unique<DomV2Window>(nullptr, nullptr);
+    showSized(800, 710);
+    EXPECT_EQ(ladder->frameTimerWaitMs(), -1) << "without a book no frame can be due";
+    ladder->ingestDepthSnapshot("ES", esBook());
+    QElapsedTimer sinceBook;
+    sinceBook.start();
+    const uint64_t frames = ladder->frameCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ladder->frameCount() > frames; }, 5000)) << "the first book is painted";
+    ladder->ingestDepthSnapshot("ES", esBook(-1, 21));
+    const int changed = ladder->frameTimerWaitMs();
+    EXPECT_GE(changed, 0) << "a changed book arms the timer";
+    EXPECT_LE(changed, 33) << "for the moment the table lets the frame through";
+    const int64_t ticked = ladder->lastFrameTickMs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ladder->lastFrameTickMs() > ticked; }, 5000))
+        << "the timer runs the frame by itself";
+    // Nothing more comes: the book's age chip is what a later frame shows, from 5 s on.
+    const int resting = ladder->frameTimerWaitMs();
+    if (sinceBook.elapsed() < 4000)
+        EXPECT_GT(resting, 100) << "a resting ladder's timer sleeps";
+    EXPECT_LE(resting, 1000) << "a second at most";
 }
 
 TEST_F(DomLadderTest, APacedTickPaintsOnlyWhatChangedAndOnlyTheCanvas) {

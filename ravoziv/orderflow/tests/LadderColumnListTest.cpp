@@ -429,7 +429,9 @@ TEST_F(LadderColumnsSceneTest, AnAddedColumnTakesItsOwnPresses) {
 }
 
 // The columns say which cached rows their cells left behind (the last five seconds running
-// out, a changed size); the row-by-row repaint then equals repainting the whole layer.
+// out, a changed size, a print: the latched volume and delta, the last print's marker, the
+// reconstructed tape's fading buckets); the row-by-row repaint then equals repainting the whole
+// layer.
 TEST_F(LadderColumnsSceneTest, RowRepaintMatchesAFullRepaint) {
     dom->setCumDepthEnabled(true);
     dom->setReconTapeEnabled(true);
@@ -439,20 +441,30 @@ TEST_F(LadderColumnsSceneTest, RowRepaintMatchesAFullRepaint) {
     ASSERT_TRUE(dom->renderRasterFrame());
     ASSERT_TRUE(dom->renderRasterFrame());
 
+    struct Print {
+        double price, size;
+        bool buy;
+    };
     struct Step {
         const char* name;
-        int64_t laterMs; // how far the clock moves
-        uint32_t bump;   // added to one bid size
+        int64_t laterMs;           // how far the clock moves
+        uint32_t bump;             // added to one bid size
+        std::vector<Print> prints; // taken before the frame (the pinned clock latches them)
     };
     const Step steps[] = {
-        {"the last five seconds run out", 5000, 0},
-        {"a size changes in the book", 0, 3},
+        {"the last five seconds run out", 5000, 0, {}},
+        {"a size changes in the book", 0, 3, {}},
+        {"a print at a price that traded before", 60, 0, {{5000.00, 1, true}}},
+        {"a print on the other side at the same price", 60, 0, {{5000.00, 1, false}}},
+        {"prints fade the tape's lit buckets", 60, 0, {{4999.75, 1, true}, {4999.75, 1, true}, {4999.75, 1, true}}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         fixedNowMsRef() += s.laterMs;
         if (s.bump)
             dom->ingestDepthSnapshot("ES", columnsBook(5000.00, s.bump));
+        for (const Print& p : s.prints)
+            dom->ingestTrade("ES", p.price, p.size, p.buy);
         const uint64_t rebuilds = dom->gridRebuilds();
         ASSERT_TRUE(dom->renderRasterFrame());
         ASSERT_EQ(dom->gridRebuilds(), rebuilds) << "painted row by row";

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -185,6 +187,98 @@ TEST_F(LadderFrameKeepTest, EachFrameAfterABookUpdateEqualsTheFrameDrawnWhole) {
             if (step.cut)
                 EXPECT_LT(kept->lastFramePixelsDrawn(), all / 2) << "a book update draws again only what it changed";
         }
+    }
+}
+
+// The paints a ladder gets and the region each one was asked for.
+class PaintRegions : public QObject {
+public:
+    explicit PaintRegions(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+    std::vector<QRegion> regions;
+};
+
+// What the window shows of the ladder's canvas, as the screen has it.
+QImage shownCanvas(DomV2Window& ladder) {
+    const QPoint at = ladder.mapTo(ladder.window(), QPoint(0, 0));
+    const QSize size = ladder.rasterImage().size();
+    return ladder.screen()
+        ->grabWindow(ladder.window()->winId(), at.x(), at.y(), size.width(), size.height())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// A paced frame of a ladder on screen asks the window for the tiles it drew again, not the
+// whole canvas, and what the window then shows is, pixel for pixel, the frame a ladder draws
+// whole from the same state.
+TEST_F(LadderFrameKeepTest, APacedFrameShowsOnlyTheTilesItChanged) {
+    struct Step {
+        const char* what;
+        std::function<void(LadderFrameKeepTest&)> book;
+        std::function<void(DomV2Window&)> apply;
+        bool cut; // drawn again in part
+    };
+    const auto none = [](DomV2Window&) {};
+    const Step steps[] = {
+        {"a size changes", [](LadderFrameKeepTest& t) { t.bids[4999.50] += 7; }, none, true},
+        {"two sizes on either side",
+         [](LadderFrameKeepTest& t) {
+             t.bids[4998.75] -= 3;
+             t.asks[5001.25] += 4;
+         },
+         none, true},
+        {"a print", [](LadderFrameKeepTest&) {},
+         [](DomV2Window& l) { l.ingestTrade(QStringLiteral("ES"), 5000.25, 2, true); }, false},
+        {"a size after the print", [](LadderFrameKeepTest& t) { t.asks[5000.75] += 1; }, none, true},
+        {"the best bid moves up a tick",
+         [](LadderFrameKeepTest& t) {
+             t.asks.erase(5000.25);
+             t.bids[5000.25] = 4;
+         },
+         none, false},
+    };
+    std::unique_ptr<DomV2Window> kept = ladderOfSize(420, 860);
+    std::unique_ptr<DomV2Window> whole = ladderOfSize(420, 860);
+    PaintRegions paints(kept.get());
+    int64_t now = kT0;
+    send(*kept);
+    send(*whole);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.empty() && kept->hasBook(); }, 5000));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        now += 60;
+        fixedNowMsRef() = now;
+        step.book(*this);
+        for (DomV2Window* ladder : {kept.get(), whole.get()}) {
+            step.apply(*ladder);
+            send(*ladder);
+        }
+        paints.regions.clear();
+        kept->frameTick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.regions.empty(); }, 5000)) << "the frame was never shown";
+        const QRegion asked = paints.regions.front();
+        const QRegion drawn = kept->lastFrameDrawnRegion();
+        EXPECT_EQ(asked, drawn) << "the paint covers what the frame drew again, no more and no less";
+        const QSize canvas = kept->rasterImage().size();
+        qint64 area = 0;
+        for (const QRect& r : asked)
+            area += qint64(r.width()) * r.height();
+        if (step.cut)
+            EXPECT_LT(area, qint64(canvas.width()) * canvas.height() / 2) << "a book update shows only what it changed";
+        whole->forgetKeptFrame();
+        ASSERT_TRUE(whole->renderRasterFrame());
+        const QImage shown = shownCanvas(*kept);
+        const QImage& expected = whole->rasterImage();
+        ASSERT_EQ(shown.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels the window shows that the whole frame draws otherwise";
     }
 }
 

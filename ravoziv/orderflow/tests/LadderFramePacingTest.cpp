@@ -41,3 +41,27 @@ TEST(LadderFramePacing, EachSituationGetsItsRowOfTheTable) {
         EXPECT_EQ(neither, c.neither) << c.what;
     }
 }
+
+// How long a ladder the table lets no frame through rests before the clock alone makes a frame
+// due: only a fresh book growing old does; the rest arrive as changes.
+TEST(LadderFramePacing, ARestingLadderWaitsForItsBookToGrowOld) {
+    using In = LadderFramePacing::Inputs;
+    const auto with = [](auto set) {
+        In in;
+        set(in);
+        return in;
+    };
+    struct Case {
+        const char* what;
+        In in;
+        int64_t rest;
+    } const cases[] = {
+        {"a book just in", with([](In& i) { i.bookAgeMs = 0; }), 5001},
+        {"a book 4.9 s old", with([](In& i) { i.bookAgeMs = 4900; }), 101},
+        {"a book a millisecond short of 5 s", with([](In& i) { i.bookAgeMs = 5000; }), 1},
+        {"no book", In{}, -1},
+        {"a frame is due already", with([](In& i) { i.live = true; }), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LadderFramePacing::restMsFor(c.in), c.rest) << c.what;
+}
