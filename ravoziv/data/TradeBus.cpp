@@ -215,9 +215,11 @@ void TradeBus::drain() {
     const qsizetype ready = qsizetype(std::min<uint64_t>(m_ring->readable(), kMaxPerDrain));
     if (ready == 0) {
         // A whole period without a print: the next one is handed on as it comes, by the wake.
-        // (One pushed since the ring was read is seen by the next tick, the quiet one.)
-        m_quiet.store(true, std::memory_order_release);
-        if (m_wakeNotifier && m_timer->interval() < kQuietTickMs)
+        // A print pushed while the flag goes up may not see it and not wake the bus: the timer
+        // keeps its period for one more tick to catch that one, and slows only once the flag has
+        // been up a whole period, when every push sees it.
+        const bool quietBefore = m_quiet.exchange(true, std::memory_order_acq_rel);
+        if (quietBefore && m_wakeNotifier && m_timer->interval() < kQuietTickMs)
             m_timer->setInterval(std::max(m_periodMs, kQuietTickMs));
         return;
     }

@@ -638,6 +638,24 @@ TEST(TradeBus, AQuietBusTicksSeldomAndAPrintStillArrivesByItsWake) {
     EXPECT_EQ(bus.pushed(), bus.delivered());
 }
 
+// A print pushed while the bus raises its quiet flag may miss the flag and not wake the bus: the
+// tick after a flood keeps the period, so such a print waits a period, not the quiet tick.
+TEST(TradeBus, TheFirstQuietPeriodAfterAFloodStillTicksAtThePeriod) {
+    TradeBus bus(60, 256);
+    QObject ctx;
+    qsizetype handed = 0;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx,
+                     [&](const TradeTickList& ticks) { handed += ticks.size(); });
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(bus.pushTrade(QStringLiteral("ES"), 5000.0 + i, 1, true, i));
+    bus.drain(); // more than a quick batch: handed on by the timer, the bus stays busy
+    ASSERT_EQ(handed, 100);
+    bus.drain(); // the ring is empty: the quiet flag goes up now
+    EXPECT_EQ(bus.tickMs(), 16) << "a print racing the flag is caught a period later";
+    bus.drain();
+    EXPECT_EQ(bus.tickMs(), TradeBus::kQuietTickMs) << "the flag has been up a period: the wake serves";
+}
+
 TEST(TradeBus, ProducerThreadAndGuiDrainKeepOrder) {
     TradeBus bus(240, 512);
     QObject ctx;
