@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStringList>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -647,6 +648,16 @@ bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
 }
 
 void fittedFigure(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
+    // A figure reads left to right on either desk: in a right-to-left paragraph its sign or its
+    // currency would go to the far end ("-$250" read as "$250-"). It keeps the place in the box
+    // that the painter's direction gives it.
+    if (p.layoutDirection() == Qt::RightToLeft && !holdsRightToLeft(text)) {
+        p.save();
+        p.setLayoutDirection(Qt::LeftToRight);
+        fittedFigure(p, box, QStyle::visualAlignment(Qt::RightToLeft, align), text, minScale);
+        p.restore();
+        return;
+    }
     const QFont font = p.font();
     const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
     if (wide <= box.width() || text.isEmpty()) {

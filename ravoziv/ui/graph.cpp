@@ -144,6 +144,9 @@ void drawValueLabels(QPainter& painter, const Plot& p, const QList<double>& valu
     const QFont font = labelFont(8);
     painter.setFont(font);
     painter.setPen(kGraphMuted);
+    // Figures read left to right on an Arabic desk too: a right-to-left paragraph would move a
+    // minus sign behind its digits ("2000-").
+    painter.setLayoutDirection(Qt::LeftToRight);
     const QFontMetricsF fm(font);
     for (double v : values) {
         const double y = p.pixelOf(v);

@@ -703,3 +703,36 @@ TEST(DenseSecurityHeader, AStatusNamingTheSymbolReadsByItsPattern) {
     for (qsizetype i = 0; i < painted.size(); ++i)
         EXPECT_TRUE(painted.at(i).contains(QString::fromUtf8(cases[i].shown))) << painted.at(i).toStdString();
 }
+
+// A figure reads left to right on an Arabic desk as on an English one: its sign, currency and
+// brackets stay where they are written ("-$250", never "$250-"), and it stands in its box where
+// the desk's direction puts it (a right alignment that is not absolute reads as the left).
+TEST(DenseFittedFigure, AFigureReadsLeftToRightWhereTheDesksDirectionPutsIt) {
+    const auto drawn = [](Qt::LayoutDirection direction, Qt::Alignment align, const QString& text) {
+        QImage img(180, 20, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.setLayoutDirection(direction);
+        p.setPen(Qt::white);
+        QFont font = p.font();
+        font.setPointSizeF(9);
+        p.setFont(font);
+        dense::fittedFigure(p, QRect(10, 0, 160, 20), align | Qt::AlignVCenter, text);
+        p.end();
+        return img;
+    };
+    const struct {
+        Qt::Alignment arabic;  // asked on a right-to-left desk
+        Qt::Alignment english; // the same place asked on a left-to-right one
+    } places[] = {{Qt::AlignRight, Qt::AlignLeft},
+                  {Qt::AlignLeft, Qt::AlignRight},
+                  {Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignRight},
+                  {Qt::AlignHCenter, Qt::AlignHCenter}};
+    for (const char* figure : {"-$250", "+2.0%", "-4000", "$-1.50T", "(12.5)", "-0.3 bps"}) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(figure) + " aligned " + std::to_string(int(place.arabic)));
+            const QString text = QString::fromUtf8(figure);
+            EXPECT_EQ(drawn(Qt::RightToLeft, place.arabic, text), drawn(Qt::LeftToRight, place.english, text));
+        }
+    }
+}
