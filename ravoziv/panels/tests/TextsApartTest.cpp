@@ -1,7 +1,7 @@
 // Panels whose texts ran into each other: at the size a panel opens at, no two texts it paints
 // share a pixel of their boxes, on an Arabic desk as on an English one, over many days of the
-// stand-in's answers (a chart's last value moves its pill across the value labels, a longer
-// history moves the "now" line).
+// stand-in's answers or many simulations (a chart's last value moves its pill across the value
+// labels, a longer history moves the "now" line).
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -24,6 +24,7 @@
 #include "panels/economy/BusinessPulseWindow.h"
 #include "panels/indicators/IchimokuWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
+#include "quant/MonteCarloWindow.h"
 #include "taperesearch/ResearchFixtures.h"
 
 using namespace quorvane;
@@ -78,6 +79,15 @@ const PanelRow kPanels[] = {
          panel->symbolEdit()->setText(QStringLiteral("WAVE%1").arg(day));
          panel->onSymbolEdited();
          EXPECT_TRUE(panel->hasData());
+         return panel;
+     }},
+    {"monteCarlo",
+     [](int day) -> std::unique_ptr<QWidget> {
+         // Each case its own stream of paths, so the fan's ends fall at other places on the scale.
+         auto panel = std::make_unique<MonteCarloWindow>(nullptr);
+         panel->reseedForTest(uint64_t(day) + 1);
+         panel->onResimulate();
+         panel->resize(900, 520);
          return panel;
      }},
 };
