@@ -336,6 +336,14 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
         return std::isnan(y) ? y : std::clamp(y, P.top() - 16 * P.height(), pBottom + 16 * P.height());
     };
     const QRectF lineClip = P.adjusted(-2, -2, 2, 2);
+    // An Arabic desk reads the chart's key and the change panes' captions from the plot's right
+    // edge; the plot keeps time running left to right and its value scale at the right.
+    const bool mirrored = readsRightToLeft(p);
+    const auto turned = [&](const QRectF& box) {
+        return mirrored ? QRectF(P.left() + pRight - box.left() - box.width(), box.top(), box.width(), box.height())
+                        : box;
+    };
+    const Qt::Alignment leading = mirrored ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
 
     // The end pills, placed before anything is drawn so that the value labels can give way to
     // them: the main line's last value, and each other drawn line's, stacked apart.
@@ -534,7 +542,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 p.drawRect(r);
                 p.setFont(capFont);
                 p.setPen(prochartAlpha(kTextMuted, 208));
-                p.drawText(QRectF(r.left() + 3, r.top() + 1, 80, 9), Qt::AlignLeft | Qt::AlignVCenter, captions[k]);
+                p.drawText(turned(QRectF(r.left() + 3, r.top() + 1, 80, 9)), leading | Qt::AlignVCenter, captions[k]);
                 p.setPen(QPen(prochartAlpha(kTextDimmed, 112), 1));
                 p.drawLine(QPointF(r.left() + 1, c), QPointF(r.left() + r.width() - 1, c));
                 p.save();
@@ -724,20 +732,21 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                     total += fm.horizontalAdvance(it.text) + 24;
                 p.setPen(Qt::NoPen);
                 p.setBrush(prochartAlpha(kBgChart, 200));
-                p.drawRect(QRectF(P.left() + 2, P.top() + 1, total, 13));
+                p.drawRect(turned(QRectF(P.left() + 2, P.top() + 1, total, 13)));
                 p.setFont(f);
                 double x = P.left() + 5;
                 for (const LI& it : items) {
                     const double adv = fm.horizontalAdvance(it.text);
                     if (it.kind == 2) {
                         p.setPen(Qt::NoPen);
-                        p.fillRect(QRectF(x, P.top() + 6, 11, 5), prochartAlpha(it.colour, 102));
+                        p.fillRect(turned(QRectF(x, P.top() + 6, 11, 5)), prochartAlpha(it.colour, 102));
                     } else {
                         p.setPen(it.kind == 1 ? dashPen(it.colour, 1.6, 3, 2) : QPen(it.colour, 1.6));
-                        p.drawLine(QPointF(x, P.top() + 8), QPointF(x + 12, P.top() + 8));
+                        const QRectF swatch = turned(QRectF(x, P.top() + 8, 12, 0));
+                        p.drawLine(QPointF(swatch.left(), P.top() + 8), QPointF(swatch.right(), P.top() + 8));
                     }
                     p.setPen(kTextMuted);
-                    p.drawText(QRectF(x + 15, P.top() + 2, adv + 4, 13), Qt::AlignLeft | Qt::AlignVCenter, it.text);
+                    p.drawText(turned(QRectF(x + 15, P.top() + 2, adv + 4, 13)), leading | Qt::AlignVCenter, it.text);
                     x += adv + 24;
                 }
             }
