@@ -202,6 +202,36 @@ TEST(DenseViewChips, FitAndOutput) {
     expectNear(img.pixelColor(chips.at(1).center()), kAccentDim, 60);
 }
 
+// A right-to-left desk reads the chips from the right end of their room, the first rightmost, and
+// the chips handed back (which the clicks use) are where they are painted: the left-to-right row
+// turned about the room's middle.
+TEST(DenseViewChips, ARightToLeftDeskReadsThemFromTheRight) {
+    const QStringList labels = {"Day", "Week", "Month"};
+    QList<QRect> ltr, rtl;
+    QImage left = canvas(260, 40), right = canvas(260, 40);
+    {
+        QPainter p(&left);
+        p.setLayoutDirection(Qt::LeftToRight);
+        dense::viewChips(p, 5, 7, 240, labels, 1, &ltr);
+    }
+    {
+        QPainter p(&right);
+        p.setLayoutDirection(Qt::RightToLeft);
+        dense::viewChips(p, 5, 7, 240, labels, 1, &rtl);
+    }
+    ASSERT_EQ(ltr.size(), 3);
+    ASSERT_EQ(rtl.size(), ltr.size());
+    for (int i = 0; i < ltr.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rtl.at(i), QRect(2 * 5 + 240 - ltr.at(i).x() - ltr.at(i).width(), ltr.at(i).y(), ltr.at(i).width(),
+                                   ltr.at(i).height()));
+        // Each chip painted where it is handed back (beside its text): the active one filled with
+        // the dim accent.
+        expectNear(right.pixelColor(rtl.at(i).left() + 3, rtl.at(i).top() + 8), i == 1 ? kAccentDim : kBgInput, 60);
+    }
+    EXPECT_GT(rtl.first().left(), rtl.last().right());
+}
+
 TEST(DenseColumnHeaders, WidthsSortMarkAndRule) {
     TextRecorder rec(300, 40);
     int next = 0;
