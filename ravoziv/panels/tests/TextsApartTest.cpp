@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,13 +26,14 @@
 #include "panels/indicators/IchimokuWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "quant/MonteCarloWindow.h"
-#include "taperesearch/ResearchFixtures.h"
 
 using namespace quorvane;
 
 namespace {
 
 constexpr int64_t kDayMs = 86'400'000;
+// 2026-08-12 00:00 UTC, the day the stand-in's answers are made for, and the days before it.
+constexpr int64_t kTodayMs = 1786492800000;
 
 // Daily bars of a slow wave with a ripple, `count` of them.
 std::vector<QuorvaneBar> waveBars(int count) {
@@ -56,7 +58,7 @@ std::unique_ptr<QWidget> fedFromStandin(const char* path, int day) {
     auto panel = std::make_unique<Panel>(nullptr);
     panel->resize(900, 520);
     panel->onFetched(standin::generatedDocumentFor(QString::fromLatin1(path))
-                         ->make(standin::DocumentClock{1, researchtest::kNowMs - day * kDayMs}));
+                         ->make(standin::DocumentClock{1, kTodayMs - day * kDayMs}));
     return panel;
 }
 
