@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
@@ -225,12 +226,34 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
     const graph::Plot plot = graph::layout(QRectF(area), vlo, vhi, 4, 18);
     if (plot.w < 1 || plot.h < 1)
         return;
+    // Laid out left to right once; an Arabic desk reads the diagram from the right, as it reads
+    // the legs above: the strikes rise from the right edge, the value labels stand at the left.
+    // The lines and areas are drawn turned about the area's middle; the texts are placed at the
+    // turned places and keep their own order (figures left to right).
+    const bool mirrored = dense::readsRightToLeft(p);
+    const double turnAt = 2.0 * area.x() + area.width();
+    const auto shownX = [&](double x) { return mirrored ? turnAt - x : x; };
+    graph::Plot shownPlot = plot;
+    if (mirrored)
+        shownPlot.x = turnAt - plot.x - plot.w;
     const auto xOf = [&](double price) { return plot.x + (price - lo) / (hi - lo) * plot.w; };
     const auto yOf = [&](double v) { return plot.pixelOf(v); };
     const double zeroY = yOf(0.0);
+    const auto turned = [&](const std::function<void()>& paint) {
+        p.save();
+        if (mirrored) {
+            p.translate(turnAt, 0);
+            p.scale(-1, 1);
+        }
+        paint();
+        p.restore();
+    };
 
-    const QList<double> grid = graph::drawGrid(p, plot, 0);
-    graph::drawZeroLine(p, plot);
+    QList<double> grid;
+    turned([&] {
+        grid = graph::drawGrid(p, plot, 0);
+        graph::drawZeroLine(p, plot);
+    });
     QFont small = p.font();
     small.setPointSizeF(7);
     small.setWeight(QFont::Normal);
@@ -247,28 +270,37 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
     const QRectF above(plot.x, plot.y, plot.w, std::clamp(zeroY - plot.y, 0.0, plot.h));
     const QRectF below(plot.x, std::clamp(zeroY, plot.y, plot.y + plot.h), plot.w,
                        std::clamp(plot.y + plot.h - zeroY, 0.0, plot.h));
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setClipRect(above);
-    p.fillPath(area2, withAlpha(kLong, 34));
-    p.setClipRect(below);
-    p.fillPath(area2, withAlpha(kShort, 34));
-    p.restore();
+    turned([&] {
+        p.setPen(Qt::NoPen);
+        p.setClipRect(above);
+        p.fillPath(area2, withAlpha(kLong, 34));
+        p.setClipRect(below);
+        p.fillPath(area2, withAlpha(kShort, 34));
+    });
 
-    p.save();
-    p.setClipRect(above);
-    graph::drawSeries(p, plot, values, kLong, graph::Series::Line, 2);
-    p.setClipRect(below);
-    graph::drawSeries(p, plot, values, kShort, graph::Series::Line, 2);
-    p.restore();
-    graph::drawSpine(p, plot);
-    graph::drawValueLabels(p, plot, grid, 0);
+    turned([&] {
+        p.setClipRect(above);
+        graph::drawSeries(p, plot, values, kLong, graph::Series::Line, 2);
+        p.setClipRect(below);
+        graph::drawSeries(p, plot, values, kShort, graph::Series::Line, 2);
+    });
+    if (!mirrored) {
+        graph::drawSpine(p, plot);
+        graph::drawValueLabels(p, plot, grid, 0);
+    } else {
+        turned([&] { graph::drawSpine(p, plot); });
+        // The labels in the gutter at the plot's left, ending 6 pixels short of it as a left-hand
+        // scale does (the helper ends them that far short of its gutter's far edge).
+        graph::Plot labelsAt = plot;
+        labelsAt.x = shownPlot.x - plot.w - graph::kGutterWidth;
+        graph::drawValueLabels(p, labelsAt, grid, 0);
+    }
 
-    const double spotX = xOf(m_spot);
-    p.save();
-    p.setPen(QPen(withAlpha(kAccent, 154), 1, Qt::DashLine));
-    p.drawLine(QPointF(spotX, plot.y), QPointF(spotX, plot.y + plot.h));
-    p.restore();
+    const double spotX = shownX(xOf(m_spot));
+    turned([&] {
+        p.setPen(QPen(withAlpha(kAccent, 154), 1, Qt::DashLine));
+        p.drawLine(QPointF(xOf(m_spot), plot.y), QPointF(xOf(m_spot), plot.y + plot.h));
+    });
 
     const QFontMetrics fm(small);
     // The pill writes in its own bold 8.5 points: the box is measured in that font, so no text
@@ -280,7 +312,7 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
     const auto pillAt = [&](double x, double top, const QColor& colour, const QString& text) {
         const int w = pillMetrics.horizontalAdvance(text) + 12;
         double left = x - w / 2.0;
-        left = std::clamp(left, plot.x, std::max(plot.x, plot.x + plot.w - w));
+        left = std::clamp(left, shownPlot.x, std::max(shownPlot.x, shownPlot.x + shownPlot.w - w));
         dense::endLabelPill(p, QRect(int(std::lround(left)), int(std::lround(top)), w, 14), colour, text);
     };
     const auto marker = [&](const QPointF& at, const QColor& inner) {
@@ -293,7 +325,7 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
         p.restore();
     };
     for (double be : diagramBreakevens()) {
-        const QPointF at(xOf(be), zeroY);
+        const QPointF at(shownX(xOf(be)), zeroY);
         marker(at, kAccent);
         pillAt(at.x(), zeroY + 6, kAccent, numtext::number(be, 'f', m_grid.fineDecimals));
     }
@@ -301,34 +333,43 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
     const auto minIt = std::min_element(values.begin(), values.end());
     {
         const int i = int(maxIt - values.begin());
-        const QPointF at(xOf(portfolio::payoffGridPrice(m_spot, i)), yOf(*maxIt));
+        const QPointF at(shownX(xOf(portfolio::payoffGridPrice(m_spot, i))), yOf(*maxIt));
         marker(at, kLong);
         pillAt(at.x(), at.y() - 18, kLong, dense::fmtCompactDollars(*maxIt));
     }
     {
         const int i = int(minIt - values.begin());
-        const QPointF at(xOf(portfolio::payoffGridPrice(m_spot, i)), yOf(*minIt));
+        const QPointF at(shownX(xOf(portfolio::payoffGridPrice(m_spot, i))), yOf(*minIt));
         marker(at, kShort);
         pillAt(at.x(), at.y() + 4, kShort, dense::fmtCompactDollars(*minIt));
     }
 
     p.setFont(small);
     p.setPen(kTextDimmed);
-    for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-        const double x = plot.x + f * plot.w;
-        p.drawText(QRectF(x - 28, plot.y + plot.h + 3, 56, 12), Qt::AlignHCenter | Qt::AlignTop,
-                   numtext::number(lo + f * (hi - lo), 'f', m_grid.strikeDecimals));
+    {
+        // The strikes under the diagram are figures: left to right in themselves on either desk.
+        p.save();
+        p.setLayoutDirection(Qt::LeftToRight);
+        for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const double x = shownX(plot.x + f * plot.w);
+            p.drawText(QRectF(x - 28, plot.y + plot.h + 3, 56, 12), Qt::AlignHCenter | Qt::AlignTop,
+                       numtext::number(lo + f * (hi - lo), 'f', m_grid.strikeDecimals));
+        }
+        p.restore();
     }
     p.setPen(kAccent);
+    // The caption stands on the reading side of the spot's line, on the other where the plot ends.
     const QString caption = tr_("spot %1").arg(numtext::number(m_spot, 'f', 2));
     const int cw = fm.horizontalAdvance(caption);
-    double cx = spotX + 4;
-    if (cx + cw > plot.x + plot.w)
+    double cx = mirrored ? spotX - 4 - cw : spotX + 4;
+    if (!mirrored && cx + cw > shownPlot.x + shownPlot.w)
         cx = spotX - 4 - cw;
+    if (mirrored && cx < shownPlot.x)
+        cx = spotX + 4;
     p.drawText(QPointF(cx, plot.y + 11), caption);
 
-    if (m_hoverX >= 0 && m_hoverX >= plot.x && m_hoverX <= plot.x + plot.w) {
-        const double price = lo + (m_hoverX - plot.x) / plot.w * (hi - lo);
+    if (m_hoverX >= 0 && m_hoverX >= shownPlot.x && m_hoverX <= shownPlot.x + shownPlot.w) {
+        const double price = lo + (shownX(m_hoverX) - plot.x) / plot.w * (hi - lo);
         const double v = payoffAt(price);
         p.save();
         p.setPen(QPen(withAlpha(kAccent, 136), 1, Qt::DashLine));
@@ -340,7 +381,7 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
         p.setBrush(v >= 0 ? kLong : kShort);
         p.drawEllipse(at, 2.6, 2.6);
         p.restore();
-        graph::hoverCard(p, plot, at, dense::fmtCompactDollars(v),
+        graph::hoverCard(p, shownPlot, at, dense::fmtCompactDollars(v),
                          tr_("@ %1").arg(numtext::number(price, 'f', m_grid.fineDecimals)), QColor(160, 165, 170));
     }
 }

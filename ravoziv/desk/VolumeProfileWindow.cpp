@@ -15,6 +15,7 @@
 #include "desk/DeskBars.h"
 #include "market/FuturesSymbols.h"
 #include "market/PriceText.h"
+#include "render/dense.h"
 #include "shell/SymbolBus.h"
 
 namespace quorvane {
@@ -84,13 +85,22 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int H = rect.height();
     const VolumeProfile& vp = m_profile;
+    // Placed left to right once; an Arabic desk reads the profile from the right: the title at the
+    // right edge, the price scale at the right and the bars growing leftwards from it, the value
+    // area's and the last price's tags at the left. Prices keep their own order either way.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const auto line = [&](int x1, int y, int x2) {
+        const QRect placed = side.box(QRect(x1, y, x2 - x1, 1));
+        p.drawLine(placed.left(), y, placed.left() + placed.width(), y);
+    };
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillRect(rect, kBg);
     p.fillRect(QRect(0, 0, W, 38), kBgInput);
     const QFont base = font();
     p.setFont(deskFont(base, 11, QFont::Bold));
     p.setPen(deskThemed(0xE8ECF2, kTextPrimary));
-    p.drawText(QRect(10, 0, W - 20, 38), Qt::AlignLeft | Qt::AlignVCenter, tr_("VOL PROFILE  %1").arg(m_symbol));
+    p.drawText(side.box(QRect(10, 0, W - 20, 38)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+               tr_("VOL PROFILE  %1").arg(m_symbol));
     if (vp.total <= 0) {
         p.setPen(deskThemed(0x707680, kTextDimmed));
         p.drawText(rect, Qt::AlignCenter, tr_("Waiting for data\u2026"));
@@ -101,7 +111,8 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(deskFont(base, 9.5, QFont::Normal));
     p.setPen(deskThemed(0xA0A8B0, kTextMuted));
     const double width = vp.width();
-    p.drawText(QRect(0, 0, W - 12, 38), Qt::AlignRight | Qt::AlignVCenter, tr_("POC %1").arg(price(vp.pocPrice())));
+    p.drawText(side.box(QRect(0, 0, W - 12, 38)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+               tr_("POC %1").arg(price(vp.pocPrice())));
     const double largest = *std::max_element(vp.buckets.begin(), vp.buckets.end());
     if (W <= 68 || H <= 66 || largest <= 0)
         return;
@@ -115,40 +126,40 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     for (int k = 0; k <= 4; ++k) {
         const int y = int(k / 4.0 * PH);
         p.setPen(scale);
-        p.drawText(QRect(2, y + 37, 52, 14), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(side.box(QRect(2, y + 37, 52, 14)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    price(vp.high - k / 4.0 * (vp.high - vp.low)));
         p.setPen(QPen(deskThemed(0x1F242A, kBorder), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        p.drawLine(56, y + 44, RX, y + 44);
+        line(56, y + 44, RX);
     }
     for (int j = 0; j < VolumeProfile::kBuckets; ++j) {
         const QColor c = j == vp.poc ? kAccent
                          : (j >= vp.valueLow && j <= vp.valueHigh) ? kLong
                                                                     : deskThemed(0x2A3340, kBorderStrong);
-        p.fillRect(QRect(56, 44 + int(row * (29 - j)), int(vp.buckets[std::size_t(j)] / largest * BL),
-                         std::max(1, int(row - 1))),
+        p.fillRect(side.box(QRect(56, 44 + int(row * (29 - j)), int(vp.buckets[std::size_t(j)] / largest * BL),
+                                  std::max(1, int(row - 1)))),
                    c);
     }
     const int a = int(row * (29 - vp.valueHigh + 0.5));
     const int b = int(row * (29 - vp.valueLow + 0.5));
     p.setPen(QPen(scale, 1.2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
-    p.drawLine(56, a + 44, RX, a + 44);
-    p.drawLine(56, b + 44, RX, b + 44);
+    line(56, a + 44, RX);
+    line(56, b + 44, RX);
     p.setPen(deskThemed(0x9098A2, kTextMuted));
-    p.drawText(QRect(W - 92, a + 30, 78, 14), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(side.box(QRect(W - 92, a + 30, 78, 14)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                tr_("VAH %1").arg(price(vp.low + (vp.valueHigh + 1) * width)));
-    p.drawText(QRect(W - 92, b + 46, 78, 14), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(side.box(QRect(W - 92, b + 46, 78, 14)), side.align(Qt::AlignRight | Qt::AlignVCenter),
                tr_("VAL %1").arg(price(vp.low + vp.valueLow * width)));
     p.setPen(QColor(0xFF, 0xC0, 0x40));
     p.setFont(deskFont(base, 9, QFont::Bold));
     const int c = int(row * (29 - vp.poc + 0.5));
-    p.drawText(QRect(60, c + 37, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("POC"));
+    p.drawText(side.box(QRect(60, c + 37, 60, 14)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("POC"));
     p.setFont(small);
     if (m_lastPrice > 0 && vp.low < vp.high) {
         const QColor mc = m_lastPrice < vp.pocPrice() ? kShort : kLong;
         const int y = int((vp.high - m_lastPrice) / (vp.high - vp.low) * PH) + 44;
         p.setPen(QPen(mc, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        p.drawLine(56, y, RX, y);
-        const QRect tag(W - 72, y - 9, 56, 18);
+        line(56, y, RX);
+        const QRect tag = side.box(QRect(W - 72, y - 9, 56, 18));
         p.fillRect(tag, mc);
         p.setPen(kBgCard);
         p.setFont(deskFont(base, 9, QFont::Bold));
@@ -156,7 +167,17 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     p.setPen(scale);
     p.setFont(small);
-    p.drawText(QRect(56, H - 20, W - 68, 18), Qt::AlignLeft | Qt::AlignVCenter, footerLine());
+    // An Arabic desk reads the line from the right, each counted piece in its own isolate, or a
+    // count would join the next piece's word ("80 شريحةً 30") and the volume would lead from the left.
+    const QRect footer = side.box(QRect(56, H - 20, W - 68, 18));
+    if (side.mirrored) {
+        p.save();
+        p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(footer, side.align(Qt::AlignLeft | Qt::AlignVCenter), dense::isolatedPieces(footerLine()));
+        p.restore();
+    } else {
+        p.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, footerLine());
+    }
 }
 
 QString VolumeProfileWindow::footerLine() const {

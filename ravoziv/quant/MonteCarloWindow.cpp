@@ -272,12 +272,12 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
                    .arg(m_days->value()));
     p.restore();
     graph::drawSpine(p, plot);
-    graph::drawValueLabels(p, plot, ticks, 0);
 
     struct Pill {
         double y;
         QColor colour;
         QString text;
+        QRect box = {};
     };
     QList<Pill> pills{{plot.pixelOf(m_fan.p90.back()), kLong, mcDollars(m_fan.p90.back())},
                       {plot.pixelOf(m_fan.p50.back()), kAccentMag, mcDollars(m_fan.p50.back())},
@@ -293,14 +293,21 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     std::sort(pills.begin(), pills.end(), [](const Pill& a, const Pill& b) { return a.y < b.y; });
     const double top = plot.y + 9, bottom = plot.y + plot.h - 9;
     double previous = -1e9;
+    QList<QRectF> pillBoxes;
     for (Pill& pill : pills) {
         double y = std::clamp(pill.y, top, std::max(top, bottom));
         if (y < previous + 18)
             y = previous + 18;
         y = std::min(y, bottom);
         previous = y;
-        dense::endLabelPill(p, QRect(int(right) + 2, int(y) - 9, labelColumn - 2, 18), pill.colour, pill.text);
+        pill.box = QRect(int(right) + 2, int(y) - 9, labelColumn - 2, 18);
+        pillBoxes.append(QRectF(pill.box));
     }
+    // A value label the pills are laid over gives way to them, or its figures would peek out
+    // above or below a pill ("90" over "$89.32").
+    graph::drawValueLabels(p, plot, graph::valuesClearOf(plot, ticks, 0, pillBoxes), 0);
+    for (const Pill& pill : pills)
+        dense::endLabelPill(p, pill.box, pill.colour, pill.text);
 
     p.save();
     QFont dayFont = p.font();

@@ -171,9 +171,12 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
                     pct(r.mcTarget, 2), kLong}});
     const int col = (w - 30) / 2;
     const int colTop = y + 4;
-    int left = dense::sectionBanner(p, 10, colTop, col, tr_("EDGE PROFILE"), 15);
+    // An Arabic desk reads the two boxes from the right: the edge profile first, at the right.
+    const bool mirrored = dense::readsRightToLeft(p);
+    const int firstX = mirrored ? col + 20 : 10, secondX = mirrored ? 10 : col + 20;
+    int left = dense::sectionBanner(p, firstX, colTop, col, tr_("EDGE PROFILE"), 15);
     left = paintRows(
-        p, 10, left, col, 0,
+        p, firstX, left, col, 0,
         {{tr_("Edge / trade"), QStringLiteral("%1R").arg(numtext::number(r.g, 'f', 3)), edgeColour},
          {tr_("Per-trade sigma"), QStringLiteral("%1R").arg(numtext::number(r.sigma, 'f', 3)), kTextPrimary},
          {tr_("Avg win / Avg loss"),
@@ -185,8 +188,8 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
     };
     const auto [toRuin, toRuinColour] = mean(r.meanTradesToRuin, kShort);
     const auto [toTarget, toTargetColour] = mean(r.meanTradesToTarget, kLong);
-    int right = dense::sectionBanner(p, col + 20, colTop, col, tr_("EXPECTED TRADES"), 15);
-    right = paintRows(p, col + 20, right, col, 0,
+    int right = dense::sectionBanner(p, secondX, colTop, col, tr_("EXPECTED TRADES"), 15);
+    right = paintRows(p, secondX, right, col, 0,
                       {{tr_("E[trades to ruin | ruin]"), toRuin, toRuinColour},
                        {tr_("E[trades to target | hit]"), toTarget, toTargetColour},
                        {tr_("Horizon"), trCountArg("%1 trade", "%1 trades", r.edge.horizon), kTextPrimary}});

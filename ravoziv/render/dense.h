@@ -55,6 +55,8 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
 int securityHeader(QPainter& p, int width, const QString& title, const QString& symbol, const QList<HeaderField>& facts,
                    const QString& status, const QColor& statusColour, const QString& panelKey = QString(),
                    bool titleIsFinal = false);
+// A right-to-left desk reads the chips from the right end of [x, x + maxWidth), the first rightmost;
+// `chipRects` holds each chip where it is painted.
 int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels, int active,
               QList<QRect>* chipRects = nullptr);
 // Mirrored, the first column stands at the right edge of the span and each alignment is turned,

@@ -44,6 +44,12 @@ struct Pill {
     QString text;
 };
 
+struct PlacedPill {
+    QRectF box;
+    QColor colour;
+    QString text;
+};
+
 struct HRow {
     QString text;
     QColor colour;
@@ -330,6 +336,51 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
         return std::isnan(y) ? y : std::clamp(y, P.top() - 16 * P.height(), pBottom + 16 * P.height());
     };
     const QRectF lineClip = P.adjusted(-2, -2, 2, 2);
+    // An Arabic desk reads the chart's key and the change panes' captions from the plot's right
+    // edge; the plot keeps time running left to right and its value scale at the right.
+    const bool mirrored = readsRightToLeft(p);
+    const auto turned = [&](const QRectF& box) {
+        return mirrored ? QRectF(P.left() + pRight - box.left() - box.width(), box.top(), box.width(), box.height())
+                        : box;
+    };
+    const Qt::Alignment leading = mirrored ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
+
+    // The end pills, placed before anything is drawn so that the value labels can give way to
+    // them: the main line's last value, and each other drawn line's, stacked apart.
+    QList<PlacedPill> endPills;
+    if (!hoverOnly && labelsOn && o.endPill) {
+        const double top9 = rect.top() + 9;
+        const double bottom9 = rectBottom - 9;
+        const auto boxAt = [&](double y) { return QRectF(pRight + 2, y - 9, labelCol - 2, 18).toRect(); };
+        if (!hasSeries) {
+            // A pill whose point has no height (a series of gaps) has nowhere to stand.
+            if (const double y = Y(last); !std::isnan(y))
+                endPills.append({QRectF(boxAt(std::clamp(y, top9, bottom9))), o.color, fmt(last)});
+        } else {
+            QList<Pill> pills;
+            pills.append({Y(last), o.color, fmt(last)});
+            for (const auto& ser : o.series) {
+                const auto runs = finiteRuns(ser.values.mid(0, std::min<qsizetype>(n, ser.values.size())));
+                if (runs.isEmpty() || (runs.size() == 1 && runs.first().first == runs.first().second))
+                    continue;
+                const double end = ser.values.at(runs.last().second);
+                pills.append({Y(end), ser.color, fmt(end)});
+            }
+            // A pill whose point has no height has nowhere to stand, and would leave the sort
+            // without an order.
+            pills.removeIf([](const Pill& pill) { return std::isnan(pill.y); });
+            std::stable_sort(pills.begin(), pills.end(), [](const Pill& a, const Pill& b) { return a.y < b.y; });
+            double prev = -std::numeric_limits<double>::infinity();
+            for (const Pill& pill : pills) {
+                double y = std::clamp(pill.y, top9, bottom9);
+                if (y < prev + 18)
+                    y = prev + 18;
+                y = std::min(y, bottom9);
+                endPills.append({QRectF(boxAt(y)), pill.colour, pill.text});
+                prev = y;
+            }
+        }
+    }
 
     if (!hoverOnly) {
         // 1. Recessions.
@@ -359,15 +410,19 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
             p.restore();
         }
 
-        // 2. Grid and value labels.
+        // 2. Grid and value labels. A label the end pills stand on gives way to them: the pill
+        // covers only its middle, and the rest of its figures would peek out above or below it.
         p.setFont(axisFont);
         for (double t : ticks) {
             const double y = Y(t);
             p.setPen(QPen(prochartAlpha(kBorderStrong, 102), 1));
             p.drawLine(QPointF(P.left(), y), QPointF(pRight, y));
-            if (labelsOn) {
+            const QRectF label(pRight + 4, y - 7, labelCol - 5, 14);
+            const bool underPill = std::any_of(endPills.cbegin(), endPills.cend(),
+                                               [&label](const PlacedPill& pill) { return pill.box.intersects(label); });
+            if (labelsOn && !underPill) {
                 p.setPen(kTextDimmed);
-                p.drawText(QRectF(pRight + 4, y - 7, labelCol - 5, 14), Qt::AlignLeft | Qt::AlignVCenter, fmt(t));
+                p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, fmt(t));
             }
         }
 
@@ -487,7 +542,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 p.drawRect(r);
                 p.setFont(capFont);
                 p.setPen(prochartAlpha(kTextMuted, 208));
-                p.drawText(QRectF(r.left() + 3, r.top() + 1, 80, 9), Qt::AlignLeft | Qt::AlignVCenter, captions[k]);
+                p.drawText(turned(QRectF(r.left() + 3, r.top() + 1, 80, 9)), leading | Qt::AlignVCenter, captions[k]);
                 p.setPen(QPen(prochartAlpha(kTextDimmed, 112), 1));
                 p.drawLine(QPointF(r.left() + 1, c), QPointF(r.left() + r.width() - 1, c));
                 p.save();
@@ -677,20 +732,21 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                     total += fm.horizontalAdvance(it.text) + 24;
                 p.setPen(Qt::NoPen);
                 p.setBrush(prochartAlpha(kBgChart, 200));
-                p.drawRect(QRectF(P.left() + 2, P.top() + 1, total, 13));
+                p.drawRect(turned(QRectF(P.left() + 2, P.top() + 1, total, 13)));
                 p.setFont(f);
                 double x = P.left() + 5;
                 for (const LI& it : items) {
                     const double adv = fm.horizontalAdvance(it.text);
                     if (it.kind == 2) {
                         p.setPen(Qt::NoPen);
-                        p.fillRect(QRectF(x, P.top() + 6, 11, 5), prochartAlpha(it.colour, 102));
+                        p.fillRect(turned(QRectF(x, P.top() + 6, 11, 5)), prochartAlpha(it.colour, 102));
                     } else {
                         p.setPen(it.kind == 1 ? dashPen(it.colour, 1.6, 3, 2) : QPen(it.colour, 1.6));
-                        p.drawLine(QPointF(x, P.top() + 8), QPointF(x + 12, P.top() + 8));
+                        const QRectF swatch = turned(QRectF(x, P.top() + 8, 12, 0));
+                        p.drawLine(QPointF(swatch.left(), P.top() + 8), QPointF(swatch.right(), P.top() + 8));
                     }
                     p.setPen(kTextMuted);
-                    p.drawText(QRectF(x + 15, P.top() + 2, adv + 4, 13), Qt::AlignLeft | Qt::AlignVCenter, it.text);
+                    p.drawText(turned(QRectF(x + 15, P.top() + 2, adv + 4, 13)), leading | Qt::AlignVCenter, it.text);
                     x += adv + 24;
                 }
             }
@@ -698,47 +754,19 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
 
         // 16. End of the line: dots and value pills.
         p.setFont(base);
-        const double top9 = rect.top() + 9;
-        const double bottom9 = rectBottom - 9;
         if (!hasSeries) {
             dot(p, endPt, 8, kBgChart);
             dot(p, endPt, 5.2, o.color);
-            // A pill whose point has no height (a series of gaps) has nowhere to stand.
-            if (labelsOn && o.endPill && !std::isnan(endPt.y())) {
-                const double y = std::clamp(endPt.y(), top9, bottom9);
-                endLabelPill(p, QRectF(pRight + 2, y - 9, labelCol - 2, 18).toRect(), o.color, fmt(last));
-            }
         } else {
-            QList<Pill> pills;
             dot(p, endPt, 7.2, kBgChart);
             dot(p, endPt, 4.4, o.color);
-            pills.append({endPt.y(), o.color, fmt(last)});
             for (int k = 0; k < seriesDrawn.size(); ++k) {
-                const auto& ser = o.series.at(seriesDrawn.at(k));
                 dot(p, seriesEnds.at(k), 7.2, kBgChart);
-                dot(p, seriesEnds.at(k), 4.4, ser.color);
-                const qsizetype m = std::min<qsizetype>(n, ser.values.size());
-                qsizetype end = m - 1;
-                while (end > 0 && !std::isfinite(ser.values.at(end)))
-                    --end;
-                pills.append({seriesEnds.at(k).y(), ser.color, fmt(ser.values.at(end))});
-            }
-            if (labelsOn && o.endPill) {
-                // A pill whose point has no height (a series of gaps) has nowhere to stand, and
-                // would leave the sort without an order.
-                pills.removeIf([](const Pill& pill) { return std::isnan(pill.y); });
-                std::stable_sort(pills.begin(), pills.end(), [](const Pill& a, const Pill& b) { return a.y < b.y; });
-                double prev = -std::numeric_limits<double>::infinity();
-                for (const Pill& pill : pills) {
-                    double y = std::clamp(pill.y, top9, bottom9);
-                    if (y < prev + 18)
-                        y = prev + 18;
-                    y = std::min(y, bottom9);
-                    endLabelPill(p, QRectF(pRight + 2, y - 9, labelCol - 2, 18).toRect(), pill.colour, pill.text);
-                    prev = y;
-                }
+                dot(p, seriesEnds.at(k), 4.4, o.series.at(seriesDrawn.at(k)).color);
             }
         }
+        for (const PlacedPill& pill : endPills)
+            endLabelPill(p, pill.box.toRect(), pill.colour, pill.text);
     }
 
     // 17. Hover readout.

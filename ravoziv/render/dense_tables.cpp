@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStringList>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -256,6 +257,9 @@ int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels
     const QFont f = derivedFont(p.font(), 700, 8.0, 106);
     const QFontMetrics fm(f);
     p.setFont(f);
+    // Laid out left to right once; a right-to-left desk reads the row from the right, the first
+    // chip at the right end, and the chips handed back are where they stand, for the clicks.
+    const TableSpan span = tableSpan(p, x, maxWidth);
     int cx = x;
     for (int i = 0; i < labels.size(); ++i) {
         const QString text = QStringLiteral("%1 %2").arg(i + 1).arg(tr_(labels.at(i)));
@@ -263,13 +267,13 @@ int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels
         if (cx + w + 14 > x + maxWidth)
             break;
         const bool on = i == active;
-        const QRect chip(cx, y, w + 14, 17);
+        const QRect chip = span.box(QRect(cx, y, w + 14, 17));
         p.fillRect(chip, on ? kAccentDim : kBgInput);
         p.save();
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(on ? kAccent : kBorderStrong, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(cx, y, w + 13, 16));
+        p.drawRect(QRect(chip.x(), y, w + 13, 16));
         p.restore();
         p.setPen(on ? kTextPrimary : kTextMuted);
         drawCaption(p, chip, Qt::AlignCenter, text);
@@ -647,6 +651,16 @@ bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
 }
 
 void fittedFigure(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
+    // A figure reads left to right on either desk: in a right-to-left paragraph its sign or its
+    // currency would go to the far end ("-$250" read as "$250-"). It keeps the place in the box
+    // that the painter's direction gives it.
+    if (p.layoutDirection() == Qt::RightToLeft && !holdsRightToLeft(text)) {
+        p.save();
+        p.setLayoutDirection(Qt::LeftToRight);
+        fittedFigure(p, box, QStyle::visualAlignment(Qt::RightToLeft, align), text, minScale);
+        p.restore();
+        return;
+    }
     const QFont font = p.font();
     const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
     if (wide <= box.width() || text.isEmpty()) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -144,6 +145,9 @@ void drawValueLabels(QPainter& painter, const Plot& p, const QList<double>& valu
     const QFont font = labelFont(8);
     painter.setFont(font);
     painter.setPen(kGraphMuted);
+    // Figures read left to right on an Arabic desk too: a right-to-left paragraph would move a
+    // minus sign behind its digits ("2000-").
+    painter.setLayoutDirection(Qt::LeftToRight);
     const QFontMetricsF fm(font);
     for (double v : values) {
         const double y = p.pixelOf(v);
@@ -154,6 +158,20 @@ void drawValueLabels(QPainter& painter, const Plot& p, const QList<double>& valu
         painter.drawText(QPointF(left, y + fm.ascent() / 2 - 1), text);
     }
     painter.restore();
+}
+
+QList<double> valuesClearOf(const Plot& p, const QList<double>& values, int decimals, const QList<QRectF>& covers) {
+    const QFontMetricsF fm(labelFont(8));
+    QList<double> out;
+    for (double v : values) {
+        const QString text = numtext::number(v, 'f', decimals);
+        const double baseline = p.pixelOf(v) + fm.ascent() / 2 - 1;
+        const QRectF box(p.x + p.w + kGutterWidth - 6 - fm.horizontalAdvance(text), baseline - fm.ascent(),
+                         fm.horizontalAdvance(text), fm.height());
+        if (std::none_of(covers.cbegin(), covers.cend(), [&box](const QRectF& c) { return c.intersects(box); }))
+            out.append(v);
+    }
+    return out;
 }
 
 void drawZeroLine(QPainter& painter, const Plot& p) {

@@ -32,6 +32,9 @@ QList<double> gridValues(const Plot& p, double step);
 QList<double> drawGrid(QPainter& painter, const Plot& p, double step);
 void drawSpine(QPainter& painter, const Plot& p);
 void drawValueLabels(QPainter& painter, const Plot& p, const QList<double>& values, int decimals);
+// The values whose labels (as drawValueLabels writes them) meet none of `covers`: a label that an
+// end pill is laid over would show only the figures the pill does not hide.
+QList<double> valuesClearOf(const Plot& p, const QList<double>& values, int decimals, const QList<QRectF>& covers);
 void drawZeroLine(QPainter& painter, const Plot& p);
 void drawSeries(QPainter& painter, const Plot& p, const QList<double>& values, const QColor& colour, Series style,
                 double penWidth);

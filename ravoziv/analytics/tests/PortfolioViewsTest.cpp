@@ -5,9 +5,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTableWidget>
 
 #include "AnalyticsTestKit.h"
+#include "LocaleScope.h"
+#include "TraderLook.h"
+#include "core/Translation.h"
+#include "render/tests/TextRecorder.h"
 #include "analytics/AggregateGreeksWindow.h"
 #include "analytics/BetaDeltaWindow.h"
 #include "analytics/BookFollow.h"
@@ -521,3 +526,37 @@ TEST_F(PortfolioViews, ConcentrationMeasuresAndThresholds) {
 }
 
 } // namespace
+
+// The hover reads the price under the pointer on either desk: near the plot's left edge the low
+// strikes on an English desk, the high ones on an Arabic desk, whose strikes rise from the right.
+TEST_F(PortfolioViews, PayoffDiagramHoverReadsThePriceUnderThePointerOnEitherDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        const testkit::TraderLook look;
+        OptionsPayoffWindow w;
+        w.resize(900, 520);
+        // Just inside the plot's left end (the area starts at 44; an Arabic desk's value labels
+        // take the first 56 pixels of it).
+        const QPointF at(44 + 56 + 12, 400);
+        QMouseEvent move(QEvent::MouseMove, at, w.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &move);
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            p.setLayoutDirection(w.layoutDirection());
+            w.render(&p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        // "@ 138.73"; a right-to-left line is painted as two runs, the figure before the sign.
+        double price = -1;
+        const auto& runs = texts.texts();
+        for (qsizetype i = 0; i < runs.size(); ++i)
+            if (const QString run = runs.at(i).text.trimmed(); run.startsWith(QLatin1Char('@')))
+                price = run.size() > 1 ? run.mid(1).trimmed().toDouble()
+                                       : (i > 0 ? runs.at(i - 1).text.trimmed().toDouble() : -1);
+        ASSERT_GT(price, 0) << texts.all().join('|').toStdString();
+        EXPECT_EQ(price > 100, arabic) << "the hover reads " << price << " about a spot of 100";
+    }
+}

@@ -166,7 +166,11 @@ QRect TradeGalleryWindow::tileArea() const {
 
 QRect TradeGalleryWindow::tileRect(int i) const {
     const int c = columns();
-    return QRect((i % c) * kColumnStep + 6, headerHeight_ + (i / c) * kRowStep - scroll_ + 28, kTileWidth, kTileHeight);
+    QRect r((i % c) * kColumnStep + 6, headerHeight_ + (i / c) * kRowStep - scroll_ + 28, kTileWidth, kTileHeight);
+    // An Arabic desk reads the grid from the right: the newest capture at the top right.
+    if (layoutDirection() == Qt::RightToLeft)
+        r.moveLeft(width() - r.x() - r.width());
+    return r;
 }
 
 void TradeGalleryWindow::clampScroll() {
@@ -225,6 +229,11 @@ void TradeGalleryWindow::relayoutChips() {
                       TagChipDelegate::chipWidth(*tag, chipFont()));
     }
     headerHeight_ = y - 2;
+    // Laid out left to right; an Arabic desk reads each row of chips from the right, its caption
+    // at the right edge and ATTACH… at the left.
+    if (layoutDirection() == Qt::RightToLeft)
+        for (Chip& c : chips_)
+            c.rect.moveLeft(width() - c.rect.x() - c.rect.width());
 }
 
 void TradeGalleryWindow::refreshNow() {

@@ -9,6 +9,7 @@
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
+#include "render/dense.h"
 #include "shell/SymbolBus.h"
 
 #include <QDateTime>
@@ -205,7 +206,12 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
     }
 
     const int c = (w - 20) / 8;
-    auto column = [c](int i, int y1, int y2) { return QRect(QPoint(10 + i * c, y1), QPoint(9 + (i + 1) * c, y2)); };
+    // An Arabic desk reads the table from the right: the strikes' column at the right edge, the
+    // vegas' at the left. A figure reads left to right in itself, its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 10, 8 * c);
+    auto column = [c, &side](int i, int y1, int y2) {
+        return side.box(QRect(QPoint(10 + i * c, y1), QPoint(9 + (i + 1) * c, y2)));
+    };
     p.setFont(greeksFont(base, 9.5, 700));
     p.setPen(greeksShade(kTextMuted, "#9098a2"));
     const QString headers[] = {tr_("Strike"),
@@ -244,8 +250,13 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
              currentThemeRef() == Theme::Light ? QColor(0x2c, 0x6e, 0x8e) : QColor(0x9a, 0xc8, 0xe0)},
         };
         for (int i = 0; i < 8; ++i) {
+            const bool figure = i != 1;
+            p.save();
+            if (figure)
+                p.setLayoutDirection(Qt::LeftToRight);
             p.setPen(cells[i].colour);
             p.drawText(column(i, y1, y2), Qt::AlignCenter, cells[i].text);
+            p.restore();
         }
     }
     p.setFont(greeksFont(base, 8.5, 400));

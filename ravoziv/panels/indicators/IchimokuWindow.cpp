@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -90,13 +91,22 @@ void IchimokuWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     drawLine(p, plot, m_result.chikou, 0, slotCount - 1, slotCount, kTextMuted, 1);
     drawLine(p, plot, closes(), 0, n - 1, slotCount, kTextPrimary, 1.5);
     const double nowX = slotX(plot, n - 1, slotCount);
+    const QString legend = QStringLiteral("close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim");
+    const QPointF legendAt(4, 14);
     p.save();
     p.setPen(QPen(kTextDimmed, 1, Qt::DashLine));
     p.drawLine(QPointF(nowX, plot.y), QPointF(nowX, plot.y + plot.h));
     p.setFont(monoFont(8, false));
-    p.drawText(QPointF(std::trunc(nowX + 4), std::trunc(plot.y + 14)), tr_("now"));
+    // "now" stands beside its line on the legend's line, or a line lower where the legend reaches
+    // it: an Arabic desk writes the legend from the plot's right edge, where the line stands.
+    const QString now = tr_("now");
+    const QFontMetrics fm = p.fontMetrics();
+    const QPointF nowAt(std::trunc(nowX + 4), std::trunc(plot.y + legendAt.y()));
+    const QRectF nowBox(nowAt.x(), nowAt.y() - fm.ascent(), fm.horizontalAdvance(now), fm.height());
+    const bool meetsLegend = nowBox.intersects(legendBox(p, plot, legend, legendAt));
+    p.drawText(meetsLegend ? nowAt + QPointF(0, fm.lineSpacing()) : nowAt, now);
     p.restore();
-    drawLegend(p, plot, QStringLiteral("close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim"), {4, 14});
+    drawLegend(p, plot, legend, legendAt);
     graph::drawSpine(p, plot);
     graph::drawValueLabels(p, plot, grid, 2);
 }

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSpinBox>
@@ -288,16 +289,25 @@ void IndicatorWindow::framedBox(QPainter& p, const QRect& box, const QColor& fil
     p.restore();
 }
 
+QRectF IndicatorWindow::legendBox(QPainter& p, const graph::Plot& plot, const QString& text, QPointF offset) {
+    p.save();
+    p.setFont(monoFont(8, false));
+    // An Arabic desk reads the key at the plot's right edge; the plot keeps time running left to right.
+    const QFontMetrics fm = p.fontMetrics();
+    const int advance = fm.horizontalAdvance(tr_(text));
+    const double x = dense::readsRightToLeft(p) ? std::trunc(plot.x + plot.w) - offset.x() - advance
+                                                : std::trunc(plot.x) + offset.x();
+    const double baseline = std::trunc(plot.y) + offset.y();
+    p.restore();
+    return QRectF(x, baseline - fm.ascent(), advance, fm.height());
+}
+
 void IndicatorWindow::drawLegend(QPainter& p, const graph::Plot& plot, const QString& text, QPointF offset) {
+    const QRectF box = legendBox(p, plot, text, offset);
     p.save();
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    // An Arabic desk reads the key at the plot's right edge; the plot keeps time running left to right.
-    const QString shown = tr_(text);
-    const double x = dense::readsRightToLeft(p)
-                         ? std::trunc(plot.x + plot.w) - offset.x() - p.fontMetrics().horizontalAdvance(shown)
-                         : std::trunc(plot.x) + offset.x();
-    p.drawText(QPointF(x, std::trunc(plot.y) + offset.y()), shown);
+    p.drawText(QPointF(box.x(), std::trunc(plot.y) + offset.y()), tr_(text));
     p.restore();
 }
 

@@ -15,6 +15,8 @@
 #include "quorvane_engine.h"
 
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +97,8 @@ public:
     // A box of whole pixels filled with `fill` and framed by a 1-pixel kBorder line.
     static void framedBox(QPainter& painter, const QRect& box, const QColor& fill);
     static void drawLegend(QPainter& painter, const graph::Plot& plot, const QString& text, QPointF offset = {5, 13});
+    // Where drawLegend writes `text` (translated): its advance by the font's line, in the plot's pixels.
+    static QRectF legendBox(QPainter& painter, const graph::Plot& plot, const QString& text, QPointF offset = {5, 13});
     static void drawHorizontal(QPainter& painter, const graph::Plot& plot, double value, const QColor& colour,
                                Qt::PenStyle style, bool wholePixels);
     // Smallest and largest of the values first..last that are numbers, widened as the windows

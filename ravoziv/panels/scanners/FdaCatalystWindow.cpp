@@ -1,5 +1,7 @@
 #include "panels/scanners/FdaCatalystWindow.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -98,19 +100,22 @@ void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {
     const QFont summary = wire::font(base, 9.5, 700);
     const QFontMetrics summaryMetrics(summary);
     p.setFont(summary);
-    const QString drugs = trCountArg("%1 drug action", "%1 drug actions", m_reply.drugActions);
-    p.setPen(kLong);
-    p.drawText(wire::box(12, 36, W - 11, 53), Qt::AlignLeft | Qt::AlignVCenter, drugs);
-    const int dotX = 12 + summaryMetrics.horizontalAdvance(drugs) + 14;
-    p.setPen(kTextMuted);
-    p.drawText(wire::box(dotX, 36, W - 11, 53), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u00b7"));
-    p.setPen(kShort);
-    p.drawText(wire::box(dotX + 16, 36, W - 11, 53), Qt::AlignLeft | Qt::AlignVCenter,
-               trCountArg("%1 recall", "%1 recalls", m_reply.recalls));
-
-    // The columns are placed left to right once; an Arabic desk reads them from the right.
+    // The counts and the columns are placed left to right once; an Arabic desk reads them from
+    // the right, the drug actions first at the right edge.
     const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(wire::box(x1, y1, x2, y2)); };
+    const auto summaryRun = [&](int x, const QString& text) {
+        const int advance = summaryMetrics.horizontalAdvance(text);
+        p.drawText(cell(x, 36, std::min(x + advance, W - 11), 53), side.align(Qt::AlignLeft | Qt::AlignVCenter), text);
+    };
+    const QString drugs = trCountArg("%1 drug action", "%1 drug actions", m_reply.drugActions);
+    p.setPen(kLong);
+    summaryRun(12, drugs);
+    const int dotX = 12 + summaryMetrics.horizontalAdvance(drugs) + 14;
+    p.setPen(kTextMuted);
+    summaryRun(dotX, QStringLiteral("\u00b7"));
+    p.setPen(kShort);
+    summaryRun(dotX + 16, trCountArg("%1 recall", "%1 recalls", m_reply.recalls));
     p.setFont(wire::font(base, 8.5, 700));
     p.setPen(kTextMuted);
     p.drawText(cell(12, 58, 103, 77), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_("Date"));
@@ -141,7 +146,7 @@ void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {
     }
     p.setFont(wire::font(base, 8.5, 400));
     p.setPen(kTextMuted);
-    p.drawText(wire::box(10, H - 18, W - 11, H - 5), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(cell(10, H - 18, W - 11, H - 5), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("Drug actions + recalls \u00b7 NEW DRUG / NEW INDICATION = catalysts \u00b7 firm name as filed (no "
                    "ticker map)"));
 }

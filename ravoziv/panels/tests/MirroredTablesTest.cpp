@@ -164,6 +164,9 @@ struct TableRow {
     // A title the panel paints in a band of its own (or a banner over the rows), read from the
     // right with the table.
     const char* title = nullptr;
+    // A line of the panel's own over the heads (the counts of what the rows hold), as painted,
+    // read from the right with the table.
+    std::function<QString()> line = {};
 };
 
 template <class Panel>
@@ -766,7 +769,13 @@ const TableRow kTables[] = {
                            return out;
                        }};
      },
-     0, "FDA CATALYST RAIL"},
+     0, "FDA CATALYST RAIL",
+     // The drug actions' count at the head of the counts line (the panel is fed six events).
+     [] {
+         FdaCatalystWindow panel(nullptr);
+         panel.onFetched(scannertest::goodReply(panel.feed()->spec(), 6));
+         return trCountArg("%1 drug action", "%1 drug actions", panel.drugActions());
+     }},
     {"scannerPreset", "Sym", "RVOL",
      [](testkit::HttpService&) {
          auto panel = sized(new ScannerPanelWindow(nullptr, QStringLiteral("gainers"), QStringLiteral("Top Gainers")));
@@ -1427,6 +1436,15 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
             });
             ASSERT_NE(it, texts.texts().cend()) << row.title << " among " << all.toStdString();
             EXPECT_EQ(centre(*it) > middle, arabic) << "the title at " << centre(*it);
+        }
+
+        if (row.line) {
+            const QString line = row.line();
+            const auto it = std::find_if(texts.texts().cbegin(), texts.texts().cend(), [&](const RecordedText& t) {
+                return t.text.trimmed().size() >= 2 && line.contains(t.text.trimmed()) && t.pos.y() < first->pos.y();
+            });
+            ASSERT_NE(it, texts.texts().cend()) << line.toStdString() << " among " << all.toStdString();
+            EXPECT_EQ(centre(*it) > middle, arabic) << "the line at " << centre(*it);
         }
 
         const QStringList cells = opened.firstCells();

@@ -158,3 +158,30 @@ TEST(RiskOfRuinWindowTest, TheHorizonsTradesAreCountedInTheTradersLanguage) {
     const auto words = paintedWords(w);
     EXPECT_TRUE(words.says(QStringLiteral("صفقةً"))) << words.all().join('|').toStdString();
 }
+
+// An Arabic desk reads the two boxes under the ruin odds from the right: the edge profile first,
+// at the right, its rows with it; an English desk has it at the left.
+TEST(RiskOfRuinWindowTest, AnArabicDeskReadsTheEdgeProfileFirstFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        RiskOfRuinWindow w;
+        w.setSeedForTest(17);
+        QSignalSpy spy(&w, &RiskOfRuinWindow::simulated);
+        ASSERT_TRUE(spy.wait(10000));
+        const auto words = paintedWords(w);
+        const double middle = w.width() / 2.0;
+        const auto centreOf = [&words](const QString& text) {
+            for (const auto& t : words.texts())
+                if (t.text.trimmed().size() >= 3 && text.contains(t.text.trimmed()))
+                    return t.pos.x() + t.width / 2;
+            ADD_FAILURE() << text.toStdString() << " among " << words.all().join('|').toStdString();
+            return 0.0;
+        };
+        for (const char* first : {"EDGE PROFILE", "Risk per trade"})
+            EXPECT_EQ(centreOf(tr_(first)) > middle, arabic) << first;
+        for (const char* second : {"EXPECTED TRADES", "Horizon"})
+            EXPECT_EQ(centreOf(tr_(second)) > middle, !arabic) << second;
+    }
+}

@@ -202,6 +202,36 @@ TEST(DenseViewChips, FitAndOutput) {
     expectNear(img.pixelColor(chips.at(1).center()), kAccentDim, 60);
 }
 
+// A right-to-left desk reads the chips from the right end of their room, the first rightmost, and
+// the chips handed back (which the clicks use) are where they are painted: the left-to-right row
+// turned about the room's middle.
+TEST(DenseViewChips, ARightToLeftDeskReadsThemFromTheRight) {
+    const QStringList labels = {"Day", "Week", "Month"};
+    QList<QRect> ltr, rtl;
+    QImage left = canvas(260, 40), right = canvas(260, 40);
+    {
+        QPainter p(&left);
+        p.setLayoutDirection(Qt::LeftToRight);
+        dense::viewChips(p, 5, 7, 240, labels, 1, &ltr);
+    }
+    {
+        QPainter p(&right);
+        p.setLayoutDirection(Qt::RightToLeft);
+        dense::viewChips(p, 5, 7, 240, labels, 1, &rtl);
+    }
+    ASSERT_EQ(ltr.size(), 3);
+    ASSERT_EQ(rtl.size(), ltr.size());
+    for (int i = 0; i < ltr.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rtl.at(i), QRect(2 * 5 + 240 - ltr.at(i).x() - ltr.at(i).width(), ltr.at(i).y(), ltr.at(i).width(),
+                                   ltr.at(i).height()));
+        // Each chip painted where it is handed back (beside its text): the active one filled with
+        // the dim accent.
+        expectNear(right.pixelColor(rtl.at(i).left() + 3, rtl.at(i).top() + 8), i == 1 ? kAccentDim : kBgInput, 60);
+    }
+    EXPECT_GT(rtl.first().left(), rtl.last().right());
+}
+
 TEST(DenseColumnHeaders, WidthsSortMarkAndRule) {
     TextRecorder rec(300, 40);
     int next = 0;
@@ -702,4 +732,37 @@ TEST(DenseSecurityHeader, AStatusNamingTheSymbolReadsByItsPattern) {
     i18n_testing::resetProcessState();
     for (qsizetype i = 0; i < painted.size(); ++i)
         EXPECT_TRUE(painted.at(i).contains(QString::fromUtf8(cases[i].shown))) << painted.at(i).toStdString();
+}
+
+// A figure reads left to right on an Arabic desk as on an English one: its sign, currency and
+// brackets stay where they are written ("-$250", never "$250-"), and it stands in its box where
+// the desk's direction puts it (a right alignment that is not absolute reads as the left).
+TEST(DenseFittedFigure, AFigureReadsLeftToRightWhereTheDesksDirectionPutsIt) {
+    const auto drawn = [](Qt::LayoutDirection direction, Qt::Alignment align, const QString& text) {
+        QImage img(180, 20, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.setLayoutDirection(direction);
+        p.setPen(Qt::white);
+        QFont font = p.font();
+        font.setPointSizeF(9);
+        p.setFont(font);
+        dense::fittedFigure(p, QRect(10, 0, 160, 20), align | Qt::AlignVCenter, text);
+        p.end();
+        return img;
+    };
+    const struct {
+        Qt::Alignment arabic;  // asked on a right-to-left desk
+        Qt::Alignment english; // the same place asked on a left-to-right one
+    } places[] = {{Qt::AlignRight, Qt::AlignLeft},
+                  {Qt::AlignLeft, Qt::AlignRight},
+                  {Qt::AlignRight | Qt::AlignAbsolute, Qt::AlignRight},
+                  {Qt::AlignHCenter, Qt::AlignHCenter}};
+    for (const char* figure : {"-$250", "+2.0%", "-4000", "$-1.50T", "(12.5)", "-0.3 bps"}) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(figure) + " aligned " + std::to_string(int(place.arabic)));
+            const QString text = QString::fromUtf8(figure);
+            EXPECT_EQ(drawn(Qt::RightToLeft, place.arabic, text), drawn(Qt::LeftToRight, place.english, text));
+        }
+    }
 }

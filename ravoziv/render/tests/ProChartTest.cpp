@@ -604,3 +604,35 @@ TEST(ProChart, TheChartWithoutItsHoverAndThenTheReadoutAreTheChartWithIt) {
         }
     }
 }
+
+// An Arabic desk reads the chart's key from the plot's right edge, its first item rightmost, and
+// the change panes' captions at their right; an English desk from the left. The plot itself keeps
+// time running left to right.
+TEST(ProChart, AnArabicDeskReadsTheKeyAndThePaneCaptionsFromThePlotsRightEdge) {
+    testkit::Sandbox sandbox;
+    applyTheme(Theme::Dark);
+    const QRectF rect(0, 0, 600, 320);
+    for (const char* locale : {"ar", "en"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QString::fromLatin1(locale));
+        const bool arabic = qstrcmp(locale, "ar") == 0;
+        auto o = opts();
+        o.cadence = QStringLiteral("weekly");
+        const RecordedTexts rec = record(rect, ramp(40, 100, 0.4, 2.5), o);
+        const auto centreOf = [&rec](const QString& text) {
+            for (const RecordedText& t : rec.texts())
+                if (t.text.trimmed() == text || (t.text.trimmed().size() >= 3 && text.contains(t.text.trimmed())))
+                    return t.pos.x() + t.width / 2;
+            ADD_FAILURE() << text.toStdString() << " among " << rec.all().join('|').toStdString();
+            return 0.0;
+        };
+        const double average = centreOf(tr_("MA")), band = centreOf(tr_(QStringLiteral("\u00b11\u03c3")));
+        const double versus = centreOf(tr_("vs AVG"));
+        const double middle = rect.center().x();
+        EXPECT_EQ(average > band, arabic) << "the average's key at " << average << ", the band's at " << band;
+        EXPECT_EQ(average > middle, arabic) << "the key at " << average;
+        EXPECT_EQ(versus > middle, arabic) << "the pane's caption at " << versus;
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    QSettings().remove(QStringLiteral("prefs/language"));
+}

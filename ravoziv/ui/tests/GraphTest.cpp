@@ -158,3 +158,20 @@ TEST(Graph, HoverCardFlipsAndStaysInside) {
         EXPECT_NEAR(ground.red(), 0x13, 1);
     }
 }
+
+// The value labels are figures: on an Arabic desk they read as on an English one, the minus in
+// front ("-2000", never "2000-"), at the same places.
+TEST(Graph, ValueLabelsReadLeftToRightOnAnArabicDesk) {
+    const graph::Plot plot{10, 10, 200, 200, -4000, 4000};
+    const auto labels = [&plot](Qt::LayoutDirection direction) {
+        QImage img = blank();
+        QPainter p(&img);
+        p.setLayoutDirection(direction);
+        graph::drawValueLabels(p, plot, {-4000, -2000, 0, 2000, 4000}, 0);
+        p.end();
+        return img;
+    };
+    const QImage english = labels(Qt::LeftToRight);
+    EXPECT_NE(english, blank());
+    EXPECT_EQ(labels(Qt::RightToLeft), english);
+}

@@ -6,7 +6,10 @@
 #include "journal/gallery/TradeGalleryWindow.h"
 #include "journal/tests/JournalTestKit.h"
 
+#include "LocaleScope.h"
+#include "TraderLook.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -478,5 +481,43 @@ TEST_F(GalleryTest, TheGridByPixelsInBothThemes) {
         EXPECT_EQ(shot.pixelColor(br.left() + 3, br.top() + 10), kBgChart) << "a capture that will not decode";
         EXPECT_EQ(shot.pixelColor(br.left(), br.top() + 60), kBorder) << "the outline";
         EXPECT_EQ(shot.pixelColor(gallery->width() - 30, gallery->tileRect(0).bottom() + 40), kBg);
+    }
+}
+
+// An Arabic desk reads the gallery from the right: the newest capture's tile at the top right,
+// each row of chips from the right edge (its caption rightmost, ATTACH… at the left), and a
+// click picks the chip under it where it is painted.
+TEST_F(GalleryTest, AnArabicDeskReadsTheGridAndTheChipsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const qint64 base = QDateTime::currentMSecsSinceEpoch() - 3600000;
+    trip("ES", base, 4, {image("win.png", QColor(230, 0, 230))});
+    trip("NQ", base + 120000, -2, {image("loss.png", QColor(0, 200, 200))});
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        const testkit::TraderLook look;
+        gallery = std::make_unique<TradeGalleryWindow>(nullptr, w.store.get());
+        gallery->resize(900, 600);
+        gallery->refreshNow();
+        ASSERT_EQ(gallery->tiles().size(), 2);
+        const double middle = gallery->width() / 2.0;
+        // Newest first: NQ's loss, then ES's win.
+        const QRect newest = gallery->tileRect(0), older = gallery->tileRect(1);
+        EXPECT_EQ(newest.center().x() > older.center().x(), arabic);
+        EXPECT_EQ(newest.center().x() > middle, arabic);
+        QImage shot(gallery->size(), QImage::Format_ARGB32_Premultiplied);
+        gallery->render(&shot);
+        EXPECT_LT(colourDistance(shot.pixelColor(newest.center().x(), newest.top() + 58), QColor(0, 200, 200)), 12)
+            << "the newest thumbnail where its tile stands";
+        EXPECT_LT(colourDistance(shot.pixelColor(older.center().x(), older.top() + 58), QColor(230, 0, 230)), 12);
+        const int range = chipIndex(Chip::Caption, tr_("RANGE")), attach = chipIndex(Chip::Attach, tr_("ATTACH…"));
+        ASSERT_GE(range, 0);
+        ASSERT_GE(attach, 0);
+        EXPECT_EQ(gallery->chips().at(range).rect.center().x() > middle, arabic);
+        EXPECT_EQ(gallery->chips().at(attach).rect.center().x() < middle, arabic);
+        click(Chip::Result, tr_("WINS"));
+        EXPECT_EQ(gallery->result(), 1);
+        ASSERT_EQ(gallery->tiles().size(), 1);
+        EXPECT_EQ(gallery->tiles().first().symbol, QStringLiteral("ES"));
     }
 }

@@ -13,6 +13,7 @@
 
 #include "HttpService.h"
 #include "TerminalWorld.h"
+#include "TraderLook.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -220,4 +221,45 @@ TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
         EXPECT_TRUE(painted.says(QString::fromUtf8(c.vega))) << painted.all().join('|').toStdString();
         EXPECT_FALSE(painted.says(QStringLiteral("vega"))) << painted.all().join('|').toStdString();
     }
+}
+
+// An Arabic desk reads the greeks from the right: the strikes' column at the right edge with the
+// type beside it, and each figure as an English desk writes it (the put's delta "-0.200" with its
+// minus in front), in the column the turned table puts it.
+TEST_F(OptionsGreeksWindowTest, AnArabicDeskReadsTheTableFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ABC"));
+    QImage pictures[2];
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        const testkit::TraderLook look;
+        OptionsGreeksWindow w(&engine, &bus);
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", nearMoneyChain("ABC")));
+        ASSERT_EQ(w.rows().size(), 4);
+        w.resize(640, 320);
+        // Painted as the window's backing store paints it, with a painter in the widget's own
+        // direction (a painter begun on an image has none).
+        QImage img(w.size(), QImage::Format_ARGB32);
+        {
+            QPainter p(&img);
+            p.setLayoutDirection(w.layoutDirection());
+            w.render(&p);
+        }
+        pictures[arabic] = img;
+    }
+    const int c = (640 - 20) / 8;
+    const auto cell = [c](int column, int row, bool arabic) {
+        return QRect(arabic ? 10 + (7 - column) * c : 10 + column * c, 68 + 22 * row, c, 21);
+    };
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        EXPECT_GT(countNear(pictures[arabic], cell(1, 0, arabic), kShort, 60), 5) << "95 shows the put";
+        EXPECT_GT(countNear(pictures[arabic], cell(0, 1, arabic), kAccent, 60), 5) << "the starred ATM strike";
+    }
+    // The put's mark, IV, delta, gamma, theta and vega, pixel for pixel as on an English desk.
+    for (int column = 2; column < 8; ++column)
+        EXPECT_EQ(pictures[1].copy(cell(column, 0, true)), pictures[0].copy(cell(column, 0, false)))
+            << "column " << column;
 }

@@ -1,0 +1,146 @@
+// Panels whose texts ran into each other: at the size a panel opens at, no two texts it paints
+// share a pixel of their boxes, on an Arabic desk as on an English one, over many days of the
+// stand-in's answers or many simulations (a chart's last value moves its pill across the value
+// labels, a longer history moves the "now" line).
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "DataPanelTestKit.h"
+#include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
+#include "PanelShotRun.h"
+#include "StandinDocuments.h"
+#include "TraderLook.h"
+#include "core/Translation.h"
+#include "panels/economy/BusinessPulseWindow.h"
+#include "panels/indicators/IchimokuWindow.h"
+#include "panels/rates/NetLiquidityWindow.h"
+#include "quant/MonteCarloWindow.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kDayMs = 86'400'000;
+// 2026-08-12 00:00 UTC, the day the stand-in's answers are made for, and the days before it.
+constexpr int64_t kTodayMs = 1786492800000;
+
+// Daily bars of a slow wave with a ripple, `count` of them.
+std::vector<QuorvaneBar> waveBars(int count) {
+    std::vector<QuorvaneBar> out;
+    double close = 100;
+    for (int i = 0; i < count; ++i) {
+        QuorvaneBar b{};
+        b.time = 1'700'000'000 + int64_t(i) * 86400;
+        b.open = close;
+        close += std::sin(i * 0.37) * 1.3 + std::cos(i * 0.11) * 0.6;
+        b.close = close;
+        b.high = std::max(b.open, b.close) + 0.6;
+        b.low = std::min(b.open, b.close) - 0.6;
+        b.volume = 1000 + 10 * (i % 7);
+        out.push_back(b);
+    }
+    return out;
+}
+
+template <class Panel>
+std::unique_ptr<QWidget> fedFromStandin(const char* path, int day) {
+    auto panel = std::make_unique<Panel>(nullptr);
+    panel->resize(900, 520);
+    panel->onFetched(standin::generatedDocumentFor(QString::fromLatin1(path))
+                         ->make(standin::DocumentClock{1, kTodayMs - day * kDayMs}));
+    return panel;
+}
+
+struct PanelRow {
+    const char* name;
+    // The panel at its opening size on the `case`-th of the days or histories looked at.
+    std::function<std::unique_ptr<QWidget>(int)> open;
+};
+
+const PanelRow kPanels[] = {
+    {"netLiquidity", [](int day) { return fedFromStandin<NetLiquidityWindow>(NetLiquidityWindow::kPath, day); }},
+    {"businessPulse", [](int day) { return fedFromStandin<BusinessPulseWindow>(BusinessPulseWindow::kPath, day); }},
+    {"ichimoku",
+     [](int day) -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<IchimokuWindow>(nullptr, nullptr);
+         panel->resize(900, 520);
+         // Histories of different lengths stand the "now" line at different places; each its own
+         // symbol, as the bar cache keeps a symbol's bars.
+         panel->setBarSourceForTest([count = 90 + 5 * day](int, uint64_t) { return waveBars(count); });
+         panel->symbolEdit()->setText(QStringLiteral("WAVE%1").arg(day));
+         panel->onSymbolEdited();
+         EXPECT_TRUE(panel->hasData());
+         return panel;
+     }},
+    {"monteCarlo",
+     [](int day) -> std::unique_ptr<QWidget> {
+         // Each case its own stream of paths, so the fan's ends fall at other places on the scale.
+         auto panel = std::make_unique<MonteCarloWindow>(nullptr);
+         panel->reseedForTest(uint64_t(day) + 1);
+         panel->onResimulate();
+         panel->resize(900, 520);
+         return panel;
+     }},
+};
+
+constexpr int kCases = 40;
+
+// Pairs of painted texts whose boxes meet, one line each. The same text laid twice at one place
+// (a shadow) is one text.
+QStringList meetingTexts(const testkit::PaintedPage& page) {
+    QStringList out;
+    for (qsizetype i = 0; i < page.runs.size(); ++i)
+        for (qsizetype j = i + 1; j < page.runs.size(); ++j) {
+            const testkit::PaintedRun& a = page.runs.at(i);
+            const testkit::PaintedRun& b = page.runs.at(j);
+            if (a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty())
+                continue;
+            if (a.text == b.text && (a.box.topLeft() - b.box.topLeft()).manhattanLength() < 1)
+                continue;
+            const QRectF both = a.box.intersected(b.box);
+            if (both.width() > 0 && both.height() > 0)
+                out << QStringLiteral("\"%1\" meets \"%2\" (%3 x %4 px)")
+                           .arg(a.text, b.text)
+                           .arg(both.width(), 0, 'f', 1)
+                           .arg(both.height(), 0, 'f', 1);
+        }
+    return out;
+}
+
+class TextsApart : public ::testing::TestWithParam<PanelRow> {};
+
+TEST_P(TextsApart, NoTwoTextsOfThePanelMeetInEitherDirection) {
+    const PanelRow& row = GetParam();
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"ar", "en"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        const testkit::TraderLook look;
+        for (int day = 0; day < kCases; ++day) {
+            const std::unique_ptr<QWidget> panel = row.open(day);
+            const QStringList meeting = meetingTexts(testkit::paintedPage(panel.get()));
+            // A person looks at the first case, and at any whose texts meet.
+            if (day == 0 || !meeting.isEmpty())
+                testkit::keepPanelShot(
+                    paneltest::picture(panel.get()),
+                    QStringLiteral("apart-%1-%2-%3").arg(QLatin1String(row.name)).arg(locale).arg(day));
+            EXPECT_TRUE(meeting.isEmpty()) << "case " << day << ":\n" << meeting.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, TextsApart, ::testing::ValuesIn(kPanels),
+                         [](const ::testing::TestParamInfo<PanelRow>& info) { return std::string(info.param.name); });
+
+} // namespace
