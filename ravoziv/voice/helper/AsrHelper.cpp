@@ -247,6 +247,11 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr,
                                      "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\")\n",
                                      unsigned(current), r.wake.c_str(), r.heardCommand.c_str());
+                    if (!r.woke && !r.wakeInItsOwnMean.empty())
+                        std::fprintf(stderr,
+                                     "utterance %u: the wake grammar heard \"%s\" in the running cepstral mean but "
+                                     "\"%s\" in the burst's own: no wake\n",
+                                     unsigned(current), r.wake.c_str(), r.wakeInItsOwnMean.c_str());
                     if (r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
                                      unsigned(current), r.heardCommand.c_str(), r.wake.c_str());
@@ -254,6 +259,9 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "utterance %u: not a command (\"%s\", %s), heard as free speech%s\n",
                                      unsigned(current), r.heardCommand.c_str(), evidence.c_str(),
                                      r.notSure ? "; the phrase goes with it, not sure" : "");
+                    if (!r.wake.empty() && !r.woke && !r.nearMissOfTheName)
+                        std::fprintf(stderr, "utterance %u: the wake grammar heard \"%s\"\n", unsigned(current),
+                                     r.wake.c_str());
                     std::fprintf(
                         stderr,
                         "utterance %u: %d ms of audio, read as it came in %.0f ms by the general model and "

@@ -506,4 +506,54 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
         }
 }
 
+// Said slowly, the name takes three syllables ("quor-a-vane"), and the wake grammar heard it as
+// "hey quarrel vain" or "hey quarrel quaver": the terminal never woke however often it was called.
+// The same voices' near misses still do not wake it. Said push-to-talk to one helper in this order,
+// as the trials say them, so the decoders' adaptation is the same on every run.
+TEST(AsrSlowName, TheNameSaidSlowlyWakesAndItsNearMissesInTheSameVoicesDoNot) {
+    const speechkit::Voice slow[] = {{"en-us+m3", 130}, {"en-us+m4", 130}, {"en-us+m4", 155},
+                                     {"en-us+m6", 145}, {"en-us+f3", 155}, {"en-us+m2", 130}};
+    Listener fresh;
+    ASSERT_TRUE(fresh.start()) << "the model loads";
+    EXPECT_EQ(fresh.say(QStringLiteral("open watchlist"), {"en-us", 175}).text, "open watchlist");
+    for (const char* said : {"Hey Quorvane", "hey core vane", "hey core vein"})
+        for (const speechkit::Voice& v : slow) {
+            const Heard h = fresh.say(QString::fromUtf8(said), v);
+            EXPECT_EQ(WakeWord::matchesWakePhrase(h.text), qstrcmp(said, "Hey Quorvane") == 0)
+                << "\"" << said << "\" in " << v.name.toStdString() << "@" << v.wpm << " " << describe(h).toStdString();
+        }
+}
+
+// Whether a near miss woke the terminal followed what the decoder had heard before it: "hey for
+// vane" in a man's voice, said after the same words in a woman's at three speeds, was heard as the
+// name in the cepstral mean those left behind, and as itself in its own (said first, never). A wake
+// takes the name heard in both, so what was said before cannot make a near miss the name; after
+// the same history the name still wakes. Said to a helper that has heard nothing else, in this
+// order, so the running mean is the same on every run.
+TEST(AsrWakeHistory, ANearMissSaidAfterOtherVoicesDoesNotWakeAndTheNameStillDoes) {
+    const struct {
+        const char* said;
+        speechkit::Voice voice;
+        bool wakes;
+    } order[] = {
+        {"hey for vane", {"en-us+f4", 130}, false},
+        {"hey for vane", {"en-us+f4", 145}, false},
+        {"hey for vane", {"en-us+f4", 155}, false},
+        {"hey for vane", {"en+m1", 145}, false}, // the name in the running mean alone
+        {"Hey Quorvane", {"en+m1", 145}, true},
+        {"Hey Quorvane", {"en-us", 175}, true},
+        {"Hey Quorvane", {"en-us+f3", 175}, true},
+        {"Hey Quorvane", {"en", 175}, true},
+    };
+    Listener fresh;
+    ASSERT_TRUE(fresh.start()) << "the model loads";
+    EXPECT_EQ(fresh.say(QStringLiteral("open watchlist"), {"en-us", 175}).text, "open watchlist");
+    for (const auto& c : order) {
+        const Heard h = fresh.say(QString::fromUtf8(c.said), c.voice);
+        EXPECT_EQ(WakeWord::matchesWakePhrase(h.text), c.wakes)
+            << "\"" << c.said << "\" in " << c.voice.name.toStdString() << "@" << c.voice.wpm << " "
+            << describe(h).toStdString();
+    }
+}
+
 #endif
