@@ -11,12 +11,10 @@ namespace quorvane::asrgrammar {
 
 namespace {
 
-// The names of this terminal that no dictionary spells, with the ways a speaker says them. Said
-// slowly the name takes three syllables ("quor-a-vane"), which without a form of its own the wake
-// grammar heard as "quarrel vain".
+// The names of this terminal that no dictionary spells, with the ways a speaker says them.
 const std::map<std::string, std::vector<std::string>>& ownNames() {
     static const std::map<std::string, std::vector<std::string>> names{
-        {"quorvane", {"K W AO R V EY N", "K W AO V EY N", "K W OW R V EY N", "K W AO R AH V EY N"}},
+        {"quorvane", {"K W AO R V EY N", "K W AO V EY N", "K W OW R V EY N"}},
         {"veylor", {"V EY L ER", "V EY L AO R"}},
         {"spooz", {"S P UW Z"}},
         {"spoo", {"S P UW"}},
@@ -89,14 +87,13 @@ std::string fromParts(const std::string& word, const Lookup& lookup) {
 // Words a speaker says that sound like the wake phrase's name, or like the phrase run together,
 // for the wake grammar's other branch. Left out: "quarter", since British speech says the name
 // "K W AO V EY N", which the model hears as "quarter" as readily as the name; and words that join
-// into the name ("quorum" and "raven"), or the name would lose to itself; and "quaver", which
-// took the name's "vane" in slow speech ("hey quarrel quaver") and no near miss needed.
+// into the name ("quorum" and "raven"), or the name would lose to itself.
 const std::vector<std::string>& soundAlikes() {
     static const std::vector<std::string> words{
-        "go",     "away",   "over",    "vane",    "covariance", "corvette", "cover",  "covers",
-        "cove",   "core",   "vein",    "vain",    "van",        "corbin",   "corvin", "quiver",
-        "carver", "carvin", "convene", "caravan", "covenant",   "governor", "gavin",  "kevin",
-        "mervin", "marvin", "corvus",  "convey",  "caravel",    "quarry",   "quarrel"};
+        "go",     "away",   "over",   "vane",    "covariance", "corvette", "cover",    "covers",
+        "cove",   "core",   "vein",   "vain",    "van",        "corbin",   "corvin",   "quaver",
+        "quiver", "carver", "carvin", "convene", "caravan",    "covenant", "governor", "gavin",
+        "kevin",  "mervin", "marvin", "corvus",  "convey",     "caravel",  "quarry",   "quarrel"};
     return words;
 }
 

@@ -247,11 +247,6 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr,
                                      "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\")\n",
                                      unsigned(current), r.wake.c_str(), r.heardCommand.c_str());
-                    if (!r.woke && !r.wakeInItsOwnMean.empty())
-                        std::fprintf(stderr,
-                                     "utterance %u: the wake grammar heard \"%s\" in the running cepstral mean but "
-                                     "\"%s\" in the burst's own: no wake\n",
-                                     unsigned(current), r.wake.c_str(), r.wakeInItsOwnMean.c_str());
                     if (r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
                                      unsigned(current), r.heardCommand.c_str(), r.wake.c_str());

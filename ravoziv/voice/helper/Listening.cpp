@@ -132,42 +132,6 @@ std::vector<mfcc_t> cepstralMean(ps_decoder_t* ps, const std::vector<short>& pcm
     return sum;
 }
 
-// A decoder's running cepstral mean set to one burst's own for as long as it reads that burst
-// again, and put back as it was after: the wake grammar's verdict on a near miss of the name
-// followed what the decoder had heard before (the same slow "hey core vane" woke the terminal
-// after one run of utterances and not after another), and a second read must not move the mean
-// the next utterance is normalised by either.
-class BurstMean {
-public:
-    BurstMean(ps_decoder_t* ps, const std::vector<short>& pcm) {
-        feat_t* feat = ps ? ps_get_feat(ps) : nullptr;
-        m_cmn = feat ? feat->cmn_struct : nullptr;
-        const std::vector<mfcc_t> own = m_cmn ? cepstralMean(ps, pcm) : std::vector<mfcc_t>();
-        if (!m_cmn || own.size() != size_t(m_cmn->veclen)) {
-            m_cmn = nullptr;
-            return;
-        }
-        m_mean.assign(m_cmn->cmn_mean, m_cmn->cmn_mean + m_cmn->veclen);
-        m_sum.assign(m_cmn->sum, m_cmn->sum + m_cmn->veclen);
-        m_frames = m_cmn->nframe;
-        cmn_live_set(m_cmn, own.data());
-    }
-    ~BurstMean() {
-        if (!m_cmn)
-            return;
-        std::copy(m_mean.begin(), m_mean.end(), m_cmn->cmn_mean);
-        std::copy(m_sum.begin(), m_sum.end(), m_cmn->sum);
-        m_cmn->nframe = m_frames;
-    }
-    BurstMean(const BurstMean&) = delete;
-    BurstMean& operator=(const BurstMean&) = delete;
-
-private:
-    cmn_t* m_cmn = nullptr;
-    std::vector<mfcc_t> m_mean, m_sum;
-    int32 m_frames = 0;
-};
-
 } // namespace
 
 ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
@@ -433,25 +397,12 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
         if (!grammar.empty() && ps_set_jsgf_string(m_commands, kWake, grammar.c_str()) == 0 &&
             ps_set_search(m_commands, kWake) == 0) {
-            const auto readWake = [this] {
-                ps_start_utt(m_commands);
-                ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
-                ps_end_utt(m_commands);
-                return hypothesis(m_commands);
-            };
-            r.wake = readWake();
-            r.woke = callsTheTerminal(r.wake);
-            // The name must be heard however the burst is normalised: by the mean the decoder
-            // carries from what it heard before and by the burst's own. A near miss heard as the
-            // name in only one of them sat at the edge, and which side it fell on followed the
-            // utterances before it.
-            if (r.woke) {
-                const BurstMean own(m_commands, m_heard);
-                r.wakeInItsOwnMean = readWake();
-                if (!callsTheTerminal(r.wakeInItsOwnMean))
-                    r.woke = false;
-            }
+            ps_start_utt(m_commands);
+            ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
+            ps_end_utt(m_commands);
+            r.wake = hypothesis(m_commands);
             ps_set_search(m_commands, kCommands);
+            r.woke = callsTheTerminal(r.wake);
             r.nearMissOfTheName = calls && !r.woke;
         }
         r.command = r.command && !r.woke && !r.nearMissOfTheName;

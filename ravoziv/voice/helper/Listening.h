@@ -86,9 +86,6 @@ public:
         std::string heardCommand;       // what the command search heard
         std::string freeSpeech;         // what the general model heard, when the utterance was no command
         std::string wake;               // what the wake grammar heard, when it was read
-        // What it heard in the burst's own cepstral mean, read when it heard the name in the
-        // decoder's running one: a wake needs the name in both.
-        std::string wakeInItsOwnMean;
         bool command = false;           // a phrase heard whole, not under the floor
         bool heardWhole = false;        // the search heard one of its phrases whole
         bool woke = false;              // the wake phrase
