@@ -53,8 +53,12 @@ struct Options {
     // Voices and speeds of one's own ("en-us+m1@140,en+m4@210"): a set neither tuned on nor held
     // out, for trying a change before the held-out set judges it.
     QList<speechkit::Voice> voices;
-    // Only the wake phrase and its near misses, each in every voice and speed: how often each wakes.
+    // Only the wake phrase and its near misses, each in every voice and speed, and the ordinary
+    // sentences: how often each wakes.
     bool wake = false;
+    // The phrases --wake says instead of the name and its usual near misses ("Hey Quorvane" is the
+    // name; anything else counts as a near miss).
+    QStringList wakePhrases;
     // Hands each command and sentence to another voice and speed than the default pairing: a set
     // of utterances a setting was not chosen on, from the same corpus.
     int rotate = 0;
@@ -261,6 +265,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--wake")
             o.wake = true;
+        else if (a == "--wake-phrases")
+            o.wakePhrases = next.split(QLatin1Char(','), Qt::SkipEmptyParts), ++i;
         else if (a == "--yes")
             o.yes = true;
         else if (a == "--question")
@@ -341,8 +347,15 @@ int main(int argc, char** argv) {
     const QList<speechkit::Voice> voices = conditions(o);
     if (o.wake) {
         // "hey for vane" and "hey core vein" are near misses nothing was ever tuned on.
-        for (const char* said : {"Hey Quorvane", "hey core vane", "hey corn vein", "hey for vane", "hey core vein",
-                                 "hey corvette", "hey carbon"}) {
+        QStringList phrases{"Hey Quorvane",  "hey core vane", "hey corn vein", "hey for vane",
+                            "hey core vein", "hey corvette",  "hey carbon"};
+        if (!o.wakePhrases.isEmpty())
+            phrases = o.wakePhrases;
+        // Each utterance by the id the helper's log names it by, what was said, and the verdict.
+        QStringList wakeTrace;
+        for (const QString& phrase : phrases) {
+            const QByteArray utf8 = phrase.toUtf8();
+            const char* said = utf8.constData();
             int woke = 0;
             QStringList heard;
             for (speechkit::Voice v : voices) {
@@ -350,6 +363,10 @@ int main(int argc, char** argv) {
                 const Heard h = hear(asr, speaker.say(QString::fromUtf8(said), v), o.realTime);
                 const bool wakes = WakeWord::matchesWakePhrase(h.text);
                 woke += wakes;
+                wakeTrace << QStringList{QString::number(h.utterance), QString::fromUtf8(said),
+                                         v.name + QLatin1Char('@') + QString::number(v.wpm), h.text,
+                                         wakes ? QStringLiteral("woke") : QStringLiteral("refused")}
+                                 .join(QLatin1Char('\t'));
                 if (wakes != (qstrcmp(said, "Hey Quorvane") == 0))
                     heard << QStringLiteral("%1@%2 \"%3\"").arg(v.name).arg(v.wpm).arg(h.text);
             }
@@ -357,6 +374,33 @@ int main(int argc, char** argv) {
                 << (heard.isEmpty() ? QString() : QStringLiteral("; otherwise: ") + heard.join(QStringLiteral(", ")))
                 << "\n";
             out.flush();
+        }
+        // What the trader says to someone else must not wake it either: the ordinary sentences,
+        // each in the voice the other measurements give it.
+        const QStringList& sentences = speechkit::ordinarySentences();
+        const int count = int(std::min<qsizetype>(o.sentencesPerNoise, sentences.size()));
+        int woke = 0;
+        QStringList heard;
+        for (int i = 0; i < count; ++i) {
+            speechkit::Voice v = voices.at((i * 7 + 3 + o.rotate) % voices.size());
+            v.take = o.take;
+            const Heard h = hear(asr, speaker.say(sentences.at(i), v), o.realTime);
+            const bool wakes = WakeWord::matchesWakePhrase(h.text);
+            wakeTrace << QStringList{QString::number(h.utterance), QStringLiteral("a sentence"),
+                                     v.name + QLatin1Char('@') + QString::number(v.wpm), h.text,
+                                     wakes ? QStringLiteral("woke") : QStringLiteral("refused")}
+                             .join(QLatin1Char('\t'));
+            if (wakes) {
+                ++woke;
+                heard << QStringLiteral("%1@%2 \"%3\" as \"%4\"").arg(v.name).arg(v.wpm).arg(sentences.at(i), h.text);
+            }
+        }
+        out << "ordinary sentences woke " << woke << " of " << count
+            << (heard.isEmpty() ? QString() : QStringLiteral(": ") + heard.join(QStringLiteral(", "))) << "\n";
+        if (!o.trace.isEmpty()) {
+            QFile f(o.trace);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write((wakeTrace.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         }
         keepLog();
         return 0;

@@ -46,10 +46,14 @@ struct AnswerEvidence {
 // under pink noise and babble. A yes said alone leaves at most a fifth more voiced frames than
 // its own (1.19 at most in babble, where a neighbour's syllable strays in as one phone); an
 // ordinary sentence forced onto "yes" leaves most of its voice to the phones or to silence
-// (1.47 at least, most above 2.5). A yes under babble scores down to 8.2 a frame below free
-// speech. The loop's phones are each as likely as a hundredth of the answers, so a short yes is
-// not drowned by them and a sentence pays for each of its sounds.
-inline constexpr double kAnswerFloor = -9.0;
+// (1.47 at least, most above 2.5). A yes under babble scores down to 15.9 a frame below free
+// speech in slower voices (8.2 in the first voices it was chosen on; a floor at 9 refused 6 of
+// 68 slower voices' babble yeses that nothing else held back), while the sentences forced onto
+// "yes" score anywhere from 0 to 25 below it: the voice they leave outside the word tells them
+// apart, and the floor only keeps out a yes that free speech explains far better. The loop's
+// phones are each as likely as a hundredth of the answers, so a short yes is not drowned by them
+// and a sentence pays for each of its sounds.
+inline constexpr double kAnswerFloor = -16.5;
 inline constexpr double kPhoneProbability = 0.01;
 inline constexpr int kStrayPhones = 1;
 inline constexpr double kVoicedPerAnswerFrame = 1.3;

@@ -254,6 +254,9 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "utterance %u: not a command (\"%s\", %s), heard as free speech%s\n",
                                      unsigned(current), r.heardCommand.c_str(), evidence.c_str(),
                                      r.notSure ? "; the phrase goes with it, not sure" : "");
+                    if (!r.wake.empty() && !r.woke && !r.nearMissOfTheName)
+                        std::fprintf(stderr, "utterance %u: the wake grammar heard \"%s\"\n", unsigned(current),
+                                     r.wake.c_str());
                     std::fprintf(
                         stderr,
                         "utterance %u: %d ms of audio, read as it came in %.0f ms by the general model and "

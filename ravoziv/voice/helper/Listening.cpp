@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -255,15 +256,20 @@ bool Utterance::readAgainInTheRoom(Result& r) {
     return true;
 }
 
-void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
-    ps_decoder_t* ps = commands.ps;
-    const std::string grammar =
-        answerGrammar(m_question, [ps](const std::string& w) { return dictionaryPhones(ps, w); }, kPhoneProbability);
-    QTemporaryFile file;
-    if (!file.open() || file.write(grammar.data(), qint64(grammar.size())) != qint64(grammar.size()) || !file.flush())
-        return;
-    fsg_model_t* fsg = fsg_model_readfile(file.fileName().toLocal8Bit().constData(), ps_get_logmath(ps),
-                                          float32(cmd_ln_float32_r(ps_get_config(ps), "-lw")));
+bool Utterance::setAnswerSearch(ps_decoder_t* ps) {
+    // The search stays with the decoder while the same question waits: every utterance until the
+    // answer comes is read by it.
+    if (ps == m_answerSearchOn && m_question == m_answerSearchFor)
+        return ps_set_search(ps, kAnswer) == 0;
+    m_answerSearchOn = nullptr;
+    std::string grammar = answerGrammar(
+        m_question, [ps](const std::string& w) { return dictionaryPhones(ps, w); }, kPhoneProbability);
+    // Read from memory by the decoder's own reader, as from its file.
+    FILE* text = fmemopen(grammar.data(), grammar.size(), "r");
+    fsg_model_t* fsg =
+        text ? fsg_model_read(text, ps_get_logmath(ps), float32(cmd_ln_float32_r(ps_get_config(ps), "-lw"))) : nullptr;
+    if (text)
+        std::fclose(text);
     // Silence only between the answers, not the model's fillers: its speech filler ("[SPEECH]")
     // would let a whole sentence pass as one "yes" in the middle of it. Speech that is no answer
     // goes to the phones, which pay for every sound.
@@ -275,6 +281,15 @@ void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
     if (fsg)
         fsg_model_free(fsg); // the search holds its own reference
     if (!set || ps_set_search(ps, kAnswer) != 0)
+        return false;
+    m_answerSearchOn = ps;
+    m_answerSearchFor = m_question;
+    return true;
+}
+
+void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
+    ps_decoder_t* ps = commands.ps;
+    if (!setAnswerSearch(ps))
         return;
     ps_start_utt(ps);
     ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, TRUE);

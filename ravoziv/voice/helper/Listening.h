@@ -133,6 +133,8 @@ private:
     // its own and is read again with it; the means then run on from the room's.
     bool readAgainInTheRoom(Result& r);
     void readAnswer(const CommandDecoder& commands, Result& r);
+    // Makes the answer search of the waiting question `ps`'s own; false when it cannot be built.
+    bool setAnswerSearch(ps_decoder_t* ps);
 
     ps_decoder_t* m_general;
     ps_decoder_t* m_commands = nullptr; // reading along
@@ -142,6 +144,9 @@ private:
     std::vector<short> m_heard; // the utterance so far, for a decoder that joins late and the wake grammar
     std::vector<short> m_pcm;
     std::string m_question; // the question the utterance may answer, empty when none waits
+    // The decoder and question the answer search was last built for.
+    ps_decoder_t* m_answerSearchOn = nullptr;
+    std::string m_answerSearchFor;
     Dither m_dither;
     double m_generalMs = 0, m_commandsMs = 0;
 };

@@ -304,7 +304,9 @@ TEST(AsrAnswerRule, RealEvidenceTakesAYesAndRefusesSentences) {
         {"a sentence the phones took (en, clean)", "yes", 7, 38, 137, -16.7, false},
         {"yes (en-us+m6, babble) heard as cancel", "cancel", 0, 56, 41, 5.3, false},
         {"no (en-us, clean)", "no", 0, 40, 38, 8.4, false},
-        {"a yes far under free speech", "yes", 0, 40, 38, -9.5, false},
+        {"yes (en-gb-x-rp, babble)", "yes", 1, 47, 22, -13.4, true},
+        {"yes (en-us+m8 slow, babble)", "yes", 1, 32, 21, -15.9, true},
+        {"a yes far under free speech", "yes", 0, 40, 38, -17.0, false},
     };
     for (const auto& c : cases) {
         asrgrammar::AnswerEvidence e;

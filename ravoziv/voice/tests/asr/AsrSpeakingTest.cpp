@@ -407,6 +407,14 @@ TEST(AsrAnswerSpeaking, WhileAQuestionWaitsAYesUnderBabbleIsAYesAndNothingElseIs
         {"happy birthday to you", {"en-us", 175}, Noise::Clean, false},
         {"who is picking up the kids", {"en-us+f3", 175}, Noise::Pink, false},
         {"yes", {"en-us", 175}, Noise::Clean, true},
+        // Slower voices' yeses into babble, some of which free speech explains far better (the
+        // slow man's at 140 words a minute, heard "agreements and" under a floor 9 a frame below
+        // it) but no other answer does.
+        {"yes", {"en-gb-x-rp", 145}, Noise::Babble, true},
+        {"yes", {"en-us+m8", 140}, Noise::Babble, true},
+        {"yes", {"en+m7", 145}, Noise::Babble, true},
+        {"yes", {"en-us+m8", 155}, Noise::Babble, true},
+        {"yes", {"en-us+m2", 130}, Noise::Babble, true},
     };
     Listener fresh;
     ASSERT_TRUE(fresh.start()) << "the model loads";
