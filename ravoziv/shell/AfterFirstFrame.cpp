@@ -16,9 +16,12 @@ namespace {
 class FirstPaintWatch : public QObject {
 public:
     FirstPaintWatch(QWidget* window, std::function<void()> work, int latestMs)
-        : QObject(window), m_window(window), m_work(std::move(work)) {
+        : QObject(window), m_window(window), m_work(std::move(work)), m_latestMs(latestMs) {
         QCoreApplication::instance()->installEventFilter(this);
-        QTimer::singleShot(latestMs, this, [this] { fire(); });
+        // The wait counts from the next turn of the event loop: the window asks while it is still
+        // being built, and a slow build would spend the whole wait before the loop could paint,
+        // so the work would run ahead of the very frame it gives way to.
+        QTimer::singleShot(0, this, [this] { startWaiting(); });
     }
     ~FirstPaintWatch() override {
         if (QCoreApplication* app = QCoreApplication::instance())
@@ -40,6 +43,10 @@ public:
     }
 
 private:
+    void startWaiting() {
+        QTimer::singleShot(m_latestMs, this, [this] { fire(); });
+    }
+
     void fire() {
         if (m_done)
             return;
@@ -53,6 +60,7 @@ private:
 
     QPointer<QWidget> m_window;
     std::function<void()> m_work;
+    int m_latestMs;
     bool m_armed = false;
     bool m_done = false;
 };

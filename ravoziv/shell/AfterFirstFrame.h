@@ -9,8 +9,8 @@ class QWidget;
 namespace quorvane {
 
 // Runs `work` once, on the GUI thread, at the turn after `window` (or anything in it) first
-// paints; at the latest after `latestMs`, for a window that is hidden or never repaints. Nothing
-// runs when the window goes before.
+// paints; for a window that is hidden or never repaints, at the latest `latestMs` after the next
+// turn of the event loop. Nothing runs when the window goes before.
 void runAfterFirstFrame(QWidget* window, std::function<void()> work, int latestMs = 3000);
 
 } // namespace quorvane

@@ -65,6 +65,10 @@ QList<QVariant> regOrderValues(const RegisteredOrder& o) {
 LiveOrderRegistry::LiveOrderRegistry(JournalDb& db) : db_(db) { ensureSchema(); }
 
 void LiveOrderRegistry::ensureSchema() {
+    // One commit for the whole schema: the journal flushes each commit to the disk, and on a new
+    // profile the window's start would otherwise wait for one flush per table (a statement that
+    // fails inside it is undone alone, as it was on its own).
+    JournalTransaction tx(db_);
     db_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS route_meta (key TEXT PRIMARY KEY, value TEXT)"));
     db_.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS route_orders (clordid TEXT PRIMARY KEY, intent_key TEXT UNIQUE, symbol TEXT, side "
@@ -122,6 +126,7 @@ void LiveOrderRegistry::ensureSchema() {
     db_.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS live_book (symbol TEXT PRIMARY KEY, qty INTEGER, avg_price REAL, broker_pnl REAL, "
         "has_broker_pnl INTEGER, broker_owned INTEGER)"));
+    tx.commit();
 }
 
 quint64 LiveOrderRegistry::takeOrderNumber() {

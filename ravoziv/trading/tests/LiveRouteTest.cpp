@@ -5,12 +5,18 @@
 #include "FixTestWorld.h"
 
 #include "trading/panels/OrdersModel.h"
+#include "trading/route/LiveOrderRegistry.h"
 #include "trading/route/LiveRoute.h"
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -680,5 +686,80 @@ TEST(LiveRouteLedger, AnOrderWhoseQuestionEndedIsNeitherAlarmedNorAskedAboutAgai
         EXPECT_EQ(w.fix.receivedCount("H"), asked) << "the broker is not asked about " << id.toStdString();
         EXPECT_TRUE(w.session->unansweredOrders().isEmpty());
         EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join('\n').toStdString();
+    }
+}
+
+namespace {
+
+int countCommits(void* count) {
+    ++*static_cast<int*>(count);
+    return 0; // the commit goes ahead
+}
+
+QStringList columnsOf(JournalDb& db, const QString& table) {
+    QStringList names;
+    QSqlQuery q(db.database());
+    if (q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        while (q.next())
+            names << q.value(1).toString();
+    return names;
+}
+
+} // namespace
+
+// The journal flushes every commit to the disk, and the route's tables are made on the window's
+// thread while the terminal starts: a new profile, or one written before a column came, takes
+// them in one commit, with every column and every row it had.
+TEST(LiveOrderRegistrySchema, AJournalOfAnyAgeTakesTheRouteTablesInOneCommit) {
+    struct Case {
+        const char* name;
+        const char* before; // the route's tables as an older terminal left them
+    };
+    const Case cases[] = {
+        {"a new profile", ""},
+        {"orders kept before their time in force",
+         "CREATE TABLE route_orders (clordid TEXT PRIMARY KEY, intent_key TEXT UNIQUE, symbol TEXT, side INTEGER, "
+         "qty REAL, ord_type INTEGER, price REAL, stop_px REAL, status INTEGER, fix_status TEXT, acked INTEGER, "
+         "cum_qty REAL, avg_px REAL, orig_clordid TEXT, replaced_by TEXT, created_ms INTEGER, updated_ms INTEGER);"
+         "INSERT INTO route_orders (clordid, symbol, qty) VALUES ('C1', 'ESZ6', 2)"},
+        {"executions keyed on their ExecID alone",
+         "CREATE TABLE route_execs (exec_id TEXT PRIMARY KEY, clordid TEXT, exec_type TEXT, symbol TEXT, buy "
+         "INTEGER, qty INTEGER, price REAL, ref_exec_id TEXT, reversed INTEGER DEFAULT 0);"
+         "INSERT INTO route_execs (exec_id, clordid, symbol, buy, qty, price) VALUES ('E1', 'C1', 'ESZ6', 1, 2, "
+         "5000)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::Sandbox box;
+        JournalDb db(box.path(QStringLiteral("data/journal.db")));
+        ASSERT_TRUE(db.open());
+        for (const QString& sql : QString::fromLatin1(c.before).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            QSqlQuery q(db.database());
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        const QVariant h = db.database().driver()->handle();
+        ASSERT_EQ(qstrcmp(h.typeName(), "sqlite3*"), 0);
+        sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+        int commits = 0;
+        sqlite3_commit_hook(handle, &countCommits, &commits);
+        {
+            LiveOrderRegistry registry(db);
+            sqlite3_commit_hook(handle, nullptr, nullptr);
+            EXPECT_EQ(commits, 1);
+        }
+        EXPECT_TRUE(columnsOf(db, QStringLiteral("route_orders")).contains(QStringLiteral("tif")));
+        const QStringList execs = columnsOf(db, QStringLiteral("route_execs"));
+        for (const char* column : {"order_key", "trade_date", "cum_qty"})
+            EXPECT_TRUE(execs.contains(QLatin1String(column))) << column;
+        for (const char* table : {"route_meta", "route_pending", "live_book"})
+            EXPECT_FALSE(columnsOf(db, QLatin1String(table)).isEmpty()) << table;
+        QSqlQuery rows(db.database());
+        ASSERT_TRUE(rows.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM route_orders), (SELECT COUNT(*) FROM "
+                                             "route_execs WHERE order_key = 'C1')")) &&
+                    rows.next());
+        const bool hadOrder = QByteArray(c.before).contains("route_orders");
+        const bool hadExec = QByteArray(c.before).contains("route_execs");
+        EXPECT_EQ(rows.value(0).toInt(), hadOrder ? 1 : 0);
+        EXPECT_EQ(rows.value(1).toInt(), hadExec ? 1 : 0) << "the old execution moves over keyed on its order";
     }
 }
