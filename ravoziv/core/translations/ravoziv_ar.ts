@@ -39187,9 +39187,9 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
             <numerusform>%1 صفقتان محددتان — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
             <numerusform>%1 صفقات محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
             <numerusform>%1 صفقةً محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
@@ -42321,12 +42321,12 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 sponsor tracked</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 جهة راعية قيد المتابعة</numerusform>
             <numerusform>جهة راعية واحدة قيد المتابعة</numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>جهتان راعيتان قيد المتابعة</numerusform>
+            <numerusform>%1 جهات راعية قيد المتابعة</numerusform>
+            <numerusform>%1 جهةً راعية قيد المتابعة</numerusform>
             <numerusform>%1 جهة راعية قيد المتابعة</numerusform>
         </translation>
     </message>
@@ -42343,12 +42343,12 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 filer this week</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 شركة مُفصِحة هذا الأسبوع</numerusform>
             <numerusform>شركة مُفصِحة واحدة هذا الأسبوع</numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>شركتان مُفصِحتان هذا الأسبوع</numerusform>
+            <numerusform>%1 شركات مُفصِحة هذا الأسبوع</numerusform>
+            <numerusform>%1 شركةً مُفصِحة هذا الأسبوع</numerusform>
             <numerusform>%1 شركة مُفصِحة هذا الأسبوع</numerusform>
         </translation>
     </message>
@@ -42376,12 +42376,12 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 DAY</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 يوم</numerusform>
             <numerusform>يوم واحد</numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>يومان</numerusform>
+            <numerusform>%1 أيام</numerusform>
+            <numerusform>%1 يومًا</numerusform>
             <numerusform>%1 يوم</numerusform>
         </translation>
     </message>

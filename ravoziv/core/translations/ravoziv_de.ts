@@ -39431,8 +39431,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>+%1 more...</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>+%1 weitere...</numerusform>
             <numerusform>+%1 weitere...</numerusform>
         </translation>
     </message>
@@ -39502,8 +39502,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 / %2 match</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 / %2 Treffer</numerusform>
             <numerusform>%1 / %2 Treffer</numerusform>
         </translation>
     </message>
@@ -39541,22 +39541,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> · —% gehalten (%1 entschieden; unter %2 nenne ich keine Quote)</numerusform>
             <numerusform> · —% gehalten (%1 entschieden; unter %2 nenne ich keine Quote)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 estimated</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 geschätzt</numerusform>
             <numerusform>%1 geschätzt</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 with no fee data</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 ohne Gebührendaten</numerusform>
             <numerusform>%1 ohne Gebührendaten</numerusform>
         </translation>
     </message>
@@ -39634,8 +39634,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 not evaluable</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 nicht auswertbar</numerusform>
             <numerusform>%1 nicht auswertbar</numerusform>
         </translation>
     </message>
@@ -39833,8 +39833,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 Trade ausgewählt — der Editor bearbeitet nur die aktuelle Zeile. Rechtsklick, um alle %1 zu taggen, oder Strg+D, um die Tags der Zeile darüber zu kopieren.</numerusform>
             <numerusform>%1 Trades ausgewählt — der Editor bearbeitet nur die aktuelle Zeile. Rechtsklick, um alle %1 zu taggen, oder Strg+D, um die Tags der Zeile darüber zu kopieren.</numerusform>
         </translation>
     </message>
@@ -39953,9 +39953,9 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message numerus="yes">
         <source>%1 BARS</source>
         <comment>1 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 BAR</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 BARS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -40072,8 +40072,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source> · %1 shown</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> · %1 angezeigt</numerusform>
             <numerusform> · %1 angezeigt</numerusform>
         </translation>
     </message>
@@ -40119,43 +40119,43 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>+%1 new</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>+%1 neu</numerusform>
             <numerusform>+%1 neu</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 added</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>+%1 aufgestockt</numerusform>
             <numerusform>+%1 aufgestockt</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 cut</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>-%1 reduziert</numerusform>
             <numerusform>-%1 reduziert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 exited</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>-%1 aufgelöst</numerusform>
             <numerusform>-%1 aufgelöst</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 reduced</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>-%1 reduziert</numerusform>
             <numerusform>-%1 reduziert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sold out</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 ausgestiegen</numerusform>
             <numerusform>%1 ausgestiegen</numerusform>
         </translation>
     </message>
@@ -40185,15 +40185,15 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 · %2 von %3 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · V für Zeilen · tippen zum Filtern, +/- zum Hinzufügen oder Entfernen</numerusform>
             <numerusform>%1 · %2 von %3 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · V für Zeilen · tippen zum Filtern, +/- zum Hinzufügen oder Entfernen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 · sortiert nach %2 · %3 von %4 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · tippen zum Filtern</numerusform>
             <numerusform>%1 · sortiert nach %2 · %3 von %4 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · tippen zum Filtern</numerusform>
         </translation>
     </message>
@@ -40215,15 +40215,15 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>beendet / ausgesetzt · letzte 30 Tage · %1 mittlere/späte Phase</numerusform>
             <numerusform>beendet / ausgesetzt · letzte 30 Tage · %1 mittlere/späte Phase</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>(%1 hot)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>(%1 heiß)</numerusform>
             <numerusform>(%1 heiß)</numerusform>
         </translation>
     </message>
@@ -40333,8 +40333,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 klassifiziert · Trend %2  schwach %3  Range %4  volatil %5</numerusform>
             <numerusform>%1 klassifiziert · Trend %2  schwach %3  Range %4  volatil %5</numerusform>
         </translation>
     </message>
@@ -40453,8 +40453,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message numerus="yes">
         <source>%1 hours</source>
         <comment>%1 hour</comment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 Stunde</numerusform>
             <numerusform>%1 Stunden</numerusform>
         </translation>
     </message>
@@ -40468,8 +40468,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 Absturzbericht liegt auf diesem Rechner, vom %2. Hängen Sie ihn an, dann bekomme ich den fehlgeschlagenen Stack, statt zu raten. Er erscheint zuerst im Feld oben, damit Sie ihn vor dem Senden sehen.</numerusform>
             <numerusform>%1 Absturzberichte liegen auf diesem Rechner, der neueste vom %2. Hängen Sie sie an, dann bekomme ich die fehlgeschlagenen Stacks, statt zu raten. Sie erscheinen zuerst im Feld oben, damit Sie sie vor dem Senden sehen.</numerusform>
         </translation>
     </message>
@@ -40539,8 +40539,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 Schutz-Stop aktiv - Trailing braucht genau einen</numerusform>
             <numerusform>%1 Schutz-Stops aktiv - Trailing braucht genau einen</numerusform>
         </translation>
     </message>

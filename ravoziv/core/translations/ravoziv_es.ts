@@ -39394,8 +39394,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>+%1 more...</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>+%1 más...</numerusform>
             <numerusform>+%1 más...</numerusform>
         </translation>
     </message>
@@ -39497,8 +39497,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 with no fee data</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 sin datos de tarifas</numerusform>
             <numerusform>%1 sin datos de tarifas</numerusform>
         </translation>
     </message>
@@ -39768,8 +39768,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 trade seleccionado — el editor solo edita la fila actual. Clic derecho para etiquetar los %1, o Ctrl+D para copiar las etiquetas de la fila superior.</numerusform>
             <numerusform>%1 trades seleccionados — el editor solo edita la fila actual. Clic derecho para etiquetar los %1, o Ctrl+D para copiar las etiquetas de la fila superior.</numerusform>
         </translation>
     </message>
@@ -39888,9 +39888,9 @@ cubre empresas cotizadas — solo acciones</translation>
     <message numerus="yes">
         <source>%1 BARS</source>
         <comment>1 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 BARRA</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 BARRAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -40087,8 +40087,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>terminados / suspendidos · últimos 30 días · %1 en fase media/avanzada</numerusform>
             <numerusform>terminados / suspendidos · últimos 30 días · %1 en fase media/avanzada</numerusform>
         </translation>
     </message>
@@ -40311,8 +40311,8 @@ cubre empresas cotizadas — solo acciones</translation>
     <message numerus="yes">
         <source>%1 hours</source>
         <comment>%1 hour</comment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 hora</numerusform>
             <numerusform>%1 horas</numerusform>
         </translation>
     </message>
@@ -40326,8 +40326,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Hay %1 informe de fallo en esta máquina, del %2. Adjúntelo y obtengo la pila que falló en lugar de adivinar. Primero va al cuadro de arriba, para que lo vea antes de enviarlo.</numerusform>
             <numerusform>Hay %1 informes de fallo en esta máquina, el más reciente del %2. Adjúntelos y obtengo las pilas que fallaron en lugar de adivinar. Primero van al cuadro de arriba, para que los vea antes de enviarlos.</numerusform>
         </translation>
     </message>
@@ -40397,8 +40397,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 stop de protección activo - el trailing necesita exactamente uno</numerusform>
             <numerusform>%1 stops de protección activos - el trailing necesita exactamente uno</numerusform>
         </translation>
     </message>

@@ -38383,9 +38383,9 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message numerus="yes">
         <source>%1 BARS</source>
         <comment>1 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 BARRE</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 BARRES</numerusform>
         </translation>
     </message>
     <message numerus="yes">

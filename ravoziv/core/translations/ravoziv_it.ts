@@ -39668,8 +39668,8 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>%1 with no fee data</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 senza dati sulle commissioni</numerusform>
             <numerusform>%1 senza dati sulle commissioni</numerusform>
         </translation>
     </message>
@@ -39939,8 +39939,8 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 trade selezionato — l&apos;editor modifica solo la riga corrente. Clic destro per taggarli tutti e %1, o Ctrl+D per copiare i tag della riga sopra.</numerusform>
             <numerusform>%1 trade selezionati — l&apos;editor modifica solo la riga corrente. Clic destro per taggarli tutti e %1, o Ctrl+D per copiare i tag della riga sopra.</numerusform>
         </translation>
     </message>
@@ -40059,9 +40059,9 @@ copre società quotate — solo azioni</translation>
     <message numerus="yes">
         <source>%1 BARS</source>
         <comment>1 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 BARRA</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 BARRE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -40475,8 +40475,8 @@ copre società quotate — solo azioni</translation>
     <message numerus="yes">
         <source>%1 hours</source>
         <comment>%1 hour</comment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 ora</numerusform>
             <numerusform>%1 ore</numerusform>
         </translation>
     </message>
@@ -40490,8 +40490,8 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Su questa macchina c&apos;è %1 crash report, del %2. Allegalo e ricevo lo stack che è fallito invece di tirare a indovinare. Va prima nel riquadro sopra, così lo vedi prima di inviarlo.</numerusform>
             <numerusform>Su questa macchina ci sono %1 crash report, il più recente del %2. Allegali e ricevo gli stack che sono falliti invece di tirare a indovinare. Vanno prima nel riquadro sopra, così li vedi prima di inviarli.</numerusform>
         </translation>
     </message>
@@ -40561,8 +40561,8 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 stop di protezione attivo - il trailing ne richiede esattamente uno</numerusform>
             <numerusform>%1 stop di protezione attivi - il trailing ne richiede esattamente uno</numerusform>
         </translation>
     </message>

@@ -40686,5 +40686,12 @@ covers listed companies — equities only</source>
             <numerusform>クラッシュレポートを添付</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation>
+            <numerusform>%1 本</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -40522,6 +40522,13 @@ covers listed companies — equities only</source>
             <numerusform>충돌 보고서 첨부</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation>
+            <numerusform>%1봉</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Onboarding</name>

@@ -38379,9 +38379,9 @@ cobre empresas listadas — apenas ações</translation>
     <message numerus="yes">
         <source>%1 BARS</source>
         <comment>1 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 BARRA</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 BARRAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -40526,6 +40526,13 @@ covers listed companies — equities only</source>
             <numerusform>附加崩溃报告</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation>
+            <numerusform>%1 根K线</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Onboarding</name>
