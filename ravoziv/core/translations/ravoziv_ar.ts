@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">هل تعيد؟</translation>
+        <translation>هل تعيد؟</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">قل «yes» للتأكيد: %1.</translation>
+        <translation>قل «yes» للتأكيد: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -3181,7 +3181,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">التداول</translation>
+        <translation>التداول</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -20995,7 +20995,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">معرّف الحساب</translation>
+        <translation>معرّف الحساب</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -21031,7 +21031,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">الرمز:</translation>
+        <translation>الرمز:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -28053,7 +28053,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">أخبرني بإيقاعي وحجمي حين يبتعدان عن خط أساسي</translation>
+        <translation>أخبرني بإيقاعي وحجمي حين يبتعدان عن خط أساسي</translation>
     </message>
     <message>
         <source>Trigger</source>

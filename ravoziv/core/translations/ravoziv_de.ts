@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">Noch mal?</translation>
+        <translation>Noch mal?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">Sag „yes“ zur Bestätigung: %1.</translation>
+        <translation>Sag „yes“ zur Bestätigung: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -3129,7 +3129,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">Trading</translation>
+        <translation>Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -20903,7 +20903,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">Konto-ID</translation>
+        <translation>Konto-ID</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20939,7 +20939,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">Symbol:</translation>
+        <translation>Symbol:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27925,7 +27925,7 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">Tempo und Größe nennen, wenn sie von meiner eigenen Basis abweichen</translation>
+        <translation>Tempo und Größe nennen, wenn sie von meiner eigenen Basis abweichen</translation>
     </message>
     <message>
         <source>Trigger</source>

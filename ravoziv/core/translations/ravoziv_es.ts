@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">¿Puede repetir?</translation>
+        <translation>¿Puede repetir?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">Di «yes» para confirmar: %1.</translation>
+        <translation>Di «yes» para confirmar: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -3133,7 +3133,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">Trading</translation>
+        <translation>Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -20783,7 +20783,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">ID de cuenta</translation>
+        <translation>ID de cuenta</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20819,7 +20819,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">Símbolo:</translation>
+        <translation>Símbolo:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27805,7 +27805,7 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">Indicar mi ritmo y tamaño cuando se salgan de mi propia referencia</translation>
+        <translation>Indicar mi ritmo y tamaño cuando se salgan de mi propia referencia</translation>
     </message>
     <message>
         <source>Trigger</source>

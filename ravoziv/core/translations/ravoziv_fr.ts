@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">Vous pouvez répéter ?</translation>
+        <translation>Vous pouvez répéter ?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1637,7 +1637,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">Dites « yes » pour confirmer : %1.</translation>
+        <translation>Dites « yes » pour confirmer : %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -3117,7 +3117,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">Trading</translation>
+        <translation>Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -20903,7 +20903,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">ID du compte</translation>
+        <translation>ID du compte</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20939,7 +20939,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">Symbole :</translation>
+        <translation>Symbole :</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27945,7 +27945,7 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">Signaler mon rythme et ma taille quand ils s&apos;écartent de ma propre référence</translation>
+        <translation>Signaler mon rythme et ma taille quand ils s&apos;écartent de ma propre référence</translation>
     </message>
     <message>
         <source>Trigger</source>

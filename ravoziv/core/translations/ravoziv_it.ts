@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">Puoi ripetere?</translation>
+        <translation>Puoi ripetere?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">Di&apos; «yes» per confermare: %1.</translation>
+        <translation>Di&apos; «yes» per confermare: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -3113,7 +3113,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">Trading</translation>
+        <translation>Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -20895,7 +20895,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">ID conto</translation>
+        <translation>ID conto</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20931,7 +20931,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">Simbolo:</translation>
+        <translation>Simbolo:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27917,7 +27917,7 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">Segnala ritmo e taglia quando si allontanano dalla mia base</translation>
+        <translation>Segnala ritmo e taglia quando si allontanano dalla mia base</translation>
     </message>
     <message>
         <source>Trigger</source>

@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">もう一度お願いします。</translation>
+        <translation>もう一度お願いします。</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">確認するには「yes」と言ってください：%1。</translation>
+        <translation>確認するには「yes」と言ってください：%1。</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -3096,7 +3096,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">トレード</translation>
+        <translation>トレード</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -20890,7 +20890,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">口座 ID</translation>
+        <translation>口座 ID</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20926,7 +20926,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">銘柄:</translation>
+        <translation>銘柄:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27932,7 +27932,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">ペースとサイズが自分の基準から外れたら知らせる</translation>
+        <translation>ペースとサイズが自分の基準から外れたら知らせる</translation>
     </message>
     <message>
         <source>Trigger</source>

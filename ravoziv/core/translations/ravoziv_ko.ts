@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">다시 말씀해 주세요.</translation>
+        <translation>다시 말씀해 주세요.</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">확인하려면 &quot;yes&quot;라고 말하세요: %1.</translation>
+        <translation>확인하려면 &quot;yes&quot;라고 말하세요: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -3100,7 +3100,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">트레이딩</translation>
+        <translation>트레이딩</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -20778,7 +20778,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">계좌 ID</translation>
+        <translation>계좌 ID</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20814,7 +20814,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">종목:</translation>
+        <translation>종목:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27824,7 +27824,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">내 속도와 규모가 평소 기준을 벗어나면 알리기</translation>
+        <translation>내 속도와 규모가 평소 기준을 벗어나면 알리기</translation>
     </message>
     <message>
         <source>Trigger</source>

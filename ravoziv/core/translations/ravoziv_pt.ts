@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">Pode repetir?</translation>
+        <translation>Pode repetir?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1637,7 +1637,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">Diga “yes” para confirmar: %1.</translation>
+        <translation>Diga “yes” para confirmar: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -3117,7 +3117,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">Trading</translation>
+        <translation>Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -20903,7 +20903,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">ID da conta</translation>
+        <translation>ID da conta</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20939,7 +20939,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">Símbolo:</translation>
+        <translation>Símbolo:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27945,7 +27945,7 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">Indicar meu ritmo e tamanho quando saírem da minha própria referência</translation>
+        <translation>Indicar meu ritmo e tamanho quando saírem da minha própria referência</translation>
     </message>
     <message>
         <source>Trigger</source>

@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">请再说一遍？</translation>
+        <translation>请再说一遍？</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1637,7 +1637,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">说“yes”以确认：%1。</translation>
+        <translation>说“yes”以确认：%1。</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -3108,7 +3108,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">交易</translation>
+        <translation>交易</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -20778,7 +20778,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">账户 ID</translation>
+        <translation>账户 ID</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20814,7 +20814,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">品种:</translation>
+        <translation>品种:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27824,7 +27824,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">当我的节奏和仓位偏离自己的基准时提示</translation>
+        <translation>当我的节奏和仓位偏离自己的基准时提示</translation>
     </message>
     <message>
         <source>Trigger</source>
