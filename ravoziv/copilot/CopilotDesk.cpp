@@ -22,10 +22,10 @@
 #include "shell/AppCore.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellHost.h"
-#include "shell/ShownText.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/WatchlistWindow.h"
+#include "voice/LlmEngine.h"
 #include "voice/VoiceAssistant.h"
 #include "voice/VoiceEngine.h"
 #include "voicedesk/VoiceDesk.h"
@@ -163,7 +163,7 @@ void CopilotDesk::onAssistantUnavailable(VoiceDesk& desk, const QString& reason)
         m_statusLabel->setText(tr_("(ship unavailable)"));
     const QString why = reason.trimmed();
     deliverToChat(why.isEmpty() ? tr_("I couldn't answer that just now.")
-                                : tr_("I couldn't answer that just now (%1).").arg(shellShownText(why)));
+                                : tr_("I couldn't answer that just now (%1).").arg(LlmEngine::shownReason(why)));
 }
 
 void CopilotDesk::deliverToChat(const QString& text) {

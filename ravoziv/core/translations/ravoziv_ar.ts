@@ -2468,6 +2468,74 @@
         <source>The cash session closes in one minute.</source>
         <translation>تغلق الجلسة النقدية بعد دقيقة واحدة.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>لم يُعثر على برنامج توليد الكلام في %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>لم يُعثر على نموذج الصوت (يُزامَن عند بدء التشغيل حين تقدّمه الخدمة؛ أو اضبط squawk/model_dir على مجلد يحوي vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>تشغيل بلا شاشة أو للاختبار — لا يُشغَّل برنامج توليد الكلام أبدًا</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>تعذّر على برنامج توليد الكلام تحميل نموذج الصوت</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>تعطّل برنامج توليد الكلام مرتين — عُطِّل الصوت العصبي لهذه الجلسة</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>الصوت مكتوم</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>لا يوجد صوت يمكنه النطق على هذا الجهاز</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>لا شيء لقوله</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>رفض الصوت العبارة</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>لا يتوفر صوت للنطق</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>تشغيل بلا شاشة أو للاختبار — لا يُنشأ صوت النطق أبدًا</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>لم يُعثر على برنامج النموذج اللغوي (LLM) في %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>توقف برنامج النموذج اللغوي (LLM) (الرمز %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>تعذّر تشغيل برنامج النموذج اللغوي (LLM)</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>لم يُعثر على نموذج LLM (.gguf) في &lt;exe&gt;/models/llm — يُزامَن عند بدء التشغيل حين تقدّمه الخدمة، أو اضبط voice/llm_model_path على ملف .gguf</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>تشغيل بلا شاشة أو للاختبار — لا يُشغَّل برنامج النموذج اللغوي (LLM)</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>تعذّر تحميل نموذج LLM</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2400,6 +2400,74 @@
         <source>The cash session closes in one minute.</source>
         <translation>Der Kassahandel schließt in einer Minute.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>Sprach-Hilfsprogramm nicht gefunden unter %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>Stimmmodell nicht gefunden (es wird beim Start synchronisiert, wenn der Dienst eines anbietet; oder setzen Sie squawk/model_dir auf einen Ordner mit vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>Lauf ohne Oberfläche/Testlauf — das Sprach-Hilfsprogramm wird nie gestartet</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>Das Sprach-Hilfsprogramm konnte das Stimmmodell nicht laden</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>Das Sprach-Hilfsprogramm ist zweimal abgestürzt — die neuronale Stimme ist für diese Sitzung aus</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>Ton ist stummgeschaltet</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>Auf diesem Rechner kann keine Stimme sprechen</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>nichts zu sagen</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>die Stimme hat die Zeile abgelehnt</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>keine Sprachstimme verfügbar</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>Lauf ohne Oberfläche/Testlauf — die Sprachstimme wird nie erzeugt</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>LLM-Hilfsprogramm (Sprachmodell) nicht gefunden unter %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>LLM-Hilfsprogramm (Sprachmodell) beendet (Code %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>LLM-Hilfsprogramm (Sprachmodell) ließ sich nicht starten</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>LLM-Modell (.gguf) nicht gefunden unter &lt;exe&gt;/models/llm — es wird beim Start synchronisiert, wenn der Dienst eines anbietet, oder setzen Sie voice/llm_model_path auf eine .gguf-Datei</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>Lauf ohne Oberfläche/Testlauf — das LLM-Hilfsprogramm (Sprachmodell) wird nicht gestartet</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>Das LLM-Modell ließ sich nicht laden</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2400,6 +2400,74 @@
         <source>The cash session closes in one minute.</source>
         <translation>La sesión de contado cierra en un minuto.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>No se encontró el asistente de voz en %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>no se encontró el modelo de voz (se sincroniza al iniciar cuando el servicio ofrece uno; o configure squawk/model_dir con una carpeta que contenga vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>ejecución sin pantalla o de prueba — el asistente de voz nunca se inicia</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>el asistente de voz no pudo cargar el modelo de voz</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>el asistente de voz falló dos veces — voz neuronal desactivada en esta sesión</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>el sonido está silenciado</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>ninguna voz puede hablar en esta máquina</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>nada que decir</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>la voz rechazó la frase</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>no hay voz de síntesis disponible</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>ejecución sin pantalla o de prueba — la voz de síntesis nunca se crea</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>No se encontró el asistente del modelo de lenguaje (LLM) en %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>El asistente del modelo de lenguaje (LLM) se cerró (código %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>El asistente del modelo de lenguaje (LLM) no pudo iniciarse</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>no se encontró el modelo LLM (.gguf) en &lt;exe&gt;/models/llm — se sincroniza al iniciar cuando el servicio ofrece uno, o configure voice/llm_model_path con un archivo .gguf</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>ejecución sin pantalla o de prueba — el asistente del modelo de lenguaje (LLM) no se inicia</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>no se pudo cargar el modelo LLM</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

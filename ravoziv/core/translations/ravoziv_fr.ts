@@ -2404,6 +2404,74 @@
         <source>The cash session closes in one minute.</source>
         <translation>La séance au comptant ferme dans une minute.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>Programme d&apos;aide de synthèse vocale introuvable à %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>modèle de voix introuvable (il se synchronise au démarrage quand le service en propose un ; ou réglez squawk/model_dir sur un dossier contenant vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>exécution sans écran ou de test — le programme d&apos;aide de synthèse vocale n&apos;est jamais lancé</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>le programme d&apos;aide de synthèse vocale n&apos;a pas pu charger le modèle de voix</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>le programme d&apos;aide de synthèse vocale a planté deux fois — voix neuronale désactivée pour cette session</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>le son est coupé</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>aucune voix ne peut parler sur cette machine</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>rien à dire</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>la voix a refusé la phrase</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>aucune voix de synthèse disponible</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>exécution sans écran ou de test — la voix de synthèse n&apos;est jamais créée</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>Programme d&apos;aide du modèle de langage (LLM) introuvable à %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>Le programme d&apos;aide du modèle de langage (LLM) s&apos;est arrêté (code %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>Le programme d&apos;aide du modèle de langage (LLM) n&apos;a pas pu démarrer</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>modèle LLM (.gguf) introuvable sous &lt;exe&gt;/models/llm — il se synchronise au démarrage quand le service en propose un, ou réglez voice/llm_model_path sur un fichier .gguf</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>exécution sans écran ou de test — le programme d&apos;aide du modèle de langage (LLM) n&apos;est pas lancé</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>le modèle LLM n&apos;a pas pu être chargé</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2400,6 +2400,74 @@
         <source>The cash session closes in one minute.</source>
         <translation>La sessione cash chiude tra un minuto.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>Programma di supporto della voce non trovato in %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>modello vocale non trovato (si sincronizza all&apos;avvio quando il servizio ne offre uno; oppure imposta squawk/model_dir su una cartella che contiene vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>esecuzione senza schermo o di test — il programma di supporto della voce non viene mai avviato</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>il programma di supporto della voce non è riuscito a caricare il modello vocale</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>il programma di supporto della voce si è bloccato due volte — voce neurale disattivata per questa sessione</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>l&apos;audio è disattivato</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>nessuna voce può parlare su questa macchina</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>niente da dire</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>la voce ha rifiutato la frase</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>nessuna voce di sintesi disponibile</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>esecuzione senza schermo o di test — la voce di sintesi non viene mai creata</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>Programma di supporto del modello linguistico (LLM) non trovato in %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>Il programma di supporto del modello linguistico (LLM) è terminato (codice %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>Il programma di supporto del modello linguistico (LLM) non è riuscito ad avviarsi</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>modello LLM (.gguf) non trovato in &lt;exe&gt;/models/llm — si sincronizza all&apos;avvio quando il servizio ne offre uno, oppure imposta voice/llm_model_path su un file .gguf</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>esecuzione senza schermo o di test — il programma di supporto del modello linguistico (LLM) non viene avviato</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>impossibile caricare il modello LLM</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

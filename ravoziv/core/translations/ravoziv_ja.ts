@@ -2383,6 +2383,74 @@
         <source>The cash session closes in one minute.</source>
         <translation>現物セッションはあと1分で終わります。</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>音声合成ヘルパーが %1 に見つかりません</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>音声モデルが見つかりません（サービスが提供していれば起動時に同期されます。または squawk/model_dir に vits-piper-en_US-libritts-high を含むフォルダーを設定してください）</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>画面なし／テスト実行 — 音声合成ヘルパーは起動しません</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>音声合成ヘルパーが音声モデルを読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>音声合成ヘルパーが2回クラッシュしました — このセッションではニューラル音声を無効にします</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>サウンドがミュートです</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>このマシンでは話せる音声がありません</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>話す内容がありません</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>音声がこの文を受け付けませんでした</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>利用できる音声合成がありません</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>画面なし／テスト実行 — 音声合成は作成されません</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>言語モデル (LLM) ヘルパーが %1 に見つかりません</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>言語モデル (LLM) ヘルパーが終了しました（コード %1）</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>言語モデル (LLM) ヘルパーを起動できませんでした</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>LLM モデル (.gguf) が &lt;exe&gt;/models/llm に見つかりません — サービスが提供していれば起動時に同期されます。または voice/llm_model_path に .gguf ファイルを設定してください</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>画面なし／テスト実行 — 言語モデル (LLM) ヘルパーは起動しません</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>LLM モデルを読み込めませんでした</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

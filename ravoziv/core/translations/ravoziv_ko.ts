@@ -2383,6 +2383,74 @@
         <source>The cash session closes in one minute.</source>
         <translation>정규장이 1분 후 마감됩니다.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>%1에서 음성 합성 도우미를 찾을 수 없음</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>음성 모델을 찾을 수 없음 (서비스가 제공하면 시작할 때 동기화됨; 또는 squawk/model_dir를 vits-piper-en_US-libritts-high가 있는 폴더로 설정)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>화면 없는/테스트 실행 — 음성 합성 도우미를 시작하지 않음</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>음성 합성 도우미가 음성 모델을 불러오지 못함</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>음성 합성 도우미가 두 번 비정상 종료됨 — 이번 세션에서는 뉴럴 음성을 끔</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>소리가 음소거됨</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>이 컴퓨터에서는 말할 수 있는 음성이 없음</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>말할 내용이 없음</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>음성이 이 문장을 거부함</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>사용할 수 있는 음성이 없음</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>화면 없는/테스트 실행 — 음성을 만들지 않음</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>%1에서 언어 모델(LLM) 도우미를 찾을 수 없음</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>언어 모델(LLM) 도우미가 종료됨 (코드 %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>언어 모델(LLM) 도우미를 시작하지 못함</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>&lt;exe&gt;/models/llm에서 LLM 모델(.gguf)을 찾을 수 없음 — 서비스가 제공하면 시작할 때 동기화됨, 또는 voice/llm_model_path를 .gguf 파일로 설정</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>화면 없는/테스트 실행 — 언어 모델(LLM) 도우미를 시작하지 않음</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>LLM 모델을 불러오지 못함</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2404,6 +2404,74 @@
         <source>The cash session closes in one minute.</source>
         <translation>A sessão à vista fecha em um minuto.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>Auxiliar de voz não encontrado em %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>modelo de voz não encontrado (ele é sincronizado na inicialização quando o serviço oferece um; ou defina squawk/model_dir para uma pasta com vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>execução sem tela ou de teste — o auxiliar de voz nunca é iniciado</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>o auxiliar de voz não conseguiu carregar o modelo de voz</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>o auxiliar de voz travou duas vezes — voz neural desativada nesta sessão</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>o som está mudo</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>nenhuma voz pode falar nesta máquina</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>nada a dizer</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>a voz recusou a frase</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>nenhuma voz de fala disponível</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>execução sem tela ou de teste — a voz de fala nunca é criada</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>Auxiliar do modelo de linguagem (LLM) não encontrado em %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>O auxiliar do modelo de linguagem (LLM) encerrou (código %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>O auxiliar do modelo de linguagem (LLM) não conseguiu iniciar</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>modelo LLM (.gguf) não encontrado em &lt;exe&gt;/models/llm — ele é sincronizado na inicialização quando o serviço oferece um, ou defina voice/llm_model_path para um arquivo .gguf</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>execução sem tela ou de teste — o auxiliar do modelo de linguagem (LLM) não é iniciado</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>não foi possível carregar o modelo LLM</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

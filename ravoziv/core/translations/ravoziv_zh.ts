@@ -2387,6 +2387,74 @@
         <source>The cash session closes in one minute.</source>
         <translation>现货时段 1 分钟后收盘。</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>在 %1 找不到语音合成辅助程序</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>未找到语音模型（服务提供时会在启动时同步；或将 squawk/model_dir 设为包含 vits-piper-en_US-libritts-high 的文件夹）</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>无界面/测试运行 — 从不启动语音合成辅助程序</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>语音合成辅助程序无法加载语音模型</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>语音合成辅助程序崩溃两次 — 本次会话已停用神经语音</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>声音已静音</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>这台机器上没有可以朗读的语音</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>没有要朗读的内容</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>语音拒绝了这句话</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>没有可用的语音</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>无界面/测试运行 — 从不创建语音</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>在 %1 找不到语言模型 (LLM) 辅助程序</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>语言模型 (LLM) 辅助程序已退出（代码 %1）</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>语言模型 (LLM) 辅助程序无法启动</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>在 &lt;exe&gt;/models/llm 下未找到 LLM 模型 (.gguf) — 服务提供时会在启动时同步，或将 voice/llm_model_path 设为一个 .gguf 文件</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>无界面/测试运行 — 不启动语言模型 (LLM) 辅助程序</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>LLM 模型加载失败</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
