@@ -77,6 +77,8 @@ class CollectorTest(unittest.TestCase):
                     s.setValue("prefs/key", 1);
                     m_alert = generalCheck(page, "prefAlertAudio", "Play sound on alert fire", "Beeps once");
                     m_cap = riskCap(page, "riskMaxOrder", "Largest single order. 0 = off.");
+                    return failed(archiveSaid("Could not create %1 — %2").arg(part, err));
+                    fail(archiveSaidCount("The archive contains %1 stray file.", "The archive contains %1 stray files.", n));
                 }
             ''')
             write(root, 'ravoziv/menus/Table.cpp', r'''
@@ -97,13 +99,17 @@ class CollectorTest(unittest.TestCase):
                                ('High importance', 'sense'), ('&Refresh', 'menu'), ('Refresh the sheet', 'ui'),
                                ('Apply', 'ui'), ('&Watchlist', 'menu'), ('Status tip', 'ui'),
                                ('Stop hit.', 'spoken'), ('Play sound on alert fire', 'ui'), ('Beeps once', 'ui'),
-                               ('Largest single order. 0 = off.', 'ui')]:
+                               ('Largest single order. 0 = off.', 'ui'), ('Could not create %1 — %2', 'ui'),
+                               ('The archive contains %1 stray files.', 'ui')]:
                 with self.subTest(text=text):
                     self.assertEqual(kinds.get(text), kind)
             for absent in ['in a comment', 'Never shown {}', 'Only in a test', 'prefs/key', 'Ctrl+W', 'onWatch',
                            'prefAlertAudio', 'riskMaxOrder']:
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
+            # The archive's sentences keep their English twin for the log; the count is a count.
+            self.assertEqual(found.counts.get('The archive contains %1 stray files.'),
+                             'The archive contains %1 stray file.')
 
     def test_tables_whose_texts_are_translated_where_shown_are_listed(self):
         with tempfile.TemporaryDirectory() as root:
