@@ -33753,6 +33753,30 @@ covers listed companies — equities only</source>
         <source>(unnamed)</source>
         <translation>(بلا اسم)</translation>
     </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>PCE الأساسي</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>CPI الأساسي</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>أمريكا 10 سنوات</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>غاز أوروبا</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>سندات بقسيمة</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>قائمتي</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33029,6 +33029,30 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>(unnamed)</source>
         <translation>(ohne Namen)</translation>
     </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>KERN-PCE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>KERN-CPI</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>US 10J</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>EU-GAS</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>Kupons</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>MEINE LISTE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

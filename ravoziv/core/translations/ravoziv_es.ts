@@ -32889,6 +32889,30 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>(unnamed)</source>
         <translation>(sin nombre)</translation>
     </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>PCE SUBYACENTE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>CPI SUBYACENTE</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>EE. UU. 10A</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>GAS UE</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>Cupones</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>MI LISTA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33081,6 +33081,30 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>(unnamed)</source>
         <translation>(sans nom)</translation>
     </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>PCE SOUS-JACENT</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>CPI SOUS-JACENT</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>US 10 ans</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>GAZ UE</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>Coupons</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>MA LISTE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33041,6 +33041,30 @@ copre società quotate — solo azioni</translation>
         <source>(unnamed)</source>
         <translation>(senza nome)</translation>
     </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>PCE CORE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>CPI CORE</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>USA 10A</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>GAS UE</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>Cedolari</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>LA MIA LISTA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

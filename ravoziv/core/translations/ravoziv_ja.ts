@@ -33060,6 +33060,30 @@ covers listed companies — equities only</source>
         <source>(unnamed)</source>
         <translation>（名前なし）</translation>
     </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>コア PCE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>コア CPI</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>米10年</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>EUガス</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>利付債</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>マイ リスト</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

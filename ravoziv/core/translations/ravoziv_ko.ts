@@ -32912,6 +32912,30 @@ covers listed companies — equities only</source>
         <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
         <translation>%1: %2계약, 중간가 대비 %3%, 목표 %4 R, 스탑 %5 R — 아무것도 보내지 않았습니다</translation>
     </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>근원 PCE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>근원 CPI</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>미국 10년</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>EU 가스</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>이표채</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>내 목록</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

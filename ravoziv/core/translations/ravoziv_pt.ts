@@ -33077,6 +33077,30 @@ cobre empresas listadas — apenas ações</translation>
         <source>(unnamed)</source>
         <translation>(sem nome)</translation>
     </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>PCE NÚCLEO</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>CPI NÚCLEO</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>EUA 10A</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>GÁS UE</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>Cupons</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>MINHA LISTA</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

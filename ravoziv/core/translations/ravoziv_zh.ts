@@ -32916,6 +32916,30 @@ covers listed companies — equities only</source>
         <source>(unnamed)</source>
         <translation>（未命名）</translation>
     </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>核心 PCE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>核心 CPI</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>美国10年</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>欧盟天然气</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>附息债</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>我的列表</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
