@@ -102,7 +102,9 @@ void CopilotDesk::wireAssistant(VoiceDesk& desk) {
     a->symbolResolver = [this](const QString& text) { return resolveSymbol(text); };
     a->shipStateProvider = [this] { return composeVoiceShipStateLine(); };
     VoiceDesk* d = &desk;
-    connect(a, &VoiceAssistant::unavailable, d, &VoiceDesk::toastSayAgain);
+    // The say-again toast carries why the model could not answer, in the desk's words.
+    connect(a, &VoiceAssistant::unavailable, d,
+            [d](const QString& why) { d->toastSayAgain(LlmEngine::shownReason(why)); });
     connect(a, &VoiceAssistant::unavailable, this, [this, d](const QString& why) { onAssistantUnavailable(*d, why); });
     connect(a, &VoiceAssistant::stateChanged, this, [this](VoiceAssistant::State s) { onAssistantState(int(s)); });
     connect(a, &VoiceAssistant::answerReady, this, [this](const QString& text) {

@@ -216,6 +216,12 @@ TEST_F(CopilotChatTest, WhyTheShipCannotAnswerReadsInTheDesksLanguage) {
         EXPECT_TRUE(said.contains(QString::fromUtf8(d.missing) + helper)) << said.toStdString();
         EXPECT_FALSE(said.contains(QLatin1String("not found"))) << said.toStdString();
     }
+    // A spoken turn the model cannot take says why in the say-again toast, in the desk's words.
+    MessageLog::instance().clear();
+    setCurrentLocale(QStringLiteral("de"));
+    emit VoiceDesk::of(*window)->assistant()->unavailable(reason);
+    setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(toasted(QStringLiteral("Noch mal? („LLM-Hilfsprogramm (Sprachmodell) nicht gefunden unter ") + helper));
 }
 
 TEST_F(CopilotChatTest, TheBodysPictureInBothThemes) {
