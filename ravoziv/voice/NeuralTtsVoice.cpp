@@ -492,8 +492,9 @@ bool NeuralTtsVoice::waitForHelperForTest(int ms) { return helper ? helper->wait
 
 bool SapiTtsVoice::available(QString* reason) {
     if (reason)
-        *reason = SoundEngine::headlessAudioSilenced() ? QStringLiteral("headless/harness run — speech voice never constructed")
-                                                       : QStringLiteral("SAPI is Windows-only");
+        *reason = QString::fromUtf8(SoundEngine::headlessAudioSilenced()
+                                        ? QT_TR_NOOP("headless/harness run — speech voice never constructed")
+                                        : QT_TR_NOOP("SAPI is Windows-only"));
     return false;
 }
 

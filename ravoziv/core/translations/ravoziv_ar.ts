@@ -2536,6 +2536,10 @@
         <source>LLM model failed to load</source>
         <translation>تعذّر تحميل نموذج LLM</translation>
     </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI متاح على Windows فقط</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

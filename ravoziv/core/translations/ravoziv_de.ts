@@ -2468,6 +2468,10 @@
         <source>LLM model failed to load</source>
         <translation>Das LLM-Modell ließ sich nicht laden</translation>
     </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI gibt es nur unter Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

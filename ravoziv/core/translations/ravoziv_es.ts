@@ -2468,6 +2468,10 @@
         <source>LLM model failed to load</source>
         <translation>no se pudo cargar el modelo LLM</translation>
     </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI solo existe en Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2472,6 +2472,10 @@
         <source>LLM model failed to load</source>
         <translation>le modèle LLM n&apos;a pas pu être chargé</translation>
     </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI n&apos;existe que sous Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2468,6 +2468,10 @@
         <source>LLM model failed to load</source>
         <translation>impossibile caricare il modello LLM</translation>
     </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI è disponibile solo su Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

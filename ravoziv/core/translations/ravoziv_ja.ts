@@ -2451,6 +2451,10 @@
         <source>LLM model failed to load</source>
         <translation>LLM モデルを読み込めませんでした</translation>
     </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI は Windows 専用です</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2451,6 +2451,10 @@
         <source>LLM model failed to load</source>
         <translation>LLM 모델을 불러오지 못함</translation>
     </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI는 Windows 전용임</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -2472,6 +2472,10 @@
         <source>LLM model failed to load</source>
         <translation>não foi possível carregar o modelo LLM</translation>
     </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>o SAPI só existe no Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

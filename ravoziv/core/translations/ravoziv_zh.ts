@@ -2455,6 +2455,10 @@
         <source>LLM model failed to load</source>
         <translation>LLM 模型加载失败</translation>
     </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI 仅适用于 Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -312,6 +312,7 @@ TEST(NeuralVoice, WhyItCannotSpeakReadsInTheDesksLanguage) {
         {"the voice refused the line", "pt", "a voz recusou a frase"},
         {"nothing to say", "ja", "話す内容がありません"},
         {"no speech voice available", "ar", "لا يتوفر صوت للنطق"},
+        {"SAPI is Windows-only", "fr", "SAPI n'existe que sous Windows"},
         // A reason the helper wrote itself is its own words.
         {"model file is corrupt", "de", "model file is corrupt"},
     };
