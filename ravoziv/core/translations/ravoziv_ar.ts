@@ -9097,7 +9097,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 FWD %2</source>
-        <translation>%1 FWD %2</translation>
+        <translation>%1 آجل %2</translation>
     </message>
     <message>
         <source>net γ %1</source>

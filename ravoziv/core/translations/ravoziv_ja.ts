@@ -9012,7 +9012,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 FWD %2</source>
-        <translation>%1 FWD %2</translation>
+        <translation>%1 フォワード %2</translation>
     </message>
     <message>
         <source>net γ %1</source>
