@@ -99,7 +99,11 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
             fields << dense::HeaderField{m_noChangeLabel, QString::number(m_noPrice), kTextMuted};
     }
     const QString presetLabel = presetShown(m_presetId, m_presetLabel);
-    const int H = dense::securityHeader(p, W, QStringLiteral("MARKET BOARD"), presetLabel, fields, m_status,
+    // The status names the board as the header does ("Loading %1…" is read with the name as its %1).
+    QString status = m_status;
+    if (presetLabel != m_presetLabel && !m_presetLabel.isEmpty())
+        status.replace(m_presetLabel, presetLabel);
+    const int H = dense::securityHeader(p, W, QStringLiteral("MARKET BOARD"), presetLabel, fields, status,
                                         m_status == QLatin1String("LIVE") ? kLedLive : kTextMuted,
                                         QStringLiteral("view.panel.marketBoard"));
 
