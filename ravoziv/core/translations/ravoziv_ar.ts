@@ -14371,7 +14371,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · أساس 52 أسبوعًا · DIST = % إلى الطرف الأقصى · انقر صفًا للتحميل · ليست نصيحة استثمارية</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · أساس 52 أسبوعًا · المسافة = % إلى الطرف الأقصى · انقر صفًا للتحميل · ليست نصيحة استثمارية</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>

@@ -14295,7 +14295,7 @@ Ich fülle das nie mit einem Beispiellauf.</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52-Wochen-Basis · DIST = % zum Extrem · Zeile klicken zum Laden · keine Anlageberatung</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · 52-Wochen-Basis · ABST. = % zum Extrem · Zeile klicken zum Laden · keine Anlageberatung</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>

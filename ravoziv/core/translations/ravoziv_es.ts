@@ -14215,7 +14215,7 @@ Nunca relleno esto con una ejecución de ejemplo.</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % al extremo · clic en una fila para cargar · no es asesoría de inversión</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST. = % al extremo · clic en una fila para cargar · no es asesoría de inversión</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>

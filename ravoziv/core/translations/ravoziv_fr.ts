@@ -14291,7 +14291,7 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % jusqu&apos;à l&apos;extrême · cliquez sur une ligne pour charger · pas un conseil en investissement</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST. = % jusqu&apos;à l&apos;extrême · cliquez sur une ligne pour charger · pas un conseil en investissement</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>

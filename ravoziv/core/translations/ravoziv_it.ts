@@ -14283,7 +14283,7 @@ Non lo riempio mai con un run di esempio.</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sett. · DIST = % dall&apos;estremo · clic su una riga per caricare · non è un consiglio d&apos;investimento</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sett. · DIST. = % dall&apos;estremo · clic su una riga per caricare · non è un consiglio d&apos;investimento</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>

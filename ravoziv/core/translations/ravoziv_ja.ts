@@ -14278,7 +14278,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52週基準 · DIST = 高値/安値までの % · 行をクリックして読み込み · 投資助言ではありません</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · 52週基準 · 距離 = 高値/安値までの % · 行をクリックして読み込み · 投資助言ではありません</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>

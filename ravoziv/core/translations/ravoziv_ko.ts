@@ -14206,7 +14206,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52주 기준 · DIST = 극값까지 % · 행을 클릭하여 로드 · 투자 조언 아님</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · 52주 기준 · 거리 = 극값까지 % · 행을 클릭하여 로드 · 투자 조언 아님</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>

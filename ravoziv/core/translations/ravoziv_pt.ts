@@ -14291,7 +14291,7 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % até o extremo · clique numa linha para carregar · não é recomendação de investimento</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST. = % até o extremo · clique numa linha para carregar · não é recomendação de investimento</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>

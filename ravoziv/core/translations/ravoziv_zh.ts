@@ -14210,7 +14210,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52 周基准 · DIST = 距极值 % · 点击行加载 · 不构成投资建议</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · 52 周基准 · 距离 = 距极值 % · 点击行加载 · 不构成投资建议</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
