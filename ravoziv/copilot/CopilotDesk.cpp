@@ -22,10 +22,10 @@
 #include "shell/AppCore.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellHost.h"
-#include "shell/ShownText.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/WatchlistWindow.h"
+#include "voice/LlmEngine.h"
 #include "voice/VoiceAssistant.h"
 #include "voice/VoiceEngine.h"
 #include "voicedesk/VoiceDesk.h"
@@ -102,7 +102,9 @@ void CopilotDesk::wireAssistant(VoiceDesk& desk) {
     a->symbolResolver = [this](const QString& text) { return resolveSymbol(text); };
     a->shipStateProvider = [this] { return composeVoiceShipStateLine(); };
     VoiceDesk* d = &desk;
-    connect(a, &VoiceAssistant::unavailable, d, &VoiceDesk::toastSayAgain);
+    // The say-again toast carries why the model could not answer, in the desk's words.
+    connect(a, &VoiceAssistant::unavailable, d,
+            [d](const QString& why) { d->toastSayAgain(LlmEngine::shownReason(why)); });
     connect(a, &VoiceAssistant::unavailable, this, [this, d](const QString& why) { onAssistantUnavailable(*d, why); });
     connect(a, &VoiceAssistant::stateChanged, this, [this](VoiceAssistant::State s) { onAssistantState(int(s)); });
     connect(a, &VoiceAssistant::answerReady, this, [this](const QString& text) {
@@ -163,7 +165,7 @@ void CopilotDesk::onAssistantUnavailable(VoiceDesk& desk, const QString& reason)
         m_statusLabel->setText(tr_("(ship unavailable)"));
     const QString why = reason.trimmed();
     deliverToChat(why.isEmpty() ? tr_("I couldn't answer that just now.")
-                                : tr_("I couldn't answer that just now (%1).").arg(shellShownText(why)));
+                                : tr_("I couldn't answer that just now (%1).").arg(LlmEngine::shownReason(why)));
 }
 
 void CopilotDesk::deliverToChat(const QString& text) {

@@ -17,8 +17,8 @@
 #include "copilot/ShipChat.h"
 #include "core/Translation.h"
 #include "shell/ShellHost.h"
-#include "shell/ShownText.h"
 #include "voice/KnowledgeDatabank.h"
+#include "voice/LlmEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voice/VoiceAssistant.h"
 
@@ -123,7 +123,7 @@ void CopilotDesk::submitChat() {
     }
     appendChatBubble(true, tr_("The ship's brain isn't loaded, so I can only answer questions about a known "
                                "panel or concept right now. (%1)")
-                               .arg(shellShownText(reason)));
+                               .arg(LlmEngine::shownReason(reason)));
 }
 
 bool CopilotDesk::routeChatIntent(const QString& text) {

@@ -23,7 +23,6 @@
 #include "core/PreferenceReaders.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "shell/ShownText.h"
 #include "voice/AsrEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voice/VoiceCapture.h"
@@ -310,8 +309,8 @@ void SettingsDialog::onTestVoice() {
         m_activeVoice->setStyleSheet(QStringLiteral("color:%1").arg(kTextMuted.name()));
         return;
     }
-    m_activeVoice->setText(
-        tr_("Voice unavailable \u2014 %1").arg(error.isEmpty() ? tr_("no speech voice") : shellShownText(error)));
+    m_activeVoice->setText(tr_("Voice unavailable \u2014 %1")
+                               .arg(error.isEmpty() ? tr_("no speech voice") : SquawkEngine::shownReason(error)));
     m_activeVoice->setStyleSheet(QStringLiteral("color:%1").arg(kError.name()));
 }
 

@@ -17,6 +17,7 @@
 #include "core/UiPreferences.h"
 #include "voice/AsrModelSync.h"
 #include "voice/NeuralTtsVoice.h"
+#include "voice/ShownReason.h"
 
 namespace quorvane {
 
@@ -92,20 +93,7 @@ QString AsrEngine::shownReason(const QString& reason) {
     static const char* const kReasons[] = {
         QT_TR_NOOP("ASR helper not found at %1"), QT_TR_NOOP("ASR helper exited (code %1)"),
         QT_TR_NOOP("ASR helper failed to start"), kAsrHelper.noModelReason, kAsrHelper.headlessReason};
-    for (const char* english : kReasons) {
-        const QString pattern = QString::fromUtf8(english);
-        const qsizetype at = pattern.indexOf(QLatin1String("%1"));
-        if (at < 0) {
-            if (reason == pattern)
-                return tr_(pattern);
-            continue;
-        }
-        const QStringView head = QStringView(pattern).left(at);
-        const QStringView tail = QStringView(pattern).mid(at + 2);
-        if (reason.size() > head.size() + tail.size() && reason.startsWith(head) && reason.endsWith(tail))
-            return tr_(pattern).arg(reason.mid(head.size(), reason.size() - head.size() - tail.size()));
-    }
-    return trShown(reason);
+    return quorvane::shownReason(reason, kReasons);
 }
 
 bool AsrEngine::runtimeAvailable(QString* reason) {

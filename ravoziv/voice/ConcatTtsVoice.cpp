@@ -646,7 +646,7 @@ void ConcatTtsVoice::stop() {
 bool ConcatTtsVoice::available(QString* reason) {
     if (SoundEngine::headlessAudioSilenced() && &sound() == &SoundEngine::instance()) {
         if (reason)
-            *reason = QStringLiteral("headless/harness run — speech voice never constructed");
+            *reason = QString::fromUtf8(QT_TR_NOOP("headless/harness run — speech voice never constructed"));
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "core/UiPreferences.h"
 #include "voice/LlmModelSync.h"
 #include "voice/NeuralTtsVoice.h"
+#include "voice/ShownReason.h"
 
 namespace quorvane {
 
@@ -35,13 +36,16 @@ void appendString(QByteArray& out, const QString& s) {
     out.append(utf8);
 }
 
+const char* const kModelFailedToLoad = QT_TR_NOOP("LLM model failed to load");
+
 const HelperProcess::Profile kLlmHelper{
     .component = "LlmEngine",
     .label = "LLM",
     .stderrTag = "llm-helper",
-    .headlessReason = "headless/harness run — LLM helper not spawned",
-    .noModelReason = "LLM model (.gguf) not found under <exe>/models/llm — provision it "
-                     "(scripts/ravoziv/fetch-llm-model.ps1) or set voice/llm_model_path",
+    .headlessReason = QT_TR_NOOP("headless/harness run — LLM helper not spawned"),
+    // What brings a model here: the service's sync at start, a bundled one, or the trader's file.
+    .noModelReason = QT_TR_NOOP("LLM model (.gguf) not found under <exe>/models/llm — it syncs at startup when the "
+                                "service offers one, or set voice/llm_model_path to a .gguf file"),
     .desyncLine = "bad/oversized frame — resetting",
     .magic = LlmEngine::kMagic,
     .maxPayload = LlmEngine::kMaxPayload,
@@ -83,6 +87,17 @@ QByteArray LlmEngine::generatePayload(const QString& system, const QString& user
     appendString(out, user);
     appendString(out, grammar);
     return out;
+}
+
+QString LlmEngine::shownReason(const QString& reason) {
+    // The helper's reasons carry the label this engine gives them (HelperProcess).
+    static const char* const kReasons[] = {QT_TR_NOOP("LLM helper not found at %1"),
+                                           QT_TR_NOOP("LLM helper exited (code %1)"),
+                                           QT_TR_NOOP("LLM helper failed to start"),
+                                           kLlmHelper.noModelReason,
+                                           kLlmHelper.headlessReason,
+                                           kModelFailedToLoad};
+    return quorvane::shownReason(reason, kReasons);
 }
 
 bool LlmEngine::runtimeAvailable(QString* reason) {
@@ -152,7 +167,7 @@ void LlmEngine::onFrame(const helperframe::Frame& f) {
 
 void LlmEngine::onHelperStopped(bool exited, int exitCode, bool normalExit) {
     if (exited && exitCode == 2 && normalExit)
-        markFailedHard(QStringLiteral("LLM model failed to load"));
+        markFailedHard(QString::fromUtf8(kModelFailedToLoad));
 }
 
 } // namespace quorvane

@@ -27,6 +27,9 @@ public:
     // Whether the language model can run in this process now (not a silent or headless run, the
     // helper beside the executable, a model file); the reason when it cannot.
     static bool runtimeAvailable(QString* reason = nullptr);
+    // A reason the co-pilot's model cannot answer (this engine's or its helper's, English as the
+    // log keeps it) in the desk's language, its variable part (a path, an exit code) as it came.
+    static QString shownReason(const QString& reason);
     // QUORVANE_LLM_MODEL alone when set; else "voice/llm_model_path", the bundled "models/llm"
     // folder, the installed download; empty when none is there.
     static QString resolveModelPath();

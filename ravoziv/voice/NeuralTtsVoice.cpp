@@ -23,6 +23,16 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kModelName = "vits-piper-en_US-libritts-high";
+
+// The reasons the voice gives for not speaking. What brings a model: the service's sync at start
+// (into the hosted folder), the build's bundled voice, or a folder of the trader's own.
+const char* const kHelperMissing = QT_TR_NOOP("speech helper not found at %1");
+const char* const kNoModel = QT_TR_NOOP("voice model not found (it syncs at startup when the service offers one; or "
+                                        "set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)");
+const char* const kHeadless = QT_TR_NOOP("headless/harness run — speech helper never spawned");
+const char* const kCannotLoad = QT_TR_NOOP("speech helper could not load the voice model");
+const char* const kCrashedTwice = QT_TR_NOOP("speech helper crashed twice — neural voice disabled for this session");
+const char* const kReasons[] = {kHelperMissing, kNoModel, kHeadless, kCannotLoad, kCrashedTwice};
 bool runningUnderWine() { return VoiceCapture::runningUnderWine(); }
 
 bool qualifies(const QString& dir) { return !dir.isEmpty() && QFileInfo(dir + QStringLiteral("/tokens.txt")).isFile(); }
@@ -186,17 +196,18 @@ QString NeuralTtsVoice::resolveModelDir() {
     return QString();
 }
 
+std::span<const char* const> NeuralTtsVoice::reasonPatterns() { return kReasons; }
+
 bool NeuralTtsVoice::runtimeAvailable(QString* reason) {
     const QString exe = helperExePath();
     if (!QFileInfo(exe).isFile()) {
         if (reason)
-            *reason = QStringLiteral("speech helper not found at %1").arg(exe);
+            *reason = QString::fromUtf8(kHelperMissing).arg(exe);
         return false;
     }
     if (resolveModelDir().isEmpty()) {
         if (reason)
-            *reason = QStringLiteral("voice model not found (run scripts/ravoziv/fetch-squawk-model.ps1 or set "
-                                     "squawk/model_dir)");
+            *reason = QString::fromUtf8(kNoModel);
         return false;
     }
     return true;
@@ -211,7 +222,7 @@ void NeuralTtsVoice::setHelperForTest(const QString& program, const QStringList&
 bool NeuralTtsVoice::available(QString* reason) {
     if (SoundEngine::headlessAudioSilenced() && &sound() == &SoundEngine::instance()) {
         if (reason)
-            *reason = QStringLiteral("headless/harness run — speech helper never spawned");
+            *reason = QString::fromUtf8(kHeadless);
         return false;
     }
     if (disabled) {
@@ -448,13 +459,12 @@ void NeuralTtsVoice::onHelperDied() {
     }
     if (code == 1 || code == 2) {
         disabled = true;
-        disabledWhy =
-            lastHelperError.isEmpty() ? QStringLiteral("speech helper could not load the voice model") : lastHelperError;
+        disabledWhy = lastHelperError.isEmpty() ? QString::fromUtf8(kCannotLoad) : lastHelperError;
     } else if (crashCount == 0) {
         crashCount = 1;
     } else {
         disabled = true;
-        disabledWhy = QStringLiteral("speech helper crashed twice — neural voice disabled for this session");
+        disabledWhy = QString::fromUtf8(kCrashedTwice);
     }
     logFormatted(LogLevel::Warn, "SquawkEngine: speech helper exited (code {}){}", code,
                  disabled ? " — remembered failure" : " — one respawn budgeted");
@@ -482,8 +492,9 @@ bool NeuralTtsVoice::waitForHelperForTest(int ms) { return helper ? helper->wait
 
 bool SapiTtsVoice::available(QString* reason) {
     if (reason)
-        *reason = SoundEngine::headlessAudioSilenced() ? QStringLiteral("headless/harness run — speech voice never constructed")
-                                                       : QStringLiteral("SAPI is Windows-only");
+        *reason = QString::fromUtf8(SoundEngine::headlessAudioSilenced()
+                                        ? QT_TR_NOOP("headless/harness run — speech voice never constructed")
+                                        : QT_TR_NOOP("SAPI is Windows-only"));
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "voice/SqwkFrames.h"
@@ -60,6 +61,9 @@ public:
     static QString helperExePath();
     static QString resolveModelDir();
     static bool runtimeAvailable(QString* reason = nullptr);
+    // The patterns of the reasons this voice gives for not speaking (English, as the log keeps
+    // them; SquawkEngine::shownReason reads one in the desk's language).
+    static std::span<const char* const> reasonPatterns();
     static std::vector<float> masterTierPcm(const std::vector<float>& pcm, int sampleRate, int tier);
 
     bool speak(const QString& text, int tier) override;

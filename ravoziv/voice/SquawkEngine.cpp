@@ -190,7 +190,8 @@ QString SquawkEngine::activeVoiceDescription() {
             return tr_("Ship voice — branded pre-rendered clips (neural fallback for off-vocab lines)");
         if (auto* n = qobject_cast<NeuralTtsVoice*>(v)) {
             if (n->disabledForSession())
-                return tr_("Neural voice FAILED (%1) — callouts fall back to Windows SAPI").arg(n->disabledReason());
+                return tr_("Neural voice FAILED (%1) — callouts fall back to Windows SAPI")
+                    .arg(shownReason(n->disabledReason()));
             return tr_("Neural — sherpa-onnx + en_US-libritts (helper process, in-mixer EQ)");
         }
         if (qobject_cast<SapiTtsVoice*>(v))
@@ -204,10 +205,10 @@ QString SquawkEngine::activeVoiceDescription() {
     if (voiceChoice == QLatin1String("neural")) {
         if (runtime)
             return tr_("Neural — sherpa-onnx + en_US-libritts (forced; starts on first callout)");
-        return tr_("Neural (forced) but unavailable: %1").arg(why);
+        return tr_("Neural (forced) but unavailable: %1").arg(shownReason(why));
     }
     return tr_("Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)")
-        .arg(runtime ? tr_("ready") : tr_("unavailable: %1").arg(why));
+        .arg(runtime ? tr_("ready") : tr_("unavailable: %1").arg(shownReason(why)));
 }
 
 int SquawkEngine::brandedVocabCount() const {

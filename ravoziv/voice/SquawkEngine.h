@@ -104,6 +104,9 @@ public:
     QString speechUnavailableReason();
     // Speaks a test line now for the settings page: whether the voice took it, and if not why.
     bool testSpeak(const QString& text, QString* reason);
+    // A reason of the two above or of a voice (English, as the log keeps it) in the desk's
+    // language, its variable part (a path) kept as it came.
+    static QString shownReason(const QString& reason);
 
     static QString fillCalloutText(const QString& symbol, int quantity, double price, double tick, int lane);
     static QString stopCalloutText(const QString& symbol, int quantity, double price, double tick, bool flat,

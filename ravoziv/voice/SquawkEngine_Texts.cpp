@@ -10,6 +10,8 @@
 #include "core/UiPreferences.h"
 #include "voice/CalloutLog.h"
 #include "voice/ConcatTtsVoice.h"
+#include "voice/NeuralTtsVoice.h"
+#include "voice/ShownReason.h"
 #include "voice/TtsVoice.h"
 #include "voice/VoiceLines.h"
 #include "voice/SoundEngine.h"
@@ -25,6 +27,14 @@ QString sym(const QString& symbol) {
     const QString spoken = SquawkEngine::spokenSymbol(upper);
     return spoken == upper ? spoken : tr_(spoken);
 }
+
+// Why a line would not be heard, in English as the log keeps it (shownReason reads them).
+const char* const kMuted = QT_TR_NOOP("sound is muted");
+const char* const kMinimal = QT_TR_NOOP("minimal mode is on");
+const char* const kNoVoice = QT_TR_NOOP("no voice can speak on this machine");
+const char* const kNothingToSay = QT_TR_NOOP("nothing to say");
+const char* const kRefused = QT_TR_NOOP("the voice refused the line");
+const char* const kNoSpeechVoice = QT_TR_NOOP("no speech voice available");
 
 // A price or tick that is not a number makes the whole line unsayable.
 bool sayable(double price, double tick) { return std::isfinite(price) && std::isfinite(tick); }
@@ -259,13 +269,13 @@ void SquawkEngine::announceShipSpeak(const QString& line) {
 
 QString SquawkEngine::speechUnavailableReason() {
     if (TtsVoice::sound().muted())
-        return QStringLiteral("sound is muted");
+        return QString::fromUtf8(kMuted);
     if (minimalMode())
-        return QStringLiteral("minimal mode is on");
+        return QString::fromUtf8(kMinimal);
     QString why;
     TtsVoice* v = voice();
     if (!v || !v->available(&why))
-        return why.isEmpty() ? QStringLiteral("no voice can speak on this machine") : why;
+        return why.isEmpty() ? QString::fromUtf8(kNoVoice) : why;
     return {};
 }
 
@@ -275,7 +285,7 @@ bool SquawkEngine::testSpeak(const QString& text, QString* reason) {
     if (v && v->available(&why)) {
         if (TtsVoice::sound().muted()) {
             if (reason)
-                *reason = QStringLiteral("sound is muted");
+                *reason = QString::fromUtf8(kMuted);
             return false;
         }
         const int before = linesSpoken;
@@ -284,13 +294,18 @@ bool SquawkEngine::testSpeak(const QString& text, QString* reason) {
         if (linesSpoken != before)
             return true;
         if (reason)
-            *reason = text.trimmed().isEmpty() ? QStringLiteral("nothing to say")
-                                               : QStringLiteral("the voice refused the line");
+            *reason = QString::fromUtf8(text.trimmed().isEmpty() ? kNothingToSay : kRefused);
         return false;
     }
     if (reason)
-        *reason = why.isEmpty() ? QStringLiteral("no speech voice available") : why;
+        *reason = why.isEmpty() ? QString::fromUtf8(kNoSpeechVoice) : why;
     return false;
+}
+
+// A reason without a placeholder is found by its row; the voice's reasons that carry a path are
+// read through their patterns.
+QString SquawkEngine::shownReason(const QString& reason) {
+    return quorvane::shownReason(reason, NeuralTtsVoice::reasonPatterns());
 }
 
 QString SquawkEngine::translateLineForDesk(const QString& line) { return translateLineForDesk(line, nullptr); }

@@ -206,8 +206,8 @@ void showPanelHelpPopover(ShellHost& window, const QString& title, const QString
     if (speaking)
         text += QStringLiteral("\n\n▸ ") + tr_("The ship is reading this aloud.");
     else if (!silentReason.isEmpty())
-        text += QStringLiteral("\n\n▸ ") +
-                tr_("The ship's voice is off here (%1), so this is not read aloud.").arg(silentReason);
+        text += QStringLiteral("\n\n▸ ") + tr_("The ship's voice is off here (%1), so this is not read aloud.")
+                                               .arg(SquawkEngine::shownReason(silentReason));
     pop.body->setText(text);
     if (!trap.isEmpty()) {
         pop.trap->setText(tr_("⚠ The trap:") + QLatin1Char(' ') + trap);

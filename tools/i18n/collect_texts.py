@@ -33,6 +33,8 @@ TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe', 'trShown',
             'shownNote',
             # the chart presets menu: its status lines translate their pattern as they are shown
             'flashStatus',
+            # the journal archive's sentences, shown translated beside their English for the log
+            'archiveSaid',
             )
 # Widget, menu and dialog calls whose literal text the retranslation walks translate later.
 UI_SETTERS = (
@@ -627,7 +629,7 @@ def scan_source(path, code, found, consts):
                 found.add(t, 'ui')
     # A text with a count: its singular and its plural are both shown, and the plural keys
     # the forms of the count's other categories.
-    for name, _, args in calls(code, ('trCount', 'trCountArg', 'trCountDecimal')):
+    for name, _, args in calls(code, ('trCount', 'trCountArg', 'trCountDecimal', 'archiveSaidCount')):
         pair = [argument_texts(a, consts) for a in args[:2]]
         for texts in pair:
             for t in texts:
@@ -778,7 +780,8 @@ def scan_tree(root, found=None):
 
 # Calls that look their texts up beside the plain translation calls: sensed words, counted
 # texts, date formats.
-LOOKUP_CALLS = ('trSense', 'trCount', 'trCountArg', 'trCountDecimal', 'uiDate', 'uiDateTime', 'statusTranslation')
+LOOKUP_CALLS = ('trSense', 'trCount', 'trCountArg', 'trCountDecimal', 'archiveSaidCount', 'uiDate', 'uiDateTime',
+                'statusTranslation')
 BUILT_LITERAL = re.compile(r'\bQStringLiteral\s*\(\s*((?:(?:u8|u|U|L)?"(?:[^"\\\n]|\\.)*"\s*)+)\)')
 
 

@@ -77,6 +77,8 @@ class CollectorTest(unittest.TestCase):
                     s.setValue("prefs/key", 1);
                     m_alert = generalCheck(page, "prefAlertAudio", "Play sound on alert fire", "Beeps once");
                     m_cap = riskCap(page, "riskMaxOrder", "Largest single order. 0 = off.");
+                    return failed(archiveSaid("Could not create %1 — %2").arg(part, err));
+                    fail(archiveSaidCount("The archive contains %1 stray file.", "The archive contains %1 stray files.", n));
                 }
             ''')
             write(root, 'ravoziv/menus/Table.cpp', r'''
@@ -97,13 +99,17 @@ class CollectorTest(unittest.TestCase):
                                ('High importance', 'sense'), ('&Refresh', 'menu'), ('Refresh the sheet', 'ui'),
                                ('Apply', 'ui'), ('&Watchlist', 'menu'), ('Status tip', 'ui'),
                                ('Stop hit.', 'spoken'), ('Play sound on alert fire', 'ui'), ('Beeps once', 'ui'),
-                               ('Largest single order. 0 = off.', 'ui')]:
+                               ('Largest single order. 0 = off.', 'ui'), ('Could not create %1 — %2', 'ui'),
+                               ('The archive contains %1 stray files.', 'ui')]:
                 with self.subTest(text=text):
                     self.assertEqual(kinds.get(text), kind)
             for absent in ['in a comment', 'Never shown {}', 'Only in a test', 'prefs/key', 'Ctrl+W', 'onWatch',
                            'prefAlertAudio', 'riskMaxOrder']:
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
+            # The archive's sentences keep their English twin for the log; the count is a count.
+            self.assertEqual(found.counts.get('The archive contains %1 stray files.'),
+                             'The archive contains %1 stray file.')
 
     def test_tables_whose_texts_are_translated_where_shown_are_listed(self):
         with tempfile.TemporaryDirectory() as root:
@@ -598,6 +604,78 @@ class TsRowsTest(unittest.TestCase):
             self.run_tool(root, ts_dir, 'update')
             ja = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'ja'), 'ja')
             self.assertIsNone(ja.find(ts_rows.UI, 'Old text').type)
+
+    def test_a_text_that_comes_back_loses_its_vanished_mark_when_it_is_given_a_row(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            said = write(root, 'said.tsv', 'Say again?\tde\tWie bitte?\nSay yes to %1.\tde\tSag „yes“ zu %1.\n')
+            self.run_tool(root, ts_dir, 'add', '--kind', 'spoken', '--tsv', said)
+            self.run_tool(root, ts_dir, 'update')  # the lines are spoken from a table the scan cannot see
+            de = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'de'), 'de')
+            self.assertEqual(de.find(ts_rows.SPOKEN, 'Say again?').type, 'vanished')
+            # Both come back through the lookup; a correction of one is taken as a list.
+            write(root, 'ravoziv/x/Toast.cpp', 'void g() { tr_("Say again?"); tr_("Say yes to %1."); }\n')
+            files = ts_rows.load_all(ts_dir)
+            self.assertEqual([f for c, f in ts_rows.file_faults(files, ct.scan_tree(root)) if c == 'de'],
+                             ['Spoken "Say again?" is marked vanished, yet the sources show it',
+                              'Spoken "Say yes to %1." is marked vanished, yet the sources show it'])
+            fix = write(root, 'fix.tsv', 'Say again?\tde\tNoch mal?\n')
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', fix), 0)
+            de = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'de'), 'de')
+            self.assertEqual(de.find(ts_rows.SPOKEN, 'Say again?').translation, 'Noch mal?')
+            for text in ('Say again?', 'Say yes to %1.'):
+                with self.subTest(text=text):
+                    self.assertIsNone(de.find(ts_rows.SPOKEN, text).type)
+            self.assertEqual(ts_rows.file_faults(ts_rows.load_all(ts_dir), ct.scan_tree(root)), [])
+
+    def test_the_files_check_names_twins_open_forms_and_marks_the_sources_contradict(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'ravoziv/x/Panel.cpp', 'void f() { tr_("Orders"); tr_("Cancel"); }\n')
+            ts_dir = os.path.join(root, 'ts')
+            write(root, 'ts/ravoziv_de.ts', """\
+                <?xml version="1.0" encoding="utf-8"?>
+                <!DOCTYPE TS>
+                <TS version="2.1" language="de" sourcelanguage="en">
+                <context>
+                    <name>Interface</name>
+                    <message><source>Orders</source><translation>Aufträge</translation></message>
+                    <message><source>Orders</source><translation>Orders</translation></message>
+                    <message><source>Cancel</source><translation type="vanished">Abbrechen</translation></message>
+                    <message><source>Gone</source><translation type="vanished">Weg</translation></message>
+                </context>
+                <context>
+                    <name>Plurals</name>
+                    <message numerus="yes">
+                        <source>%1 crash reports</source>
+                        <translation><numerusform></numerusform><numerusform>%1 Absturzberichte</numerusform></translation>
+                    </message>
+                    <message numerus="yes">
+                        <source>%1 hours</source>
+                        <comment>%1 hour</comment>
+                        <translation type="unfinished"><numerusform></numerusform><numerusform>%1 Stunden</numerusform></translation>
+                    </message>
+                    <message numerus="yes">
+                        <source>%1 fills</source>
+                        <translation type="vanished"><numerusform>%1 Ausführung</numerusform></translation>
+                    </message>
+                    <message numerus="yes">
+                        <source>%1 lots</source>
+                        <comment>%1 lot</comment>
+                        <translation><numerusform>%1 Kontrakt</numerusform><numerusform>%1 Kontrakte</numerusform></translation>
+                    </message>
+                </context>
+                </TS>
+            """)
+            faults = ts_rows.file_faults(ts_rows.load_all(ts_dir), ct.scan_tree(root))
+            self.assertEqual(faults, [
+                ('de', 'Interface "Orders" is in the file twice'),
+                ('de', 'Interface "Cancel" is marked vanished, yet the sources show it'),
+                ('de', 'Plurals "%1 crash reports" has an empty form but is not unfinished'),
+                ('de', 'Plurals "%1 fills" has an empty form but is not unfinished'),
+            ])
+            self.assertEqual(self.run_tool(root, ts_dir, 'files'), 1)
+            # Lifting the marks the sources contradict leaves the rest as it was.
+            self.assertEqual(ts_rows.revive(ts_rows.load_all(ts_dir), ct.scan_tree(root)), 1)
 
     def test_the_glossary_names_every_row_that_strays_from_its_word(self):
         with tempfile.TemporaryDirectory() as root:

@@ -40,6 +40,11 @@ Commands:
                             language's word for it
   painted                   no text with a row is painted as it stands in the source (an
                             argument of a painting call, a final legend key, a header value)
+  revive                    a message marked vanished whose text the collector finds again loses
+                            its mark (nothing is newly marked); `add` does it after every list
+  files                     no message twice, every numerus message has all its language's forms
+                            or is unfinished, no text the collector finds is marked vanished, and
+                            Qt's lconvert writes each file back byte for byte (when installed)
 A row whose placeholders, mnemonics, separators, line breaks or tabs differ from its English is
 refused and named, never written. Standard library only.
 """
@@ -498,6 +503,85 @@ def update(files, found):
     return added, vanished
 
 
+def collected_keys(found):
+    """The keys the collector's texts are looked up by (a sensed word's is its sense key, the
+    comment of its message)."""
+    return set(found.order)
+
+
+def revive(files, found):
+    """A message marked vanished whose text the collector finds again loses its mark; nothing is
+    newly marked (the composed texts the collector never sees keep their state). `add` and
+    `absorb` keep a mark when they overwrite, so a text that came back stayed vanished until a
+    whole `update` (which also marks every composed text) was run."""
+    collected = collected_keys(found)
+    lifted = 0
+    for ts in files.values():
+        for context in (SPOKEN, UI, MENUS, SENSES, PLURALS):
+            for m in ts.messages(context):
+                key = m.comment if context == SENSES else m.source
+                if m.type == 'vanished' and key in collected:
+                    m.type = None if m.compiled() and not _open_forms(m, ts.code) else 'unfinished'
+                    lifted += 1
+    return lifted
+
+
+def _open_forms(m, code):
+    """Whether a numerus message lacks one of its language's forms (Linguist keeps it unfinished)."""
+    if not m.numerus:
+        return False
+    forms = list(m.translation)
+    return len(forms) != len(PLURAL_CATEGORIES.get(code, ('one', 'other'))) or not all(forms)
+
+
+def file_faults(files, found=None):
+    """What Qt's tools and the terminal rely on in the .ts files, as (code, fault) pairs: no
+    (context, source, comment) twice; every numerus message has each form of its language filled,
+    or is unfinished as Linguist means a message with an empty form; with the collector's texts,
+    no message of a text it finds is marked vanished."""
+    faults = []
+    collected = collected_keys(found) if found is not None else set()
+    for code, ts in sorted(files.items()):
+        seen = set()
+        for context, msgs in ts.contexts.items():
+            for m in msgs:
+                where = '%s "%s"' % (context, ct.escape(m.source))
+                if (context, m.source, m.comment) in seen:
+                    faults.append((code, '%s is in the file twice' % where))
+                seen.add((context, m.source, m.comment))
+                if m.type not in ('unfinished', 'obsolete') and _open_forms(m, code):
+                    faults.append((code, '%s has an empty form but is not unfinished' % where))
+                key = m.comment if context == SENSES else m.source
+                if m.type == 'vanished' and key in collected:
+                    faults.append((code, '%s is marked vanished, yet the sources show it' % where))
+    return faults
+
+
+LCONVERT_PATHS = ('/usr/lib/qt6/bin/lconvert', '/usr/bin/lconvert')
+
+
+def lconvert_faults(ts_dir, out_dir):
+    """(code, fault) for each file Qt's lconvert does not write back byte for byte."""
+    tool = next((p for p in LCONVERT_PATHS if os.path.exists(p)), None)
+    if tool is None:
+        return None
+    import subprocess
+    faults = []
+    for code in CODES:
+        path = ts_path(ts_dir, code)
+        if not os.path.exists(path):
+            continue
+        again = os.path.join(out_dir, os.path.basename(path))
+        done = subprocess.run([tool, '-i', path, '-o', again], capture_output=True)
+        if done.returncode != 0:
+            faults.append((code, 'lconvert refused the file: %s' % done.stderr.decode(errors='replace').strip()))
+            continue
+        with open(path, 'rb') as a, open(again, 'rb') as b:
+            if a.read() != b.read():
+                faults.append((code, 'lconvert writes the file back otherwise'))
+    return faults
+
+
 # ---------------------------------------------------------------------------------------------
 # .ts -> row files
 
@@ -878,6 +962,8 @@ def main(argv):
     t.add_argument('--kind', choices=('spoken', 'ui', 'menu'), help='the array every row of the lists goes to')
     sub.add_parser('plurals', help='flat count rows -> numerus messages')
     sub.add_parser('update', help='collector -> .ts (unfinished and vanished messages)')
+    sub.add_parser('revive', help='a vanished message whose text the collector finds loses its mark')
+    sub.add_parser('files', help='the .ts files as Qt\'s tools keep them: forms, marks, no twins, lconvert')
     sub.add_parser('coverage', help='every text the collector finds has a row in every language')
     sub.add_parser('painted', help='no text with a row is painted as it stands, past the lookup')
     c = sub.add_parser('check', help='every row holding a glossary term uses the glossary word')
@@ -910,6 +996,18 @@ def main(argv):
                   (path, line, ct.escape(text), code, ct.escape(translation)))
         print('%d texts painted past the lookup' % len(faults))
         return 1 if faults else 0
+    if args.command == 'files':
+        faults = file_faults(files, ct.scan_tree(args.root))
+        import tempfile
+        with tempfile.TemporaryDirectory() as out_dir:
+            converted = lconvert_faults(ts_dir, out_dir)
+        if converted is None:
+            print('lconvert (qt6-l10n-tools) is not installed: the round trip was not tried')
+        faults += converted or []
+        for code, fault in faults:
+            print('%s: %s' % (code, fault))
+        print('%d faults in the .ts files' % len(faults))
+        return 1 if faults else 0
     if args.command == 'check':
         faults = glossary_faults(files, read_glossary(args.glossary))
         for code, english, form, word in faults:
@@ -920,14 +1018,19 @@ def main(argv):
         n = absorb_rows(files, args.from_rows, refusals, sense_words(args.root), args.base)
         print('absorbed %d rows' % n)
     elif args.command == 'add':
-        n = add_tsv(files, args.tsv, refusals, ct.scan_tree(args.root).kind, args.kind)
-        print('added %d rows' % n)
+        found = ct.scan_tree(args.root)
+        n = add_tsv(files, args.tsv, refusals, found.kind, args.kind)
+        # A row given to a text the sources show again: its message is live, not vanished.
+        lifted = revive(files, found)
+        print('added %d rows' % n + (', %d vanished marks lifted' % lifted if lifted else ''))
     elif args.command == 'plurals':
         made = fold_plurals(files, ct.scan_tree(args.root).counts)
         print(', '.join('%s %d' % (code, n) for code, n in sorted(made.items())) + ' numerus messages made')
     elif args.command == 'update':
         added, vanished = update(files, ct.scan_tree(args.root))
         print('%d unfinished messages added, %d marked vanished' % (added, vanished))
+    elif args.command == 'revive':
+        print('%d vanished marks lifted' % revive(files, ct.scan_tree(args.root)))
     save_all(ts_dir, files)
     if refusals.count:
         print('refused rows: %d' % refusals.count, file=sys.stderr)

@@ -191,6 +191,39 @@ TEST_F(CopilotChatTest, TheAssistantsStateReachesTheTileAndTheStatusLine) {
     EXPECT_TRUE(toasted("Say again?"));
 }
 
+// No model can run here: the chat says why in the desk's words, the helper's path as it was
+// looked at, never the English reason inside a translated sentence.
+TEST_F(CopilotChatTest, WhyTheShipCannotAnswerReadsInTheDesksLanguage) {
+    makeWindow();
+    window->openChatWindow();
+    ASSERT_NE(copilot->chatInput(), nullptr);
+    QString reason;
+    ASSERT_FALSE(LlmEngine::runtimeAvailable(&reason));
+    ASSERT_TRUE(reason.startsWith(QStringLiteral("LLM helper not found at "))) << reason.toStdString();
+    const QString helper = LlmEngine::helperPath();
+    const struct {
+        const char* code;
+        const char* missing;
+    } desks[] = {{"de", "LLM-Hilfsprogramm (Sprachmodell) nicht gefunden unter "},
+                 {"ja", "言語モデル (LLM) ヘルパーが "},
+                 {"ar", "لم يُعثر على برنامج النموذج اللغوي (LLM) في "}};
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        setCurrentLocale(QString::fromLatin1(d.code));
+        type("how is the weather on mars");
+        setCurrentLocale(QStringLiteral("en"));
+        const QString said = transcript();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(d.missing) + helper)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("not found"))) << said.toStdString();
+    }
+    // A spoken turn the model cannot take says why in the say-again toast, in the desk's words.
+    MessageLog::instance().clear();
+    setCurrentLocale(QStringLiteral("de"));
+    emit VoiceDesk::of(*window)->assistant()->unavailable(reason);
+    setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(toasted(QStringLiteral("Noch mal? („LLM-Hilfsprogramm (Sprachmodell) nicht gefunden unter ") + helper));
+}
+
 TEST_F(CopilotChatTest, TheBodysPictureInBothThemes) {
     const QString shots = qEnvironmentVariable("QUORVANE_CHAT_SHOT_DIR", sandbox.path("shots"));
     QDir().mkpath(shots);

@@ -106,6 +106,32 @@ TEST(TranslationPlurals, ShippedRowsGiveEachCountItsForm) {
     EXPECT_TRUE(trCount(selected, selected, 100).startsWith(QString::fromUtf8("%1 صفقة "))) << "hundreds";
 }
 
+// Count texts whose message had a form left empty: a count of that category read another
+// form's words ("1 Schutz-Stops aktiv", an Arabic dual of days read "2 يوم").
+TEST(TranslationPlurals, EveryFormOfAShippedCountTextHasItsWords) {
+    testsupport::TranslationScope scope;
+    const char* const stops = "%1 protective stops working - trailing needs exactly one";
+    const struct {
+        const char* code;
+        const char* singular;
+        const char* plural;
+        qint64 count;
+        const char* shown;
+    } cases[] = {
+        {"de", stops, stops, 1, "1 Schutz-Stop aktiv - Trailing braucht genau einen"},
+        {"es", stops, stops, 1, "1 stop de protección activo - el trailing necesita exactamente uno"},
+        {"it", stops, stops, 1, "1 stop di protezione attivo - il trailing ne richiede esattamente uno"},
+        {"ar", "%1 DAY", "%1 DAY", 2, "يومان"},
+        {"ar", "%1 DAY", "%1 DAY", 3, "3 أيام"},
+        {"ar", "%1 DAY", "%1 DAY", 11, "11 يومًا"},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trCountArg(c.singular, c.plural, c.count).toStdString(), c.shown) << c.code << " " << c.plural;
+    }
+    setCurrentLocale(QStringLiteral("en"));
+}
+
 // Texts of the panels that count things, with the rows the terminal ships: Arabic's six
 // categories, French's singular zero, Japanese's one form.
 TEST(TranslationPlurals, PanelCountsTakeTheirLocalesForms) {

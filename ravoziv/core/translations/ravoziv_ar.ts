@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">هل تعيد؟</translation>
+        <translation>هل تعيد؟</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">قل «yes» للتأكيد: %1.</translation>
+        <translation>قل «yes» للتأكيد: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -2468,6 +2468,78 @@
         <source>The cash session closes in one minute.</source>
         <translation>تغلق الجلسة النقدية بعد دقيقة واحدة.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>لم يُعثر على برنامج توليد الكلام في %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>لم يُعثر على نموذج الصوت (يُزامَن عند بدء التشغيل حين تقدّمه الخدمة؛ أو اضبط squawk/model_dir على مجلد يحوي vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>تشغيل بلا شاشة أو للاختبار — لا يُشغَّل برنامج توليد الكلام أبدًا</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>تعذّر على برنامج توليد الكلام تحميل نموذج الصوت</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>تعطّل برنامج توليد الكلام مرتين — عُطِّل الصوت العصبي لهذه الجلسة</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>الصوت مكتوم</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>لا يوجد صوت يمكنه النطق على هذا الجهاز</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>لا شيء لقوله</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>رفض الصوت العبارة</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>لا يتوفر صوت للنطق</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>تشغيل بلا شاشة أو للاختبار — لا يُنشأ صوت النطق أبدًا</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>لم يُعثر على برنامج النموذج اللغوي (LLM) في %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>توقف برنامج النموذج اللغوي (LLM) (الرمز %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>تعذّر تشغيل برنامج النموذج اللغوي (LLM)</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>لم يُعثر على نموذج LLM (.gguf) في &lt;exe&gt;/models/llm — يُزامَن عند بدء التشغيل حين تقدّمه الخدمة، أو اضبط voice/llm_model_path على ملف .gguf</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>تشغيل بلا شاشة أو للاختبار — لا يُشغَّل برنامج النموذج اللغوي (LLM)</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>تعذّر تحميل نموذج LLM</translation>
+    </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI متاح على Windows فقط</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -3181,7 +3253,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">التداول</translation>
+        <translation>التداول</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -9025,7 +9097,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 FWD %2</source>
-        <translation>%1 FWD %2</translation>
+        <translation>%1 آجل %2</translation>
     </message>
     <message>
         <source>net γ %1</source>
@@ -14299,7 +14371,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · أساس 52 أسبوعًا · DIST = % إلى الطرف الأقصى · انقر صفًا للتحميل · ليست نصيحة استثمارية</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · أساس 52 أسبوعًا · المسافة = % إلى الطرف الأقصى · انقر صفًا للتحميل · ليست نصيحة استثمارية</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
@@ -20995,7 +21067,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">معرّف الحساب</translation>
+        <translation>معرّف الحساب</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -21031,7 +21103,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">الرمز:</translation>
+        <translation>الرمز:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -28053,7 +28125,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">أخبرني بإيقاعي وحجمي حين يبتعدان عن خط أساسي</translation>
+        <translation>أخبرني بإيقاعي وحجمي حين يبتعدان عن خط أساسي</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -33685,6 +33757,30 @@ covers listed companies — equities only</source>
         <source>(unnamed)</source>
         <translation>(بلا اسم)</translation>
     </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>PCE الأساسي</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>CPI الأساسي</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>أمريكا 10 سنوات</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>غاز أوروبا</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>سندات بقسيمة</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>قائمتي</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
@@ -39187,9 +39283,9 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
             <numerusform>%1 صفقتان محددتان — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
             <numerusform>%1 صفقات محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
             <numerusform>%1 صفقةً محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</numerusform>
@@ -42321,12 +42417,12 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 sponsor tracked</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 جهة راعية قيد المتابعة</numerusform>
             <numerusform>جهة راعية واحدة قيد المتابعة</numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>جهتان راعيتان قيد المتابعة</numerusform>
+            <numerusform>%1 جهات راعية قيد المتابعة</numerusform>
+            <numerusform>%1 جهةً راعية قيد المتابعة</numerusform>
             <numerusform>%1 جهة راعية قيد المتابعة</numerusform>
         </translation>
     </message>
@@ -42343,12 +42439,12 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 filer this week</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 شركة مُفصِحة هذا الأسبوع</numerusform>
             <numerusform>شركة مُفصِحة واحدة هذا الأسبوع</numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>شركتان مُفصِحتان هذا الأسبوع</numerusform>
+            <numerusform>%1 شركات مُفصِحة هذا الأسبوع</numerusform>
+            <numerusform>%1 شركةً مُفصِحة هذا الأسبوع</numerusform>
             <numerusform>%1 شركة مُفصِحة هذا الأسبوع</numerusform>
         </translation>
     </message>
@@ -42376,12 +42472,12 @@ covers listed companies — equities only</source>
     </message>
     <message numerus="yes">
         <source>%1 DAY</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 يوم</numerusform>
             <numerusform>يوم واحد</numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+            <numerusform>يومان</numerusform>
+            <numerusform>%1 أيام</numerusform>
+            <numerusform>%1 يومًا</numerusform>
             <numerusform>%1 يوم</numerusform>
         </translation>
     </message>

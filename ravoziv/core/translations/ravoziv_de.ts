@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">Noch mal?</translation>
+        <translation>Noch mal?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">Sag „yes“ zur Bestätigung: %1.</translation>
+        <translation>Sag „yes“ zur Bestätigung: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -2400,6 +2400,78 @@
         <source>The cash session closes in one minute.</source>
         <translation>Der Kassahandel schließt in einer Minute.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>Sprach-Hilfsprogramm nicht gefunden unter %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>Stimmmodell nicht gefunden (es wird beim Start synchronisiert, wenn der Dienst eines anbietet; oder setzen Sie squawk/model_dir auf einen Ordner mit vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>Lauf ohne Oberfläche/Testlauf — das Sprach-Hilfsprogramm wird nie gestartet</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>Das Sprach-Hilfsprogramm konnte das Stimmmodell nicht laden</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>Das Sprach-Hilfsprogramm ist zweimal abgestürzt — die neuronale Stimme ist für diese Sitzung aus</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>Ton ist stummgeschaltet</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>Auf diesem Rechner kann keine Stimme sprechen</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>nichts zu sagen</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>die Stimme hat die Zeile abgelehnt</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>keine Sprachstimme verfügbar</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>Lauf ohne Oberfläche/Testlauf — die Sprachstimme wird nie erzeugt</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>LLM-Hilfsprogramm (Sprachmodell) nicht gefunden unter %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>LLM-Hilfsprogramm (Sprachmodell) beendet (Code %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>LLM-Hilfsprogramm (Sprachmodell) ließ sich nicht starten</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>LLM-Modell (.gguf) nicht gefunden unter &lt;exe&gt;/models/llm — es wird beim Start synchronisiert, wenn der Dienst eines anbietet, oder setzen Sie voice/llm_model_path auf eine .gguf-Datei</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>Lauf ohne Oberfläche/Testlauf — das LLM-Hilfsprogramm (Sprachmodell) wird nicht gestartet</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>Das LLM-Modell ließ sich nicht laden</translation>
+    </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI gibt es nur unter Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -3129,7 +3201,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">Trading</translation>
+        <translation>Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -14223,7 +14295,7 @@ Ich fülle das nie mit einem Beispiellauf.</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52-Wochen-Basis · DIST = % zum Extrem · Zeile klicken zum Laden · keine Anlageberatung</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · 52-Wochen-Basis · ABST. = % zum Extrem · Zeile klicken zum Laden · keine Anlageberatung</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
@@ -20903,7 +20975,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">Konto-ID</translation>
+        <translation>Konto-ID</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20939,7 +21011,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">Symbol:</translation>
+        <translation>Symbol:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27925,7 +27997,7 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">Tempo und Größe nennen, wenn sie von meiner eigenen Basis abweichen</translation>
+        <translation>Tempo und Größe nennen, wenn sie von meiner eigenen Basis abweichen</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -32960,6 +33032,30 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>(unnamed)</source>
         <translation>(ohne Namen)</translation>
+    </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>KERN-PCE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>KERN-CPI</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>US 10J</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>EU-GAS</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>Kupons</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>MEINE LISTE</translation>
     </message>
 </context>
 <context>
@@ -39431,8 +39527,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>+%1 more...</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>+%1 weitere...</numerusform>
             <numerusform>+%1 weitere...</numerusform>
         </translation>
     </message>
@@ -39502,8 +39598,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 / %2 match</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 / %2 Treffer</numerusform>
             <numerusform>%1 / %2 Treffer</numerusform>
         </translation>
     </message>
@@ -39541,22 +39637,22 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> · —% gehalten (%1 entschieden; unter %2 nenne ich keine Quote)</numerusform>
             <numerusform> · —% gehalten (%1 entschieden; unter %2 nenne ich keine Quote)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 estimated</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 geschätzt</numerusform>
             <numerusform>%1 geschätzt</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 with no fee data</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 ohne Gebührendaten</numerusform>
             <numerusform>%1 ohne Gebührendaten</numerusform>
         </translation>
     </message>
@@ -39634,8 +39730,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 not evaluable</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 nicht auswertbar</numerusform>
             <numerusform>%1 nicht auswertbar</numerusform>
         </translation>
     </message>
@@ -39833,8 +39929,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 Trade ausgewählt — der Editor bearbeitet nur die aktuelle Zeile. Rechtsklick, um alle %1 zu taggen, oder Strg+D, um die Tags der Zeile darüber zu kopieren.</numerusform>
             <numerusform>%1 Trades ausgewählt — der Editor bearbeitet nur die aktuelle Zeile. Rechtsklick, um alle %1 zu taggen, oder Strg+D, um die Tags der Zeile darüber zu kopieren.</numerusform>
         </translation>
     </message>
@@ -39953,9 +40049,9 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message numerus="yes">
         <source>%1 BARS</source>
         <comment>1 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 BAR</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 BARS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -40072,8 +40168,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source> · %1 shown</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> · %1 angezeigt</numerusform>
             <numerusform> · %1 angezeigt</numerusform>
         </translation>
     </message>
@@ -40119,43 +40215,43 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>+%1 new</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>+%1 neu</numerusform>
             <numerusform>+%1 neu</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>+%1 added</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>+%1 aufgestockt</numerusform>
             <numerusform>+%1 aufgestockt</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 cut</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>-%1 reduziert</numerusform>
             <numerusform>-%1 reduziert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 exited</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>-%1 aufgelöst</numerusform>
             <numerusform>-%1 aufgelöst</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>-%1 reduced</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>-%1 reduziert</numerusform>
             <numerusform>-%1 reduziert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sold out</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 ausgestiegen</numerusform>
             <numerusform>%1 ausgestiegen</numerusform>
         </translation>
     </message>
@@ -40185,15 +40281,15 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 · %2 von %3 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · V für Zeilen · tippen zum Filtern, +/- zum Hinzufügen oder Entfernen</numerusform>
             <numerusform>%1 · %2 von %3 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · V für Zeilen · tippen zum Filtern, +/- zum Hinzufügen oder Entfernen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 · sortiert nach %2 · %3 von %4 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · tippen zum Filtern</numerusform>
             <numerusform>%1 · sortiert nach %2 · %3 von %4 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · tippen zum Filtern</numerusform>
         </translation>
     </message>
@@ -40215,15 +40311,15 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>beendet / ausgesetzt · letzte 30 Tage · %1 mittlere/späte Phase</numerusform>
             <numerusform>beendet / ausgesetzt · letzte 30 Tage · %1 mittlere/späte Phase</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>(%1 hot)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>(%1 heiß)</numerusform>
             <numerusform>(%1 heiß)</numerusform>
         </translation>
     </message>
@@ -40333,8 +40429,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 klassifiziert · Trend %2  schwach %3  Range %4  volatil %5</numerusform>
             <numerusform>%1 klassifiziert · Trend %2  schwach %3  Range %4  volatil %5</numerusform>
         </translation>
     </message>
@@ -40453,8 +40549,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message numerus="yes">
         <source>%1 hours</source>
         <comment>%1 hour</comment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 Stunde</numerusform>
             <numerusform>%1 Stunden</numerusform>
         </translation>
     </message>
@@ -40468,8 +40564,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 Absturzbericht liegt auf diesem Rechner, vom %2. Hängen Sie ihn an, dann bekomme ich den fehlgeschlagenen Stack, statt zu raten. Er erscheint zuerst im Feld oben, damit Sie ihn vor dem Senden sehen.</numerusform>
             <numerusform>%1 Absturzberichte liegen auf diesem Rechner, der neueste vom %2. Hängen Sie sie an, dann bekomme ich die fehlgeschlagenen Stacks, statt zu raten. Sie erscheinen zuerst im Feld oben, damit Sie sie vor dem Senden sehen.</numerusform>
         </translation>
     </message>
@@ -40539,8 +40635,8 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message numerus="yes">
         <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 Schutz-Stop aktiv - Trailing braucht genau einen</numerusform>
             <numerusform>%1 Schutz-Stops aktiv - Trailing braucht genau einen</numerusform>
         </translation>
     </message>

@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">¿Puede repetir?</translation>
+        <translation>¿Puede repetir?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">Di «yes» para confirmar: %1.</translation>
+        <translation>Di «yes» para confirmar: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -2400,6 +2400,78 @@
         <source>The cash session closes in one minute.</source>
         <translation>La sesión de contado cierra en un minuto.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>No se encontró el asistente de voz en %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>no se encontró el modelo de voz (se sincroniza al iniciar cuando el servicio ofrece uno; o configure squawk/model_dir con una carpeta que contenga vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>ejecución sin pantalla o de prueba — el asistente de voz nunca se inicia</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>el asistente de voz no pudo cargar el modelo de voz</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>el asistente de voz falló dos veces — voz neuronal desactivada en esta sesión</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>el sonido está silenciado</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>ninguna voz puede hablar en esta máquina</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>nada que decir</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>la voz rechazó la frase</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>no hay voz de síntesis disponible</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>ejecución sin pantalla o de prueba — la voz de síntesis nunca se crea</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>No se encontró el asistente del modelo de lenguaje (LLM) en %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>El asistente del modelo de lenguaje (LLM) se cerró (código %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>El asistente del modelo de lenguaje (LLM) no pudo iniciarse</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>no se encontró el modelo LLM (.gguf) en &lt;exe&gt;/models/llm — se sincroniza al iniciar cuando el servicio ofrece uno, o configure voice/llm_model_path con un archivo .gguf</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>ejecución sin pantalla o de prueba — el asistente del modelo de lenguaje (LLM) no se inicia</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>no se pudo cargar el modelo LLM</translation>
+    </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI solo existe en Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -3133,7 +3205,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">Trading</translation>
+        <translation>Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -14143,7 +14215,7 @@ Nunca relleno esto con una ejecución de ejemplo.</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % al extremo · clic en una fila para cargar · no es asesoría de inversión</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST. = % al extremo · clic en una fila para cargar · no es asesoría de inversión</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
@@ -20783,7 +20855,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">ID de cuenta</translation>
+        <translation>ID de cuenta</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20819,7 +20891,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">Símbolo:</translation>
+        <translation>Símbolo:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27805,7 +27877,7 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">Indicar mi ritmo y tamaño cuando se salgan de mi propia referencia</translation>
+        <translation>Indicar mi ritmo y tamaño cuando se salgan de mi propia referencia</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -32820,6 +32892,30 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>(unnamed)</source>
         <translation>(sin nombre)</translation>
+    </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>PCE SUBYACENTE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>CPI SUBYACENTE</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>EE. UU. 10A</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>GAS UE</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>Cupones</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>MI LISTA</translation>
     </message>
 </context>
 <context>
@@ -39394,8 +39490,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>+%1 more...</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>+%1 más...</numerusform>
             <numerusform>+%1 más...</numerusform>
         </translation>
     </message>
@@ -39497,8 +39593,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 with no fee data</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 sin datos de tarifas</numerusform>
             <numerusform>%1 sin datos de tarifas</numerusform>
         </translation>
     </message>
@@ -39768,8 +39864,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 trade seleccionado — el editor solo edita la fila actual. Clic derecho para etiquetar los %1, o Ctrl+D para copiar las etiquetas de la fila superior.</numerusform>
             <numerusform>%1 trades seleccionados — el editor solo edita la fila actual. Clic derecho para etiquetar los %1, o Ctrl+D para copiar las etiquetas de la fila superior.</numerusform>
         </translation>
     </message>
@@ -39888,9 +39984,9 @@ cubre empresas cotizadas — solo acciones</translation>
     <message numerus="yes">
         <source>%1 BARS</source>
         <comment>1 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 BARRA</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 BARRAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -40087,8 +40183,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>terminados / suspendidos · últimos 30 días · %1 en fase media/avanzada</numerusform>
             <numerusform>terminados / suspendidos · últimos 30 días · %1 en fase media/avanzada</numerusform>
         </translation>
     </message>
@@ -40311,8 +40407,8 @@ cubre empresas cotizadas — solo acciones</translation>
     <message numerus="yes">
         <source>%1 hours</source>
         <comment>%1 hour</comment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 hora</numerusform>
             <numerusform>%1 horas</numerusform>
         </translation>
     </message>
@@ -40326,8 +40422,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Hay %1 informe de fallo en esta máquina, del %2. Adjúntelo y obtengo la pila que falló en lugar de adivinar. Primero va al cuadro de arriba, para que lo vea antes de enviarlo.</numerusform>
             <numerusform>Hay %1 informes de fallo en esta máquina, el más reciente del %2. Adjúntelos y obtengo las pilas que fallaron en lugar de adivinar. Primero van al cuadro de arriba, para que los vea antes de enviarlos.</numerusform>
         </translation>
     </message>
@@ -40397,8 +40493,8 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 stop de protección activo - el trailing necesita exactamente uno</numerusform>
             <numerusform>%1 stops de protección activos - el trailing necesita exactamente uno</numerusform>
         </translation>
     </message>

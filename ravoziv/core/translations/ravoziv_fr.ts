@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">Vous pouvez répéter ?</translation>
+        <translation>Vous pouvez répéter ?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1637,7 +1637,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">Dites « yes » pour confirmer : %1.</translation>
+        <translation>Dites « yes » pour confirmer : %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -2404,6 +2404,78 @@
         <source>The cash session closes in one minute.</source>
         <translation>La séance au comptant ferme dans une minute.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>Programme d&apos;aide de synthèse vocale introuvable à %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>modèle de voix introuvable (il se synchronise au démarrage quand le service en propose un ; ou réglez squawk/model_dir sur un dossier contenant vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>exécution sans écran ou de test — le programme d&apos;aide de synthèse vocale n&apos;est jamais lancé</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>le programme d&apos;aide de synthèse vocale n&apos;a pas pu charger le modèle de voix</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>le programme d&apos;aide de synthèse vocale a planté deux fois — voix neuronale désactivée pour cette session</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>le son est coupé</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>aucune voix ne peut parler sur cette machine</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>rien à dire</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>la voix a refusé la phrase</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>aucune voix de synthèse disponible</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>exécution sans écran ou de test — la voix de synthèse n&apos;est jamais créée</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>Programme d&apos;aide du modèle de langage (LLM) introuvable à %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>Le programme d&apos;aide du modèle de langage (LLM) s&apos;est arrêté (code %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>Le programme d&apos;aide du modèle de langage (LLM) n&apos;a pas pu démarrer</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>modèle LLM (.gguf) introuvable sous &lt;exe&gt;/models/llm — il se synchronise au démarrage quand le service en propose un, ou réglez voice/llm_model_path sur un fichier .gguf</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>exécution sans écran ou de test — le programme d&apos;aide du modèle de langage (LLM) n&apos;est pas lancé</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>le modèle LLM n&apos;a pas pu être chargé</translation>
+    </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI n&apos;existe que sous Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -3117,7 +3189,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">Trading</translation>
+        <translation>Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -14219,7 +14291,7 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % jusqu&apos;à l&apos;extrême · cliquez sur une ligne pour charger · pas un conseil en investissement</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST. = % jusqu&apos;à l&apos;extrême · cliquez sur une ligne pour charger · pas un conseil en investissement</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
@@ -20903,7 +20975,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">ID du compte</translation>
+        <translation>ID du compte</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20939,7 +21011,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">Symbole :</translation>
+        <translation>Symbole :</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27945,7 +28017,7 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">Signaler mon rythme et ma taille quand ils s&apos;écartent de ma propre référence</translation>
+        <translation>Signaler mon rythme et ma taille quand ils s&apos;écartent de ma propre référence</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -33012,6 +33084,30 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>(unnamed)</source>
         <translation>(sans nom)</translation>
+    </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>PCE SOUS-JACENT</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>CPI SOUS-JACENT</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>US 10 ans</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>GAZ UE</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>Coupons</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>MA LISTE</translation>
     </message>
 </context>
 <context>
@@ -38383,9 +38479,9 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message numerus="yes">
         <source>%1 BARS</source>
         <comment>1 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 BARRE</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 BARRES</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">Puoi ripetere?</translation>
+        <translation>Puoi ripetere?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">Di&apos; «yes» per confermare: %1.</translation>
+        <translation>Di&apos; «yes» per confermare: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -2400,6 +2400,78 @@
         <source>The cash session closes in one minute.</source>
         <translation>La sessione cash chiude tra un minuto.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>Programma di supporto della voce non trovato in %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>modello vocale non trovato (si sincronizza all&apos;avvio quando il servizio ne offre uno; oppure imposta squawk/model_dir su una cartella che contiene vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>esecuzione senza schermo o di test — il programma di supporto della voce non viene mai avviato</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>il programma di supporto della voce non è riuscito a caricare il modello vocale</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>il programma di supporto della voce si è bloccato due volte — voce neurale disattivata per questa sessione</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>l&apos;audio è disattivato</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>nessuna voce può parlare su questa macchina</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>niente da dire</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>la voce ha rifiutato la frase</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>nessuna voce di sintesi disponibile</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>esecuzione senza schermo o di test — la voce di sintesi non viene mai creata</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>Programma di supporto del modello linguistico (LLM) non trovato in %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>Il programma di supporto del modello linguistico (LLM) è terminato (codice %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>Il programma di supporto del modello linguistico (LLM) non è riuscito ad avviarsi</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>modello LLM (.gguf) non trovato in &lt;exe&gt;/models/llm — si sincronizza all&apos;avvio quando il servizio ne offre uno, oppure imposta voice/llm_model_path su un file .gguf</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>esecuzione senza schermo o di test — il programma di supporto del modello linguistico (LLM) non viene avviato</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>impossibile caricare il modello LLM</translation>
+    </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI è disponibile solo su Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -3113,7 +3185,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">Trading</translation>
+        <translation>Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -14211,7 +14283,7 @@ Non lo riempio mai con un run di esempio.</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sett. · DIST = % dall&apos;estremo · clic su una riga per caricare · non è un consiglio d&apos;investimento</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sett. · DIST. = % dall&apos;estremo · clic su una riga per caricare · non è un consiglio d&apos;investimento</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
@@ -20895,7 +20967,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">ID conto</translation>
+        <translation>ID conto</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20931,7 +21003,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">Simbolo:</translation>
+        <translation>Simbolo:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27917,7 +27989,7 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">Segnala ritmo e taglia quando si allontanano dalla mia base</translation>
+        <translation>Segnala ritmo e taglia quando si allontanano dalla mia base</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -32972,6 +33044,30 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>(unnamed)</source>
         <translation>(senza nome)</translation>
+    </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>PCE CORE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>CPI CORE</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>USA 10A</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>GAS UE</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>Cedolari</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>LA MIA LISTA</translation>
     </message>
 </context>
 <context>
@@ -39668,8 +39764,8 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>%1 with no fee data</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 senza dati sulle commissioni</numerusform>
             <numerusform>%1 senza dati sulle commissioni</numerusform>
         </translation>
     </message>
@@ -39939,8 +40035,8 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 trade selezionato — l&apos;editor modifica solo la riga corrente. Clic destro per taggarli tutti e %1, o Ctrl+D per copiare i tag della riga sopra.</numerusform>
             <numerusform>%1 trade selezionati — l&apos;editor modifica solo la riga corrente. Clic destro per taggarli tutti e %1, o Ctrl+D per copiare i tag della riga sopra.</numerusform>
         </translation>
     </message>
@@ -40059,9 +40155,9 @@ copre società quotate — solo azioni</translation>
     <message numerus="yes">
         <source>%1 BARS</source>
         <comment>1 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>1 BARRA</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 BARRE</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -40475,8 +40571,8 @@ copre società quotate — solo azioni</translation>
     <message numerus="yes">
         <source>%1 hours</source>
         <comment>%1 hour</comment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 ora</numerusform>
             <numerusform>%1 ore</numerusform>
         </translation>
     </message>
@@ -40490,8 +40586,8 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Su questa macchina c&apos;è %1 crash report, del %2. Allegalo e ricevo lo stack che è fallito invece di tirare a indovinare. Va prima nel riquadro sopra, così lo vedi prima di inviarlo.</numerusform>
             <numerusform>Su questa macchina ci sono %1 crash report, il più recente del %2. Allegali e ricevo gli stack che sono falliti invece di tirare a indovinare. Vanno prima nel riquadro sopra, così li vedi prima di inviarli.</numerusform>
         </translation>
     </message>
@@ -40561,8 +40657,8 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 stop di protezione attivo - il trailing ne richiede esattamente uno</numerusform>
             <numerusform>%1 stop di protezione attivi - il trailing ne richiede esattamente uno</numerusform>
         </translation>
     </message>

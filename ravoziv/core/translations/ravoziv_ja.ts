@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">もう一度お願いします。</translation>
+        <translation>もう一度お願いします。</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">確認するには「yes」と言ってください：%1。</translation>
+        <translation>確認するには「yes」と言ってください：%1。</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -2383,6 +2383,78 @@
         <source>The cash session closes in one minute.</source>
         <translation>現物セッションはあと1分で終わります。</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>音声合成ヘルパーが %1 に見つかりません</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>音声モデルが見つかりません（サービスが提供していれば起動時に同期されます。または squawk/model_dir に vits-piper-en_US-libritts-high を含むフォルダーを設定してください）</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>画面なし／テスト実行 — 音声合成ヘルパーは起動しません</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>音声合成ヘルパーが音声モデルを読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>音声合成ヘルパーが2回クラッシュしました — このセッションではニューラル音声を無効にします</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>サウンドがミュートです</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>このマシンでは話せる音声がありません</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>話す内容がありません</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>音声がこの文を受け付けませんでした</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>利用できる音声合成がありません</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>画面なし／テスト実行 — 音声合成は作成されません</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>言語モデル (LLM) ヘルパーが %1 に見つかりません</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>言語モデル (LLM) ヘルパーが終了しました（コード %1）</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>言語モデル (LLM) ヘルパーを起動できませんでした</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>LLM モデル (.gguf) が &lt;exe&gt;/models/llm に見つかりません — サービスが提供していれば起動時に同期されます。または voice/llm_model_path に .gguf ファイルを設定してください</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>画面なし／テスト実行 — 言語モデル (LLM) ヘルパーは起動しません</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>LLM モデルを読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI は Windows 専用です</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -3096,7 +3168,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">トレード</translation>
+        <translation>トレード</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -8940,7 +9012,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 FWD %2</source>
-        <translation>%1 FWD %2</translation>
+        <translation>%1 フォワード %2</translation>
     </message>
     <message>
         <source>net γ %1</source>
@@ -14206,7 +14278,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52週基準 · DIST = 高値/安値までの % · 行をクリックして読み込み · 投資助言ではありません</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · 52週基準 · 距離 = 高値/安値までの % · 行をクリックして読み込み · 投資助言ではありません</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
@@ -20890,7 +20962,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">口座 ID</translation>
+        <translation>口座 ID</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20926,7 +20998,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">銘柄:</translation>
+        <translation>銘柄:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27932,7 +28004,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">ペースとサイズが自分の基準から外れたら知らせる</translation>
+        <translation>ペースとサイズが自分の基準から外れたら知らせる</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -32991,6 +33063,30 @@ covers listed companies — equities only</source>
     <message>
         <source>(unnamed)</source>
         <translation>（名前なし）</translation>
+    </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>コア PCE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>コア CPI</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>米10年</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>EUガス</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>利付債</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>マイ リスト</translation>
     </message>
 </context>
 <context>
@@ -40684,6 +40780,13 @@ covers listed companies — equities only</source>
         <comment>Attach Crash Report</comment>
         <translation>
             <numerusform>クラッシュレポートを添付</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation>
+            <numerusform>%1 本</numerusform>
         </translation>
     </message>
 </context>

@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">다시 말씀해 주세요.</translation>
+        <translation>다시 말씀해 주세요.</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1633,7 +1633,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">확인하려면 &quot;yes&quot;라고 말하세요: %1.</translation>
+        <translation>확인하려면 &quot;yes&quot;라고 말하세요: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -2383,6 +2383,78 @@
         <source>The cash session closes in one minute.</source>
         <translation>정규장이 1분 후 마감됩니다.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>%1에서 음성 합성 도우미를 찾을 수 없음</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>음성 모델을 찾을 수 없음 (서비스가 제공하면 시작할 때 동기화됨; 또는 squawk/model_dir를 vits-piper-en_US-libritts-high가 있는 폴더로 설정)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>화면 없는/테스트 실행 — 음성 합성 도우미를 시작하지 않음</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>음성 합성 도우미가 음성 모델을 불러오지 못함</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>음성 합성 도우미가 두 번 비정상 종료됨 — 이번 세션에서는 뉴럴 음성을 끔</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>소리가 음소거됨</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>이 컴퓨터에서는 말할 수 있는 음성이 없음</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>말할 내용이 없음</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>음성이 이 문장을 거부함</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>사용할 수 있는 음성이 없음</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>화면 없는/테스트 실행 — 음성을 만들지 않음</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>%1에서 언어 모델(LLM) 도우미를 찾을 수 없음</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>언어 모델(LLM) 도우미가 종료됨 (코드 %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>언어 모델(LLM) 도우미를 시작하지 못함</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>&lt;exe&gt;/models/llm에서 LLM 모델(.gguf)을 찾을 수 없음 — 서비스가 제공하면 시작할 때 동기화됨, 또는 voice/llm_model_path를 .gguf 파일로 설정</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>화면 없는/테스트 실행 — 언어 모델(LLM) 도우미를 시작하지 않음</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>LLM 모델을 불러오지 못함</translation>
+    </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI는 Windows 전용임</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -3100,7 +3172,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">트레이딩</translation>
+        <translation>트레이딩</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -14134,7 +14206,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52주 기준 · DIST = 극값까지 % · 행을 클릭하여 로드 · 투자 조언 아님</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · 52주 기준 · 거리 = 극값까지 % · 행을 클릭하여 로드 · 투자 조언 아님</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
@@ -20778,7 +20850,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">계좌 ID</translation>
+        <translation>계좌 ID</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20814,7 +20886,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">종목:</translation>
+        <translation>종목:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27824,7 +27896,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">내 속도와 규모가 평소 기준을 벗어나면 알리기</translation>
+        <translation>내 속도와 규모가 평소 기준을 벗어나면 알리기</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -32843,6 +32915,30 @@ covers listed companies — equities only</source>
     <message>
         <source>%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent</source>
         <translation>%1: %2계약, 중간가 대비 %3%, 목표 %4 R, 스탑 %5 R — 아무것도 보내지 않았습니다</translation>
+    </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>근원 PCE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>근원 CPI</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>미국 10년</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>EU 가스</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>이표채</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>내 목록</translation>
     </message>
 </context>
 <context>
@@ -40520,6 +40616,13 @@ covers listed companies — equities only</source>
         <comment>Attach Crash Report</comment>
         <translation>
             <numerusform>충돌 보고서 첨부</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation>
+            <numerusform>%1봉</numerusform>
         </translation>
     </message>
 </context>

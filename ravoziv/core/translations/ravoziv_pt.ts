@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">Pode repetir?</translation>
+        <translation>Pode repetir?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1637,7 +1637,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">Diga “yes” para confirmar: %1.</translation>
+        <translation>Diga “yes” para confirmar: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -2404,6 +2404,78 @@
         <source>The cash session closes in one minute.</source>
         <translation>A sessão à vista fecha em um minuto.</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>Auxiliar de voz não encontrado em %1</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>modelo de voz não encontrado (ele é sincronizado na inicialização quando o serviço oferece um; ou defina squawk/model_dir para uma pasta com vits-piper-en_US-libritts-high)</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>execução sem tela ou de teste — o auxiliar de voz nunca é iniciado</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>o auxiliar de voz não conseguiu carregar o modelo de voz</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>o auxiliar de voz travou duas vezes — voz neural desativada nesta sessão</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>o som está mudo</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>nenhuma voz pode falar nesta máquina</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>nada a dizer</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>a voz recusou a frase</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>nenhuma voz de fala disponível</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>execução sem tela ou de teste — a voz de fala nunca é criada</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>Auxiliar do modelo de linguagem (LLM) não encontrado em %1</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>O auxiliar do modelo de linguagem (LLM) encerrou (código %1)</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>O auxiliar do modelo de linguagem (LLM) não conseguiu iniciar</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>modelo LLM (.gguf) não encontrado em &lt;exe&gt;/models/llm — ele é sincronizado na inicialização quando o serviço oferece um, ou defina voice/llm_model_path para um arquivo .gguf</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>execução sem tela ou de teste — o auxiliar do modelo de linguagem (LLM) não é iniciado</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>não foi possível carregar o modelo LLM</translation>
+    </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>o SAPI só existe no Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -3117,7 +3189,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">Trading</translation>
+        <translation>Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -14219,7 +14291,7 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % até o extremo · clique numa linha para carregar · não é recomendação de investimento</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST. = % até o extremo · clique numa linha para carregar · não é recomendação de investimento</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
@@ -20903,7 +20975,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">ID da conta</translation>
+        <translation>ID da conta</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20939,7 +21011,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">Símbolo:</translation>
+        <translation>Símbolo:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27945,7 +28017,7 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">Indicar meu ritmo e tamanho quando saírem da minha própria referência</translation>
+        <translation>Indicar meu ritmo e tamanho quando saírem da minha própria referência</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -33008,6 +33080,30 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>(unnamed)</source>
         <translation>(sem nome)</translation>
+    </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>PCE NÚCLEO</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>CPI NÚCLEO</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>EUA 10A</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>GÁS UE</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>Cupons</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>MINHA LISTA</translation>
     </message>
 </context>
 <context>
@@ -38379,9 +38475,9 @@ cobre empresas listadas — apenas ações</translation>
     <message numerus="yes">
         <source>%1 BARS</source>
         <comment>1 BAR</comment>
-        <translation type="unfinished">
+        <translation>
             <numerusform>%1 BARRA</numerusform>
-            <numerusform></numerusform>
+            <numerusform>%1 BARRAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">

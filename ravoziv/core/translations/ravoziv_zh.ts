@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>Say again?</source>
-        <translation type="vanished">请再说一遍？</translation>
+        <translation>请再说一遍？</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
@@ -1637,7 +1637,7 @@
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation type="vanished">说“yes”以确认：%1。</translation>
+        <translation>说“yes”以确认：%1。</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
@@ -2387,6 +2387,78 @@
         <source>The cash session closes in one minute.</source>
         <translation>现货时段 1 分钟后收盘。</translation>
     </message>
+    <message>
+        <source>speech helper not found at %1</source>
+        <translation>在 %1 找不到语音合成辅助程序</translation>
+    </message>
+    <message>
+        <source>voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder holding vits-piper-en_US-libritts-high)</source>
+        <translation>未找到语音模型（服务提供时会在启动时同步；或将 squawk/model_dir 设为包含 vits-piper-en_US-libritts-high 的文件夹）</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech helper never spawned</source>
+        <translation>无界面/测试运行 — 从不启动语音合成辅助程序</translation>
+    </message>
+    <message>
+        <source>speech helper could not load the voice model</source>
+        <translation>语音合成辅助程序无法加载语音模型</translation>
+    </message>
+    <message>
+        <source>speech helper crashed twice — neural voice disabled for this session</source>
+        <translation>语音合成辅助程序崩溃两次 — 本次会话已停用神经语音</translation>
+    </message>
+    <message>
+        <source>sound is muted</source>
+        <translation>声音已静音</translation>
+    </message>
+    <message>
+        <source>no voice can speak on this machine</source>
+        <translation>这台机器上没有可以朗读的语音</translation>
+    </message>
+    <message>
+        <source>nothing to say</source>
+        <translation>没有要朗读的内容</translation>
+    </message>
+    <message>
+        <source>the voice refused the line</source>
+        <translation>语音拒绝了这句话</translation>
+    </message>
+    <message>
+        <source>no speech voice available</source>
+        <translation>没有可用的语音</translation>
+    </message>
+    <message>
+        <source>headless/harness run — speech voice never constructed</source>
+        <translation>无界面/测试运行 — 从不创建语音</translation>
+    </message>
+    <message>
+        <source>LLM helper not found at %1</source>
+        <translation>在 %1 找不到语言模型 (LLM) 辅助程序</translation>
+    </message>
+    <message>
+        <source>LLM helper exited (code %1)</source>
+        <translation>语言模型 (LLM) 辅助程序已退出（代码 %1）</translation>
+    </message>
+    <message>
+        <source>LLM helper failed to start</source>
+        <translation>语言模型 (LLM) 辅助程序无法启动</translation>
+    </message>
+    <message>
+        <source>LLM model (.gguf) not found under &lt;exe&gt;/models/llm — it syncs at startup when the service offers one, or set voice/llm_model_path to a .gguf file</source>
+        <translation>在 &lt;exe&gt;/models/llm 下未找到 LLM 模型 (.gguf) — 服务提供时会在启动时同步，或将 voice/llm_model_path 设为一个 .gguf 文件</translation>
+    </message>
+    <message>
+        <source>headless/harness run — LLM helper not spawned</source>
+        <translation>无界面/测试运行 — 不启动语言模型 (LLM) 辅助程序</translation>
+    </message>
+    <message>
+        <source>LLM model failed to load</source>
+        <translation>LLM 模型加载失败</translation>
+    </message>
+    <message>
+        <source>SAPI is Windows-only</source>
+        <translation>SAPI 仅适用于 Windows</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
@@ -3108,7 +3180,7 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation type="vanished">交易</translation>
+        <translation>交易</translation>
     </message>
     <message>
         <source>Orderflow</source>
@@ -14138,7 +14210,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment advice</source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52 周基准 · DIST = 距极值 % · 点击行加载 · 不构成投资建议</translation>
+        <translation>S&amp;P 500 + Nasdaq-100 · 52 周基准 · 距离 = 距极值 % · 点击行加载 · 不构成投资建议</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
@@ -20778,7 +20850,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account ID</source>
-        <translation type="vanished">账户 ID</translation>
+        <translation>账户 ID</translation>
     </message>
     <message>
         <source>Account Type</source>
@@ -20814,7 +20886,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation type="vanished">品种:</translation>
+        <translation>品种:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -27824,7 +27896,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation type="vanished">当我的节奏和仓位偏离自己的基准时提示</translation>
+        <translation>当我的节奏和仓位偏离自己的基准时提示</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -32847,6 +32919,30 @@ covers listed companies — equities only</source>
     <message>
         <source>(unnamed)</source>
         <translation>（未命名）</translation>
+    </message>
+    <message>
+        <source>CORE PCE</source>
+        <translation>核心 PCE</translation>
+    </message>
+    <message>
+        <source>CORE CPI</source>
+        <translation>核心 CPI</translation>
+    </message>
+    <message>
+        <source>US 10Y</source>
+        <translation>美国10年</translation>
+    </message>
+    <message>
+        <source>EU GAS</source>
+        <translation>欧盟天然气</translation>
+    </message>
+    <message>
+        <source>Coupons</source>
+        <translation>附息债</translation>
+    </message>
+    <message>
+        <source>MY LIST</source>
+        <translation>我的列表</translation>
     </message>
 </context>
 <context>
@@ -40524,6 +40620,13 @@ covers listed companies — equities only</source>
         <comment>Attach Crash Report</comment>
         <translation>
             <numerusform>附加崩溃报告</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation>
+            <numerusform>%1 根K线</numerusform>
         </translation>
     </message>
 </context>

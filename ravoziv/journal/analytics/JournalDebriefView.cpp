@@ -323,7 +323,8 @@ void JournalDebriefView::mousePressEvent(QMouseEvent* event) {
         } else if (h.kind == 2 && line_.speakable()) {
             // A click that cannot be heard says so instead of doing nothing.
             const QString why = speaker_ ? speaker_(line_.text) : tr_("no voice is connected");
-            voiceNote_ = why.isEmpty() ? QString() : tr_("Speech is not available: %1.").arg(why);
+            voiceNote_ =
+                why.isEmpty() ? QString() : tr_("Speech is not available: %1.").arg(SquawkEngine::shownReason(why));
         }
         update();
         event->accept();

@@ -35,6 +35,12 @@ qint64 readBackCeiling() {
 
 void JournalArchive::setReadBackCeilingForTest(qint64 bytes) { g_ceilingForTest.store(bytes); }
 
+ArchiveText archiveSaid(const char* english) { return {tr_(english), QString::fromUtf8(english)}; }
+
+ArchiveText archiveSaidCount(const char* singular, const char* plural, int count) {
+    return {trCountArg(singular, plural, count), QString::fromUtf8(count == 1 ? singular : plural).arg(count)};
+}
+
 QString JournalArchive::humanBytes(qint64 bytes) {
     if (bytes <= 1023)
         return QStringLiteral("%1 B").arg(bytes);
@@ -66,9 +72,9 @@ QString JournalArchive::sha256OfFile(const QString& path) {
 
 QString JournalArchive::captureDir() { return TradeStore::blackBoxDir(); }
 
-bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const EntrySink& sink, QString* error,
+bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const EntrySink& sink, ArchiveText* error,
                        bool* tooLarge) {
-    const auto fail = [error](const QString& text) {
+    const auto fail = [error](const ArchiveText& text) {
         if (error)
             *error = text;
         return false;
@@ -80,8 +86,8 @@ bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const Entr
     if ((declared > ceiling || file.bytes > ceiling) && file.bytes > 0) {
         if (tooLarge)
             *tooLarge = true;
-        return fail(tr_("%1 is %2 and this build's zip reader cannot read an entry that large back — I "
-                        "will not hand you an archive I could not prove. Your journal is untouched.")
+        return fail(archiveSaid("%1 is %2 and this build's zip reader cannot read an entry that large back — I "
+                                "will not hand you an archive I could not prove. Your journal is untouched.")
                         .arg(file.path, JournalArchive::humanBytes(file.bytes)));
     }
     // The entry goes through in chunks: counted, hashed and handed on, never held whole. Bytes
@@ -101,51 +107,52 @@ bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const Entr
         return true;
     });
     if (sinkRefused)
-        return fail(QString());
+        return fail(ArchiveText());
     if (intact && got == file.bytes) {
         if (sha.hex() != file.sha256)
-            return fail(tr_("%1 failed its checksum — the archive is corrupt").arg(file.path));
+            return fail(archiveSaid("%1 failed its checksum — the archive is corrupt").arg(file.path));
         return true;
     }
     // The zip says the entry has its full size but it does not read back whole: damaged, not
     // too large.
     if (entry && declared == file.bytes)
-        return fail(tr_("%1 failed its checksum — the archive is corrupt").arg(file.path));
+        return fail(archiveSaid("%1 failed its checksum — the archive is corrupt").arg(file.path));
     return fail(
-        tr_("%1 read back as %2 of the %3 the manifest records — the archive is truncated")
+        archiveSaid("%1 read back as %2 of the %3 the manifest records — the archive is truncated")
             .arg(file.path, JournalArchive::humanBytes(intact ? got : 0), JournalArchive::humanBytes(file.bytes)));
 }
 
 ArchiveResult JournalArchive::verify(const QString& path) {
     ArchiveResult r;
     r.path = path;
-    const auto fail = [&r](const QString& text) {
+    const auto fail = [&r](const ArchiveText& text) {
         r.ok = false;
-        r.error = text;
+        r.error = text.shown;
+        r.logError = text.english;
         r.manifest = ArchiveManifest();
         r.bytes = 0;
         return r;
     };
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(tr_("There is no file at %1.").arg(QDir::toNativeSeparators(path)));
+        return fail(archiveSaid("There is no file at %1.").arg(QDir::toNativeSeparators(path)));
     if (!info.isFile())
-        return fail(tr_("That file is not a readable archive."));
+        return fail(archiveSaid("That file is not a readable archive."));
     ZipStreamReader zip(path);
     const QList<ZipStreamReader::Entry>& entries = zip.entries();
     if (!zip.isReadable() || entries.isEmpty())
-        return fail(tr_("That file is not a readable archive."));
+        return fail(archiveSaid("That file is not a readable archive."));
     const ZipStreamReader::Entry* manifestEntry = zip.find(QStringLiteral("manifest.json"));
     const QByteArray manifestBytes = manifestEntry ? zip.readAll(*manifestEntry, kManifestCeiling) : QByteArray();
     if (manifestBytes.isEmpty())
-        return fail(tr_("The archive carries no manifest, so there is nothing to check it against. I will "
-                        "not treat it as a Quorvane journal backup."));
+        return fail(archiveSaid("The archive carries no manifest, so there is nothing to check it against. I will "
+                                "not treat it as a Quorvane journal backup."));
     bool ok = false;
     const ArchiveManifest manifest = ArchiveManifest::fromJson(manifestBytes, &ok);
     if (!ok)
-        return fail(tr_("The archive's manifest is unreadable or was written by a newer build than this one."));
+        return fail(archiveSaid("The archive's manifest is unreadable or was written by a newer build than this one."));
     if (payloadHash(manifest.files) != manifest.payloadSha256)
-        return fail(tr_("The manifest's own file list does not match its checksum."));
+        return fail(archiveSaid("The manifest's own file list does not match its checksum."));
     // Each name counts as often as the zip holds it: a second entry of a listed name is one
     // the manifest does not account for, never silently shadowed by the first.
     QHash<QString, int> present;
@@ -153,21 +160,21 @@ ArchiveResult JournalArchive::verify(const QString& path) {
         if (e.isDir)
             continue;
         if (!isAllowedEntry(e.name))
-            return fail(tr_("The archive contains an entry this format does not allow ('%1').").arg(e.name));
+            return fail(archiveSaid("The archive contains an entry this format does not allow ('%1').").arg(e.name));
         ++present[e.name];
     }
     // The listed files that are where the manifest says, up to the first that is not.
-    QString listingError;
+    ArchiveText listingError;
     qsizetype listed = 0;
     for (; listed < manifest.files.size(); ++listed) {
         const ArchiveFile& f = manifest.files.at(listed);
         if (!isAllowedEntry(f.path)) {
-            listingError = tr_("The manifest lists a path this format does not allow ('%1').").arg(f.path);
+            listingError = archiveSaid("The manifest lists a path this format does not allow ('%1').").arg(f.path);
             break;
         }
         auto it = present.find(f.path);
         if (it == present.end() || it.value() < 1) {
-            listingError = tr_("%1 is listed in the manifest but is not in the archive.").arg(f.path);
+            listingError = archiveSaid("%1 is listed in the manifest but is not in the archive.").arg(f.path);
             break;
         }
         --it.value();
@@ -178,7 +185,7 @@ ArchiveResult JournalArchive::verify(const QString& path) {
     struct Check {
         bool ok = false;
         bool tooLarge = false;
-        QString why;
+        ArchiveText why;
     };
     QList<Check> checks(listed);
     Check* const results = checks.data();
@@ -210,8 +217,8 @@ ArchiveResult JournalArchive::verify(const QString& path) {
     for (auto it = present.cbegin(); it != present.cend(); ++it)
         left += std::max(0, it.value());
     if (left > 0)
-        return fail(trCountArg("The archive contains %1 file the manifest does not account for.",
-                               "The archive contains %1 files the manifest does not account for.", left));
+        return fail(archiveSaidCount("The archive contains %1 file the manifest does not account for.",
+                                     "The archive contains %1 files the manifest does not account for.", left));
     r.ok = true;
     r.manifest = manifest;
     r.bytes = info.size();

@@ -18,9 +18,41 @@ namespace quorvane {
 class JournalDb;
 class TradeStore;
 
+// A sentence for the trader (in the desk's language) with its English twin, which the log keeps:
+// a log line never mixes the trader's language into its English.
+struct ArchiveText {
+    QString shown;
+    QString english;
+
+    bool isEmpty() const { return shown.isEmpty(); }
+    // Each argument goes into both: a plain value as it is, another sentence as its own twin.
+    template <typename... Args>
+    ArchiveText arg(const Args&... args) const {
+        return {shown.arg(shownPart(args)...), english.arg(englishPart(args)...)};
+    }
+
+private:
+    static const QString& shownPart(const ArchiveText& t) { return t.shown; }
+    static const QString& englishPart(const ArchiveText& t) { return t.english; }
+    template <typename T>
+    static const T& shownPart(const T& v) {
+        return v;
+    }
+    template <typename T>
+    static const T& englishPart(const T& v) {
+        return v;
+    }
+};
+
+// The sentence's row in the desk's language, and the sentence itself.
+ArchiveText archiveSaid(const char* english);
+// A sentence whose only placeholder is its count, in the forms of the desk's language.
+ArchiveText archiveSaidCount(const char* singular, const char* plural, int count);
+
 struct ArchiveResult {
     bool ok = false;
-    QString error; // one sentence for the trader when ok is false
+    QString error;    // one sentence for the trader when ok is false
+    QString logError; // the same sentence in English, for the log
     QString path;  // export: the destination (on success); verify: the path checked
     qint64 bytes = 0;
     ArchiveManifest manifest;
@@ -115,7 +147,7 @@ using EntrySink = std::function<bool(QByteArrayView)>;
 // handing each chunk to `sink` (when given) as it goes: a caller keeps what it was handed only
 // when this answers true. A sink that refuses stops the read with an empty `error`. `tooLarge`
 // is set (never cleared) when the entry is beyond what this build proves.
-bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const EntrySink& sink, QString* error,
+bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const EntrySink& sink, ArchiveText* error,
                        bool* tooLarge = nullptr);
 
 } // namespace quorvane

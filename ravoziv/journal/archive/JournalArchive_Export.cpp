@@ -7,7 +7,6 @@
 #include "journal/archive/ZipStream.h"
 #include "core/Logging.h"
 #include "core/StoredFile.h"
-#include "core/Translation.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 
@@ -227,17 +226,18 @@ bool writeTradesCsv(const QSqlDatabase& db, const QString& path) {
 
 using SnapshotFn = std::function<bool(const QString& snapshotPath, QString* error)>;
 
-ArchiveResult failed(const QString& text) {
+ArchiveResult failed(const ArchiveText& text) {
     ArchiveResult r;
-    r.error = text;
+    r.error = text.shown;
+    r.logError = text.english;
     return r;
 }
 
 ArchiveResult preflight(const QString& destination) {
     if (destination.isEmpty())
-        return failed(tr_("No destination was given for the archive."));
+        return failed(archiveSaid("No destination was given for the archive."));
     if (QFileInfo(destination).isDir())
-        return failed(tr_("%1 is a folder, not a file — give me a file name to write the archive to.")
+        return failed(archiveSaid("%1 is a folder, not a file — give me a file name to write the archive to.")
                           .arg(QDir::toNativeSeparators(destination)));
     ArchiveResult ok;
     ok.ok = true;
@@ -260,7 +260,7 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
     QString why;
     if (injected(0) || !snapshot(snap, &why)) {
         cleanUp();
-        return failed(tr_("Could not snapshot the journal: %1").arg(why));
+        return failed(archiveSaid("Could not snapshot the journal: %1").arg(why));
     }
     ArchiveManifest m;
     m.format = QLatin1String(ArchiveManifest::kFormat);
@@ -277,8 +277,8 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         SnapshotDb s(snap);
         if (injected(1) || !s.isOpen()) {
             cleanUp();
-            return failed(tr_("The journal snapshot could not be re-opened for verification, so I will not "
-                              "claim it is a good archive."));
+            return failed(archiveSaid("The journal snapshot could not be re-opened for verification, so I will not "
+                                      "claim it is a good archive."));
         }
         QSqlQuery v(s.db());
         m.schemaVersion = v.exec(QStringLiteral("PRAGMA user_version")) && v.next() ? v.value(0).toInt() : 0;
@@ -333,7 +333,7 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
     if (injected(2) || !partFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const QString err = partFile.errorString();
         cleanUp();
-        return failed(tr_("Could not create %1 — %2").arg(QDir::toNativeSeparators(part), err));
+        return failed(archiveSaid("Could not create %1 — %2").arg(QDir::toNativeSeparators(part), err));
     }
     {
         ZipStreamWriter zip(&partFile);
@@ -352,13 +352,13 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         if (injected(3) || !addFromDisk(QStringLiteral("journal.db"), snap, QString())) {
             partFile.close();
             cleanUp();
-            return failed(tr_("Could not read the journal snapshot back to archive it."));
+            return failed(archiveSaid("Could not read the journal snapshot back to archive it."));
         }
         if (!csvWritten || !addFromDisk(QStringLiteral("trades.csv"), tradesCsv, QString())) {
             partFile.close();
             cleanUp();
-            return failed(tr_("Writing the archive failed — the disk may be full. Nothing at the destination "
-                              "was changed."));
+            return failed(archiveSaid("Writing the archive failed — the disk may be full. Nothing at the destination "
+                                      "was changed."));
         }
         if (includeImages) {
             QSet<QString> used;
@@ -404,22 +404,22 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         written = written && archive_io::syncPath(part, false);
         if (!written) {
             cleanUp();
-            return failed(tr_("Writing the archive failed — the disk may be full. Nothing at the destination "
-                              "was changed."));
+            return failed(archiveSaid("Writing the archive failed — the disk may be full. Nothing at the destination "
+                                      "was changed."));
         }
     }
     ArchiveResult proof = JournalArchive::verify(part);
     if (injected(5)) {
         proof.ok = false;
-        proof.error = QStringLiteral("injected read-back failure");
+        proof.error = proof.logError = QStringLiteral("injected read-back failure");
     }
     if (!proof.ok) {
         cleanUp();
         ArchiveResult r =
-            failed(proof.entryTooLarge ? proof.error
-                                       : tr_("The archive did not verify (%1) — it was discarded and nothing "
-                                             "was overwritten.")
-                                             .arg(proof.error));
+            failed(proof.entryTooLarge ? ArchiveText{proof.error, proof.logError}
+                                       : archiveSaid("The archive did not verify (%1) — it was discarded and nothing "
+                                                     "was overwritten.")
+                                             .arg(ArchiveText{proof.error, proof.logError}));
         r.entryTooLarge = proof.entryTooLarge;
         return r;
     }
@@ -429,8 +429,8 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         QFile::remove(previous);
         if (injected(6) || !QFile::rename(dest, previous)) {
             cleanUp();
-            return failed(tr_("Could not replace %1 — it may be open in another program. The archive that "
-                              "was already there is untouched.")
+            return failed(archiveSaid("Could not replace %1 — it may be open in another program. The archive that "
+                                      "was already there is untouched.")
                               .arg(QDir::toNativeSeparators(dest)));
         }
         movedAside = true;
@@ -439,8 +439,8 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         if (movedAside)
             QFile::rename(previous, dest);
         cleanUp();
-        return failed(tr_("Could not move the finished archive into place at %1. Whatever was already there "
-                          "is still there.")
+        return failed(archiveSaid("Could not move the finished archive into place at %1. Whatever was already there "
+                                  "is still there.")
                           .arg(QDir::toNativeSeparators(dest)));
     }
     archive_io::syncPath(QFileInfo(dest).absolutePath(), true);
@@ -469,10 +469,10 @@ ArchiveResult JournalArchive::exportFrom(JournalDb& db, int pendingCloseWrites, 
     if (!pre.ok)
         return pre;
     if (!db.isOpen() && !db.open())
-        return failed(tr_("The journal database is not open, so there is nothing I can honestly archive."));
+        return failed(archiveSaid("The journal database is not open, so there is nothing I can honestly archive."));
     if (db.transactionDepth() > 0)
-        return failed(tr_("A journal write is in flight. I will not snapshot a book mid-write — try again in a "
-                          "moment."));
+        return failed(archiveSaid("A journal write is in flight. I will not snapshot a book mid-write — try again in a "
+                                  "moment."));
     return writeArchive([&db](const QString& path, QString* error) { return db.snapshotTo(path, error); },
                         pendingCloseWrites, destination, options);
 }
@@ -489,7 +489,7 @@ ArchiveResult JournalArchive::exportFile(const QString& databasePath, const QStr
     if (!pre.ok)
         return pre;
     if (!QFileInfo(databasePath).isFile())
-        return failed(tr_("The journal database is not open, so there is nothing I can honestly archive."));
+        return failed(archiveSaid("The journal database is not open, so there is nothing I can honestly archive."));
     const auto snapshot = [&databasePath](const QString& path, QString* error) {
         const QString name = uniqueConnection("quorvane_journal_copy");
         bool ok = false;

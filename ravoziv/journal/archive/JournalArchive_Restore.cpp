@@ -241,7 +241,7 @@ ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan, JournalDb& d
         QDir().mkpath(QFileInfo(target).absolutePath());
         QSaveFile out(target);
         const bool opened = out.open(QIODevice::WriteOnly);
-        QString why;
+        ArchiveText why;
         bool tooLarge = false;
         const bool verified = opened && readVerifiedEntry(
                                             zip, f,
@@ -254,7 +254,7 @@ ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan, JournalDb& d
         out.cancelWriting();
         if (!opened || why.isEmpty() || verified)
             return abandon(tr_("Could not stage %1 — the disk may be full. Your journal is untouched.").arg(f.path));
-        return abandon(why, tooLarge);
+        return abandon(why.shown, tooLarge);
     }
     if (!writeSaved(pendingDir + QStringLiteral("/book.sha256"), digest.toLatin1()) ||
         !writeSaved(pendingDir + QStringLiteral("/manifest.json"), v.manifest.toJson()))

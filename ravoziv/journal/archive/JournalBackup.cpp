@@ -245,19 +245,24 @@ ArchiveResult JournalBackup::runNow(bool manual) {
     if (r.entryTooLarge) {
         stoppedAtBytes = databaseBytes();
         stoppedAtMs = nowMs();
-        r.error = tr_("Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry "
-                      "that large back, so a generation cannot be verified, and I will not keep a backup I have not "
-                      "proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that "
-                      "proves turns automatic backups back on, and left alone I try again in a day and again next "
-                      "launch.")
-                      .arg(JournalArchive::humanBytes(stoppedAtBytes));
+        const ArchiveText stopped =
+            archiveSaid(
+                "Automatic backups have STOPPED: your journal is %1 and this build cannot read an archive entry "
+                "that large back, so a generation cannot be verified, and I will not keep a backup I have not "
+                "proved. This is a pause, not a switch: BACK UP NOW runs one on demand, any generation that "
+                "proves turns automatic backups back on, and left alone I try again in a day and again next "
+                "launch.")
+                .arg(JournalArchive::humanBytes(stoppedAtBytes));
+        r.error = stopped.shown;
+        r.logError = stopped.english;
         logFormatted(LogLevel::Warn,
                      "Journal backup STOPPED — journal.db is {} bytes, past this build's archive read ceiling; "
                      "re-testing in 24h",
                      stoppedAtBytes);
     }
     lastProblem = r.error;
-    logFormatted(LogLevel::Warn, "Journal backup FAILED — {}", jbStd(r.error));
+    // The log keeps English; the trader's language is for what the trader is shown.
+    logFormatted(LogLevel::Warn, "Journal backup FAILED — {}", jbStd(r.logError.isEmpty() ? r.error : r.logError));
     emit backupFailed(r.error);
     return r;
 }

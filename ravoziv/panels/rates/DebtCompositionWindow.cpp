@@ -122,7 +122,7 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
         // Debt is the inverted sense: a rise is the bad colour.
         p.setPen(m_momChange >= 0 ? kShort : kLong);
         figure(cell(10, y + 2, W - 11, y + 23), side.align(Qt::AlignRight | Qt::AlignTop),
-               numtext::asprintf("%+.0fB MoM", m_momChange));
+               tr_("%1 MoM").arg(numtext::asprintf("%+.0fB", m_momChange)));
     }
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);

@@ -30,9 +30,13 @@ struct MeasureRow {
     int alpha;
 };
 
+// The measures' acronyms read alike on every desk; "core" is a word the desk says in its own.
 constexpr MeasureRow kMeasures[] = {
-    {"CORE_PCE", "CORE PCE", 2.2, 255}, {"CORE_CPI", "CORE CPI", 1.6, 205}, {"CPI", "CPI", 1.6, 205},
-    {"PCE", "PCE", 1.3, 160},           {"PPI", "PPI", 1.2, 135},
+    {"CORE_PCE", QT_TR_NOOP("CORE PCE"), 2.2, 255},
+    {"CORE_CPI", QT_TR_NOOP("CORE CPI"), 1.6, 205},
+    {"CPI", "CPI", 1.6, 205},
+    {"PCE", "PCE", 1.3, 160},
+    {"PPI", "PPI", 1.2, 135},
 };
 
 constexpr int kTail = 36;

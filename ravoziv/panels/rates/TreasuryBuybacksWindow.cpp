@@ -123,7 +123,9 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextDimmed);
         p.drawText(cell(10, r, 47, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), rates::shortDate(op.date));
         p.setPen(op.type == QLatin1String("TIPS") ? kChart4 : kTextMuted);
-        p.drawText(cell(48, r, 99, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), op.type);
+        // "Coupons" is the panel's own word for the nominal securities; TIPS, FRN and the rest are names.
+        p.drawText(cell(48, r, 99, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   op.type == QLatin1String("Coupons") ? tr_("Coupons") : op.type);
         p.setPen(kTextPrimary);
         p.drawText(cell(100, r, W - 155, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), op.maturity);
         p.setPen(kTextMuted);

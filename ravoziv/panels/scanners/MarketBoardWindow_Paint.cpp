@@ -32,6 +32,12 @@ const char* const kBoardShownText = "%1 · %2 of %3 shown · click a name to fol
 const char* const kSortedShownText = "%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to "
                                      "edit MY LIST · type to filter";
 
+// The trader's own list is the terminal's, named in the desk's words as the footers name it; a
+// board of the service keeps the name the service gives it.
+QString presetShown(const QString& id, const QString& label) {
+    return id == QLatin1String(MarketBoardWindow::kMyList) ? tr_("MY LIST") : label;
+}
+
 // The service names its sort order by a word of its own ("move"); the trader reads it in his
 // language where that word has a row, and as sent otherwise.
 QString sortOrderShown(const QString& sortedBy) {
@@ -92,7 +98,12 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
         if (m_noPrice > 0)
             fields << dense::HeaderField{m_noChangeLabel, QString::number(m_noPrice), kTextMuted};
     }
-    const int H = dense::securityHeader(p, W, QStringLiteral("MARKET BOARD"), m_presetLabel, fields, m_status,
+    const QString presetLabel = presetShown(m_presetId, m_presetLabel);
+    // The status names the board as the header does ("Loading %1…" is read with the name as its %1).
+    QString status = m_status;
+    if (presetLabel != m_presetLabel && !m_presetLabel.isEmpty())
+        status.replace(m_presetLabel, presetLabel);
+    const int H = dense::securityHeader(p, W, QStringLiteral("MARKET BOARD"), presetLabel, fields, status,
                                         m_status == QLatin1String("LIVE") ? kLedLive : kTextMuted,
                                         QStringLiteral("view.panel.marketBoard"));
 
@@ -137,12 +148,13 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
     const std::vector<PresetInfo> chips = sectionsOfRegion();
     for (int i = 0; i < std::min<int>(int(chips.size()), kMaxPresetChips); ++i) {
         const PresetInfo& chip = chips[std::size_t(i)];
-        const int w = fm.horizontalAdvance(chip.label);
+        const QString label = presetShown(chip.id, chip.label);
+        const int w = fm.horizontalAdvance(label);
         const QRect r = band.box(boardCorners(x, H + 20, x + w + 13, H + 33));
         const bool shown = chip.id == m_presetId;
         p.fillRect(r, shown ? kSpark : kBgInput);
         p.setPen(shown ? kBg : kTextMuted);
-        p.drawText(r, Qt::AlignCenter, chip.label);
+        p.drawText(r, Qt::AlignCenter, label);
         m_presetChipRects[std::size_t(i)] = r;
         x += w + 18;
     }
@@ -151,7 +163,7 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
         const QString text = !m_emptyHint.isEmpty() ? m_emptyHint
                              : m_status.startsWith(QLatin1String("OFFLINE"))
                                  ? m_status
-                                 : tr_("No prices for %1 yet").arg(m_presetLabel);
+                                 : tr_("No prices for %1 yet").arg(presetShown(m_presetId, m_presetLabel));
         // The waiting note has the board's name filled into its translation: painted as it is.
         const bool filled = m_emptyHint.isEmpty() && !m_status.startsWith(QLatin1String("OFFLINE"));
         dense::honestEmpty(p, boardCorners(16, H + 40, W - 17, PH - 1), text, filled);
@@ -244,7 +256,10 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
     p.setFont(footer);
     p.setPen(kTextMuted);
     p.drawText(place(8, PH - 16, W - 9, PH - 3), left,
-               trCount(kBoardShownText, kBoardShownText, drawn).arg(m_presetLabel).arg(drawn).arg(matches));
+               trCount(kBoardShownText, kBoardShownText, drawn)
+                   .arg(presetShown(m_presetId, m_presetLabel))
+                   .arg(drawn)
+                   .arg(matches));
 }
 
 void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
@@ -364,7 +379,8 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
     QString text =
         m_typedFilter.isEmpty()
             ? trCount(kSortedShownText, kSortedShownText, drawn)
-                  .arg(m_presetLabel, sortOrderShown(m_sortedBy.isEmpty() ? QStringLiteral("move") : m_sortedBy))
+                  .arg(presetShown(m_presetId, m_presetLabel),
+                       sortOrderShown(m_sortedBy.isEmpty() ? QStringLiteral("move") : m_sortedBy))
                   .arg(drawn)
                   .arg(m_rows.size())
             : tr_("filter \"%1\" — showing %2 of %3 · Esc clears").arg(m_typedFilter).arg(matches).arg(m_rows.size());

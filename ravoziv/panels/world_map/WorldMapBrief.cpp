@@ -134,37 +134,43 @@ bool hudShown(const WorldMapData& d) { return d.ratesLoaded || d.co2Loaded || d.
 std::vector<HudItem> hudItems(const WorldMapData& d) {
     std::vector<HudItem> out;
     const uint32_t primary = kTextPrimary.rgba();
-    const auto add = [&out](const char* label, QString value, uint32_t color) {
-        out.push_back({QString::fromUtf8(label), std::move(value), color});
+    // Codes read alike on every desk (VIX, DXY, 2Y, CO2, ENSO, Kp); the labels in words are the desk's.
+    const auto add = [&out](const QString& label, QString value, uint32_t color) {
+        out.push_back({label, std::move(value), color});
     };
     if (std::isfinite(d.us10yPct))
-        add("US 10Y", briefFixed(d.us10yPct, 2) + QLatin1Char('%'), primary);
+        add(tr_("US 10Y"), briefFixed(d.us10yPct, 2) + QLatin1Char('%'), primary);
     if (std::isfinite(d.us10y5dChangeBps))
-        add("\u03945d", briefFixed(d.us10y5dChangeBps, 0) + QStringLiteral("bp"),
+        add(QStringLiteral("\u03945d"), briefFixed(d.us10y5dChangeBps, 0) + QStringLiteral("bp"),
             d.us10y5dChangeBps >= 0 ? kLong.rgba() : kShort.rgba());
     if (std::isfinite(d.us2yPct))
-        add("2Y", briefFixed(d.us2yPct, 2) + QLatin1Char('%'), primary);
+        add(QStringLiteral("2Y"), briefFixed(d.us2yPct, 2) + QLatin1Char('%'), primary);
     if (std::isfinite(d.us2s10sBps))
-        add("2s10s", briefFixed(d.us2s10sBps, 0) + QStringLiteral("bp"), d.us2s10sBps < 0 ? kShort.rgba() : primary);
+        add(QStringLiteral("2s10s"), briefFixed(d.us2s10sBps, 0) + QStringLiteral("bp"),
+            d.us2s10sBps < 0 ? kShort.rgba() : primary);
     if (std::isfinite(d.vix))
-        add("VIX", briefFixed(d.vix, 1), primary);
+        add(QStringLiteral("VIX"), briefFixed(d.vix, 1), primary);
     if (std::isfinite(d.dxy))
-        add("DXY", briefFixed(d.dxy, 1), primary);
+        add(QStringLiteral("DXY"), briefFixed(d.dxy, 1), primary);
     if (d.gasLoaded) {
-        add("NG", QLatin1Char('$') + briefFixed(d.henryHubUsd, 2), 0xFFFFC86A);
-        add("EU GAS", briefFixed(d.euGasFullPct, 0) + QLatin1Char('%'), 0xFF9AC8FF);
+        add(QStringLiteral("NG"), QLatin1Char('$') + briefFixed(d.henryHubUsd, 2), 0xFFFFC86A);
+        add(tr_("EU GAS"), briefFixed(d.euGasFullPct, 0) + QLatin1Char('%'), 0xFF9AC8FF);
     }
     if (d.co2Loaded)
-        add("CO2", QStringLiteral("%1ppm +%2").arg(briefFixed(d.co2Ppm, 0), briefFixed(d.co2YoyDelta, 1)), 0xFF9AD0B0);
+        add(QStringLiteral("CO2"),
+            QStringLiteral("%1ppm +%2").arg(briefFixed(d.co2Ppm, 0), briefFixed(d.co2YoyDelta, 1)), 0xFF9AD0B0);
     if (d.ensoLoaded) {
         const QString upper = d.ensoLabel.toUpper();
-        add("ENSO", QStringLiteral("%1 %2").arg(d.ensoLabel, briefFixed(d.ensoOni, 2)),
+        add(QStringLiteral("ENSO"), QStringLiteral("%1 %2").arg(d.ensoLabel, briefFixed(d.ensoOni, 2)),
             upper.contains(QLatin1String("NINO"))   ? 0xFFFF9A6A
             : upper.contains(QLatin1String("NINA")) ? 0xFF8AC8FF
                                                     : primary);
     }
     if (d.spaceWxLoaded)
-        add("Kp", briefFixed(d.kpIndex, 1), d.kpIndex >= 5 ? 0xFFFF6A6A : d.kpIndex >= 4 ? kAccent.rgba() : 0xFFB0C0FF);
+        add(QStringLiteral("Kp"), briefFixed(d.kpIndex, 1),
+            d.kpIndex >= 5   ? 0xFFFF6A6A
+            : d.kpIndex >= 4 ? kAccent.rgba()
+                             : 0xFFB0C0FF);
     return out;
 }
 

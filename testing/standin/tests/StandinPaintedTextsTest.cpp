@@ -106,6 +106,9 @@ namespace {
 
 // A count written compact ("3M", "1.2K"): a figure, whatever row it spells.
 constexpr const char* kCompactCounts = R"(^\d+(\.\d+)?[KMB]$)";
+// The breadth board's sector codes, which read alike on every desk as tickers do ("TECH" also
+// spells the row of a word).
+constexpr const char* kSectorCodes = R"(^(COMM|DISC|ENER|FIN|HLTH|INDU|MATL|RE|STPL|TECH|UTIL)$)";
 
 struct LocaleShot {
     const char* key;
@@ -125,20 +128,26 @@ struct LocaleShot {
 // open-interest heads and the money supply's annualised tile, which kept "APR", "OI" and "3M"
 // beside their own words (ko, zh); the surprise board's release names, the briefing's events
 // and the housing dashboard's readings (ar), the Deribit gamma lines' counts of expiries and legs
-// and the money-fund readings (de).
+// and the money-fund readings (de); the world map's strip of figures (zh), the buybacks' security
+// type and the debt's monthly change (ko), the market board's own list (it), the inflation
+// monitor's core measures (es) and the breadth board's footer, which named its distance column by
+// the English head (ar).
 const LocaleShot kLocaleShots[] = {
-    {"putCallRatio", "ja"},    {"fxMatrix", "ja"},
-    {"corrNet", "ja"},         {"treasuryAuctions", "ja"},
-    {"analystRatings", "ja"},  {"cryptoOi", "ja"},
-    {"macroDashboard", "ja"},  {"scanner", "ja"},
-    {"dailyBriefing", "ar"},   {"orderflowGauge", "ar"},
-    {"statArb", "ar"},         {"tradeIdea", "fr"},
-    {"loanDelinquency", "fr"}, {"chokepoints", "ko", kCompactCounts},
-    {"gasStorageTable", "ko"}, {"watchlistFilter", "zh"},
-    {"cryptoFunding", "ko"},   {"cryptoOi", "zh"},
-    {"moneySupply", "zh"},     {"hedgeTape", "zh"},
-    {"econSurprise", "ar"},    {"deribitOptions", "de"},
-    {"housing", "ar"},         {"mmfMonitor", "de"},
+    {"putCallRatio", "ja"},     {"fxMatrix", "ja"},
+    {"corrNet", "ja"},          {"treasuryAuctions", "ja"},
+    {"analystRatings", "ja"},   {"cryptoOi", "ja"},
+    {"macroDashboard", "ja"},   {"scanner", "ja"},
+    {"dailyBriefing", "ar"},    {"orderflowGauge", "ar"},
+    {"statArb", "ar"},          {"tradeIdea", "fr"},
+    {"loanDelinquency", "fr"},  {"chokepoints", "ko", kCompactCounts},
+    {"gasStorageTable", "ko"},  {"watchlistFilter", "zh"},
+    {"cryptoFunding", "ko"},    {"cryptoOi", "zh"},
+    {"moneySupply", "zh"},      {"hedgeTape", "zh"},
+    {"econSurprise", "ar"},     {"deribitOptions", "de"},
+    {"housing", "ar"},          {"mmfMonitor", "de"},
+    {"worldMap", "zh"},         {"treasuryBuybacks", "ko"},
+    {"marketBoardDesk", "it"},  {"debtComposition", "ko"},
+    {"inflationMonitor", "es"}, {"breadth", "ar", kSectorCodes},
 };
 
 } // namespace

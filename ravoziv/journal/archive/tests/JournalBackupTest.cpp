@@ -9,9 +9,11 @@
 #include "LocaleScope.h"
 #include "ArchiveTestKit.h"
 #include "core/Translation.h"
+#include "core/Logging.h"
 #include "journal/archive/JournalBackup.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -329,4 +331,49 @@ TEST(JournalBackup, TellsWhyItWaitsInTheDesksLanguage) {
     w.backup.running = true;
     EXPECT_EQ(w.backup.runNow(true).error, QStringLiteral("Ya hay una copia de seguridad en curso."));
     w.backup.running = false;
+}
+
+// A backup that fails tells the trader in the desk's language and logs the same sentence in
+// English: the log never carries a translated reason inside its English line.
+TEST(JournalBackup, AFailureIsToldInTheDesksLanguageAndLoggedInEnglish) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    initLogging();
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const struct {
+        const char* why;
+        int failStep;   // the export step made to fail, or -1
+        qint64 ceiling; // the read-back ceiling, or -1
+        const char* code;
+        const char* shownStart;
+        const char* loggedStart;
+    } failures[] = {
+        {"the disk refuses the archive", 4, -1, "de", "Das Schreiben des Archivs ist fehlgeschlagen",
+         "Journal backup FAILED — Writing the archive failed — the disk may be full."},
+        {"the written archive does not read back", 5, -1, "fr",
+         "L'archive n'a pas été vérifiée (injected read-back failure)",
+         "Journal backup FAILED — The archive did not verify (injected read-back failure) — it was discarded"},
+        {"the journal is past the read-back ceiling", -1, 1024, "ja", "自動バックアップが停止しました",
+         "Journal backup FAILED — Automatic backups have STOPPED: your journal is "},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.why);
+        BackupWorld w;
+        w.roundTrip("ESM26", 5000, 5010);
+        JournalArchive::failExportStepForTest(f.failStep);
+        JournalArchive::setReadBackCeilingForTest(f.ceiling);
+        const qsizetype before = logged().size();
+        setCurrentLocale(QString::fromLatin1(f.code));
+        const ArchiveResult r = w.backup.runNow(true);
+        setCurrentLocale(QStringLiteral("en"));
+        JournalArchive::failExportStepForTest(-1);
+        JournalArchive::setReadBackCeilingForTest(-1);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.startsWith(QString::fromUtf8(f.shownStart))) << r.error.toStdString();
+        const QString lines = logged().mid(before);
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(f.loggedStart))) << lines.toStdString();
+        EXPECT_FALSE(lines.contains(r.error)) << "the shown sentence in the log: " << lines.toStdString();
+    }
 }

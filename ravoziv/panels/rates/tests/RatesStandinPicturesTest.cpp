@@ -6,6 +6,7 @@
 
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
+#include "core/Translation.h"
 #include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
@@ -150,4 +151,25 @@ TEST_F(RatesStandinPictures, EveryPanelReadsItsStandinDocument) {
         }
     }
     applyTheme(Theme::Dark);
+}
+
+// The debt's change over the month reads in the desk's words, its signed figure as every desk
+// writes it.
+TEST_F(RatesStandinPictures, TheDebtsMonthlyChangeReadsInTheDesksLanguage) {
+    const struct {
+        const char* code;
+        const char* change;
+    } desks[] = {{"ko", "전월비"}, {"ja", "前月比"}, {"ar", "على أساس شهري"}};
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        setCurrentLocale(QString::fromLatin1(d.code));
+        std::unique_ptr<QWidget> panel(new DebtCompositionWindow(nullptr));
+        QMetaObject::invokeMethod(panel.get(), "onFetched", Qt::DirectConnection,
+                                  Q_ARG(QByteArray, standin::debtCompositionJson({1, kNowMs})));
+        panel->resize(900, 520);
+        const QString texts = paintedTexts(panel.get()).join(QLatin1Char('|'));
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(d.change))) << texts.toStdString();
+        EXPECT_FALSE(texts.contains(QLatin1String("MoM"))) << texts.toStdString();
+    }
 }

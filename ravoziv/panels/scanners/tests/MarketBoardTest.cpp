@@ -449,6 +449,30 @@ TEST_F(MarketBoardTest, TheFooterCountsTheNamesShownInTheTradersLanguage) {
     }
 }
 
+// The trader's own list is the terminal's, named in the desk's words on its chip, in the header
+// and in the status while it loads; the service's boards keep their names.
+TEST_F(MarketBoardTest, TheOwnListIsNamedInTheTradersLanguageWhileItLoads) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    QSettings().setValue("prefs/board_watchlist", QStringLiteral("AAPL"));
+    QSettings().remove("prefs/board_region");
+    setCurrentLocale(QStringLiteral("it"));
+    auto b = makeBoard();
+    b->onFetched(kCatalogue);
+    ASSERT_EQ(b->presetId(), "my-list");
+    testing_support::TextRecorder recorder(b->width(), b->height());
+    {
+        QPainter p(&recorder);
+        b->paintContentOnto(p);
+    }
+    const QStringList painted = recorder.snapshot().all();
+    const QString all = painted.join('|');
+    EXPECT_TRUE(painted.contains(QStringLiteral("LA MIA LISTA"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Caricamento di LA MIA LISTA\u2026"))) << all.toStdString();
+    EXPECT_TRUE(painted.contains(QStringLiteral("US LIVE"))) << "the service's board as it is named";
+    EXPECT_FALSE(all.contains(QStringLiteral("MY LIST"))) << all.toStdString();
+    QSettings().remove("prefs/board_watchlist");
+}
+
 // The region tabs and the sort order are the service's words: a trader reading Japanese sees 欧州
 // and 中国 on the tabs and 値動き for the order, as the language's rows give them.
 TEST_F(MarketBoardTest, TheServicesRegionTabsReadInTheTradersLanguage) {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtEndian>
 
@@ -15,7 +16,9 @@
 
 #include "Deadlines.h"
 #include "SquawkKit.h"
+#include "core/Translation.h"
 #include "voice/NeuralTtsVoice.h"
+#include "voice/SquawkEngine.h"
 #include "voice/SoundEngine.h"
 
 using namespace quorvane;
@@ -262,6 +265,63 @@ TEST(NeuralVoice, AvailabilityAndModelFolder) {
     EXPECT_FALSE(sapi.available(&reason));
     EXPECT_EQ(reason, "SAPI is Windows-only");
     EXPECT_FALSE(sapi.speak(QStringLiteral("x"), 0));
+}
+
+// Why the voice cannot speak is made in English for the log and read in the desk's language
+// where it is shown: inside the settings page's voice line, the help popover, the debrief's note.
+TEST(NeuralVoice, WhyItCannotSpeakReadsInTheDesksLanguage) {
+    testkit::Sandbox sandbox;
+    SquawkRig rig(false);
+    QSettings().setValue(QStringLiteral("squawk/voice"), QStringLiteral("neural"));
+    rig.squawk->reloadConfig();
+    // No helper beside the test program: the description names the path as it was looked at.
+    const QString helper = NeuralTtsVoice::helperExePath();
+    const struct {
+        const char* code;
+        const char* missing;
+    } desks[] = {{"de", "Sprach-Hilfsprogramm nicht gefunden unter "},
+                 {"ja", "音声合成ヘルパーが "},
+                 {"ar", "لم يُعثر على برنامج توليد الكلام في "}};
+    for (const auto& d : desks) {
+        setCurrentLocale(QString::fromLatin1(d.code));
+        const QString description = rig.squawk->activeVoiceDescription();
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_TRUE(description.contains(QString::fromUtf8(d.missing) + helper)) << description.toStdString();
+        EXPECT_FALSE(description.contains(QLatin1String("not found"))) << description.toStdString();
+    }
+
+    // Each reason as the voice and the squawk make it, as a desk reads it.
+    const struct {
+        const char* english;
+        const char* code;
+        const char* shown;
+    } reasons[] = {
+        {"speech helper not found at /opt/q/quorvane-squawk-helper", "fr",
+         "Programme d'aide de synthèse vocale introuvable à /opt/q/quorvane-squawk-helper"},
+        {"speech helper crashed twice — neural voice disabled for this session", "de",
+         "Das Sprach-Hilfsprogramm ist zweimal abgestürzt — die neuronale Stimme ist für diese Sitzung aus"},
+        {"speech helper could not load the voice model", "ko", "음성 합성 도우미가 음성 모델을 불러오지 못함"},
+        {"voice model not found (it syncs at startup when the service offers one; or set squawk/model_dir to a folder "
+         "holding vits-piper-en_US-libritts-high)",
+         "de",
+         "Stimmmodell nicht gefunden (es wird beim Start synchronisiert, wenn der Dienst eines anbietet; oder setzen "
+         "Sie squawk/model_dir auf einen Ordner mit vits-piper-en_US-libritts-high)"},
+        {"headless/harness run — speech voice never constructed", "zh", "无界面/测试运行 — 从不创建语音"},
+        {"sound is muted", "es", "el sonido está silenciado"},
+        {"no voice can speak on this machine", "it", "nessuna voce può parlare su questa macchina"},
+        {"the voice refused the line", "pt", "a voz recusou a frase"},
+        {"nothing to say", "ja", "話す内容がありません"},
+        {"no speech voice available", "ar", "لا يتوفر صوت للنطق"},
+        {"SAPI is Windows-only", "fr", "SAPI n'existe que sous Windows"},
+        // A reason the helper wrote itself is its own words.
+        {"model file is corrupt", "de", "model file is corrupt"},
+    };
+    for (const auto& r : reasons) {
+        setCurrentLocale(QString::fromLatin1(r.code));
+        const QString shown = SquawkEngine::shownReason(QString::fromUtf8(r.english));
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_EQ(shown.toStdString(), r.shown) << r.english;
+    }
 }
 
 TEST(TierMaster, ShapesEachTierAndStaysWithinRange) {
