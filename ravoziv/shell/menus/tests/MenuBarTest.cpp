@@ -59,8 +59,18 @@ void settle() {
         QApplication::processEvents();
 }
 
+// Opens a menu and closes it again, as a trader glancing at it does: the sub-menus it holds are
+// made as it is about to show.
+QMenu* opened(QMenu* menu) {
+    if (menu) {
+        menu->popup(QPoint(0, 0));
+        menu->hide();
+    }
+    return menu;
+}
+
 QMenu* subMenu(QMenu* parent, const QString& title) {
-    for (QAction* a : parent->actions())
+    for (QAction* a : opened(parent)->actions())
         if (a->menu() && a->property("i18nEnglish").toString() == title)
             return a->menu();
     return nullptr;
@@ -82,7 +92,7 @@ QStringList entryTexts(QMenu* menu) {
 
 // Every leaf entry below a menu, depth first in menu order.
 void leaves(QMenu* menu, QList<QAction*>* out) {
-    for (QAction* a : menu->actions()) {
+    for (QAction* a : opened(menu)->actions()) {
         if (a->isSeparator())
             continue;
         if (a->menu())
