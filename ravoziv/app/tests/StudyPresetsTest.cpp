@@ -218,7 +218,8 @@ TEST_F(StudyPresetsTest, TheSubmenusAreMadeWhenAddStudyFirstOpensWithTheEntriesT
         if (menus::opensSubMenu(a)) {
             ++subMenus;
             for (QAction* t : menus::subMenuEntries(a))
-                waiting[a->text()] << (t->isSeparator() ? QStringLiteral("--") : t->text() + "|" + t->data().toString());
+                waiting[a->text()] << (t->isSeparator() ? QStringLiteral("--")
+                                                        : t->text() + "|" + t->data().toString());
         }
     EXPECT_GE(subMenus, 8) << "the presets and the catalog's categories";
     ASSERT_TRUE(waiting.contains(QStringLiteral("Trend")));
