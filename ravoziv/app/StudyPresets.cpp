@@ -18,6 +18,7 @@
 #include "orderflow/LadderGammaTarget.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "shell/ShellHost.h"
+#include "shell/menus/LazySubMenu.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/windows/SignInGateWiring.h"
 #include "studies/StudyRegistry.h"
@@ -94,8 +95,8 @@ const QList<StudyPreset>& builtinStudyPresets() {
 
 namespace {
 
-QAction* presetEntry(QMenu* menu, const char* english) {
-    QAction* action = menu->addAction(tr_(QString::fromUtf8(english)));
+QAction* presetEntry(QAction* presets, const char* english) {
+    QAction* action = menus::addToSubMenu(presets, tr_(QString::fromUtf8(english)));
     action->setProperty("i18nEnglish", QString::fromUtf8(english));
     return action;
 }
@@ -227,44 +228,45 @@ void StudyPresetsMenu::rebuildStudiesMenu() {
     for (QMenu* child : m_menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
     m_menu->clear();
-    QMenu* presets = m_menu->addMenu(tr_("Chart &Presets"));
-    presets->menuAction()->setProperty("i18nEnglish", QStringLiteral("Chart &Presets"));
+    // The sub-menus are made when Add Study first opens; their entries stand from now.
+    QAction* presets = menus::addLazySubMenu(&m_window, m_menu, tr_("Chart &Presets"));
+    presets->setProperty("i18nEnglish", QStringLiteral("Chart &Presets"));
     for (const StudyPreset& preset : builtinStudyPresets()) {
-        QAction* a = presets->addAction(tr_(QString::fromUtf8(preset.name)));
+        QAction* a = menus::addToSubMenu(presets, tr_(QString::fromUtf8(preset.name)));
         a->setProperty("i18nEnglish", QString::fromUtf8(preset.name));
         connect(a, &QAction::triggered, this, [this, &preset] { applyStudyPreset(preset); });
     }
     const QJsonArray user = presetArrayOf(m_userStudyPresets);
     if (!user.isEmpty()) {
-        presets->addSeparator();
+        menus::addSeparatorToSubMenu(presets);
         for (const QJsonValue& v : user) {
             const QJsonObject o = v.toObject();
             const QString label = o.value(QLatin1String("label")).toString();
             if (!v.isObject() || label.isEmpty())
                 continue;
-            QAction* a = presets->addAction(label);
+            QAction* a = menus::addToSubMenu(presets, label);
             connect(a, &QAction::triggered, this, [this, o] { applyUserStudyPreset(o); });
         }
     }
-    presets->addSeparator();
+    menus::addSeparatorToSubMenu(presets);
     connect(presetEntry(presets, "&Save Current Chart as Preset…"), &QAction::triggered, this,
             [this] { onSaveChartPreset(); });
     connect(presetEntry(presets, "&Manage Presets…"), &QAction::triggered, this, [this] { onManageChartPresets(); });
     m_menu->addSeparator();
 
-    QHash<QString, QMenu*> categories; // lives only for this rebuild
+    QHash<QString, QAction*> categories; // lives only for this rebuild
     for (const studies::StudyMeta& meta : studies::StudyRegistry::instance().catalog()) {
         // Plug-in types are the replaceable ones: a newer build of the library takes their place.
         const bool plugin = meta.replaceable;
         QString category = plugin ? QStringLiteral("Plugin") : QString::fromStdString(meta.category);
         if (category.isEmpty())
             category = QStringLiteral("Other");
-        QMenu*& sub = categories[category];
+        QAction*& sub = categories[category];
         if (!sub)
-            sub = m_menu->addMenu(category);
+            sub = menus::addLazySubMenu(&m_window, m_menu, category);
         const QString typeId = QString::fromStdString(meta.typeId);
-        QAction* a = sub->addAction(QString::fromStdString(meta.displayName) +
-                                    (plugin ? QStringLiteral("   [plugin]") : QString()));
+        QAction* a = menus::addToSubMenu(sub, QString::fromStdString(meta.displayName) +
+                                                  (plugin ? QStringLiteral("   [plugin]") : QString()));
         a->setData(typeId);
         connect(a, &QAction::triggered, this, [this, typeId] {
             if (ChartParts* chart = ensurePrimaryChart())

@@ -1,6 +1,7 @@
 // SHA-256 fed a chunk at a time, through OpenSSL: it uses the processor's SHA instructions where
 // there are some, several times the speed of a portable implementation on files of hundreds of
-// megabytes (journal archives, downloaded models).
+// megabytes (journal archives, downloaded models). It leaves OpenSSL's configuration and
+// providers unstarted, so a desk that only hashes holds none of them.
 #pragma once
 
 #include <QByteArrayView>

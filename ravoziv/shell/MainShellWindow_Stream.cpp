@@ -59,10 +59,10 @@ void MainShellWindow::wireStartup() {
         w.m_keyboardBindings->wireKeyboardTeachHints();
         w.m_keyboardBindings->applyHotkeyOverrides(&w.m_appEventFilterInstalled);
     });
-    W::fillOwn(t.wire, WireStep::CommandPalette, [](W& w) {
-        w.m_commandPalette = new CommandPalette(&w);
-        w.m_commandPalette->setSymbolBus(w.symbolBus());
-    });
+    // The palette is made the first time it is opened (onShowCommandPalette): a dialog that
+    // stands hidden is still polished under the application's sheet and holds its own sheet's
+    // rules for the whole run, though many desks never open it.
+    W::fillOwn(t.wire, WireStep::CommandPalette, [](W&) {});
     W::fillOwn(t.wire, WireStep::FolderImportAndFrecency, [](W& w) {
         if (folderImportStart())
             folderImportStart()(w);
@@ -112,8 +112,11 @@ void MainShellWindow::wireStartup() {
 }
 
 void MainShellWindow::onShowCommandPalette() {
-    if (m_commandPalette)
-        m_commandPalette->showAndFocus();
+    if (!m_commandPalette) {
+        m_commandPalette = new CommandPalette(this);
+        m_commandPalette->setSymbolBus(symbolBus());
+    }
+    m_commandPalette->showAndFocus();
 }
 
 void MainShellWindow::onBatchDrained(int, int micros) {

@@ -21,6 +21,7 @@ public:
     // One more alert or scanner hit while the trader was away; the new count.
     virtual int noteUnseenAlert() = 0;
     virtual QSystemTrayIcon* trayIcon() const = 0;
+    // Null until the trader first opens the palette.
     virtual CommandPalette* commandPalette() const = 0;
     virtual KeyboardBindings* keyboardBindings() const = 0;
 

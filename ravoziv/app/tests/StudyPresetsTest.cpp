@@ -18,6 +18,7 @@
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "shell/menus/LazySubMenu.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -122,7 +123,16 @@ protected:
         window.reset();
         core.reset();
     }
-    QMenu* addStudy() const { return StudyPresetsMenu::ensure(*window).addStudyMenu(); }
+    // Add Study opened and closed, as the trader glances at it: its sub-menus are made as it
+    // shows.
+    QMenu* addStudy() const {
+        QMenu* menu = StudyPresetsMenu::ensure(*window).addStudyMenu();
+        if (menu) {
+            menu->popup(QPoint(0, 0));
+            menu->hide();
+        }
+        return menu;
+    }
     QMenu* presets() const {
         for (QAction* a : addStudy()->actions())
             if (a->menu() && a->property("i18nEnglish").toString() == QLatin1String("Chart &Presets"))
@@ -193,6 +203,44 @@ TEST_F(StudyPresetsTest, TheSubmenuOffersTheBuiltInPresetsThenTheCatalogByCatego
     vwap->trigger();
     ASSERT_NE(chart(), nullptr);
     EXPECT_TRUE(chart()->studies().hasStudyType(QStringLiteral("vwap")));
+}
+
+// Add Study's sub-menus are made when it first opens, so a desk that never adds a study holds
+// none of them; opened, each shows the entries it waited with, and a study entry not opened yet
+// already adds its study.
+TEST_F(StudyPresetsTest, TheSubmenusAreMadeWhenAddStudyFirstOpensWithTheEntriesTheyWaitedWith) {
+    QMenu* menu = StudyPresetsMenu::ensure(*window).addStudyMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->findChildren<QMenu*>().isEmpty()) << "no sub-menu made before Add Study opens";
+    QHash<QString, QStringList> waiting;
+    int subMenus = 0;
+    for (QAction* a : menu->actions())
+        if (menus::opensSubMenu(a)) {
+            ++subMenus;
+            for (QAction* t : menus::subMenuEntries(a))
+                waiting[a->text()] << (t->isSeparator() ? QStringLiteral("--")
+                                                        : t->text() + "|" + t->data().toString());
+        }
+    EXPECT_GE(subMenus, 8) << "the presets and the catalog's categories";
+    ASSERT_TRUE(waiting.contains(QStringLiteral("Trend")));
+
+    QAction* unopened = nullptr;
+    for (QAction* a : menu->actions())
+        for (QAction* t : menus::subMenuEntries(a))
+            if (t->data().toString() == QLatin1String("vwap"))
+                unopened = t;
+    ASSERT_NE(unopened, nullptr);
+    unopened->trigger();
+    ASSERT_NE(chart(), nullptr);
+    EXPECT_TRUE(chart()->studies().hasStudyType(QStringLiteral("vwap")));
+    EXPECT_TRUE(menu->findChildren<QMenu*>().isEmpty()) << "adding a study opens no menu";
+
+    QHash<QString, QStringList> shown;
+    for (QAction* a : addStudy()->actions())
+        if (a->menu())
+            for (QAction* t : a->menu()->actions())
+                shown[a->text()] << (t->isSeparator() ? QStringLiteral("--") : t->text() + "|" + t->data().toString());
+    EXPECT_EQ(shown, waiting);
 }
 
 TEST_F(StudyPresetsTest, BuiltInPresetsSetTheChartsStudiesTimeframeAndOverlays) {

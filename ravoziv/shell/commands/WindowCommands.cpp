@@ -28,6 +28,7 @@
 #include "shell/commands/PanelCommandTable.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
+#include "shell/menus/LazySubMenu.h"
 
 namespace quorvane {
 namespace {
@@ -242,15 +243,17 @@ int harvestPanelMenuCommands(QMenuBar* bar) {
     QSet<QString> seen = wcSeenSlugs();
     CommandRegistry& registry = CommandRegistry::instance();
     int count = 0;
-    QVector<QPair<QMenu*, QString>> stack{{addPanel, QString()}};
+    QVector<QPair<QList<QAction*>, QString>> stack{{addPanel->actions(), QString()}};
     while (!stack.isEmpty()) {
-        const auto [menu, path] = stack.takeLast();
-        for (QAction* action : menu->actions()) {
+        const auto [entries, path] = stack.takeLast();
+        for (QAction* action : entries) {
             if (action->isSeparator())
                 continue;
-            if (QMenu* sub = action->menu()) {
-                const QString title = resolveMnemonics(sub->title());
-                stack.append({sub, path.isEmpty() ? title : path + QLatin1String(kWcPathJoin) + title});
+            // Sub-menus not opened yet are read through the entries they wait with.
+            if (menus::opensSubMenu(action)) {
+                const QString title = resolveMnemonics(action->text());
+                stack.append({menus::subMenuEntries(action),
+                              path.isEmpty() ? title : path + QLatin1String(kWcPathJoin) + title});
                 continue;
             }
             QString label = action->text();

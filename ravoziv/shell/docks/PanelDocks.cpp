@@ -2,6 +2,7 @@
 // every pointer kept here stays valid while the manager lives.
 #include "shell/docks/PanelDocks.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -23,6 +24,7 @@
 #include "shell/activation.h"
 #include "shell/docks/DockGeometry.h"
 #include "shell/docks/TitledDock.h"
+#include "shell/menus/LazySubMenu.h"
 
 namespace quorvane {
 namespace {
@@ -212,18 +214,29 @@ ads::CDockWidget* PanelDocks::openCatalogPanel(const QString& key) {
     return dock;
 }
 
-void PanelDocks::populateCatalogMenu(const QHash<QString, QMenu*>& menus) {
+void PanelDocks::populateCatalog(const std::function<QAction*(const QString&, const QString&)>& add) {
     if (!m_core)
         return;
     for (const PanelRow& row : m_core->panels().rows()) {
         if (row.place != PanelPlace::OnDemand || row.category.isEmpty())
             continue;
-        QMenu* menu = menus.value(row.category);
-        if (!menu)
-            continue;
-        QAction* action = menu->addAction(row.menuText);
-        connect(action, &QAction::triggered, this, [this, key = row.key] { openCatalogPanel(key); });
+        if (QAction* action = add(row.category, row.menuText))
+            connect(action, &QAction::triggered, this, [this, key = row.key] { openCatalogPanel(key); });
     }
+}
+
+void PanelDocks::populateCatalogMenu(const QHash<QString, QMenu*>& menus) {
+    populateCatalog([&menus](const QString& category, const QString& text) -> QAction* {
+        QMenu* menu = menus.value(category);
+        return menu ? menu->addAction(text) : nullptr;
+    });
+}
+
+void PanelDocks::populateCatalogMenu(const QHash<QString, QAction*>& subMenuEntries) {
+    populateCatalog([&subMenuEntries](const QString& category, const QString& text) -> QAction* {
+        QAction* entry = subMenuEntries.value(category);
+        return entry ? menus::addToSubMenu(entry, text) : nullptr;
+    });
 }
 
 } // namespace quorvane

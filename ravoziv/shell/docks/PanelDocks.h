@@ -15,6 +15,7 @@
 
 #include "shell/docks/ExtraPanels.h"
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -51,6 +52,8 @@ public:
     ads::CDockWidget* openCatalogPanel(const QString& key);
     // Appends one item per catalog entry whose category names a non-null menu of the map.
     void populateCatalogMenu(const QHash<QString, QMenu*>& menus);
+    // The same into sub-menus whose menus are made when first opened (menus/LazySubMenu.h).
+    void populateCatalogMenu(const QHash<QString, QAction*>& subMenuEntries);
     // Key to dock of every catalog panel created so far.
     const QHash<QString, ads::CDockWidget*>& catalogDocks() const { return m_catalogDocks; }
 
@@ -64,6 +67,9 @@ public:
     static const char* branchName(SurfaceBranch branch);
 
 private:
+    // One entry per catalog panel with a category, made by `add` (null: that category has no menu).
+    void populateCatalog(const std::function<QAction*(const QString&, const QString&)>& add);
+
     QPointer<QWidget> m_host;
     QPointer<ads::CDockManager> m_manager;
     AppCore* m_core;

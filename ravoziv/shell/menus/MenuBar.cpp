@@ -41,6 +41,7 @@
 #include "shell/ShellTables.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
+#include "shell/menus/LazySubMenu.h"
 #include "shell/menus/MenuChrome.h"
 #include "shell/menus/MenuRetranslation.h"
 #include "shell/menus/MenuTables.h"
@@ -91,13 +92,26 @@ void mbMarkWaiting(QAction* action) {
     action->setProperty("i18nToolTip", QString::fromLatin1(kNotAvailableYet));
 }
 
-QAction* mbAddEntry(ShellHost& w, QMenu* menu, const MenuEntry& e) {
+// Where an entry goes: a menu, or a sub-menu whose menu is made when it is first about to show.
+struct MbSpot {
+    QMenu* menu = nullptr;
+    QAction* entry = nullptr;
+    QAction* add(const QString& text) const { return menu ? menu->addAction(text) : addToSubMenu(entry, text); }
+    void addSeparator() const {
+        if (menu)
+            menu->addSeparator();
+        else
+            addSeparatorToSubMenu(entry);
+    }
+};
+
+QAction* mbAddEntry(ShellHost& w, const MbSpot& spot, const MenuEntry& e) {
     if (!mbGateOpen(e.gate))
         return nullptr;
     if (e.flags & SeparatorBefore)
-        menu->addSeparator();
+        spot.addSeparator();
     const QString text = QString::fromUtf8(e.text);
-    QAction* action = menu->addAction(text);
+    QAction* action = spot.add(text);
     if (e.shortcut)
         action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
     if (e.statusTip) {
@@ -158,6 +172,14 @@ QMenu* mbSubMenu(QMenu* parent, const char* title) {
     return sub;
 }
 
+// A sub-menu made when its menu first opens; its entries exist now, their keys on the window.
+template <typename Above>
+QAction* mbLazySubMenu(ShellHost& w, Above* above, const char* title) {
+    QAction* entry = addLazySubMenu(&w, above, QString::fromUtf8(title));
+    mbRemember(entry, QString::fromUtf8(title), nullptr, nullptr);
+    return entry;
+}
+
 void buildFileMenu(ShellHost& w, QMenu* menu) {
     mbPlain(w, menu, "&Command Palette...", QKeySequence(QStringLiteral("Ctrl+P")), [&w] { w.onShowCommandPalette(); });
     mbOwned(w, menu, "&Welcome — choose your desk…");
@@ -197,14 +219,14 @@ void buildEditMenu(ShellHost& w, QMenu* menu) {
 
 void buildAddPanelMenu(ShellHost& w, QMenu* addPanel) {
     const auto subs = addPanelSubMenus();
-    QList<QMenu*> made;
-    QHash<QString, QMenu*> macroMap;
-    QList<QMenu*> macroMade;
+    QList<QAction*> made;
+    QHash<QString, QAction*> macroMap;
+    QList<QAction*> macroMade;
     for (int i = 0; i < int(subs.size()); ++i) {
-        made.append(mbSubMenu(addPanel, subs[i].title));
+        made.append(mbLazySubMenu(w, addPanel, subs[i].title));
         if (i == kMacroIndex)
             for (const SubMenu& m : macroSubMenus()) {
-                QMenu* sub = mbSubMenu(made.last(), m.title);
+                QAction* sub = mbLazySubMenu(w, made.last(), m.title);
                 macroMade.append(sub);
                 macroMap.insert(QString::fromLatin1(m.category), sub);
             }
@@ -212,7 +234,7 @@ void buildAddPanelMenu(ShellHost& w, QMenu* addPanel) {
     // Catalog entries first, so they stand above the fixed entries of their sub-menu.
     if (PanelDocks* docks = w.panelDocks()) {
         docks->populateCatalogMenu(macroMap);
-        QHash<QString, QMenu*> workflow;
+        QHash<QString, QAction*> workflow;
         for (int i = 0; i < int(subs.size()); ++i)
             if (subs[i].category)
                 workflow.insert(QString::fromLatin1(subs[i].category), made[i]);
@@ -220,15 +242,15 @@ void buildAddPanelMenu(ShellHost& w, QMenu* addPanel) {
     }
     for (int i = 0; i < int(subs.size()); ++i)
         for (const MenuEntry& e : subs[i].entries)
-            mbAddEntry(w, made[i], e);
+            mbAddEntry(w, MbSpot{nullptr, made[i]}, e);
     const auto macros = macroSubMenus();
     for (int i = 0; i < int(macros.size()); ++i) {
         for (const MenuEntry& e : macros[i].entries)
-            mbAddEntry(w, macroMade[i], e);
+            mbAddEntry(w, MbSpot{nullptr, macroMade[i]}, e);
         if (QString::fromUtf8(macros[i].title) == QLatin1String("Ca&talysts && Securities")) {
-            QMenu* presets = mbSubMenu(macroMade[i], kScannerPresetsTitle);
+            QAction* presets = mbLazySubMenu(w, macroMade[i], kScannerPresetsTitle);
             for (const QPair<QString, QString>& preset : KeyedDocks::scannerPresets()) {
-                QAction* action = presets->addAction(preset.second);
+                QAction* action = addToSubMenu(presets, preset.second);
                 mbRemember(action, preset.second, nullptr, nullptr);
                 QObject::connect(action, &QAction::triggered, &w, [&w, preset] {
                     if (KeyedDocks* keyed = w.keyedDocks())
@@ -249,9 +271,9 @@ void buildChartMenu(ShellHost& w, QMenu* menu) {
         dialog.setWindowTitle(tr_("Symbol Search"));
         dialog.exec();
     });
-    QMenu* timeframes = mbSubMenu(menu, "&Timeframe");
+    QAction* timeframes = mbLazySubMenu(w, menu, "&Timeframe");
     for (const QString& token : timeframeTokens()) {
-        QAction* action = timeframes->addAction(token);
+        QAction* action = addToSubMenu(timeframes, token);
         mbRemember(action, token, nullptr, nullptr);
         QObject::connect(action, &QAction::triggered, &w, [&w, token] { switchChartTimeframe(w, token); });
     }
@@ -285,22 +307,22 @@ constexpr PresetGroup kMbPresetGroups[] = {
 };
 
 void buildPresetsMenu(ShellHost& w, QMenu* menu) {
-    QHash<QString, QMenu*> groups;
+    QHash<QString, QAction*> groups;
     for (const PresetGroup& g : kMbPresetGroups)
-        groups.insert(QString::fromLatin1(g.key), mbSubMenu(menu, g.title));
-    QMenu* other = nullptr;
+        groups.insert(QString::fromLatin1(g.key), mbLazySubMenu(w, menu, g.title));
+    QAction* other = nullptr;
     WorkspaceSession& session = WorkspaceSession::of(w);
     for (const WorkspacePresetDef& p : workspacePresets()) {
-        QMenu* target = groups.value(QString::fromLatin1(p.category));
+        QAction* target = groups.value(QString::fromLatin1(p.category));
         if (!target) {
             if (!other)
-                other = mbSubMenu(menu, "&Other");
+                other = mbLazySubMenu(w, menu, "&Other");
             target = other;
         }
         const QString label = QString::fromUtf8(p.title);
         QString shown = label;
         shown.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction* action = target->addAction(shown);
+        QAction* action = addToSubMenu(target, shown);
         action->setToolTip(QString::fromUtf8(p.description));
         mbRemember(action, shown, nullptr, p.description);
         action->setCheckable(true);
@@ -476,8 +498,7 @@ QAction* findEntry(QMenuBar* bar, const QString& englishText) {
         QAction* action = stack.takeLast();
         if (action->property("i18nEnglish").toString() == englishText)
             return action;
-        if (QMenu* sub = action->menu())
-            stack += sub->actions();
+        stack += subMenuEntries(action);
     }
     return nullptr;
 }

@@ -36,6 +36,7 @@
 #include "shell/ShellTables.h"
 #include "shell/StyleSheetHold.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/menus/LazySubMenu.h"
 #include "shell/menus/MenuRetranslation.h"
 #include "voice/SquawkEngine.h"
 #include "voice/VoicePackManager.h"
@@ -158,12 +159,18 @@ bool mcPoisoned(const QString& text) {
 QString mcMenuName(QAction* action) {
     for (QObject* object : action->associatedObjects()) {
         if (auto* menu = qobject_cast<QMenu*>(object)) {
-            const QVariant english = menu->menuAction()->property("i18nEnglish");
+            // A sub-menu made when first opened keeps its English title on itself.
+            QVariant english = menu->property("i18nEnglish");
+            if (!english.isValid())
+                english = menu->menuAction()->property("i18nEnglish");
             return english.isValid() ? english.toString() : menu->title();
         }
         if (qobject_cast<QMenuBar*>(object))
             return QStringLiteral("(menubar)");
     }
+    // An entry of a sub-menu not opened yet waits below the sub-menu's own entry.
+    if (auto* entry = qobject_cast<QAction*>(action->parent()); entry && opensSubMenu(entry))
+        return entry->property("i18nEnglish").toString();
     return {};
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
+#include "shell/menus/LazySubMenu.h"
 
 namespace quorvane::menus {
 namespace {
@@ -23,9 +24,9 @@ void mrWalk(QMenuBar* bar, Fn&& fn) {
     QVector<QAction*> stack(bar->actions().cbegin(), bar->actions().cend());
     while (!stack.isEmpty()) {
         QAction* action = stack.takeLast();
-        if (QMenu* sub = action->menu())
-            for (QAction* child : sub->actions())
-                stack.append(child);
+        // A sub-menu not opened yet is walked through the entries it waits with.
+        for (QAction* child : subMenuEntries(action))
+            stack.append(child);
         if (!action->isSeparator())
             fn(action);
     }

@@ -3,7 +3,10 @@
 // fan-out, and teardown of the "ws-stream" thread.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLabel>
 #include <QSplitter>
 #include <QPointer>
@@ -36,6 +39,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
+#include "shell/commands/CommandPalette.h"
 
 using namespace quorvane;
 using testkit::WsGateway;
@@ -91,6 +95,34 @@ TEST_F(MainShellWindowTest, SkeletonOnlyBuildsBusesDocksAndChromeButNoStream) {
     }
     QTest::qWait(50);
     EXPECT_EQ(gateway.connectionCount(), 0) << "a skeleton never opens the stream";
+}
+
+// A desk whose trader never opens the command palette never holds it: the dialog is made the
+// first time it is asked for, on the symbol bus, and the same one serves every later opening.
+TEST_F(MainShellWindowTest, TheCommandPaletteIsMadeWhenFirstOpenedAndKeptForTheNext) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    ASSERT_TRUE(window.isStartupComplete());
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.commandPalette(), nullptr);
+    EXPECT_TRUE(window.findChildren<CommandPalette*>().isEmpty());
+
+    window.onShowCommandPalette();
+    CommandPalette* palette = window.commandPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->parentWidget(), &window);
+    EXPECT_TRUE(palette->isVisible());
+    // "@" switches the symbol: the palette made late still reaches the window's bus.
+    palette->queryEdit()->setText(QStringLiteral("@CL"));
+    palette->executeSelected();
+    EXPECT_EQ(window.symbolBus()->symbol(), QStringLiteral("CL"));
+
+    palette->hide();
+    window.onShowCommandPalette();
+    EXPECT_EQ(window.commandPalette(), palette);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_EQ(window.findChildren<CommandPalette*>().size(), 1);
+    palette->hide();
 }
 
 TEST_F(MainShellWindowTest, FirstRunVoiceDefaultsAndGpuFlagsFollowTheirOnceRules) {

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -42,6 +43,7 @@
 #include "shell/ShellHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/docks/KeyedDocks.h"
+#include "shell/menus/LazySubMenu.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/menus/MenuChrome.h"
 #include "shell/menus/MenuTables.h"
@@ -59,8 +61,18 @@ void settle() {
         QApplication::processEvents();
 }
 
+// Opens a menu and closes it again, as a trader glancing at it does: the sub-menus it holds are
+// made as it is about to show.
+QMenu* opened(QMenu* menu) {
+    if (menu) {
+        menu->popup(QPoint(0, 0));
+        menu->hide();
+    }
+    return menu;
+}
+
 QMenu* subMenu(QMenu* parent, const QString& title) {
-    for (QAction* a : parent->actions())
+    for (QAction* a : opened(parent)->actions())
         if (a->menu() && a->property("i18nEnglish").toString() == title)
             return a->menu();
     return nullptr;
@@ -82,7 +94,7 @@ QStringList entryTexts(QMenu* menu) {
 
 // Every leaf entry below a menu, depth first in menu order.
 void leaves(QMenu* menu, QList<QAction*>* out) {
-    for (QAction* a : menu->actions()) {
+    for (QAction* a : opened(menu)->actions()) {
         if (a->isSeparator())
             continue;
         if (a->menu())
@@ -306,6 +318,164 @@ TEST_F(MenuBarTest, TimeframeEntrySurfacesAClosedChartDockFirst) {
     settle();
     EXPECT_FALSE(chart->isClosed());
     EXPECT_EQ(w->keyedDocks()->dockByStem("ChartCanvasV3"), chart) << "no second chart dock";
+}
+
+// One entry as the trader meets it: source, shown text, key, state and tips.
+QString describe(QAction* a) {
+    if (a->isSeparator())
+        return QStringLiteral("---");
+    return QStringList{a->property("i18nEnglish").toString(),
+                       a->text(),
+                       a->shortcut().toString(QKeySequence::PortableText),
+                       a->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"),
+                       a->isCheckable() ? QStringLiteral("check") : QString(),
+                       a->toolTip(),
+                       a->statusTip(),
+                       menus::opensSubMenu(a) ? QStringLiteral(">") : QString()}
+        .join(QLatin1Char('|'));
+}
+
+// The tree below a list of entries read without opening anything: a sub-menu not opened yet is
+// read through the entries it waits with.
+void walkUnopened(const QList<QAction*>& entries, const QString& path, QStringList* out) {
+    for (QAction* a : entries) {
+        out->append(path + describe(a));
+        if (menus::opensSubMenu(a))
+            walkUnopened(menus::subMenuEntries(a), path + a->property("i18nEnglish").toString() + " > ", out);
+    }
+}
+
+// The same tree as the trader reads it, opening each menu on the way.
+void walkOpened(QMenu* menu, const QString& path, QStringList* out) {
+    for (QAction* a : opened(menu)->actions()) {
+        out->append(path + describe(a));
+        if (a->menu())
+            walkOpened(a->menu(), path + a->property("i18nEnglish").toString() + " > ", out);
+    }
+}
+
+// Every entry below a top menu that opens a sub-menu whose menu is not made yet.
+QStringList unmadeSubMenus(QMenu* top) {
+    QStringList out;
+    QList<QAction*> stack = top->actions();
+    while (!stack.isEmpty()) {
+        QAction* a = stack.takeFirst();
+        if (menus::opensSubMenu(a) && !a->menu())
+            out << a->property("i18nEnglish").toString();
+        stack += menus::subMenuEntries(a);
+    }
+    return out;
+}
+
+// A desk that never opens Add Panel, the preset groups or the timeframes never holds their
+// sub-menus' widgets; opened, each shows the entries it waited with, in the same order with the
+// same texts, keys, states and tips.
+TEST_F(MenuBarTest, SubMenusAreMadeWhenTheirMenuFirstOpensWithTheEntriesTheyWaitedWith) {
+    const struct {
+        const char* top;
+        int unmade; // sub-menus not made before the menu is opened
+    } cases[] = {{"&Add Panel", 22}, {"&Presets", 9}, {"&Chart", 1}};
+    auto w = window(true);
+    w->show();
+    settle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        QMenu* top = topMenu(w->menuBar(), QString::fromLatin1(c.top));
+        ASSERT_NE(top, nullptr);
+        const QStringList unmade = unmadeSubMenus(top);
+        EXPECT_EQ(unmade.size(), c.unmade) << unmade.join(QLatin1String(", ")).toStdString();
+        QStringList before;
+        walkUnopened(top->actions(), QString(), &before);
+        QStringList after;
+        walkOpened(top, QString(), &after);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(unmadeSubMenus(top).isEmpty()) << "every sub-menu opened is made";
+        EXPECT_GT(before.size(), c.unmade);
+    }
+    // Add Panel's sub-menus show the tool tips their entries carry, as Add Panel does.
+    QMenu* trading = subMenu(topMenu(w->menuBar(), QStringLiteral("&Add Panel")), QStringLiteral("&Trading"));
+    ASSERT_NE(trading, nullptr);
+    EXPECT_TRUE(trading->toolTipsVisible());
+}
+
+// Every key of an Add Panel entry fires its entry from the window while no menu holding it was
+// ever opened.
+TEST_F(MenuBarTest, AKeyOfAnEntryWhoseSubMenuWasNeverOpenedFires) {
+    auto w = window(true);
+    w->show();
+    settle();
+    QMenu* add = topMenu(w->menuBar(), QStringLiteral("&Add Panel"));
+    ASSERT_NE(add, nullptr);
+    QList<QAction*> keyed;
+    QList<QAction*> stack = add->actions();
+    while (!stack.isEmpty()) {
+        QAction* a = stack.takeFirst();
+        if (!a->isSeparator() && !menus::opensSubMenu(a) && !a->shortcut().isEmpty() && a->isEnabled())
+            keyed << a;
+        stack += menus::subMenuEntries(a);
+    }
+    ASSERT_GE(keyed.size(), 30) << "Add Panel's entries carry their keys";
+    for (QAction* a : std::as_const(keyed)) {
+        const std::string name = a->property("i18nEnglish").toString().toStdString();
+        SCOPED_TRACE(name + " " + a->shortcut().toString().toStdString());
+        // A panel opened by the key before may float in a window of its own and take the focus.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QSignalSpy fired(a, &QAction::triggered);
+        QTest::keySequence(w.get(), a->shortcut());
+        EXPECT_EQ(fired.size(), 1);
+    }
+    EXPECT_EQ(unmadeSubMenus(add).size(), 22) << "a key opens no menu";
+}
+
+// The trader's language reaches the entries of a sub-menu not opened yet, chosen before the
+// window was built or switched while the sub-menu waits; opened, it shows that language, and a
+// switch afterwards reaches the made menu's title too.
+TEST_F(MenuBarTest, ASubMenuOpenedFirstAfterALanguageChoiceShowsThatLanguage) {
+    const QHash<QString, QString> fr{
+        {QStringLiteral("&Trading"), QStringLiteral("&Négoce")},
+        {QStringLiteral("&Stocks"), QStringLiteral("&Actions")},
+        {QStringLiteral("Every scanned stock scored 0-100 with the components printed"),
+         QStringLiteral("Chaque action notée de 0 à 100")},
+        {QStringLiteral("&Event Days"), QStringLiteral("Jours d'&événements")},
+    };
+    i18n_testing::overrideTables({{QStringLiteral("fr"), fr}});
+    struct Restore {
+        ~Restore() { i18n_testing::overrideTables({}); }
+    } restore;
+    const struct {
+        const char* name;
+        bool chosenBeforeTheWindow;
+    } cases[] = {{"chosen before the window", true}, {"switched while the sub-menus wait", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCurrentLocale(QString::fromLatin1(c.chosenBeforeTheWindow ? "fr" : "en"));
+        auto w = window();
+        w->show();
+        settle();
+        if (!c.chosenBeforeTheWindow)
+            ASSERT_TRUE(menus::chooseLanguage(*w, QStringLiteral("fr")));
+        QMenu* add = topMenu(w->menuBar(), QStringLiteral("&Add Panel"));
+        ASSERT_EQ(unmadeSubMenus(add).size(), 22);
+        QMenu* trading = subMenu(add, QStringLiteral("&Trading"));
+        ASSERT_NE(trading, nullptr);
+        EXPECT_EQ(trading->title(), QStringLiteral("&Négoce"));
+        EXPECT_EQ(trading->menuAction()->text(), QStringLiteral("&Négoce"));
+        QAction* intel = nullptr;
+        for (QAction* a : subMenu(add, QStringLiteral("&Stocks"))->actions())
+            if (a->property("i18nEnglish").toString() == QStringLiteral("&Intel Screen — the scored morning screen"))
+                intel = a;
+        ASSERT_NE(intel, nullptr);
+        EXPECT_EQ(intel->statusTip(), QStringLiteral("Chaque action notée de 0 à 100"));
+        QMenu* events = subMenu(topMenu(w->menuBar(), QStringLiteral("&Presets")), QStringLiteral("&Event Days"));
+        ASSERT_NE(events, nullptr);
+        EXPECT_EQ(events->title(), QStringLiteral("Jours d'&événements"));
+
+        ASSERT_TRUE(menus::chooseLanguage(*w, QStringLiteral("en")));
+        EXPECT_EQ(trading->title(), QStringLiteral("&Trading"));
+        EXPECT_EQ(events->title(), QStringLiteral("&Event Days"));
+        EXPECT_EQ(intel->statusTip(), QStringLiteral("Every scanned stock scored 0-100 with the components printed"));
+    }
 }
 
 struct Snapshot {
