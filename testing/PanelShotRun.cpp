@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "Sandbox.h"
+#include "KeptPictures.h"
 
 namespace quorvane::testkit {
 
@@ -179,11 +180,7 @@ QList<PanelShotOutcome> runPanelShots(const PanelShotRequest& terminal,
 }
 
 void keepPanelShot(const QImage& picture, const QString& name) {
-    const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
-    if (dir.isEmpty() || picture.isNull())
-        return;
-    QDir().mkpath(dir);
-    picture.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    keepPicture(picture, name + QStringLiteral(".png"));
 }
 
 } // namespace quorvane::testkit

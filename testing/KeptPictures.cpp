@@ -1,0 +1,24 @@
+#include "KeptPictures.h"
+
+#include <QDir>
+#include <QtGlobal>
+
+namespace quorvane::testkit {
+
+QString keptPicturePath(const QString& name) {
+    const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
+    if (dir.isEmpty() || name.isEmpty())
+        return {};
+    if (!QDir().mkpath(dir))
+        return {};
+    return QDir(dir).filePath(name);
+}
+
+bool keepPicture(const QImage& picture, const QString& name) {
+    if (picture.isNull())
+        return false;
+    const QString path = keptPicturePath(name);
+    return !path.isEmpty() && picture.save(path);
+}
+
+} // namespace quorvane::testkit
