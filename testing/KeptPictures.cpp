@@ -21,4 +21,18 @@ bool keepPicture(const QImage& picture, const QString& name) {
     return !path.isEmpty() && picture.save(path);
 }
 
+PictureFolder::PictureFolder() {
+    const QString kept = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
+    if (!kept.isEmpty() && QDir().mkpath(kept)) {
+        m_path = QDir(kept).absolutePath();
+        return;
+    }
+    m_scratch = std::make_unique<QTemporaryDir>();
+    m_path = m_scratch->path();
+}
+
+QString PictureFolder::filePath(const QString& name) const {
+    return QDir(m_path).filePath(name);
+}
+
 } // namespace quorvane::testkit

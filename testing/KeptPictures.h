@@ -6,6 +6,9 @@
 
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace quorvane::testkit {
 
@@ -17,5 +20,19 @@ bool keepPicture(const QImage& picture, const QString& name);
 // it is set, else an empty path, to which a save writes nothing. For area helpers that hand out a
 // path to save to.
 QString keptPicturePath(const QString& name);
+
+// A folder for a test whose pictures must be written (it checks the save, or reads the file back):
+// QUORVANE_TEST_PNG_DIR when it is set, so a person sees them, else a temporary folder of the
+// test's own, removed with this object.
+class PictureFolder {
+public:
+    PictureFolder();
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_scratch;
+    QString m_path;
+};
 
 } // namespace quorvane::testkit

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 #include <QStringList>
 
@@ -79,5 +80,30 @@ TEST(KeptPictures, WritesOnlyIntoTheFolderTheVariableNames) {
             EXPECT_FALSE(any.save(path));
             EXPECT_TRUE(filesBelow(run).isEmpty());
         }
+    }
+}
+
+// A test that must write its pictures (it checks the save or reads the file back) writes them to
+// the kept folder when there is one, else to a folder of its own that is gone with the test.
+TEST(KeptPictures, AFolderForPicturesThatMustBeWrittenLeavesNothingBehindUnlessAsked) {
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "QUORVANE_TEST_PNG_DIR set" : "unset");
+        testkit::Sandbox box;
+        const QString run = box.path(QStringLiteral("run"));
+        ASSERT_TRUE(QDir().mkpath(run));
+        WorkingFolder here(run);
+        box.setEnv("QUORVANE_TEST_PNG_DIR", kept ? QDir(run).filePath(QStringLiteral("kept")).toUtf8() : QByteArray());
+        QString written;
+        {
+            const testkit::PictureFolder folder;
+            QImage picture(5, 5, QImage::Format_RGB32);
+            picture.fill(Qt::yellow);
+            written = folder.filePath(QStringLiteral("must.png"));
+            ASSERT_TRUE(picture.save(written));
+            EXPECT_EQ(QImage(written).pixel(2, 2), picture.pixel(2, 2));
+            EXPECT_FALSE(written.startsWith(run + QStringLiteral("/must"))) << "not in the working folder";
+        }
+        EXPECT_EQ(QFileInfo::exists(written), kept) << written.toStdString();
+        EXPECT_EQ(filesBelow(run), kept ? QStringList{QStringLiteral("kept/must.png")} : QStringList{});
     }
 }
