@@ -31,8 +31,6 @@ PictureFolder::PictureFolder() {
     m_path = m_scratch->path();
 }
 
-QString PictureFolder::filePath(const QString& name) const {
-    return QDir(m_path).filePath(name);
-}
+QString PictureFolder::filePath(const QString& name) const { return QDir(m_path).filePath(name); }
 
 } // namespace quorvane::testkit

@@ -179,8 +179,6 @@ QList<PanelShotOutcome> runPanelShots(const PanelShotRequest& terminal,
     return outcomes;
 }
 
-void keepPanelShot(const QImage& picture, const QString& name) {
-    keepPicture(picture, name + QStringLiteral(".png"));
-}
+void keepPanelShot(const QImage& picture, const QString& name) { keepPicture(picture, name + QStringLiteral(".png")); }
 
 } // namespace quorvane::testkit

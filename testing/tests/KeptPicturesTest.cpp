@@ -46,7 +46,10 @@ TEST(KeptPictures, WritesOnlyIntoTheFolderTheVariableNames) {
     const Case cases[] = {
         {"unset: nothing written", nullptr, false, {}},
         {"set: the picture in that folder", "kept", false, {QStringLiteral("kept/look.png")}},
-        {"set to a folder not yet made: made", "kept/deeper/still", false, {QStringLiteral("kept/deeper/still/look.png")}},
+        {"set to a folder not yet made: made",
+         "kept/deeper/still",
+         false,
+         {QStringLiteral("kept/deeper/still/look.png")}},
         {"set, an empty picture: nothing written", "kept", true, {}},
     };
     for (const Case& c : cases) {
