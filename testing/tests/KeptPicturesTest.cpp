@@ -17,14 +17,14 @@ using namespace quorvane;
 
 namespace {
 
-// Every file below the folder, relative to it.
-QStringList filesBelow(const QString& root) {
+// Every file below the folder, relative to it, in one line that a failure prints readably.
+QString filesBelow(const QString& root) {
     QStringList found;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
         found << QDir(root).relativeFilePath(it.next());
     found.sort();
-    return found;
+    return found.join(QStringLiteral(", "));
 }
 
 // Runs with the working folder inside the sandbox, so a picture saved to a bare name is seen.
@@ -67,7 +67,7 @@ TEST(KeptPictures, WritesOnlyIntoTheFolderTheVariableNames) {
         }
         const bool written = testkit::keepPicture(picture, QStringLiteral("look.png"));
         EXPECT_EQ(written, !c.expected.isEmpty());
-        EXPECT_EQ(filesBelow(run), c.expected);
+        EXPECT_EQ(filesBelow(run).toStdString(), c.expected.join(QStringLiteral(", ")).toStdString());
         if (!c.expected.isEmpty()) {
             const QImage back(QDir(run).filePath(c.expected.first()));
             EXPECT_EQ(back.size(), picture.size());
@@ -81,7 +81,7 @@ TEST(KeptPictures, WritesOnlyIntoTheFolderTheVariableNames) {
             QImage any(4, 4, QImage::Format_RGB32);
             any.fill(Qt::red);
             EXPECT_FALSE(any.save(path));
-            EXPECT_TRUE(filesBelow(run).isEmpty());
+            EXPECT_EQ(filesBelow(run).toStdString(), "");
         }
     }
 }
@@ -107,6 +107,6 @@ TEST(KeptPictures, AFolderForPicturesThatMustBeWrittenLeavesNothingBehindUnlessA
             EXPECT_FALSE(written.startsWith(run + QStringLiteral("/must"))) << "not in the working folder";
         }
         EXPECT_EQ(QFileInfo::exists(written), kept) << written.toStdString();
-        EXPECT_EQ(filesBelow(run), kept ? QStringList{QStringLiteral("kept/must.png")} : QStringList{});
+        EXPECT_EQ(filesBelow(run).toStdString(), kept ? "kept/must.png" : "");
     }
 }
