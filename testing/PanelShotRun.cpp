@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "Sandbox.h"
+#include "KeptPictures.h"
 
 namespace quorvane::testkit {
 
@@ -178,12 +179,6 @@ QList<PanelShotOutcome> runPanelShots(const PanelShotRequest& terminal,
     return outcomes;
 }
 
-void keepPanelShot(const QImage& picture, const QString& name) {
-    const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
-    if (dir.isEmpty() || picture.isNull())
-        return;
-    QDir().mkpath(dir);
-    picture.save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
+void keepPanelShot(const QImage& picture, const QString& name) { keepPicture(picture, name + QStringLiteral(".png")); }
 
 } // namespace quorvane::testkit

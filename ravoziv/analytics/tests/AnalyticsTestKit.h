@@ -22,6 +22,7 @@
 #include "journal/TradeStore.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/PositionsModel.h"
+#include "KeptPictures.h"
 
 namespace quorvane::analyticstest {
 
@@ -106,14 +107,13 @@ protected:
         for (int i = 0; i < rounds; ++i)
             QCoreApplication::processEvents();
     }
-    // Shows, grabs and saves the window under analytics_shots/ for a look.
+    // Shows and grabs the window, kept for a look in QUORVANE_TEST_PNG_DIR when it is set.
     static QImage shoot(QWidget& w, const QString& name, QSize size = QSize(900, 520)) {
         w.resize(size);
         w.show();
         pump(6);
         const QImage img = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QDir().mkpath(QStringLiteral("analytics_shots"));
-        img.save(QStringLiteral("analytics_shots/%1.png").arg(name));
+        testkit::keepPicture(img, name + QStringLiteral(".png"));
         return img;
     }
     // Pixels within a small distance of the colour.

@@ -21,6 +21,7 @@
 #include "analytics/OptionsPayoffWindow.h"
 #include "analytics/portfolio.h"
 #include "engine_bridge/EngineError.h"
+#include "KeptPictures.h"
 
 using namespace quorvane;
 using namespace quorvane::analyticstest;
@@ -143,7 +144,7 @@ TEST_F(PortfolioViews, PayoffDiagramHoverAndSmallWindow) {
                      Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &move);
     const QImage hovered = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    hovered.save(QStringLiteral("analytics_shots/optionsPayoff-hover.png"));
+    testkit::keepPicture(hovered, QStringLiteral("optionsPayoff-hover.png"));
     EXPECT_NE(hovered, plain);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&w, &leave);

@@ -27,6 +27,7 @@
 #include "shell/commands/CommandFrecency.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/KeyedDocks.h"
+#include "KeptPictures.h"
 
 using namespace quorvane;
 using quorvane::testkit::TerminalFixture;
@@ -101,10 +102,7 @@ TEST_F(StartupPositionsTest, TheFirstTradingPanelsStandWhereATraderLooksForThem)
     EXPECT_TRUE(startupDockOf(window, "marketClock")->isCurrentTab() ||
                 startupDockOf(window, "orderEntry")->isCurrentTab());
 
-    const QImage shot = window.grab().toImage();
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("startup_shots"));
-    QDir().mkpath(dir);
-    shot.save(dir + QStringLiteral("/fresh-window.png"));
+    testkit::keepPicture(window.grab().toImage(), QStringLiteral("fresh-window.png"));
 }
 
 // A start as the entry makes it builds what its desk shows: on a fresh profile the opening

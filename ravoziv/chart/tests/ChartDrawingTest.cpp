@@ -20,6 +20,7 @@
 #include "data/SnapshotStore.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
+#include "KeptPictures.h"
 
 #include <QtGui/private/qguiapplication_p.h>
 
@@ -1296,9 +1297,8 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     chart.widget()->repaint();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 3);
     const QImage rest = chart->surface().pixels().copy();
-    QDir().mkpath(QStringLiteral("test-output"));
-    panned.save(QStringLiteral("test-output/chart_drawings_panned.png"));
-    rest.save(QStringLiteral("test-output/chart_drawings_pan_rest.png"));
+    testkit::keepPicture(panned, QStringLiteral("chart_drawings_panned.png"));
+    testkit::keepPicture(rest, QStringLiteral("chart_drawings_pan_rest.png"));
 
     int shown = 0;
     const int moved = mismatch(resting, rest, shown);

@@ -20,6 +20,7 @@
 #include "data/SnapshotStore.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkSurface.h"
+#include "KeptPictures.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -331,7 +332,7 @@ TEST_F(ChartFrameTimingTest, TheBoxSitsInThePlotsTopRightCorner) {
     chart->framePacing().drawPerfHud(surface->getCanvas());
     surface->endPainting();
     surface.reset();
-    img.save(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath("chart_perf_hud.png"));
+    testkit::keepPicture(img, QStringLiteral("chart_perf_hud.png"));
 
     const ChartTheme& t = chart->chartTheme();
     const int right = int(chart->view().layout().plotLeft + chart->view().layout().plotWidth) - 6;

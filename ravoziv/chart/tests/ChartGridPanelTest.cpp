@@ -30,6 +30,7 @@
 #include "shell/ShellHost.h"
 #include "shell/ShellTables.h"
 #include "shell/TimeframeBus.h"
+#include "KeptPictures.h"
 
 #include <DockWidget.h>
 
@@ -432,10 +433,12 @@ TEST_F(ChartGridPanelTest, TwoByTwoGridPicturesInDarkAndLight) {
     const int64_t lastStart = QDateTime::currentSecsSinceEpoch() / 60 * 60;
     for (const char* s : {"ES", "NQ", "AAPL", "SPY"})
         SnapshotStore::instance().ingestChartJson(s, "1m", wavePayload(90, lastStart, 60, 5000.0));
-    // QUORVANE_TEST_PICTURES keeps the pictures somewhere they outlive the sandbox.
+    // QUORVANE_TEST_PICTURES (or QUORVANE_TEST_PNG_DIR) keeps the pictures somewhere they outlive the
+    // test; otherwise they go to a folder of the test's own.
+    const testkit::PictureFolder kept;
     const QString dir = qEnvironmentVariableIsSet("QUORVANE_TEST_PICTURES")
                             ? qEnvironmentVariable("QUORVANE_TEST_PICTURES")
-                            : QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+                            : kept.path();
     for (const char* id : {"quorvane", "quorvane-light"}) {
         // The light chart theme is the one the light interface gives.
         const bool lightUi = QLatin1String(id) == QLatin1String("quorvane-light");

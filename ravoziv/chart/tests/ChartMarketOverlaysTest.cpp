@@ -29,6 +29,7 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/VolumeProfileLayer.h"
 #include "data/DepthBook.h"
+#include "KeptPictures.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -410,9 +411,12 @@ TEST_F(MarketOverlays, APushToALayerReachesTheChartWithNoCallOfItsOwn) {
 }
 
 TEST_F(MarketOverlays, EverythingTogetherInDarkAndLight) {
+    // QUORVANE_TEST_SHOT_DIR (or QUORVANE_TEST_PNG_DIR) keeps the pictures for a look; otherwise
+    // they go to a folder of the test's own.
+    const testkit::PictureFolder kept;
     const QString dir = qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR")
                             ? qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")
-                            : QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/chart-market-shots";
+                            : kept.path();
     QDir().mkpath(dir);
     for (const char* theme : {"dark", "light"}) {
         auto c = loadedChart(240, QSize(1100, 720));

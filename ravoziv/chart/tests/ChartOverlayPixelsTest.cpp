@@ -28,6 +28,7 @@
 #include "ChartBoxInk.h"
 #include "core/Theme.h"
 #include "market/GexRecords.h"
+#include "KeptPictures.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -329,10 +330,12 @@ TEST_F(OverlayPixels, LegendRowsFollowTheCrosshairAndHandBackTheirButtons) {
 }
 
 TEST_F(OverlayPixels, EverythingTogetherInDarkAndLight) {
-    // QUORVANE_TEST_SHOT_DIR keeps the pictures for a look; otherwise they go to the sandbox.
+    // QUORVANE_TEST_SHOT_DIR (or QUORVANE_TEST_PNG_DIR) keeps the pictures for a look; otherwise
+    // they go to a folder of the test's own.
+    const testkit::PictureFolder kept;
     const QString dir = qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR")
                             ? qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")
-                            : QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/chart-studies-shots";
+                            : kept.path();
     QDir().mkpath(dir);
     for (const char* theme : {"dark", "light"}) {
         auto chart = loadedChart(240, QSize(1000, 720));

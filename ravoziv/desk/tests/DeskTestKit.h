@@ -21,6 +21,7 @@
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "selftest/FixedClock.h"
+#include "KeptPictures.h"
 
 namespace quorvane::desktest {
 
@@ -94,8 +95,10 @@ inline int countNear(const QImage& img, const QRect& area, const QColor& c, int 
 // The widget's own paint, as the screen would get it.
 inline QImage shot(QWidget& w) {
     QImage img = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // DESK_DUMP keeps every shot, in QUORVANE_TEST_PNG_DIR.
     if (qEnvironmentVariableIsSet("DESK_DUMP"))
-        img.save(QStringLiteral("/tmp/deskdump-%1-%2.png").arg(w.metaObject()->className()).arg(qint64(fixedNowMsRef())));
+        testkit::keepPicture(
+            img, QStringLiteral("deskdump-%1-%2.png").arg(w.metaObject()->className()).arg(qint64(fixedNowMsRef())));
     return img;
 }
 

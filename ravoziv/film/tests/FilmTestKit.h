@@ -8,6 +8,7 @@
 #include "journal/TradeStore.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
+#include "KeptPictures.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -117,13 +118,7 @@ inline void passes(int n) {
 }
 
 // Keeps a picture for a look, in QUORVANE_TEST_PNG_DIR when it is set.
-inline void keepPicture(const QImage& img, const QString& name) {
-    const QByteArray dir = qgetenv("QUORVANE_TEST_PNG_DIR");
-    if (dir.isEmpty() || img.isNull())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    img.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
-}
+inline void keepPicture(const QImage& img, const QString& name) { testkit::keepPicture(img, name); }
 
 // A sandbox with its own journal file and a pinned clock.
 struct FilmWorld {

@@ -20,6 +20,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
 #include "selftest/FixedClock.h"
+#include "KeptPictures.h"
 
 using namespace quorvane;
 using dom_cells::pal;
@@ -85,7 +86,7 @@ TEST_F(DomStatsBoxTest, FourPlacementsByPixels) {
         EXPECT_EQ(topRule, c.shown == 2);
         EXPECT_EQ(bottomRule, c.shown == 3);
         if (c.placement == 1)
-            dom->rasterImage().save(QDir::temp().filePath(QStringLiteral("dom_stats_left.png")));
+            testkit::keepPicture(dom->rasterImage(), QStringLiteral("dom_stats_left.png"));
     }
     dom->setTradingUiEnabled(false);
     dom->setStatsBoxPlacementForTest(1);
@@ -119,7 +120,7 @@ TEST_F(DomStatsBoxTest, StripsShowTheRowsThatFitAtTheTopOrBottom) {
     ASSERT_TRUE(dom->renderRasterFrame());
     EXPECT_EQ(dom->statsBoxShownPlacement(), 2);
     EXPECT_GE(dom->statsBoxStripRows(), 3) << "800 pixels hold several rows";
-    dom->rasterImage().save(QDir::temp().filePath(QStringLiteral("dom_stats_top.png")));
+    testkit::keepPicture(dom->rasterImage(), QStringLiteral("dom_stats_top.png"));
 
     dom->resize(640, 700);
     QCoreApplication::processEvents();
@@ -236,7 +237,7 @@ TEST_F(DomStatsBoxTest, EdgeRowsGrowTheBoxAndANoteTooWideDropsThemAll) {
     // bottom strip rather than cover a cell a trader clicks.
     boxBottom();
     EXPECT_EQ(dom->statsBoxShownPlacement(), 3) << "the notes' panel never covers the order cells";
-    dom->rasterImage().save(QDir::temp().filePath(QStringLiteral("dom_stats_edge.png")));
+    testkit::keepPicture(dom->rasterImage(), QStringLiteral("dom_stats_edge.png"));
     dom->setMeasuredEdgeForTest(edgeSet(edgeSide(12, 3.0), edgeSide(7, -1.0), QString(400, QLatin1Char('x'))));
     EXPECT_EQ(boxBottom(), bare) << "a note wider than the ladder takes the edge rows with it";
 }

@@ -29,6 +29,7 @@
 #include "render/PerfPanel.h"
 #include "render/tests/TextRecorder.h"
 #include "services/AuthToken.h"
+#include "KeptPictures.h"
 
 namespace quorvane::paneltest {
 
@@ -78,11 +79,8 @@ inline QImage picture(QWidget* panel) {
     return panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-inline QString shotPath(const QString& name) {
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("data_panel_shots"));
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
+// Where a panel's picture is kept for a look: in QUORVANE_TEST_PNG_DIR, else nowhere.
+inline QString shotPath(const QString& name) { return testkit::keptPicturePath(name); }
 
 // A loopback service as the backend, no fixtures, nobody signed in.
 struct BackendOnLoopback {

@@ -1,5 +1,5 @@
-// Every tab of the dialog painted in the dark and the light interface theme, saved for a person
-// to look at, and checked by pixels: the theme's ground under the rows, text drawn on it, and the
+// Every tab of the dialog painted in the dark and the light interface theme, saved (for a person
+// to look at in QUORVANE_TEST_PNG_DIR when it is set) and checked by pixels: the theme's ground under the rows, text drawn on it, and the
 // change dot in the accent colour on a tab that differs from its defaults.
 #include <QApplication>
 #include <QDir>
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KeptPictures.h"
 #include "PrefsTestKit.h"
 #include "core/InlineStyleSheets.h"
 #include "core/Theme.h"
@@ -50,8 +51,8 @@ struct LookScope {
 };
 
 TEST(PreferencesShots, EveryTabPaintsItsThemeInBothInterfaceThemes) {
-    const QString dir = QStringLiteral(QUORVANE_PREFS_SHOT_DIR);
-    QDir().mkpath(dir);
+    const testkit::PictureFolder shots;
+    const QString dir = shots.path();
     const char* names[] = {"general", "risk", "audio", "voice", "appearance", "hotkeys", "hardware"};
     for (const Theme theme : {Theme::Dark, Theme::Light}) {
         PrefsWorld world;
@@ -125,6 +126,7 @@ TEST(PreferencesShots, EveryTabPaintsItsThemeInBothInterfaceThemes) {
 TEST(PreferencesShots, EveryPageFitsTheDialogsWidthAtItsOpeningSize) {
     PrefsWorld world;
     Commands commands;
+    const testkit::PictureFolder shots;
     const LookScope look(Theme::Dark);
     SettingsDialog dialog;
     retintInlineStyleSheets(&dialog);
@@ -152,8 +154,7 @@ TEST(PreferencesShots, EveryPageFitsTheDialogsWidthAtItsOpeningSize) {
             EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
                 << "the audio page runs " << scroll->verticalScrollBar()->maximum() << " px past the dialog";
         if (tab == SettingsDialog::Audio)
-            ASSERT_TRUE(dialog.grab().toImage().save(
-                QStringLiteral("%1/prefs-audio-opening-size.png").arg(QStringLiteral(QUORVANE_PREFS_SHOT_DIR))));
+            ASSERT_TRUE(dialog.grab().toImage().save(shots.filePath(QStringLiteral("prefs-audio-opening-size.png"))));
     }
     dialog.reject();
 }

@@ -24,6 +24,7 @@
 #include "quorvane_engine.h"
 #include "render/PerfPanel.h"
 #include "render/tests/TextRecorder.h"
+#include "KeptPictures.h"
 
 namespace quanttest {
 
@@ -97,7 +98,7 @@ inline QImage painted(quorvane::PerfPanel& panel, const char* name) {
     QPainter p(&img);
     panel.paintContentOnto(p);
     p.end();
-    img.save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)));
+    quorvane::testkit::keepPicture(img, QLatin1String(name));
     return img;
 }
 
@@ -127,7 +128,7 @@ inline QImage paintedAt(quorvane::PerfPanel& panel, int width, int height) {
 inline QImage painted(QWidget& window, const char* name) {
     window.resize(960, 640);
     QImage img = window.grab().toImage();
-    img.save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)));
+    quorvane::testkit::keepPicture(img, QLatin1String(name));
     return img;
 }
 

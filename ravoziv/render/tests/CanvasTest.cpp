@@ -20,6 +20,7 @@
 #include "render/canvas/SparseImage.h"
 #include "render/canvas/skia_text.h"
 #include "render/gpu/SkiaGlCanvas.h"
+#include "KeptPictures.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ QImage render(int w, int h, const std::function<void(SkCanvas*)>& draw) {
 }
 
 // Keeps the picture for a person to look at when QUORVANE_TEST_PNG_DIR names a folder.
-void savePng(const QImage& img, const char* name) {
-    const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    img.save(QDir(dir).filePath(QLatin1String(name)));
-}
+void savePng(const QImage& img, const char* name) { quorvane::testkit::keepPicture(img, QLatin1String(name)); }
 
 QImage clippedCard(bool antiAlias) {
     return render(48, 48, [antiAlias](SkCanvas* c) {

@@ -15,6 +15,7 @@
 
 #include "data/gamma/GexPayload.h"
 #include "taperesearch/ResearchFixtures.h"
+#include "KeptPictures.h"
 
 namespace quorvane::researchtest {
 
@@ -50,12 +51,6 @@ inline double inkOf(const QImage& image, const QRect& area) {
 }
 
 // Saves a picture for a person to look at when QUORVANE_TEST_PNG_DIR is set.
-inline void keepPicture(const QImage& image, const QString& name) {
-    const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    image.save(QDir(dir).filePath(name));
-}
+inline void keepPicture(const QImage& image, const QString& name) { testkit::keepPicture(image, name); }
 
 } // namespace quorvane::researchtest

@@ -15,6 +15,7 @@
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voicedesk/SoundWiring.h"
+#include "KeptPictures.h"
 
 #include <DockManager.h>
 #include <DockWidget.h>
@@ -179,7 +180,7 @@ TEST_F(PanelHelpTest, ALadderIsPointedAtReadAloudAndExplainedWithItsTrap) {
     EXPECT_LE(popover()->width(), 380);
 
     const QImage shot = popover()->grab().toImage();
-    shot.save(QStringLiteral("panel-help-popover.png"));
+    testkit::keepPicture(shot, QStringLiteral("panel-help-popover.png"));
     EXPECT_GT(pixelsNear(shot, QColor(0x0a, 0x0a, 0x0c)), shot.width() * shot.height() / 2) << "the dark card";
     EXPECT_GT(pixelsNear(shot, QColor(0xff, 0x6b, 0x35)), 20) << "the orange title";
     EXPECT_GT(pixelsNear(shot, QColor(0xff, 0xb0, 0x20)), 20) << "the amber trap";

@@ -10,6 +10,7 @@
 #include "core/InlineStyleSheets.h"
 #include "core/Theme.h"
 #include "voicedesk/SoundLabWindow.h"
+#include "KeptPictures.h"
 
 using namespace quorvane;
 
@@ -37,7 +38,8 @@ QImage renderLab(Theme theme) {
     lab.show();
     QApplication::processEvents();
     const QImage img = lab.grab().toImage();
-    img.save(QStringLiteral("soundlab-%1.png").arg(theme == Theme::Light ? QStringLiteral("light") : QStringLiteral("dark")));
+    testkit::keepPicture(img, QStringLiteral("soundlab-%1.png")
+                                  .arg(theme == Theme::Light ? QStringLiteral("light") : QStringLiteral("dark")));
     return img;
 }
 

@@ -56,7 +56,7 @@ TEST(CalloutLogWindowTest, NewestFirstEchoesOnceAndCappedAt500) {
     {
         // The empty state is written over the table.
         const QImage empty = window.grab().toImage();
-        empty.save(QStringLiteral("calloutlog-empty.png"));
+        testkit::keepPicture(empty, QStringLiteral("calloutlog-empty.png"));
         int ink = 0;
         for (int y = 120; y < 200; ++y)
             for (int x = 150; x < 450; ++x)
@@ -179,3 +179,4 @@ TEST_F(SquawkWiringTest, ChipMarksCatalogPanelAndJump) {
 }
 
 #include "SquawkWiringTest.moc"
+#include "KeptPictures.h"

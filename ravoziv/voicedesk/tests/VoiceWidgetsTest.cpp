@@ -1,5 +1,5 @@
 // The voice display, the dock's waveform and the MIC LIVE card as a trader sees them: states,
-// timers and placement, and their pictures checked by pixels (saved beside the test for a look).
+// timers and placement, and their pictures checked by pixels (kept for a look in QUORVANE_TEST_PNG_DIR when it is set).
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
@@ -12,6 +12,7 @@
 #include "voicedesk/VoiceHud.h"
 #include "voicedesk/VoiceWaveformWidget.h"
 #include "voicedesk/WakeWordIndicator.h"
+#include "KeptPictures.h"
 
 using namespace quorvane;
 
@@ -98,7 +99,7 @@ TEST(VoiceHud, PictureOfAListeningDisplay) {
         QTest::qWait(34);
     }
     const QImage img = render(hud);
-    img.save("voice-hud-listening.png");
+    testkit::keepPicture(img, QStringLiteral("voice-hud-listening.png"));
     hud.stopListening();
     // The card's fill, its orange border, the accent dot and bars, and the light text.
     EXPECT_GT(near(img, QRect(84, 10, 392, 48), QColor(18, 18, 22), 12), 4000) << "status strip";
@@ -123,7 +124,7 @@ TEST(VoiceWaveform, BarsActiveIdleAndNarrow) {
         wave.tickForTest();
     }
     QImage active = render(wave);
-    active.save("voice-waveform-active.png");
+    testkit::keepPicture(active, QStringLiteral("voice-waveform-active.png"));
     const int orange =
         near(active, active.rect(), QColor(255, 214, 128), 50) + near(active, active.rect(), QColor(255, 170, 0), 50);
     EXPECT_GT(orange, 2000);
@@ -140,7 +141,7 @@ TEST(VoiceWaveform, BarsActiveIdleAndNarrow) {
     for (int i = 0; i < 60; ++i)
         wave.tickForTest();
     const QImage idle = render(wave);
-    idle.save("voice-waveform-idle.png");
+    testkit::keepPicture(idle, QStringLiteral("voice-waveform-idle.png"));
     EXPECT_EQ(near(idle, idle.rect(), QColor(255, 170, 0), 30), 0) << "dim when no capture is open";
     EXPECT_GT(near(idle, idle.rect(), QColor(150, 120, 40), 30), 56);
     wave.hide();
@@ -216,7 +217,7 @@ TEST(WakeWordIndicator, CardPlacementAndClicks) {
     EXPECT_EQ(kills.size(), 1);
 
     const QImage img = render(card);
-    img.save("wake-word-indicator.png");
+    testkit::keepPicture(img, QStringLiteral("wake-word-indicator.png"));
     EXPECT_GT(near(img, QRect(0, 0, 268, 2), QColor(0xef, 0x44, 0x44), 60), 250) << "the red strip under the outline";
     EXPECT_GT(near(img, QRect(10, 12, 12, 12), QColor(0xef, 0x44, 0x44), 80), 10) << "the live dot";
     EXPECT_GT(near(img, QRect(30, 3, 80, 15), QColor(230, 230, 230), 40), 10) << "MIC LIVE";

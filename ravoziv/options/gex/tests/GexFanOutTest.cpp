@@ -21,6 +21,7 @@
 #include "studies/StudyMarketFeed.h"
 
 #include "Sandbox.h"
+#include "KeptPictures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,11 +62,8 @@ GexCache fanCache() {
     return c;
 }
 
-QString fanShotPath(const char* name) {
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("gex_shots"));
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + QLatin1String(name);
-}
+// Kept for a look in QUORVANE_TEST_PNG_DIR when it is set, else not saved.
+QString fanShotPath(const char* name) { return testkit::keptPicturePath(QLatin1String(name)); }
 
 class GexFanOutTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 
 #include "PaintedCaptionFit.h"
 #include "Sandbox.h"
+#include "KeptPictures.h"
 
 #include <QContextMenuEvent>
 #include <QImage>
@@ -506,7 +507,7 @@ TEST_F(GexProfileInteractionTest, KeysTipsAndTheHoverOverTheCachedPicture) {
         if (before.pixel(x, int(at.y())) != after.pixel(x, int(at.y())))
             ++changed;
     EXPECT_GT(changed, 20) << "the readout box is drawn beside the cursor";
-    after.save(QStringLiteral("gex_shots/gex_hover.png"));
+    testkit::keepPicture(after, QStringLiteral("gex_hover.png"));
     // Two pixels within the same row ask for no redraw; three do.
     EXPECT_FALSE(panel->updateHover(at + QPointF(2, 0)));
     EXPECT_TRUE(panel->updateHover(at + QPointF(5, 0)));

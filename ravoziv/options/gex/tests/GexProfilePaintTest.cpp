@@ -11,6 +11,7 @@
 #include "LocaleScope.h"
 #include "Sandbox.h"
 #include "core/Translation.h"
+#include "KeptPictures.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -22,11 +23,8 @@ using namespace quorvane::gexprofile;
 
 namespace {
 
-QString paintShotPath(const char* name) {
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("gex_shots"));
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + QLatin1String(name);
-}
+// Kept for a look in QUORVANE_TEST_PNG_DIR when it is set, else not saved.
+QString paintShotPath(const char* name) { return testkit::keptPicturePath(QLatin1String(name)); }
 
 // A New York wall-clock time on 2026-03-10 (a Tuesday, daylight time: UTC-4) in ms.
 double nyMs(int hour, int minute) {

@@ -8,6 +8,7 @@
 #include "render/dense.h"
 
 #include "Sandbox.h"
+#include "KeptPictures.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -17,11 +18,8 @@ using namespace quorvane::gexprofile;
 
 namespace {
 
-QString viewsShotPath(const char* name) {
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("gex_shots"));
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + QLatin1String(name);
-}
+// Kept for a look in QUORVANE_TEST_PNG_DIR when it is set, else not saved.
+QString viewsShotPath(const char* name) { return testkit::keptPicturePath(QLatin1String(name)); }
 
 GexStrike viewsStrike(double strike, double net, double netVol) {
     GexStrike s;

@@ -8,6 +8,7 @@
 #include "shell/SymbolBus.h"
 
 #include "Sandbox.h"
+#include "KeptPictures.h"
 
 #include <QDir>
 #include <QSettings>
@@ -18,11 +19,8 @@ using namespace quorvane;
 
 namespace {
 
-QString profileShotPath(const char* name) {
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("gex_shots"));
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + QLatin1String(name);
-}
+// Kept for a look in QUORVANE_TEST_PNG_DIR when it is set, else not saved.
+QString profileShotPath(const char* name) { return testkit::keptPicturePath(QLatin1String(name)); }
 
 GexStrike profileStrike(double strike, double call, double put) {
     GexStrike s;

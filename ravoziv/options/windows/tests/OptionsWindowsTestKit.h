@@ -4,6 +4,7 @@
 
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineHandle.h"
+#include "KeptPictures.h"
 
 #include <QColor>
 #include <QDir>
@@ -111,10 +112,7 @@ inline int countNear(const QImage& img, const QRect& area, const QColor& c, int 
     return n;
 }
 
-inline QString shotPath(const char* name) {
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("options_windows_shots"));
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + QLatin1String(name);
-}
+// Where a window's picture is kept for a look: in QUORVANE_TEST_PNG_DIR, else nowhere.
+inline QString shotPath(const char* name) { return testkit::keptPicturePath(QLatin1String(name)); }
 
 } // namespace quorvane::optwintest

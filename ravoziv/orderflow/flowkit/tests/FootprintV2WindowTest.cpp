@@ -14,6 +14,7 @@
 #include "market/GexLevel.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
+#include "KeptPictures.h"
 
 #include <QDir>
 #include <QMenu>
@@ -31,12 +32,12 @@ using quorvane::testkit::Sandbox;
 
 namespace {
 
-// Pictures of the windows land in QUORVANE_TEST_SHOT_DIR (else the sandbox's temporary
-// folder) for a look after a run.
+// Pictures of the windows land in QUORVANE_TEST_SHOT_DIR (else QUORVANE_TEST_PNG_DIR) for a look
+// after a run; with neither set they are not saved.
 QString flowShotPath(const char* name) {
-    const QString dir = qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR")
-                            ? qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")
-                            : QDir::tempPath() + QStringLiteral("/orderflow_shots");
+    if (!qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
+        return testkit::keptPicturePath(QLatin1String(name));
+    const QString dir = qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR");
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + QLatin1String(name);
 }

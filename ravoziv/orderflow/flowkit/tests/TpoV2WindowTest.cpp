@@ -15,6 +15,7 @@
 #include "PaintedCaptionFit.h"
 #include "core/Translation.h"
 #include "Sandbox.h"
+#include "KeptPictures.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,12 +36,12 @@ using quorvane::testkit::Sandbox;
 
 namespace {
 
-// Pictures of the windows land in QUORVANE_TEST_SHOT_DIR (else the sandbox's temporary
-// folder) for a look after a run.
+// Pictures of the windows land in QUORVANE_TEST_SHOT_DIR (else QUORVANE_TEST_PNG_DIR) for a look
+// after a run; with neither set they are not saved.
 QString flowShotPath(const char* name) {
-    const QString dir = qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR")
-                            ? qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")
-                            : QDir::tempPath() + QStringLiteral("/orderflow_shots");
+    if (!qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
+        return testkit::keptPicturePath(QLatin1String(name));
+    const QString dir = qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR");
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + QLatin1String(name);
 }

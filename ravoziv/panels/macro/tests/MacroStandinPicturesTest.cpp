@@ -1,6 +1,6 @@
 // Each macro panel painted from the stand-in's own documents, dark and light: the figures a
-// trader reads are there (no waiting note, no failure), and the pictures are kept under
-// data_panel_shots for a look.
+// trader reads are there (no waiting note, no failure), and the pictures are kept in
+// QUORVANE_TEST_PNG_DIR for a look when it is set.
 #include <gtest/gtest.h>
 
 #include <QImage>

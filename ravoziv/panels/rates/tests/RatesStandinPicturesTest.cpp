@@ -1,6 +1,6 @@
 // Each rates panel painted from the stand-in's own document, at the dock's default size and at
 // its minimum, light and dark: the figures a trader reads are there (no waiting note, no
-// failure), and the pictures are kept under data_panel_shots for a look.
+// failure), and the pictures are kept in QUORVANE_TEST_PNG_DIR for a look when it is set.
 #include <functional>
 #include <memory>
 

@@ -24,6 +24,7 @@
 #include "panels/world_map/MapProjection.h"
 #include "panels/world_map/tests/MapServiceKit.h"
 #include "shell/SymbolBus.h"
+#include "KeptPictures.h"
 
 using namespace quorvane;
 using namespace quorvane::maptest;
@@ -32,11 +33,8 @@ namespace {
 
 constexpr qint64 kEquinoxNoonMs = 1742472000000; // 2025-03-20 12:00 UTC
 
-QString deskShot(const QString& name) {
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("worldmap_shots"));
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
+// Kept for a look in QUORVANE_TEST_PNG_DIR when it is set, else not saved.
+QString deskShot(const QString& name) { return testkit::keptPicturePath(name); }
 
 std::unique_ptr<WorldMapWindow> bareFlatMap(SymbolBus* bus, int w = 1440, int h = 720) {
     return quietMap(bus, kEquinoxNoonMs, false, w, h);

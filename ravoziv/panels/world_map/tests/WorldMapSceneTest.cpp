@@ -18,6 +18,7 @@
 #include "panels/world_map/tests/MapInputKit.h"
 #include "panels/world_map/tests/MapServiceKit.h"
 #include "render/canvas/SkCanvas.h"
+#include "KeptPictures.h"
 
 using namespace quorvane;
 using namespace quorvane::maptest;
@@ -28,11 +29,8 @@ const QByteArray kRisk =
     R"({"countries":[{"iso2":"ZA","severity":1.0},{"iso2":"RU","severity":1.0},{"iso2":"FJ","severity":1.0},
         {"iso2":"US","severity":0.4,"top_headline":"Rates in focus"}],"as_of_ms":0})";
 
-QString shotPath(const QString& name) {
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("worldmap_shots"));
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
+// Kept for a look in QUORVANE_TEST_PNG_DIR when it is set, else not saved.
+QString shotPath(const QString& name) { return testkit::keptPicturePath(name); }
 
 struct Pixel {
     int r, g, b;

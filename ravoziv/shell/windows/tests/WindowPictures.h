@@ -9,15 +9,15 @@
 
 #include <cstdlib>
 
+#include "KeptPictures.h"
+
 namespace quorvane::windowtest {
 
 inline QImage grab(QWidget& widget, const char* name) {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     widget.render(&image);
-    const QByteArray dir = qgetenv("QUORVANE_TEST_PNG_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name) + ".png"));
+    testkit::keepPicture(image, QString::fromLatin1(name) + QStringLiteral(".png"));
     return image;
 }
 
