@@ -27,7 +27,7 @@ namespace {
 
 constexpr int64_t kDayMs = 86400000;
 
-QString money(double v) { return QStringLiteral("$") + analyticspaint::wholeDollars(v); }
+QString money(double v) { return numtext::dollars(analyticspaint::wholeDollars(v)); }
 
 QColor betaSignColour(double v) { return v > 1e-9 ? kLong : (v < -1e-9 ? kShort : kTextMuted); }
 

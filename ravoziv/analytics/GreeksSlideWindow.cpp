@@ -168,7 +168,7 @@ void GreeksSlideWindow::recompute() {
     m_pnlAt->setStyleSheet(
         QStringLiteral("color:%1; font-weight:bold; font-size:14pt;").arg((at >= 0 ? kLong : kShort).name()));
     m_maxGain->setText(tr_("Max gain in range: $%1").arg(analyticspaint::wholeDollars(hi)));
-    m_maxLoss->setText(tr_("Max loss in range: $%1").arg(analyticspaint::wholeDollars(lo)));
+    m_maxLoss->setText(numtext::dollarsArg(tr_("Max loss in range: $%1"), analyticspaint::wholeDollars(lo)));
 
     QList<double> roots;
     if (m_breakevens.hasBelow)

@@ -167,9 +167,9 @@ void OptionsPayoffWindow::refreshSummary() {
         return;
     const portfolio::PayoffSummary s = portfolio::summarisePayoff(m_legs);
     m_maxProfit->setText(s.profitUnlimited ? tr_("Max Profit: unlimited")
-                                           : tr_("Max Profit: $%1").arg(wholeDollars(s.maxProfit)));
+                                           : numtext::dollarsArg(tr_("Max Profit: $%1"), wholeDollars(s.maxProfit)));
     m_maxLoss->setText(s.lossUnlimited ? tr_("Max Loss: unlimited")
-                                       : tr_("Max Loss: $%1").arg(wholeDollars(s.maxLoss)));
+                                       : numtext::dollarsArg(tr_("Max Loss: $%1"), wholeDollars(s.maxLoss)));
     QStringList bes;
     for (double b : s.breakevens)
         bes.append(numtext::number(b, 'f', m_grid.fineDecimals));

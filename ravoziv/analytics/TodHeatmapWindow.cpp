@@ -117,52 +117,60 @@ void TodHeatmapWindow::paintEvent(QPaintEvent*) {
     cell.setWeight(QFont::Normal);
     QFont total = label;
     total.setPointSizeF(9);
+    // The grid is a table: an Arabic desk reads it from the right, the days' names at the right
+    // edge, the first hour beside them and the days' totals at the left. Every box is laid out
+    // left to right and placed through the span; the figures keep their sign in front.
+    const dense::TableSpan span = dense::tableSpan(p, 0, width);
     p.setFont(label);
     for (int i = 0; i < 24; ++i) {
         p.setPen(i == hourNow ? kAccent : kAccentDim);
-        p.drawText(edges(48 + i * cw, 47 + (i + 1) * cw, k + 2, k + 15), Qt::AlignCenter, QString::number(i));
+        p.drawText(span.box(edges(48 + i * cw, 47 + (i + 1) * cw, k + 2, k + 15)), Qt::AlignCenter, QString::number(i));
     }
     p.setPen(kAccent);
-    p.drawText(edges(24 * cw + 48, 24 * cw + 103, k + 2, k + 15), Qt::AlignCenter, tr_("DOW"));
+    p.drawText(span.box(edges(24 * cw + 48, 24 * cw + 103, k + 2, k + 15)), Qt::AlignCenter, tr_("DOW"));
     for (int d = 0; d < 7; ++d) {
         const int y = k + 16 + d * ch;
         p.setFont(label);
         p.setPen(d == today ? kAccent : kAccentDim);
-        p.drawText(edges(10, 43, y, y + ch - 1), Qt::AlignRight | Qt::AlignVCenter, dayLabel(d));
+        // A day's name longer than its column (Arabic's "الثلاثاء") is set smaller, not cut by the cells.
+        dense::fittedCaption(p, span.box(edges(10, 43, y, y + ch - 1)), span.align(Qt::AlignRight | Qt::AlignVCenter),
+                             dayLabel(d), 0.6);
         for (int h = 0; h < 24; ++h) {
-            const QRect c = edges(49 + h * cw, 49 + (h + 1) * cw - 3, y + 1, y + ch - 2);
+            const QRect c = span.box(edges(49 + h * cw, 49 + (h + 1) * cw - 3, y + 1, y + ch - 2));
             dense::heatCellSigned(p, c, m_grid.cellPnl[d][h], m_grid.scaleMax);
             if (numbers && m_grid.cellCount[d][h] > 0) {
                 p.setFont(cell);
                 p.setPen(kTextPrimary);
-                p.drawText(c, Qt::AlignCenter, numtext::asprintf("%+.0f", m_grid.cellPnl[d][h]));
+                dense::fittedFigure(p, c, Qt::AlignCenter, numtext::asprintf("%+.0f", m_grid.cellPnl[d][h]));
             }
         }
-        const QRect dt = edges(24 * cw + 49, 24 * cw + 102, y + 1, y + ch - 2);
+        const QRect dt = span.box(edges(24 * cw + 49, 24 * cw + 102, y + 1, y + ch - 2));
         dense::heatCellSigned(p, dt, m_grid.dayPnl[d], 4 * m_grid.scaleMax);
         p.setFont(total);
         p.setPen(kTextPrimary);
-        p.drawText(dt, Qt::AlignCenter, numtext::asprintf("%+.0f", m_grid.dayPnl[d]));
+        dense::fittedFigure(p, dt, Qt::AlignCenter, numtext::asprintf("%+.0f", m_grid.dayPnl[d]));
     }
     p.setPen(QPen(kAccent, 1));
     p.setBrush(Qt::NoBrush);
     if (hourNow >= 0)
-        p.drawRect(QRect(QPoint(48 + hourNow * cw, k + 16), QPoint(46 + (hourNow + 1) * cw, k + 14 + 7 * ch)));
+        p.drawRect(
+            span.box(QRect(QPoint(48 + hourNow * cw, k + 16), QPoint(46 + (hourNow + 1) * cw, k + 14 + 7 * ch))));
     if (today >= 0 && today < 7) {
         const int yt = k + 16 + today * ch;
-        p.drawRect(QRect(QPoint(48, yt), QPoint(24 * cw + 102, yt + ch - 2)));
+        p.drawRect(span.box(QRect(QPoint(48, yt), QPoint(24 * cw + 102, yt + ch - 2))));
     }
     const int yh = k + 20 + 7 * ch;
     p.setFont(label);
     p.setPen(kAccent);
-    p.drawText(edges(10, 43, yh, yh + 17), Qt::AlignRight | Qt::AlignVCenter, tr_("HR"));
+    dense::fittedCaption(p, span.box(edges(10, 43, yh, yh + 17)), span.align(Qt::AlignRight | Qt::AlignVCenter),
+                         tr_("HR"), 0.6);
     for (int h = 0; h < 24; ++h) {
-        const QRect c = edges(49 + h * cw, 49 + (h + 1) * cw - 3, yh, yh + 17);
+        const QRect c = span.box(edges(49 + h * cw, 49 + (h + 1) * cw - 3, yh, yh + 17));
         dense::heatCellSigned(p, c, m_grid.hourPnl[h], 4 * m_grid.scaleMax);
         if (numbers) {
             p.setFont(cell);
             p.setPen(kTextPrimary);
-            p.drawText(c, Qt::AlignCenter, numtext::asprintf("%+.0f", m_grid.hourPnl[h]));
+            dense::fittedFigure(p, c, Qt::AlignCenter, numtext::asprintf("%+.0f", m_grid.hourPnl[h]));
         }
     }
     dense::legendFooter(p, rect(),

@@ -19,4 +19,31 @@ QString range(const QString& low, const QString& high) {
     return QChar(0x2067) + joined + QChar(0x2069);
 }
 
+namespace {
+
+// The length of the sign a figure starts with: a hyphen, a plus or a true minus.
+int signLength(const QString& figure) {
+    if (figure.isEmpty())
+        return 0;
+    const QChar c = figure.front();
+    return c == QLatin1Char('-') || c == QLatin1Char('+') || c == QChar(0x2212) ? 1 : 0;
+}
+
+} // namespace
+
+QString dollars(const QString& figure) {
+    const int sign = signLength(figure);
+    return figure.left(sign) + QLatin1Char('$') + figure.mid(sign);
+}
+
+QString dollarsArg(const QString& text, const QString& figure) {
+    const int sign = signLength(figure);
+    const QString slot = QStringLiteral("$%1");
+    if (sign == 0 || !text.contains(slot))
+        return text.arg(figure);
+    QString moved = text;
+    moved.replace(slot, figure.left(sign) + slot);
+    return moved.arg(figure.mid(sign));
+}
+
 } // namespace quorvane::numtext

@@ -24,6 +24,12 @@ QString leftToRight(const QString& figure);
 // right), each figure keeping its sign in front. A range laid out left to right there would
 // read from the high end.
 QString range(const QString& low, const QString& high);
+// A dollar amount as the desk reads it, the sign in front of the currency: "-$250", "+$12.50",
+// "$40", never "$-250". `figure` is the signed figure's text.
+QString dollars(const QString& figure);
+// A translation whose "$%1" takes a signed figure, filled so that the sign stands in front of the
+// "$" ("Max Loss: -$250"); one that places its currency elsewhere is filled as it is.
+QString dollarsArg(const QString& text, const QString& figure);
 
 // The text a site builds for a value (its own sign and unit rule), or missing() when the value
 // is no number.

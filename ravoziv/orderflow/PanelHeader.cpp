@@ -67,9 +67,19 @@ HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spe
     if (spec.bottomRule == 1)
         canvas->drawRect(SkRect::MakeLTRB(0, 21, width, 22), SkPaint(0x4D000000));
 
+    // Every item is laid out left to right; mirrored, the item over [from, to) is drawn shifted
+    // to [width - to, width - from).
+    const bool mirrored = spec.mirrored != 0;
+    const auto shiftOf = [&](float from, float to) { return mirrored ? width - from - to : 0.0f; };
+    const auto placed = [&](HeaderRect r) {
+        r.x += shiftOf(float(r.x), float(r.x + r.w));
+        return r;
+    };
     const SkFont symbolFont(monoTypeface(), 10);
     const char* symbol = hdrText(spec.symbol);
     const float w = hdrWidth(symbolFont, symbol);
+    canvas->save();
+    canvas->translate(shiftOf(6, w + 25), 0);
     SkPaint chipFill(kChipBg);
     chipFill.setAntiAlias(true);
     canvas->drawRoundRect(SkRect::MakeLTRB(6, 4, w + 25, 18), 2, 2, chipFill);
@@ -82,14 +92,19 @@ HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spe
     text.setAntiAlias(true);
     drawCachedText(canvas, symbol, 10, 15, symbolFont, text);
     drawHeaderCaret(canvas, w + 14, 7, kMuted);
-    out.symbolRect = {6, 4, double(w) + 19, 14};
+    canvas->restore();
+    out.symbolRect = placed({6, 4, double(w) + 19, 14});
 
     float leftLimit = w + 25;
     if (spec.subtitle && *spec.subtitle) {
         SkPaint sub(kMuted);
         sub.setAntiAlias(true);
+        const float sw = hdrWidth(symbolFont, spec.subtitle);
+        canvas->save();
+        canvas->translate(shiftOf(leftLimit + 8, leftLimit + 8 + sw), 0);
         drawCachedText(canvas, spec.subtitle, leftLimit + 8, 15, symbolFont, sub);
-        leftLimit += hdrWidth(symbolFont, spec.subtitle) + 8;
+        canvas->restore();
+        leftLimit += sw + 8;
     }
     const float itemLimit = leftLimit + 8;
     float cursor = width - 6;
@@ -98,8 +113,11 @@ HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spe
         const SkFont pillMono(monoTypeface(), 9);
         const float reserved = hdrWidth(pillMono, spec.pillText) + 12;
         const float left = cursor - reserved;
+        canvas->save();
+        canvas->translate(shiftOf(left, left + reserved), 0);
         drawOrderflowDataTruthPill(canvas, left, 22, spec.pillText, spec.pillColor);
-        out.pillRect = {left, 4, reserved, 14};
+        canvas->restore();
+        out.pillRect = placed({left, 4, reserved, 14});
         cursor = left - 4;
     }
 
@@ -132,6 +150,8 @@ HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spe
         if (left < itemLimit)
             break;
         const SkRect r = SkRect::MakeLTRB(left, 4, left + iw, 18);
+        canvas->save();
+        canvas->translate(shiftOf(left, left + iw), 0);
         SkPaint label(item.color);
         label.setAntiAlias(true);
         if (item.kind == Chip || item.kind == DropdownChip) {
@@ -170,9 +190,10 @@ HeaderHits paintPanelHeader(SkCanvas* canvas, float width, const HeaderSpec& spe
             outline.setStrokeWidth(1);
             canvas->drawRect(SkRect::MakeLTRB(left + 0.5f, 4.5f, left + iw - 0.5f, 17.5f), outline);
         }
+        canvas->restore();
         if (item.clickable == 1 && out.hitCount < 16) {
             out.hits[out.hitCount].id = item.id;
-            out.hits[out.hitCount].rect = {left, 4, iw, 14};
+            out.hits[out.hitCount].rect = placed({left, 4, iw, 14});
             ++out.hitCount;
         }
         cursor = left - 4;
@@ -203,6 +224,7 @@ void hdrCacheKey(std::string& key, float width, const HeaderSpec& spec) {
          {kChipBg, kChipBorder, kMuted, kValue, kAccentMag, kArmRed, spec.background, spec.symbolColor, spec.pillColor})
         hdrKeyValue(key, c);
     hdrKeyValue(key, spec.bottomRule);
+    hdrKeyValue(key, spec.mirrored);
     hdrKeyText(key, spec.symbol);
     hdrKeyText(key, spec.subtitle);
     hdrKeyText(key, spec.pillText);

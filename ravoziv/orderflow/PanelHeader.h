@@ -38,6 +38,10 @@ struct HeaderSpec {
     const HeaderItem* items = nullptr;
     int32_t itemCount = 0;
     uint8_t bottomRule = 0;
+    // A right-to-left desk reads the strip from the right: the symbol chip and subtitle at the
+    // right edge, the chips and the pill from the left. Each item is placed where the mirror puts
+    // it and drawn unturned; the hits say where.
+    uint8_t mirrored = 0;
 };
 
 struct HeaderRect {

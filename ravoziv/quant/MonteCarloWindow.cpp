@@ -33,7 +33,7 @@ QColor mcAlpha(QColor c, int alpha) {
 
 QList<double> mcList(const std::vector<double>& v) { return QList<double>(v.begin(), v.end()); }
 
-QString mcDollars(double v) { return QStringLiteral("$%1").arg(numtext::number(v, 'f', 2)); }
+QString mcDollars(double v) { return numtext::dollars(numtext::number(v, 'f', 2)); }
 
 } // namespace
 

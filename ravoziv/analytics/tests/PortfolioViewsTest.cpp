@@ -39,14 +39,14 @@ TEST_F(PortfolioViews, PayoffSummariesOfTheSevenPresetsAtOneHundred) {
         const char* loss;
         const char* breakevens;
     } cases[] = {
-        {0, "Max Profit: unlimited", "Max Loss: $-250", "B/E: 102.50"},
-        {1, "Max Profit: $350", "Max Loss: $-150", "B/E: 101.50"},
-        {2, "Max Profit: $200", "Max Loss: $-300", "B/E: 93.00, 107.00"},
-        {3, "Max Profit: $450", "Max Loss: $-50", "B/E: 95.50, 104.50"},
-        {4, "Max Profit: unlimited", "Max Loss: $-470", "B/E: 95.30, 104.70"},
-        {5, "Max Profit: unlimited", "Max Loss: $-280", "B/E: 92.20, 107.80"},
+        {0, "Max Profit: unlimited", "Max Loss: -$250", "B/E: 102.50"},
+        {1, "Max Profit: $350", "Max Loss: -$150", "B/E: 101.50"},
+        {2, "Max Profit: $200", "Max Loss: -$300", "B/E: 93.00, 107.00"},
+        {3, "Max Profit: $450", "Max Loss: -$50", "B/E: 95.50, 104.50"},
+        {4, "Max Profit: unlimited", "Max Loss: -$470", "B/E: 95.30, 104.70"},
+        {5, "Max Profit: unlimited", "Max Loss: -$280", "B/E: 92.20, 107.80"},
         // The shares cover the call: the loss ends at a stock worth nothing, not at the grid's edge.
-        {6, "Max Profit: $200", "Max Loss: $-9800", "B/E: 98.00"},
+        {6, "Max Profit: $200", "Max Loss: -$9800", "B/E: 98.00"},
     };
     OptionsPayoffWindow w;
     for (const auto& c : cases) {
@@ -173,7 +173,7 @@ TEST_F(PortfolioViews, SlideOfALinearBookAndItsLabels) {
     EXPECT_EQ(w.pnlText(), QStringLiteral("P&L at 2.0%: $100"));
     EXPECT_TRUE(w.pnlStyle().contains(kLong.name()));
     EXPECT_EQ(w.maxGainText(), QStringLiteral("Max gain in range: $500"));
-    EXPECT_EQ(w.maxLossText(), QStringLiteral("Max loss in range: $-500"));
+    EXPECT_EQ(w.maxLossText(), QStringLiteral("Max loss in range: -$500"));
     // The P&L is 0 at 0 % by construction; a straight line has no other breakeven.
     EXPECT_EQ(w.breakevenText(), QStringLiteral("B/E: none in range"));
     shoot(w, QStringLiteral("greeksSlide-linear"), QSize(900, 560));

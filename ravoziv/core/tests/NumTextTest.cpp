@@ -143,3 +143,32 @@ TEST(RunningMean, StaysFiniteWhereASumWouldOverflowAndLeavesOutNoNumber) {
 }
 
 } // namespace
+
+namespace {
+
+// A signed amount reads with its sign in front of the dollar, as every money cell of the desk
+// writes it; a translation that places "$" before its figure is filled the same way.
+TEST(NumText, ADollarAmountKeepsItsSignInFrontOfTheCurrency) {
+    const struct {
+        const char* figure;
+        QString amount;
+        QString filled; // "Max Loss: $%1" and a translation with the currency after the figure
+        QString after;
+    } rows[] = {
+        {"-250", "-$250", "Max Loss: -$250", "-250 $ perdu"},
+        {"+12.50", "+$12.50", "Max Loss: +$12.50", "+12.50 $ perdu"},
+        {"40", "$40", "Max Loss: $40", "40 $ perdu"},
+        {"\u22121.50T", "\u2212$1.50T", "Max Loss: \u2212$1.50T", "\u22121.50T $ perdu"},
+        {"0", "$0", "Max Loss: $0", "0 $ perdu"},
+        {"", "$", "Max Loss: $", " $ perdu"},
+    };
+    for (const auto& r : rows) {
+        const QString figure = QString::fromUtf8(r.figure);
+        SCOPED_TRACE(r.figure);
+        EXPECT_EQ(numtext::dollars(figure), r.amount);
+        EXPECT_EQ(numtext::dollarsArg(QStringLiteral("Max Loss: $%1"), figure), r.filled);
+        EXPECT_EQ(numtext::dollarsArg(QStringLiteral("%1 $ perdu"), figure), r.after);
+    }
+}
+
+} // namespace

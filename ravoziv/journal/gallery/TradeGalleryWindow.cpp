@@ -333,8 +333,11 @@ void TradeGalleryWindow::drawTile(QPainter& p, const QRect& r, const Tile& tile,
     if (maxAbsNet_ > 0 && tile.net != 0) {
         const int len = int(std::lround((r.width() * 0.5 - 1) * std::min(1.0, std::abs(tile.net) / maxAbsNet_)));
         const QColor colour = hideTradeModeLabels() ? kTextDimmed : tile.net > 0 ? kLong : kShort;
+        // A gain grows the way the desk reads: rightwards, and leftwards on an Arabic desk, as the
+        // payoff diagram's strikes rise there.
+        const bool towardsRight = (tile.net > 0) != dense::readsRightToLeft(p);
         if (len > 0) {
-            if (tile.net > 0)
+            if (towardsRight)
                 p.fillRect(QRect(c, strip.top(), len, strip.height()), colour);
             else
                 p.fillRect(QRect(c - len, strip.top(), len, strip.height()), colour);

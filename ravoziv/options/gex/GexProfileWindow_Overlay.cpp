@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "render/dense.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -343,8 +344,13 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
                           "Informational, not advice.")
                           .arg(asOfClock, S)
                     : tr_("Net dealer gamma by strike (relative), options-derived \u00b7 Informational, not advice.");
-    p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(W - 9, L.footerTop + 13)),
-               Qt::AlignLeft | Qt::AlignVCenter, footer);
+    // An Arabic desk reads the footer from the plot's right edge, as it reads the section caption.
+    if (dense::readsRightToLeft(p))
+        p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(L.right, L.footerTop + 13)),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, dense::isolatedPieces(footer));
+    else
+        p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(W - 9, L.footerTop + 13)),
+                   Qt::AlignLeft | Qt::AlignVCenter, footer);
 
     // The history scrub bar.
     if (m_view != 0 && m_view != 1 && m_view != 4)

@@ -105,6 +105,11 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     spec.items = items;
     spec.itemCount = 3;
     spec.bottomRule = 1;
+    // An Arabic desk reads the panel from the right: the header and the status strip start at
+    // the right edge, and the section caption reads from the plot's right edge. The plot keeps
+    // its price scale and its bars, as every chart of the desk keeps its axes.
+    const dense::TableSpan strip = dense::tableSpan(p, 0, W);
+    spec.mirrored = strip.mirrored ? 1 : 0;
     const hdr::HeaderHits hits = hdr::paintPanelHeaderToImage(m_headerImage, W, spec);
     p.drawImage(QPoint(0, 0), m_headerImage);
     m_symbolChipRect = QRectF(hits.symbolRect.x, hits.symbolRect.y, hits.symbolRect.w, hits.symbolRect.h);
@@ -146,7 +151,8 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
                                         .arg(asOfClock, displaySuffixQ(secs));
             const int tw = int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(caption)));
             p.setPen(dimmed);
-            p.drawText(QRect(W - tw - 9, 23, tw, 18), Qt::AlignLeft | Qt::AlignVCenter, caption);
+            p.drawText(strip.box(QRect(W - tw - 9, 23, tw, 18)), strip.align(Qt::AlignLeft | Qt::AlignVCenter),
+                       strip.mirrored ? dense::isolatedPieces(caption) : caption);
             rightLimit = W - tw - 18;
         }
         int x = 9;
@@ -159,12 +165,18 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             if (x + lw + vw + 5 > rightLimit)
                 break;
             p.setPen(QColor(0x8a, 0x92, 0x9c));
-            QRect bounds;
-            p.drawText(QRect(x, 23, 200, 18), Qt::AlignLeft | Qt::AlignVCenter, c.label, &bounds);
+            // Each run is measured where it stands left to right and drawn at its mirrored place;
+            // the value keeps its sign in front.
+            const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
+            const QRect bounds = p.boundingRect(QRect(x, 23, 200, 18), flags, c.label);
+            p.drawText(strip.box(bounds), flags, c.label);
             p.setFont(bold);
             p.setPen(c.colour);
-            QRect vb;
-            p.drawText(QRect(bounds.right() + 5, 23, 200, 18), Qt::AlignLeft | Qt::AlignVCenter, c.value, &vb);
+            const QRect vb = p.boundingRect(QRect(bounds.right() + 5, 23, 200, 18), flags, c.value);
+            const Qt::LayoutDirection desk = p.layoutDirection();
+            p.setLayoutDirection(Qt::LeftToRight);
+            p.drawText(strip.box(vb), flags, c.value);
+            p.setLayoutDirection(desk);
             x = vb.right() + 14;
         }
     }
@@ -363,7 +375,10 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             caption +=
                 QStringLiteral(" \u00b7 ") + trCountArg("%1 strike beyond view", "%1 strikes beyond view", beyond);
         const QString elided = QFontMetricsF(p.font()).elidedText(caption, Qt::ElideRight, L.width());
-        p.drawText(QRectF(L.left, L.top - 26, L.width(), 10), Qt::AlignLeft | Qt::AlignBottom, elided);
+        p.drawText(QRectF(L.left, L.top - 26, L.width(), 10),
+                   strip.mirrored ? Qt::AlignRight | Qt::AlignBottom | Qt::AlignAbsolute
+                                  : Qt::AlignLeft | Qt::AlignBottom,
+                   strip.mirrored ? dense::isolatedPieces(elided) : elided);
         if (m_view == 1 || m_view == 4) {
             p.setPen(light ? kBorder : QColor(0x24, 0x28, 0x30));
             const double cx = L.left + L.width() / 2.0;

@@ -363,7 +363,7 @@ void BacktestWindow::populateStatsTable(double totalPnl, int trades, double winR
         QColor colour;
     };
     const Row rows[8] = {
-        {"Total P&L", QStringLiteral("$%1").arg(numtext::number(totalPnl, 'f', 2)), signedColour(totalPnl)},
+        {"Total P&L", numtext::dollars(numtext::number(totalPnl, 'f', 2)), signedColour(totalPnl)},
         {"# Trades", QString::number(trades), none},
         {"Win Rate", QStringLiteral("%1%").arg(numtext::number(winRate * 100.0, 'f', 1)), none},
         {"Max Drawdown %", QStringLiteral("%1%").arg(numtext::number(maxDrawdownPct, 'f', 2)), none},

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -327,6 +328,10 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
                 p.drawLine(QPointF(xOf(i), yOf(m_closes[std::size_t(i)])),
                            QPointF(xOf(i + 1), yOf(m_closes[std::size_t(i + 1)])));
             p.setFont(monoFont(7.5, true));
+            // The map keeps time left to right; an Arabic desk reads each tag on the reading side
+            // of its dot, ending just before it.
+            const bool tagsBefore = dense::readsRightToLeft(p);
+            const QFontMetrics tagMetrics(p.font());
             for (const indicators::SwingPivot& pv : pivots) {
                 const QColor tag = patternTagColour(pv.label);
                 const int x = xOf(pv.bar), yy = yOf(pv.price);
@@ -334,8 +339,12 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
                 p.setBrush(tag);
                 p.drawEllipse(QRectF(x - 3, yy - 3, 6, 6));
                 p.setPen(tag);
-                p.drawText(QPoint(x + 4, pv.isHigh ? yy - 4 : yy + 12),
-                           QLatin1String(indicators::swingLabelText(pv.label)));
+                const QString text = QLatin1String(indicators::swingLabelText(pv.label));
+                const int from = tagsBefore ? x - 4 - tagMetrics.horizontalAdvance(text) : x + 4;
+                const Qt::LayoutDirection desk = p.layoutDirection();
+                p.setLayoutDirection(Qt::LeftToRight);
+                p.drawText(QPoint(from, pv.isHigh ? yy - 4 : yy + 12), text);
+                p.setLayoutDirection(desk);
             }
             p.restore();
         }

@@ -11,8 +11,9 @@ namespace quorvane::rates {
 
 QString dollarsBT(double billions, int billionDecimals, bool byMagnitude) {
     if ((byMagnitude ? std::fabs(billions) : billions) >= 1000.0)
-        return numtext::asprintf("$%.2fT", billions / 1000.0);
-    return billionDecimals == 1 ? numtext::asprintf("$%.1fB", billions) : numtext::asprintf("$%.0fB", billions);
+        return numtext::dollars(numtext::asprintf("%.2fT", billions / 1000.0));
+    return numtext::dollars(billionDecimals == 1 ? numtext::asprintf("%.1fB", billions)
+                                                 : numtext::asprintf("%.0fB", billions));
 }
 
 QString plainBT(double billions) {

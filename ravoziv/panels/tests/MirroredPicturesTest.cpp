@@ -10,6 +10,8 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,15 +20,20 @@
 #include <vector>
 
 #include "DataPanelTestKit.h"
+#include "JournalOfTrips.h"
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
 #include "PanelShotRun.h"
 #include "TraderLook.h"
 #include "analytics/OptionsPayoffWindow.h"
+#include "analytics/TodHeatmapWindow.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
 #include "desk/VolumeProfileWindow.h"
 #include "engine_bridge/EngineHandle.h"
+#include "journal/JournalDb.h"
+#include "journal/TradeStore.h"
+#include "selftest/FixedClock.h"
 
 using namespace quorvane;
 
@@ -49,6 +56,30 @@ void ingestProfileBars() {
     }
     EngineHandle().ingestBars(deskBarKey(kProfileSymbol), bars);
 }
+
+// A journal of closed trips spread over three days' hours, none mirrored by another, in a
+// folder of the test's own.
+struct HeatmapJournal {
+    QTemporaryDir dir;
+    std::unique_ptr<JournalDb> db;
+    std::unique_ptr<TradeStore> store;
+    // The last trip closes on Sunday 14 July 2024 at 05:12 UTC; the clock stands an hour later.
+    static constexpr qint64 kFirstCloseMs = 1720785600000; // Friday 12 July 2024, 12:00 UTC
+    static constexpr qint64 kSpacingMs = 97 * 60000;
+    static constexpr int kTrips = 26;
+    HeatmapJournal() {
+        testkit::TripRun run;
+        run.count = kTrips;
+        run.firstCloseMs = kFirstCloseMs;
+        run.spacingMs = kSpacingMs;
+        QString error;
+        const QString path = dir.filePath(QStringLiteral("journal.db"));
+        EXPECT_TRUE(testkit::writeJournalOfTrips(path, run, &error)) << error.toStdString();
+        db = std::make_unique<JournalDb>(path);
+        db->open();
+        store = std::make_unique<TradeStore>(*db);
+    }
+};
 
 struct Shown {
     std::unique_ptr<QWidget> panel;
@@ -88,6 +119,19 @@ const PictureRow kPictures[] = {
      // The diagram and its scales, under the legs and the summary (Qt's own widgets lay
      // themselves out by the desk's direction).
      [](const QWidget& w) { return w.rect().adjusted(0, 226, 0, -24); }},
+    {"todHeatmap",
+     [] {
+         auto journal = std::make_shared<HeatmapJournal>();
+         fixedNowMsRef() = HeatmapJournal::kFirstCloseMs + HeatmapJournal::kTrips * HeatmapJournal::kSpacingMs;
+         auto panel = std::make_unique<TodHeatmapWindow>(nullptr, journal->store.get());
+         panel->setTimeZone(QTimeZone::utc());
+         panel->resize(900, 360);
+         EXPECT_TRUE(panel->grid().anyTrade());
+         return Shown{std::move(panel), journal};
+     },
+     // The grid, its heads and its totals, above the footer's key.
+     [](const QWidget& w) { return QRect(0, 40, w.width(), w.height() - 64); },
+     [] { return tr_("TIME-OF-DAY P&L HEATMAP"); }},
 };
 
 // The texts the panel paints, as boxes grown by a pixel, turned with the picture when asked.
@@ -134,7 +178,10 @@ double sharedInk(const QImage& english, const QImage& arabic, const QRect& regio
 
 class MirroredPictures : public ::testing::TestWithParam<PictureRow> {
 protected:
-    void TearDown() override { EngineHandle().ingestBars(deskBarKey(kProfileSymbol), {}); }
+    void TearDown() override {
+        EngineHandle().ingestBars(deskBarKey(kProfileSymbol), {});
+        fixedNowMsRef() = 0;
+    }
 };
 
 TEST_P(MirroredPictures, AnArabicDeskHoldsTheEnglishPictureTurned) {

@@ -335,7 +335,8 @@ void GridLmpWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextPrimary);
         p.drawText(box(12, 103, y, y + 15), side.align(Qt::AlignLeft | Qt::AlignVCenter), z.name);
         p.setPen(z.lmp > 60 ? kShort : z.lmp < 20 ? kLong : kTextPrimary);
-        p.drawText(box(108, a + 103, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter), numtext::asprintf("$%.2f", z.lmp));
+        p.drawText(box(108, a + 103, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   numtext::dollars(numtext::asprintf("%.2f", z.lmp)));
         p.setPen(std::fabs(z.congestion) > 1 ? kWarning : kTextMuted);
         p.drawText(box(a + 108, a + b + 103, y, y + 15), side.align(Qt::AlignRight | Qt::AlignVCenter),
                    numtext::asprintf("%+.2f", z.congestion));

@@ -163,7 +163,7 @@ void PositionsWindow::rebuildWorkspace() {
 void PositionsWindow::updatePortfolioTotal() {
     const double total = m_model->aggregatePnl();
     const QString amount =
-        QStringLiteral("%1$%2").arg(total > 0 ? QStringLiteral("+") : QString(), numtext::number(total, 'f', 2));
+        numtext::dollars((total > 0 ? QStringLiteral("+") : QString()) + numtext::number(total, 'f', 2));
     m_portfolio->setText(tr_("Portfolio PnL: %1").arg(amount));
     const QColor colour = total > 0 ? kLong : (total < 0 ? kShort : kTextMuted);
     QPalette pal = m_portfolio->palette();

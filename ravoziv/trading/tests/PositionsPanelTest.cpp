@@ -280,7 +280,7 @@ TEST(PositionsWindow, EmptyStateStatusAndScaleRequests) {
     EXPECT_FALSE(w.applyTick("NQ", 18000));
     EXPECT_EQ(w.tickCount(), 2);
     EXPECT_TRUE(w.tickLabel()->text().endsWith("Ticks: 2"));
-    EXPECT_EQ(w.portfolioLabel()->text(), "Portfolio PnL: $-12.00");
+    EXPECT_EQ(w.portfolioLabel()->text(), "Portfolio PnL: -$12.00");
     EXPECT_EQ(w.portfolioLabel()->palette().color(QPalette::WindowText), kShort);
 
     QSignalSpy spy(&w, &PositionsWindow::scaleRequested);

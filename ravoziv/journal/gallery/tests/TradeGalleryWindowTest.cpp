@@ -510,6 +510,13 @@ TEST_F(GalleryTest, AnArabicDeskReadsTheGridAndTheChipsFromTheRight) {
         EXPECT_LT(colourDistance(shot.pixelColor(newest.center().x(), newest.top() + 58), QColor(0, 200, 200)), 12)
             << "the newest thumbnail where its tile stands";
         EXPECT_LT(colourDistance(shot.pixelColor(older.center().x(), older.top() + 58), QColor(230, 0, 230)), 12);
+        // Each result bar grows from its tile's middle the way the desk reads: the win's to the
+        // right in English and to the left in Arabic, the loss's the other way.
+        const auto bar = [&](const QRect& tile, int side) {
+            return shot.pixelColor(tile.center().x() + side * 12, tile.top() + 3);
+        };
+        EXPECT_LT(colourDistance(bar(older, arabic ? -1 : 1), kLong), 12) << "the win's bar";
+        EXPECT_LT(colourDistance(bar(newest, arabic ? 1 : -1), kShort), 12) << "the loss's bar";
         const int range = chipIndex(Chip::Caption, tr_("RANGE")), attach = chipIndex(Chip::Attach, tr_("ATTACH…"));
         ASSERT_GE(range, 0);
         ASSERT_GE(attach, 0);

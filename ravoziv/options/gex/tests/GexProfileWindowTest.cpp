@@ -3,17 +3,23 @@
 #include "options/gex/GexProfileWindow.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
 #include "orderflow/PanelHeader.h"
 #include "shell/SymbolBus.h"
 
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "KeptPictures.h"
 
+#include <QColor>
 #include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 using namespace quorvane;
 
@@ -223,4 +229,83 @@ TEST_F(GexProfileWindowTest, SessionPathFromEngineBarsStartsAfterTheLastGap) {
     panel.setSessionPath({{1000, 5000}});
     panel.recompute();
     EXPECT_EQ(panel.sessionPath().size(), 1);
+}
+
+namespace {
+
+// Mean column of the strip's coloured ink (the chips' values; the labels and the clock are grey).
+double colouredInkColumn(const QImage& img, int top, int bottom) {
+    double sum = 0;
+    int n = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.hsvSaturation() > 120 && c.value() > 90) {
+                sum += x;
+                ++n;
+            }
+        }
+    return n ? sum / n : -1;
+}
+
+} // namespace
+
+// An Arabic desk reads the gamma panel from the right: the symbol chip at the right end of the
+// header (clicks follow it), the status strip's chips from the right edge with the clock at the
+// left, and the plot keeps its price scale where every chart of the desk keeps it.
+TEST_F(GexProfileWindowTest, AnArabicDeskReadsTheHeaderAndTheStatusStripFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    QImage shots[2];
+    QRectF chips[2];
+    QRect plots[2];
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        GexProfileWindow panel(nullptr, nullptr);
+        panel.setProfile({profileStrike(4995, 1, 0), profileStrike(5000, 2, -5), profileStrike(5005, 3, 0)},
+                         {{5100, "CALL WALL", 0}, {4990, "PUT WALL", 0}}, "");
+        GexSummary summary;
+        summary.spot = 5000;
+        summary.regime = "positive";
+        summary.updatedAt = "2020-01-01T00:00:00.000Z";
+        panel.setSummary(summary);
+        shots[arabic] = panel.renderContent(QSize(900, 500));
+        shots[arabic].save(profileShotPath(arabic ? "gex_profile_ar.png" : "gex_profile_en.png"));
+        chips[arabic] = panel.symbolChipRect();
+        plots[arabic] = panel.plotRect();
+    }
+    const int W = shots[0].width();
+    ASSERT_GT(chips[0].width(), 10);
+    EXPECT_LT(chips[0].center().x(), W / 2.0);
+    EXPECT_NEAR(chips[1].left(), W - chips[0].right(), 1.0) << "the symbol chip at the right end";
+    EXPECT_NEAR(chips[1].width(), chips[0].width(), 0.5);
+    // The chip and its symbol are the English ones moved, not turned.
+    const QRect en = chips[0].toAlignedRect(), ar = chips[1].toAlignedRect();
+    int same = 0, all = 0;
+    for (int y = en.top(); y <= en.bottom(); ++y)
+        for (int x = 0; x < en.width() && x < ar.width(); ++x, ++all)
+            same += shots[0].pixel(en.left() + x, y) == shots[1].pixel(ar.left() + x, y) ? 1 : 0;
+    EXPECT_GT(same, all * 9 / 10) << same << " of " << all << " pixels of the chip";
+
+    const double enInk = colouredInkColumn(shots[0], 24, 39), arInk = colouredInkColumn(shots[1], 24, 39);
+    ASSERT_GT(enInk, 0);
+    EXPECT_LT(enInk, W / 2.0) << "the English chips read from the left";
+    EXPECT_NEAR(arInk, W - 1 - enInk, 60) << "the Arabic chips read from the right";
+    EXPECT_EQ(plots[1], plots[0]) << "the plot and its price scale stay";
+
+    // The footer reads from the plot's right edge: its ink ends there in Arabic and starts at
+    // the plot's left edge in English.
+    const auto inkColumns = [](const QImage& img, int top, int bottom) {
+        int first = img.width(), last = -1;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (QColor(img.pixel(x, y)).value() > 100) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair{first, last};
+    };
+    const int footerTop = plots[0].bottom() + 19; // the footer's line under the time labels
+    EXPECT_NEAR(inkColumns(shots[0], footerTop, footerTop + 9).first, plots[0].left(), 4);
+    EXPECT_NEAR(inkColumns(shots[1], footerTop, footerTop + 9).second, plots[1].right(), 4);
 }

@@ -71,7 +71,10 @@ TEST(BacktestWindow, RunAgainstTheStandinShowsTableCurveAndPublishes) {
                                        .arg(run.totalReturnPct, 0, 'f', 1));
     EXPECT_EQ(cell(window, 1, 0), "# Trades");
     EXPECT_EQ(cell(window, 1, 1), QString::number(run.trades));
-    EXPECT_EQ(cell(window, 0, 1), QStringLiteral("$%1").arg(run.finalEquity - run.initialEquity, 0, 'f', 2));
+    // The sign stands in front of the dollar: "-$890.53", never "$-890.53".
+    const double pnl = run.finalEquity - run.initialEquity;
+    EXPECT_EQ(cell(window, 0, 1),
+              QStringLiteral("%1$%2").arg(pnl < 0 ? QStringLiteral("-") : QString()).arg(std::fabs(pnl), 0, 'f', 2));
     const QColor curve = run.equity.back() >= 0 ? kCurveBlue : kCurveRed;
     EXPECT_GT(canvasPixelsNear(window, curve), 100) << "the curve in the colour of its last point";
 

@@ -232,7 +232,7 @@ TEST_F(PulseMembers, TheTurnoverTableAndItsInvertedLayoffs) {
 TEST_F(PulseMembers, TheCreditAndDelinquencyTables) {
     EXPECT_EQ(BankCreditWindow::valueText(21640.5), "$21.64T");
     EXPECT_EQ(BankCreditWindow::valueText(999.6), "$1000B");
-    EXPECT_EQ(BankCreditWindow::valueText(-1500), "$-1.50T");
+    EXPECT_EQ(BankCreditWindow::valueText(-1500), "-$1.50T");
     EXPECT_EQ(BankCreditWindow::valueText(512.4), "$512B");
     EXPECT_DOUBLE_EQ(pulse::heatRange({0.4, -0.2}), 1.0);
     EXPECT_DOUBLE_EQ(pulse::heatRange({8, -12}), 12.0);

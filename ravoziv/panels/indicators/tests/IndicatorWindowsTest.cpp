@@ -3,6 +3,7 @@
 // bus, the recompute gated on visibility, the minimum bars of every window at its boundary,
 // the empty note after an engine error, the stale state by pixels, and the pictures.
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "panels/indicators/AnchoredVwapWindow.h"
 #include "panels/indicators/ChoppinessWindow.h"
 #include "panels/indicators/CvdWindow.h"
@@ -851,4 +852,36 @@ TEST(LedgerCaptions, ACaptionWiderThanItsColumnIsElidedAtItsEnd) {
         EXPECT_TRUE(texts.front().endsWith(QChar(0x2026))) << texts.front().toStdString();
         EXPECT_TRUE(caption.startsWith(texts.front().chopped(1))) << texts.front().toStdString();
     }
+}
+
+// The swing map keeps time left to right on an Arabic desk, and each pivot's tag stands on the
+// reading side of its dot: after it in English, ending before it in Arabic.
+TEST_F(IndicatorWindows, AnArabicDeskReadsEachSwingTagBeforeItsDot) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    QList<QRectF> tags[2];
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        PatternRecognitionWindow w(nullptr, nullptr);
+        w.setBarSourceForTest([](int, uint64_t) { return walkBars(120); });
+        w.resize(900, 560);
+        w.recompute();
+        ASSERT_TRUE(w.hasData());
+        const QList<testkit::PaintedRun> runs = testkit::paintedPage(&w).runs;
+        const QString banner = tr_("CLOSE + SWING MAP");
+        const auto map = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PaintedRun& r) {
+            return r.text.trimmed().size() >= 3 && banner.contains(r.text.trimmed());
+        });
+        ASSERT_NE(map, runs.cend());
+        for (auto it = map; it != runs.cend(); ++it) {
+            const bool tag = it->text == QLatin1String("HH") || it->text == QLatin1String("HL") ||
+                             it->text == QLatin1String("LH") || it->text == QLatin1String("LL");
+            if (tag && it->box.top() > map->box.bottom() && it->box.bottom() < w.height() - 23)
+                tags[arabic] << it->box;
+        }
+    }
+    ASSERT_GT(tags[0].size(), 2);
+    ASSERT_EQ(tags[1].size(), tags[0].size());
+    for (qsizetype i = 0; i < tags[0].size(); ++i)
+        EXPECT_NEAR(tags[1][i].right(), tags[0][i].left() - 8, 1.5) << "tag " << i << " at " << tags[0][i].left();
 }

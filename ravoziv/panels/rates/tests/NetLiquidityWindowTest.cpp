@@ -38,8 +38,8 @@ class NetLiquidity : public RatesPanel {};
 
 TEST_F(NetLiquidity, FiguresAndTheColoursOfTheirWeeklyChanges) {
     EXPECT_EQ(NetLiquidityWindow::amountText(5800), "$5.80T");
-    EXPECT_EQ(NetLiquidityWindow::amountText(-950), "$-950B");
-    EXPECT_EQ(NetLiquidityWindow::amountText(-1500), "$-1.50T");
+    EXPECT_EQ(NetLiquidityWindow::amountText(-950), "-$950B");
+    EXPECT_EQ(NetLiquidityWindow::amountText(-1500), "-$1.50T");
     using C = NetLiquidityWindow::Component;
     struct Case {
         C component;
