@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellWindows.h"
+#include "KeptPictures.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
 #include "core/Theme.h"
