@@ -1440,8 +1440,9 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
 
         if (row.line) {
             const QString line = row.line();
+            const qreal headsY = first->pos.y();
             const auto it = std::find_if(texts.texts().cbegin(), texts.texts().cend(), [&](const RecordedText& t) {
-                return t.text.trimmed().size() >= 2 && line.contains(t.text.trimmed()) && t.pos.y() < first->pos.y();
+                return t.text.trimmed().size() >= 2 && line.contains(t.text.trimmed()) && t.pos.y() < headsY;
             });
             ASSERT_NE(it, texts.texts().cend()) << line.toStdString() << " among " << all.toStdString();
             EXPECT_EQ(centre(*it) > middle, arabic) << "the line at " << centre(*it);
