@@ -210,6 +210,51 @@ TEST(TickCoalescer, TimerDrainsOnItsOwn) {
     EXPECT_EQ(ticks.at(0).at(0).value<TickEvent>().size, 7u);
 }
 
+// A quiet coalescer is drained by its wake, so its timer slows to the quiet tick instead of waking
+// the window thread every period for nothing; an event pushed from the window thread or from a
+// stream thread still arrives by the wake, and while events come the timer keeps the period.
+TEST(TickCoalescer, AQuietCoalescerTicksSeldomAndAnEventStillArrivesByItsWake) {
+    for (const bool fromAnotherThread : {false, true}) {
+        SCOPED_TRACE(fromAnotherThread ? "stream thread" : "window thread");
+        TickCoalescer tc(64, 60);
+        QObject ctx;
+        std::vector<int> ticksWhenHanded;
+        QObject::connect(&tc, &TickCoalescer::ticks, &ctx,
+                         [&](const TickBatch&) { ticksWhenHanded.push_back(tc.tickMs()); });
+        EXPECT_EQ(tc.tickMs(), 16) << "a new coalescer drains every period";
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            tc.onDrainTimer(); // nothing queued
+            EXPECT_EQ(tc.tickMs(), TickCoalescer::kQuietTickMs) << "a quiet coalescer waits for its wake";
+            EXPECT_EQ(tc.intervalMs(), 16) << "the period it was made with";
+            if (fromAnotherThread)
+                std::thread([&] { tc.pushOrDrop(makeEvent(uint64_t(round), 1)); }).join();
+            else
+                tc.pushOrDrop(makeEvent(uint64_t(round)));
+            QDeadlineTimer deadline(10000);
+            while (ticksWhenHanded.size() < size_t(round + 1) && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            ASSERT_EQ(ticksWhenHanded.size(), size_t(round + 1)) << "the wake hands the event on";
+            EXPECT_EQ(ticksWhenHanded.back(), 16) << "events coming: the timer keeps the period";
+            tc.onDrainTimer(); // nothing left: the flag goes up, the period holds one more tick
+        }
+        EXPECT_EQ(tc.drained(), 2u);
+    }
+}
+
+// An event pushed while the coalescer raises its quiet flag may miss the flag and not wake it: the
+// tick after the last events keeps the period, so such an event waits a period, not the quiet tick.
+TEST(TickCoalescer, TheFirstQuietPeriodAfterEventsStillTicksAtThePeriod) {
+    TickCoalescer tc(256, 60);
+    for (uint64_t i = 0; i < 100; ++i)
+        tc.pushOrDrop(makeEvent(i));
+    ASSERT_EQ(tc.onDrainTimer(), 100);
+    tc.onDrainTimer(); // the lanes are empty: the quiet flag goes up now
+    EXPECT_EQ(tc.tickMs(), 16) << "an event racing the flag is caught a period later";
+    tc.onDrainTimer();
+    EXPECT_EQ(tc.tickMs(), TickCoalescer::kQuietTickMs) << "the flag has been up a period: the wake serves";
+}
+
 TEST(TickEvent, TextIsCutAt23BytesWithoutSplittingUtf8) {
     struct Case {
         std::string in;
