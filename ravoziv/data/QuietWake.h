@@ -48,7 +48,7 @@ public:
     bool quietForAWholePeriod() noexcept { return m_quiet.exchange(true, std::memory_order_acq_rel) && isOpen(); }
 
 private:
-    void wake() noexcept;
+    [[gnu::cold]] void wake() noexcept;
 
     std::atomic<bool> m_quiet{true};
     int m_read = -1, m_write = -1;

@@ -173,13 +173,18 @@ int TickCoalescer::onDrainTimer() {
     if (count == 0) {
         m_spare = std::move(batch);
         // A whole period without an event: the next one is handed on as it comes, by the wake.
-        // An event pushed while the flag goes up may not see it and not wake the coalescer: the
-        // timer keeps its period for one more tick to catch that one, and slows only once the
-        // flag has been up a whole period, when every push sees it.
-        if (m_wake.quietForAWholePeriod() && m_timer->interval() < kQuietTickMs)
+        // The first empty drain after events only counts (a receiver draining until nothing is
+        // left, then pushing again, would otherwise pay for a wake on every round). An event
+        // pushed while the flag goes up may not see it and not wake the coalescer: the timer
+        // keeps its period for one more tick to catch that one, and slows only once the flag has
+        // been up a whole period, when every push sees it.
+        if (m_emptyDrains < 2)
+            ++m_emptyDrains;
+        if (m_emptyDrains >= 2 && m_wake.quietForAWholePeriod() && m_timer->interval() < kQuietTickMs)
             m_timer->setInterval(std::max(intervalMs(), kQuietTickMs));
         return 0;
     }
+    m_emptyDrains = 0;
     if (m_timer->interval() != intervalMs())
         m_timer->setInterval(intervalMs());
     m_lastBatchNs = m_clock.nsecsElapsed();

@@ -93,6 +93,7 @@ private:
     QTimer* m_dueTimer = nullptr;
     QElapsedTimer m_clock;
     qint64 m_lastBatchNs = -1;
+    int m_emptyDrains = 0; // drains in a row that found nothing, up to two
 };
 
 // Inline so that an event built by the caller goes straight into its slot: a call would make

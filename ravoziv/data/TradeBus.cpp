@@ -149,9 +149,11 @@ TradeBus::SymbolTag TradeBus::symbolTag(const QString& symbol) noexcept {
     // a locked add would cost more than the ring itself.
     std::atomic<uint64_t>& counter = queued ? m_pushed : m_dropped;
     counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (queued)
-        m_wake.pushed();
-    return queued;
+    if (!queued)
+        return false;
+    // Last, so the rare call to the wake keeps nothing of the push alive across it.
+    m_wake.pushed();
+    return true;
 }
 
 bool TradeBus::pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {

@@ -225,6 +225,12 @@ TEST(TickCoalescer, AQuietCoalescerTicksSeldomAndAnEventStillArrivesByItsWake) {
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             tc.onDrainTimer(); // nothing queued
+            EXPECT_EQ(tc.tickMs(), 16) << "one empty drain is not yet quiet";
+            tc.onDrainTimer();
+            if (round > 0) {
+                EXPECT_EQ(tc.tickMs(), 16) << "the flag went up only now: a period more";
+                tc.onDrainTimer();
+            }
             EXPECT_EQ(tc.tickMs(), TickCoalescer::kQuietTickMs) << "a quiet coalescer waits for its wake";
             EXPECT_EQ(tc.intervalMs(), 16) << "the period it was made with";
             if (fromAnotherThread)
@@ -236,7 +242,6 @@ TEST(TickCoalescer, AQuietCoalescerTicksSeldomAndAnEventStillArrivesByItsWake) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             ASSERT_EQ(ticksWhenHanded.size(), size_t(round + 1)) << "the wake hands the event on";
             EXPECT_EQ(ticksWhenHanded.back(), 16) << "events coming: the timer keeps the period";
-            tc.onDrainTimer(); // nothing left: the flag goes up, the period holds one more tick
         }
         EXPECT_EQ(tc.drained(), 2u);
     }
@@ -249,7 +254,9 @@ TEST(TickCoalescer, TheFirstQuietPeriodAfterEventsStillTicksAtThePeriod) {
     for (uint64_t i = 0; i < 100; ++i)
         tc.pushOrDrop(makeEvent(i));
     ASSERT_EQ(tc.onDrainTimer(), 100);
-    tc.onDrainTimer(); // the lanes are empty: the quiet flag goes up now
+    tc.onDrainTimer(); // the lanes are empty
+    EXPECT_EQ(tc.tickMs(), 16) << "a receiver draining until nothing is left does not make it quiet";
+    tc.onDrainTimer(); // empty a whole period: the quiet flag goes up now
     EXPECT_EQ(tc.tickMs(), 16) << "an event racing the flag is caught a period later";
     tc.onDrainTimer();
     EXPECT_EQ(tc.tickMs(), TickCoalescer::kQuietTickMs) << "the flag has been up a period: the wake serves";
