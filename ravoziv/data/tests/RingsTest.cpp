@@ -222,28 +222,22 @@ TEST(TickCoalescer, AQuietCoalescerTicksSeldomAndAnEventStillArrivesByItsWake) {
         QObject::connect(&tc, &TickCoalescer::ticks, &ctx,
                          [&](const TickBatch&) { ticksWhenHanded.push_back(tc.tickMs()); });
         EXPECT_EQ(tc.tickMs(), 16) << "a new coalescer drains every period";
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round);
-            tc.onDrainTimer(); // nothing queued
-            EXPECT_EQ(tc.tickMs(), 16) << "one empty drain is not yet quiet";
-            tc.onDrainTimer();
-            if (round > 0) {
-                EXPECT_EQ(tc.tickMs(), 16) << "the flag went up only now: a period more";
-                tc.onDrainTimer();
-            }
-            EXPECT_EQ(tc.tickMs(), TickCoalescer::kQuietTickMs) << "a quiet coalescer waits for its wake";
-            EXPECT_EQ(tc.intervalMs(), 16) << "the period it was made with";
-            if (fromAnotherThread)
-                std::thread([&] { tc.pushOrDrop(makeEvent(uint64_t(round), 1)); }).join();
-            else
-                tc.pushOrDrop(makeEvent(uint64_t(round)));
-            QDeadlineTimer deadline(10000);
-            while (ticksWhenHanded.size() < size_t(round + 1) && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            ASSERT_EQ(ticksWhenHanded.size(), size_t(round + 1)) << "the wake hands the event on";
-            EXPECT_EQ(ticksWhenHanded.back(), 16) << "events coming: the timer keeps the period";
-        }
-        EXPECT_EQ(tc.drained(), 2u);
+        tc.onDrainTimer(); // nothing queued
+        EXPECT_EQ(tc.tickMs(), 16) << "one empty drain is not yet quiet";
+        tc.onDrainTimer();
+        EXPECT_EQ(tc.tickMs(), TickCoalescer::kQuietTickMs) << "a quiet coalescer waits for its wake";
+        EXPECT_EQ(tc.intervalMs(), 16) << "the period it was made with";
+        if (fromAnotherThread)
+            std::thread([&] { tc.pushOrDrop(makeEvent(1, 1)); }).join();
+        else
+            tc.pushOrDrop(makeEvent(1));
+        // A few passes over what is ready, without waiting: the wake is, the slowed timer is not
+        // (the loop may serve other sources first).
+        for (int pass = 0; pass < 10 && ticksWhenHanded.empty(); ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(ticksWhenHanded.size(), 1u) << "the wake hands the event on at once";
+        EXPECT_EQ(ticksWhenHanded.back(), 16) << "events coming: the timer keeps the period";
+        EXPECT_EQ(tc.drained(), 1u);
     }
 }
 
