@@ -3,8 +3,12 @@
 #include "desk/AliveLayerWidget.h"
 
 #include "DeskTestKit.h"
+#include "PaintCount.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
+#include <QTest>
 
 #include <cmath>
 
@@ -151,4 +155,18 @@ TEST_F(AliveLayer, TheTickRunsOnlyWhileTheGaugeMoves) {
     gauge.setFeedRate(300);
     gauge.onTick();
     EXPECT_FALSE(gauge.ticking()) << "quiet follows the target in one step";
+}
+
+// A settled gauge paints nothing on its tick, so a new round trip asks for a frame of its own.
+TEST_F(AliveLayer, ANewRoundTripIsPaintedOnASettledGauge) {
+    gauge.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
+    ASSERT_FALSE(gauge.ticking());
+    testkit::PaintCount paints(&gauge);
+    gauge.setRtt(25);
+    QDeadlineTimer deadline(10000);
+    while (paints.count() == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GT(paints.count(), 0) << "the new round trip is painted";
+    EXPECT_GT(countNear(onBlack(gauge), QRect(76, 2, 44, 16), kGreen, 90), 4);
 }
