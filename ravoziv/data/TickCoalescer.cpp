@@ -54,11 +54,36 @@ TickCoalescer::TickCoalescer(uint64_t capacity, int rateHz, QObject* parent)
     m_timer->setInterval(intervalMs());
     connect(m_timer, &QTimer::timeout, this, &TickCoalescer::onDrainTimer);
     m_timer->start();
+    m_clock.start();
+    // Without the pipe the coalescer still drains on its timer, every period.
+    if (m_wake.open(this, [this] { drainWhenDue(); })) {
+        m_dueTimer = new QTimer(this);
+        m_dueTimer->setSingleShot(true);
+        m_dueTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_dueTimer, &QTimer::timeout, this, &TickCoalescer::drainWhenDue);
+    }
 }
 
 TickCoalescer::~TickCoalescer() = default;
 
 int TickCoalescer::intervalMs() const { return 1000 / m_rateHz; }
+
+int TickCoalescer::tickMs() const { return m_timer->interval(); }
+
+// GUI side, woken by a push into a quiet coalescer. Its receivers take the events at the display
+// rate, so a wake inside a period of the last batch waits for the period's end (the events of
+// that time come together); a drain here starts the timer's period afresh.
+void TickCoalescer::drainWhenDue() {
+    const qint64 period = qint64(intervalMs()) * 1000000;
+    const qint64 since = m_clock.nsecsElapsed() - m_lastBatchNs;
+    if (m_lastBatchNs >= 0 && since < period) {
+        if (m_dueTimer && !m_dueTimer->isActive())
+            m_dueTimer->start(int((period - since + 999999) / 1000000));
+        return;
+    }
+    m_timer->start(intervalMs());
+    onDrainTimer();
+}
 
 uint64_t TickCoalescer::capacity() const { return m_capacity; }
 
@@ -113,6 +138,8 @@ TickBatch TickCoalescer::takeBatchStorage() {
 }
 
 int TickCoalescer::onDrainTimer() {
+    if (m_dueTimer)
+        m_dueTimer->stop();
     QElapsedTimer clock;
     clock.start();
     int count = 0;
@@ -145,8 +172,22 @@ int TickCoalescer::onDrainTimer() {
     }
     if (count == 0) {
         m_spare = std::move(batch);
+        // A whole period without an event: the next one is handed on as it comes, by the wake.
+        // The first empty drain after events only counts (a receiver draining until nothing is
+        // left, then pushing again, would otherwise pay for a wake on every round). An event
+        // pushed while the flag goes up may not see it and not wake the coalescer: the timer
+        // keeps its period for one more tick to catch that one, and slows only once the flag has
+        // been up a whole period, when every push sees it.
+        if (m_emptyDrains < 2)
+            ++m_emptyDrains;
+        if (m_emptyDrains >= 2 && m_wake.quietForAWholePeriod() && m_timer->interval() < kQuietTickMs)
+            m_timer->setInterval(std::max(intervalMs(), kQuietTickMs));
         return 0;
     }
+    m_emptyDrains = 0;
+    if (m_timer->interval() != intervalMs())
+        m_timer->setInterval(intervalMs());
+    m_lastBatchNs = m_clock.nsecsElapsed();
     batch.m_size = count;
     static const QMetaMethod tickSignal = QMetaMethod::fromSignal(&TickCoalescer::tick);
     if (isSignalConnected(tickSignal))

@@ -2,6 +2,9 @@
 // drain timer: each drain's events at once through `ticks`, and one at a time through `tick`
 // for receivers connected to it. When full, the oldest queued event gives way.
 //
+// A quiet coalescer is drained by its wake (see QuietWake): its timer then ticks only every
+// kQuietTickMs, and the first event after the quiet spell is handed on as it comes.
+//
 // Each producing thread gets a lane of its own (a single-producer ring of the full capacity),
 // so the stream thread's push costs a slot write and a store instead of a compare-and-swap
 // shared with every other producer. Each thread's events come out in the order it pushed
@@ -9,6 +12,7 @@
 // multi-producer ring.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <atomic>
 #include <cstdint>
@@ -16,6 +20,7 @@
 
 #include "data/DropOldestRing.h"
 #include "data/MpmcDropRing.h"
+#include "data/QuietWake.h"
 #include "data/TickBatch.h"
 #include "data/TickEvent.h"
 
@@ -27,6 +32,7 @@ class TickCoalescer : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxPerDrain = 8192;
+    static constexpr int kQuietTickMs = QuietWake::kQuietTickMs;
 
     explicit TickCoalescer(uint64_t capacity = 65536, int rateHz = 60, QObject* parent = nullptr);
     ~TickCoalescer() override;
@@ -45,6 +51,8 @@ public:
 
     int rateHz() const { return m_rateHz; }
     int intervalMs() const;
+    // How often the timer drains now: the period, or the quiet tick while events wake it.
+    int tickMs() const;
     // Per producing thread.
     uint64_t capacity() const;
     uint64_t dropped() const { return m_dropped.load(std::memory_order_relaxed); }
@@ -70,6 +78,8 @@ private:
     // written in place like every later one.
     const LaneCache& laneFirstTime() noexcept;
     TickBatch takeBatchStorage();
+    // A wake drains at once when a period has gone by since the last batch, else when it has.
+    void drainWhenDue();
 
     const uint64_t m_id; // never reused, so a thread's cached lane cannot outlive its coalescer
     const uint64_t m_capacity;
@@ -79,6 +89,11 @@ private:
     TickBatch m_spare; // the last drain's storage, written again once its receivers let it go
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_drained{0};
+    QuietWake m_wake;
+    QTimer* m_dueTimer = nullptr;
+    QElapsedTimer m_clock;
+    qint64 m_lastBatchNs = -1;
+    int m_emptyDrains = 0; // drains in a row that found nothing, up to two
 };
 
 // Inline so that an event built by the caller goes straight into its slot: a call would make
@@ -97,6 +112,7 @@ inline void TickCoalescer::emplaceOrDrop(Fill&& fill) noexcept {
     const uint64_t lost = cache->lane ? cache->lane->emplaceDropOldest(fill) : cache->shared->emplaceDropOldest(fill);
     if (lost)
         m_dropped.fetch_add(lost, std::memory_order_relaxed);
+    m_wake.pushed();
 }
 
 } // namespace quorvane

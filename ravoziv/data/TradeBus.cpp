@@ -4,7 +4,6 @@
 #include "core/fnv1a.h"
 
 #include <QMutex>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cstring>
 #include <memory>
@@ -12,11 +11,6 @@
 #include <vector>
 
 #include "data/SpscQueue.h"
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace quorvane {
 
@@ -96,50 +90,16 @@ TradeBus::TradeBus(int rateHz, uint64_t capacity, QObject* parent)
     connect(m_timer, &QTimer::timeout, this, &TradeBus::drain);
     m_timer->start();
     m_clock.start();
-#ifdef Q_OS_UNIX
     // Without the pipe the bus still drains on its timer.
-    int fds[2];
-    if (::pipe(fds) == 0) {
-        for (const int fd : fds) {
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
-        m_wakeRead = fds[0];
-        m_wakeWrite = fds[1];
-        m_wakeNotifier = new QSocketNotifier(qintptr(m_wakeRead), QSocketNotifier::Read, this);
-        connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
-            char sink[64];
-            while (::read(m_wakeRead, sink, sizeof(sink)) > 0) {
-            }
-            drainWhenDue();
-        });
+    if (m_wake.open(this, [this] { drainWhenDue(); })) {
         m_dueTimer = new QTimer(this);
         m_dueTimer->setSingleShot(true);
         m_dueTimer->setTimerType(Qt::PreciseTimer);
         connect(m_dueTimer, &QTimer::timeout, this, &TradeBus::drainWhenDue);
     }
-#endif
 }
 
-TradeBus::~TradeBus() {
-#ifdef Q_OS_UNIX
-    delete m_wakeNotifier;
-    if (m_wakeRead >= 0)
-        ::close(m_wakeRead);
-    if (m_wakeWrite >= 0)
-        ::close(m_wakeWrite);
-#endif
-}
-
-// Producer side, once per quiet period: the flag is taken so that only one push writes.
-void TradeBus::wake() noexcept {
-#ifdef Q_OS_UNIX
-    if (m_wakeWrite >= 0 && m_quiet.exchange(false, std::memory_order_acq_rel)) {
-        const char one = 1;
-        [[maybe_unused]] const auto written = ::write(m_wakeWrite, &one, 1);
-    }
-#endif
-}
+TradeBus::~TradeBus() = default;
 
 // GUI side, woken by a push: the print is handed on a few milliseconds after the last batch at
 // the latest, not at the end of the period, so a chart shows it within a frame. A wake inside
@@ -189,9 +149,11 @@ TradeBus::SymbolTag TradeBus::symbolTag(const QString& symbol) noexcept {
     // a locked add would cost more than the ring itself.
     std::atomic<uint64_t>& counter = queued ? m_pushed : m_dropped;
     counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (queued && m_quiet.load(std::memory_order_relaxed)) [[unlikely]]
-        wake();
-    return queued;
+    if (!queued)
+        return false;
+    // Last, so the rare call to the wake keeps nothing of the push alive across it.
+    m_wake.pushed();
+    return true;
 }
 
 bool TradeBus::pushTrade(const QString& symbol, double price, double size, bool buy, int64_t timeUs) noexcept {
@@ -218,8 +180,7 @@ void TradeBus::drain() {
         // A print pushed while the flag goes up may not see it and not wake the bus: the timer
         // keeps its period for one more tick to catch that one, and slows only once the flag has
         // been up a whole period, when every push sees it.
-        const bool quietBefore = m_quiet.exchange(true, std::memory_order_acq_rel);
-        if (quietBefore && m_wakeNotifier && m_timer->interval() < kQuietTickMs)
+        if (m_wake.quietForAWholePeriod() && m_timer->interval() < kQuietTickMs)
             m_timer->setInterval(std::max(m_periodMs, kQuietTickMs));
         return;
     }
@@ -263,7 +224,7 @@ void TradeBus::drain() {
     // A few prints and nothing left behind: the window keeps up, so the next print is handed on
     // as it comes. A flood waits for the timer, which coalesces it into one batch a period.
     if (batch.size() <= kQuickBatchMax && m_ring->readable() == 0)
-        m_quiet.store(true, std::memory_order_release);
+        m_wake.markQuiet();
     emit tradesReceived(batch);
     m_spare = std::move(batch);
 }

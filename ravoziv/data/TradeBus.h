@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/QuietWake.h"
 #include "data/TradeTick.h"
 
-class QSocketNotifier;
 class QTimer;
 
 namespace quorvane {
@@ -38,7 +38,7 @@ public:
     static constexpr qsizetype kQuickBatchMax = 64;
     // A quiet bus is drained by its wake: its timer then only catches a print pushed in the
     // instant the bus went quiet, and ticks this seldom instead of every period.
-    static constexpr int kQuietTickMs = 100;
+    static constexpr int kQuietTickMs = QuietWake::kQuietTickMs;
 
     struct Pod {
         double price;
@@ -106,14 +106,11 @@ private:
     std::atomic<uint64_t> m_delivered{0};
 
     // The wake of a quiet bus: a drain that finds nothing, or that empties the ring with a small
-    // batch, marks the bus quiet, and the first push after it writes a byte to a pipe the GUI
-    // thread watches, which drains once kQuickGapMs have passed since the last batch. A push
-    // that finds the bus busy only reads the flag.
-    void wake() noexcept;
+    // batch, marks the bus quiet, and the first push after it wakes the GUI thread, which drains
+    // once kQuickGapMs have passed since the last batch. A push that finds the bus busy only
+    // reads the flag.
     void drainWhenDue();
-    alignas(64) std::atomic<bool> m_quiet{true};
-    int m_wakeRead = -1, m_wakeWrite = -1;
-    QSocketNotifier* m_wakeNotifier = nullptr;
+    QuietWake m_wake;
     QTimer* m_dueTimer = nullptr; // a wake that came early drains when the period is up
     QElapsedTimer m_clock;
     qint64 m_lastBatchNs = -1;

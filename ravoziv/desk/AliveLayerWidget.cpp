@@ -36,6 +36,15 @@ AliveLayerWidget::AliveLayerWidget(QWidget* parent) : RasterCard(parent) {
     m_timer = new QTimer(this);
     m_timer->setInterval(60);
     connect(m_timer, &QTimer::timeout, this, [this] { onTick(); });
+}
+
+bool AliveLayerWidget::ticking() const { return m_timer->isActive(); }
+
+// The first step after a pause eases by the time since the restart, not since the last tick.
+void AliveLayerWidget::startTicking() {
+    if (m_timer->isActive())
+        return;
+    m_lastTickMs = fixedOrWallNowMs();
     m_timer->start();
 }
 
@@ -45,13 +54,22 @@ void AliveLayerWidget::setFeedRate(double eventsPerSecond) {
     // The first data after silence lights the gauge at once instead of easing up from dark.
     if (m_target > 0 && m_shown <= 0.0001)
         m_shown = 0.9 * m_target;
+    if (m_shown != m_target)
+        startTicking();
 }
 
-void AliveLayerWidget::noteHeartbeat() { m_lastHeartbeatMs = fixedOrWallNowMs(); }
+void AliveLayerWidget::noteHeartbeat() {
+    m_lastHeartbeatMs = fixedOrWallNowMs();
+    if (!m_quiet)
+        startTicking();
+}
 
 void AliveLayerWidget::setRtt(double ms) {
-    if (ms >= 0)
+    // A settled gauge no longer repaints on its tick, so a new round trip asks for its own frame.
+    if (ms >= 0 && ms != m_rtt) {
         m_rtt = ms;
+        update();
+    }
 }
 
 void AliveLayerWidget::setSessionPhase(const QString& phase) {
@@ -76,16 +94,22 @@ bool AliveLayerWidget::onTick() {
         step = 60;
     if (m_quiet) {
         m_shown = m_target;
+        m_timer->stop();
         return false;
     }
-    const double before = m_shown;
     m_shown += (m_target - m_shown) * (1.0 - std::exp(-double(step) / 360.0));
     const bool heartbeatRecent = m_lastHeartbeatMs > 0 && now - m_lastHeartbeatMs <= 699;
-    if (m_shown > 0.02 || std::fabs(m_shown - before) > 0.0005 || heartbeatRecent) {
-        update();
-        return true;
+    // Within a twentieth of a pixel of the bar and a fraction of a shade of the LED: the glow has
+    // arrived. It is shown at the target from then on, and a steady rate paints nothing more.
+    if (!heartbeatRecent && std::fabs(m_target - m_shown) <= 0.0005) {
+        m_shown = m_target;
+        m_timer->stop();
+        // The frame of a flash that ended between two ticks is painted once more without it.
+        if (!m_pulsePainted)
+            return false;
     }
-    return false;
+    update();
+    return true;
 }
 
 void AliveLayerWidget::paintSurface(SkCanvas* c, int width, int height) {
@@ -94,6 +118,7 @@ void AliveLayerWidget::paintSurface(SkCanvas* c, int width, int height) {
     double pulse = 0.0;
     if (!m_quiet && m_lastHeartbeatMs > 0 && now - m_lastHeartbeatMs <= 699)
         pulse = 1.0 - double(now - m_lastHeartbeatMs) / 700.0;
+    m_pulsePainted = pulse > 0;
     const double e = std::clamp(m_shown, 0.0, 1.0);
 
     SkPaint paint;

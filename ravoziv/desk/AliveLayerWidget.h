@@ -1,6 +1,7 @@
 // The status bar's liveness gauge: an LED whose glow follows the data rate and flashes on each
 // engine heartbeat, a bar of the smoothed rate, the gateway's round trip coloured by quality and
-// the session phase. It eases on a 60 ms tick and stops repainting when nothing moves.
+// the session phase. It eases on a 60 ms tick while the glow moves or a heartbeat flashes, and
+// the tick stops once the picture holds still, until the next rate or heartbeat.
 #pragma once
 
 #include "desk/RasterCard.h"
@@ -27,6 +28,8 @@ public:
     bool quiet() const { return m_quiet; }
     // One animation step; the timer calls it every 60 ms. Answers whether it asked for a repaint.
     bool onTick();
+    // Whether the animation tick runs: only while something on the gauge moves.
+    bool ticking() const;
 
 public slots:
     void setFeedRate(double eventsPerSecond);
@@ -46,7 +49,10 @@ private:
     std::int64_t m_lastHeartbeatMs = 0;
     std::int64_t m_lastTickMs = 0;
     bool m_quiet = false;
+    bool m_pulsePainted = false; // the last frame showed a heartbeat's flash
     QTimer* m_timer = nullptr;
+
+    void startTicking();
 };
 
 } // namespace quorvane

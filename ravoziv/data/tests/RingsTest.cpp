@@ -210,6 +210,52 @@ TEST(TickCoalescer, TimerDrainsOnItsOwn) {
     EXPECT_EQ(ticks.at(0).at(0).value<TickEvent>().size, 7u);
 }
 
+// A quiet coalescer is drained by its wake, so its timer slows to the quiet tick instead of waking
+// the window thread every period for nothing; an event pushed from the window thread or from a
+// stream thread still arrives by the wake, and while events come the timer keeps the period.
+TEST(TickCoalescer, AQuietCoalescerTicksSeldomAndAnEventStillArrivesByItsWake) {
+    for (const bool fromAnotherThread : {false, true}) {
+        SCOPED_TRACE(fromAnotherThread ? "stream thread" : "window thread");
+        TickCoalescer tc(64, 60);
+        QObject ctx;
+        std::vector<int> ticksWhenHanded;
+        QObject::connect(&tc, &TickCoalescer::ticks, &ctx,
+                         [&](const TickBatch&) { ticksWhenHanded.push_back(tc.tickMs()); });
+        EXPECT_EQ(tc.tickMs(), 16) << "a new coalescer drains every period";
+        tc.onDrainTimer(); // nothing queued
+        EXPECT_EQ(tc.tickMs(), 16) << "one empty drain is not yet quiet";
+        tc.onDrainTimer();
+        EXPECT_EQ(tc.tickMs(), TickCoalescer::kQuietTickMs) << "a quiet coalescer waits for its wake";
+        EXPECT_EQ(tc.intervalMs(), 16) << "the period it was made with";
+        if (fromAnotherThread)
+            std::thread([&] { tc.pushOrDrop(makeEvent(1, 1)); }).join();
+        else
+            tc.pushOrDrop(makeEvent(1));
+        // A few passes over what is ready, without waiting: the wake is, the slowed timer is not
+        // (the loop may serve other sources first).
+        for (int pass = 0; pass < 10 && ticksWhenHanded.empty(); ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(ticksWhenHanded.size(), 1u) << "the wake hands the event on at once";
+        EXPECT_EQ(ticksWhenHanded.back(), 16) << "events coming: the timer keeps the period";
+        EXPECT_EQ(tc.drained(), 1u);
+    }
+}
+
+// An event pushed while the coalescer raises its quiet flag may miss the flag and not wake it: the
+// tick after the last events keeps the period, so such an event waits a period, not the quiet tick.
+TEST(TickCoalescer, TheFirstQuietPeriodAfterEventsStillTicksAtThePeriod) {
+    TickCoalescer tc(256, 60);
+    for (uint64_t i = 0; i < 100; ++i)
+        tc.pushOrDrop(makeEvent(i));
+    ASSERT_EQ(tc.onDrainTimer(), 100);
+    tc.onDrainTimer(); // the lanes are empty
+    EXPECT_EQ(tc.tickMs(), 16) << "a receiver draining until nothing is left does not make it quiet";
+    tc.onDrainTimer(); // empty a whole period: the quiet flag goes up now
+    EXPECT_EQ(tc.tickMs(), 16) << "an event racing the flag is caught a period later";
+    tc.onDrainTimer();
+    EXPECT_EQ(tc.tickMs(), TickCoalescer::kQuietTickMs) << "the flag has been up a period: the wake serves";
+}
+
 TEST(TickEvent, TextIsCutAt23BytesWithoutSplittingUtf8) {
     struct Case {
         std::string in;

@@ -3,8 +3,12 @@
 #include "desk/AliveLayerWidget.h"
 
 #include "DeskTestKit.h"
+#include "PaintCount.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
+#include <QTest>
 
 #include <cmath>
 
@@ -101,4 +105,68 @@ TEST_F(AliveLayer, RoundTripColoursAndQuietMode) {
     gauge.setFeedRate(300);
     gauge.onTick();
     EXPECT_DOUBLE_EQ(gauge.shownIntensity(), 0.5) << "quiet follows the target without easing";
+}
+
+// The tick runs only while the picture moves: the glow easing to a new rate, a heartbeat's flash.
+// Once the glow has arrived the gauge shows the target and the tick stops; a steady rate or a
+// quiet desk starts nothing, and the frame after a flash is painted without it.
+TEST_F(AliveLayer, TheTickRunsOnlyWhileTheGaugeMoves) {
+    EXPECT_FALSE(gauge.ticking()) << "a dark gauge with no data has nothing to ease";
+    const auto tickUntilStill = [&] {
+        int ticks = 0;
+        while (gauge.ticking() && ticks < 1000) {
+            tickBy(60);
+            ++ticks;
+        }
+        return ticks;
+    };
+    gauge.setFeedRate(600);
+    EXPECT_TRUE(gauge.ticking());
+    const int easing = tickUntilStill();
+    EXPECT_FALSE(gauge.ticking()) << "the glow arrives and the tick stops";
+    EXPECT_GT(easing, 5) << "it eased on its tick first";
+    EXPECT_DOUBLE_EQ(gauge.shownIntensity(), gauge.targetIntensity());
+    const QImage settled = onBlack(gauge);
+    EXPECT_TRUE(nearColour(settled.pixel(40, 10), kGreen, 60)) << "the bar still shows the rate";
+    EXPECT_GT(ledGreen(settled), 0xC5 * 71 / 255 + 40) << "and the LED its glow";
+
+    gauge.setFeedRate(600);
+    EXPECT_FALSE(gauge.ticking()) << "a steady rate changes nothing painted";
+
+    gauge.noteHeartbeat();
+    EXPECT_TRUE(gauge.ticking()) << "a heartbeat flashes";
+    EXPECT_TRUE(gauge.onTick());
+    fixedNowMsRef() += 350;
+    EXPECT_GT(ledGreen(onBlack(gauge)), ledGreen(settled) + 20) << "half way through the flash";
+    fixedNowMsRef() += 350;
+    EXPECT_TRUE(gauge.onTick()) << "the frame after the flash is painted without it";
+    EXPECT_FALSE(gauge.ticking());
+    EXPECT_EQ(onBlack(gauge), settled) << "back to the settled picture";
+
+    gauge.setFeedRate(0);
+    EXPECT_TRUE(gauge.ticking()) << "the glow fades on its tick";
+    tickUntilStill();
+    EXPECT_FALSE(gauge.ticking());
+    EXPECT_NEAR(ledGreen(onBlack(gauge)), 0xC5 * 71 / 255, 3) << "the idle glow again";
+
+    gauge.setQuiet(true);
+    gauge.noteHeartbeat();
+    EXPECT_FALSE(gauge.ticking()) << "no flash while quiet";
+    gauge.setFeedRate(300);
+    gauge.onTick();
+    EXPECT_FALSE(gauge.ticking()) << "quiet follows the target in one step";
+}
+
+// A settled gauge paints nothing on its tick, so a new round trip asks for a frame of its own.
+TEST_F(AliveLayer, ANewRoundTripIsPaintedOnASettledGauge) {
+    gauge.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
+    ASSERT_FALSE(gauge.ticking());
+    testkit::PaintCount paints(&gauge);
+    gauge.setRtt(25);
+    QDeadlineTimer deadline(10000);
+    while (paints.count() == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GT(paints.count(), 0) << "the new round trip is painted";
+    EXPECT_GT(countNear(onBlack(gauge), QRect(76, 2, 44, 16), kGreen, 90), 4);
 }

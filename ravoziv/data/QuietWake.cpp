@@ -1,0 +1,64 @@
+// The pipe behind a quiet queue's wake.
+#include "data/QuietWake.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace quorvane {
+
+QuietWake::~QuietWake() {
+    // Before the owner's own children go: the notifier must not outlive its descriptor.
+    delete m_notifier;
+#ifdef Q_OS_UNIX
+    if (m_read >= 0)
+        ::close(m_read);
+    if (m_write >= 0)
+        ::close(m_write);
+#endif
+}
+
+bool QuietWake::open(QObject* owner, std::function<void()> onWake) {
+#ifdef Q_OS_UNIX
+    if (isOpen())
+        return true;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    for (const int fd : fds) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    m_read = fds[0];
+    m_write = fds[1];
+    m_notifier = new QSocketNotifier(qintptr(m_read), QSocketNotifier::Read, owner);
+    QObject::connect(m_notifier, &QSocketNotifier::activated, owner, [this, onWake = std::move(onWake)] {
+        char sink[64];
+        while (::read(m_read, sink, sizeof(sink)) > 0) {
+        }
+        onWake();
+    });
+    return true;
+#else
+    (void)owner;
+    (void)onWake;
+    return false;
+#endif
+}
+
+// Producer side, once per quiet spell: the flag is taken so that only one push writes.
+void QuietWake::wake() noexcept {
+#ifdef Q_OS_UNIX
+    if (m_write >= 0 && m_quiet.exchange(false, std::memory_order_acq_rel)) {
+        const char one = 1;
+        [[maybe_unused]] const auto written = ::write(m_write, &one, 1);
+    }
+#endif
+}
+
+} // namespace quorvane

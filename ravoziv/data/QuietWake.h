@@ -1,0 +1,58 @@
+// The wake of a quiet queue drained on the GUI thread by a timer. While the queue is quiet its
+// drain raises a flag; the first push after that writes a byte to a pipe the GUI thread watches,
+// so the item is handed on as it comes and the drain timer can tick seldom instead of every
+// period. A push that finds the queue busy only reads the flag.
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+class QObject;
+class QSocketNotifier;
+
+namespace quorvane {
+
+// On a cache line of its own: producers read the flag on every push, and the owner's other
+// members (counters, indices) are written far more often.
+class alignas(64) QuietWake {
+public:
+    // How seldom a quiet queue's timer ticks: it only catches an item pushed in the instant the
+    // queue went quiet, which missed the flag.
+    static constexpr int kQuietTickMs = 100;
+
+    QuietWake() = default;
+    ~QuietWake();
+    QuietWake(const QuietWake&) = delete;
+    QuietWake& operator=(const QuietWake&) = delete;
+
+    // GUI side, once: opens the pipe and runs `onWake` on `owner`'s thread after each wake.
+    // Without a pipe (not a Unix, or out of descriptors) the queue keeps draining on its timer
+    // alone and `isOpen` stays false.
+    bool open(QObject* owner, std::function<void()> onWake);
+    bool isOpen() const { return m_write >= 0; }
+
+    // Producer side, after an item was queued. Any number of producers: only the one that takes
+    // the flag down writes to the pipe.
+    void pushed() noexcept {
+        if (m_quiet.load(std::memory_order_relaxed)) [[unlikely]]
+            wake();
+    }
+
+    // GUI side. The queue was left empty by a batch small enough that the next item should be
+    // handed on as it comes.
+    void markQuiet() noexcept { m_quiet.store(true, std::memory_order_release); }
+    // GUI side, a drain that found nothing: raises the flag. True once it had already been up
+    // (a whole drain period, when every push sees it) and the pipe serves, so the timer may slow:
+    // an item pushed while the flag goes up may not see it and not wake the queue, and the timer
+    // keeping its period one more tick catches that one a period later at most.
+    bool quietForAWholePeriod() noexcept { return m_quiet.exchange(true, std::memory_order_acq_rel) && isOpen(); }
+
+private:
+    [[gnu::cold]] void wake() noexcept;
+
+    std::atomic<bool> m_quiet{true};
+    int m_read = -1, m_write = -1;
+    QSocketNotifier* m_notifier = nullptr;
+};
+
+} // namespace quorvane
