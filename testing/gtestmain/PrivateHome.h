@@ -43,6 +43,15 @@ public:
             }
         }
         m_root = pattern;
+        // Settings held past main (a thread's or a static's, written when it is destroyed) make
+        // the folders again after the destructor below took them away: removed once more at exit,
+        // after every such object is gone (they are made after this registration).
+        static std::string rootAtExit;
+        rootAtExit = m_root;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(rootAtExit, ignored);
+        });
         const auto sub = [this](const char* name) {
             const std::string p = m_root + "/" + name;
             ::mkdir(p.c_str(), 0700);

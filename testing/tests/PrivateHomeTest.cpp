@@ -103,6 +103,33 @@ TEST(PrivateHome, AnotherProgramNeverSharesItAndItsOwnGoesAtItsEnd) {
     }
 }
 
+// Run only as the child of the case below: a setting kept by an object that outlives main is
+// written when that object goes, after the home was taken away.
+TEST(PrivateHomeChild, DISABLED_KeepsASettingPastTheEndOfMain) {
+    ASSERT_TRUE(qEnvironmentVariableIsSet(kChildSwitch));
+    static QSettings heldPastMain;
+    heldPastMain.setValue(QStringLiteral("prefs/language"), QStringLiteral("fr"));
+    std::printf("child-home=%s\n", qPrintable(qEnvironmentVariable("HOME")));
+    std::fflush(stdout);
+}
+
+TEST(PrivateHome, ItsHomeIsGoneEvenWhenASettingIsWrittenAfterMainReturns) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildSwitch), QStringLiteral("1"));
+    env.remove(QString::fromLatin1(quorvane::testkit::PrivateHome::kMarker));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=PrivateHomeChild.DISABLED_KeepsASettingPastTheEndOfMain")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
+    const QString childHome = out.section(QStringLiteral("child-home="), 1).section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(childHome.isEmpty()) << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(childHome)) << "a late write made the home again and it stayed";
+}
+
 // Run only as the child of the case below: leaves what a test must not, a file in the temporary
 // folder and a folder beside it, and says where its home is.
 TEST(PrivateHomeChild, DISABLED_LeavesFilesInTheTemporaryFolder) {
