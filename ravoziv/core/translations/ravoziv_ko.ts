@@ -22519,10 +22519,6 @@ Press to open the channel.</source>
         <translation>가격대</translation>
     </message>
     <message>
-        <source>GAMMA STREAM</source>
-        <translation>GAMMA STREAM</translation>
-    </message>
-    <message>
         <source>SYM</source>
         <translation>종목</translation>
     </message>

@@ -22519,10 +22519,6 @@ Press to open the channel.</source>
         <translation>价位</translation>
     </message>
     <message>
-        <source>GAMMA STREAM</source>
-        <translation>GAMMA STREAM</translation>
-    </message>
-    <message>
         <source>SYM</source>
         <translation>品种</translation>
     </message>

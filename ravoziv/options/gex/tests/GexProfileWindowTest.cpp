@@ -466,3 +466,21 @@ TEST_F(GexProfileWindowTest, ATagAboveTheWindowLeavesTheHeaderAndTheStripAlone) 
         EXPECT_GT(tagInk, 100) << "the EM+ tag under the strip";
     }
 }
+
+// The header names the panel "GAMMA STREAM" on every desk: it is the panel's name, kept as the
+// dock's title keeps it, not a phrase of the desk's language.
+TEST_F(GexProfileWindowTest, TheHeaderNamesThePanelAlikeOnEveryDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* code : {"en", "ar", "ja", "de"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QLatin1String(code));
+        GexProfileWindow panel(nullptr, nullptr);
+        panel.resize(900, 500);
+        feedFullBook(panel);
+        QStringList header;
+        for (const testkit::PaintedRun& run : testkit::paintedPage(&panel).runs)
+            if (run.box.bottom() <= 22)
+                header << run.text;
+        EXPECT_TRUE(header.contains(QStringLiteral("GAMMA STREAM"))) << header.join('|').toStdString();
+    }
+}
