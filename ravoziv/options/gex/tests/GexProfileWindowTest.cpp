@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -482,5 +483,39 @@ TEST_F(GexProfileWindowTest, TheHeaderNamesThePanelAlikeOnEveryDesk) {
             if (run.box.bottom() <= 22)
                 header << run.text;
         EXPECT_TRUE(header.contains(QStringLiteral("GAMMA STREAM"))) << header.join('|').toStdString();
+    }
+}
+
+// Open interest reads in the desk's own word wherever the panel names it, as the section title
+// and the walls' rows already did: the strip's "derived from" caption and the full chain's sum
+// kept the English "OI" in Korean and Chinese beside that word.
+TEST_F(GexProfileWindowTest, OpenInterestReadsInTheDesksWordWhereverThePanelNamesIt) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const struct {
+        const char* code;
+        const char* word;
+    } cases[] = {{"ko", "\uBBF8\uACB0\uC81C\uC57D\uC815"}, {"zh", "\u672A\u5E73\u4ED3\u91CF"}, {"ja", "\u5EFA\u7389"}};
+    const QRegularExpression english(QStringLiteral("\\bOI\\b"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QLatin1String(c.code));
+        const QString word = QString::fromUtf8(c.word);
+        GexProfileWindow panel(nullptr, nullptr);
+        panel.resize(900, 500);
+        feedFullBook(panel);
+        for (const int view : {0, 1}) {
+            SCOPED_TRACE(view);
+            panel.setView(view);
+            QStringList painted;
+            for (const testkit::PaintedRun& run : testkit::paintedPage(&panel).runs)
+                painted << run.text;
+            const QString all = painted.join(QLatin1Char('|'));
+            EXPECT_FALSE(all.contains(english)) << all.toStdString();
+            EXPECT_TRUE(all.contains(word)) << all.toStdString();
+            // The painter hands each script's run apart: the row reads whole once they are joined.
+            if (view == 1)
+                EXPECT_TRUE(painted.join(QString()).contains(QStringLiteral("\u03b3 \u03a3 ") + word))
+                    << all.toStdString();
+        }
     }
 }
