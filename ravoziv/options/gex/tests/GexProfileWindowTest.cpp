@@ -10,6 +10,7 @@
 
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
+#include "render/tests/TextRecorder.h"
 #include "Sandbox.h"
 #include "KeptPictures.h"
 
@@ -517,5 +518,39 @@ TEST_F(GexProfileWindowTest, OpenInterestReadsInTheDesksWordWhereverThePanelName
                 EXPECT_TRUE(painted.join(QString()).contains(QStringLiteral("\u03b3 \u03a3 ") + word))
                     << all.toStdString();
         }
+    }
+}
+
+// An Arabic desk reads the hover readout from the right: the box stands on the pointer's left,
+// each label at the box's right end with its figure at the left, the figure keeping its sign.
+TEST_F(GexProfileWindowTest, AnArabicDeskReadsTheHoverReadoutFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        GexProfileWindow panel(nullptr, nullptr);
+        panel.resize(900, 500);
+        feedFullBook(panel);
+        panel.renderContent(panel.size());
+        const QRect plot = panel.plotRect();
+        const double y = plot.top() + (panel.priceHi() - 4990) / (panel.priceHi() - panel.priceLo()) * plot.height();
+        const QPointF pointer(plot.center().x(), y);
+        ASSERT_TRUE(panel.updateHover(pointer));
+        ASSERT_DOUBLE_EQ(panel.hoverStrike(), 4990);
+        // The readout is laid over the cached picture in the paint event, with a painter in the
+        // widget's own direction, as the backing store paints it.
+        testing_support::TextRecorder recorder(900, 500);
+        {
+            QPainter p(&recorder);
+            p.setLayoutDirection(panel.layoutDirection());
+            panel.render(&p);
+        }
+        const testing_support::RecordedTexts painted = recorder.snapshot();
+        const auto* label = painted.find(tr_("vs spot"));
+        const auto* value = painted.find(QString::fromUtf8("\u221210.00"));
+        ASSERT_TRUE(label && value) << painted.all().join('|').toStdString();
+        EXPECT_NEAR(label->pos.y(), value->pos.y(), 1) << "one row";
+        EXPECT_EQ(label->pos.x() > value->pos.x(), arabic) << "the label at the row's reading end";
+        EXPECT_EQ(value->pos.x() + value->width < pointer.x(), arabic) << "the box on the pointer's reading side";
     }
 }
