@@ -614,8 +614,7 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
         const Qt::LayoutDirection desk = p.layoutDirection();
         if (!rows[i].value.isRightToLeft())
             p.setLayoutDirection(Qt::LeftToRight);
-        p.drawText(placed(QRectF(left + 8 + labelW, y, boxW - labelW - 16, 12)), along(Qt::AlignRight),
-                   rows[i].value);
+        p.drawText(placed(QRectF(left + 8 + labelW, y, boxW - labelW - 16, 12)), along(Qt::AlignRight), rows[i].value);
         p.setLayoutDirection(desk);
     }
     if (!footer.isEmpty()) {
