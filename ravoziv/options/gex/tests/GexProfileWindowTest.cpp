@@ -383,6 +383,7 @@ TEST_F(GexProfileWindowTest, AnArabicDeskReadsTheButtonsAndTheStatisticsBoxFromT
         panel.setView(1);
         const testkit::PaintedPage page = testkit::paintedPage(&panel);
         pictures[arabic] = panel.renderContent(panel.size()).convertToFormat(QImage::Format_RGB32);
+        pictures[arabic].save(profileShotPath(arabic ? "gex_full_chain_ar.png" : "gex_full_chain_en.png"));
         plots[arabic] = panel.plotRect();
         for (int i = 0; i < kButtons; ++i) {
             shown[arabic][i] = buttons[i].rect(panel);
