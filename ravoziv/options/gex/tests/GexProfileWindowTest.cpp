@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 using namespace quorvane;
@@ -336,6 +337,16 @@ void feedFullBook(GexProfileWindow& panel) {
     panel.setSummary(summary);
 }
 
+// A 900 x 500 panel of that book on a desk of the language: the desk's direction is the one the
+// panel is made in.
+std::unique_ptr<GexProfileWindow> fullBookPanel(const char* code) {
+    setCurrentLocale(QLatin1String(code));
+    auto panel = std::make_unique<GexProfileWindow>(nullptr, nullptr);
+    panel->resize(900, 500);
+    feedFullBook(*panel);
+    return panel;
+}
+
 bool nearColour(QRgb a, QColor b) {
     return std::abs(qRed(a) - b.red()) <= 24 && std::abs(qGreen(a) - b.green()) <= 24 &&
            std::abs(qBlue(a) - b.blue()) <= 24;
@@ -376,10 +387,8 @@ TEST_F(GexProfileWindowTest, AnArabicDeskReadsTheButtonsAndTheStatisticsBoxFromT
     QRectF spotLabel[2], spotValue[2];
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "ar" : "en");
-        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
-        GexProfileWindow panel(nullptr, nullptr);
-        panel.resize(900, 500);
-        feedFullBook(panel);
+        auto owned = fullBookPanel(arabic ? "ar" : "en");
+        GexProfileWindow& panel = *owned;
         panel.setView(1);
         const testkit::PaintedPage page = testkit::paintedPage(&panel);
         pictures[arabic] = panel.renderContent(panel.size()).convertToFormat(QImage::Format_RGB32);
@@ -476,10 +485,8 @@ TEST_F(GexProfileWindowTest, TheHeaderNamesThePanelAlikeOnEveryDesk) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     for (const char* code : {"en", "ar", "ja", "de"}) {
         SCOPED_TRACE(code);
-        setCurrentLocale(QLatin1String(code));
-        GexProfileWindow panel(nullptr, nullptr);
-        panel.resize(900, 500);
-        feedFullBook(panel);
+        auto owned = fullBookPanel(code);
+        GexProfileWindow& panel = *owned;
         QStringList header;
         for (const testkit::PaintedRun& run : testkit::paintedPage(&panel).runs)
             if (run.box.bottom() <= 22)
@@ -500,11 +507,9 @@ TEST_F(GexProfileWindowTest, OpenInterestReadsInTheDesksWordWhereverThePanelName
     const QRegularExpression english(QStringLiteral("\\bOI\\b"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        setCurrentLocale(QLatin1String(c.code));
         const QString word = QString::fromUtf8(c.word);
-        GexProfileWindow panel(nullptr, nullptr);
-        panel.resize(900, 500);
-        feedFullBook(panel);
+        auto owned = fullBookPanel(c.code);
+        GexProfileWindow& panel = *owned;
         for (const int view : {0, 1}) {
             SCOPED_TRACE(view);
             panel.setView(view);
@@ -528,10 +533,8 @@ TEST_F(GexProfileWindowTest, AnArabicDeskReadsTheHoverReadoutFromTheRight) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "ar" : "en");
-        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
-        GexProfileWindow panel(nullptr, nullptr);
-        panel.resize(900, 500);
-        feedFullBook(panel);
+        auto owned = fullBookPanel(arabic ? "ar" : "en");
+        GexProfileWindow& panel = *owned;
         panel.renderContent(panel.size());
         const QRect plot = panel.plotRect();
         const double y = plot.top() + (panel.priceHi() - 4990) / (panel.priceHi() - panel.priceLo()) * plot.height();
