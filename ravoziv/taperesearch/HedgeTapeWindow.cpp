@@ -192,23 +192,25 @@ void HedgeTapeWindow::paintContent(QPainter& p, const QRect& rect) {
 }
 
 int HedgeTapeWindow::paintModelLines(QPainter& p, int W, int h) {
+    // An Arabic desk reads the model's lines from the right edge, as it reads the tape below.
+    const Qt::Alignment leading = dense::tableSpan(p, 0, W).align(Qt::AlignLeft | Qt::AlignVCenter);
     const double P = hedgeGammaAt(m_curve, m_lastPrint);
     if (std::isfinite(P) && m_lastPrint > 0) {
         const double r = -P / m_dollarsPerPoint;
         p.setPen(kTextSecondary);
-        p.drawText(hedgeEdges(10, h + 5, W - 11, h + 18), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(hedgeEdges(10, h + 5, W - 11, h + 18), leading,
                    tr_("%1 at %2: on +1 pt the book %3 %4 %1, on \u22121 pt the reverse")
                        .arg(m_root, numtext::number(m_lastPrint, 'f', 2), r < 0 ? tr_("sells") : tr_("buys"),
                             research::englishGrouped(qint64(std::floor(std::fabs(r) + 0.5)))));
         const bool longGamma = P >= 0;
         p.setPen(longGamma ? kLong : kShort);
-        p.drawText(hedgeEdges(10, h + 19, W - 11, h + 32), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(hedgeEdges(10, h + 19, W - 11, h + 32), leading,
                    longGamma ? tr_("Long gamma here: hedging leans against the move")
                              : tr_("Short gamma here: hedging leans with the move"));
         return h + 35;
     }
     p.setPen(kTextMuted);
-    p.drawText(hedgeEdges(10, h + 5, W - 11, h + 18), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(hedgeEdges(10, h + 5, W - 11, h + 18), leading,
                m_lastPrint > 0 ? tr_("Price is outside the model grid (%1 to %2)")
                                      .arg(numtext::number(m_curve.spotAxis.front(), 'f', 0),
                                           numtext::number(m_curve.spotAxis.back(), 'f', 0))

@@ -4883,7 +4883,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Mark</source>
-        <translation>Mark</translation>
+        <translation>سعر التقييم</translation>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
@@ -22758,10 +22758,6 @@ Press to open the channel.</source>
     <message>
         <source>LEVELS</source>
         <translation>المستويات</translation>
-    </message>
-    <message>
-        <source>GAMMA STREAM</source>
-        <translation>Gamma Stream</translation>
     </message>
     <message>
         <source>SYM</source>

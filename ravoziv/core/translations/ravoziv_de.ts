@@ -22640,10 +22640,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>LEVELS</translation>
     </message>
     <message>
-        <source>GAMMA STREAM</source>
-        <translation>GAMMA STREAM</translation>
-    </message>
-    <message>
         <source>SYM</source>
         <translation>SYM</translation>
     </message>

@@ -22520,10 +22520,6 @@ Pulse para abrir el canal.</translation>
         <translation>NIVELES</translation>
     </message>
     <message>
-        <source>GAMMA STREAM</source>
-        <translation>GAMMA STREAM</translation>
-    </message>
-    <message>
         <source>SYM</source>
         <translation>SÍM</translation>
     </message>

@@ -22644,10 +22644,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>NIVEAUX</translation>
     </message>
     <message>
-        <source>GAMMA STREAM</source>
-        <translation>GAMMA STREAM</translation>
-    </message>
-    <message>
         <source>SYM</source>
         <translation>SYM</translation>
     </message>

@@ -22632,10 +22632,6 @@ Premi per aprire il canale.</translation>
         <translation>LIVELLI</translation>
     </message>
     <message>
-        <source>GAMMA STREAM</source>
-        <translation>GAMMA STREAM</translation>
-    </message>
-    <message>
         <source>SYM</source>
         <translation>SIMB</translation>
     </message>

@@ -22631,10 +22631,6 @@ Press to open the channel.</source>
         <translation>価格帯</translation>
     </message>
     <message>
-        <source>GAMMA STREAM</source>
-        <translation>GAMMA STREAM</translation>
-    </message>
-    <message>
         <source>SYM</source>
         <translation>銘柄</translation>
     </message>

@@ -4904,15 +4904,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>call %1 OI</source>
-        <translation>콜 %1 OI</translation>
+        <translation>콜 %1 미결제약정</translation>
     </message>
     <message>
         <source>put %1 OI</source>
-        <translation>풋 %1 OI</translation>
+        <translation>풋 %1 미결제약정</translation>
     </message>
     <message>
         <source>call/put OI</source>
-        <translation>콜/풋 OI</translation>
+        <translation>콜/풋 미결제약정</translation>
     </message>
     <message>
         <source>net only</source>
@@ -4992,7 +4992,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 Σ OI</source>
-        <translation>%1 Σ OI</translation>
+        <translation>%1 Σ 미결제약정</translation>
     </message>
     <message>
         <source>%1 Σ VOL</source>
@@ -5104,7 +5104,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>OI-derived · ~60s · as of %1 %2</source>
-        <translation>OI 기반 · ~60s · %1 %2 기준</translation>
+        <translation>미결제약정 기반 · ~60s · %1 %2 기준</translation>
     </message>
     <message>
         <source>VOL scale %1</source>
@@ -22517,10 +22517,6 @@ Press to open the channel.</source>
     <message>
         <source>LEVELS</source>
         <translation>가격대</translation>
-    </message>
-    <message>
-        <source>GAMMA STREAM</source>
-        <translation>GAMMA STREAM</translation>
     </message>
     <message>
         <source>SYM</source>

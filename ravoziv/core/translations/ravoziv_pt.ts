@@ -22644,10 +22644,6 @@ Pressione para abrir o canal.</translation>
         <translation>NÍVEIS</translation>
     </message>
     <message>
-        <source>GAMMA STREAM</source>
-        <translation>GAMMA STREAM</translation>
-    </message>
-    <message>
         <source>SYM</source>
         <translation>SÍM</translation>
     </message>

@@ -4912,15 +4912,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>call %1 OI</source>
-        <translation>看涨 %1 OI</translation>
+        <translation>看涨 %1 未平仓量</translation>
     </message>
     <message>
         <source>put %1 OI</source>
-        <translation>看跌 %1 OI</translation>
+        <translation>看跌 %1 未平仓量</translation>
     </message>
     <message>
         <source>call/put OI</source>
-        <translation>看涨/看跌 OI</translation>
+        <translation>看涨/看跌 未平仓量</translation>
     </message>
     <message>
         <source>net only</source>
@@ -5000,7 +5000,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 Σ OI</source>
-        <translation>%1 Σ OI</translation>
+        <translation>%1 Σ 未平仓量</translation>
     </message>
     <message>
         <source>%1 Σ VOL</source>
@@ -5112,7 +5112,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>OI-derived · ~60s · as of %1 %2</source>
-        <translation>源自 OI · ~60s · 截至 %1 %2</translation>
+        <translation>源自未平仓量 · ~60s · 截至 %1 %2</translation>
     </message>
     <message>
         <source>VOL scale %1</source>
@@ -22517,10 +22517,6 @@ Press to open the channel.</source>
     <message>
         <source>LEVELS</source>
         <translation>价位</translation>
-    </message>
-    <message>
-        <source>GAMMA STREAM</source>
-        <translation>GAMMA STREAM</translation>
     </message>
     <message>
         <source>SYM</source>

@@ -382,6 +382,7 @@ PlotLayout plotLayout(int W, int H, int stripBottom) {
     const bool wide = W >= 700;
     PlotLayout p;
     p.left = wide ? 54 : 46;
+    p.stripBottom = stripBottom;
     p.top = stripBottom + (wide ? 28 : 6);
     p.right = wide ? W - 90 : W - 8;
     p.footerTop = wide ? H - 26 : H - 14;

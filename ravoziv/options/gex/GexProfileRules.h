@@ -115,6 +115,8 @@ PixelWindow pixelWindow(double lo, double hi, int plotHeight, HeldWindow* held);
 
 struct PlotLayout {
     int left = 0, top = 0, right = 0, bottom = 0, footerTop = 0;
+    // The last row of the header and status strip above the plot.
+    int stripBottom = 0;
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     bool usable() const { return width() > 20 && height() > 20; }

@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "render/dense.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -564,10 +565,23 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
     if (!footer.isEmpty())
         boxW = std::max(boxW, fm.horizontalAdvance(footer) + 16);
     const double boxH = footerBand + 12.0 * rows.size() + 26;
-    double left = m_hoverPos.x() + 16;
-    if (left + boxW > plot.right() - 4)
+    // An Arabic desk reads the readout from the right: the box stands first on the pointer's
+    // left, and each row's label is at the box's right end with its value at the left.
+    const bool fromRight = dense::readsRightToLeft(p);
+    double left = fromRight ? m_hoverPos.x() - 16 - boxW : m_hoverPos.x() + 16;
+    if (!fromRight && left + boxW > plot.right() - 4)
         left = m_hoverPos.x() - 16 - boxW;
+    else if (fromRight && left < plot.left() + 4)
+        left = m_hoverPos.x() + 16;
     left = std::clamp(left, plot.left() + 4.0, std::max(plot.left() + 4.0, plot.right() - boxW - 4));
+    const auto placed = [&](const QRectF& r) {
+        return fromRight ? QRectF(2 * left + boxW - r.left() - r.width(), r.top(), r.width(), r.height()) : r;
+    };
+    const auto along = [&](Qt::Alignment a) {
+        if (fromRight)
+            a = (a & Qt::AlignRight) ? Qt::AlignLeft : Qt::AlignRight;
+        return a | Qt::AlignVCenter | Qt::AlignAbsolute;
+    };
     const double top =
         std::clamp(m_hoverPos.y() - 0.4 * boxH, plot.top() + 4.0, std::max(plot.top() + 4.0, plot.bottom() - boxH - 4));
     QColor cross = kTextDimmed;
@@ -586,7 +600,7 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
     if (!title.isEmpty()) {
         gexInputFont(p, 8, 700);
         p.setPen(kTextPrimary);
-        p.drawText(QRectF(left + 8, top + 5, boxW - 16, 16), Qt::AlignLeft | Qt::AlignVCenter, title);
+        p.drawText(placed(QRectF(left + 8, top + 5, boxW - 16, 16)), along(Qt::AlignLeft), title);
         p.setPen(QPen(QColor::fromRgba(m_theme.borderStrong), 1));
         p.drawLine(QPointF(left, top + 20), QPointF(left + boxW, top + 20));
         gexInputFont(p, 8, 400);
@@ -594,14 +608,18 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const double y = top + 22 + 12.0 * i;
         p.setPen(kTextMuted);
-        p.drawText(QRectF(left + 8, y, labelW + 2, 12), Qt::AlignLeft | Qt::AlignVCenter, rows[i].label);
+        p.drawText(placed(QRectF(left + 8, y, labelW + 2, 12)), along(Qt::AlignLeft), rows[i].label);
         p.setPen(rows[i].colour);
-        p.drawText(QRectF(left + 8 + labelW, y, boxW - labelW - 16, 12), Qt::AlignRight | Qt::AlignVCenter,
-                   rows[i].value);
+        // A figure keeps its sign in front on either desk; a translated phrase keeps the desk's way.
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        if (!rows[i].value.isRightToLeft())
+            p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(placed(QRectF(left + 8 + labelW, y, boxW - labelW - 16, 12)), along(Qt::AlignRight), rows[i].value);
+        p.setLayoutDirection(desk);
     }
     if (!footer.isEmpty()) {
         p.setPen(kTextDimmed);
-        p.drawText(QRectF(left + 8, top + 22 + 12.0 * rows.size() + 1, boxW - 16, 12), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(placed(QRectF(left + 8, top + 22 + 12.0 * rows.size() + 1, boxW - 16, 12)), along(Qt::AlignLeft),
                    footer);
     }
 }

@@ -36,6 +36,10 @@ QString gexOverlayClock(int64_t ms) {
 
 void GexProfileWindow::paintButtons(QPainter& p) {
     const int R = m_layout.right, T = m_layout.top;
+    // An Arabic desk reads the cluster from the plot's left corner, each row from its right end
+    // (SPOT, ES and ALL first): every button is laid out as in English and placed mirrored about
+    // the plot, where the clicks find it.
+    const dense::TableSpan plot = dense::tableSpan(p, m_layout.left, m_layout.width());
     const QColor selFill(0xe8, 0xb9, 0x23), selText(0x14, 0x10, 0x02);
     const QColor dimmed = QColor::fromRgba(m_theme.fgDimmed);
     gexOverlayFont(p, 6.6, 700);
@@ -73,9 +77,9 @@ void GexProfileWindow::paintButtons(QPainter& p) {
         chipW = adv < 6 ? 16 : int(std::min(adv, 42.0)) + 10;
     }
     const int x0 = R - 76 - chipW;
-    m_quickSymbolRects[0] = QRect(x0, T + 10, 33, 14);
-    m_quickSymbolRects[1] = QRect(x0 + 34, T + 10, 33, 14);
-    m_symbolMenuRect = QRect(x0 + 68, T + 10, chipW, 14);
+    m_quickSymbolRects[0] = plot.box(QRect(x0, T + 10, 33, 14));
+    m_quickSymbolRects[1] = plot.box(QRect(x0 + 34, T + 10, 33, 14));
+    m_symbolMenuRect = plot.box(QRect(x0 + 68, T + 10, chipW, 14));
     button(m_quickSymbolRects[0], QStringLiteral("ES"), isEs);
     button(m_quickSymbolRects[1], QStringLiteral("NQ"), isNq);
     if (quick) {
@@ -102,25 +106,25 @@ void GexProfileWindow::paintButtons(QPainter& p) {
     for (const auto& v : views) {
         if (v.view == 5 && !proj)
             continue;
-        m_viewButtonRects[v.view] = QRect(vx + v.left, T + 27, v.width, 14);
+        m_viewButtonRects[v.view] = plot.box(QRect(vx + v.left, T + 27, v.width, 14));
         button(m_viewButtonRects[v.view], v.text, m_view == v.view);
     }
     int N = T + 44;
     if ((m_view == 0 || m_view == 1) && m_hasZeroDte) {
-        m_lensAllRect = QRect(R - 76, T + 44, 34, 14);
-        m_lensZeroDteRect = QRect(R - 42, T + 44, 34, 14);
+        m_lensAllRect = plot.box(QRect(R - 76, T + 44, 34, 14));
+        m_lensZeroDteRect = plot.box(QRect(R - 42, T + 44, 34, 14));
         button(m_lensAllRect, tr_("ALL"), !m_zeroDteLensActive);
         button(m_lensZeroDteRect, QStringLiteral("0DTE"), m_zeroDteLensActive);
         N = T + 61;
     }
-    m_zoomOutRect = QRect(R - 53, N, 22, 14);
-    m_zoomInRect = QRect(R - 31, N, 22, 14);
+    m_zoomOutRect = plot.box(QRect(R - 53, N, 22, 14));
+    m_zoomInRect = plot.box(QRect(R - 31, N, 22, 14));
     button(m_zoomOutRect, QString::fromUtf8("\u2212"), false);
     button(m_zoomInRect, QStringLiteral("+"), false);
-    m_alertsButtonRect = QRect(R - 76, N + 17, 68, 14);
+    m_alertsButtonRect = plot.box(QRect(R - 76, N + 17, 68, 14));
     button(m_alertsButtonRect, m_alertsArmed ? tr_("ARMED") : tr_("ARM ALERTS"), m_alertsArmed);
     if (m_zoomed) {
-        m_zoomResetRect = QRect(R - 60, N + 34, 52, 14);
+        m_zoomResetRect = plot.box(QRect(R - 60, N + 34, 52, 14));
         button(m_zoomResetRect, QStringLiteral("\u27f2 ") + tr_("AUTO"), false);
     }
 }
@@ -173,7 +177,10 @@ void GexProfileWindow::paintStatRows(QPainter& p, const QList<gexprofile::StatRo
     const int labelColumn = std::max(84, int(std::ceil(labelMax)) + 6);
     const int boxWidth = std::max(minWidth, labelColumn + int(std::ceil(valueMax)) + 16);
     const int left = m_layout.left, top = m_layout.top;
-    const QRect box(left + 8, top + yOffset, boxWidth, 11 * int(rows.size()) + 8);
+    // An Arabic desk reads the box from the plot's right corner, each label at the row's right
+    // end and its value at the left, as the button cluster moves to the other corner.
+    const dense::TableSpan plot = dense::tableSpan(p, m_layout.left, m_layout.width());
+    const QRect box = plot.box(QRect(left + 8, top + yOffset, boxWidth, 11 * int(rows.size()) + 8));
     p.fillRect(box, QColor(0x05, 0x06, 0x0a, 216));
     p.setPen(QPen(QColor::fromRgba(m_theme.borderStrong), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     p.setBrush(Qt::NoBrush);
@@ -181,10 +188,17 @@ void GexProfileWindow::paintStatRows(QPainter& p, const QList<gexprofile::StatRo
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int y = top + yOffset + 4 + 11 * int(i);
         p.setPen(QColor(0x8a, 0x92, 0x9c));
-        p.drawText(QRect(left + 14, y, labelColumn, 11), Qt::AlignLeft | Qt::AlignVCenter, rows[i].label);
+        p.drawText(plot.box(QRect(left + 14, y, labelColumn, 11)), plot.align(Qt::AlignLeft | Qt::AlignVCenter),
+                   rows[i].label);
         p.setPen(rows[i].colour);
-        p.drawText(QRect(left + 12 + labelColumn, y, boxWidth - labelColumn - 10, 11),
-                   Qt::AlignRight | Qt::AlignVCenter, rows[i].value);
+        // A figure or a run of them ("+1.2B", "q25 −1.50 · q75 +2.00") is drawn left to right,
+        // keeping its sign in front on either desk; a translated phrase keeps the desk's way.
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        if (!rows[i].value.isRightToLeft())
+            p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(plot.box(QRect(left + 12 + labelColumn, y, boxWidth - labelColumn - 10, 11)),
+                   plot.align(Qt::AlignRight | Qt::AlignVCenter), rows[i].value);
+        p.setLayoutDirection(desk);
     }
 }
 
@@ -212,7 +226,9 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
             p.drawText(plot, Qt::AlignCenter,
                        m_historyStatus.isEmpty() ? tr_("No stored ladder at this time") : m_historyStatus);
         }
-        const QRect banner(L.left, L.top, std::max(L.width(), 184) - 124, 16);
+        // The banner leaves the button cluster its corner, on whichever side the desk puts it.
+        const QRect banner =
+            dense::tableSpan(p, L.left, L.width()).box(QRect(L.left, L.top, std::max(L.width(), 184) - 124, 16));
         p.fillRect(banner, accent);
         gexOverlayFont(p, 9, 700);
         p.setPen(bg);
@@ -259,6 +275,12 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         if (spotPrice > 0)
             tags.append({yOf(spotPrice), price(spotPrice), accent, true, -1});
         std::stable_sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) { return a.y < b.y; });
+        // A level far above the window keeps its tag above the plot but under the status strip:
+        // risen into the header it hid the header's legend chips, and on an Arabic desk the
+        // symbol chip standing at the header's right end.
+        const double highest = L.stripBottom + 1 + 8;
+        for (Tag& t : tags)
+            t.y = std::max(t.y, highest);
         for (qsizetype i = 1; i < tags.size(); ++i)
             if (tags[i].y - tags[i - 1].y < 16)
                 tags[i].y = tags[i - 1].y + 16;

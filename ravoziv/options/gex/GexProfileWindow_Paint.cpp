@@ -85,7 +85,8 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const Pill pill = headerPill(historyShown, m_view, m_summary.updatedAt, QDateTime::currentMSecsSinceEpoch(),
                                  qEnvironmentVariableIsSet("QUORVANE_GEXPROFILESHOT"));
     const QByteArray symbolUtf8 = m_symbol.toUtf8();
-    const QByteArray subtitleUtf8 = tr_("GAMMA STREAM").toUtf8();
+    // The panel's name is the same on every desk, as its dock title keeps "Gamma Stream".
+    const QByteArray subtitleUtf8 = QByteArrayLiteral("GAMMA STREAM");
     const QByteArray pillUtf8 = pill.text.toUtf8();
     const QByteArray minusGamma = QString::fromUtf8("\u2212\u03b3").toUtf8();
     const QByteArray plusGamma = QString::fromUtf8("+\u03b3").toUtf8();

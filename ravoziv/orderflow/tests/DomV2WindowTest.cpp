@@ -1022,3 +1022,48 @@ TEST_F(DomLadderTest, TheCentreGlidesTowardThePriceOutsideItsDeadBand) {
     ladder->ingestDepthSnapshot("ES", book(5005.00)); // 20 rows: 8 beyond the band, 6 frames in 100 ms
     EXPECT_EQ(ladder->centerPrice(), 5000.00 + 6 * 0.25);
 }
+
+// A subtitle in any script ends where the header measures it: the room it keeps from the chips
+// on its right is its real width in the font it is drawn in (Arabic shaped, CJK in the face that
+// has the glyphs), so a translated subtitle is neither run over by the chips nor cut short.
+TEST(DomPanelHeader, ASubtitleInAnyScriptEndsWhereTheHeaderMeasuresIt) {
+    const char* const subtitles[] = {
+        "GAMMA STREAM",
+        "VOL \u00b7 FOOTPRINT",
+        "\u30ac\u30f3\u30de\u30fb\u30b9\u30c8\u30ea\u30fc\u30e0",
+        "\u062a\u062f\u0641\u0642 \u063a\u0627\u0645\u0627",
+        "\uac10\ub9c8 \uc2a4\ud2b8\ub9bc",
+        "\u4f3d\u9a6c\u6d41",
+    };
+    // Chips of "ABC" are about 34 pixels with their gap: sixteen run past any subtitle's end.
+    hdr::HeaderItem items[16];
+    for (int i = 0; i < 16; ++i)
+        items[i] = {i + 1, hdr::Chip, "ABC", 0xFFC8CCD2, 1};
+    for (const char* subtitle : subtitles) {
+        SCOPED_TRACE(subtitle);
+        hdr::HeaderSpec spec;
+        spec.symbol = "ES";
+        spec.subtitle = subtitle;
+        spec.background = 0xFF000000;
+        QImage img;
+        const hdr::HeaderHits alone = hdr::paintPanelHeaderToImage(img, 600, spec);
+        const int from = int(alone.symbolRect.x + alone.symbolRect.w) + 7;
+        int left = img.width(), right = -1;
+        for (int x = from; x < img.width(); ++x)
+            for (int y = 0; y < 21; ++y)
+                if (qGray(img.pixel(x, y)) > 30) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, left) << "the subtitle is drawn";
+        // Items fill from the right up to the subtitle's measured end and 8 pixels more.
+        spec.items = items;
+        spec.itemCount = 16;
+        const hdr::HeaderHits full = hdr::paintPanelHeaderToImage(img, 600, spec);
+        ASSERT_GT(full.hitCount, 0);
+        ASSERT_LT(full.hitCount, 16) << "the row stops short of the subtitle";
+        const double leftmost = full.hits[full.hitCount - 1].rect.x;
+        EXPECT_GT(leftmost, right + 1) << "a chip over the subtitle";
+        EXPECT_LT(leftmost, right + 1 + 8 + 34) << "more room kept than the subtitle takes";
+    }
+}

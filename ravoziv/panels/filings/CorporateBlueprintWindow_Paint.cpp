@@ -244,8 +244,10 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     const double ms = prog * kTransitionMs;
     const bool settled = trace::captureMode() || prog >= 1.0;
 
-    // The board keeps its ring as drawn; an Arabic desk reads the text in each chip, title and
-    // card from the right.
+    // An Arabic desk reads the board from the right: the ring is turned about the board's middle
+    // (the first cluster, the holders, at the upper left; every stack on the other side of the
+    // node, its head and chips beside its anchor towards that edge, lanes bending the other way),
+    // and the text in each chip, title and card reads from the right.
     const dense::TableSpan side = dense::tableSpan(p, 0, rect.width());
     const Qt::Alignment leading = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     const Qt::Alignment trailing = side.align(Qt::AlignRight | Qt::AlignVCenter);
@@ -301,10 +303,12 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         Placed pl;
         pl.cluster = cluster;
         const double theta = cluster.angle * 3.14159265 / 180.0;
-        const int dx = int(W * 0.335 * std::cos(theta));
+        const int across = int(W * 0.335 * std::cos(theta));
         const int dy = int(Hb * 0.335 * std::sin(theta));
-        pl.anchor = QPoint(c.x() + dx, c.y() - dy);
-        stackAt(pl, dx < 0);
+        // Turned about the board's own middle, which may fall between two pixel columns.
+        const int x = side.mirrored ? board.left() + board.right() - (c.x() + across) : c.x() + across;
+        pl.anchor = QPoint(x, c.y() - dy);
+        stackAt(pl, side.mirrored ? across > 0 : across < 0);
         placed << pl;
         // A stack over or under the middle may stand on either side.
         upright << (std::abs(std::cos(theta)) < 0.26);
@@ -318,7 +322,8 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         for (int j = 0; j < placed.size(); ++j)
             if (j != k)
                 (placed.at(j).onLeft ? leftHeight : rightHeight) += placed.at(j).bottom() - placed.at(j).title.top();
-        stackAt(placed[k], leftHeight < rightHeight);
+        // Of two even sides the right takes it on an English desk, the left on an Arabic one.
+        stackAt(placed[k], side.mirrored ? leftHeight <= rightHeight : leftHeight < rightHeight);
     }
     QList<Placed*> left, right;
     for (Placed& pl : placed)
@@ -394,7 +399,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         const QPointF to(pl.anchor);
         const double dist = std::hypot(to.x() - from.x(), to.y() - from.y());
         if (dist >= 1) {
-            const double b = (k % 2 ? -0.17 : 0.17) * dist;
+            const double b = (k % 2 ? -0.17 : 0.17) * (side.mirrored ? -dist : dist);
             const QPointF ctrl((from.x() + to.x()) / 2 - (to.y() - from.y()) / dist * b,
                                (from.y() + to.y()) / 2 + (to.x() - from.x()) / dist * b);
             p.setBrush(Qt::NoBrush);
@@ -598,8 +603,10 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
             cardW = std::max(cardW, fm.horizontalAdvance(line) + 16);
         cardW = std::min(cardW, board.right() - board.left() - 7);
         const int cardH = 14 * n + 12;
-        int cx = std::min(chip.rect.left(), board.right() - 4 - cardW);
-        cx = std::max(cx, board.left() + 4);
+        // The card hangs from the chip's reading end: its left edge in English, its right in Arabic.
+        int cx = side.mirrored ? std::max(chip.rect.right() + 1 - cardW, board.left() + 4)
+                               : std::min(chip.rect.left(), board.right() - 4 - cardW);
+        cx = side.mirrored ? std::min(cx, board.right() - 4 - cardW) : std::max(cx, board.left() + 4);
         int cy = chip.rect.bottom() + 6;
         if (cy + cardH > board.bottom() - 2)
             cy = chip.rect.top() - 14 * n - 18;

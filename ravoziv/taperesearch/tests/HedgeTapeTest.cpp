@@ -3,7 +3,10 @@
 // total, a bounded tape, the grid re-read on the pull timer, and a symbol without a projection.
 #include "taperesearch/tests/TapeResearchKit.h"
 
+#include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "selftest/FixedClock.h"
 #include "taperesearch/HedgeCurve.h"
 #include "taperesearch/HedgeTapeWindow.h"
@@ -189,6 +192,50 @@ TEST(HedgeTape, ASymbolWithoutProjectionStartsNoTapeAndSaysSo) {
     const QImage image = tape.grab().toImage();
     keepPicture(image, QStringLiteral("hedgetape-uncovered.png"));
     EXPECT_GT(inkOf(image, QRect(0, 0, 560, 640)), 0.002) << "the panel says why it is empty";
+}
+
+// An Arabic desk reads the model's two lines from the right edge, as it reads the tape under
+// them; the grid's curve keeps its spot axis left to right.
+TEST(HedgeTape, AnArabicDeskReadsTheModelLinesFromTheRight) {
+    applyTheme(Theme::Dark);
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        HedgeTapeWindow tape;
+        tape.setSymbol(QStringLiteral("ES"));
+        tape.applyProjection(hedgeFixture({100000, 100000, 100000}));
+        tape.onPrint(7000, kTapeT);
+        tape.resize(560, 640);
+        const QString line = tr_("Long gamma here: hedging leans against the move");
+        const testkit::PaintedPage page = testkit::paintedPage(&tape);
+        const auto run = std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                      [&](const testkit::PaintedRun& r) { return r.text == line; });
+        ASSERT_NE(run, page.runs.cend()) << line.toStdString();
+        if (arabic)
+            EXPECT_NEAR(run->box.right(), 560 - 10, 3) << "from the right edge";
+        else
+            EXPECT_NEAR(run->box.left(), 10, 3) << "from the left edge";
+        // Its ink, in the long-gamma colour, starts at the desk's reading edge and leaves the
+        // other end of the line empty.
+        const QImage image = tape.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor lineColour = quorvane::kLong;
+        const auto inkIn = [&](int left) {
+            int n = 0;
+            for (int y = int(run->box.top()); y <= int(run->box.bottom()); ++y)
+                for (int x = left; x < left + 50; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    n += std::abs(c.red() - lineColour.red()) + std::abs(c.green() - lineColour.green()) +
+                                     std::abs(c.blue() - lineColour.blue()) <
+                                 90
+                             ? 1
+                             : 0;
+                }
+            return n;
+        };
+        EXPECT_GT(inkIn(arabic ? 560 - 60 : 10), 5);
+        EXPECT_EQ(inkIn(arabic ? 10 : 560 - 60), 0);
+    }
 }
 
 } // namespace

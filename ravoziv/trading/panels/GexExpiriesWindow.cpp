@@ -176,17 +176,25 @@ void GexExpiriesWindow::paintContent(QPainter& p, const QRect& rect) {
     for (const Expiry& e : m_expiries)
         if (e.share_pct > top->share_pct)
             top = &e;
+    // An Arabic desk reads the panel from the right: the top share and its line from the right
+    // edge, the table's expiry column at the right and the flip at the left, the footer from the
+    // right; each figure reads left to right in its place.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const QFont base = p.font();
     const QFont big = gexExpFont(base, 700, 12);
     const QString bigText = numtext::number(top->share_pct, 'f', 0) + QStringLiteral("%");
     p.setFont(big);
     p.setPen(kAccent);
     const QRect bigBand = gexExpBox(10, W - 11, H + 6, H + 31);
-    p.drawText(bigBand, Qt::AlignLeft | Qt::AlignVCenter, bigText);
     const int advance = p.fontMetrics().horizontalAdvance(bigText);
+    const Qt::LayoutDirection desk = p.layoutDirection();
+    p.setLayoutDirection(Qt::LeftToRight);
+    p.drawText(side.box(gexExpBox(10, 10 + advance, bigBand.top(), bigBand.bottom())),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute, bigText);
+    p.setLayoutDirection(desk);
     p.setFont(gexExpFont(base, 400, 8.5));
     p.setPen(kTextMuted);
-    p.drawText(gexExpBox(advance + 18, W - 11, H + 6, H + 31), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(gexExpBox(advance + 18, W - 11, H + 6, H + 31)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("of the chain's gamma sits in %1").arg(expiryLabel(top->exp_ms, now)));
     p.setFont(base);
 
@@ -195,7 +203,7 @@ void GexExpiriesWindow::paintContent(QPainter& p, const QRect& rect) {
 
     p.setFont(gexExpFont(base, 400, 8));
     p.setPen(kTextDimmed);
-    p.drawText(gexExpBox(10, W - 11, Ht - 30, Ht - 1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+    p.drawText(gexExpBox(10, W - 11, Ht - 30, Ht - 1), side.align(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWordWrap,
                tr_("Each expiry read on its own with the chart's wall rules. Option data is delayed 15 minutes; net "
                    "gamma is a model sign, not dollars."));
 }
@@ -215,10 +223,19 @@ void GexExpiriesWindow::paintRows(QPainter& p, int W, int Ht, int B) {
                            {QT_TR_NOOP("CALL WALL"), 234, C + 229, Qt::AlignRight},
                            {QT_TR_NOOP("PUT WALL"), C + 234, 2 * C + 229, Qt::AlignRight},
                            {QT_TR_NOOP("FLIP"), 2 * C + 234, 3 * C + 229, Qt::AlignRight}};
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     p.setFont(gexExpFont(base, 700, 8));
     p.setPen(kTextDimmed);
     for (const Column& c : cols)
-        p.drawText(gexExpBox(c.left, c.right, B + 1, B + 13), c.align | Qt::AlignVCenter, tr_(c.title));
+        p.drawText(side.box(gexExpBox(c.left, c.right, B + 1, B + 13)), side.align(c.align | Qt::AlignVCenter),
+                   tr_(c.title));
+    // A figure ("6190.00", "−γ", "38.5%") keeps its sign in front on either desk.
+    const auto figure = [&](const QRect& box, Qt::Alignment align, const QString& text) {
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(side.box(box), side.align(align | Qt::AlignVCenter), text);
+        p.setLayoutDirection(desk);
+    };
 
     const QFont normal = gexExpFont(base, 400, 8);
     const QFont bold = gexExpFont(base, 700, 8);
@@ -232,17 +249,22 @@ void GexExpiriesWindow::paintRows(QPainter& p, int W, int Ht, int B) {
         const auto cell = [&](const Column& c, const QString& text, const QColor& colour, const QFont& font) {
             p.setFont(font);
             p.setPen(colour);
-            p.drawText(gexExpBox(c.left, c.right, y, y + kGexExpRowHeight - 1), c.align | Qt::AlignVCenter, text);
+            figure(gexExpBox(c.left, c.right, y, y + kGexExpRowHeight - 1), c.align, text);
         };
-        cell(cols[0], expiryLabel(e.exp_ms, fixedOrWallNowMs()), kTextPrimary, normal);
         p.setFont(normal);
+        p.setPen(kTextPrimary);
+        p.drawText(side.box(gexExpBox(cols[0].left, cols[0].right, y, y + kGexExpRowHeight - 1)),
+                   side.align(cols[0].align | Qt::AlignVCenter), expiryLabel(e.exp_ms, fixedOrWallNowMs()));
         p.setPen(kTextSecondary);
-        p.drawText(gexExpBox(108, 147, y, y + kGexExpRowHeight - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                   numtext::number(e.share_pct, 'f', 1) + QStringLiteral("%"));
-        p.fillRect(gexExpBox(150, 193, y + 6, y + 10), kBorderStrong);
+        figure(gexExpBox(108, 147, y, y + kGexExpRowHeight - 1), Qt::AlignLeft,
+               numtext::number(e.share_pct, 'f', 1) + QStringLiteral("%"));
+        // The share bar grows the way the row reads.
         const double share = std::clamp(e.share_pct, 0.0, 100.0);
         const int fill = std::max(1, static_cast<int>(share * 44 / 100));
-        p.fillRect(QRect(150, y + 6, fill, 5), kAccent);
+        side.paintTurned(p, gexExpBox(150, 193, y + 6, y + 10), [&](const QRect& bar) {
+            p.fillRect(bar, kBorderStrong);
+            p.fillRect(QRect(bar.left(), bar.top(), fill, 5), kAccent);
+        });
         const bool up = e.net_gex >= 0;
         cell(cols[2], up ? QStringLiteral("+\u03b3") : QStringLiteral("\u2212\u03b3"), up ? kLong : kShort, bold);
         cell(cols[3], gexExpPrice(e.call_wall, m_symbol, absent), kLong, normal);

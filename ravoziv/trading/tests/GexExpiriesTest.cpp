@@ -15,9 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "HttpService.h"
+#include "LocaleScope.h"
+#include "ReadingOrder.h"
 #include "PanelShots.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
@@ -261,6 +264,40 @@ TEST_F(GexExpiries, PaintsBarsSignsAndShortPanels) {
         panelshots::keep(shot, QStringLiteral("gex-expiries-%1.png").arg(theme == Theme::Dark ? "dark" : "light"));
     }
     panelshots::reset();
+}
+
+// An Arabic desk reads the panel from the right: the top share written large at the right edge,
+// the table's expiry column at the right and the flip at the left, each share bar growing
+// leftwards from its start and each net sign in its turned column, in its colour.
+TEST_F(GexExpiries, AnArabicDeskReadsThePanelFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const QSize size(560, 260);
+    const int W = size.width();
+    const int y0 = firstRowTop();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        ExposedGexPanel w;
+        w.pollTimer()->stop();
+        w.onFetched(gexFixture());
+        const QImage img = render(w, size);
+        // Column x of the English picture, where this desk puts it.
+        const auto at = [&](int x) { return arabic ? W - 1 - x : x; };
+        const auto box = [&](int left, int top, int width, int height) {
+            return arabic ? QRect(W - left - width, top, width, height) : QRect(left, top, width, height);
+        };
+        // Today's expiry is first (41.3%, 18 of the bar's 44 pixels), tomorrow's second and short.
+        int bar = 0;
+        while (bar < 60 && img.pixelColor(at(150 + bar), y0 + 8) == kAccent)
+            ++bar;
+        EXPECT_EQ(bar, 18) << "the bar grows from its start the way the row reads";
+        EXPECT_GT(countIn(img, box(200, y0 + 19, 30, 13), kShort), 3) << "tomorrow's net sign";
+        EXPECT_EQ(countIn(img, box(200, y0 + 19, 30, 13), kLong), 0);
+        EXPECT_GT(countIn(img, box(10, 28, 60, 26), kAccent, 30), 10) << "the top share written large";
+        const std::optional<double> apart = testkit::headsApart(&w, tr_("EXPIRY"), tr_("FLIP"));
+        ASSERT_TRUE(apart.has_value());
+        EXPECT_EQ(*apart > 0, arabic) << "the expiry column " << *apart << " px from the flip's";
+    }
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "options/gex/GexProfileWindow.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "orderflow/PanelHeader.h"
 
 #include "HttpService.h"
+#include "LocaleScope.h"
 #include "Sandbox.h"
 
 #include <QMenu>
@@ -46,6 +48,37 @@ protected:
 };
 
 } // namespace
+
+// The history banner leaves the button cluster its corner on either desk: on an Arabic desk it
+// stands at the plot's right end, the cluster at the left.
+TEST_F(GexProfileScrubTest, TheHistoryBannerStandsOnTheDesksReadingSide) {
+    service.setHandler("/api/gex/history", [](const HttpRequestRecord& r) {
+        return HttpReply::json(QStringLiteral(R"({"symbol":"es","found":true,"computedMs":%1,)"
+                                              R"("strikes":[{"strike":5000,"net_gex":2},{"strike":5005,"net_gex":1}]})")
+                                   .arg(r.queryItem("at_ms"))
+                                   .toUtf8());
+    });
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const QColor accent = QColor::fromRgba(ChartTheme{}.accent);
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        GexProfileWindow panel(nullptr, nullptr);
+        panel.setPinnedSymbol("ESZ5");
+        panel.setClock([] { return kTenNy; });
+        panel.setScrubFrac(0.5);
+        panel.scrubToFrac();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.historyStrikes().isEmpty(); }, 5000));
+        const QImage shown = panel.renderContent(QSize(900, 500));
+        ASSERT_TRUE(panel.historyShown());
+        const QRect plot = panel.plotRect();
+        const QColor left(shown.pixel(plot.left() + 10, plot.top() + 3));
+        const QColor right(shown.pixel(plot.right() - 10, plot.top() + 3));
+        EXPECT_EQ(left == accent, !arabic);
+        EXPECT_EQ(right == accent, arabic);
+        EXPECT_EQ(panel.viewButtonRect(0).center().x() > plot.center().x(), !arabic) << "the cluster's corner";
+    }
+}
 
 TEST_F(GexProfileScrubTest, ScrubAsksWholeMinutesOneAtATime) {
     service.setHandler("/api/gex/history", [](const HttpRequestRecord& r) {

@@ -9,16 +9,21 @@
 #include "shell/SymbolBus.h"
 
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
+#include "render/tests/TextRecorder.h"
 #include "Sandbox.h"
 #include "KeptPictures.h"
 
 #include <QColor>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 using namespace quorvane;
@@ -308,4 +313,248 @@ TEST_F(GexProfileWindowTest, AnArabicDeskReadsTheHeaderAndTheStatusStripFromTheR
     const int footerTop = plots[0].bottom() + 19; // the footer's line under the time labels
     EXPECT_NEAR(inkColumns(shots[0], footerTop, footerTop + 9).first, plots[0].left(), 4);
     EXPECT_NEAR(inkColumns(shots[1], footerTop, footerTop + 9).second, plots[1].right(), 4);
+}
+
+namespace {
+
+// A book with legs, a volume leg and a nearest-expiry leg at every strike, so the full chain's
+// statistics box and the lens buttons are painted.
+void feedFullBook(GexProfileWindow& panel) {
+    QList<GexStrike> strikes;
+    for (int i = 0; i < 9; ++i) {
+        GexStrike s = profileStrike(4980 + 5 * i, 1 + i, -(9 - i));
+        s.netGex = s.callGex + s.putGex;
+        s.callGexVol = 0.5 * (i + 1);
+        s.putGexVol = -0.25 * (9 - i);
+        s.netGexVol = s.callGexVol + s.putGexVol;
+        s.zeroDteGex = i % 2 ? 0.4 : -0.3;
+        strikes << s;
+    }
+    panel.setProfile(strikes, {{5010, "CALL WALL", 0}, {4985, "PUT WALL", 1}, {5002, "GEX FLIP", 2}}, "");
+    GexSummary summary;
+    summary.spot = 5000;
+    summary.updatedAt = "2020-01-01T00:00:00.000Z";
+    panel.setSummary(summary);
+}
+
+// A 900 x 500 panel of that book on a desk of the language: the desk's direction is the one the
+// panel is made in.
+std::unique_ptr<GexProfileWindow> fullBookPanel(const char* code) {
+    setCurrentLocale(QLatin1String(code));
+    auto panel = std::make_unique<GexProfileWindow>(nullptr, nullptr);
+    panel->resize(900, 500);
+    feedFullBook(*panel);
+    return panel;
+}
+
+bool nearColour(QRgb a, QColor b) {
+    return std::abs(qRed(a) - b.red()) <= 24 && std::abs(qGreen(a) - b.green()) <= 24 &&
+           std::abs(qBlue(a) - b.blue()) <= 24;
+}
+
+} // namespace
+
+// An Arabic desk reads the controls over the plot from its other corner: the button cluster at
+// the plot's upper left, each row from its right end (SPOT, ES and ALL first), and the full
+// chain's statistics box at the upper right with its labels at the right and their values at the
+// left. The buttons are painted where a click finds them; the plot itself stays.
+TEST_F(GexProfileWindowTest, AnArabicDeskReadsTheButtonsAndTheStatisticsBoxFromThePlotsOtherCorner) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    using Rect = QRect (*)(const GexProfileWindow&);
+    const struct {
+        const char* name;
+        Rect rect;
+    } buttons[] = {
+        {"SPOT", [](const GexProfileWindow& w) { return w.viewButtonRect(0); }},
+        {"FULL", [](const GexProfileWindow& w) { return w.viewButtonRect(1); }},
+        {"LEVELS", [](const GexProfileWindow& w) { return w.viewButtonRect(2); }},
+        {"POS", [](const GexProfileWindow& w) { return w.viewButtonRect(3); }},
+        {"\u0394", [](const GexProfileWindow& w) { return w.viewButtonRect(4); }},
+        {"ES", [](const GexProfileWindow& w) { return w.quickSymbolRect(0); }},
+        {"NQ", [](const GexProfileWindow& w) { return w.quickSymbolRect(1); }},
+        {"symbol menu", [](const GexProfileWindow& w) { return w.symbolMenuRect(); }},
+        {"ALL", [](const GexProfileWindow& w) { return w.lensAllRect(); }},
+        {"0DTE", [](const GexProfileWindow& w) { return w.lensZeroDteRect(); }},
+        {"zoom out", [](const GexProfileWindow& w) { return w.zoomOutRect(); }},
+        {"zoom in", [](const GexProfileWindow& w) { return w.zoomInRect(); }},
+        {"ARM ALERTS", [](const GexProfileWindow& w) { return w.alertsButtonRect(); }},
+    };
+    constexpr int kButtons = int(std::size(buttons));
+    QRect shown[2][kButtons];
+    QRect plots[2];
+    QImage pictures[2];
+    // Where the box's "spot" label and its price stand, as painted.
+    QRectF spotLabel[2], spotValue[2];
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        auto owned = fullBookPanel(arabic ? "ar" : "en");
+        GexProfileWindow& panel = *owned;
+        panel.setView(1);
+        const testkit::PaintedPage page = testkit::paintedPage(&panel);
+        pictures[arabic] = panel.renderContent(panel.size()).convertToFormat(QImage::Format_RGB32);
+        pictures[arabic].save(profileShotPath(arabic ? "gex_full_chain_ar.png" : "gex_full_chain_en.png"));
+        plots[arabic] = panel.plotRect();
+        for (int i = 0; i < kButtons; ++i) {
+            shown[arabic][i] = buttons[i].rect(panel);
+            EXPECT_TRUE(shown[arabic][i].isValid()) << buttons[i].name;
+        }
+        const QRect plot = panel.plotRect();
+        for (const testkit::PaintedRun& run : page.runs) {
+            if (run.box.top() < plot.top() || run.box.bottom() > plot.top() + 120)
+                continue;
+            if (run.text.trimmed() == tr_("spot"))
+                spotLabel[arabic] = run.box;
+            else if (run.text.trimmed() == QStringLiteral("5,000.00"))
+                spotValue[arabic] = run.box;
+        }
+        // A click on the SPOT button where it is painted picks the spot view.
+        QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.viewButtonRect(0).center());
+        EXPECT_EQ(panel.view(), 0);
+    }
+    ASSERT_EQ(plots[1], plots[0]) << "the plot and its price scale stay";
+    const QRect plot = plots[0];
+    for (int i = 0; i < kButtons; ++i) {
+        SCOPED_TRACE(buttons[i].name);
+        const QRect& en = shown[0][i];
+        const QRect turned(2 * plot.left() + plot.width() - en.left() - en.width(), en.top(), en.width(), en.height());
+        EXPECT_EQ(shown[1][i], turned) << "turned about the plot";
+        EXPECT_GT(en.center().x(), plot.center().x()) << "English: the plot's right corner";
+    }
+    // The chosen view's button (FULL) is filled where it stands, and only there.
+    const QColor chosen(0xe8, 0xb9, 0x23);
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        const QRect here = shown[arabic][1], there = shown[!arabic][1];
+        EXPECT_TRUE(nearColour(pictures[arabic].pixel(here.left() + 1, here.top() + 1), chosen));
+        EXPECT_FALSE(nearColour(pictures[arabic].pixel(there.left() + 1, there.top() + 1), chosen));
+    }
+
+    ASSERT_FALSE(spotLabel[0].isNull() || spotLabel[1].isNull()) << "the box's spot row";
+    ASSERT_FALSE(spotValue[0].isNull() || spotValue[1].isNull()) << "the box's spot price";
+    EXPECT_NEAR(spotLabel[0].left(), plot.left() + 14, 3) << "English: the label at the box's left";
+    EXPECT_LT(spotLabel[0].center().x(), spotValue[0].center().x());
+    EXPECT_NEAR(spotLabel[1].right(), plot.left() + plot.width() - 14, 3) << "Arabic: at the box's right";
+    EXPECT_GT(spotLabel[1].center().x(), spotValue[1].center().x()) << "its value at the left";
+    EXPECT_GT(spotValue[1].left(), plot.center().x()) << "the box in the plot's right corner";
+}
+
+// A level far above the price window keeps its tag above the plot, never over the header and
+// the status strip: there it hid the header's legend chips, and on an Arabic desk the symbol chip.
+TEST_F(GexProfileWindowTest, ATagAboveTheWindowLeavesTheHeaderAndTheStripAlone) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        GexProfileWindow panel(nullptr, nullptr);
+        const QList<GexStrike> strikes{profileStrike(4990, 1, -2), profileStrike(5000, 2, -1),
+                                       profileStrike(5010, 3, -1)};
+        const QList<RavozivGexLevel> levels{{5010, "CALL WALL", 0}, {4990, "PUT WALL", 1}};
+        panel.setProfile(strikes, levels, "");
+        GexSummary summary;
+        summary.spot = 5000;
+        summary.updatedAt = "2020-01-01T00:00:00.000Z";
+        panel.setSummary(summary);
+        const QSize size(900, 500);
+        const QImage plain = panel.renderContent(size);
+        const QRect plot = panel.plotRect();
+        // The price whose line would stand at y 12, in the header's middle.
+        const double hi = panel.priceHi(), lo = panel.priceLo();
+        const double above = hi + (plot.top() - 12.0) / plot.height() * (hi - lo);
+        QList<RavozivGexLevel> withEm = levels;
+        withEm.append({above, "EM+", 5});
+        panel.setProfile(strikes, withEm, "");
+        const QImage tagged = panel.renderContent(size);
+        ASSERT_DOUBLE_EQ(panel.priceHi(), hi) << "the expected move does not widen the window";
+        int changed = 0;
+        for (int y = 0; y <= 40; ++y)
+            for (int x = 0; x < size.width(); ++x)
+                changed += plain.pixel(x, y) != tagged.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(changed, 0) << "pixels of the header and strip changed";
+        // The tag is painted, between the strip and the plot.
+        int tagInk = 0;
+        for (int y = 41; y < plot.top(); ++y)
+            for (int x = plot.right() + 3; x < size.width(); ++x)
+                tagInk += plain.pixel(x, y) != tagged.pixel(x, y) ? 1 : 0;
+        EXPECT_GT(tagInk, 100) << "the EM+ tag under the strip";
+    }
+}
+
+// The header names the panel "GAMMA STREAM" on every desk: it is the panel's name, kept as the
+// dock's title keeps it, not a phrase of the desk's language.
+TEST_F(GexProfileWindowTest, TheHeaderNamesThePanelAlikeOnEveryDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* code : {"en", "ar", "ja", "de"}) {
+        SCOPED_TRACE(code);
+        auto owned = fullBookPanel(code);
+        GexProfileWindow& panel = *owned;
+        QStringList header;
+        for (const testkit::PaintedRun& run : testkit::paintedPage(&panel).runs)
+            if (run.box.bottom() <= 22)
+                header << run.text;
+        EXPECT_TRUE(header.contains(QStringLiteral("GAMMA STREAM"))) << header.join('|').toStdString();
+    }
+}
+
+// Open interest reads in the desk's own word wherever the panel names it, as the section title
+// and the walls' rows already did: the strip's "derived from" caption and the full chain's sum
+// kept the English "OI" in Korean and Chinese beside that word.
+TEST_F(GexProfileWindowTest, OpenInterestReadsInTheDesksWordWhereverThePanelNamesIt) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const struct {
+        const char* code;
+        const char* word;
+    } cases[] = {{"ko", "\uBBF8\uACB0\uC81C\uC57D\uC815"}, {"zh", "\u672A\u5E73\u4ED3\u91CF"}, {"ja", "\u5EFA\u7389"}};
+    const QRegularExpression english(QStringLiteral("\\bOI\\b"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString word = QString::fromUtf8(c.word);
+        auto owned = fullBookPanel(c.code);
+        GexProfileWindow& panel = *owned;
+        for (const int view : {0, 1}) {
+            SCOPED_TRACE(view);
+            panel.setView(view);
+            QStringList painted;
+            for (const testkit::PaintedRun& run : testkit::paintedPage(&panel).runs)
+                painted << run.text;
+            const QString all = painted.join(QLatin1Char('|'));
+            EXPECT_FALSE(all.contains(english)) << all.toStdString();
+            EXPECT_TRUE(all.contains(word)) << all.toStdString();
+            // The painter hands each script's run apart: the row reads whole once they are joined.
+            if (view == 1)
+                EXPECT_TRUE(painted.join(QString()).contains(QStringLiteral("\u03b3 \u03a3 ") + word))
+                    << all.toStdString();
+        }
+    }
+}
+
+// An Arabic desk reads the hover readout from the right: the box stands on the pointer's left,
+// each label at the box's right end with its figure at the left, the figure keeping its sign.
+TEST_F(GexProfileWindowTest, AnArabicDeskReadsTheHoverReadoutFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        auto owned = fullBookPanel(arabic ? "ar" : "en");
+        GexProfileWindow& panel = *owned;
+        panel.renderContent(panel.size());
+        const QRect plot = panel.plotRect();
+        const double y = plot.top() + (panel.priceHi() - 4990) / (panel.priceHi() - panel.priceLo()) * plot.height();
+        const QPointF pointer(plot.center().x(), y);
+        ASSERT_TRUE(panel.updateHover(pointer));
+        ASSERT_DOUBLE_EQ(panel.hoverStrike(), 4990);
+        // The readout is laid over the cached picture in the paint event, with a painter in the
+        // widget's own direction, as the backing store paints it.
+        testing_support::TextRecorder recorder(900, 500);
+        {
+            QPainter p(&recorder);
+            p.setLayoutDirection(panel.layoutDirection());
+            panel.render(&p);
+        }
+        const testing_support::RecordedTexts painted = recorder.snapshot();
+        const auto* label = painted.find(tr_("vs spot"));
+        const auto* value = painted.find(QString::fromUtf8("\u221210.00"));
+        ASSERT_TRUE(label && value) << painted.all().join('|').toStdString();
+        EXPECT_NEAR(label->pos.y(), value->pos.y(), 1) << "one row";
+        EXPECT_EQ(label->pos.x() > value->pos.x(), arabic) << "the label at the row's reading end";
+        EXPECT_EQ(value->pos.x() + value->width < pointer.x(), arabic) << "the box on the pointer's reading side";
+    }
 }

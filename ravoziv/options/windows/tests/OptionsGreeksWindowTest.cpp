@@ -187,8 +187,8 @@ TEST_F(OptionsGreeksWindowTest, EngineErrorIsShownAsText) {
     EXPECT_GT(countNear(img, QRect(0, u + 10, 640, 24), QColor(0xc8, 0xcc, 0xd2), 60), 10) << "NO OPTIONS FEED";
 }
 
-// The title names the underlying's price and the days left, and the footer the vega, in the
-// trader's words, as the strategy builder does.
+// The title names the underlying's price and the days left, the footer the vega and the table's
+// head the mark price, in the trader's words, as the strategy builder does.
 TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
@@ -196,9 +196,11 @@ TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
         const char* spot;
         const char* daysLeft;
         const char* vega;
-    } cases[] = {{"ja", "\u539f\u8cc7\u7523 101.00", "\u6b8b\u65e5\u6570 ", "\u30d9\u30ac"},
-                 {"de", "Kurs 101.00", " DTE", "Vega"},
-                 {"ar", "\u0633\u0639\u0631 \u0627\u0644\u0623\u0635\u0644 101.00", " DTE", "\u0641\u064a\u063a\u0627"}};
+        const char* mark;
+    } cases[] = {{"ja", "\u539f\u8cc7\u7523 101.00", "\u6b8b\u65e5\u6570 ", "\u30d9\u30ac", "\u30de\u30fc\u30af"},
+                 {"de", "Kurs 101.00", " DTE", "Vega", "Mark"},
+                 {"ar", "\u0633\u0639\u0631 \u0627\u0644\u0623\u0635\u0644 101.00", " DTE", "\u0641\u064a\u063a\u0627",
+                  "\u0633\u0639\u0631 \u0627\u0644\u062a\u0642\u064a\u064a\u0645"}};
     ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", nearMoneyChain("ABC")));
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("ABC"));
@@ -220,6 +222,7 @@ TEST_F(OptionsGreeksWindowTest, TheTitleNamesTheSpotInTheTradersLanguage) {
         const testing_support::RecordedTexts painted = recorder.snapshot();
         EXPECT_TRUE(painted.says(QString::fromUtf8(c.vega))) << painted.all().join('|').toStdString();
         EXPECT_FALSE(painted.says(QStringLiteral("vega"))) << painted.all().join('|').toStdString();
+        EXPECT_TRUE(painted.says(QString::fromUtf8(c.mark))) << painted.all().join('|').toStdString();
     }
 }
 

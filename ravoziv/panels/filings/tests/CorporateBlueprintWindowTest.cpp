@@ -321,6 +321,77 @@ TEST_F(CorporateBlueprint, AnArabicDeskReadsTheStripAndTheNodeFromTheRight) {
     EXPECT_NEAR(change->pos.x(), node.left() + 8, 2.0) << "its change at the node's left, signed in front";
 }
 
+// On an Arabic desk the ring is turned about the board's middle: every member's chip stands on
+// the other side of the node at the English chip's mirrored place and height, painted there
+// (its outline in its cluster's colour), and a hover hangs the member's card from the chip's
+// right end, read from the right.
+TEST_F(CorporateBlueprint, AnArabicDeskTurnsTheRingAboutTheBoardsMiddle) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    QList<CorporateBlueprintWindow::HitChip> chips[2];
+    QImage pictures[2];
+    int width = 0;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        auto panel = loaded(nullptr, QStringLiteral("NVDA"), 900);
+        pictures[arabic] = paintNow(*panel);
+        chips[arabic] = panel->hitChips();
+        width = panel->width();
+        // A hover over the first member: the card's lines (the runs the hover adds) start at the
+        // chip's reading end.
+        const auto member = std::find_if(chips[arabic].cbegin(), chips[arabic].cend(),
+                                         [](const auto& c) { return !c.entity.isEmpty() && !c.lines.isEmpty(); });
+        ASSERT_NE(member, chips[arabic].cend());
+        const testkit::PaintedPage before = testkit::paintedPage(panel.get());
+        move(panel.get(), member->rect.center());
+        double cardLeft = width, cardRight = 0;
+        for (const testkit::PaintedRun& run : testkit::paintedPage(panel.get()).runs) {
+            const bool old = std::any_of(before.runs.cbegin(), before.runs.cend(), [&](const testkit::PaintedRun& b) {
+                return b.text == run.text && b.box == run.box;
+            });
+            if (!old && !run.text.trimmed().isEmpty()) {
+                cardLeft = std::min(cardLeft, run.box.left());
+                cardRight = std::max(cardRight, run.box.right());
+            }
+        }
+        ASSERT_LT(cardLeft, cardRight) << "the hover card is painted";
+        if (arabic)
+            EXPECT_NEAR(cardRight, member->rect.right() - 7, 3.0) << "from the chip's right end";
+        else
+            EXPECT_NEAR(cardLeft, member->rect.left() + 8, 3.0) << "from the chip's left end";
+    }
+    const double middle = (width - 1) / 2.0;
+    // The chips are hit in the order the clusters are drawn, on either desk; a member may stand
+    // in two clusters (its place's and the offshore one).
+    ASSERT_EQ(chips[1].size(), chips[0].size());
+    int compared = 0;
+    for (qsizetype i = 0; i < chips[0].size(); ++i) {
+        const auto& en = chips[0].at(i);
+        const auto ar = chips[1].cbegin() + i;
+        if (en.entity.isEmpty())
+            continue;
+        ASSERT_EQ(ar->entity, en.entity);
+        SCOPED_TRACE(en.entity.toStdString());
+        ++compared;
+        EXPECT_EQ(ar->rect.top(), en.rect.top());
+        EXPECT_LT((en.rect.center().x() - middle) * (ar->rect.center().x() - middle), 0) << "on the other side";
+        // A stack is as wide as its widest chip, and a note chip reads other words: the stack's
+        // edge by the node is where the turn puts it.
+        const bool enRight = en.rect.center().x() > middle;
+        if (enRight)
+            EXPECT_NEAR(ar->rect.right(), width - 1 - en.rect.left(), 1);
+        else
+            EXPECT_NEAR(ar->rect.left(), width - 1 - en.rect.right(), 1);
+        // The chip is painted where it is hit: its outline, not the board, at its mid height.
+        const int y = ar->rect.center().y();
+        const QRgb edge = pictures[1].pixel(enRight ? ar->rect.right() - 1 : ar->rect.left(), y);
+        const QRgb board = pictures[1].pixel(enRight ? ar->rect.right() + 6 : ar->rect.left() - 6, y);
+        EXPECT_NE(edge, board);
+    }
+    EXPECT_GT(compared, 0);
+}
+
 // The places the filing names (the state of incorporation, the jurisdiction clusters, a member's
 // and an offshore chip's card, the focused entity's node and its jurisdiction cluster) read in
 // the trader's language,
