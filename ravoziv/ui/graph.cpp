@@ -139,19 +139,25 @@ QList<double> drawGrid(QPainter& painter, const Plot& p, double step) {
 }
 
 void fillTall(QPainter& painter, const QRectF& rect, const QColor& colour) {
-    // Rows per band: under the 96 spans (a row each) from which Qt's raster engine splits a
-    // translucent or smoothed fill over its image threads.
-    constexpr double kBandRows = 88;
     const QTransform& t = painter.deviceTransform();
     const QRectF device = t.mapRect(rect);
-    if (t.type() > QTransform::TxScale || t.m22() <= 0 || !(device.height() >= 96)) {
+    // Rows per band: under the 96 spans from which Qt's raster engine splits a translucent or
+    // smoothed fill over its image threads. A row is one span, or three when smoothed edges
+    // fall inside pixels (the partly covered pixel at either end is a span of its own).
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1.0 / 256; };
+    const bool splitRows =
+        painter.testRenderHint(QPainter::Antialiasing) && !(whole(device.left()) && whole(device.right()));
+    const double spansPerRow = splitRows ? 3 : 1;
+    const double bandRows = splitRows ? 30 : 88;
+    const double rows = std::ceil(device.bottom()) - std::floor(device.top());
+    if (t.type() > QTransform::TxScale || t.m22() <= 0 || !(rows * spansPerRow >= 96)) {
         painter.fillRect(rect, colour);
         return;
     }
     // The bands meet on whole device rows, so each row gets what one fill gives it.
     const auto logical = [&](double deviceY) { return (deviceY - t.dy()) / t.m22(); };
     for (double top = device.top(); top < device.bottom();) {
-        const double cut = std::min(std::floor(top) + kBandRows, device.bottom());
+        const double cut = std::min(std::floor(top) + bandRows, device.bottom());
         painter.fillRect(QRectF(rect.left(), logical(top), rect.width(), logical(cut) - logical(top)), colour);
         top = cut;
     }

@@ -142,6 +142,8 @@ TEST(Graph, TallFillsPaintWhatOneFillPaints) {
         {{5, 1.5, 3, 97}, 1, true, 0xC0C8CCD2u},
         {{5, 10, 30, 60}, 1, true, 0x40FF6B35u},
         {{2, 3, 40, 50}, 2.5, true, 0x40FF6B35u},
+        {{5.5, 1.5, 30.3, 31.6}, 1, true, 0x40FF6B35u},
+        {{6.2, 0.25, 70.1, 63.9}, 1, true, 0x20D4DFE8u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rect " << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "x"
