@@ -115,7 +115,8 @@ int64_t watchBarMs(int64_t t) { return t <= 100000000000LL ? t * 1000 : t; }
 // Tells the model which rows a trader sees the wash on: the flash columns of a row inside the
 // part of the table on screen (the docked watchlist is often shorter than its rows, or cut by
 // its dock), and tells it again when that part moves: a scroll, a resize, the table shown, the
-// window moved inside its dock.
+// window moved inside its dock, or any widget holding it resized or moved (a dock's scroll area
+// showing more of a window it does not resize).
 class WatchFlashSight final : public QObject {
 public:
     WatchFlashSight(QWidget* window, QTableView* view, QSortFilterProxyModel* proxy, WatchlistModel* model)
@@ -129,7 +130,8 @@ public:
                 return false;
             return view->viewport()->visibleRegion().intersects(view->visualRect(first).united(view->visualRect(last)));
         });
-        window->installEventFilter(this);
+        m_window = window;
+        watchHolders();
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
         for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
@@ -140,6 +142,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
+        case QEvent::ParentChange:
+            if (watched == m_window)
+                watchHolders();
+            [[fallthrough]];
         case QEvent::Show:
         case QEvent::Resize:
         case QEvent::Move:
@@ -152,6 +158,15 @@ protected:
     }
 
 private:
+    // The window and every widget holding it, as they stand (a dock takes the window in later).
+    void watchHolders() {
+        for (QWidget* w = m_window; w; w = w->parentWidget()) {
+            w->removeEventFilter(this);
+            w->installEventFilter(this);
+        }
+    }
+
+    QWidget* m_window = nullptr;
     WatchlistModel* m_model;
 };
 

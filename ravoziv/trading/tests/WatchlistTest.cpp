@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QSettings>
 #include <QTableView>
@@ -401,6 +402,37 @@ TEST_F(WatchlistWindowTest, TheWashFadesOnlyWhereItIsSeen) {
     const QRgb washed = washOf(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m->flashTimerActive(); }, 5000));
     EXPECT_NE(washOf(0), washed) << "the wash showed and has ended";
+}
+
+// A dock holds the watchlist in a scroll area that shows only part of a window it does not
+// resize: a flash below that part starts no timer, and the dock grown to show it mid-flash makes
+// the wash fade on from where it stands, no event reaching the window itself.
+TEST_F(WatchlistWindowTest, AFlashShownByAGrowingDockFadesOn) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", WatchlistWindow::defaultSeedSymbols());
+    QScrollArea dock;
+    dock.resize(520, 200);
+    auto* w = new WatchlistWindow(nullptr);
+    w->resize(520, 1000);
+    dock.setWidget(w);
+    dock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    auto* view = w->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    WatchlistModel* m = w->model();
+    const int last = m->rowCount() - 1;
+    const QRect lastCells = view->visualRect(view->model()->index(last, 1));
+    ASSERT_GT(lastCells.top(), 300) << "the last row lies below the dock";
+    ASSERT_LT(lastCells.bottom(), view->viewport()->height()) << "and inside the table";
+    m->setLast(last, 100.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->flashTimerActive(); }, 5000));
+    m->setLast(last, 100.25);
+    EXPECT_FALSE(m->flashTimerActive()) << "out of sight";
+    const QSize windowSize = w->size();
+    dock.resize(540, 1060);
+    ASSERT_EQ(w->size(), windowSize) << "the dock shows more of the window without resizing it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m->flashTimerActive(); }, 5000)) << "in sight mid-flash";
 }
 
 // After each change the columns stand where resizeColumnsToContents would put them, though only
