@@ -2,6 +2,7 @@
 #include "desk/AliveLayerWidget.h"
 
 #include <QTimer>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,25 @@ constexpr SkColor kRed = SkColorSetRGB(0xEF, 0x44, 0x44);
 
 SkColor withAlpha(SkColor c, unsigned alpha) { return (c & 0x00FFFFFFu) | (SkColor(alpha) << 24); }
 
+unsigned ledAlpha(double e, double pulse) {
+    const double a = std::clamp(0.28 + 0.42 * std::clamp(e, 0.0, 1.0) + 0.55 * pulse, 0.0, 1.0);
+    return std::min(255u, unsigned(a * 255 + 0.5));
+}
+
+float barEnd(double e) { return float(18 + 44 * std::clamp(e, 0.0, 1.0)); }
+
+// What an intensity paints outside a flash: the LED's shade and the bar's end, rounded to the
+// pixel as the canvas fills it. Two intensities with the same look paint the same picture.
+struct Look {
+    unsigned led;
+    int bar;
+    bool operator==(const Look&) const = default;
+};
+Look lookOf(double e) { return {ledAlpha(e, 0), qRound(double(barEnd(e)))}; }
+
+// How often the drains' rate is read into the gauge, as a trader reads a status figure.
+constexpr int kSampleMs = 1000;
+
 } // namespace
 
 AliveLayerWidget::AliveLayerWidget(QWidget* parent) : RasterCard(parent) {
@@ -36,6 +56,9 @@ AliveLayerWidget::AliveLayerWidget(QWidget* parent) : RasterCard(parent) {
     m_timer = new QTimer(this);
     m_timer->setInterval(60);
     connect(m_timer, &QTimer::timeout, this, [this] { onTick(); });
+    m_sampleTimer = new QTimer(this);
+    m_sampleTimer->setSingleShot(true);
+    connect(m_sampleTimer, &QTimer::timeout, this, &AliveLayerWidget::takeSample);
 }
 
 bool AliveLayerWidget::ticking() const { return m_timer->isActive(); }
@@ -54,8 +77,38 @@ void AliveLayerWidget::setFeedRate(double eventsPerSecond) {
     // The first data after silence lights the gauge at once instead of easing up from dark.
     if (m_target > 0 && m_shown <= 0.0001)
         m_shown = 0.9 * m_target;
+    // A target the picture already shows has nothing to ease: the gauge takes it as it is.
+    if (lookOf(m_shown) == lookOf(m_target) && !m_timer->isActive())
+        m_shown = m_target;
     if (m_shown != m_target)
         startTicking();
+}
+
+void AliveLayerWidget::sampleFeedRate(double eventsPerSecond) {
+    m_heldRate = eventsPerSecond;
+    m_holding = true;
+    // The first data after silence lights the gauge at once.
+    if (m_shown <= 0.0001 && eventsPerSecond > 0) {
+        m_sampleTimer->stop();
+        takeSample();
+        return;
+    }
+    if (!m_sampleTimer->isActive())
+        m_sampleTimer->start(
+            int(std::clamp<std::int64_t>(kSampleMs - (fixedOrWallNowMs() - m_sampledMs), 0, kSampleMs)));
+}
+
+// A sample that would move the bar by less than a whole pixel leaves the gauge as it stands:
+// the rate of a steady feed jitters from drain to drain around what the bar shows.
+void AliveLayerWidget::takeSample() {
+    if (!m_holding)
+        return;
+    m_holding = false;
+    m_sampledMs = fixedOrWallNowMs();
+    const double rate = std::max(m_heldRate, 0.0);
+    const double target = rate / (rate + 300.0);
+    if (m_shown <= 0.0001 || target == 0 || std::fabs(barEnd(target) - barEnd(m_target)) >= 1)
+        setFeedRate(m_heldRate);
 }
 
 void AliveLayerWidget::noteHeartbeat() {
@@ -101,7 +154,7 @@ bool AliveLayerWidget::onTick() {
     const bool heartbeatRecent = m_lastHeartbeatMs > 0 && now - m_lastHeartbeatMs <= 699;
     // Within a twentieth of a pixel of the bar and a fraction of a shade of the LED: the glow has
     // arrived. It is shown at the target from then on, and a steady rate paints nothing more.
-    if (!heartbeatRecent && std::fabs(m_target - m_shown) <= 0.0005) {
+    if (!heartbeatRecent && (std::fabs(m_target - m_shown) <= 0.0005 || lookOf(m_shown) == lookOf(m_target))) {
         m_shown = m_target;
         m_timer->stop();
         // The frame of a flash that ended between two ticks is painted once more without it.
@@ -123,15 +176,14 @@ void AliveLayerWidget::paintSurface(SkCanvas* c, int width, int height) {
 
     SkPaint paint;
     paint.setAntiAlias(true);
-    const double ledAlpha = std::clamp(0.28 + 0.42 * e + 0.55 * pulse, 0.0, 1.0);
-    paint.setColor(withAlpha(kGreen, std::min(255u, unsigned(ledAlpha * 255 + 0.5))));
+    paint.setColor(withAlpha(kGreen, ledAlpha(e, pulse)));
     c->drawCircle(9, cy, 3.3f, paint);
 
     paint.setAntiAlias(false);
     paint.setColor(SkColorSetRGB(0x1A, 0x1A, 0x1E));
     c->drawRect(SkRect::MakeLTRB(18, cy - 2, 62, cy + 2), paint);
     paint.setColor(withAlpha(kGreen, 0xD1));
-    c->drawRect(SkRect::MakeLTRB(18, cy - 2, float(18 + 44 * e), cy + 2), paint);
+    c->drawRect(SkRect::MakeLTRB(18, cy - 2, barEnd(e), cy + 2), paint);
 
     paint.setColor(withAlpha(kGrey, 0x80));
     paint.setStrokeWidth(1);

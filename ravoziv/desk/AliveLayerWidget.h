@@ -31,6 +31,13 @@ public:
     // Whether the animation tick runs: only while something on the gauge moves.
     bool ticking() const;
 
+    // The drains' running rate, read into the gauge as a trader reads it: at once by a dark
+    // gauge, else once a second at most, and only a reading that moves the bar by a whole pixel
+    // is handed to setFeedRate.
+    void sampleFeedRate(double eventsPerSecond);
+    // Whether a reading waits for its second to be up.
+    bool sampleWaiting() const { return m_holding; }
+
 public slots:
     void setFeedRate(double eventsPerSecond);
     void noteHeartbeat();
@@ -51,8 +58,13 @@ private:
     bool m_quiet = false;
     bool m_pulsePainted = false; // the last frame showed a heartbeat's flash
     QTimer* m_timer = nullptr;
+    QTimer* m_sampleTimer = nullptr;
+    double m_heldRate = 0.0;
+    bool m_holding = false;
+    std::int64_t m_sampledMs = 0;
 
     void startTicking();
+    void takeSample();
 };
 
 } // namespace quorvane

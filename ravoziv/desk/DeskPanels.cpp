@@ -116,10 +116,10 @@ void registerAliveLayer(AppCore& core, DeskPanelsOwner* owner) {
         StatusMessageBar::setGivesWay(alive, StatusGiveWay::AliveGauge);
         alive->setVisible(livesettings::value(QStringLiteral("ui/alive_layer"), true).toBool());
     });
-    // The same running rate that sets the ambient sound's intensity.
+    // The same running rate that sets the ambient sound's intensity, read as the gauge shows it.
     core.receivers().drains.fill(DrainReceiver::AliveLayer, [owner](int, int) {
         if (owner->alive)
-            owner->alive->setFeedRate(MarketFeed::rateEstimate());
+            owner->alive->sampleFeedRate(MarketFeed::rateEstimate());
     });
     core.receivers().heartbeats.fill(HeartbeatReceiver::AliveLayer, [owner](const QDateTime&) {
         if (owner->alive)

@@ -1,9 +1,12 @@
 #include "graph.h"
 #include "core/numtext.h"
 
+#include <QColor>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRect>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -118,12 +121,46 @@ QList<double> drawGrid(QPainter& painter, const Plot& p, double step) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(kGrid, 1));
+    // Unscaled, a line is the row of pixels from the column of its start to the column of its
+    // end, and filled as such it is one span: Qt's stroker hands a translucent line over a span
+    // a pixel, and blends a hundred of them or more on its image threads while the painter waits.
+    const bool asRows = painter.deviceTransform().type() == QTransform::TxNone && p.w >= 1;
+    const int left = asRows ? int(std::floor(p.x)) : 0;
+    const int right = asRows ? int(std::floor(p.x + p.w)) : 0;
     for (const double v : ticks) {
         const double y = std::round(p.pixelOf(v)) + 0.5;
-        painter.drawLine(QPointF(p.x, y), QPointF(p.x + p.w, y));
+        if (asRows)
+            painter.fillRect(QRect(left, int(y - 0.5), right - left + 1, 1), kGrid);
+        else
+            painter.drawLine(QPointF(p.x, y), QPointF(p.x + p.w, y));
     }
     painter.restore();
     return ticks;
+}
+
+void fillTall(QPainter& painter, const QRectF& rect, const QColor& colour) {
+    const QTransform& t = painter.deviceTransform();
+    const QRectF device = t.mapRect(rect);
+    // Rows per band: under the 96 spans from which Qt's raster engine splits a translucent or
+    // smoothed fill over its image threads. A row is one span, or three when smoothed edges
+    // fall inside pixels (the partly covered pixel at either end is a span of its own).
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1.0 / 256; };
+    const bool splitRows =
+        painter.testRenderHint(QPainter::Antialiasing) && !(whole(device.left()) && whole(device.right()));
+    const double spansPerRow = splitRows ? 3 : 1;
+    const double bandRows = splitRows ? 30 : 88;
+    const double rows = std::ceil(device.bottom()) - std::floor(device.top());
+    if (t.type() > QTransform::TxScale || t.m22() <= 0 || !(rows * spansPerRow >= 96)) {
+        painter.fillRect(rect, colour);
+        return;
+    }
+    // The bands meet on whole device rows, so each row gets what one fill gives it.
+    const auto logical = [&](double deviceY) { return (deviceY - t.dy()) / t.m22(); };
+    for (double top = device.top(); top < device.bottom();) {
+        const double cut = std::min(std::floor(top) + bandRows, device.bottom());
+        painter.fillRect(QRectF(rect.left(), logical(top), rect.width(), logical(cut) - logical(top)), colour);
+        top = cut;
+    }
 }
 
 void drawSpine(QPainter& painter, const Plot& p) {

@@ -30,6 +30,10 @@ double tickStep(const Plot& p, double step);
 // The values drawGrid draws its lines at, without drawing them.
 QList<double> gridValues(const Plot& p, double step);
 QList<double> drawGrid(QPainter& painter, const Plot& p, double step);
+// Fills `rect` as one QPainter::fillRect does, a band of whole device rows at a time when it is
+// tall: Qt blends a tall translucent fill on its image threads and waits for them, which costs
+// far more than the pixels.
+void fillTall(QPainter& painter, const QRectF& rect, const QColor& colour);
 void drawSpine(QPainter& painter, const Plot& p);
 void drawValueLabels(QPainter& painter, const Plot& p, const QList<double>& values, int decimals);
 // The values whose labels (as drawValueLabels writes them) meet none of `covers`: a label that an

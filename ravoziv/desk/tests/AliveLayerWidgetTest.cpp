@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::desktest;
@@ -155,6 +158,66 @@ TEST_F(AliveLayer, TheTickRunsOnlyWhileTheGaugeMoves) {
     gauge.setFeedRate(300);
     gauge.onTick();
     EXPECT_FALSE(gauge.ticking()) << "quiet follows the target in one step";
+}
+
+// The drains hand the gauge their running rate many times a second, and it jitters around what
+// the bar shows: the gauge reads it as a trader reads a status figure. A dark gauge lights at
+// once; after that a reading is taken once a second, and only one that moves the bar by a whole
+// pixel (44 pixels span the scale) changes the target. A target whose picture is the one shown
+// is taken without easing, and the easing stops once the picture is the target's.
+TEST_F(AliveLayer, TheRateIsReadOnceASecondAndOnlyWhenTheBarMoves) {
+    const auto targetOf = [](double rate) { return rate / (rate + 300.0); };
+    gauge.sampleFeedRate(300);
+    EXPECT_DOUBLE_EQ(gauge.targetIntensity(), 0.5) << "a dark gauge lights at once";
+    while (gauge.ticking())
+        tickBy(60);
+    struct Step {
+        double rate;
+        int64_t after; // ms on the gauge's clock since the last reading
+        double target; // what the gauge aims at once the reading is taken
+        bool ticks;
+        const char* what;
+    };
+    const Step steps[] = {
+        {330, 200, targetOf(330), true, "a move within the second is taken when the second is up"},
+        {333, 1000, targetOf(330), false, "a second on, less than a pixel: the bar stays"},
+        {380, 1000, targetOf(380), true, "a second on, more than a pixel: the bar moves"},
+    };
+    for (const Step& s : steps) {
+        const QImage settled = onBlack(gauge);
+        fixedNowMsRef() += s.after;
+        gauge.sampleFeedRate(s.rate);
+        if (s.after < 1000) {
+            EXPECT_DOUBLE_EQ(gauge.targetIntensity(), 0.5) << s.what;
+            fixedNowMsRef() += 1000 - s.after;
+        }
+        // The reading is taken when its second is up, a turn of the loop later at the soonest.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !gauge.sampleWaiting(); }, 5000)) << s.what;
+        EXPECT_DOUBLE_EQ(gauge.targetIntensity(), s.target) << s.what;
+        EXPECT_EQ(gauge.ticking(), s.ticks) << s.what;
+        if (!s.ticks)
+            EXPECT_EQ(onBlack(gauge), settled) << s.what << ": the picture holds";
+        // Each tick's picture: the tick stops on the first one that is the target's.
+        std::vector<QImage> frames;
+        while (gauge.ticking() && frames.size() < 200) {
+            tickBy(60);
+            frames.push_back(onBlack(gauge));
+        }
+        if (s.ticks) {
+            ASSERT_FALSE(frames.empty());
+            const auto first = std::find(frames.begin(), frames.end(), frames.back());
+            EXPECT_EQ(first - frames.begin(), std::ptrdiff_t(frames.size()) - 1)
+                << s.what << ": ticks went on over the target's picture";
+        }
+    }
+    EXPECT_DOUBLE_EQ(gauge.shownIntensity(), gauge.targetIntensity()) << "the easing ends on the target";
+
+    // Straight to the gauge: a target its picture already shows is taken as it stands.
+    const double shown = gauge.shownIntensity();
+    const double next = shown + 0.0002;
+    gauge.setFeedRate(300 * next / (1 - next));
+    EXPECT_FALSE(gauge.ticking()) << "nothing to ease";
+    EXPECT_NEAR(gauge.shownIntensity(), next, 1e-12);
 }
 
 // A settled gauge paints nothing on its tick, so a new round trip asks for a frame of its own.

@@ -290,8 +290,8 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     double bandFirst = 0, bandLast = 0;
     if (m_axis.valid && (m_view == 0 || m_view == 2 || m_view >= 6) &&
         gexprofile::regularSessionBand(m_sessionPath, &bandFirst, &bandLast))
-        p.fillRect(QRectF(xOf(bandFirst), L.top, xOf(bandLast) - xOf(bandFirst), L.height()),
-                   gexPaintAlpha(QColor(0xd4, 0xdf, 0xe8), 0.028));
+        graph::fillTall(p, QRectF(xOf(bandFirst), L.top, xOf(bandLast) - xOf(bandFirst), L.height()),
+                        gexPaintAlpha(QColor(0xd4, 0xdf, 0xe8), 0.028));
 
     // Grid and price labels.
     double minStep = m_strikeStep > 0 ? m_strikeStep : 1;

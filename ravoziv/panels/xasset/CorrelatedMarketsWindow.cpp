@@ -5,11 +5,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
+#include <QRegion>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "core/Logging.h"
 #include "data/PanelDataFetcher.h"
@@ -59,6 +63,7 @@ CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus
     // paint may never come while it is hidden behind another tab, and the timer must not outlive
     // the flashes there.
     connect(m_flashTimer, &QTimer::timeout, this, [this] {
+        takePendingTrades();
         redrawChanges();
         if (!anyRowFlashing(fixedOrWallNowMs()))
             m_flashTimer->stop();
@@ -302,6 +307,22 @@ const QVarLengthArray<int, 4>& CorrelatedMarketsWindow::rowsMatching(const QStri
     return *m_matchCache.insert(tradeSymbol, rows);
 }
 
+void CorrelatedMarketsWindow::takeTradesLater(const TradeTickList& batch) {
+    if (batch.isEmpty())
+        return;
+    const bool idle = m_pendingTrades.isEmpty();
+    m_pendingTrades += batch;
+    // A running flash's next frame takes them; else one call takes every batch before it.
+    if (idle && !m_flashTimer->isActive())
+        QMetaObject::invokeMethod(this, &CorrelatedMarketsWindow::takePendingTrades, Qt::QueuedConnection);
+}
+
+void CorrelatedMarketsWindow::takePendingTrades() {
+    const TradeTickList trades = std::exchange(m_pendingTrades, {});
+    for (const TradeTick& t : trades)
+        setLastTrade(t.symbol, t.price);
+}
+
 void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) {
     if (!(price > 0))
         return;
@@ -315,11 +336,22 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
     bool flashed = false;
     // Most prints repeat the last price: they add to the minutes but change nothing painted.
     bool changed = false;
+    // A painted row the trader cannot see (below the part of the panel its dock shows) takes
+    // the new price without a flash: its wash would need frames nobody sees, and would stay in
+    // the kept picture if none came. A row the frame does not paint as a row draws no wash.
+    std::optional<QRegion> sight;
+    const auto outOfSight = [&](const Row& r) {
+        if (!sight)
+            sight = visibleRegion();
+        return !sight->intersects(QRect(0, r.paintedY, width(), 18));
+    };
     const auto take = [&](Row& r) {
         if (r.last > 0 && r.last != price) {
             r.tickDir = r.last < price ? +1 : -1;
-            r.flashUntilMs = dense::flashUntil(now);
-            flashed = flashed || r.shown;
+            if (!r.shown || !outOfSight(r)) {
+                r.flashUntilMs = dense::flashUntil(now);
+                flashed = flashed || r.shown;
+            }
         }
         const double wasLast = r.last, wasChange = r.changePct;
         const bool wasLive = r.live, hadChange = r.hasChange;
@@ -450,6 +482,9 @@ void CorrelatedMarketsWindow::showEvent(QShowEvent* event) {
 void CorrelatedMarketsWindow::hideEvent(QHideEvent* event) {
     PerfPanel::hideEvent(event);
     m_flashTimer->stop();
+    // Prints the stopped frame would have taken still reach the rows and their minutes.
+    if (!m_pendingTrades.isEmpty())
+        QMetaObject::invokeMethod(this, &CorrelatedMarketsWindow::takePendingTrades, Qt::QueuedConnection);
 }
 
 void CorrelatedMarketsWindow::onSymbolChanged(const QString& symbol) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "data/TradeTick.h"
 #include "render/PerfPanel.h"
 #include "voice/xmarket/xmarket.h"
 
@@ -84,6 +85,10 @@ public:
     // The partner and sector symbols (not the symbol itself, not the dollar index).
     QStringList currentComplex() const;
     void setLastTrade(const QString& symbol, double price);
+    // The trade fan-out's batches, handed to setLastTrade one event-loop turn later, print by
+    // print in their order: while a flash runs its next frame takes them, else one queued call
+    // takes every batch that came before it.
+    void takeTradesLater(const TradeTickList& batch);
 
     EngineHandle* engine() const { return m_engine; }
     QString symbol() const { return m_symbol; }
@@ -137,6 +142,7 @@ private:
     void applyQuote(Row& row, const QJsonObject& quote, int64_t nowMs);
     static void followLiveChange(Row& row);
     bool anyRowFlashing(int64_t nowMs) const;
+    void takePendingTrades();
     void storeMinute(const QString& key, int64_t minute, double price);
     // The store key a queued history symbol lands under: the symbol's own minutes for its root.
     QString historyKeyFor(const QString& queued) const;
@@ -173,6 +179,7 @@ private:
     int64_t m_lastQuotesMs = 0;
     QString m_lastError;
     QHash<QString, QVarLengthArray<int, 4>> m_matchCache;
+    TradeTickList m_pendingTrades;
     // Measures of the current paint, shared with the row painter.
     struct PaintMeasures {
         int lastWidth = 0;

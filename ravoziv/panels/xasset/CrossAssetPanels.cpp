@@ -125,20 +125,12 @@ void registerCrossAssetPanels(AppCore& core) {
         const PanelRow* row = core.panels().find(QLatin1String(b.key));
         core.dockBuilders().set(row ? row->builderKey() : QString::fromLatin1(b.key), b.build);
     }
-    // Each print of a batch, in batch order, one event-loop turn later (the batch is copied);
+    // Each print of a batch, in batch order, one event-loop turn later (the panel keeps a copy);
     // nothing is delivered once the panel is gone.
     AppCore* owner = &core;
     core.receivers().trades.fill(TradeReceiver::CorrelatedMarkets, [owner](const TradeTickList& batch) {
-        CorrelatedMarketsWindow* panel = correlatedPanelOf(owner);
-        if (!panel)
-            return;
-        QMetaObject::invokeMethod(
-            panel,
-            [panel, batch] {
-                for (const TradeTick& t : batch)
-                    panel->setLastTrade(t.symbol, t.price);
-            },
-            Qt::QueuedConnection);
+        if (CorrelatedMarketsWindow* panel = correlatedPanelOf(owner))
+            panel->takeTradesLater(batch);
     });
 }
 

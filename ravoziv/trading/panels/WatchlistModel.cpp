@@ -219,7 +219,7 @@ void WatchlistModel::setLast(int32_t row, double price) {
         r.flashStartMs = m_nowMs();
         r.flashDir = price > previous ? 1 : -1;
         r.flashAlpha = ColoredPnlDelegate::washAlpha(r.flashStartMs, r.flashStartMs, false);
-        if (!m_flashTimer->isActive())
+        if (!m_flashTimer->isActive() && (!m_inSight || m_inSight(row)))
             m_flashTimer->start();
     }
     reportChange(row, tint, {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole});
@@ -252,8 +252,22 @@ void WatchlistModel::setBar(int32_t row, double open, double high, double low, d
 }
 
 void WatchlistModel::onFlashDecay() {
-    if (!stepFlashWashes(m_rows, m_nowMs(), [this](int i) { reportRow(i, 1, 3, {kFlashRole}); }))
+    const int64_t now = m_nowMs();
+    if (!stepFlashWashes(m_rows, now, [this](int i) { reportRow(i, 1, 3, {kFlashRole}); }) || !flashInSight(now))
         m_flashTimer->stop();
+}
+
+bool WatchlistModel::flashInSight(int64_t nowMs) const {
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].flashDir != 0 && ColoredPnlDelegate::washAlpha(m_rows[i].flashStartMs, nowMs, false) > 0 &&
+            (!m_inSight || m_inSight(i)))
+            return true;
+    return false;
+}
+
+void WatchlistModel::flashSightChanged() {
+    if (!m_flashTimer->isActive() && flashInSight(m_nowMs()))
+        m_flashTimer->start();
 }
 
 QVariant WatchlistModel::data(const QModelIndex& index, int role) const {

@@ -58,6 +58,13 @@ public:
     void setBasis(int32_t row, double price);
     void setBar(int32_t row, double open, double high, double low, double volume, double delta);
     bool flashTimerActive() const;
+    // Which rows a trader can see a wash on (rows of this model): every row until a view says.
+    // The wash fades on a timer only while one of them flashes; a row out of sight is painted
+    // from the clock when it comes into sight, its flash over or partly run.
+    void setFlashInSight(std::function<bool(int row)> inSight) { m_inSight = std::move(inSight); }
+    // The rows in sight changed (a scroll, a resize, the view shown): a flash now in sight fades
+    // on from where it stands.
+    void flashSightChanged();
     // The clock the flash is timed by (the wall clock, which the cells' painter reads too).
     void setClock(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
 
@@ -73,10 +80,12 @@ public slots:
 private:
     void reportRow(int row, int first, int last, const QList<int>& roles);
     void reportChange(int row, const QColor& tintBefore, const QList<int>& roles);
+    bool flashInSight(int64_t nowMs) const;
 
     QVector<WatchlistRow> m_rows;
     QTimer* m_flashTimer = nullptr;
     std::function<int64_t()> m_nowMs;
+    std::function<bool(int row)> m_inSight;
 };
 
 // Sorts every numeric column by its raw value, the symbol column by its text.

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QSettings>
 #include <QTableView>
 #include <QTimeZone>
@@ -109,6 +112,64 @@ int watchRank(freshness::Source s) {
 
 int64_t watchBarMs(int64_t t) { return t <= 100000000000LL ? t * 1000 : t; }
 
+// Tells the model which rows a trader sees the wash on: the flash columns of a row inside the
+// part of the table on screen (the docked watchlist is often shorter than its rows, or cut by
+// its dock), and tells it again when that part moves: a scroll, a resize, the table shown, the
+// window moved inside its dock, or any widget holding it resized or moved (a dock's scroll area
+// showing more of a window it does not resize).
+class WatchFlashSight final : public QObject {
+public:
+    WatchFlashSight(QWidget* window, QTableView* view, QSortFilterProxyModel* proxy, WatchlistModel* model)
+        : QObject(window), m_model(model) {
+        model->setFlashInSight([view, proxy, model](int row) {
+            if (!view->isVisible())
+                return false;
+            const QModelIndex first = proxy->mapFromSource(model->index(row, 1));
+            const QModelIndex last = proxy->mapFromSource(model->index(row, 3));
+            if (!first.isValid() || !last.isValid())
+                return false;
+            return view->viewport()->visibleRegion().intersects(view->visualRect(first).united(view->visualRect(last)));
+        });
+        m_window = window;
+        watchHolders();
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, model, &WatchlistModel::flashSightChanged);
+        connect(proxy, &QAbstractItemModel::layoutChanged, model, &WatchlistModel::flashSightChanged);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ParentChange:
+            if (watched == m_window)
+                watchHolders();
+            [[fallthrough]];
+        case QEvent::Show:
+        case QEvent::Resize:
+        case QEvent::Move:
+            m_model->flashSightChanged();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The window and every widget holding it, as they stand (a dock takes the window in later).
+    void watchHolders() {
+        for (QWidget* w = m_window; w; w = w->parentWidget()) {
+            w->removeEventFilter(this);
+            w->installEventFilter(this);
+        }
+    }
+
+    QWidget* m_window = nullptr;
+    WatchlistModel* m_model;
+};
+
 } // namespace
 
 const QStringList& WatchlistWindow::defaultSeedSymbols() {
@@ -204,6 +265,7 @@ void WatchlistWindow::buildUi() {
     lastCol->colourByValue = false;
     m_view->setItemDelegateForColumn(1, lastCol);
     installFrozenColumn(m_view);
+    new WatchFlashSight(this, m_view, m_proxy, m_model);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &WatchlistWindow::showContextMenu);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QSettings>
 #include <QTableView>
@@ -324,6 +325,8 @@ TEST_F(WatchlistWindowTest, OnlyANewTextFitsTheColumnsAgain) {
     QSettings().setValue("watchlist/active_list", "Default");
     QSettings().setValue("watchlist/list/Default", QStringList{"ES"});
     WatchlistWindow w(nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTimer* fit = nullptr;
     for (QTimer* t : w.findChildren<QTimer*>())
         if (t->isSingleShot() && t->interval() == 250)
@@ -339,6 +342,97 @@ TEST_F(WatchlistWindowTest, OnlyANewTextFitsTheColumnsAgain) {
     w.model()->onFlashDecay();
     ASSERT_TRUE(w.model()->flashTimerActive()) << "the wash fades on";
     EXPECT_FALSE(fit->isActive()) << "a fading wash changes no text";
+}
+
+// The wash fades on its timer only while a row the trader can see flashes: a row below the
+// table's shown part, or a table hidden behind another tab, starts no timer; a flash scrolled
+// into sight fades on from where it stands, and a flash in sight shows and ends.
+TEST_F(WatchlistWindowTest, TheWashFadesOnlyWhereItIsSeen) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", WatchlistWindow::defaultSeedSymbols());
+    WatchlistWindow w(nullptr);
+    w.resize(520, 360);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* view = w.findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    WatchlistModel* m = w.model();
+    const int last = m->rowCount() - 1;
+    ASSERT_GT(view->rowAt(view->viewport()->height() - 1), 0);
+    ASSERT_LT(view->rowAt(view->viewport()->height() - 1), last) << "the last rows lie below the shown part";
+    // A cell's wash as painted: the middle pixel of the change cell against the same cell unwashed.
+    const auto washOf = [&](int row) {
+        const QRect cell = view->visualRect(view->model()->index(row, 2));
+        return view->viewport()->grab(QRect(cell.center(), QSize(1, 1))).toImage().pixel(0, 0);
+    };
+    for (int r = 0; r <= last; ++r)
+        m->setLast(r, 100.0 + r);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->flashTimerActive(); }, 5000)) << "the first prices' washes end";
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool ticks;
+    } steps[] = {
+        {"a row below the shown part moves", [&] { m->setLast(last, 200.0); }, false},
+        {"it is scrolled into sight mid-flash", [&] { view->scrollToBottom(); }, true},
+        {"back at the top, a shown row moves",
+         [&] {
+             view->scrollToTop();
+             m->setLast(0, 300.0);
+         },
+         true},
+        {"the table is hidden behind another tab",
+         [&] {
+             view->hide();
+             m->setLast(0, 301.0);
+         },
+         false},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m->flashTimerActive(); }, 5000)) << step.what;
+        step.act();
+        EXPECT_EQ(m->flashTimerActive(), step.ticks) << step.what;
+    }
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->flashTimerActive(); }, 5000));
+    m->setLast(0, 302.0);
+    ASSERT_TRUE(m->flashTimerActive());
+    const QRgb washed = washOf(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->flashTimerActive(); }, 5000));
+    EXPECT_NE(washOf(0), washed) << "the wash showed and has ended";
+}
+
+// A dock holds the watchlist in a scroll area that shows only part of a window it does not
+// resize: a flash below that part starts no timer, and the dock grown to show it mid-flash makes
+// the wash fade on from where it stands, no event reaching the window itself.
+TEST_F(WatchlistWindowTest, AFlashShownByAGrowingDockFadesOn) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", WatchlistWindow::defaultSeedSymbols());
+    QScrollArea dock;
+    dock.resize(520, 200);
+    auto* w = new WatchlistWindow(nullptr);
+    w->resize(520, 1000);
+    dock.setWidget(w);
+    dock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    auto* view = w->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    WatchlistModel* m = w->model();
+    const int last = m->rowCount() - 1;
+    const QRect lastCells = view->visualRect(view->model()->index(last, 1));
+    ASSERT_GT(lastCells.top(), 300) << "the last row lies below the dock";
+    ASSERT_LT(lastCells.bottom(), view->viewport()->height()) << "and inside the table";
+    m->setLast(last, 100.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m->flashTimerActive(); }, 5000));
+    m->setLast(last, 100.25);
+    EXPECT_FALSE(m->flashTimerActive()) << "out of sight";
+    const QSize windowSize = w->size();
+    dock.resize(540, 1060);
+    ASSERT_EQ(w->size(), windowSize) << "the dock shows more of the window without resizing it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m->flashTimerActive(); }, 5000)) << "in sight mid-flash";
 }
 
 // After each change the columns stand where resizeColumnsToContents would put them, though only

@@ -1,6 +1,10 @@
 // Plot ranges, nice ticks and the series, card and line painters, checked on pixels.
+#include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +85,83 @@ TEST(Graph, NiceTicks) {
     QImage img = blank();
     QPainter p(&img);
     EXPECT_TRUE(graph::drawGrid(p, {0, 0, 100, 200, 0, std::numeric_limits<double>::infinity()}, 0).isEmpty());
+}
+
+// The grid's lines are filled as rows of pixels (a translucent line stroked by Qt is blended a
+// pixel a span, on its image threads when long): each grid paints what the same lines stroked
+// by QPainter paint, wherever the plot starts and however wide, on a scaled painter too.
+TEST(Graph, GridRowsPaintWhatStrokedLinesPaint) {
+    struct Case {
+        double x, w, scale;
+        bool aa;
+    };
+    const Case cases[] = {
+        {0, 240, 1, false},    {3.25, 199.5, 1, true}, {7.5, 100.3, 1, false}, {12.75, 180.75, 1, true},
+        {-2.4, 250, 1, false}, {40.5, 0.6, 1, false},  {5.3, 120.2, 2, true},  {0.5, 260, 1.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << " w " << c.w << " scale " << c.scale << " aa " << c.aa);
+        const graph::Plot plot{c.x, 10, c.w, 190, 0, 100};
+        QImage ours = blank();
+        {
+            QPainter p(&ours);
+            p.setRenderHint(QPainter::Antialiasing, c.aa);
+            p.scale(c.scale, c.scale);
+            graph::drawGrid(p, plot, 0);
+        }
+        QImage stroked = blank();
+        {
+            QPainter p(&stroked);
+            p.scale(c.scale, c.scale);
+            p.setPen(QPen(QColor(96, 96, 96, 24), 1));
+            for (const double v : graph::gridValues(plot, 0)) {
+                const double y = std::round(plot.pixelOf(v)) + 0.5;
+                p.drawLine(QPointF(plot.x, y), QPointF(plot.x + plot.w, y));
+            }
+        }
+        EXPECT_TRUE(ours == stroked);
+    }
+}
+
+// A tall fill is drawn in bands of device rows (Qt would blend it on its image threads); every
+// pixel is what one QPainter fill gives, whatever the rectangle's fractions, the scale and the
+// smoothing.
+TEST(Graph, TallFillsPaintWhatOneFillPaints) {
+    struct Case {
+        QRectF rect;
+        double scale;
+        bool aa;
+        QRgb argb;
+    };
+    const Case cases[] = {
+        {{3, 2, 1, 210}, 1, false, 0x88241A2Cu},
+        {{3.4, 2.6, 1.2, 207.3}, 1, true, 0x88241A2Cu},
+        {{0, 0, 300, 220}, 1, true, 0x07D4DFE8u},
+        {{10.25, 1.75, 97.5, 140.2}, 1.5, false, 0x80FF00FFu},
+        {{10.25, 1.75, 97.5, 140.2}, 1.5, true, 0x80FF00FFu},
+        {{5, 1.5, 3, 97}, 1, true, 0xC0C8CCD2u},
+        {{5, 10, 30, 60}, 1, true, 0x40FF6B35u},
+        {{2, 3, 40, 50}, 2.5, true, 0x40FF6B35u},
+        {{5.5, 1.5, 30.3, 31.6}, 1, true, 0x40FF6B35u},
+        {{6.2, 0.25, 70.1, 63.9}, 1, true, 0x20D4DFE8u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rect " << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "x"
+                                        << c.rect.height() << " scale " << c.scale << " aa " << c.aa);
+        const QColor colour = QColor::fromRgba(c.argb);
+        const auto paint = [&](bool banded) {
+            QImage img = blank();
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing, c.aa);
+            p.scale(c.scale, c.scale);
+            if (banded)
+                graph::fillTall(p, c.rect, colour);
+            else
+                p.fillRect(c.rect, colour);
+            return img;
+        };
+        EXPECT_TRUE(paint(true) == paint(false));
+    }
 }
 
 TEST(Graph, SeriesZeroLineAndEmptyNote) {

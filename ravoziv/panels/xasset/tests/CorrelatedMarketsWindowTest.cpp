@@ -5,6 +5,7 @@
 // first quotes, and the columns at the three widths.
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,8 +13,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "PaintedCaptionFit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/TradeTick.h"
 #include "engine_bridge/EngineHandle.h"
 #include "panels/xasset/CorrelatedMarketsWindow.h"
 #include "selftest/FixedClock.h"
@@ -278,6 +283,88 @@ TEST_F(CorrelatedTest, OnlyAPaintedRowsMoveStartsFlashFrames) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return panel.regenCount() > drawn + 1; }, 20000))
                 << c.what << ": its flash is animated";
     }
+}
+
+// A dock often shows only the top of the panel: a painted row below the part in sight takes its
+// new price without a wash, so no flash frames run for it and its kept picture is the plain row
+// a whole paint draws; a row in sight still flashes.
+TEST_F(CorrelatedTest, ARowOutOfSightTakesItsPriceWithoutAFlash) {
+    QWidget dock;
+    dock.resize(520, 200);
+    auto* panel = new CorrelatedMarketsWindow(nullptr, nullptr, &dock);
+    panel->resize(520, 640);
+    ASSERT_TRUE(answersAfter(panel, 1 + int(QStringList(QStringList{panel->root()} + panel->currentComplex()).size()),
+                             [&] { dock.show(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    panel->ensureContentCache(1.0);
+    const auto below = std::find_if(panel->sectorRows().begin(), panel->sectorRows().end(),
+                                    [](const auto& r) { return r.shown && r.paintedY > 220; });
+    ASSERT_NE(below, panel->sectorRows().end()) << "no painted row lies below the part in sight";
+    const QString hidden = below->symbol, seen = panel->complexRows().first().symbol;
+    const int hiddenY = below->paintedY;
+    ASSERT_LT(panel->complexRows().first().paintedY + 18, 200);
+    const auto band = [&] { return panel->contentCache().toImage().copy(0, hiddenY, panel->width(), 18); };
+
+    panel->setLastTrade(hidden, 100.0);
+    panel->ensureContentCache(1.0);
+    panel->setLastTrade(hidden, 100.25);
+    EXPECT_FALSE(panel->flashTimerActive()) << "a move below the part in sight";
+    panel->ensureContentCache(1.0);
+    const QImage kept = band();
+    fixedNowMsRef() += 1000;
+    panel->markContentDirty();
+    panel->ensureContentCache(1.0);
+    EXPECT_TRUE(kept == band()) << "the kept row is the plain row a whole paint draws";
+
+    panel->setLastTrade(seen, 5000.0);
+    panel->setLastTrade(seen, 5000.25);
+    EXPECT_TRUE(panel->flashTimerActive()) << "a move in sight flashes";
+}
+
+// The trade fan-out hands its batches in a turn later: the batches that come before the loop
+// turns are taken by one queued call, print by print in their order, and while a flash runs
+// no call is queued at all: its next frame takes them.
+TEST_F(CorrelatedTest, BatchesAreTakenOnceATurnOrByTheNextFlashFrame) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    panel.ensureContentCache(1.0);
+    const QString row = panel.complexRows().first().symbol;
+    struct CallCount : QObject {
+        int calls = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            calls += e->type() == QEvent::MetaCall ? 1 : 0;
+            return false;
+        }
+    } queued;
+    panel.installEventFilter(&queued);
+    const auto batch = [&](std::initializer_list<double> prices) {
+        TradeTickList out;
+        for (double p : prices) {
+            TradeTick t;
+            t.symbol = row;
+            t.price = p;
+            out.append(t);
+        }
+        return out;
+    };
+    panel.takeTradesLater(batch({5000.0}));
+    panel.takeTradesLater(batch({4999.0, 5001.0}));
+    EXPECT_EQ(panel.complexRows().first().last, 0) << "a turn later";
+    QCoreApplication::sendPostedEvents(&panel, QEvent::MetaCall);
+    EXPECT_EQ(queued.calls, 1) << "one call for both batches";
+    EXPECT_EQ(panel.complexRows().first().last, 5001.0) << "the last print of the last batch";
+    EXPECT_EQ(panel.complexRows().first().tickDir, +1) << "each print taken in order";
+    ASSERT_TRUE(panel.flashTimerActive());
+
+    queued.calls = 0;
+    panel.takeTradesLater(batch({5001.25}));
+    QCoreApplication::sendPostedEvents(&panel, QEvent::MetaCall);
+    EXPECT_EQ(queued.calls, 0) << "a flash runs: no call";
+    EXPECT_EQ(panel.complexRows().first().last, 5001.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.complexRows().first().last == 5001.25; }, 20000))
+        << "the next frame takes it";
+    EXPECT_EQ(queued.calls, 0);
 }
 
 // While a flash runs, its frames draw the prints that come between them: a busy tape costs one
