@@ -637,12 +637,23 @@ bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
     }
     // A pixel clear of each edge, so the set-down caption does not touch its neighbour's.
     const qreal room = std::max(1, box.width() - 2);
-    const double scale = std::max(minScale, room / wide);
-    QFont smaller = font;
-    if (font.pointSizeF() > 0)
-        smaller.setPointSizeF(font.pointSizeF() * scale);
-    else
-        smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    const auto scaled = [&font](double scale) {
+        QFont f = font;
+        if (font.pointSizeF() > 0)
+            f.setPointSizeF(font.pointSizeF() * scale);
+        else
+            f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+        return f;
+    };
+    // Sizes from the proportional one down to `minScale`: hinting makes a run's width follow its
+    // size only roughly, and a caption cut at the proportional size ("خمي…") may fit whole a
+    // little smaller. Elided only at the smallest.
+    QFont smaller = scaled(minScale);
+    for (double scale = std::max(minScale, room / wide); scale >= minScale - 1e-9; scale -= 0.03)
+        if (QFontMetricsF(scaled(scale)).horizontalAdvance(text) <= room) {
+            smaller = scaled(scale);
+            break;
+        }
     p.setFont(smaller);
     const QString shown = QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room);
     drawCaption(p, box, int(align), shown);
