@@ -240,7 +240,13 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
         drawCaption(p, mirroredBox(QRect(x, 22, labelAdv, 15), width, mirrored), flags, label);
         p.setFont(valueFont);
         p.setPen(empty ? kTextDimmed : (fact.colour.isValid() ? fact.colour : kTextPrimary));
+        // A figure reads left to right on either desk: a right-to-left paragraph would move its
+        // sign behind its digits ("0.76+"); a value in words keeps the desk's direction.
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        if (!holdsRightToLeft(value))
+            p.setLayoutDirection(Qt::LeftToRight);
         drawCaption(p, mirroredBox(QRect(labelEnd + 4, 22, valueAdv, 15), width, mirrored), flags, value);
+        p.setLayoutDirection(desk);
         x = valueEnd + 14;
     }
     rule(p, 0, 36, width, 36, kBorder);
