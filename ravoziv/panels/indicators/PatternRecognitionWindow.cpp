@@ -368,8 +368,8 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
                 const int my = yOf((pat->priceA + pat->priceB) / 2);
                 // A top's label over its line, a bottom's under it, then the other side.
                 const double over = my - 5 - labelMetrics.ascent(), under = my + 3;
-                for (const double y : pat->isTop ? std::initializer_list<double>{over, under}
-                                                 : std::initializer_list<double>{under, over}) {
+                const double places[2] = {pat->isTop ? over : under, pat->isTop ? under : over};
+                for (const double y : places) {
                     const QRectF box(x, y, advance, labelMetrics.height());
                     if (!map.contains(box) || std::any_of(taken.cbegin(), taken.cend(),
                                                           [&box](const QRectF& t) { return t.intersects(box); }))
