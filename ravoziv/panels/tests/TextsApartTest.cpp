@@ -107,8 +107,10 @@ const PanelRow kPanels[] = {
          // place; longer histories move them along the map.
          auto panel = std::make_unique<PatternRecognitionWindow>(nullptr, nullptr);
          panel->resize(900, 520);
+         // Each its own symbol, as the bar cache keeps a symbol's bars.
          panel->setBarSourceForTest([count = 120 + 3 * day](int, uint64_t) { return rangeBars(count); });
-         panel->recompute();
+         panel->symbolEdit()->setText(QStringLiteral("RANGE%1").arg(day));
+         panel->onParamsChanged();
          EXPECT_TRUE(panel->hasData());
          EXPECT_GE(panel->patterns().size(), 10u);
          return panel;
