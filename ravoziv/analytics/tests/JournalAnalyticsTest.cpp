@@ -185,7 +185,8 @@ TEST_F(JournalAnalytics, AWeekOfZeroesIsNeutralButNotEmpty) {
 }
 
 // Each desk's day names stand whole in the days' column, set smaller where one is wider but never
-// cut or elided (Arabic's are whole words: "الثلاثاء" lost its last letters at the smallest size).
+// cut or elided (Arabic's are whole words: "الثلاثاء" lost its last letters at the smallest size,
+// "خميس" and the hours' "الساعة" at a size a little larger than the one that fits).
 TEST_F(JournalAnalytics, EveryDesksDayNamesStandWholeInTheirColumn) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     closedTrip(40.0, kNowMs - 86400000);
@@ -199,8 +200,9 @@ TEST_F(JournalAnalytics, EveryDesksDayNamesStandWholeInTheirColumn) {
         // The column's 34 px from the edge the desk reads first.
         const bool fromRight = qstrcmp(code, "ar") == 0;
         const QRectF column = fromRight ? QRectF(w.width() - 44, 0, 34, w.height()) : QRectF(10, 0, 34, w.height());
-        for (int d = 0; d < 7; ++d) {
-            const QString name = TodHeatmapWindow::dayLabel(d);
+        // The days' names, and the head of the hours' row under them.
+        for (int d = 0; d < 8; ++d) {
+            const QString name = d < 7 ? TodHeatmapWindow::dayLabel(d) : tr_("HR");
             ASSERT_FALSE(name.isEmpty());
             const auto it = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PaintedRun& r) {
                 return r.text == name && column.adjusted(-1, 0, 1, 0).contains(r.box);
