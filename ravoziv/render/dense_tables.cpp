@@ -634,6 +634,20 @@ void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textI
     p.restore();
 }
 
+namespace {
+
+// The font at `scale` of its size, in points or in pixels as it is given.
+QFont scaledFont(const QFont& font, double scale) {
+    QFont f = font;
+    if (font.pointSizeF() > 0)
+        f.setPointSizeF(font.pointSizeF() * scale);
+    else
+        f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    return f;
+}
+
+} // namespace
+
 bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
     const QFont font = p.font();
     const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
@@ -643,14 +657,7 @@ bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
     }
     // A pixel clear of each edge, so the set-down caption does not touch its neighbour's.
     const qreal room = std::max(1, box.width() - 2);
-    const auto scaled = [&font](double scale) {
-        QFont f = font;
-        if (font.pointSizeF() > 0)
-            f.setPointSizeF(font.pointSizeF() * scale);
-        else
-            f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
-        return f;
-    };
+    const auto scaled = [&font](double scale) { return scaledFont(font, scale); };
     // Sizes from the proportional one down to `minScale`: hinting makes a run's width follow its
     // size only roughly, and a caption cut at the proportional size ("خمي…") may fit whole a
     // little smaller. Elided only at the smallest.
@@ -687,14 +694,7 @@ void fittedFigure(QPainter& p, const QRect& box, Qt::Alignment align, const QStr
     const qreal room = std::max(1, box.width() - 1);
     // Sizes from the proportional one down to `minScale` of the font's: hinting makes a glyph run's
     // width follow its size only roughly.
-    const auto scaled = [&font](double scale) {
-        QFont f = font;
-        if (font.pointSizeF() > 0)
-            f.setPointSizeF(font.pointSizeF() * scale);
-        else
-            f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
-        return f;
-    };
+    const auto scaled = [&font](double scale) { return scaledFont(font, scale); };
     // The figure set smaller, else the missing mark, else (a cell narrower than the mark) nothing.
     const QString tries[2] = {text, numtext::missing()};
     for (int k = 0; k < 2; ++k)
