@@ -308,8 +308,16 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
             const int left = 10, right = w - 11, top = b, bottom = ht - 23;
             IndicatorWindow::framedBox(p, QRect(QPoint(left, top), QPoint(right, bottom)), kBgChart);
             p.save();
-            const double pad = (hi - lo) * 0.05;
-            double lo2 = lo - pad, hi2 = hi + pad;
+            // The pivots stand at their bars' highs and lows, past the closes: the map's range
+            // holds them, or the extreme dots and their doubles' lines fell on the banner above
+            // and the key below.
+            double mapLo = lo, mapHi = hi;
+            for (const indicators::SwingPivot& pv : pivots) {
+                mapLo = std::min(mapLo, pv.price);
+                mapHi = std::max(mapHi, pv.price);
+            }
+            const double pad = (mapHi - mapLo) * 0.05;
+            double lo2 = mapLo - pad, hi2 = mapHi + pad;
             if (hi2 - lo2 < 0.000001)
                 hi2 = lo2 + 1;
             const int m = int(m_closes.size());
