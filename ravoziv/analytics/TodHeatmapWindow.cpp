@@ -47,7 +47,13 @@ QString TodHeatmapWindow::dayLabel(int weekday) {
     const QString code = currentLocale();
     if (code == QLatin1String("en"))
         return QString::fromLatin1(kNames[weekday]);
-    return QLocale(code).dayName(weekday + 1, QLocale::ShortFormat);
+    const QString name = QLocale(code).dayName(weekday + 1, QLocale::ShortFormat);
+    // Arabic has no short weekday names: its "short" ones are the whole names with their article
+    // ("الثلاثاء"), wider than the days' column. Calendars set them without it ("ثلاثاء").
+    const QString article = QStringLiteral("\u0627\u0644");
+    if (code == QLatin1String("ar") && name.startsWith(article) && name.size() > article.size() + 1)
+        return name.mid(article.size());
+    return name;
 }
 
 void TodHeatmapWindow::refreshIfBookMoved() {
@@ -132,7 +138,7 @@ void TodHeatmapWindow::paintEvent(QPaintEvent*) {
         const int y = k + 16 + d * ch;
         p.setFont(label);
         p.setPen(d == today ? kAccent : kAccentDim);
-        // A day's name longer than its column (Arabic's "الثلاثاء") is set smaller, not cut by the cells.
+        // A day's name longer than its column is set smaller, not cut by the cells.
         dense::fittedCaption(p, span.box(edges(10, 43, y, y + ch - 1)), span.align(Qt::AlignRight | Qt::AlignVCenter),
                              dayLabel(d), 0.6);
         for (int h = 0; h < 24; ++h) {

@@ -120,6 +120,14 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
         const auto put = [&](const QRect& box, int top, int bottom, Qt::Alignment align, const QString& text) {
             dense::fittedCaption(p, cell(box, top, bottom), align | Qt::AlignVCenter, text);
         };
+        // A Sharpe keeps its sign in front on either desk; "too few days" reads as words.
+        const auto figure = [&](const QRect& box, int top, int bottom, const std::optional<double>& v,
+                                const QString& text) {
+            if (v)
+                dense::fittedFigure(p, cell(box, top, bottom), Qt::AlignRight | Qt::AlignVCenter, text);
+            else
+                put(box, top, bottom, Qt::AlignRight, text);
+        };
         p.setPen(kAccent);
         put(cols.window, y2, y2 + 12, Qt::AlignLeft, tr_("WINDOW"));
         put(cols.levels, y2, y2 + 12, Qt::AlignHCenter, tr_("OS / OB"));
@@ -135,12 +143,12 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
             p.setPen(kTextMuted);
             put(cols.levels, top, top + 14, Qt::AlignHCenter, levelsText(r));
             p.setPen(sharpeColour(r.isSharpe));
-            put(cols.is, top, top + 14, Qt::AlignRight, sharpeText(r.isSharpe));
+            figure(cols.is, top, top + 14, r.isSharpe, sharpeText(r.isSharpe));
             p.setPen(sharpeColour(r.oosSharpe));
-            put(cols.oos, top, top + 14, Qt::AlignRight, sharpeText(r.oosSharpe));
+            figure(cols.oos, top, top + 14, r.oosSharpe, sharpeText(r.oosSharpe));
             const std::optional<double> d = sharpeChange(r);
             p.setPen(sharpeColour(d));
-            put(cols.delta, top, top + 14, Qt::AlignRight, d ? numtext::asprintf("%+.2f", *d) : QStringLiteral("—"));
+            figure(cols.delta, top, top + 14, d, d ? numtext::asprintf("%+.2f", *d) : QStringLiteral("—"));
         }
     }
     dense::legendFooter(p, rect(), tr_("walk-forward robustness · IS optimise → OOS validate"),
@@ -222,8 +230,12 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
         p.setPen(QPen(kBorder, 1));
         p.drawLine(QPointF(left, yOf(v)), QPointF(left + pw, yOf(v)));
         p.setPen(kTextDimmed);
+        // The scale's figures read left to right on either desk, their signs in front.
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        p.setLayoutDirection(Qt::LeftToRight);
         p.drawText(QRectF(x1 + 2, yOf(v) - 7, 40, 14), Qt::AlignRight | Qt::AlignVCenter,
                    numtext::asprintf("%+.2f", v));
+        p.setLayoutDirection(desk);
     }
     const double y0 = yOf(0.0);
     p.setPen(QPen(kTextDimmed, 1, Qt::DashLine));

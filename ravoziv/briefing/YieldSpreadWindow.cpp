@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRect>
 #include <QTimer>
 
 #include <cmath>
@@ -104,20 +105,30 @@ void YieldSpreadWindow::paintContent(QPainter& p, const QRect& rect) {
             int size;
         } strip[] = {
             {"10Y-2Y", m_tenTwo.last(), 12}, {"10Y-3M", m_tenThreeMonth.last(), 9}, {"30Y-10Y", m_thirtyTen.last(), 9}};
+        // An Arabic desk reads the strip from the right: the canonical spread first at the right
+        // edge, each figure to the left of its name. Every run is placed left to right through
+        // the span and drawn left to right in its place, so a figure keeps its sign in front.
+        const dense::TableSpan side = dense::tableSpan(p, 0, W);
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        const auto run = [&](int from, int width, const QString& text) {
+            p.setLayoutDirection(Qt::LeftToRight);
+            p.drawText(side.box(QRect(from, y, width, 20)), int(Qt::AlignLeft | Qt::AlignVCenter), text);
+            p.setLayoutDirection(desk);
+        };
         for (const auto& item : strip) {
             const QFont labelFont = uiFont(8, QFont::Bold);
             p.setFont(labelFont);
             p.setPen(kAccentDim);
             const QString label = QString::fromLatin1(item.label);
             const int lw = QFontMetrics(labelFont).horizontalAdvance(label);
-            p.drawText(QRect(x, y, lw, 20), int(Qt::AlignLeft | Qt::AlignVCenter), label);
+            run(x, lw, label);
             x += lw + 5;
             const QFont valueFont = uiFont(item.size, QFont::Bold);
             p.setFont(valueFont);
             p.setPen(item.value > 0 ? kLong : (item.value < 0 ? kShort : kTextMuted));
             const QString value = numtext::asprintf("%+.0f", item.value);
             const int vw = QFontMetrics(valueFont).horizontalAdvance(value);
-            p.drawText(QRect(x, y, vw, 20), int(Qt::AlignLeft | Qt::AlignVCenter), value);
+            run(x, vw, value);
             x += vw + 18;
         }
         const QRectF chart(10, y + 24, W - 20, H - y - 45);

@@ -208,8 +208,7 @@ void CointegrationWindow::paintResiduals(QPainter& p, const QRect& box, double m
     quantchart::rail(p, f, m, kAccentMag);
     quantchart::line(p, f, m_residuals, kTextPrimary, 1.5);
     quantchart::endDot(p, f, m_residuals.back(), z >= 0.5 ? kLong : z <= -0.5 ? kShort : kTextPrimary, 5.2);
-    quantchart::caption(p, QPoint(box.left() + 6, box.top() + 13), tr_("residual · mean magenta · ±1σ band"),
-                        kTextDimmed);
+    quantchart::keyCaption(p, box, 6, 13, tr_("residual · mean magenta · ±1σ band"), kTextDimmed);
 }
 
 } // namespace quorvane

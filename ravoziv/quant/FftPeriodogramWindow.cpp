@@ -18,6 +18,7 @@
 #include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
@@ -162,14 +163,20 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
                label);
     p.setFont(plain);
     p.setPen(kTextDimmed);
-    p.drawText(QPoint(chart.left() + 5, chart.top() + 13), tr_("|X(k)|² vs frequency (k = cycles per N)"));
+    // The key and the second peak's line read from the chart's reading side.
+    const auto keyAt = [&](int baseline, const QString& text) {
+        p.drawText(
+            QPoint(quantchart::keyLeft(p, chart, 5, p.fontMetrics().horizontalAdvance(text)), chart.top() + baseline),
+            text);
+    };
+    keyAt(13, tr_("|X(k)|² vs frequency (k = cycles per N)"));
     if (s.second >= 1) {
         p.setPen(kLong);
-        p.drawText(QPoint(chart.left() + 5, chart.top() + 26),
-                   // The period is written with one decimal, so it takes the form of a written fraction.
-                   trCountDecimal("2nd: %1 bar (k=%2)", "2nd: %1 bars (k=%2)", periodogram::period(s.n, s.second), 1)
-                       .arg(numtext::number(periodogram::period(s.n, s.second), 'f', 1))
-                       .arg(s.second));
+        keyAt(26,
+              // The period is written with one decimal, so it takes the form of a written fraction.
+              trCountDecimal("2nd: %1 bar (k=%2)", "2nd: %1 bars (k=%2)", periodogram::period(s.n, s.second), 1)
+                  .arg(numtext::number(periodogram::period(s.n, s.second), 'f', 1))
+                  .arg(s.second));
     }
     p.setPen(kTextDimmed);
     p.drawText(QPoint(chart.left(), chart.bottom() + 14), tr_("low freq"));

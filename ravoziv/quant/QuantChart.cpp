@@ -1,10 +1,13 @@
 // The quant windows' line charts; see QuantChart.h.
 #include "quant/QuantChart.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 
 #include "core/Theme.h"
+#include "render/dense.h"
 
 namespace quorvane::quantchart {
 
@@ -55,6 +58,22 @@ void endDot(QPainter& p, const Frame& f, double v, const QColor& colour, double 
     const QPointF c(f.box.right() + 1, f.y(v));
     p.drawEllipse(c, diameter / 2, diameter / 2);
     p.restore();
+}
+
+int keyLeft(const QPainter& p, const QRect& box, int inset, int advance) {
+    return dense::readsRightToLeft(p) ? box.right() + 1 - inset - advance : box.left() + inset;
+}
+
+QRect keyCaption(QPainter& p, const QRect& box, int inset, int baseline, const QString& text, const QColor& colour) {
+    p.save();
+    p.setFont(uiFont(8, QFont::Normal));
+    const QFontMetrics fm = p.fontMetrics();
+    const int advance = fm.horizontalAdvance(text);
+    const QPoint at(keyLeft(p, box, inset, advance), box.top() + baseline);
+    p.setPen(colour);
+    p.drawText(at, text);
+    p.restore();
+    return QRect(at.x(), at.y() - fm.ascent(), advance, fm.height());
 }
 
 void caption(QPainter& p, const QPoint& at, const QString& text, const QColor& colour) {

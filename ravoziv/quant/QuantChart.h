@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <vector>
 
@@ -33,5 +34,12 @@ void rail(QPainter& p, const Frame& f, double v, const QColor& colour);
 void endDot(QPainter& p, const Frame& f, double v, const QColor& colour, double diameter);
 // Normal-weight 8-point caption at a baseline point.
 void caption(QPainter& p, const QPoint& at, const QString& text, const QColor& colour);
+// Where a chart's key `advance` pixels wide starts, `inset` in from the side of the box the desk
+// reads first: the left, or the right on a right-to-left desk (the chart keeps time left to
+// right, its key is read first).
+int keyLeft(const QPainter& p, const QRect& box, int inset, int advance);
+// The caption as a chart's key: `inset` from the box's reading side, its baseline `baseline`
+// below the box's top; where it is drawn.
+QRect keyCaption(QPainter& p, const QRect& box, int inset, int baseline, const QString& text, const QColor& colour);
 
 } // namespace quorvane::quantchart

@@ -2,10 +2,13 @@
 #include "quant/RegressionChannelWindow.h"
 
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPoint>
+#include <QRect>
 #include <QPolygonF>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -20,6 +23,7 @@
 #include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
@@ -157,7 +161,10 @@ void RegressionChannelWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawLine(QPointF(X0, plot.pixelOf(a + side)), QPointF(X1, plot.pixelOf(end + side)));
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    p.drawText(QPoint(int(X0) + 5, int(plot.y) + 13), tr_("close white · OLS line · ±k·σ channel"));
+    const QString key = tr_("close white · OLS line · ±k·σ channel");
+    const QRect plotBox(QPoint(int(X0), int(plot.y)), QPoint(int(X0 + plot.w) - 1, int(plot.y + plot.h) - 1));
+    p.drawText(QPoint(quantchart::keyLeft(p, plotBox, 5, p.fontMetrics().horizontalAdvance(key)), int(plot.y) + 13),
+               key);
     p.restore();
     graph::drawSpine(p, plot);
     graph::drawValueLabels(p, plot, ticks, 2);

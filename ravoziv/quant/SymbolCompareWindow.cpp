@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRect>
 #include <QSpinBox>
 #include <QStringList>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantNotes.h"
 #include "quant/QuantStrip.h"
+#include "render/dense.h"
 #include "ui/graph.h"
 #include "core/numtext.h"
 
@@ -176,7 +178,10 @@ void SymbolCompareWindow::paintNote(QPainter& p, int left, int right, int Hh) co
         return;
     const QString text = p.fontMetrics().elidedText(m_note, Qt::ElideRight, right - left);
     p.setPen(kTextMuted);
-    p.drawText(QRect(QPoint(left, Hh + 32), QPoint(right, Hh + 49)), Qt::AlignRight | Qt::AlignVCenter, text);
+    // Past the keys: at the row's far end from where the desk starts reading.
+    const dense::TableSpan side = dense::tableSpan(p, 0, width());
+    p.drawText(side.box(QRect(QPoint(left, Hh + 32), QPoint(right, Hh + 49))),
+               int(side.align(Qt::AlignRight | Qt::AlignVCenter)), text);
 }
 
 void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -200,6 +205,11 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
     p.setFont(legendFont);
+    // The keys read from the right on an Arabic desk, each swatch before its symbol; each key is
+    // drawn left to right in its place, so its change keeps its sign in front. The plot keeps
+    // time left to right.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    const Qt::LayoutDirection desk = p.layoutDirection();
     int x = 10;
     for (int slot = 0; slot < 3; ++slot) {
         if (m_curves[std::size_t(slot)].size() < 2)
@@ -210,10 +220,13 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
         if (x + tw + 16 > W - 12)
             break;
         p.setPen(QPen(slotColour(slot), 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(x, Hh + 41, x + 12, Hh + 41);
+        const QRect swatch = side.box(QRect(QPoint(x, Hh + 41), QPoint(x + 12, Hh + 41)));
+        p.drawLine(swatch.left(), Hh + 41, swatch.right(), Hh + 41);
         p.setPen(kTextMuted);
-        p.drawText(QRect(QPoint(x + 16, Hh + 32), QPoint(x + tw + 19, Hh + 49)), Qt::AlignLeft | Qt::AlignVCenter,
-                   text);
+        p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(side.box(QRect(QPoint(x + 16, Hh + 32), QPoint(x + tw + 19, Hh + 49))),
+                   int(side.align(Qt::AlignLeft | Qt::AlignVCenter)), text);
+        p.setLayoutDirection(desk);
         x += tw + 30;
     }
     paintNote(p, x, W - 12, Hh);
@@ -246,7 +259,9 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawLine(QPointF(plot.x, y), QPointF(plot.x + plot.w, y));
         p.restore();
         p.setPen(base);
-        p.drawText(QRectF(plot.x + 4, y - 13, plot.w - 8, 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("100 base"));
+        // The base line is named at the plot's reading side.
+        p.drawText(QRectF(plot.x + 4, y - 13, plot.w - 8, 12), int(side.align(Qt::AlignLeft | Qt::AlignVCenter)),
+                   tr_("100 base"));
     }
     p.save();
     p.setClipRect(QRectF(plot.x - 2, plot.y - 2, plot.w + 4, plot.h + 4));

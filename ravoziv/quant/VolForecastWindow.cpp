@@ -2,10 +2,13 @@
 #include "quant/VolForecastWindow.h"
 
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPoint>
+#include <QRect>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +22,7 @@
 #include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
@@ -149,7 +153,9 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(QPen(kTextDimmed, 1, Qt::DotLine));
         p.drawLine(x1, y(level), x2, y(level));
         p.setPen(kTextDimmed);
-        p.drawText(QPoint(x1 + 4, y(level) - 2), text.arg(numtext::number(100 * level, 'f', 2)));
+        // Each rail is named at the chart's reading side, as its key is.
+        const QString name = text.arg(numtext::number(100 * level, 'f', 2));
+        p.drawText(QPoint(quantchart::keyLeft(p, box, 4, p.fontMetrics().horizontalAdvance(name)), y(level) - 2), name);
     }
     const int G = int(0.6 * double(x2 - x1 + 1));
     const std::size_t m = hist.size();
@@ -165,13 +171,22 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
         };
         for (std::size_t j = 1; j < h; ++j)
             p.drawLine(fx(j - 1), y(fc[j - 1]), fx(j), y(fc[j]));
-        p.setPen(kTextDimmed);
-        p.drawText(QPoint(x1 + G + 4, y1 + 13), tr_("FORECAST √t"));
     }
     p.setPen(QPen(kTextDimmed, 1, Qt::DashLine));
     p.drawLine(x1 + G, y1, x1 + G, y2);
     p.setPen(kTextDimmed);
-    p.drawText(QPoint(x1 + 4, y1 + 13), tr_("EWMA σ · white history · magenta forecast"));
+    // The key at the chart's reading side: the top right on an Arabic desk, over the forecast.
+    const QString key = tr_("EWMA σ · white history · magenta forecast");
+    const QFontMetrics fm = p.fontMetrics();
+    const QPoint keyAt(quantchart::keyLeft(p, box, 4, fm.horizontalAdvance(key)), y1 + 13);
+    p.drawText(keyAt, key);
+    if (!fc.empty()) {
+        // The forecast is named where it starts, a line lower where the key stands there.
+        const QString forecast = tr_("FORECAST √t");
+        const QRect keyBox(keyAt.x(), keyAt.y() - fm.ascent(), fm.horizontalAdvance(key), fm.height());
+        const QRect named(x1 + G + 4, y1 + 13 - fm.ascent(), fm.horizontalAdvance(forecast), fm.height());
+        p.drawText(QPoint(x1 + G + 4, named.intersects(keyBox) ? y1 + 26 : y1 + 13), forecast);
+    }
     p.restore();
 }
 

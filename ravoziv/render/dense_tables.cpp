@@ -240,7 +240,13 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
         drawCaption(p, mirroredBox(QRect(x, 22, labelAdv, 15), width, mirrored), flags, label);
         p.setFont(valueFont);
         p.setPen(empty ? kTextDimmed : (fact.colour.isValid() ? fact.colour : kTextPrimary));
+        // A figure reads left to right on either desk: a right-to-left paragraph would move its
+        // sign behind its digits ("0.76+"); a value in words keeps the desk's direction.
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        if (!holdsRightToLeft(value))
+            p.setLayoutDirection(Qt::LeftToRight);
         drawCaption(p, mirroredBox(QRect(labelEnd + 4, 22, valueAdv, 15), width, mirrored), flags, value);
+        p.setLayoutDirection(desk);
         x = valueEnd + 14;
     }
     rule(p, 0, 36, width, 36, kBorder);
@@ -628,6 +634,20 @@ void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textI
     p.restore();
 }
 
+namespace {
+
+// The font at `scale` of its size, in points or in pixels as it is given.
+QFont scaledFont(const QFont& font, double scale) {
+    QFont f = font;
+    if (font.pointSizeF() > 0)
+        f.setPointSizeF(font.pointSizeF() * scale);
+    else
+        f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    return f;
+}
+
+} // namespace
+
 bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
     const QFont font = p.font();
     const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
@@ -637,12 +657,16 @@ bool fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
     }
     // A pixel clear of each edge, so the set-down caption does not touch its neighbour's.
     const qreal room = std::max(1, box.width() - 2);
-    const double scale = std::max(minScale, room / wide);
-    QFont smaller = font;
-    if (font.pointSizeF() > 0)
-        smaller.setPointSizeF(font.pointSizeF() * scale);
-    else
-        smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    const auto scaled = [&font](double scale) { return scaledFont(font, scale); };
+    // Sizes from the proportional one down to `minScale`: hinting makes a run's width follow its
+    // size only roughly, and a caption cut at the proportional size ("خمي…") may fit whole a
+    // little smaller. Elided only at the smallest.
+    QFont smaller = scaled(minScale);
+    for (double scale = std::max(minScale, room / wide); scale >= minScale - 1e-9; scale -= 0.03)
+        if (QFontMetricsF(scaled(scale)).horizontalAdvance(text) <= room) {
+            smaller = scaled(scale);
+            break;
+        }
     p.setFont(smaller);
     const QString shown = QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room);
     drawCaption(p, box, int(align), shown);
@@ -670,14 +694,7 @@ void fittedFigure(QPainter& p, const QRect& box, Qt::Alignment align, const QStr
     const qreal room = std::max(1, box.width() - 1);
     // Sizes from the proportional one down to `minScale` of the font's: hinting makes a glyph run's
     // width follow its size only roughly.
-    const auto scaled = [&font](double scale) {
-        QFont f = font;
-        if (font.pointSizeF() > 0)
-            f.setPointSizeF(font.pointSizeF() * scale);
-        else
-            f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
-        return f;
-    };
+    const auto scaled = [&font](double scale) { return scaledFont(font, scale); };
     // The figure set smaller, else the missing mark, else (a cell narrower than the mark) nothing.
     const QString tries[2] = {text, numtext::missing()};
     for (int k = 0; k < 2; ++k)

@@ -8,11 +8,16 @@
 #include <cmath>
 #include <mutex>
 
+#include "core/Translation.h"
+#include "voice/ShownReason.h"
 #include "voice/VoiceCommands.h"
 #include "voice/WakeWord.h"
 
 namespace quorvane {
 namespace {
+
+// The platform recogniser's one reason here, kept English where it is made.
+constexpr const char* kSapiOnly = QT_TR_NOOP("SAPI is Windows-only");
 
 struct Alias {
     const char* phrase;
@@ -509,16 +514,21 @@ QStringList VoiceEngine::recognitionPhrases() const {
     return out;
 }
 
+QString VoiceEngine::shownReason(const QString& reason) {
+    static const char* const kReasons[] = {kSapiOnly};
+    return quorvane::shownReason(reason, kReasons);
+}
+
 bool VoiceEngine::probeSapiGrammar(QString* error) {
     m_grammarProbed = true;
-    m_grammarError = QStringLiteral("SAPI is Windows-only");
+    m_grammarError = QString::fromUtf8(kSapiOnly);
     if (error)
         *error = m_grammarError;
     return false;
 }
 
 bool VoiceEngine::beginListening() {
-    m_lastError = QStringLiteral("SAPI is Windows-only");
+    m_lastError = QString::fromUtf8(kSapiOnly);
     m_listening = false;
     setState(Unavailable);
     return false;

@@ -38,6 +38,9 @@ public:
     // Lower-case spoken forms to symbols ("the nasdaq" -> "NQ", "spooz" -> "ES", "e s" -> "ES").
     // Built once; safe to read from any thread. The targets need not be in the universe.
     static const QHash<QString, QString>& symbolAliases();
+    // Why the platform recogniser failed, made in English for the log, as the desk's language
+    // reads it where it is shown (a toast, a status line).
+    static QString shownReason(const QString& reason);
 
     // Trimmed, upper-cased, empty entries and repeats dropped, order kept; a change makes the
     // table stale.

@@ -195,8 +195,8 @@ void VoiceDesk::setupVoiceEngine() {
     connect(m_engine, &VoiceEngine::commandRecognized, this, &VoiceDesk::executeCommand);
     connect(m_engine, &VoiceEngine::lowConfidence, this, &VoiceDesk::toastSayAgain);
     connect(m_engine, &VoiceEngine::grammarRebuildFailed, this, [](const QString& reason) {
-        warnToast(tr_("Voice"),
-                  tr_("Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.").arg(reason));
+        warnToast(tr_("Voice"), tr_("Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.")
+                                    .arg(VoiceEngine::shownReason(reason)));
     });
     m_router = new TranscriptRouter(m_engine, this);
     connect(m_router, &TranscriptRouter::commandRecognized, this, &VoiceDesk::executeCommand);

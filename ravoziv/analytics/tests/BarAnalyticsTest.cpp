@@ -487,6 +487,39 @@ TEST_F(BarAnalytics, WalkForwardCaptionsFitInEveryLanguageAndWidth) {
     }
 }
 
+// Every signed figure the walk-forward paints reads with its sign in front on an Arabic desk as on
+// an English one: the chart's scale, the ledger's Sharpes and changes, the header's averages. A
+// right-to-left paragraph laid the sign apart, behind the digits ("3.13+").
+TEST_F(BarAnalytics, WalkForwardsFiguresKeepTheirSignsInFrontOnEitherDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    std::vector<double> trending;
+    for (int i = 0; i < 1000; ++i)
+        trending.push_back(100.0 * std::exp(0.002 * i + 0.04 * std::sin(i / 3.0) + 0.03 * std::sin(i / 7.3)));
+    ingest(QStringLiteral("ES"), dailyBars(trending));
+    for (const char* locale : {"ar", "en"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        WalkForwardWindow w(&engine, nullptr);
+        w.resize(980, 640);
+        w.onSymbolChanged(QStringLiteral("ES"));
+        ASSERT_TRUE(w.statsPanel()->agg.hasResults);
+        // As the panel paints itself, in its own direction: a run for each piece a paragraph lays.
+        const testkit::PaintedPage page = testkit::paintedPage(w.statsPanel());
+        const QRegularExpression signedFigure(QStringLiteral("^[+-][0-9]+\\.[0-9]{2}$"));
+        int figures = 0;
+        QStringList apart, all;
+        for (const testkit::PaintedRun& t : page.runs) {
+            const QString run = t.text.trimmed();
+            all << run;
+            figures += signedFigure.match(run).hasMatch() ? 1 : 0;
+            if (run == QLatin1String("+") || run == QLatin1String("-"))
+                apart << QStringLiteral("a sign alone at %1, %2").arg(t.box.x()).arg(t.box.y());
+        }
+        EXPECT_GE(figures, 10) << all.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(apart.isEmpty()) << apart.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // ---- risk parity ----
 
 TEST_F(BarAnalytics, ParitySplitsTheBasketAndForgetsAnEmptyOne) {

@@ -1,10 +1,19 @@
 // The journal windows of the local analytics on a real SQLite journal in the sandbox: slippage
 // from fills with intent prices, the week of closed P&L in a pinned zone, and both following the
 // trade store while hidden.
+#include <QList>
+#include <QPainter>
+#include <QRectF>
+#include <QStringList>
+
+#include <algorithm>
+
 #include "AnalyticsTestKit.h"
 #include "JournalOfTrips.h"
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "ReadingOrder.h"
+#include "render/tests/TextRecorder.h"
 #include "analytics/SlippageAnalyzerWindow.h"
 #include "analytics/TodHeatmapWindow.h"
 #include "analytics/journalstats.h"
@@ -173,6 +182,53 @@ TEST_F(JournalAnalytics, AWeekOfZeroesIsNeutralButNotEmpty) {
     setCurrentLocale(QStringLiteral("de"));
     EXPECT_EQ(TodHeatmapWindow::dayLabel(0), QLocale(QStringLiteral("de")).dayName(1, QLocale::ShortFormat));
     setCurrentLocale(QStringLiteral("en"));
+}
+
+// Each desk's day names stand whole in the days' column, set smaller where one is wider but never
+// cut or elided (Arabic's are whole words: "الثلاثاء" lost its last letters at the smallest size,
+// "خميس" and the hours' "الساعة" at a size a little larger than the one that fits).
+TEST_F(JournalAnalytics, EveryDesksDayNamesStandWholeInTheirColumn) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    closedTrip(40.0, kNowMs - 86400000);
+    for (const char* code : {"en", "de", "es", "fr", "it", "pt", "ja", "ko", "zh", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QLatin1String(code));
+        TodHeatmapWindow w(nullptr, &store());
+        w.resize(900, 360);
+        ASSERT_TRUE(w.grid().anyTrade());
+        const QList<testkit::PaintedRun> runs = testkit::paintedPage(&w).runs;
+        // The column's 34 px from the edge the desk reads first.
+        const bool fromRight = qstrcmp(code, "ar") == 0;
+        const QRectF column = fromRight ? QRectF(w.width() - 44, 0, 34, w.height()) : QRectF(10, 0, 34, w.height());
+        // The days' names, and the head of the hours' row under them.
+        for (int d = 0; d < 8; ++d) {
+            const QString name = d < 7 ? TodHeatmapWindow::dayLabel(d) : tr_("HR");
+            ASSERT_FALSE(name.isEmpty());
+            const auto it = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PaintedRun& r) {
+                return r.text == name && column.adjusted(-1, 0, 1, 0).contains(r.box);
+            });
+            QStringList seen;
+            for (const testkit::PaintedRun& r : runs)
+                if (column.intersects(r.box))
+                    seen << QStringLiteral("\"%1\" at %2..%3").arg(r.text).arg(r.box.left()).arg(r.box.right());
+            EXPECT_NE(it, runs.cend()) << name.toStdString() << " whole in its column; there: "
+                                       << seen.join(QLatin1String(", ")).toStdString();
+        }
+        // And read at a size a trader reads: no name set below 0.8 of the heads' 8.5 points.
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.render(&p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        for (int d = 0; d < 7; ++d) {
+            const QString name = TodHeatmapWindow::dayLabel(d);
+            const auto it = std::find_if(texts.texts().cbegin(), texts.texts().cend(),
+                                         [&](const testing_support::RecordedText& t) { return t.text == name; });
+            ASSERT_NE(it, texts.texts().cend()) << name.toStdString();
+            EXPECT_GE(it->font.pointSizeF(), 0.8 * 8.5) << name.toStdString() << " set at " << it->font.pointSizeF();
+        }
+    }
 }
 
 } // namespace

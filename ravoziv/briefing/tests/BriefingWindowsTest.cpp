@@ -18,11 +18,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
+#include "ReadingOrder.h"
 #include "briefing/DailyBriefingWindow.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -503,6 +505,39 @@ TEST(YieldSpreads, TheStripAndTheInversionBand) {
     w.onFetched(R"({"points":[]})");
     EXPECT_EQ(w.statusText(), QStringLiteral("NO DATA"));
     EXPECT_TRUE(paints(&w, QStringLiteral("Awaiting yield-curve data")));
+}
+
+// On an Arabic desk the spreads strip reads from the right: the canonical 10Y-2Y first at the
+// right edge, its figure to its left, the 30Y-10Y last; an English desk has them the other way.
+TEST(YieldSpreads, AnArabicDeskReadsTheStripFromTheRight) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        YieldSpreadWindow w(nullptr);
+        w.resize(800, 420);
+        w.onFetched(json({{"as_of", "2026-08-11"},
+                          {"points", QJsonArray{QJsonObject{{"s10y2y", 12}, {"s10y3m", 4}, {"s30y10y", 20}},
+                                                QJsonObject{{"s10y2y", -35.4}, {"s10y3m", -20}, {"s30y10y", 25}}}}}));
+        const std::optional<double> apart =
+            testkit::headsApart(&w, QStringLiteral("10Y-2Y"), QStringLiteral("30Y-10Y"));
+        ASSERT_TRUE(apart.has_value());
+        EXPECT_EQ(*apart > 0, arabic) << *apart;
+        const testkit::PaintedPage page = testkit::paintedPage(&w);
+        const auto runOf = [&](const char* text) {
+            return std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                [&](const testkit::PaintedRun& r) { return r.text.trimmed() == QLatin1String(text); });
+        };
+        const auto name = runOf("10Y-2Y"), figure = runOf("-35");
+        ASSERT_NE(name, page.runs.cend());
+        ASSERT_NE(figure, page.runs.cend());
+        EXPECT_EQ(figure->box.center().x() < name->box.center().x(), arabic) << "the figure beside its name";
+        // The first name stands as far from the edge the desk reads from as an English one does.
+        const double gap = arabic ? w.width() - name->box.right() : name->box.left();
+        EXPECT_NEAR(gap, 10, 2);
+    }
 }
 
 // The far expiry's caption is read where no column covers it, at every turn of the surface and

@@ -122,14 +122,20 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     }
     const int y = dense::sectionBanner(p, 8, h + 32, w - 16, QStringLiteral("BUY / SELL PRESSURE"), 15);
     const QRect bar(QPoint(8, y + 4), QPoint(w - 9, y + 33));
-    dense::divergingBar(p, bar, std::clamp(f.imbalance / 100.0, -1.0, 1.0));
+    m_pressureBar = bar;
+    // The bar reads the way the desk does: an Arabic desk has the buyers' side at the left, buy
+    // pressure growing leftwards from the middle and "SELL" first at the right edge.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const double imbalance = std::clamp(f.imbalance / 100.0, -1.0, 1.0);
+    side.paintTurned(p, bar, [&](const QRect& placed) { dense::divergingBar(p, placed, imbalance); });
     p.save();
     p.setFont(monoFont(8, false));
     p.setPen(kShort);
-    p.drawText(QRect(QPoint(14, bar.top()), QPoint(73, bar.bottom())), Qt::AlignLeft | Qt::AlignVCenter, tr_("SELL"));
+    p.drawText(side.box(QRect(QPoint(14, bar.top()), QPoint(73, bar.bottom()))),
+               int(side.align(Qt::AlignLeft | Qt::AlignVCenter)), tr_("SELL"));
     p.setPen(kLong);
-    p.drawText(QRect(QPoint(w - 75, bar.top()), QPoint(w - 16, bar.bottom())), Qt::AlignRight | Qt::AlignVCenter,
-               tr_("BUY"));
+    p.drawText(side.box(QRect(QPoint(w - 75, bar.top()), QPoint(w - 16, bar.bottom()))),
+               int(side.align(Qt::AlignRight | Qt::AlignVCenter)), tr_("BUY"));
     p.restore();
     const std::deque<OrderflowGauge::Sample>& samples = m_gauge.samples();
     const int n = int(samples.size());
@@ -160,7 +166,8 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     p.drawLines(trace);
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    p.drawText(QPoint(left + 5, top + 13), tr_("PRICE"));
+    // The trace keeps time left to right; its caption stands in the corner the desk reads first.
+    side.drawRun(p, left + 5, top + 13, tr_("PRICE"));
     p.restore();
     dense::legendFooter(p, rect(), tr_("aggressor flow — REAL T&S, %1s window").arg(m_windowSec),
                         {{tr_("buy"), kLong}, {tr_("sell"), kShort}}, true);

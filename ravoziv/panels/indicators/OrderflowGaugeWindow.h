@@ -5,6 +5,7 @@
 
 #include "panels/indicators/OrderflowGauge.h"
 
+#include <QRect>
 #include <QWidget>
 
 class QSpinBox;
@@ -24,6 +25,8 @@ public:
     QTimer* tickTimer() const { return m_tickTimer; }
     // The status word and its colour as painted.
     QString statusWord() const;
+    // Where the last paint put the buy / sell pressure bar (empty before a live paint).
+    QRect pressureBar() const { return m_pressureBar; }
 
 public slots:
     void setSymbol(const QString& symbol);
@@ -40,6 +43,7 @@ private:
     int m_windowSec = 30;
     QTimer* m_tickTimer = nullptr;
     QSpinBox* m_windowSpin = nullptr;
+    QRect m_pressureBar;
 };
 
 } // namespace quorvane

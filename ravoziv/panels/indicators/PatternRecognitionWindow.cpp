@@ -11,6 +11,10 @@
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace quorvane {
 
@@ -302,14 +308,85 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
             const int left = 10, right = w - 11, top = b, bottom = ht - 23;
             IndicatorWindow::framedBox(p, QRect(QPoint(left, top), QPoint(right, bottom)), kBgChart);
             p.save();
-            const double pad = (hi - lo) * 0.05;
-            double lo2 = lo - pad, hi2 = hi + pad;
+            // The pivots stand at their bars' highs and lows, past the closes: the map's range
+            // holds them, or the extreme dots and their doubles' lines fell on the banner above
+            // and the key below.
+            double mapLo = lo, mapHi = hi;
+            for (const indicators::SwingPivot& pv : pivots) {
+                mapLo = std::min(mapLo, pv.price);
+                mapHi = std::max(mapHi, pv.price);
+            }
+            const double pad = (mapHi - mapLo) * 0.05;
+            double lo2 = mapLo - pad, hi2 = mapHi + pad;
             if (hi2 - lo2 < 0.000001)
                 hi2 = lo2 + 1;
             const int m = int(m_closes.size());
             const int pw = right - left + 1, ph = bottom - top + 1;
             const auto xOf = [&](int i) { return left + int(std::trunc(double(i) / double(m - 1) * pw)); };
             const auto yOf = [&](double v) { return bottom - int(std::trunc((v - lo2) / (hi2 - lo2) * ph)); };
+            // The tags are laid first: each names its pivot. A pattern's label then stands over
+            // its line (under it for a bottom), else on the line's other side, and is left out
+            // where both would meet a tag or another label: pivots a few bars apart make several
+            // doubles at one price, whose labels would pile on one another. The latest patterns
+            // are labelled first; every pattern keeps its wash and line.
+            p.setFont(monoFont(7.5, true));
+            // The map keeps time left to right; an Arabic desk reads each tag on the reading side
+            // of its dot, ending just before it.
+            const bool tagsBefore = dense::readsRightToLeft(p);
+            const QFontMetrics tagMetrics(p.font());
+            struct Tag {
+                QPoint baseline;
+                QString text;
+                QColor colour;
+            };
+            QList<Tag> tags;
+            QList<QRectF> taken;
+            for (const indicators::SwingPivot& pv : pivots) {
+                const int x = xOf(pv.bar), yy = yOf(pv.price);
+                const QString text = QLatin1String(indicators::swingLabelText(pv.label));
+                const int advance = tagMetrics.horizontalAdvance(text);
+                // Within the map: the highest high's tag would rise into the banner over it.
+                const int baseline = std::clamp(pv.isHigh ? yy - 4 : yy + 12, top + tagMetrics.ascent() + 1,
+                                                bottom - tagMetrics.descent());
+                const QPoint at(tagsBefore ? x - 4 - advance : x + 4, baseline);
+                tags.append({at, text, patternTagColour(pv.label)});
+                taken.append(QRectF(at.x(), at.y() - tagMetrics.ascent(), advance, tagMetrics.height()));
+            }
+            const QFont labelFont = monoFont(7, true);
+            const QFontMetricsF labelMetrics(labelFont);
+            const QRectF map(QPointF(left, top), QPointF(right + 1, bottom + 1));
+            struct Label {
+                QRectF box;
+                QString text;
+                QColor colour;
+            };
+            QList<Label> labels;
+            std::vector<const indicators::DoublePattern*> latestFirst;
+            for (const indicators::DoublePattern& pat : m_structure.patterns)
+                latestFirst.push_back(&pat);
+            std::stable_sort(latestFirst.begin(), latestFirst.end(),
+                             [](const indicators::DoublePattern* a, const indicators::DoublePattern* b) {
+                                 return a->barB > b->barB;
+                             });
+            for (const indicators::DoublePattern* pat : latestFirst) {
+                const QString text = pat->isTop ? tr_("DOUBLE TOP") : tr_("DOUBLE BOTTOM");
+                const double advance = labelMetrics.horizontalAdvance(text);
+                const double centre = (xOf(pat->barA) + xOf(pat->barB)) / 2.0;
+                const double x = std::clamp(centre - advance / 2, map.left() + 2, map.right() - 2 - advance);
+                const int my = yOf((pat->priceA + pat->priceB) / 2);
+                // A top's label over its line, a bottom's under it, then the other side.
+                const double over = my - 5 - labelMetrics.ascent(), under = my + 3;
+                const double places[2] = {pat->isTop ? over : under, pat->isTop ? under : over};
+                for (const double y : places) {
+                    const QRectF box(x, y, advance, labelMetrics.height());
+                    if (!map.contains(box) || std::any_of(taken.cbegin(), taken.cend(),
+                                                          [&box](const QRectF& t) { return t.intersects(box); }))
+                        continue;
+                    taken.append(box);
+                    labels.append({box, text, pat->isTop ? kShort : kLong});
+                    break;
+                }
+            }
             for (const indicators::DoublePattern& pat : m_structure.patterns) {
                 const QColor c = pat.isTop ? kShort : kLong;
                 QColor wash = c;
@@ -319,31 +396,30 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
                 const int my = yOf((pat.priceA + pat.priceB) / 2);
                 p.setPen(QPen(c, 1, Qt::DashLine));
                 p.drawLine(xa, my, xb, my);
-                p.setFont(monoFont(7, true));
-                p.setPen(c);
-                p.drawText(QPoint((xa + xb) / 2 - 26, my - 5), pat.isTop ? tr_("DOUBLE TOP") : tr_("DOUBLE BOTTOM"));
             }
+            const Qt::LayoutDirection desk = p.layoutDirection();
+            // Each text is placed by its left edge, on either desk.
+            p.setLayoutDirection(Qt::LeftToRight);
+            p.setFont(labelFont);
+            for (const Label& l : labels) {
+                p.setPen(l.colour);
+                p.drawText(QPointF(l.box.left(), l.box.top() + labelMetrics.ascent()), l.text);
+            }
+            p.setLayoutDirection(desk);
             p.setPen(QPen(kAccent, 1.4));
             for (int i = 0; i + 1 < m; ++i)
                 p.drawLine(QPointF(xOf(i), yOf(m_closes[std::size_t(i)])),
                            QPointF(xOf(i + 1), yOf(m_closes[std::size_t(i + 1)])));
             p.setFont(monoFont(7.5, true));
-            // The map keeps time left to right; an Arabic desk reads each tag on the reading side
-            // of its dot, ending just before it.
-            const bool tagsBefore = dense::readsRightToLeft(p);
-            const QFontMetrics tagMetrics(p.font());
-            for (const indicators::SwingPivot& pv : pivots) {
-                const QColor tag = patternTagColour(pv.label);
+            for (qsizetype i = 0; i < tags.size(); ++i) {
+                const indicators::SwingPivot& pv = pivots[std::size_t(i)];
                 const int x = xOf(pv.bar), yy = yOf(pv.price);
                 p.setPen(Qt::NoPen);
-                p.setBrush(tag);
+                p.setBrush(tags[i].colour);
                 p.drawEllipse(QRectF(x - 3, yy - 3, 6, 6));
-                p.setPen(tag);
-                const QString text = QLatin1String(indicators::swingLabelText(pv.label));
-                const int from = tagsBefore ? x - 4 - tagMetrics.horizontalAdvance(text) : x + 4;
-                const Qt::LayoutDirection desk = p.layoutDirection();
+                p.setPen(tags[i].colour);
                 p.setLayoutDirection(Qt::LeftToRight);
-                p.drawText(QPoint(from, pv.isHigh ? yy - 4 : yy + 12), text);
+                p.drawText(tags[i].baseline, tags[i].text);
                 p.setLayoutDirection(desk);
             }
             p.restore();

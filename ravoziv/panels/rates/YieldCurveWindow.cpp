@@ -4,6 +4,7 @@
 #include "panels/rates/YieldCurveWindow.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QMouseEvent>
 #include <QPainter>
@@ -536,13 +537,16 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     }
 
-    // Ghosts, with labels kept 13 px apart.
+    // Ghosts, with labels kept 13 px apart. The plot keeps its tenors from the left; an Arabic desk
+    // reads each ghost's name where its line ends at the plot's right, ending just before it.
+    const bool namesAtEnd = dense::readsRightToLeft(p);
+    const auto namedPoint = [namesAtEnd](const Ghost& g) { return namesAtEnd ? g.points.last() : g.points.first(); };
     const double cutSpan = plotW;
     QList<double> labelY(m_ghosts.size(), 0);
     {
         QList<int> order(m_ghosts.size());
         std::iota(order.begin(), order.end(), 0);
-        auto firstY = [&](int k) { return yOf(m_ghosts[k].points.first().second); };
+        auto firstY = [&](int k) { return yOf(namedPoint(m_ghosts[k]).second); };
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return firstY(a) < firstY(b); });
         double prev = -1e9;
         for (int k : order) {
@@ -576,8 +580,18 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         }
         if (r >= 1) {
             p.setFont(uiFont(8));
-            p.drawText(QRectF(xOf(g.points.first().first) + 9, labelY[k] - 6, 58, 12), Qt::AlignLeft | Qt::AlignVCenter,
-                       g.label);
+            if (namesAtEnd) {
+                const double advance = QFontMetricsF(p.font()).horizontalAdvance(g.label);
+                const Qt::LayoutDirection desk = p.layoutDirection();
+                // The name is a figure ("-6M"): it keeps its sign in front.
+                p.setLayoutDirection(Qt::LeftToRight);
+                p.drawText(QRectF(xOf(namedPoint(g).first) - 9 - advance, labelY[k] - 6, advance + 1, 12),
+                           Qt::AlignLeft | Qt::AlignVCenter, g.label);
+                p.setLayoutDirection(desk);
+            } else {
+                p.drawText(QRectF(xOf(g.points.first().first) + 9, labelY[k] - 6, 58, 12),
+                           Qt::AlignLeft | Qt::AlignVCenter, g.label);
+            }
         }
     }
 

@@ -33,6 +33,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
+#include "panels/indicators/OrderflowGaugeWindow.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -132,6 +133,24 @@ const PictureRow kPictures[] = {
      // The grid, its heads and its totals, above the footer's key.
      [](const QWidget& w) { return QRect(0, 40, w.width(), w.height() - 64); },
      [] { return tr_("TIME-OF-DAY P&L HEATMAP"); }},
+    {"orderflowGauge",
+     [] {
+         auto panel = std::make_unique<OrderflowGaugeWindow>(nullptr);
+         // The test samples the tape itself, so both desks are handed the same samples.
+         panel->tickTimer()->stop();
+         panel->resize(900, 520);
+         panel->setSymbol(QStringLiteral("ES"));
+         // Buyers lead seven to three: the bar stands well off its middle.
+         for (int i = 0; i < 40; ++i) {
+             panel->ingestTrade(QStringLiteral("ES"), 5000 + 0.25 * (i % 7), 5, i % 10 < 7);
+             panel->onTick();
+         }
+         EXPECT_GT(panel->gauge().figures(panel->windowSec()).imbalance, 30);
+         return Shown{std::move(panel)};
+     },
+     // The pressure bar; the price trace below keeps time left to right.
+     [](const QWidget& w) { return static_cast<const OrderflowGaugeWindow&>(w).pressureBar(); },
+     [] { return tr_("ORDER FLOW GAUGE") + QStringLiteral(" \u00b7 ES"); }},
 };
 
 // The texts the panel paints, as boxes grown by a pixel, turned with the picture when asked.

@@ -24,6 +24,7 @@
 #include "core/Translation.h"
 #include "panels/economy/BusinessPulseWindow.h"
 #include "panels/indicators/IchimokuWindow.h"
+#include "panels/indicators/PatternRecognitionWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "quant/MonteCarloWindow.h"
 
@@ -48,6 +49,23 @@ std::vector<QuorvaneBar> waveBars(int count) {
         b.high = std::max(b.open, b.close) + 0.6;
         b.low = std::min(b.open, b.close) - 0.6;
         b.volume = 1000 + 10 * (i % 7);
+        out.push_back(b);
+    }
+    return out;
+}
+
+// Daily bars swinging in a range every twelve days, the highs and the lows each within a cent
+// of one another: every two of them within a month make a double top or bottom.
+std::vector<QuorvaneBar> rangeBars(int count) {
+    std::vector<QuorvaneBar> out;
+    for (int i = 0; i < count; ++i) {
+        QuorvaneBar b{};
+        b.time = 1'700'000'000 + int64_t(i) * 86400;
+        b.close = 100 + 2 * std::sin(i * 2 * M_PI / 12) + 0.01 * (i % 3);
+        b.open = b.close - 0.1;
+        b.high = b.close + 0.3;
+        b.low = b.open - 0.3;
+        b.volume = 1000;
         out.push_back(b);
     }
     return out;
@@ -81,6 +99,20 @@ const PanelRow kPanels[] = {
          panel->symbolEdit()->setText(QStringLiteral("WAVE%1").arg(day));
          panel->onSymbolEdited();
          EXPECT_TRUE(panel->hasData());
+         return panel;
+     }},
+    {"patternRec",
+     [](int day) -> std::unique_ptr<QWidget> {
+         // Pivots a few bars apart at one price make several doubles whose labels stood at one
+         // place; longer histories move them along the map.
+         auto panel = std::make_unique<PatternRecognitionWindow>(nullptr, nullptr);
+         panel->resize(900, 520);
+         // Each its own symbol, as the bar cache keeps a symbol's bars.
+         panel->setBarSourceForTest([count = 120 + 3 * day](int, uint64_t) { return rangeBars(count); });
+         panel->symbolEdit()->setText(QStringLiteral("RANGE%1").arg(day));
+         panel->onParamsChanged();
+         EXPECT_TRUE(panel->hasData());
+         EXPECT_GE(panel->patterns().size(), 10u);
          return panel;
      }},
     {"monteCarlo",

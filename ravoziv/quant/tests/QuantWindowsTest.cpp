@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "quant/VolForecastWindow.h"
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/PairSpreadWindow.h"
+#include "quant/RegressionChannelWindow.h"
 
 using namespace quorvane;
 using namespace quanttest;
@@ -439,5 +441,95 @@ TEST(QuantWindowsInLocale, TheFiguresWordsReadInTheTradersLanguage) {
         for (const QString& gone : c.neverRun)
             EXPECT_FALSE(texts.contains(gone)) << gone.toStdString() << " in " << seen;
         setCurrentLocale(QStringLiteral("en"));
+    }
+}
+
+// A chart's key is read first: an English desk has it at the chart's top left, an Arabic desk at
+// its top right, while the chart keeps time running from the left; a rail's name and a second
+// line of the key follow it there.
+TEST(QuantWindowsInLocale, AChartsKeyStandsAtTheSideTheDeskReadsFirst) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            BarCache::instance().clearForTest();
+        }
+    } restore;
+    EngineHandle engine;
+    const std::vector<QuorvaneBar> aapl = fixtureBars("one_symbol.csv").value("AAPL");
+    ASSERT_FALSE(aapl.empty());
+    const auto cycle = [](int d) { return 100.0 * std::exp(0.02 * std::sin(2 * M_PI * d / 8)); };
+    using Make = std::function<std::unique_ptr<PerfPanel>()>;
+    const auto oneSymbol = [&](std::vector<QuorvaneBar> bars) {
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), bars);
+        BarCache::instance().clearForTest();
+    };
+    const struct {
+        const char* name;
+        Make make;
+        QStringList keys; // as handed to tr_
+    } cases[] = {
+        {"fftPeriodogram",
+         [&] {
+             oneSymbol(dayBars(0, 133, cycle));
+             return std::make_unique<FftPeriodogramWindow>(&engine, nullptr);
+         },
+         {QStringLiteral("|X(k)|² vs frequency (k = cycles per N)")}},
+        {"volForecast",
+         [&] {
+             oneSymbol(aapl);
+             return std::make_unique<VolForecastWindow>(&engine, nullptr);
+         },
+         {QStringLiteral("EWMA σ · white history · magenta forecast")}},
+        {"regressionChannel",
+         [&] {
+             oneSymbol(aapl);
+             return std::make_unique<RegressionChannelWindow>(&engine, nullptr);
+         },
+         {QStringLiteral("close white · OLS line · ±k·σ channel")}},
+        {"cointegration",
+         [&] {
+             const auto legs = fixtureBars();
+             engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("KO")), legs.value("KO"));
+             engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("PEP")), legs.value("PEP"));
+             return std::make_unique<CointegrationWindow>(&engine);
+         },
+         {QStringLiteral("residual · mean magenta · ±1σ band")}},
+    };
+    for (const auto& c : cases) {
+        for (const bool arabic : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (arabic ? " ar" : " en"));
+            setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+            std::unique_ptr<PerfPanel> w = c.make();
+            w->resize(900, 520);
+            testing_support::TextRecorder recorder(w->width(), w->height());
+            {
+                QPainter p(&recorder);
+                w->paintContentOnto(p);
+            }
+            const testing_support::RecordedTexts texts = recorder.snapshot();
+            for (const QString& english : c.keys) {
+                // The key as painted: one run, or on a right-to-left desk its pieces on one line.
+                const QString key = tr_(english);
+                const auto part = [&](const testing_support::RecordedText& t) {
+                    return t.text.trimmed().size() >= 2 && key.contains(t.text.trimmed());
+                };
+                const auto it = std::find_if(texts.texts().cbegin(), texts.texts().cend(), part);
+                ASSERT_NE(it, texts.texts().cend())
+                    << key.toStdString() << " in " << texts.all().join('|').toStdString();
+                double left = it->pos.x(), right = it->pos.x() + it->width;
+                for (const testing_support::RecordedText& t : texts.texts())
+                    if (part(t) && std::abs(t.pos.y() - it->pos.y()) < 1) {
+                        left = std::min(left, t.pos.x());
+                        right = std::max(right, t.pos.x() + t.width);
+                    }
+                // From the edge of the chart the desk reads first (a value scale may stand beyond it).
+                if (arabic)
+                    EXPECT_GT(right, 0.75 * w->width()) << "the key ends at " << right;
+                else
+                    EXPECT_LT(left, 0.25 * w->width()) << "the key starts at " << left;
+                EXPECT_EQ((left + right) / 2 > w->width() / 2.0, arabic) << left << ".." << right;
+                EXPECT_LE(right, w->width() - 8) << "inside the chart";
+            }
+        }
     }
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QSpinBox>
 
 #include <algorithm>
 #include <array>
 
 #include "QuantFixture.h"
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/SymbolCompareWindow.h"
@@ -243,4 +245,44 @@ TEST(SymbolCompare, PearsonGuards) {
     EXPECT_FALSE(compare::pearson({1, 1, 1}, {1, 2, 3}).has_value()) << "no spread";
     EXPECT_FALSE(compare::pearson({1}, {1}).has_value());
     EXPECT_NEAR(*compare::pearson({9, 9, 1, 2, 3}, {2, 4, 6}), 1.0, 1e-15) << "the last m of the longer";
+}
+
+// The keys over the curves read from the right on an Arabic desk, the first symbol's at the right
+// edge, and who was left out at the left; an English desk has them the other way. The curves keep
+// time left to right.
+TEST(SymbolCompare, AnArabicDeskReadsTheKeysFromTheRight) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    EngineHandle engine;
+    ingest(engine, "UPA", dayBars(0, 61, [](int d) { return 100.0 + d; }));
+    ingest(engine, "DNC", dayBars(0, 61, [](int d) { return 300.0 - d; }));
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        SymbolCompareWindow w(&engine);
+        w.resize(900, 520);
+        setSymbols(w, "UPA", "DNC", "NOSUCH");
+        ASSERT_FALSE(w.note().isEmpty());
+        testing_support::TextRecorder recorder(w.width(), w.height());
+        {
+            QPainter p(&recorder);
+            w.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const auto runOf = [&](const QString& start) {
+            return std::find_if(texts.texts().cbegin(), texts.texts().cend(),
+                                [&](const testing_support::RecordedText& t) { return t.text.startsWith(start); });
+        };
+        const auto first = runOf(QStringLiteral("UPA  ")), second = runOf(QStringLiteral("DNC  "));
+        const auto leftOut = runOf(QStringLiteral("NOSUCH"));
+        ASSERT_NE(first, texts.texts().cend()) << texts.all().join('|').toStdString();
+        ASSERT_NE(second, texts.texts().cend()) << texts.all().join('|').toStdString();
+        const auto centre = [](const testing_support::RecordedText& t) { return t.pos.x() + t.width / 2; };
+        EXPECT_EQ(centre(*first) > centre(*second), arabic);
+        EXPECT_EQ(centre(*first) > w.width() * 0.75, arabic) << "the first key at " << centre(*first);
+        // The note: one run, or on an Arabic desk its pieces, the symbol among them.
+        ASSERT_NE(leftOut, texts.texts().cend()) << texts.all().join('|').toStdString();
+        EXPECT_EQ(centre(*leftOut) < w.width() / 2.0, arabic) << "the note at " << centre(*leftOut);
+    }
 }

@@ -183,6 +183,29 @@ TEST(DenseSecurityHeader, FactsDashesAndOverflow) {
     EXPECT_FALSE(rec.contains("X"));
 }
 
+// On a right-to-left desk the facts read from the right, and each figure among them reads left to
+// right with its sign in front ("+0.76", not "0.76+"); a value in words keeps the desk's direction.
+TEST(DenseSecurityHeader, AFactsFigureKeepsItsSignInFrontOnARightToLeftDesk) {
+    DarkTheme dark;
+    const QList<dense::HeaderField> facts = {{"AVG", "+0.76", QColor()}, {"CHG", "-12.5%", QColor()}};
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        TextRecorder rec(400, 40);
+        {
+            QPainter p(&rec);
+            p.setLayoutDirection(direction);
+            dense::securityHeader(p, 400, "Quote", "", facts, QString(), QColor());
+        }
+        for (const char* figure : {"+0.76", "-12.5%"}) {
+            // Drawn as one left-to-right run: a right-to-left paragraph lays the sign apart.
+            const auto* run = rec.find(QString::fromLatin1(figure));
+            ASSERT_NE(run, nullptr) << figure << " among " << rec.all().join('|').toStdString();
+            EXPECT_EQ(run->text, QString::fromLatin1(figure));
+            EXPECT_EQ(run->pos.x() > 200, direction == Qt::RightToLeft) << figure << " at " << run->pos.x();
+        }
+    }
+}
+
 TEST(DenseViewChips, FitAndOutput) {
     QImage img = canvas(200, 40);
     QPainter p(&img);

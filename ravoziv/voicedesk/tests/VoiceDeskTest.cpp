@@ -852,6 +852,33 @@ TEST_F(VoiceDeskTest, WhyTheRecogniserCannotListenReadsInEveryDeskLanguage) {
     }
 }
 
+TEST_F(VoiceDeskTest, AFailedVocabularyUpdateGivesItsReasonInTheDesksLanguage) {
+    // The platform recogniser's reason is made in English for the log; the toast around it is
+    // the desk's, and so must be the reason inside it.
+    const struct {
+        const char* code;
+        const char* reason; // "SAPI is Windows-only" as the desk reads it
+    } desks[] = {{"en", "SAPI is Windows-only"},
+                 {"de", "SAPI gibt es nur unter Windows"},
+                 {"ja", "SAPI は Windows 専用です"},
+                 {"ar", "SAPI متاح على Windows فقط"}};
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    QString reason;
+    ASSERT_FALSE(desk->voiceEngine()->probeSapiGrammar(&reason));
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.code);
+        const LocaleScope locale(d.code);
+        MessageLog::instance().clear();
+        emit desk->voiceEngine()->grammarRebuildFailed(reason);
+        const QString around = tr_("Voice vocabulary update failed (%1) — release and re-hold push-to-talk to retry.")
+                                   .arg(QString::fromUtf8(d.reason));
+        EXPECT_TRUE(toasted(around)) << around.toStdString();
+        if (qstrcmp(d.code, "en") != 0)
+            EXPECT_FALSE(toasted(QLatin1String("Windows-only")));
+    }
+}
+
 TEST_F(VoiceDeskTest, ACommandThatLosesWorkIsAskedAboutInTheDeskWordsInEveryDeskLanguage) {
     // "Quit" by voice waits for a yes: the question and its end name the command as the desk's
     // menus do, never in the English words it was said in (an English desk's words are those);

@@ -854,6 +854,71 @@ TEST(LedgerCaptions, ACaptionWiderThanItsColumnIsElidedAtItsEnd) {
     }
 }
 
+// Daily bars swinging in a range every twelve days, each bar's high and low a third of a point past
+// its close: the pivots stand beyond the closes' reach, and every two highs or lows within a month
+// make a double.
+std::vector<QuorvaneBar> wideRangeBars(int count) {
+    std::vector<QuorvaneBar> out;
+    for (int i = 0; i < count; ++i) {
+        QuorvaneBar b{};
+        b.time = 1'700'000'000 + int64_t(i) * 86400;
+        b.close = 100 + 2 * std::sin(i * 2 * M_PI / 12) + 0.01 * (i % 3);
+        b.open = b.close;
+        b.high = b.close + 0.35;
+        b.low = b.close - 0.35;
+        b.volume = 1000;
+        out.push_back(b);
+    }
+    return out;
+}
+
+// The swing map holds its pivots: the dots of the highest highs and the lowest lows, and their
+// doubles' lines, stand inside the map, none on the banner over it; and the doubles are labelled
+// apart from the tags, the latest top and bottom at least, on either desk.
+TEST_F(IndicatorWindows, TheSwingMapHoldsItsPivotsAndLabelsItsDoubles) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        PatternRecognitionWindow w(nullptr, nullptr);
+        w.setBarSourceForTest([](int, uint64_t) { return wideRangeBars(120); });
+        w.resize(900, 560);
+        // A symbol of its own, as the bar cache keeps a symbol's bars.
+        w.symbolEdit()->setText(arabic ? QStringLiteral("WIDEAR") : QStringLiteral("WIDEEN"));
+        w.onParamsChanged();
+        ASSERT_TRUE(w.hasData());
+        ASSERT_GE(w.patterns().size(), 6u);
+        const QList<testkit::PaintedRun> runs = testkit::paintedPage(&w).runs;
+        for (const char* label : {"DOUBLE TOP", "DOUBLE BOTTOM"}) {
+            const QString shown = tr_(label);
+            EXPECT_TRUE(std::any_of(runs.cbegin(), runs.cend(), [&](const testkit::PaintedRun& r) {
+                return r.text.trimmed() == shown;
+            })) << label;
+        }
+        const QString banner = tr_("CLOSE + SWING MAP");
+        const auto map = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PaintedRun& r) {
+            return r.text.trimmed().size() >= 3 && banner.contains(r.text.trimmed());
+        });
+        ASSERT_NE(map, runs.cend());
+        QImage picture(w.size(), QImage::Format_ARGB32_Premultiplied);
+        w.render(&picture);
+        const auto like = [](QRgb a, const QColor& b) {
+            return std::abs(qRed(a) - b.red()) <= 24 && std::abs(qGreen(a) - b.green()) <= 24 &&
+                   std::abs(qBlue(a) - b.blue()) <= 24;
+        };
+        // The banner's band beside its own words.
+        int onBanner = 0;
+        for (int y = int(map->box.top()); y <= int(map->box.bottom()); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                if (x >= map->box.left() - 2 && x <= map->box.right() + 2)
+                    continue;
+                const QRgb px = picture.pixel(x, y);
+                onBanner += like(px, kLong) || like(px, kShort) || like(px, kChart4) ? 1 : 0;
+            }
+        EXPECT_EQ(onBanner, 0) << "pivots' pixels on the banner";
+    }
+}
+
 // The swing map keeps time left to right on an Arabic desk, and each pivot's tag stands on the
 // reading side of its dot: after it in English, ending before it in Arabic.
 TEST_F(IndicatorWindows, AnArabicDeskReadsEachSwingTagBeforeItsDot) {

@@ -6,11 +6,16 @@
 #include <QImage>
 #include <QPainter>
 #include <QJsonArray>
+#include <QList>
 #include <QMouseEvent>
+#include <QRectF>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
+#include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
 #include "panels/rates/YieldCurveWindow.h"
@@ -246,6 +251,38 @@ TEST_F(YieldCurve, TheFirstAnswerTracesOnceAndLeavesCrumbs) {
     YieldCurveWindow panel(nullptr);
     panel.onFetched(standinCurve());
     EXPECT_FALSE(QFile::exists(sandbox.path("no/such/folder/trace.txt")));
+}
+
+// The earlier curves are named where the desk starts reading them: an English desk at the short
+// end, after each line's first point, an Arabic desk at the long end, before its last; the plot
+// keeps its tenors from the left either way.
+TEST_F(YieldCurve, EachEarlierCurveIsNamedAtTheEndTheDeskReadsFirst) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        YieldCurveWindow panel(nullptr);
+        panel.resize(900, 560);
+        panel.onFetched(standinCurve());
+        fixedNowMsRef() = kNowMs + int64_t(panel.traceRun().durationMs()) + 1;
+        QTRY_VERIFY(panel.traceRun().settled());
+        fixedNowMsRef() = kNowMs;
+        ASSERT_GE(panel.ghosts().size(), 2);
+        const testkit::PaintedPage page = testkit::paintedPage(&panel);
+        QList<QRectF> names;
+        for (const YieldCurveWindow::Ghost& g : panel.ghosts()) {
+            const auto it = std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                         [&](const testkit::PaintedRun& r) { return r.text == g.label; });
+            ASSERT_NE(it, page.runs.cend()) << g.label.toStdString();
+            EXPECT_EQ(it->box.center().x() > panel.width() / 2.0, arabic)
+                << g.label.toStdString() << " at " << it->box.center().x();
+            // Inside the plot, clear of the value scale at its right.
+            EXPECT_LT(it->box.right(), panel.width() - 62) << g.label.toStdString();
+            for (const QRectF& other : names)
+                EXPECT_FALSE(other.intersects(it->box)) << g.label.toStdString() << " meets another name";
+            names << it->box;
+        }
+    }
 }
 
 TEST_F(YieldCurve, APinnedScreenshotRunHoldsItsPhaseWithoutAClock) {
