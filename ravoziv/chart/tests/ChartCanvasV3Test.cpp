@@ -23,6 +23,7 @@
 #include "data/SnapshotStore.h"
 #include "chart/LiveReadoutLayer.h"
 #include "chart/SessionStatsLayer.h"
+#include "chart/StudyLegendLayer.h"
 #include "chart/TrendTableLayer.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/PerfOverlay.h"
@@ -104,6 +105,19 @@ int differingPixels(const QImage& a, const QImage& b, QRect area) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// Pixels whose colour differs by more than a few levels in a channel.
+int visiblyDifferingPixels(const QImage& a, const QImage& b, QRect area, int levels = 12) {
+    int n = 0;
+    area = area.intersected(a.rect()).intersected(b.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+                 std::abs(qBlue(p) - qBlue(q)) > levels;
+        }
     return n;
 }
 
@@ -875,6 +889,65 @@ TEST_F(ChartCanvasV3Test, TheTrendTableFollowsThePrintsOverTheKeptBaseAndEachFra
         EXPECT_EQ(differingPixels(shown, whole, whole.rect()), 0) << "the frame is the scene drawn whole";
     }
     EXPECT_GE(table.redraws(), redrawsBefore + 2) << "the fold and the unfold drew the table anew";
+}
+
+// The legends show figures: a print that moves none of them leaves their drawing as it was, and
+// one that moves a figure draws them again. Each live frame on screen is the scene drawn whole by
+// a twin whose legends keep nothing. Text drawn again at the same place can come out a few levels
+// apart on its glyphs' edges, so the frames are compared by what shows: a figure left stale puts
+// whole glyphs in the wrong place.
+TEST_F(ChartCanvasV3Test, TheLegendsAreDrawnAgainOnlyWhenAFigureTheyShowChanges) {
+    auto chart = loadedChart(400);
+    auto twin = loadedChart(400);
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+        c->studies().addStudy(QStringLiteral("sma"));
+        c->studies().addStudy(QStringLiteral("rsi"));
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            c->repaint();
+            return !c->studies().trendPanelRect().isEmpty() && c->studies().studyPanes().size() == 1;
+        }));
+    }
+    const double low = chart->series().liveBar().formingBar().realLow;
+    const float L = chart->view().layout().plotLeft, T = chart->view().layout().plotTop;
+    const QPoint overOldBar(int(L + 120), int(T + 200));
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    struct Step {
+        const char* what;
+        double price;   // ticks above the forming bar's low
+        QPoint pointer; // (-1, -1): away
+        bool drawn;     // the legends are drawn anew
+    };
+    const Step steps[] = {
+        {"a print that moves the newest averages", 2, {-1, -1}, true},
+        {"another print at that price", 2, {-1, -1}, false},
+        {"a print four ticks higher", 6, {-1, -1}, true},
+        {"the crosshair over an older bar", 6, overOldBar, true},
+        {"a print under the still crosshair", 1, overOldBar, false},
+        {"another print there", 7, overOldBar, false},
+        {"the pointer leaves: the newest bar's figures", 7, {-1, -1}, true},
+        {"a print back at the low", 0, {-1, -1}, true},
+        {"and at the low again", 0, {-1, -1}, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const uint64_t misses = chart->studies().legendCacheMisses();
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->view().setPointerForTest(s.pointer.x(), s.pointer.y());
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), low + 0.25 * s.price, 1, true, 0}});
+        }
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        EXPECT_EQ(chart->studies().legendCacheMisses() > misses, s.drawn);
+        const QImage shown = window();
+        twin->layers().get<StudyLegendLayer>().dropCache();
+        const QImage whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(visiblyDifferingPixels(shown, whole, whole.rect()), 0) << "the frame is the scene drawn whole";
+    }
 }
 
 // The paint after the tick's composition shows that frame. Prints that came in between are the
