@@ -57,6 +57,7 @@ void ChartFrameCaches::dropChartLayer() {
     m_layerRecorded = false;
     m_chartLayerPictureCache.reset();
     m_chartLayerImage.reset();
+    m_layerSparse = SparseImage();
 }
 
 // The layer is defined here (range, mapper, key); its picture is recorded only when something
@@ -217,8 +218,19 @@ sk_sp<SkImage> ChartFrameCaches::rasterizeLayerInto(QImage& pixels,
     return SkImage::adopt(pixels);
 }
 
+void ChartFrameCaches::drawLayerImageStretched(SkCanvas* canvas) {
+    if (!m_chartLayerImage)
+        return;
+    if (m_layerSparse.image().get() != m_chartLayerImage.get())
+        m_layerSparse = SparseImage(m_chartLayerImage);
+    m_layerSparse.draw(canvas, 0, 0);
+}
+
 void ChartFrameCaches::rasterizeChartLayer() {
     m_chartLayerImage.reset();
+    // The scan of the last raster would hold its pixels, and the new one would need a buffer
+    // of its own.
+    m_layerSparse = SparseImage();
     if (!m_layerRecorded)
         return;
     const double rasterStarted = ChartFramePacing::clockMs();

@@ -22,6 +22,7 @@
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
 #include "chart/LiveReadoutLayer.h"
+#include "chart/ChartPictureLayer.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
 #include "chart/TrendTableLayer.h"
@@ -947,6 +948,79 @@ TEST_F(ChartCanvasV3Test, TheLegendsAreDrawnAgainOnlyWhenAFigureTheyShowChanges)
         twin->layers().get<StudyLegendLayer>().dropCache();
         const QImage whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(visiblyDifferingPixels(shown, whole, whole.rect()), 0) << "the frame is the scene drawn whole";
+    }
+}
+
+// A print past the shown range makes the range settle towards the new fit over a few frames.
+// Those frames show the layer's raster stretched from the range it was drawn at, not a replay of
+// its recording: the bars stand where a chart drawn over the same range puts them. Once the range
+// rests, the next print's frame is the chart drawn whole, as a twin that took the same prints
+// draws it (the frame that first shows a range draws the chrome straight, the ones after it lay
+// its kept image, whose text edges come out a few levels apart).
+TEST_F(ChartCanvasV3Test, ASettlingRangeStretchesTheLayersRasterAndRestsOnTheChartDrawnWhole) {
+    auto chart = loadedChart(160);
+    auto twin = loadedChart(160);
+    auto still = loadedChart(160); // drawn over the range the chart shows, without settling
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        chart->repaint();
+        return chart->frameCaches().hasLayerImage() && !chart->framePacing().isRangeAnimating();
+    }));
+    const ChartTheme& theme = chart->chartTheme();
+    const ChartPictureLayer& layer = chart->layers().get<ChartPictureLayer>();
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto frame = [&] {
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+    };
+    const auto print = [&](double price) {
+        for (ChartCanvasV3* c : {chart.get(), twin.get(), still.get()})
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+    };
+    const float slot = chart->view().layout().plotWidth / float(chart->view().layout().viewport.visibleBars);
+    // An older bar, which no print moves: only the range moves it.
+    const int barX =
+        int(chart->view().layout().plotLeft + (140 - double(chart->view().layout().viewport.first) + 0.5) * slot);
+    const struct {
+        const char* what;
+        double above; // points above the forming bar's high
+        int pointerY; // below the plot's top, where the pointer comes after
+    } moves[] = {{"a print well above the range", 20, 150}, {"a print just above it", 1.5, 220}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        const double high = chart->series().liveBar().formingBar().realHigh;
+        print(high + move.above);
+        int eased = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            frame();
+            if (!chart->framePacing().isRangeAnimating())
+                return true;
+            ++eased;
+            EXPECT_TRUE(layer.inputs().useImage) << "a settling frame draws the layer's raster";
+            lockRange(*still, chart->view().layout().shownPriceLo, chart->view().layout().shownPriceHi);
+            const QImage drawn = still->scene().renderSceneToImage();
+            const int top = topCandleRow(drawn, barX - 1, barX + 1, theme);
+            EXPECT_GE(top, 0);
+            EXPECT_NEAR(topCandleRow(window(), barX - 1, barX + 1, theme), top, 1)
+                << "the bar stands where the range shown puts it";
+            return false;
+        }));
+        EXPECT_GT(eased, 0) << "the range settled over frames";
+        // The pointer comes over the plot.
+        const ChartView::Layout& plot = chart->view().layout();
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->view().setPointerForTest(int(plot.plotLeft + 200), int(plot.plotTop) + move.pointerY);
+        chart->markDirty();
+        frame();
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        const QImage whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(window(), whole, whole.rect()), 0) << "the range at rest is the chart drawn whole";
     }
 }
 
