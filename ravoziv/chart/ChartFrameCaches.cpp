@@ -452,6 +452,10 @@ void ChartFrameCaches::declareTailParts(float scale) {
     if (!drawings.levels().isEmpty() || !drawings.alertLines().isEmpty())
         return;
     ChartOverlays& overlays = m_chart.overlays();
+    // The parts' keys are taken from the inputs this frame draws them with: declared from the
+    // last frame's, a part whose inputs moved (the session box over a history answer's new
+    // bars) was drawn with another key than declared, and the whole frame composed again.
+    overlays.feedCornerNotices();
     overlays.feedLiveReadout();
     const ChartLayerView view = overlays.layerView(scale);
     const auto listed = overlays.layers().partKeys(view);

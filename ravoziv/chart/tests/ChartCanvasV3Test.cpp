@@ -22,6 +22,7 @@
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
 #include "chart/LiveReadoutLayer.h"
+#include "chart/ChartLiveBar.h"
 #include "chart/ChartPictureLayer.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
@@ -37,6 +38,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -1021,6 +1025,96 @@ TEST_F(ChartCanvasV3Test, ASettlingRangeStretchesTheLayersRasterAndRestsOnTheCha
         }));
         const QImage whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(window(), whole, whole.rect()), 0) << "the range at rest is the chart drawn whole";
+    }
+}
+
+// A history answer while prints come in: the stored bars, the newest as the prints have made it,
+// and, in a later answer, an older bar revised as well. The first shows nothing new, and its
+// frame is drawn over the kept base; the second moves a bar, and the base is composed again.
+// Once the range rests, the frame on screen is the scene a twin that showed the same prints and
+// answers draws whole (with the pointer moved, so that the chrome is laid from its kept image as
+// the twin lays it: the frame that first shows a chrome draws it straight, and its text edges
+// come out a few levels apart).
+TEST_F(ChartCanvasV3Test, AHistoryAnswerRecomposesTheBaseOnlyWhenItChangesABarShown) {
+    auto chart = loadedChart(400);
+    auto twin = loadedChart(400);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto frame = [&] {
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+    };
+    const auto settle = [&] {
+        return waitUntil([&] {
+            frame();
+            twin->scene().renderSceneToImage();
+            return !chart->framePacing().isRangeAnimating() && !twin->framePacing().isRangeAnimating();
+        });
+    };
+    const ChartLiveBar::FormingBar seed = chart->series().liveBar().formingBar();
+    const double mid = std::round((seed.realLow + seed.realHigh) * 2) / 4;
+    // The answer a poll brings: the stored bars with the newest as the chart's prints made it.
+    const auto answer = [&](int revisedBack) {
+        QJsonObject root = QJsonDocument::fromJson(wavePayload(400, kLastStartSec)).object();
+        QJsonArray bars = root.value("ohlc").toArray();
+        const ChartLiveBar::FormingBar& f = chart->series().liveBar().formingBar();
+        QJsonObject last = bars.last().toObject();
+        last["open"] = f.realOpen;
+        last["high"] = f.realHigh;
+        last["low"] = f.realLow;
+        last["close"] = f.realClose;
+        last["volume"] = f.volume;
+        last["buy_volume"] = f.buyVolume;
+        last["sell_volume"] = f.sellVolume;
+        bars[bars.size() - 1] = last;
+        if (revisedBack > 0) {
+            QJsonObject older = bars[bars.size() - 1 - revisedBack].toObject();
+            older["high"] = older.value("high").toDouble() + 1.5;
+            bars[bars.size() - 1 - revisedBack] = older;
+        }
+        root["ohlc"] = bars;
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    };
+    const struct {
+        const char* what;
+        double price;    // the print before the answer
+        int revisedBack; // bars before the newest that the answer revises; 0: none
+        bool recomposed; // the answer's frame composes the base again
+        int pointerY;    // below the plot's top, where the pointer comes after
+    } answers[] = {
+        {"the newest bar as the prints made it", mid, 0, false, 120},
+        {"another print, then its answer", mid + 0.25, 0, false, 160},
+        {"an older bar revised", mid, 3, true, 200},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), a.price, 1, true, 0}});
+        ASSERT_TRUE(settle());
+        frame();
+        const uint64_t wholeFrames = chart->framePacing().perfStats().draws, base = chart->frameCaches().baseKey();
+        const uint64_t built = chart->series().workspaceGeneration(), twinBuilt = twin->series().workspaceGeneration();
+        ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", answer(a.revisedBack)));
+        ASSERT_TRUE(waitUntil([&] {
+            return chart->series().workspaceGeneration() != built &&
+                   twin->series().workspaceGeneration() != twinBuilt && !chart->series().isBuilding() &&
+                   !twin->series().isBuilding();
+        }));
+        frame();
+        EXPECT_EQ(chart->frameCaches().baseKey() != base, a.recomposed);
+        ASSERT_TRUE(settle());
+        const ChartView::Layout& plot = chart->view().layout();
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->view().setPointerForTest(int(plot.plotLeft + 150), int(plot.plotTop) + a.pointerY);
+        chart->markDirty();
+        frame();
+        EXPECT_EQ(chart->framePacing().perfStats().draws > wholeFrames, a.recomposed)
+            << "the frames since the answer were drawn over the kept base";
+        const QImage whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(window(), whole, whole.rect()), 0) << "the frame is the scene drawn whole";
     }
 }
 
