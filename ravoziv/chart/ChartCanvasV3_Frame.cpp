@@ -372,7 +372,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     // layer itself.
     comp.motion = !gpu && !caches.renderingToImage() && caches.layerRecorded() && m_view->layout().visibleCount > 0 &&
                   (m_navigation->motionGesture() || (m_navigation->zoomSettling() && caches.motionLayerFits()));
-    comp.useImage = !gpu && !m_framePacing->isInteracting() && !m_framePacing->isRangeAnimating();
+    comp.useImage = !gpu && !m_framePacing->isInteracting();
     m_overlays->feedHeatLayer(gpu, float(comp.shiftY), float(comp.scaleY));
     if (!comp.motion && comp.useImage && caches.layerRecorded() && !caches.hasLayerImage() &&
         m_overlays->heatLayer().rasterDue(canvas)) {

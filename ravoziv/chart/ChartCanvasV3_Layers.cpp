@@ -104,6 +104,7 @@ public:
     explicit PictureSource(ChartCanvasV3& chart) : m_chart(chart) {}
     void rasterize() override { m_chart.frameCaches().rasterizeChartLayer(); }
     const SkImage* image() const override { return m_chart.frameCaches().layerImage().get(); }
+    void drawImageStretched(SkCanvas* canvas) override { m_chart.frameCaches().drawLayerImageStretched(canvas); }
     const SkPicture* picture() override { return m_chart.frameCaches().chartLayerPicture().get(); }
     void drawMoving(SkCanvas* canvas) override { m_chart.frameCaches().drawMotionFrameLayer(canvas); }
     bool areaFillOn() const override { return m_chart.isAreaFillEnabled(); }

@@ -57,6 +57,7 @@ void ChartFrameCaches::dropChartLayer() {
     m_layerRecorded = false;
     m_chartLayerPictureCache.reset();
     m_chartLayerImage.reset();
+    m_layerSparse = SparseImage();
 }
 
 // The layer is defined here (range, mapper, key); its picture is recorded only when something
@@ -217,8 +218,19 @@ sk_sp<SkImage> ChartFrameCaches::rasterizeLayerInto(QImage& pixels,
     return SkImage::adopt(pixels);
 }
 
+void ChartFrameCaches::drawLayerImageStretched(SkCanvas* canvas) {
+    if (!m_chartLayerImage)
+        return;
+    if (m_layerSparse.image().get() != m_chartLayerImage.get())
+        m_layerSparse = SparseImage(m_chartLayerImage);
+    m_layerSparse.draw(canvas, 0, 0);
+}
+
 void ChartFrameCaches::rasterizeChartLayer() {
     m_chartLayerImage.reset();
+    // The scan of the last raster would hold its pixels, and the new one would need a buffer
+    // of its own.
+    m_layerSparse = SparseImage();
     if (!m_layerRecorded)
         return;
     const double rasterStarted = ChartFramePacing::clockMs();
@@ -440,6 +452,10 @@ void ChartFrameCaches::declareTailParts(float scale) {
     if (!drawings.levels().isEmpty() || !drawings.alertLines().isEmpty())
         return;
     ChartOverlays& overlays = m_chart.overlays();
+    // The parts' keys are taken from the inputs this frame draws them with: declared from the
+    // last frame's, a part whose inputs moved (the session box over a history answer's new
+    // bars) was drawn with another key than declared, and the whole frame composed again.
+    overlays.feedCornerNotices();
     overlays.feedLiveReadout();
     const ChartLayerView view = overlays.layerView(scale);
     const auto listed = overlays.layers().partKeys(view);

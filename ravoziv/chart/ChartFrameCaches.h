@@ -9,6 +9,7 @@
 #include "chart/Viewport.h"
 #include "render/canvas/FrameDamage.h"
 #include "render/canvas/SkRefCnt.h"
+#include "render/canvas/SparseImage.h"
 
 #include <QImage>
 #include <QRect>
@@ -58,6 +59,9 @@ public:
     // The layer's raster, null while none stands for it.
     const sk_sp<SkImage>& layerImage() const { return m_chartLayerImage; }
     bool hasLayerImage() const { return bool(m_chartLayerImage); }
+    // Draws the layer's raster at the canvas's origin under its transform, nearest pixel, only
+    // where the layer drew: the rows are scanned once per raster.
+    void drawLayerImageStretched(SkCanvas* canvas);
     // The price range the chart layer was defined over.
     ChartPriceRange layerRange() const { return {m_layerPriceLo, m_layerPriceHi}; }
     // The mapper the chart layer was recorded with (the heat's bands are placed by it).
@@ -172,6 +176,7 @@ private:
     double m_layerPriceLo = 0, m_layerPriceHi = 1;
     CoordinateMapper m_layerMapper;
     QImage m_layerPixels; // the pixels of the synchronously rasterised layer image
+    SparseImage m_layerSparse; // the layer image's stretches with content, once it is stretched
     // The background raster: the geometry the last image was made for, the job's generation,
     // whether one runs and whether another is due once it returns.
     uint64_t m_rasterGeomSig = 0;

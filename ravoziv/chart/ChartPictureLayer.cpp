@@ -38,7 +38,17 @@ void ChartPictureLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     if (const SkImage* image = m_in.useImage ? m_source.image() : nullptr) {
         const SkMatrix keep = canvas->getTotalMatrix();
         canvas->resetMatrix();
-        canvas->drawImage(image, float(view.scrollShiftPx) * m_in.rasterScale, 0);
+        if (m_in.scaleY == 1 && m_in.shiftY == 0) {
+            canvas->drawImage(image, float(view.scrollShiftPx) * m_in.rasterScale, 0);
+        } else {
+            // The shown range settles towards the fit: every bar moves, but only by the stretch
+            // from the range the layer was recorded at, which the raster shows as well as a
+            // replay of the recording would for a frame, at a fraction of its cost. The range
+            // at rest is recorded again.
+            canvas->translate(float(view.scrollShiftPx) * m_in.rasterScale, float(m_in.shiftY) * m_in.rasterScale);
+            canvas->scale(1, float(m_in.scaleY));
+            m_source.drawImageStretched(canvas);
+        }
         canvas->setMatrix(keep);
     } else if (m_in.recorded) {
         canvas->drawPicture(m_source.picture());

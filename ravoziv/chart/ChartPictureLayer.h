@@ -22,6 +22,10 @@ public:
         virtual ~Source() = default;
         virtual void rasterize() = 0;
         virtual const SkImage* image() const = 0;
+        // Draws the raster with its top left at the canvas's origin, stretched by the canvas's
+        // transform (a positive scale and a move), sampling the nearest pixel: what a settling
+        // price range shows between the layer's recordings.
+        virtual void drawImageStretched(SkCanvas* canvas) = 0;
         virtual const SkPicture* picture() = 0;
         virtual void drawMoving(SkCanvas* canvas) = 0;
         virtual bool areaFillOn() const = 0;

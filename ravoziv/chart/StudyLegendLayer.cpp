@@ -75,6 +75,15 @@ std::string studyLegendText(const std::string& label, const std::string& values)
     return text;
 }
 
+// What one row shows, for the key: its label as stored (the language is keyed apart), the values
+// it writes and the colour it writes them in. Nothing else of a study's output reaches the legend,
+// so a print that moves no figure it writes leaves the drawing as it was.
+uint64_t mixRow(uint64_t h, const std::string& label, const std::string& values, uint64_t ink) {
+    h = paneMix(h, qHashBits(label.data(), label.size(), 0x4c));
+    h = paneMix(h, qHashBits(values.data(), values.size(), 0x56));
+    return paneMix(h, ink);
+}
+
 void paneChevron(SkCanvas* canvas, SkColor color, bool up, float x, float y) {
     SkPaint p(color);
     p.setStyle(SkPaint::kStroke_Style);
@@ -186,9 +195,16 @@ bool StudyLegendLayer::frameOf(const ChartLayerView& v, Frame& out) const {
     k = paneMix(k, v.themeSignature);
     k = paneMix(k, qHash(currentLocale(), 0)); // the labels are shown in the language of the moment
     k = paneMix(k, v.studySetKey);
-    // Live prints move the studies' values at the forming bar only: a readout of a closed bar keeps.
-    const uint64_t live = f + 1 == count ? v.studyLiveGeneration : 0;
-    k = paneMix(paneMix(paneMix(k, v.studyOutputsGeneration), live), paneRound(T));
+    // The texts and inks the rows show, not the generations of the outputs they come from: a
+    // print moves the studies' outputs on every frame while the figures written often stay.
+    for (const studies::StudyInstance* inst : rowsList) {
+        const uint64_t ink = inst->output.subgraphs.empty() ? 1ull << 32 : inst->output.subgraphs.front().color;
+        k = mixRow(k, inst->label, paneValues(inst->output, f, "%.2f"), ink);
+    }
+    for (const StudyPane& p : panes)
+        if (const studies::StudyInstance* inst = v.studies->find(p.studyId))
+            k = mixRow(k, inst->label, paneValues(inst->output, f, "%.1f"), 0);
+    k = paneMix(k, paneRound(T));
     k = paneMix(paneMix(k, paneRound(L)), uint64_t(v.width));
     for (const StudyPane& p : panes)
         k = paneMix(paneMix(k, p.studyId), paneRound(p.top));

@@ -22,7 +22,10 @@
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
 #include "chart/LiveReadoutLayer.h"
+#include "chart/ChartLiveBar.h"
+#include "chart/ChartPictureLayer.h"
 #include "chart/SessionStatsLayer.h"
+#include "chart/StudyLegendLayer.h"
 #include "chart/TrendTableLayer.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/PerfOverlay.h"
@@ -35,6 +38,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -104,6 +110,19 @@ int differingPixels(const QImage& a, const QImage& b, QRect area) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// Pixels whose colour differs by more than a few levels in a channel.
+int visiblyDifferingPixels(const QImage& a, const QImage& b, QRect area, int levels = 12) {
+    int n = 0;
+    area = area.intersected(a.rect()).intersected(b.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+                 std::abs(qBlue(p) - qBlue(q)) > levels;
+        }
     return n;
 }
 
@@ -875,6 +894,228 @@ TEST_F(ChartCanvasV3Test, TheTrendTableFollowsThePrintsOverTheKeptBaseAndEachFra
         EXPECT_EQ(differingPixels(shown, whole, whole.rect()), 0) << "the frame is the scene drawn whole";
     }
     EXPECT_GE(table.redraws(), redrawsBefore + 2) << "the fold and the unfold drew the table anew";
+}
+
+// The legends show figures: a print that moves none of them leaves their drawing as it was, and
+// one that moves a figure draws them again. Each live frame on screen is the scene drawn whole by
+// a twin whose legends keep nothing. Text drawn again at the same place can come out a few levels
+// apart on its glyphs' edges, so the frames are compared by what shows: a figure left stale puts
+// whole glyphs in the wrong place.
+TEST_F(ChartCanvasV3Test, TheLegendsAreDrawnAgainOnlyWhenAFigureTheyShowChanges) {
+    auto chart = loadedChart(400);
+    auto twin = loadedChart(400);
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+        c->studies().addStudy(QStringLiteral("sma"));
+        c->studies().addStudy(QStringLiteral("rsi"));
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            c->repaint();
+            return !c->studies().trendPanelRect().isEmpty() && c->studies().studyPanes().size() == 1;
+        }));
+    }
+    const double low = chart->series().liveBar().formingBar().realLow;
+    const float L = chart->view().layout().plotLeft, T = chart->view().layout().plotTop;
+    const QPoint overOldBar(int(L + 120), int(T + 200));
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    struct Step {
+        const char* what;
+        double price;   // ticks above the forming bar's low
+        QPoint pointer; // (-1, -1): away
+        bool drawn;     // the legends are drawn anew
+    };
+    const Step steps[] = {
+        {"a print that moves the newest averages", 2, {-1, -1}, true},
+        {"another print at that price", 2, {-1, -1}, false},
+        {"a print four ticks higher", 6, {-1, -1}, true},
+        {"the crosshair over an older bar", 6, overOldBar, true},
+        {"a print under the still crosshair", 1, overOldBar, false},
+        {"another print there", 7, overOldBar, false},
+        {"the pointer leaves: the newest bar's figures", 7, {-1, -1}, true},
+        {"a print back at the low", 0, {-1, -1}, true},
+        {"and at the low again", 0, {-1, -1}, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const uint64_t misses = chart->studies().legendCacheMisses();
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->view().setPointerForTest(s.pointer.x(), s.pointer.y());
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), low + 0.25 * s.price, 1, true, 0}});
+        }
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        EXPECT_EQ(chart->studies().legendCacheMisses() > misses, s.drawn);
+        const QImage shown = window();
+        twin->layers().get<StudyLegendLayer>().dropCache();
+        const QImage whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(visiblyDifferingPixels(shown, whole, whole.rect()), 0) << "the frame is the scene drawn whole";
+    }
+}
+
+// A print past the shown range makes the range settle towards the new fit over a few frames.
+// Those frames show the layer's raster stretched from the range it was drawn at, not a replay of
+// its recording: the bars stand where a chart drawn over the same range puts them. Once the range
+// rests, the next print's frame is the chart drawn whole, as a twin that took the same prints
+// draws it (the frame that first shows a range draws the chrome straight, the ones after it lay
+// its kept image, whose text edges come out a few levels apart).
+TEST_F(ChartCanvasV3Test, ASettlingRangeStretchesTheLayersRasterAndRestsOnTheChartDrawnWhole) {
+    auto chart = loadedChart(160);
+    auto twin = loadedChart(160);
+    auto still = loadedChart(160); // drawn over the range the chart shows, without settling
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        chart->repaint();
+        return chart->frameCaches().hasLayerImage() && !chart->framePacing().isRangeAnimating();
+    }));
+    const ChartTheme& theme = chart->chartTheme();
+    const ChartPictureLayer& layer = chart->layers().get<ChartPictureLayer>();
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto frame = [&] {
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+    };
+    const auto print = [&](double price) {
+        for (ChartCanvasV3* c : {chart.get(), twin.get(), still.get()})
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+    };
+    const float slot = chart->view().layout().plotWidth / float(chart->view().layout().viewport.visibleBars);
+    // An older bar, which no print moves: only the range moves it.
+    const int barX =
+        int(chart->view().layout().plotLeft + (140 - double(chart->view().layout().viewport.first) + 0.5) * slot);
+    const struct {
+        const char* what;
+        double above; // points above the forming bar's high
+        int pointerY; // below the plot's top, where the pointer comes after
+    } moves[] = {{"a print well above the range", 20, 150}, {"a print just above it", 1.5, 220}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        const double high = chart->series().liveBar().formingBar().realHigh;
+        print(high + move.above);
+        int eased = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            frame();
+            if (!chart->framePacing().isRangeAnimating())
+                return true;
+            ++eased;
+            EXPECT_TRUE(layer.inputs().useImage) << "a settling frame draws the layer's raster";
+            lockRange(*still, chart->view().layout().shownPriceLo, chart->view().layout().shownPriceHi);
+            const QImage drawn = still->scene().renderSceneToImage();
+            const int top = topCandleRow(drawn, barX - 1, barX + 1, theme);
+            EXPECT_GE(top, 0);
+            EXPECT_NEAR(topCandleRow(window(), barX - 1, barX + 1, theme), top, 1)
+                << "the bar stands where the range shown puts it";
+            return false;
+        }));
+        EXPECT_GT(eased, 0) << "the range settled over frames";
+        // The pointer comes over the plot.
+        const ChartView::Layout& plot = chart->view().layout();
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->view().setPointerForTest(int(plot.plotLeft + 200), int(plot.plotTop) + move.pointerY);
+        chart->markDirty();
+        frame();
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        const QImage whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(window(), whole, whole.rect()), 0) << "the range at rest is the chart drawn whole";
+    }
+}
+
+// A history answer while prints come in: the stored bars, the newest as the prints have made it,
+// and, in a later answer, an older bar revised as well. The first shows nothing new, and its
+// frame is drawn over the kept base; the second moves a bar, and the base is composed again.
+// Once the range rests, the frame on screen is the scene a twin that showed the same prints and
+// answers draws whole (with the pointer moved, so that the chrome is laid from its kept image as
+// the twin lays it: the frame that first shows a chrome draws it straight, and its text edges
+// come out a few levels apart).
+TEST_F(ChartCanvasV3Test, AHistoryAnswerRecomposesTheBaseOnlyWhenItChangesABarShown) {
+    auto chart = loadedChart(400);
+    auto twin = loadedChart(400);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto frame = [&] {
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+    };
+    const auto settle = [&] {
+        return waitUntil([&] {
+            frame();
+            twin->scene().renderSceneToImage();
+            return !chart->framePacing().isRangeAnimating() && !twin->framePacing().isRangeAnimating();
+        });
+    };
+    const ChartLiveBar::FormingBar seed = chart->series().liveBar().formingBar();
+    const double mid = std::round((seed.realLow + seed.realHigh) * 2) / 4;
+    // The answer a poll brings: the stored bars with the newest as the chart's prints made it.
+    const auto answer = [&](int revisedBack) {
+        QJsonObject root = QJsonDocument::fromJson(wavePayload(400, kLastStartSec)).object();
+        QJsonArray bars = root.value("ohlc").toArray();
+        const ChartLiveBar::FormingBar& f = chart->series().liveBar().formingBar();
+        QJsonObject last = bars.last().toObject();
+        last["open"] = f.realOpen;
+        last["high"] = f.realHigh;
+        last["low"] = f.realLow;
+        last["close"] = f.realClose;
+        last["volume"] = f.volume;
+        last["buy_volume"] = f.buyVolume;
+        last["sell_volume"] = f.sellVolume;
+        bars[bars.size() - 1] = last;
+        if (revisedBack > 0) {
+            QJsonObject older = bars[bars.size() - 1 - revisedBack].toObject();
+            older["high"] = older.value("high").toDouble() + 1.5;
+            bars[bars.size() - 1 - revisedBack] = older;
+        }
+        root["ohlc"] = bars;
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    };
+    const struct {
+        const char* what;
+        double price;    // the print before the answer
+        int revisedBack; // bars before the newest that the answer revises; 0: none
+        bool recomposed; // the answer's frame composes the base again
+        int pointerY;    // below the plot's top, where the pointer comes after
+    } answers[] = {
+        {"the newest bar as the prints made it", mid, 0, false, 120},
+        {"another print, then its answer", mid + 0.25, 0, false, 160},
+        {"an older bar revised", mid, 3, true, 200},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->setLastTrades({TradeTick{QStringLiteral("ES"), a.price, 1, true, 0}});
+        ASSERT_TRUE(settle());
+        frame();
+        const uint64_t wholeFrames = chart->framePacing().perfStats().draws, base = chart->frameCaches().baseKey();
+        const uint64_t built = chart->series().workspaceGeneration(), twinBuilt = twin->series().workspaceGeneration();
+        ASSERT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", answer(a.revisedBack)));
+        ASSERT_TRUE(waitUntil([&] {
+            return chart->series().workspaceGeneration() != built &&
+                   twin->series().workspaceGeneration() != twinBuilt && !chart->series().isBuilding() &&
+                   !twin->series().isBuilding();
+        }));
+        frame();
+        EXPECT_EQ(chart->frameCaches().baseKey() != base, a.recomposed);
+        ASSERT_TRUE(settle());
+        const ChartView::Layout& plot = chart->view().layout();
+        for (ChartCanvasV3* c : {chart.get(), twin.get()})
+            c->view().setPointerForTest(int(plot.plotLeft + 150), int(plot.plotTop) + a.pointerY);
+        chart->markDirty();
+        frame();
+        EXPECT_EQ(chart->framePacing().perfStats().draws > wholeFrames, a.recomposed)
+            << "the frames since the answer were drawn over the kept base";
+        const QImage whole = twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(window(), whole, whole.rect()), 0) << "the frame is the scene drawn whole";
+    }
 }
 
 // The paint after the tick's composition shows that frame. Prints that came in between are the
