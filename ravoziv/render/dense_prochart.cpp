@@ -6,6 +6,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "render/TextPlace.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -421,6 +422,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
             const bool underPill = std::any_of(endPills.cbegin(), endPills.cend(),
                                                [&label](const PlacedPill& pill) { return pill.box.intersects(label); });
             if (labelsOn && !underPill) {
+                const TextPlaceScope onScale(p, TextPlaceKind::Axis);
                 p.setPen(kTextDimmed);
                 p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, fmt(t));
             }
@@ -542,6 +544,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 p.drawRect(r);
                 p.setFont(capFont);
                 p.setPen(prochartAlpha(kTextMuted, 208));
+                const TextPlaceScope onPane(p, TextPlaceKind::Plot, P);
                 p.drawText(turned(QRectF(r.left() + 3, r.top() + 1, 80, 9)), leading | Qt::AlignVCenter, captions[k]);
                 p.setPen(QPen(prochartAlpha(kTextDimmed, 112), 1));
                 p.drawLine(QPointF(r.left() + 1, c), QPointF(r.left() + r.width() - 1, c));
@@ -631,6 +634,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
             const double ey = std::clamp(Y(centralH), P.top() + 8, pBottom - 8);
             dot(p, QPointF(pRight, ey), 7.2, kBgChart);
             dot(p, QPointF(pRight, ey), 4.4, kAccent);
+            const TextPlaceScope atForecast(p, TextPlaceKind::Axis);
             const QFont fcFont = sized(base, 6.8, 400);
             const QFont fcBold = sized(base, 6.8, 700);
             p.setFont(fcFont);
@@ -678,6 +682,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 const double ceiling = P.top() + (legendShown ? 15 : 0); // under the legend's strip
                 const double top = std::clamp(above ? y - 11 : y + 1, ceiling, std::max(ceiling, pBottom - 10));
                 p.setPen(kTextMuted);
+                const TextPlaceScope atPoint(p, TextPlaceKind::Axis);
                 p.drawText(QRectF(left, top, bw, 10), Qt::AlignCenter, text);
             };
             if (iMax != lastIdx)
@@ -688,6 +693,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
 
         // 14. First, middle and last x labels.
         if (xLabelsOn) {
+            const TextPlaceScope onTime(p, TextPlaceKind::Axis);
             const QFont f = sized(base, 6.8, 400);
             const QFontMetricsF fm(f);
             p.setFont(f);
@@ -725,6 +731,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
             if (fcShown)
                 items.append({1, kAccent, tr_(QStringLiteral("\u00b1\u03c3 forecast"))});
             if (!items.isEmpty()) {
+                const TextPlaceScope onPlot(p, TextPlaceKind::Plot, P);
                 const QFont f = sized(base, 6.8, 400);
                 const QFontMetricsF fm(f);
                 double total = 2;
@@ -765,12 +772,14 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 dot(p, seriesEnds.at(k), 4.4, o.series.at(seriesDrawn.at(k)).color);
             }
         }
+        const TextPlaceScope onScale(p, TextPlaceKind::Axis);
         for (const PlacedPill& pill : endPills)
             endLabelPill(p, pill.box.toRect(), pill.colour, pill.text);
     }
 
     // 17. Hover readout.
     if (o.hoverIndex >= 0 && o.hoverIndex < n) {
+        const TextPlaceScope atPointer(p, TextPlaceKind::Axis);
         const int h = o.hoverIndex;
         const double hx = X(h);
         p.setPen(dashPen(prochartAlpha(kAccent, 136), 1, 4, 3));
