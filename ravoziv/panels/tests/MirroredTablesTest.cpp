@@ -752,7 +752,14 @@ const TableRow kTables[] = {
                          &EconSurpriseWindow::Row::label);
      },
      // The footer below names the top beat.
-     420},
+     420, nullptr,
+     // The aggregate surprise over the table, its figure first.
+     [] {
+         EconSurpriseWindow panel(nullptr);
+         panel.onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/economic-surprise"))->make(kClock));
+         EXPECT_TRUE(panel.aggregate().present);
+         return numtext::asprintf("%+.2f", panel.aggregate().value);
+     }},
     {"brazilFocus", "Indicator", "range",
      [](testkit::HttpService&) {
          return fedTable(new BrazilFocusWindow(nullptr), "/api/panels/brazil-focus", &BrazilFocusWindow::Row::label);
