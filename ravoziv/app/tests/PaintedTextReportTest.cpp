@@ -3,9 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMultiHash>
+#include <QTest>
 #include <QLabel>
 #include <QPainter>
 #include <QSettings>
@@ -21,6 +30,11 @@
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkTextBlob.h"
 #include "render/dense.h"
+#include "panels/rates/InflationMonitorWindow.h"
+#include "quant/MonteCarloWindow.h"
+#include "selftest/FixedClock.h"
+#include "Deadlines.h"
+#include "HttpService.h"
 
 using namespace quorvane;
 using namespace quorvane::switches;
@@ -85,9 +99,9 @@ public:
     TextPlaceKind placeAfter = TextPlaceKind::Axis;
 };
 
-// The place column of each run of a places file, by its text.
-QHash<QString, QString> placesByText(const QString& path) {
-    QHash<QString, QString> out;
+// The place column of each run of a places file, by its text (a text painted twice has both).
+QMultiHash<QString, QString> placesByText(const QString& path) {
+    QMultiHash<QString, QString> out;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return out;
@@ -119,7 +133,7 @@ TEST(PaintedPlaces, AChartsAxisRunsAndItsKeyAreMarkedWithWhatTheyAreLaidAgainst)
     const QRect plot = chart->plot.translated(chart->mapTo(&panel, QPoint())).toRect();
     const QString onPlot =
         QStringLiteral("plot %1 %2 %3 %4").arg(plot.left()).arg(plot.top()).arg(plot.width()).arg(plot.height());
-    const QHash<QString, QString> places = placesByText(path);
+    const QMultiHash<QString, QString> places = placesByText(path);
     const struct {
         const char* text;
         QString place;
@@ -143,6 +157,72 @@ TEST(PaintedPlaces, AChartsAxisRunsAndItsKeyAreMarkedWithWhatTheyAreLaidAgainst)
         EXPECT_EQ(it.value().toStdString(), "axis") << it.key().toStdString();
     }
     EXPECT_GT(figures, 0) << "the chart wrote its scale";
+}
+
+// Charts of their own: what they place by their axes (a level's tag where the months or days begin,
+// the days under the fan, the value scale, a measure's chip by its newest print) is marked as
+// such, and their own caption as laid against the panel.
+TEST(PaintedPlaces, TagsDaysAndChipsPlacedByAChartsAxesAreMarkedSo) {
+    testkit::Sandbox sandbox;
+    // A shown panel asks its feed again: the backend is a loopback service with nothing to say.
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    fixedNowMsRef() = 1786492800000;
+    const struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> open;
+        std::vector<std::pair<const char*, const char*>> places; // a text, and the place it is read from
+    } cases[] = {
+        {"monteCarlo",
+         [] {
+             auto panel = std::make_unique<MonteCarloWindow>(nullptr);
+             panel->reseedForTest(1);
+             panel->onResimulate();
+             panel->resize(900, 520);
+             panel->show();
+             return std::unique_ptr<QWidget>(std::move(panel));
+         },
+         {{"barrier 110.00", "axis"},
+          {"day 0", "axis"},
+          {"day 30", "axis"},
+          {"MONTE-CARLO · 200 paths · 30d", "panel"}}},
+        {"inflationMonitor",
+         [] {
+             auto panel = std::make_unique<InflationMonitorWindow>(nullptr);
+             // Shown first: showing it plays its reveal again.
+             panel->resize(900, 520);
+             panel->show();
+             QJsonArray series;
+             for (const char* id : {"CORE_PCE", "CPI", "PPI"}) {
+                 QJsonArray points;
+                 for (int i = 0; i < 36; ++i)
+                     points.append(QJsonObject{{"yoy_pct", 6.0 - i * 0.1}});
+                 series.append(QJsonObject{{"id", id}, {"points", points}});
+             }
+             panel->onFetched(QJsonDocument(QJsonObject{{"target_yoy", 2.0}, {"series", series}}).toJson());
+             // The reveal run to its end, as a trader sees the panel once it has drawn itself.
+             const InflationMonitorWindow* p = panel.get();
+             fixedNowMsRef() += int64_t(p->traceRun().durationMs()) + 1;
+             EXPECT_TRUE(QTest::qWaitFor([p] { return p->traceRun().progress() >= 1.0; }, testkit::kMustHappenMs));
+             return std::unique_ptr<QWidget>(std::move(panel));
+         },
+         {{"2% TARGET", "axis"}, {"4.0", "axis"}, {"INFLATION MONITOR", "panel"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> panel = c.open();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("panel.places"));
+        ASSERT_TRUE(writePaintedPlaces(panel.get(), path));
+        const QMultiHash<QString, QString> places = placesByText(path);
+        QStringList texts = places.keys();
+        texts.removeDuplicates();
+        for (const auto& [text, place] : c.places)
+            EXPECT_EQ(places.values(QString::fromUtf8(text)), QStringList{QString::fromLatin1(place)})
+                << text << " among " << texts.join('|').toStdString();
+    }
+    fixedNowMsRef() = 0;
 }
 
 TEST_F(GermanRows, TextsAreSortedIntoTranslatedEnglishNoRowAndNoLetters) {
