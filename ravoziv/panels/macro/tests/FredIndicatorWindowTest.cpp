@@ -640,3 +640,32 @@ TEST_F(ChartInLocale, AnArabicDeskReadsTheKeyThePrintsAndTheirCountFromTheRight)
             shot.save(path);
     }
 }
+
+// The language can be switched while the chart is open: its prints' periods and its time axis are
+// written again in the desk's new language at the next paint, not kept from the reply.
+TEST_F(ChartInLocale, ALanguageSwitchWritesTheDatesAgainInTheNewLanguage) {
+    setCurrentLocale(QStringLiteral("en"));
+    chart.onFetched(chartJson(chartSeries(
+        40, {{"sub", "Monthly · seasonally adjusted"}, {"spark_dates", chartDates(40, QDate(2023, 8, 1), 0)}})));
+    chart.resize(900, 520);
+    const QDate newest(2026, 11, 1), first(2023, 8, 1);
+    const struct {
+        const char* code;
+        const char* period; // the newest print's, as the language writes it
+    } cases[] = {{"ar", "MMM yy"}, {"ja", "MMM yy"}, {"en", "d MMM yy"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const testing_support::RecordedTexts texts = recordedTexts(&chart);
+        const QString all = texts.all().join('|');
+        for (const QString& label :
+             {uiDate(newest, QString::fromLatin1(c.period)), uiDate(first, QStringLiteral("MMM yyyy"))})
+            for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_TRUE(texts.says(word))
+                    << word.toStdString() << " of " << label.toStdString() << " in " << all.toStdString();
+        if (qstrcmp(c.code, "en") != 0)
+            EXPECT_FALSE(texts.says(QStringLiteral("Nov")) || texts.says(QStringLiteral("Aug")))
+                << "an English month in " << all.toStdString();
+        EXPECT_EQ(chart.shortLabels().last(), uiDate(newest, QString::fromLatin1(c.period)));
+    }
+}
