@@ -110,6 +110,16 @@ def framed_lines(runs, width):
     return sorted(out, key=lambda line: line[0])
 
 
+def piece_end(run, line):
+    """The right end of the piece `run` starts: it and the runs of its line that follow it with
+    no gap (within 2 px)."""
+    end = run[0] + run[2]
+    for r in sorted(line, key=lambda r: r[0]):
+        if r[0] >= run[0] and r[0] <= end + 2:
+            end = max(end, r[0] + r[2])
+    return end
+
+
 def row_verdicts(en, ar):
     """[(mirrored, English line)] for each English line compared: it holds two or more runs and starts
     in the left quarter of its frame; it mirrors when an Arabic line of the same frame kind at its
@@ -122,8 +132,15 @@ def row_verdicts(en, ar):
         gap = min(r[0] for r in runs) - left
         if len(runs) < 2 or gap > span / 4:
             continue
-        ends = [a_left + a_span - max(r[0] + r[2] for r in rs)
-                for m, a_kind, a_left, a_span, rs in ar_lines if a_kind == kind and abs(m - mid) <= LINE]
+        same = [(a_left + a_span, rs) for m, a_kind, a_left, a_span, rs in ar_lines
+                if a_kind == kind and abs(m - mid) <= LINE]
+        # The line's first run painted alike in both (a figure, a ticker) must itself stand at the
+        # right: a line that spans the width ends at the right edge whether or not it turned. The
+        # run is read with the runs it touches, as one piece ("Σ" and "V 872,798" read left to
+        # right as a piece that stands at the right).
+        first = min(runs, key=lambda r: r[0])[5].strip()
+        twins = [right - piece_end(r, rs) for right, rs in same for r in rs if r[5].strip() == first]
+        ends = twins or [right - max(r[0] + r[2] for r in rs) for right, rs in same]
         out.append((any(abs(end - gap) <= SLACK for end in ends), (mid, gap, runs)))
     return out
 

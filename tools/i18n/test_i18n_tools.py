@@ -465,6 +465,29 @@ class MirrorScanTest(unittest.TestCase):
                           'y 496 x 15: Jan 2022 | Dec 2026 | showing 26 of 60 prints'],
                          'without places every run is read against the panel, as reports before them were')
 
+    def test_a_line_across_the_width_mirrors_only_where_its_first_figure_moved_to_the_right(self):
+        # A table row from edge to edge ends at the right edge whether or not it turned: its first
+        # cell painted alike in both languages (a ticker, a figure) tells, read with the runs it
+        # touches as one piece.
+        en = self.panel((10, 40, 30, 13, 'AAPL'), (150, 40, 40, 13, '-1.052'), (330, 40, 60, 13, 'hedge'),
+                        (10, 60, 8, 13, 'Σ'), (18, 60, 100, 13, 'V 8727'), (200, 60, 60, 13, '80 bars'))
+        cases = [
+            ('turned', self.panel((360, 40, 30, 13, 'AAPL'), (210, 40, 40, 13, '-1.052'), (10, 40, 60, 13, 'تحوط'),
+                                  (282, 60, 8, 13, 'Σ'), (290, 60, 100, 13, 'V 8727'), (140, 60, 60, 13, 'شمعة 80')),
+             ('mirrors', '-', 2, 2)),
+            ('kept left to right, ending at the right edge all the same',
+             self.panel((10, 40, 30, 13, 'AAPL'), (150, 40, 40, 13, '-1.052'), (330, 40, 60, 13, 'تحوط'),
+                        (282, 60, 8, 13, 'Σ'), (290, 60, 100, 13, 'V 8727'), (140, 60, 60, 13, 'شمعة 80')),
+             ('partly', '-', 1, 2)),
+            ("first cells translated: the line's end tells",
+             self.panel((350, 40, 40, 13, 'أبل'), (210, 40, 40, 13, '-1.052'), (10, 40, 60, 13, 'تحوط'),
+                        (282, 60, 8, 13, 'Σ'), (290, 60, 100, 13, 'V 8727'), (140, 60, 60, 13, 'شمعة 80')),
+             ('mirrors', '-', 2, 2)),
+        ]
+        for name, ar, verdict in cases:
+            with self.subTest(name):
+                self.assertEqual(mirror_scan.compare(en, ar), verdict)
+
     def test_the_places_report_is_read_with_texts_that_hold_tabs_turned_to_blanks(self):
         with tempfile.TemporaryDirectory() as tmp:
             path = write(tmp, 'p.places', '# size 900 520\n9\t3\t80\t15\tquorvane::W\tDAILY  BRIEFING\n'
