@@ -1479,7 +1479,7 @@ TEST_F(MirroredTables, AnArabicDesksLongerHeadsAndNamesKeepToTheirColumns) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     setCurrentLocale(QStringLiteral("ar"));
     const testkit::TraderLook look;
-    for (const char* name : {"stockScreener", "bankStress", "fedFunding", "fedFundingNames"}) {
+    for (const char* name : {"stockScreener", "bankStress", "fedFunding", "fedFundingNames", "treasuryBuybacks"}) {
         SCOPED_TRACE(name);
         const auto row = std::find_if(std::begin(kTables), std::end(kTables),
                                       [&](const TableRow& r) { return qstrcmp(r.name, name) == 0; });
