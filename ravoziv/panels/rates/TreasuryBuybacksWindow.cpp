@@ -41,7 +41,11 @@ QColor TreasuryBuybacksWindow::strengthColour(double ratio) {
 }
 
 QString TreasuryBuybacksWindow::demandText(double ratio) {
-    return tr_("%1\u00d7 demand").arg(numtext::asprintf("%.1f", ratio));
+    // The ratio keeps its "×" behind its digits inside a right-to-left sentence ("×2.3" otherwise);
+    // a translation that places the sign elsewhere is filled as it is.
+    QString text = tr_("%1\u00d7 demand");
+    text.replace(QStringLiteral("%1\u00d7"), numtext::leftToRight(QStringLiteral("%1\u00d7")));
+    return text.arg(numtext::asprintf("%.1f", ratio));
 }
 
 double TreasuryBuybacksWindow::demandRatio() const {
@@ -79,18 +83,22 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     const int W = rect.width();
     const int H = rect.height();
+    // The reading and the columns are placed left to right once; an Arabic desk reads them from
+    // the right: the total at the right edge, the demand at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     p.setFont(uiFont(12, QFont::Bold));
     p.setPen(kTextPrimary);
-    p.drawText(span(10, y0 + 8, W - 11, y0 + 39), Qt::AlignLeft | Qt::AlignVCenter,
-               numtext::asprintf("$%.1fB", m_totalRedeemed));
+    dense::fittedFigure(p, side.box(span(10, y0 + 8, W - 11, y0 + 39)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                        numtext::asprintf("$%.1fB", m_totalRedeemed));
     const double d = demandRatio();
     if (d > 0) {
         p.setPen(strengthColour(d));
-        p.drawText(span(10, y0 + 10, W - 11, y0 + 31), Qt::AlignRight | Qt::AlignTop, demandText(d));
+        p.drawText(side.box(span(10, y0 + 10, W - 11, y0 + 31)), side.align(Qt::AlignRight | Qt::AlignTop),
+                   demandText(d));
     }
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);
-    p.drawText(span(10, y0 + 40, W - 11, y0 + 51), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(span(10, y0 + 40, W - 11, y0 + 51)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("par redeemed \u00b7 latest operation %1").arg(m_latestDate));
     const int b = dense::sectionBanner(p, 10, y0 + 58, W - 20, QStringLiteral("RECENT OPERATIONS"), 15);
 
@@ -119,8 +127,6 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
         {tr_("REDEEM"), W - 100, W - 55, Qt::AlignRight},
         {tr_("RATIO"), W - 50, W - 11, Qt::AlignRight},
     };
-    // The columns are placed left to right once; an Arabic desk reads them from the right.
-    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(rates::span(x1, y1, x2, y2)); };
     QFont headFont = uiFont(7, QFont::Bold);
     p.setFont(headFont);

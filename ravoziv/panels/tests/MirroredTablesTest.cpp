@@ -698,6 +698,13 @@ const TableRow kTables[] = {
                                out << s.shortName;
                            return out;
                        }};
+     },
+     0, nullptr,
+     // The total outstanding over the table, first.
+     [] {
+         FxSwapLinesWindow panel(nullptr);
+         panel.onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/fx-swap-lines"))->make(kClock));
+         return dense::fmtCompactDollars(panel.totalOutstanding());
      }},
     {"loanDelinquency", "Loan Type", "YoY",
      [](testkit::HttpService&) {
@@ -734,6 +741,14 @@ const TableRow kTables[] = {
                                out << rates::shortDate(op.date);
                            return out;
                        }};
+     },
+     0, nullptr,
+     // The par redeemed over the table, first.
+     [] {
+         TreasuryBuybacksWindow panel(nullptr);
+         panel.onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(TreasuryBuybacksWindow::kPath))->make(kClock));
+         return numtext::asprintf("$%.1fB", panel.totalRedeemed());
      }},
     {"oecdCli", "Country", "MoM",
      [](testkit::HttpService&) {
