@@ -345,6 +345,15 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                         : box;
     };
     const Qt::Alignment leading = mirrored ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
+    // A key or a caption is laid in the desk's direction: a painter on an image has none of its
+    // own, and "Δ أسبوعي" laid left to right would have the cadence's word read before its sign.
+    const auto readingText = [&](const QRectF& box, const QString& text) {
+        const Qt::LayoutDirection was = p.layoutDirection();
+        if (mirrored)
+            p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(box, leading | Qt::AlignVCenter, text);
+        p.setLayoutDirection(was);
+    };
 
     // The end pills, placed before anything is drawn so that the value labels can give way to
     // them: the main line's last value, and each other drawn line's, stacked apart.
@@ -545,7 +554,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 p.setFont(capFont);
                 p.setPen(prochartAlpha(kTextMuted, 208));
                 const TextPlaceScope onPane(p, TextPlaceKind::Plot, P);
-                p.drawText(turned(QRectF(r.left() + 3, r.top() + 1, 80, 9)), leading | Qt::AlignVCenter, captions[k]);
+                readingText(turned(QRectF(r.left() + 3, r.top() + 1, 80, 9)), captions[k]);
                 p.setPen(QPen(prochartAlpha(kTextDimmed, 112), 1));
                 p.drawLine(QPointF(r.left() + 1, c), QPointF(r.left() + r.width() - 1, c));
                 p.save();
@@ -753,7 +762,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                         p.drawLine(QPointF(swatch.left(), P.top() + 8), QPointF(swatch.right(), P.top() + 8));
                     }
                     p.setPen(kTextMuted);
-                    p.drawText(turned(QRectF(x + 15, P.top() + 2, adv + 4, 13)), leading | Qt::AlignVCenter, it.text);
+                    readingText(turned(QRectF(x + 15, P.top() + 2, adv + 4, 13)), it.text);
                     x += adv + 24;
                 }
             }
