@@ -75,6 +75,7 @@
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/rates/YieldCurveWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
@@ -729,6 +730,18 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"treasuryFiscal", "TOTAL DEBT", "AVG RATE %",
+     [](testkit::HttpService&) {
+         auto panel = sized(new TreasuryFiscalWindow(nullptr));
+         panel->onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(TreasuryFiscalWindow::kPath))->make(kClock));
+         const TreasuryFiscalWindow* p = panel.get();
+         // The first tile's figure under its caption.
+         return Opened{std::move(panel),
+                       [p] { return QStringList{numtext::asprintf("$%.2fT", p->totalDebtUsd() / 1e12)}; }};
+     },
+     // The rows below name their parts again.
+     40},
     {"treasuryBuybacks", "DATE", "RATIO",
      [](testkit::HttpService&) {
          auto panel = sized(new TreasuryBuybacksWindow(nullptr));
