@@ -96,6 +96,9 @@ void YieldSpreadWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
     {
+        // The strip is placed left to right once; an Arabic desk reads it from the right, the
+        // 10Y-2Y first, each figure after its name with its sign in front.
+        const dense::TableSpan side = dense::tableSpan(p, 0, W);
         int x = 10;
         const int y = h0 + 3;
         const struct {
@@ -110,14 +113,16 @@ void YieldSpreadWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(kAccentDim);
             const QString label = QString::fromLatin1(item.label);
             const int lw = QFontMetrics(labelFont).horizontalAdvance(label);
-            p.drawText(QRect(x, y, lw, 20), int(Qt::AlignLeft | Qt::AlignVCenter), label);
+            p.drawText(side.box(QRect(x, y, lw, 20)), side.align(Qt::AlignLeft | Qt::AlignVCenter), label);
             x += lw + 5;
             const QFont valueFont = uiFont(item.size, QFont::Bold);
             p.setFont(valueFont);
             p.setPen(item.value > 0 ? kLong : (item.value < 0 ? kShort : kTextMuted));
             const QString value = numtext::asprintf("%+.0f", item.value);
             const int vw = QFontMetrics(valueFont).horizontalAdvance(value);
-            p.drawText(QRect(x, y, vw, 20), int(Qt::AlignLeft | Qt::AlignVCenter), value);
+            // A pixel of room past the figure's own advance: rounded down, it would be set smaller.
+            dense::fittedFigure(p, side.box(QRect(x, y, vw + 2, 20)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                                value);
             x += vw + 18;
         }
         const QRectF chart(10, y + 24, W - 20, H - y - 45);

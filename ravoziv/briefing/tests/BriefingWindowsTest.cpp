@@ -505,6 +505,49 @@ TEST(YieldSpreads, TheStripAndTheInversionBand) {
     EXPECT_TRUE(paints(&w, QStringLiteral("Awaiting yield-curve data")));
 }
 
+// On an Arabic desk the spreads strip reads from the right: the 10Y-2Y's name at the right edge,
+// its figure after it (to its left) with its sign in front, the 30Y-10Y last; an English desk has
+// them from the left. The chart below keeps time running left to right.
+TEST(YieldSpreads, AnArabicDeskReadsTheStripFromTheRight) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const QByteArray reply =
+        json({{"as_of", ""},
+              {"points", QJsonArray{QJsonObject{{"s10y2y", 12}, {"s10y3m", -8}, {"s30y10y", 20}},
+                                    QJsonObject{{"s10y2y", -35.4}, {"s10y3m", -20}, {"s30y10y", 25}}}}});
+    for (const char* code : {"ar", "en"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        const bool arabic = qstrcmp(code, "ar") == 0;
+        YieldSpreadWindow w(nullptr);
+        w.resize(800, 420);
+        w.onFetched(reply);
+        const testing_support::RecordedTexts texts = recordedTexts(&w);
+        const auto run = [&](const QString& text) -> const testing_support::RecordedText* {
+            for (const testing_support::RecordedText& t : texts.texts())
+                if (t.text.trimmed() == text && t.pos.y() < 60)
+                    return &t;
+            ADD_FAILURE() << text.toStdString() << " among " << texts.all().join('|').toStdString();
+            return nullptr;
+        };
+        const auto* first = run(QStringLiteral("10Y-2Y"));
+        const auto* figure = run(QStringLiteral("-35"));
+        const auto* last = run(QStringLiteral("30Y-10Y"));
+        ASSERT_TRUE(first && figure && last);
+        const double firstRight = first->pos.x() + first->width;
+        if (arabic)
+            EXPECT_NEAR(firstRight, w.width() - 10, 3) << "the first name ends at " << firstRight;
+        else
+            EXPECT_NEAR(first->pos.x(), 10, 3) << "the first name starts at " << first->pos.x();
+        EXPECT_EQ(figure->pos.x() < first->pos.x(), arabic) << "the figure at " << figure->pos.x();
+        EXPECT_EQ(last->pos.x() < figure->pos.x(), arabic) << "the last name at " << last->pos.x();
+        if (const QString path = shotPath(QStringLiteral("yield-spreads-%1.png").arg(QLatin1String(code)));
+            !path.isEmpty())
+            picture(&w).save(path);
+    }
+}
+
 // The far expiry's caption is read where no column covers it, at every turn of the surface and
 // in any language: the box it is drawn in holds only the background and the caption's own grey.
 TEST(VolSurface, TheFarExpiryCaptionStandsClearOfTheColumns) {
