@@ -19,6 +19,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "quant/QuantStrip.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "ui/graph.h"
 
@@ -250,6 +251,9 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawLine(QPointF(plot.x, by), QPointF(plot.x + plot.w, by));
         p.setFont(small);
         p.setPen(kShort);
+        // On its level at the fan's start, where the paths leave it room on either desk: time
+        // runs left to right in every language.
+        const TextPlaceScope onLevel(p, TextPlaceKind::Axis);
         p.drawText(QRectF(plot.x + 4, by - 12, 140, 11), Qt::AlignLeft | Qt::AlignVCenter,
                    tr_("barrier %1").arg(numtext::number(barrier, 'f', 2)));
     }
@@ -306,20 +310,27 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     // A value label the pills are laid over gives way to them, or its figures would peek out
     // above or below a pill ("90" over "$89.32").
     graph::drawValueLabels(p, plot, graph::valuesClearOf(plot, ticks, 0, pillBoxes), 0);
-    for (const Pill& pill : pills)
-        dense::endLabelPill(p, pill.box, pill.colour, pill.text);
+    {
+        // The pills stand at their values beside the fan's end, the days under its start and end.
+        const TextPlaceScope onAxis(p, TextPlaceKind::Axis);
+        for (const Pill& pill : pills)
+            dense::endLabelPill(p, pill.box, pill.colour, pill.text);
+    }
 
-    p.save();
-    QFont dayFont = p.font();
-    dayFont.setPointSizeF(7);
-    dayFont.setBold(false);
-    p.setFont(dayFont);
-    p.setPen(kTextDimmed);
-    const double below = plot.y + plot.h + 2;
-    p.drawText(QRectF(plot.x, below, 60, 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("day 0"));
-    p.drawText(QRectF(right - 60, below, 60, 12), Qt::AlignRight | Qt::AlignVCenter,
-               tr_("day %1").arg(m_days->value()));
-    p.restore();
+    {
+        const TextPlaceScope onTime(p, TextPlaceKind::Axis);
+        p.save();
+        QFont dayFont = p.font();
+        dayFont.setPointSizeF(7);
+        dayFont.setBold(false);
+        p.setFont(dayFont);
+        p.setPen(kTextDimmed);
+        const double below = plot.y + plot.h + 2;
+        p.drawText(QRectF(plot.x, below, 60, 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("day 0"));
+        p.drawText(QRectF(right - 60, below, 60, 12), Qt::AlignRight | Qt::AlignVCenter,
+                   tr_("day %1").arg(m_days->value()));
+        p.restore();
+    }
 
     if (m_hoverDay >= 0 && std::size_t(m_hoverDay) < N) {
         const std::size_t d = std::size_t(m_hoverDay);

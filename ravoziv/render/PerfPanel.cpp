@@ -8,6 +8,9 @@
 #include <cmath>
 #include <utility>
 
+#include "core/Theme.h"
+#include "core/Translation.h"
+
 namespace quorvane {
 
 PerfPanel::PerfPanel(QWidget* parent) : QWidget(parent) {}
@@ -39,6 +42,12 @@ void PerfPanel::ensureContentCache(qreal dpr) {
         dpr = 1.0;
     const int w = std::max(1, static_cast<int>(std::lround(width() * dpr)));
     const int h = std::max(1, static_cast<int>(std::lround(height() * dpr)));
+    // A language or theme switch repaints every window: the kept picture holds the texts, the
+    // reading direction and the colours of the desk it was drawn on, whatever the data.
+    const QString locale = currentLocale();
+    const int theme = int(currentThemeRef());
+    if (locale != m_cacheLocale || theme != m_cacheTheme)
+        m_contentDirty = true;
     if (!m_contentDirty && m_contentCache.width() == w && m_contentCache.height() == h) {
         if (m_damage.isEmpty())
             return;
@@ -73,6 +82,8 @@ void PerfPanel::ensureContentCache(qreal dpr) {
         p.end();
     }
     m_contentDirty = false;
+    m_cacheLocale = locale;
+    m_cacheTheme = theme;
     m_damage = QRegion();
     m_lastRedraw = QRegion(0, 0, width(), height());
     ++m_regenCount;

@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 #include <QRegion>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -58,6 +59,9 @@ private:
     // Declared in destruction order: the hook goes first, then the cache.
     QPixmap m_contentCache;
     bool m_contentDirty = true;
+    // The desk the cache was drawn on (see ensureContentCache).
+    QString m_cacheLocale;
+    int m_cacheTheme = -1;
     QRegion m_damage;
     QRegion m_lastRedraw;
     int m_regenCount = 0;

@@ -6,6 +6,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "render/TextPlace.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -344,6 +345,15 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                         : box;
     };
     const Qt::Alignment leading = mirrored ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
+    // A key or a caption is laid in the desk's direction: a painter on an image has none of its
+    // own, and "Δ أسبوعي" laid left to right would have the cadence's word read before its sign.
+    const auto readingText = [&](const QRectF& box, const QString& text) {
+        const Qt::LayoutDirection was = p.layoutDirection();
+        if (mirrored)
+            p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(box, leading | Qt::AlignVCenter, text);
+        p.setLayoutDirection(was);
+    };
 
     // The end pills, placed before anything is drawn so that the value labels can give way to
     // them: the main line's last value, and each other drawn line's, stacked apart.
@@ -421,6 +431,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
             const bool underPill = std::any_of(endPills.cbegin(), endPills.cend(),
                                                [&label](const PlacedPill& pill) { return pill.box.intersects(label); });
             if (labelsOn && !underPill) {
+                const TextPlaceScope onScale(p, TextPlaceKind::Axis);
                 p.setPen(kTextDimmed);
                 p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, fmt(t));
             }
@@ -542,7 +553,8 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 p.drawRect(r);
                 p.setFont(capFont);
                 p.setPen(prochartAlpha(kTextMuted, 208));
-                p.drawText(turned(QRectF(r.left() + 3, r.top() + 1, 80, 9)), leading | Qt::AlignVCenter, captions[k]);
+                const TextPlaceScope onPane(p, TextPlaceKind::Plot, P);
+                readingText(turned(QRectF(r.left() + 3, r.top() + 1, 80, 9)), captions[k]);
                 p.setPen(QPen(prochartAlpha(kTextDimmed, 112), 1));
                 p.drawLine(QPointF(r.left() + 1, c), QPointF(r.left() + r.width() - 1, c));
                 p.save();
@@ -631,6 +643,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
             const double ey = std::clamp(Y(centralH), P.top() + 8, pBottom - 8);
             dot(p, QPointF(pRight, ey), 7.2, kBgChart);
             dot(p, QPointF(pRight, ey), 4.4, kAccent);
+            const TextPlaceScope atForecast(p, TextPlaceKind::Axis);
             const QFont fcFont = sized(base, 6.8, 400);
             const QFont fcBold = sized(base, 6.8, 700);
             p.setFont(fcFont);
@@ -678,6 +691,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 const double ceiling = P.top() + (legendShown ? 15 : 0); // under the legend's strip
                 const double top = std::clamp(above ? y - 11 : y + 1, ceiling, std::max(ceiling, pBottom - 10));
                 p.setPen(kTextMuted);
+                const TextPlaceScope atPoint(p, TextPlaceKind::Axis);
                 p.drawText(QRectF(left, top, bw, 10), Qt::AlignCenter, text);
             };
             if (iMax != lastIdx)
@@ -688,6 +702,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
 
         // 14. First, middle and last x labels.
         if (xLabelsOn) {
+            const TextPlaceScope onTime(p, TextPlaceKind::Axis);
             const QFont f = sized(base, 6.8, 400);
             const QFontMetricsF fm(f);
             p.setFont(f);
@@ -725,6 +740,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
             if (fcShown)
                 items.append({1, kAccent, tr_(QStringLiteral("\u00b1\u03c3 forecast"))});
             if (!items.isEmpty()) {
+                const TextPlaceScope onPlot(p, TextPlaceKind::Plot, P);
                 const QFont f = sized(base, 6.8, 400);
                 const QFontMetricsF fm(f);
                 double total = 2;
@@ -746,7 +762,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                         p.drawLine(QPointF(swatch.left(), P.top() + 8), QPointF(swatch.right(), P.top() + 8));
                     }
                     p.setPen(kTextMuted);
-                    p.drawText(turned(QRectF(x + 15, P.top() + 2, adv + 4, 13)), leading | Qt::AlignVCenter, it.text);
+                    readingText(turned(QRectF(x + 15, P.top() + 2, adv + 4, 13)), it.text);
                     x += adv + 24;
                 }
             }
@@ -765,12 +781,14 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 dot(p, seriesEnds.at(k), 4.4, o.series.at(seriesDrawn.at(k)).color);
             }
         }
+        const TextPlaceScope onScale(p, TextPlaceKind::Axis);
         for (const PlacedPill& pill : endPills)
             endLabelPill(p, pill.box.toRect(), pill.colour, pill.text);
     }
 
     // 17. Hover readout.
     if (o.hoverIndex >= 0 && o.hoverIndex < n) {
+        const TextPlaceScope atPointer(p, TextPlaceKind::Axis);
         const int h = o.hoverIndex;
         const double hx = X(h);
         p.setPen(dashPen(prochartAlpha(kAccent, 136), 1, 4, 3));

@@ -9,10 +9,17 @@ text run the panel's own painters put down, with its box), once per language. Th
           Arabic, as far from the right edge (within the slack)
   rows    each English line below the band that holds two or more runs and starts in the left
           quarter has an Arabic line at the same height that ends as far from the right edge
+The report says what each run is laid against. A run placed by a chart's axis ("axis": a date
+where its moment falls, a figure at its value, the value scale) stands where every desk has it, a
+chart's time running left to right in every language: it is left out. A run laid against a plot
+inside the panel ("plot": a chart's key, a pane's caption) is measured from that plot's edges, in
+English and in Arabic, as the panel's other lines are from the panel's; lines are formed among the
+runs of one frame, so a key beside a table row is two lines. A report without the place column
+reads every run as laid against the panel.
 A panel "mirrors" when its header does (or it has none) and every compared row does; "partly"
-when some rows keep their English place (a chart's axis or legend keeps left to right by design,
-a table beside it may not: `--why` lists them); "left" when the header or every row keeps it;
-"none" when nothing could be compared (a chart alone, a widget panel, an empty panel).
+when some rows keep their English place (`--why` lists them); "left" when the header or every
+row keeps it; "none" when nothing could be compared (a chart alone, a widget panel, an empty
+panel).
 
 Usage: mirror_scan.py --bin build/ci/bin [--keys k1,k2 | --keys-file F] [--jobs 3] [--out DIR]
 Prints one line per panel (verdict, key, header, rows mirrored/compared) and the counts.
@@ -33,8 +40,25 @@ SLACK = 6      # pixels of difference still read as the same distance from an ed
 LINE = 3       # pixels between two runs' middles still read as one line
 
 
+PANEL = ('panel', None)
+
+
+def place_of(column):
+    """A report's place column as (kind, frame): ('panel', None), ('axis', None) or
+    ('plot', (left, top, width, height))."""
+    if column.startswith('plot '):
+        return 'plot', tuple(int(x) for x in column[5:].split())
+    return (column, None) if column == 'axis' else PANEL
+
+
+def place(run):
+    """What a run is laid against; a run read from a report without the column, the panel."""
+    return run[6] if len(run) > 6 else PANEL
+
+
 def read_places(path):
-    """(width, height, [(left, top, width, height, cls, text)]) or None."""
+    """(width, height, [(left, top, width, height, cls, text, place)]) or None; `place` as `place_of`
+    gives it."""
     if not os.path.exists(path):
         return None
     size, runs = None, []
@@ -45,9 +69,13 @@ def read_places(path):
                 w, h = line[7:].split()
                 size = (int(w), int(h))
                 continue
-            parts = line.split('\t', 5)
-            if len(parts) == 6 and parts[5].strip():
-                runs.append((int(parts[0]), int(parts[1]), int(parts[2]), int(parts[3]), parts[4], parts[5]))
+            # Texts hold no tabs (the report turns them to blanks), so seven fields carry a place.
+            parts = line.split('\t', 6)
+            if len(parts) < 6:
+                continue
+            where, text = (place_of(parts[5]), parts[6]) if len(parts) == 7 else (PANEL, parts[5])
+            if text.strip():
+                runs.append((int(parts[0]), int(parts[1]), int(parts[2]), int(parts[3]), parts[4], text, where))
     return (size[0], size[1], runs) if size else None
 
 
@@ -67,6 +95,56 @@ def lines_of(runs):
     return out
 
 
+def framed_lines(runs, width):
+    """The lines below the band as (middle, frame kind, frame left, frame width, runs): the runs of
+    each frame (the panel, or one plot) grouped by height; axis runs are left out."""
+    frames = {}
+    for r in runs:
+        kind, box = place(r)
+        if kind != 'axis' and r[1] + r[3] / 2 >= BAND:
+            frames.setdefault((kind, box), []).append(r)
+    out = []
+    for (kind, box), framed in frames.items():
+        left, span = (box[0], box[2]) if box else (0, width)
+        out += [(mid, kind, left, span, rs) for mid, rs in lines_of(framed)]
+    return sorted(out, key=lambda line: line[0])
+
+
+def piece_end(run, line):
+    """The right end of the piece `run` starts: it and the runs of its line that follow it with
+    no gap (within 2 px)."""
+    end = run[0] + run[2]
+    for r in sorted(line, key=lambda r: r[0]):
+        if r[0] >= run[0] and r[0] <= end + 2:
+            end = max(end, r[0] + r[2])
+    return end
+
+
+def row_verdicts(en, ar):
+    """[(mirrored, English line)] for each English line compared: it holds two or more runs and starts
+    in the left quarter of its frame; it mirrors when an Arabic line of the same frame kind at its
+    height ends as far from that frame's right edge."""
+    width, _, en_runs = en
+    ar_width, _, ar_runs = ar
+    ar_lines = framed_lines(ar_runs, ar_width)
+    out = []
+    for mid, kind, left, span, runs in framed_lines(en_runs, width):
+        gap = min(r[0] for r in runs) - left
+        if len(runs) < 2 or gap > span / 4:
+            continue
+        same = [(a_left + a_span, rs) for m, a_kind, a_left, a_span, rs in ar_lines
+                if a_kind == kind and abs(m - mid) <= LINE]
+        # The line's first run painted alike in both (a figure, a ticker) must itself stand at the
+        # right: a line that spans the width ends at the right edge whether or not it turned. The
+        # run is read with the runs it touches, as one piece ("Σ" and "V 872,798" read left to
+        # right as a piece that stands at the right).
+        first = min(runs, key=lambda r: r[0])[5].strip()
+        twins = [right - piece_end(r, rs) for right, rs in same for r in rs if r[5].strip() == first]
+        ends = twins or [right - max(r[0] + r[2] for r in rs) for right, rs in same]
+        out.append((any(abs(end - gap) <= SLACK for end in ends), (mid, gap, runs)))
+    return out
+
+
 def compare(en, ar):
     """(verdict, header, mirrored rows, compared rows) of one panel's two reports."""
     if not en or not ar:
@@ -74,24 +152,15 @@ def compare(en, ar):
     width, _, en_runs = en
     ar_width, _, ar_runs = ar
     header = '-'
-    band_en = [r for r in en_runs if r[1] + r[3] / 2 < BAND and has_letters(r[5])]
+    band_en = [r for r in en_runs if r[1] + r[3] / 2 < BAND and has_letters(r[5]) and place(r)[0] != 'axis']
     if band_en:
         gap = min(r[0] for r in band_en)
         if gap <= 40:
-            band_ar = [r for r in ar_runs if r[1] + r[3] / 2 < BAND and r[5].strip()]
+            band_ar = [r for r in ar_runs if r[1] + r[3] / 2 < BAND and r[5].strip() and place(r)[0] != 'axis']
             header = 'ok' if any(abs(ar_width - (r[0] + r[2]) - gap) <= SLACK for r in band_ar) else 'left'
-    ar_lines = lines_of([r for r in ar_runs if r[1] + r[3] / 2 >= BAND])
-    mirrored = compared = 0
-    for mid, runs in lines_of([r for r in en_runs if r[1] + r[3] / 2 >= BAND]):
-        if len(runs) < 2:
-            continue
-        gap = min(r[0] for r in runs)
-        if gap > width / 4:
-            continue
-        compared += 1
-        same = [rs for m, rs in ar_lines if abs(m - mid) <= LINE]
-        if any(abs(ar_width - max(r[0] + r[2] for r in rs) - gap) <= SLACK for rs in same):
-            mirrored += 1
+    verdicts = row_verdicts(en, ar)
+    compared = len(verdicts)
+    mirrored = sum(1 for ok, _ in verdicts if ok)
     if header == '-' and compared == 0:
         return 'none', header, mirrored, compared
     if header == 'left' or (compared > 0 and mirrored == 0):
@@ -100,19 +169,10 @@ def compare(en, ar):
 
 
 def kept_rows(en, ar):
-    """The English lines whose Arabic line does not end where the English one starts, as text."""
-    width, _, en_runs = en
-    ar_width, _, ar_runs = ar
-    ar_lines = lines_of([r for r in ar_runs if r[1] + r[3] / 2 >= BAND])
-    out = []
-    for mid, runs in lines_of([r for r in en_runs if r[1] + r[3] / 2 >= BAND]):
-        gap = min(r[0] for r in runs)
-        if len(runs) < 2 or gap > width / 4:
-            continue
-        same = [rs for m, rs in ar_lines if abs(m - mid) <= LINE]
-        if not any(abs(ar_width - max(r[0] + r[2] for r in rs) - gap) <= SLACK for rs in same):
-            out.append('y %d x %d: %s' % (mid, gap, ' | '.join(r[5].strip() for r in sorted(runs))[:120]))
-    return out
+    """The English lines whose Arabic line does not end where the English one starts, as text (x is
+    the line's distance from its frame's left edge)."""
+    return ['y %d x %d: %s' % (mid, gap, ' | '.join(r[5].strip() for r in sorted(runs))[:120])
+            for ok, (mid, gap, runs) in row_verdicts(en, ar) if not ok]
 
 
 def overlaps(places):

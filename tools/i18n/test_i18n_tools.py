@@ -415,13 +415,103 @@ class MirrorScanTest(unittest.TestCase):
         self.assertEqual(mirror_scan.compare(self.panel((10, 200, 30, 10, '2021')), self.panel()),
                          ('none', '-', 0, 0), 'a lone axis label is nothing to compare')
 
+    def test_a_chart_is_read_against_its_plot_and_its_axis_runs_are_left_where_every_desk_has_them(self):
+        axis, en_plot, ar_plot = ('axis', None), ('plot', (13, 91, 612, 395)), ('plot', (251, 91, 612, 395))
+
+        def chart(*runs):
+            return (900, 520, [(l, t, w, h, 'quorvane::F', text, where) for l, t, w, h, text, where in runs])
+
+        # The reading line at the top, the chart's key at its plot's left edge, and the time axis
+        # sharing its height with the table's footer at the panel's right.
+        en = chart((9, 3, 160, 15, 'BIZ LOAN', mirror_scan.PANEL), (858, 5, 33, 13, '1 DEC', mirror_scan.PANEL),
+                   (10, 31, 48, 19, '6.37%', mirror_scan.PANEL), (820, 32, 70, 15, '+0.03 MoM', mirror_scan.PANEL),
+                   (10, 69, 80, 12, '3M AVG 6.33%', mirror_scan.PANEL), (100, 69, 60, 12, '6.29–6.73', mirror_scan.PANEL),
+                   (33, 94, 45, 10, 'Headline', en_plot), (100, 94, 50, 10, 'Compare 1', en_plot),
+                   (15, 491, 43, 10, 'Jan 2022', axis), (576, 491, 43, 10, 'Dec 2026', axis),
+                   (665, 491, 141, 12, 'showing 26 of 60 prints', mirror_scan.PANEL))
+        header_and_reading = [(730, 3, 160, 15, 'شطب', mirror_scan.PANEL), (10, 5, 33, 13, '1', mirror_scan.PANEL),
+                              (842, 31, 48, 19, '6.37%', mirror_scan.PANEL),
+                              (10, 32, 150, 15, '+0.03', mirror_scan.PANEL)]
+        stats_from_the_right = [(790, 69, 100, 12, 'متوسط 3 أشهر', mirror_scan.PANEL),
+                                (720, 69, 60, 12, '6.29–6.73', mirror_scan.PANEL)]
+        # The scale stands at the plot's right in either language: the key's end is 20 px from the
+        # plot's right edge, 43 px from the panel's.
+        key_from_the_plots_right = [(798, 94, 45, 10, 'الرئيسي', ar_plot), (720, 94, 50, 10, 'مقارنة 1', ar_plot)]
+        axis_in_place = [(252, 491, 43, 10, 'يناير 2022', axis), (797, 491, 43, 10, 'ديسمبر 2026', axis),
+                         (127, 491, 108, 12, 'عرض 26 من 60 قراءة', mirror_scan.PANEL)]
+        cases = [
+            ("key from the plot's right, axis in place",
+             chart(*header_and_reading, *stats_from_the_right, *key_from_the_plots_right, *axis_in_place),
+             ('mirrors', 'ok', 3, 3)),
+            ("key kept at the plot's left",
+             chart(*header_and_reading, *stats_from_the_right, (271, 94, 45, 10, 'الرئيسي', ar_plot),
+                   (338, 94, 50, 10, 'مقارنة 1', ar_plot), *axis_in_place), ('partly', 'ok', 2, 3)),
+            ("key at the panel's right edge, over the scale",
+             chart(*header_and_reading, *stats_from_the_right, (822, 94, 45, 10, 'الرئيسي', ar_plot),
+                   (744, 94, 50, 10, 'مقارنة 1', ar_plot), *axis_in_place), ('partly', 'ok', 2, 3)),
+            ('statistics kept at the left',
+             chart(*header_and_reading, (10, 69, 100, 12, 'متوسط 3 أشهر', mirror_scan.PANEL),
+                   (120, 69, 60, 12, '6.29–6.73', mirror_scan.PANEL), *key_from_the_plots_right, *axis_in_place),
+             ('partly', 'ok', 2, 3)),
+        ]
+        for name, ar, verdict in cases:
+            with self.subTest(name):
+                self.assertEqual(mirror_scan.compare(en, ar), verdict)
+                self.assertEqual(len(mirror_scan.kept_rows(en, ar)), verdict[3] - verdict[2])
+        without_places = chart(*header_and_reading, *stats_from_the_right, *key_from_the_plots_right, *axis_in_place)
+        self.assertEqual(mirror_scan.kept_rows((900, 520, [r[:6] for r in en[2]]),
+                                               (900, 520, [r[:6] for r in without_places[2]])),
+                         ['y 99 x 33: Headline | Compare 1',
+                          'y 496 x 15: Jan 2022 | Dec 2026 | showing 26 of 60 prints'],
+                         'without places every run is read against the panel, as reports before them were')
+
+    def test_a_line_across_the_width_mirrors_only_where_its_first_figure_moved_to_the_right(self):
+        # A table row from edge to edge ends at the right edge whether or not it turned: its first
+        # cell painted alike in both languages (a ticker, a figure) tells, read with the runs it
+        # touches as one piece.
+        en = self.panel((10, 40, 30, 13, 'AAPL'), (150, 40, 40, 13, '-1.052'), (330, 40, 60, 13, 'hedge'),
+                        (10, 60, 8, 13, 'Σ'), (18, 60, 100, 13, 'V 8727'), (200, 60, 60, 13, '80 bars'))
+        cases = [
+            ('turned', self.panel((360, 40, 30, 13, 'AAPL'), (210, 40, 40, 13, '-1.052'), (10, 40, 60, 13, 'تحوط'),
+                                  (282, 60, 8, 13, 'Σ'), (290, 60, 100, 13, 'V 8727'), (140, 60, 60, 13, 'شمعة 80')),
+             ('mirrors', '-', 2, 2)),
+            ('kept left to right, ending at the right edge all the same',
+             self.panel((10, 40, 30, 13, 'AAPL'), (150, 40, 40, 13, '-1.052'), (330, 40, 60, 13, 'تحوط'),
+                        (282, 60, 8, 13, 'Σ'), (290, 60, 100, 13, 'V 8727'), (140, 60, 60, 13, 'شمعة 80')),
+             ('partly', '-', 1, 2)),
+            ("first cells translated: the line's end tells",
+             self.panel((350, 40, 40, 13, 'أبل'), (210, 40, 40, 13, '-1.052'), (10, 40, 60, 13, 'تحوط'),
+                        (282, 60, 8, 13, 'Σ'), (290, 60, 100, 13, 'V 8727'), (140, 60, 60, 13, 'شمعة 80')),
+             ('mirrors', '-', 2, 2)),
+        ]
+        for name, ar, verdict in cases:
+            with self.subTest(name):
+                self.assertEqual(mirror_scan.compare(en, ar), verdict)
+
     def test_the_places_report_is_read_with_texts_that_hold_tabs_turned_to_blanks(self):
         with tempfile.TemporaryDirectory() as tmp:
             path = write(tmp, 'p.places', '# size 900 520\n9\t3\t80\t15\tquorvane::W\tDAILY  BRIEFING\n'
                                           '1\t2\t3\t4\tquorvane::W\t \n')
             self.assertEqual(mirror_scan.read_places(path),
-                             (900, 520, [(9, 3, 80, 15, 'quorvane::W', 'DAILY  BRIEFING')]))
+                             (900, 520, [(9, 3, 80, 15, 'quorvane::W', 'DAILY  BRIEFING', ('panel', None))]))
             self.assertIsNone(mirror_scan.read_places(os.path.join(tmp, 'missing.places')))
+
+    def test_each_run_of_the_report_says_what_it_is_laid_against(self):
+        cases = [
+            ('panel', '9\t3\t80\t15\tquorvane::W\tpanel\tDAILY  BRIEFING',
+             (9, 3, 80, 15, 'quorvane::W', 'DAILY  BRIEFING', ('panel', None))),
+            ('axis', '15\t491\t43\t10\tquorvane::W\taxis\tJan 2022',
+             (15, 491, 43, 10, 'quorvane::W', 'Jan 2022', ('axis', None))),
+            ('plot', '33\t94\t40\t13\tquorvane::W\tplot 13 91 612 395\tHeadline',
+             (33, 94, 40, 13, 'quorvane::W', 'Headline', ('plot', (13, 91, 612, 395)))),
+            ('a text that reads like a place', '8\t506\t30\t13\tquorvane::W\tpanel\taxis',
+             (8, 506, 30, 13, 'quorvane::W', 'axis', ('panel', None))),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            for name, line, run in cases:
+                with self.subTest(name):
+                    path = write(tmp, name + '.places', '# size 900 520\n' + line + '\n')
+                    self.assertEqual(mirror_scan.read_places(path), (900, 520, [run]))
 
 
 class TsRowsTest(unittest.TestCase):

@@ -20,6 +20,7 @@
 
 #include "core/Translation.h"
 #include "render/PerfPanel.h"
+#include "render/TextPlace.h"
 #include "render/canvas/SkTextBlob.h"
 
 namespace quorvane::switches {
@@ -61,14 +62,17 @@ public:
         if (!p || item.text().trimmed().isEmpty() || p->deviceTransform().isRotating())
             return;
         const QFontMetricsF metrics(item.font());
-        places.append({item.text(), p->deviceTransform().mapRect(QRectF(origin.x(), origin.y() - metrics.ascent(),
-                                                                        item.width(), metrics.height()))});
+        places.append({item.text(),
+                       p->deviceTransform().mapRect(
+                           QRectF(origin.x(), origin.y() - metrics.ascent(), item.width(), metrics.height())),
+                       currentTextPlace()});
     }
     Type type() const override { return QPaintEngine::User; }
     QSet<QString> texts;
     struct Place {
         QString text;
         QRectF box;
+        TextPlace laidAgainst;
     };
     QList<Place> places;
 };
@@ -113,6 +117,25 @@ private:
     QSize m_size;
     mutable TextKeepingEngine m_engine;
 };
+
+// The place column: "panel", "axis", or "plot <left> <top> <width> <height>" in the panel's pixels.
+QString placeColumn(const TextPlace& place, const QPoint& at) {
+    switch (place.kind) {
+    case TextPlaceKind::Axis:
+        return QStringLiteral("axis");
+    case TextPlaceKind::Plot: {
+        const QRect frame = place.frame.translated(at).toRect();
+        return QStringLiteral("plot %1 %2 %3 %4")
+            .arg(frame.left())
+            .arg(frame.top())
+            .arg(frame.width())
+            .arg(frame.height());
+    }
+    case TextPlaceKind::Panel:
+        break;
+    }
+    return QStringLiteral("panel");
+}
 
 bool paintedHasLetters(const QString& text) {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
@@ -239,7 +262,8 @@ bool writePaintedPlaces(QWidget* target, const QString& path) {
             text.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\t'), QLatin1Char(' '));
             const QRectF box = place.box.translated(at);
             out << qRound(box.left()) << '\t' << qRound(box.top()) << '\t' << qRound(box.width()) << '\t'
-                << qRound(box.height()) << '\t' << w->metaObject()->className() << '\t' << text << '\n';
+                << qRound(box.height()) << '\t' << w->metaObject()->className() << '\t'
+                << placeColumn(place.laidAgainst, at) << '\t' << text << '\n';
         }
     }
     out.flush();

@@ -30,9 +30,11 @@ bool writePaintedTextReport(const QStringList& texts, const QString& path);
 
 // Where each text the panel's own painters put down stands (QUORVANE_PANELSHOT_PLACES), for a
 // comparison of layouts across languages (an Arabic panel reads from the right): a first line
-// "# size <width> <height>", then "<left>\t<top>\t<width>\t<height>\t<widget class>\t<text>" per
-// run, in the panel's pixels. Only this terminal's own widgets are read; Qt's widgets lay out
-// by the application's direction themselves. False when the file cannot be written.
+// "# size <width> <height>", then "<left>\t<top>\t<width>\t<height>\t<widget class>\t<place>\t<text>"
+// per run, in the panel's pixels. The place says what the run is laid against (`TextPlace`):
+// "panel", "plot <left> <top> <width> <height>" (a key at its plot's edge) or "axis" (placed by a
+// chart's axis, where every desk has it). Only this terminal's own widgets are read; Qt's widgets
+// lay out by the application's direction themselves. False when the file cannot be written.
 bool writePaintedPlaces(QWidget* target, const QString& path);
 
 } // namespace quorvane::switches

@@ -2,7 +2,19 @@
 // and a text the locale could have shown translated is told apart from data and translations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMultiHash>
+#include <QTest>
 #include <QLabel>
 #include <QPainter>
 #include <QSettings>
@@ -13,8 +25,16 @@
 #include "Sandbox.h"
 #include "app/switches/PaintedTextReport.h"
 #include "core/Translation.h"
+#include "render/PerfPanel.h"
+#include "render/TextPlace.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkTextBlob.h"
+#include "render/dense.h"
+#include "panels/rates/InflationMonitorWindow.h"
+#include "quant/MonteCarloWindow.h"
+#include "selftest/FixedClock.h"
+#include "Deadlines.h"
+#include "HttpService.h"
 
 using namespace quorvane;
 using namespace quorvane::switches;
@@ -53,7 +73,157 @@ public:
     }
 };
 
+// A caption over an economy chart: a series, a compare line and its dates, the way the macro
+// panels hand them to the shared chart. A panel of the terminal's own, as the report reads only those.
+class PaintsAChart : public PerfPanel {
+protected:
+    void paintContent(QPainter& p, const QRect&) override {
+        p.drawText(4, 14, QStringLiteral("Loan charge-offs"));
+        dense::ProChartOpts o;
+        o.name = QStringLiteral("Headline");
+        QList<double> values, other;
+        for (int i = 0; i < 24; ++i) {
+            values << 5 + (i % 5) * 0.3;
+            other << 4 + (i % 3) * 0.2;
+            o.labels << (i == 0    ? QStringLiteral("Jan 2022")
+                         : i == 23 ? QStringLiteral("Dec 2023")
+                                   : QStringLiteral("m%1").arg(i));
+        }
+        o.series.append({other, Qt::red, QStringLiteral("Compare 1")});
+        plot = dense::proChart(p, QRectF(10, 24, width() - 20, height() - 30), values, o);
+        placeAfter = currentTextPlace().kind;
+    }
+
+public:
+    QRectF plot;
+    TextPlaceKind placeAfter = TextPlaceKind::Axis;
+};
+
+// The place column of each run of a places file, by its text (a text painted twice has both).
+QMultiHash<QString, QString> placesByText(const QString& path) {
+    QMultiHash<QString, QString> out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split('\t');
+        if (parts.size() == 7)
+            out.insert(parts[6], parts[5]);
+    }
+    return out;
+}
+
 } // namespace
+
+TEST(PaintedPlaces, AChartsAxisRunsAndItsKeyAreMarkedWithWhatTheyAreLaidAgainst) {
+    testkit::Sandbox sandbox;
+    QWidget panel;
+    panel.resize(640, 360);
+    auto* chart = new PaintsAChart;
+    chart->setParent(&panel);
+    chart->setGeometry(7, 5, 620, 350);
+    panel.show();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.places"));
+    ASSERT_TRUE(writePaintedPlaces(&panel, path));
+    ASSERT_FALSE(chart->plot.isEmpty());
+    EXPECT_EQ(chart->placeAfter, TextPlaceKind::Panel) << "a chart's places end with it";
+    // The plot in the panel's pixels: the chart widget stands 7 px in and 5 down.
+    const QRect plot = chart->plot.translated(chart->mapTo(&panel, QPoint())).toRect();
+    const QString onPlot =
+        QStringLiteral("plot %1 %2 %3 %4").arg(plot.left()).arg(plot.top()).arg(plot.width()).arg(plot.height());
+    const QMultiHash<QString, QString> places = placesByText(path);
+    const struct {
+        const char* text;
+        QString place;
+    } cases[] = {
+        {"Loan charge-offs", QStringLiteral("panel")}, // the panel's own caption
+        {"Jan 2022", QStringLiteral("axis")},          // time runs left to right on every desk
+        {"m12", QStringLiteral("axis")},
+        {"Dec 2023", QStringLiteral("axis")},
+        {"Headline", onPlot}, // the key stands at its plot's edge
+        {"Compare 1", onPlot},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(places.value(QString::fromUtf8(c.text)).toStdString(), c.place.toStdString()) << c.text;
+    // Every figure the chart writes stands on its value scale, at its point or in an end pill:
+    // where the axis puts it on every desk.
+    int figures = 0;
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        if (std::any_of(it.key().cbegin(), it.key().cend(), [](QChar ch) { return ch.isLetter(); }))
+            continue;
+        ++figures;
+        EXPECT_EQ(it.value().toStdString(), "axis") << it.key().toStdString();
+    }
+    EXPECT_GT(figures, 0) << "the chart wrote its scale";
+}
+
+// Charts of their own: what they place by their axes (a level's tag where the months or days begin,
+// the days under the fan, the value scale, a measure's chip by its newest print) is marked as
+// such, and their own caption as laid against the panel.
+TEST(PaintedPlaces, TagsDaysAndChipsPlacedByAChartsAxesAreMarkedSo) {
+    testkit::Sandbox sandbox;
+    // A shown panel asks its feed again: the backend is a loopback service with nothing to say.
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    fixedNowMsRef() = 1786492800000;
+    const struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> open;
+        std::vector<std::pair<const char*, const char*>> places; // a text, and the place it is read from
+    } cases[] = {
+        {"monteCarlo",
+         [] {
+             auto panel = std::make_unique<MonteCarloWindow>(nullptr);
+             panel->reseedForTest(1);
+             panel->onResimulate();
+             panel->resize(900, 520);
+             panel->show();
+             return std::unique_ptr<QWidget>(std::move(panel));
+         },
+         {{"barrier 110.00", "axis"},
+          {"day 0", "axis"},
+          {"day 30", "axis"},
+          {"MONTE-CARLO · 200 paths · 30d", "panel"}}},
+        {"inflationMonitor",
+         [] {
+             auto panel = std::make_unique<InflationMonitorWindow>(nullptr);
+             // Shown first: showing it plays its reveal again.
+             panel->resize(900, 520);
+             panel->show();
+             QJsonArray series;
+             for (const char* id : {"CORE_PCE", "CPI", "PPI"}) {
+                 QJsonArray points;
+                 for (int i = 0; i < 36; ++i)
+                     points.append(QJsonObject{{"yoy_pct", 6.0 - i * 0.1}});
+                 series.append(QJsonObject{{"id", id}, {"points", points}});
+             }
+             panel->onFetched(QJsonDocument(QJsonObject{{"target_yoy", 2.0}, {"series", series}}).toJson());
+             // The reveal run to its end, as a trader sees the panel once it has drawn itself.
+             const InflationMonitorWindow* p = panel.get();
+             fixedNowMsRef() += int64_t(p->traceRun().durationMs()) + 1;
+             EXPECT_TRUE(QTest::qWaitFor([p] { return p->traceRun().progress() >= 1.0; }, testkit::kMustHappenMs));
+             return std::unique_ptr<QWidget>(std::move(panel));
+         },
+         {{"2% TARGET", "axis"}, {"4.0", "axis"}, {"INFLATION MONITOR", "panel"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> panel = c.open();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("panel.places"));
+        ASSERT_TRUE(writePaintedPlaces(panel.get(), path));
+        const QMultiHash<QString, QString> places = placesByText(path);
+        QStringList texts = places.keys();
+        texts.removeDuplicates();
+        for (const auto& [text, place] : c.places)
+            EXPECT_EQ(places.values(QString::fromUtf8(text)), QStringList{QString::fromLatin1(place)})
+                << text << " among " << texts.join('|').toStdString();
+    }
+    fixedNowMsRef() = 0;
+}
 
 TEST_F(GermanRows, TextsAreSortedIntoTranslatedEnglishNoRowAndNoLetters) {
     const struct {

@@ -94,26 +94,27 @@ void EconSurpriseWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const QFont base = p.font();
 
+    // The columns and the reading above them are placed left to right once; an Arabic desk reads
+    // them from the right: the figure at the right edge, the regime word before it.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     int T = 34;
     if (m_aggregate.present) {
         const QColor colour = zColour(m_aggregate.value);
         p.setFont(pulse::fontOf(base, 700, 12));
         p.setPen(colour);
-        p.drawText(span(12, 34, 131, 65), Qt::AlignLeft | Qt::AlignVCenter,
-                   numtext::asprintf("%+.2f", m_aggregate.value));
+        dense::fittedFigure(p, side.box(span(12, 34, 131, 65)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                            numtext::asprintf("%+.2f", m_aggregate.value));
         p.setFont(pulse::fontOf(base, 700, 11));
         // The service's regime word in the trader's language, set smaller where it runs longer.
-        dense::fittedCaption(p, span(134, 34, R - 10, 65), Qt::AlignLeft | Qt::AlignVCenter,
+        dense::fittedCaption(p, side.box(span(134, 34, R - 10, 65)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                              trServiceSentence(m_regime));
         p.setFont(pulse::fontOf(base, 400, 8));
         p.setPen(kTextMuted);
-        p.drawText(span(12, 68, R - 12, 79), Qt::AlignLeft | Qt::AlignTop,
+        p.drawText(side.box(span(12, 68, R - 12, 79)), side.align(Qt::AlignLeft | Qt::AlignTop),
                    tr_("aggregate surprise z \u00b7 + = beat (hot), \u2212 = miss"));
         T = 84;
     }
 
-    // The columns are placed left to right once; an Arabic desk reads them from the right.
-    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(span(x1, y1, x2, y2)); };
     const Columns c = columnsAt(W);
     p.setFont(pulse::fontOf(base, 700, 8.5));

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
@@ -85,6 +86,24 @@ void FredIndicatorWindow::onFetched(const QByteArray& body) {
     m_prepare.submit([body, seq] { return prepareReply(QJsonDocument::fromJson(body), seq); });
 }
 
+void FredIndicatorWindow::relabel() {
+    m_longLabels.clear();
+    m_shortLabels.clear();
+    m_pointDates.clear();
+    m_labelsLocale = currentLocale();
+    // In a language that writes the date long, a series printed once a month or less often
+    // names its prints by month: the day adds nothing there and would not fit the period
+    // column. English keeps the day, as the sheet has always shown it.
+    const bool byMonth = m_labelsLocale != QLatin1String("en") && macro::cadenceOf(m_changeText, m_sub) >= 3;
+    const QString shortFormat = byMonth ? QStringLiteral("MMM yy") : QStringLiteral("d MMM yy");
+    for (const QString& text : std::as_const(m_dateTexts)) {
+        const QDate date = macro::pointDate(text);
+        m_longLabels.append(date.isValid() ? uiDate(date, QStringLiteral("MMM yyyy")) : text);
+        m_shortLabels.append(date.isValid() ? uiDate(date, shortFormat) : text);
+        m_pointDates.append(date);
+    }
+}
+
 void FredIndicatorWindow::apply(const PreparedReply& reply) {
     if (reply.seq != m_replySeq)
         return;
@@ -112,20 +131,8 @@ void FredIndicatorWindow::apply(const PreparedReply& reply) {
     m_rangeHi = m_hasRange ? *d.rangeHi : 0;
     m_upIsGood = d.upIsGood.value_or(true);
     m_spark = d.spark;
-    m_longLabels.clear();
-    m_shortLabels.clear();
-    m_pointDates.clear();
-    // In a language that writes the date long, a series printed once a month or less often
-    // names its prints by month: the day adds nothing there and would not fit the period
-    // column. English keeps the day, as the sheet has always shown it.
-    const bool byMonth = currentLocale() != QLatin1String("en") && macro::cadenceOf(d.momText, d.sub) >= 3;
-    const QString shortFormat = byMonth ? QStringLiteral("MMM yy") : QStringLiteral("d MMM yy");
-    for (const QString& text : d.sparkDates) {
-        const QDate date = macro::pointDate(text);
-        m_longLabels.append(date.isValid() ? uiDate(date, QStringLiteral("MMM yyyy")) : text);
-        m_shortLabels.append(date.isValid() ? uiDate(date, shortFormat) : text);
-        m_pointDates.append(date);
-    }
+    m_dateTexts = d.sparkDates;
+    relabel();
     m_compare.clear();
     for (const macro::CompareSeries& x : d.extras)
         m_compare.append({x.label, x.values});

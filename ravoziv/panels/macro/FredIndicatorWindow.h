@@ -95,6 +95,9 @@ protected:
 
 private:
     void apply(const PreparedReply& reply);
+    // The points' dates written in the desk's language of the moment: a language switch writes
+    // them again at the next paint.
+    void relabel();
     void drawObservations(QPainter& p, const QRect& table, int rowHeight);
     QString axisFormat(double value) const;
     bool inHitArea(const QPoint& pixel) const;
@@ -132,6 +135,8 @@ private:
     int m_viewStart = 0;
     int m_viewCount = 0;
     QStringList m_shortLabels;
+    QStringList m_dateTexts; // as the service sent them
+    QString m_labelsLocale;  // the language the labels were written in
     QList<CompareSeries> m_compare;
     QString m_primaryLabel;
     QString m_asOf;

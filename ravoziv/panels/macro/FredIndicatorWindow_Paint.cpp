@@ -54,6 +54,8 @@ struct DecimalWidths {
 
 void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
     using namespace chart_paint;
+    if (m_labelsLocale != currentLocale())
+        relabel();
     const int W = rect.width();
     const int H = rect.height();
     p.setRenderHint(QPainter::Antialiasing, true);

@@ -1,6 +1,7 @@
 // The dollar swap lines panel; see FxSwapLinesWindow.h.
 #include "panels/rates/FxSwapLinesWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
 
@@ -94,17 +95,30 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
     headline.setWeight(QFont::Bold);
     p.setFont(headline);
     p.setPen(m_regime == QLatin1String("STRESS") ? kShort : kTextPrimary);
-    p.drawText(span(10, y0 + 8, W - 11, y0 + 39), Qt::AlignLeft | Qt::AlignVCenter, dense::fmtCompactDollars(m_total));
-    if (!m_regime.isEmpty())
-        dense::endLabelPill(p, span(10, y0 + 16, W - 11, y0 + 31), regimeColour, trShown(m_regime));
+    // The reading and the columns are placed left to right once; an Arabic desk reads them from
+    // the right: the total at the right edge, the regime's pill at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
+    dense::fittedFigure(p, side.box(span(10, y0 + 8, W - 11, y0 + 39)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                        dense::fmtCompactDollars(m_total));
+    if (!m_regime.isEmpty()) {
+        const QString regime = trShown(m_regime);
+        QRect pill = span(10, y0 + 16, W - 11, y0 + 31);
+        if (side.mirrored) {
+            // The pill is laid at its box's right end: its box is held to the pill's own width.
+            QFont f = p.font();
+            f.setWeight(QFont::Bold);
+            f.setPointSizeF(8.5);
+            const int width = std::min(QFontMetrics(f).horizontalAdvance(regime) + 10, pill.width());
+            pill = side.box(QRect(pill.right() - width + 1, pill.top(), width, pill.height()));
+        }
+        dense::endLabelPill(p, pill, regimeColour, regime);
+    }
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);
-    p.drawText(span(10, y0 + 40, W - 11, y0 + 51), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(span(10, y0 + 40, W - 11, y0 + 51)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("USD outstanding to foreign central banks"));
     const int b = dense::sectionBanner(p, 10, y0 + 58, W - 20, QStringLiteral("SWAP LINES"), 15);
 
-    // The columns are placed left to right once; an Arabic desk reads them from the right.
-    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(rates::span(x1, y1, x2, y2)); };
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kAccentDim);

@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "render/trace.h"
 #include "core/numtext.h"
@@ -242,6 +243,7 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(QPen(alphaOf(kTextMuted, 38), 1));
         p.drawLine(QPointF(44, yOf(v)), QPointF(W - 84, yOf(v)));
         p.setPen(kTextMuted);
+        const TextPlaceScope onScale(p, TextPlaceKind::Axis);
         dense::fittedFigure(p, QRectF(2, yOf(v) - 7, 36, 14).toAlignedRect(), Qt::AlignRight | Qt::AlignVCenter,
                             numtext::asprintf("%.1f", v));
     }
@@ -253,6 +255,9 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawLine(QPointF(44, yT), QPointF(44 + Pw * g, yT));
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(kAccent);
+        // On the target's line where the months begin, above the lines' oldest and highest prints,
+        // on either desk: time runs left to right in every language.
+        const TextPlaceScope onLevel(p, TextPlaceKind::Axis);
         p.drawText(QRectF(48, yT - 15, 120, 13), Qt::AlignLeft | Qt::AlignVCenter,
                    tr_("%1 TARGET").arg(numtext::asprintf("%.0f%%", m_target)));
     }
@@ -310,6 +315,8 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setBrush(Qt::NoBrush);
         trace::landingRing(p, QPointF(W - 49, Y), l, kAccent, 12);
         if (l > 0.5) {
+            // Each chip stands by its measure's newest print, on either desk.
+            const TextPlaceScope atNewest(p, TextPlaceKind::Axis);
             p.save();
             p.setOpacity(std::clamp((l - 0.5) / 0.4, 0.0, 1.0));
             p.setFont(uiFont(8, QFont::Bold));

@@ -1,8 +1,11 @@
 // The Treasury buybacks panel; see TreasuryBuybacksWindow.h.
 #include "panels/rates/TreasuryBuybacksWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -38,7 +41,11 @@ QColor TreasuryBuybacksWindow::strengthColour(double ratio) {
 }
 
 QString TreasuryBuybacksWindow::demandText(double ratio) {
-    return tr_("%1\u00d7 demand").arg(numtext::asprintf("%.1f", ratio));
+    // The ratio keeps its "×" behind its digits inside a right-to-left sentence ("×2.3" otherwise);
+    // a translation that places the sign elsewhere is filled as it is.
+    QString text = tr_("%1\u00d7 demand");
+    text.replace(QStringLiteral("%1\u00d7"), numtext::leftToRight(QStringLiteral("%1\u00d7")));
+    return text.arg(numtext::asprintf("%.1f", ratio));
 }
 
 double TreasuryBuybacksWindow::demandRatio() const {
@@ -76,21 +83,37 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     const int W = rect.width();
     const int H = rect.height();
+    // The reading and the columns are placed left to right once; an Arabic desk reads them from
+    // the right: the total at the right edge, the demand at the left.
+    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     p.setFont(uiFont(12, QFont::Bold));
     p.setPen(kTextPrimary);
-    p.drawText(span(10, y0 + 8, W - 11, y0 + 39), Qt::AlignLeft | Qt::AlignVCenter,
-               numtext::asprintf("$%.1fB", m_totalRedeemed));
+    dense::fittedFigure(p, side.box(span(10, y0 + 8, W - 11, y0 + 39)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                        numtext::asprintf("$%.1fB", m_totalRedeemed));
     const double d = demandRatio();
     if (d > 0) {
         p.setPen(strengthColour(d));
-        p.drawText(span(10, y0 + 10, W - 11, y0 + 31), Qt::AlignRight | Qt::AlignTop, demandText(d));
+        p.drawText(side.box(span(10, y0 + 10, W - 11, y0 + 31)), side.align(Qt::AlignRight | Qt::AlignTop),
+                   demandText(d));
     }
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);
-    p.drawText(span(10, y0 + 40, W - 11, y0 + 51), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(side.box(span(10, y0 + 40, W - 11, y0 + 51)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("par redeemed \u00b7 latest operation %1").arg(m_latestDate));
     const int b = dense::sectionBanner(p, 10, y0 + 58, W - 20, QStringLiteral("RECENT OPERATIONS"), 15);
 
+    // "Coupons" is the panel's own word for the nominal securities; TIPS, FRN and the rest are names.
+    const auto typeText = [](const Op& op) { return op.type == QLatin1String("Coupons") ? tr_("Coupons") : op.type; };
+    // The type column holds its widest type as the desk writes it ("سندات بقسيمة" is wider than
+    // "Coupons"), the maturities keeping room for a range beside it.
+    int typeRight = 99;
+    {
+        const QFontMetrics body(uiFont(8));
+        int widest = 0;
+        for (const Op& op : m_ops)
+            widest = std::max(widest, body.horizontalAdvance(typeText(op)));
+        typeRight = std::clamp(48 + widest + 3, 99, std::max(99, W - 155 - 90));
+    }
     struct Head {
         QString text;
         int x1, x2;
@@ -98,14 +121,12 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
     };
     const Head heads[] = {
         {tr_("DATE"), 10, 47, Qt::AlignLeft},
-        {tr_("TYPE"), 48, 99, Qt::AlignLeft},
-        {tr_("MATURITY"), 100, W - 151, Qt::AlignLeft},
+        {tr_("TYPE"), 48, typeRight, Qt::AlignLeft},
+        {tr_("MATURITY"), typeRight + 1, W - 151, Qt::AlignLeft},
         {tr_("OFFER"), W - 150, W - 105, Qt::AlignRight},
         {tr_("REDEEM"), W - 100, W - 55, Qt::AlignRight},
         {tr_("RATIO"), W - 50, W - 11, Qt::AlignRight},
     };
-    // The columns are placed left to right once; an Arabic desk reads them from the right.
-    const dense::TableSpan side = dense::tableSpan(p, 0, W);
     const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(rates::span(x1, y1, x2, y2)); };
     QFont headFont = uiFont(7, QFont::Bold);
     p.setFont(headFont);
@@ -123,11 +144,9 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextDimmed);
         p.drawText(cell(10, r, 47, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), rates::shortDate(op.date));
         p.setPen(op.type == QLatin1String("TIPS") ? kChart4 : kTextMuted);
-        // "Coupons" is the panel's own word for the nominal securities; TIPS, FRN and the rest are names.
-        p.drawText(cell(48, r, 99, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   op.type == QLatin1String("Coupons") ? tr_("Coupons") : op.type);
+        p.drawText(cell(48, r, typeRight, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), typeText(op));
         p.setPen(kTextPrimary);
-        p.drawText(cell(100, r, W - 155, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), op.maturity);
+        p.drawText(cell(typeRight + 1, r, W - 155, r + 16), side.align(Qt::AlignLeft | Qt::AlignVCenter), op.maturity);
         p.setPen(kTextMuted);
         dense::fittedFigure(p, cell(W - 150, r, W - 105, r + 16), side.align(Qt::AlignRight | Qt::AlignVCenter),
                             numtext::asprintf("%.1f", op.offered));

@@ -37,6 +37,7 @@ public:
 
     const QList<Op>& operations() const { return m_ops; }
     double demandRatio() const;
+    double totalRedeemed() const { return m_totalRedeemed; }
 
 protected:
     bool readDocument(const QJsonObject& root) override;

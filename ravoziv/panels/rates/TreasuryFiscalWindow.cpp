@@ -161,10 +161,13 @@ void TreasuryFiscalWindow::paintEvent(QPaintEvent*) {
          m_hasAvgRate ? numtext::asprintf("%.3f%%", m_avgRateTotalPct) : QStringLiteral("-"),
          flashColour(Tile::Rate, kAccent), kAccentDim, &m_rateHistory},
     };
+    // The tiles are placed left to right once; an Arabic desk reads them from the right, the
+    // total debt first.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
     for (const TileLook& tile : tiles) {
-        dense::statTile(p, tile.box, tile.caption, tile.value, tile.colour);
-        rates::tileSparkline(p, tile.box, tile.value, tile.box.bottom() - 12, tile.box.bottom() - 5, *tile.history,
-                             tile.sparkColour);
+        const QRect box = side.box(tile.box);
+        dense::statTile(p, box, tile.caption, tile.value, tile.colour);
+        rates::tileSparkline(p, box, tile.value, box.bottom() - 12, box.bottom() - 5, *tile.history, tile.sparkColour);
     }
 
     int y = b + 58;

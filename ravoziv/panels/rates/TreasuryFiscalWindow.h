@@ -31,6 +31,7 @@ public:
     EngineHandle* engine() const { return m_engine; }
 
     const QList<double>& debtHistory() const { return m_debtHistory; }
+    double totalDebtUsd() const { return m_totalDebtUsd; }
     const QList<double>& tgaHistory() const { return m_tgaHistory; }
     const QList<double>& rateHistory() const { return m_rateHistory; }
     const QString& statusText() const { return m_statusText; }

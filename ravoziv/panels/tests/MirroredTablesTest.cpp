@@ -75,6 +75,7 @@
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryBuybacksWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/rates/YieldCurveWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
@@ -698,6 +699,13 @@ const TableRow kTables[] = {
                                out << s.shortName;
                            return out;
                        }};
+     },
+     0, nullptr,
+     // The total outstanding over the table, first.
+     [] {
+         FxSwapLinesWindow panel(nullptr);
+         panel.onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/fx-swap-lines"))->make(kClock));
+         return dense::fmtCompactDollars(panel.totalOutstanding());
      }},
     {"loanDelinquency", "Loan Type", "YoY",
      [](testkit::HttpService&) {
@@ -722,6 +730,18 @@ const TableRow kTables[] = {
                            return out;
                        }};
      }},
+    {"treasuryFiscal", "TOTAL DEBT", "AVG RATE %",
+     [](testkit::HttpService&) {
+         auto panel = sized(new TreasuryFiscalWindow(nullptr));
+         panel->onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(TreasuryFiscalWindow::kPath))->make(kClock));
+         const TreasuryFiscalWindow* p = panel.get();
+         // The first tile's figure under its caption.
+         return Opened{std::move(panel),
+                       [p] { return QStringList{numtext::asprintf("$%.2fT", p->totalDebtUsd() / 1e12)}; }};
+     },
+     // The rows below name their parts again.
+     40},
     {"treasuryBuybacks", "DATE", "RATIO",
      [](testkit::HttpService&) {
          auto panel = sized(new TreasuryBuybacksWindow(nullptr));
@@ -734,6 +754,14 @@ const TableRow kTables[] = {
                                out << rates::shortDate(op.date);
                            return out;
                        }};
+     },
+     0, nullptr,
+     // The par redeemed over the table, first.
+     [] {
+         TreasuryBuybacksWindow panel(nullptr);
+         panel.onFetched(
+             standin::generatedDocumentFor(QString::fromLatin1(TreasuryBuybacksWindow::kPath))->make(kClock));
+         return numtext::asprintf("$%.1fB", panel.totalRedeemed());
      }},
     {"oecdCli", "Country", "MoM",
      [](testkit::HttpService&) {
@@ -752,7 +780,14 @@ const TableRow kTables[] = {
                          &EconSurpriseWindow::Row::label);
      },
      // The footer below names the top beat.
-     420},
+     420, nullptr,
+     // The aggregate surprise over the table, its figure first.
+     [] {
+         EconSurpriseWindow panel(nullptr);
+         panel.onFetched(standin::generatedDocumentFor(QStringLiteral("/api/panels/economic-surprise"))->make(kClock));
+         EXPECT_TRUE(panel.aggregate().present);
+         return numtext::asprintf("%+.2f", panel.aggregate().value);
+     }},
     {"brazilFocus", "Indicator", "range",
      [](testkit::HttpService&) {
          return fedTable(new BrazilFocusWindow(nullptr), "/api/panels/brazil-focus", &BrazilFocusWindow::Row::label);
@@ -1472,7 +1507,7 @@ TEST_F(MirroredTables, AnArabicDesksLongerHeadsAndNamesKeepToTheirColumns) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     setCurrentLocale(QStringLiteral("ar"));
     const testkit::TraderLook look;
-    for (const char* name : {"stockScreener", "bankStress", "fedFunding", "fedFundingNames"}) {
+    for (const char* name : {"stockScreener", "bankStress", "fedFunding", "fedFundingNames", "treasuryBuybacks"}) {
         SCOPED_TRACE(name);
         const auto row = std::find_if(std::begin(kTables), std::end(kTables),
                                       [&](const TableRow& r) { return qstrcmp(r.name, name) == 0; });

@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Sandbox.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/dense.h"
+
 using namespace quorvane;
 
 namespace {
@@ -98,6 +105,47 @@ TEST(PerfPanel, ARegenerationLeavesNothingOfTheLastPicture) {
     panel.ensureContentCache(2.0);
     EXPECT_EQ(panel.contentCache().size(), QSize(200, 80));
     EXPECT_EQ(panel.contentCache().toImage().pixelColor(130, 30), QColor(Qt::green));
+}
+
+// A language or theme switch repaints every window: a panel's kept picture was drawn in the
+// old language and look (an Arabic desk reads it from the right, a light desk paints it light),
+// so it is drawn again whatever its data; with neither changed it is kept.
+TEST(PerfPanel, ASwitchOfLanguageOrThemeDrawsTheKeptPictureAgain) {
+    testkit::Sandbox sandbox;
+    class ReadsTheDesk : public PerfPanel {
+    protected:
+        void paintContent(QPainter& p, const QRect& rect) override {
+            p.fillRect(rect, kBg);
+            p.fillRect(dense::readsRightToLeft(p) ? QRect(rect.right() - 9, 0, 10, 10) : QRect(0, 0, 10, 10), kLong);
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> back;
+    } cases[] = {
+        {"language", [] { setCurrentLocale(QStringLiteral("ar")); }, [] { setCurrentLocale(QStringLiteral("en")); }},
+        {"theme", [] { applyTheme(Theme::Light); }, [] { applyTheme(Theme::Dark); }},
+    };
+    setCurrentLocale(QStringLiteral("en"));
+    applyTheme(Theme::Dark);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadsTheDesk panel;
+        panel.resize(100, 40);
+        const QImage before = shot(panel);
+        EXPECT_EQ(shot(panel), before);
+        EXPECT_EQ(panel.regenCount(), 1) << "nothing changed: the picture is kept";
+        c.change();
+        ReadsTheDesk fresh;
+        fresh.resize(100, 40);
+        const QImage switched = shot(fresh);
+        ASSERT_NE(switched, before) << "the switch changes what a panel paints";
+        EXPECT_EQ(shot(panel), switched) << "the kept picture is drawn again after the switch";
+        EXPECT_EQ(panel.regenCount(), 2);
+        c.back();
+        EXPECT_EQ(shot(panel), before);
+    }
 }
 
 TEST(PerfPanel, CacheSizeFollowsDevicePixelRatioAndNeverCollapses) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -242,8 +243,12 @@ TEST(ProChart, TheStepChangePaneIsCaptionedByTheSeriesFrequency) {
         const auto& c = cases[i];
         const QString caption = QString::fromUtf8(c.caption);
         SCOPED_TRACE(std::string(c.locale) + " " + c.cadence + " every " + std::to_string(c.dayGap) + " days");
-        // A caption mixing scripts is drawn in pieces by script: read the pieces joined.
-        EXPECT_TRUE(painted[i].says(caption)) << painted[i].all().join('|').toStdString();
+        // A caption mixing scripts is drawn in pieces by script, in the order they are laid: read
+        // the pieces joined, from the right on a right-to-left desk.
+        QStringList pieces = painted[i].all();
+        if (qstrcmp(c.locale, "ar") == 0)
+            std::reverse(pieces.begin(), pieces.end());
+        EXPECT_TRUE(pieces.join(QString()).contains(caption)) << painted[i].all().join('|').toStdString();
         for (const QString& other : steps) {
             if (other != caption) {
                 EXPECT_FALSE(painted[i].says(other)) << other.toStdString();
@@ -632,6 +637,44 @@ TEST(ProChart, AnArabicDeskReadsTheKeyAndThePaneCaptionsFromThePlotsRightEdge) {
         EXPECT_EQ(average > band, arabic) << "the average's key at " << average << ", the band's at " << band;
         EXPECT_EQ(average > middle, arabic) << "the key at " << average;
         EXPECT_EQ(versus > middle, arabic) << "the pane's caption at " << versus;
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    QSettings().remove(QStringLiteral("prefs/language"));
+}
+
+namespace {
+
+// The recorded run that holds `text` (trimmed), or null.
+const RecordedText* runOf(const RecordedTexts& rec, const QString& text) {
+    for (const RecordedText& t : rec.texts())
+        if (t.text.trimmed() == text)
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
+// A caption that starts with a sign ("Δ أسبوعي", the step change's pane) reads in the desk's
+// direction: on an Arabic desk its sign stands at the right, read first, before the cadence's
+// word; laid left to right the word would be read first.
+TEST(ProChart, AnArabicPanesCaptionReadsItsSignFirst) {
+    testkit::Sandbox sandbox;
+    applyTheme(Theme::Dark);
+    setCurrentLocale(QStringLiteral("ar"));
+    const QRectF rect(0, 0, 600, 320);
+    for (const char* cadence : {"weekly", "monthly"}) {
+        SCOPED_TRACE(cadence);
+        auto o = opts();
+        o.cadence = QString::fromLatin1(cadence);
+        const RecordedTexts rec = record(rect, ramp(40, 100, 0.4, 2.5), o);
+        const QString caption =
+            tr_(qstrcmp(cadence, "weekly") == 0 ? QStringLiteral("\u0394WoW") : QStringLiteral("\u0394MoM"));
+        ASSERT_TRUE(caption.startsWith(QChar(0x0394))) << caption.toStdString();
+        const RecordedText* sign = runOf(rec, QStringLiteral("\u0394"));
+        const RecordedText* word = runOf(rec, caption.mid(1).trimmed());
+        ASSERT_TRUE(sign && word) << caption.toStdString() << " among " << rec.all().join('|').toStdString();
+        EXPECT_GT(sign->pos.x(), word->pos.x()) << "the sign at " << sign->pos.x() << ", the word at " << word->pos.x();
+        EXPECT_GT(sign->pos.x(), rect.center().x()) << "the caption at the pane's right";
     }
     setCurrentLocale(QStringLiteral("en"));
     QSettings().remove(QStringLiteral("prefs/language"));

@@ -7,9 +7,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "Deadlines.h"
@@ -505,5 +510,162 @@ TEST_F(ChartInLocale, TheUndatedTableIsHeadedByTheRelease) {
         const testing_support::RecordedTexts texts = recordedTexts(&chart);
         EXPECT_TRUE(texts.says(QString::fromUtf8(c.head))) << texts.all().join('|').toStdString();
         EXPECT_FALSE(texts.says(QString::fromUtf8(c.trade))) << texts.all().join('|').toStdString();
+    }
+}
+
+namespace {
+
+// The first and last columns of a picture's band whose pixels pass `ink`; {-1, -1} when none does.
+std::pair<int, int> columnsOf(const QImage& image, const QRect& band, const std::function<bool(const QColor&)>& ink) {
+    int first = -1, last = -1;
+    for (int y = std::max(band.top(), 0); y <= std::min(band.bottom(), image.height() - 1); ++y)
+        for (int x = std::max(band.left(), 0); x <= std::min(band.right(), image.width() - 1); ++x)
+            if (ink(image.pixelColor(x, y))) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// A pixel of the colour's own hue at most of its strength: a line of 1.6 px spreads over two rows.
+bool ofHue(const QColor& c, const QColor& colour) {
+    const double scale = double(c.value()) / std::max(colour.value(), 1);
+    return scale >= 0.7 && scale <= 1.1 && std::abs(c.red() - colour.red() * scale) <= 24 &&
+           std::abs(c.green() - colour.green() * scale) <= 24 && std::abs(c.blue() - colour.blue() * scale) <= 24;
+}
+
+} // namespace
+
+// An Arabic desk reads the compare chart from the right: the key from the plot's right edge with
+// the headline's swatch and name first, rightmost (the value scale stays at the plot's right and
+// time runs left to right), the table of prints at the panel's left with each print's period at
+// its right, and the count of prints shown under it at the table's right end, where its rows
+// start; an English desk has each at the left.
+TEST_F(ChartInLocale, AnArabicDeskReadsTheKeyThePrintsAndTheirCountFromTheRight) {
+    QJsonArray extras;
+    for (int e = 0; e < 2; ++e)
+        extras.append(
+            QJsonObject{{"label", QStringLiteral("Compare %1").arg(e + 1)}, {"spark", chartRamp(60, 4 - e, 0.1)}});
+    const QByteArray reply = chartJson(chartSeries(60, {{"primary_label", "Headline"},
+                                                        {"sub", "Monthly · seasonally adjusted"},
+                                                        {"spark_dates", chartDates(60, QDate(2022, 1, 1), 0)},
+                                                        {"extras", extras}}));
+    for (const char* code : {"ar", "en"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        const bool arabic = qstrcmp(code, "ar") == 0;
+        // Opened on the desk: its dates are written in the desk's language when the prints arrive.
+        FredIndicatorWindow shown(nullptr, QStringLiteral("/api/panels/x"), QStringLiteral("BIZ LOAN DELINQ"));
+        shown.onFetched(reply);
+        shown.resize(900, 520);
+        const QImage shot = picture(&shown);
+        const testing_support::RecordedTexts texts = recordedTexts(&shown);
+        const QString all = texts.all().join('|');
+        const QRectF plot = shown.plotRect();
+        ASSERT_FALSE(plot.isEmpty());
+        const auto run = [&](const QString& text, double from, double to) -> const testing_support::RecordedText* {
+            for (const testing_support::RecordedText& t : texts.texts())
+                if (t.text.trimmed() == text && t.pos.y() >= from && t.pos.y() <= to)
+                    return &t;
+            ADD_FAILURE() << text.toStdString() << " among " << all.toStdString();
+            return nullptr;
+        };
+
+        // The key: its first item's name and swatch next to the plot's edge the desk reads from.
+        const auto* headline = run(macro::shownLineName(QStringLiteral("Headline")), plot.top(), plot.top() + 16);
+        ASSERT_NE(headline, nullptr);
+        const double headlineCentre = headline->pos.x() + headline->width / 2;
+        int others = 0;
+        for (const testing_support::RecordedText& t : texts.texts()) {
+            if (&t == headline || t.pos.y() < plot.top() || t.pos.y() > plot.top() + 16 || t.pos.x() < plot.left() ||
+                t.pos.x() > plot.right())
+                continue;
+            ++others;
+            EXPECT_EQ(headlineCentre > t.pos.x() + t.width / 2, arabic)
+                << "the headline's name at " << headlineCentre << ", " << t.text.toStdString() << " at " << t.pos.x();
+        }
+        EXPECT_GE(others, 2) << "the compare lines' names in the key";
+        // The swatch, in the headline's colour at full strength, stands before the name as the desk
+        // reads: right of it in Arabic, within the plot.
+        const int nameLeft = int(headline->pos.x()), nameRight = int(headline->pos.x() + headline->width);
+        const QRect swatchRoom =
+            arabic ? QRect(QPoint(nameRight, int(plot.top()) + 5), QPoint(nameRight + 18, int(plot.top()) + 11))
+                   : QRect(QPoint(nameLeft - 18, int(plot.top()) + 5), QPoint(nameLeft, int(plot.top()) + 11));
+        const auto [swatchFirst, swatchLast] =
+            columnsOf(shot, swatchRoom, [](const QColor& c) { return ofHue(c, kLong); });
+        ASSERT_GE(swatchFirst, 0) << "no swatch beside the headline's name";
+        if (arabic)
+            EXPECT_LE(plot.right() - swatchLast, 12)
+                << "the swatch ends " << plot.right() - swatchLast << " px from the plot's right";
+        else
+            EXPECT_LE(swatchFirst - plot.left(), 12)
+                << "the swatch starts " << swatchFirst - plot.left() << " px into the plot";
+
+        // The table of prints beside the chart, its newest print's period at the side it reads from.
+        const int width = shown.tableWidth();
+        ASSERT_GT(width, 0);
+        const QRect table = arabic ? QRect(10, 0, width, 520) : QRect(900 - width - 10, 0, width, 520);
+        EXPECT_EQ(shown.chartRect().center().x() > 450, arabic) << "the chart beside the table";
+        const QString newest = shown.shortLabels().last();
+        const testing_support::RecordedText* period = nullptr;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (newest.contains(t.text.trimmed()) && t.text.trimmed().size() >= 2 && t.pos.x() >= table.left() &&
+                t.pos.x() < table.right() && (!period || t.pos.y() < period->pos.y()))
+                period = &t;
+        ASSERT_NE(period, nullptr) << newest.toStdString() << " among " << all.toStdString();
+        const double periodCentre = period->pos.x() + period->width / 2;
+        EXPECT_EQ(periodCentre > table.center().x(), arabic) << "the newest period at " << periodCentre;
+
+        // The count of prints shown under the rows, in its dimmed colour, starts at the table's
+        // reading edge.
+        const QString count = QString::number(shown.spark().size());
+        const testing_support::RecordedText* counted = nullptr;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (t.text.contains(count) && t.pos.x() >= table.left() && t.pos.x() < table.right() && t.pos.y() > 400)
+                counted = &t;
+        ASSERT_NE(counted, nullptr) << "the count among " << all.toStdString();
+        const QRect footer(QPoint(table.left(), int(counted->pos.y()) - 10),
+                           QPoint(table.right(), int(counted->pos.y()) + 2));
+        const auto [inkFirst, inkLast] =
+            columnsOf(shot, footer, [](const QColor& c) { return c.value() > kBg.value() + 48; });
+        ASSERT_GE(inkFirst, 0) << "no ink on the count's line";
+        if (arabic)
+            EXPECT_LE(table.right() - inkLast, 6)
+                << "the count ends " << table.right() - inkLast << " px from the table's right";
+        else
+            EXPECT_LE(inkFirst - table.left(), 6)
+                << "the count starts " << inkFirst - table.left() << " px into the table";
+        if (const QString path = shotPath(QStringLiteral("fred-compare-%1.png").arg(QLatin1String(code)));
+            !path.isEmpty())
+            shot.save(path);
+    }
+}
+
+// The language can be switched while the chart is open: its prints' periods and its time axis are
+// written again in the desk's new language at the next paint, not kept from the reply.
+TEST_F(ChartInLocale, ALanguageSwitchWritesTheDatesAgainInTheNewLanguage) {
+    setCurrentLocale(QStringLiteral("en"));
+    chart.onFetched(chartJson(chartSeries(
+        40, {{"sub", "Monthly · seasonally adjusted"}, {"spark_dates", chartDates(40, QDate(2023, 8, 1), 0)}})));
+    chart.resize(900, 520);
+    const QDate newest(2026, 11, 1), first(2023, 8, 1);
+    const struct {
+        const char* code;
+        const char* period; // the newest print's, as the language writes it
+    } cases[] = {{"ar", "MMM yy"}, {"ja", "MMM yy"}, {"en", "d MMM yy"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const testing_support::RecordedTexts texts = recordedTexts(&chart);
+        const QString all = texts.all().join('|');
+        for (const QString& label :
+             {uiDate(newest, QString::fromLatin1(c.period)), uiDate(first, QStringLiteral("MMM yyyy"))})
+            for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_TRUE(texts.says(word))
+                    << word.toStdString() << " of " << label.toStdString() << " in " << all.toStdString();
+        if (qstrcmp(c.code, "en") != 0)
+            EXPECT_FALSE(texts.says(QStringLiteral("Nov")) || texts.says(QStringLiteral("Aug")))
+                << "an English month in " << all.toStdString();
+        EXPECT_EQ(chart.shortLabels().last(), uiDate(newest, QString::fromLatin1(c.period)));
     }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "LocaleScope.h"
 #include "RatesTestKit.h"
@@ -257,6 +258,19 @@ TEST_F(FreshnessPanels, BuybackTypesStrengthAndTheDemandLine) {
          {Strength{2.0, kLong}, Strength{1.99, kTextPrimary}, Strength{1.0, kTextPrimary}, Strength{0.99, kShort}})
         EXPECT_TRUE(sameColour(TreasuryBuybacksWindow::strengthColour(s.ratio), s.colour)) << s.ratio;
     EXPECT_EQ(TreasuryBuybacksWindow::demandText(3.14), "3.1\u00d7 demand");
+    {
+        // Inside a right-to-left sentence the ratio and its sign are held left to right as one,
+        // or the "×" would be drawn before the digits ("×3.1").
+        const i18n_testing::EnglishAfterScope backToEnglish;
+        const struct {
+            const char* code;
+            const char* shown;
+        } demands[] = {{"ar", "طلب \u20663.1\u00d7\u2069"}, {"en", "3.1\u00d7 demand"}};
+        for (const auto& c : demands) {
+            setCurrentLocale(QString::fromLatin1(c.code));
+            EXPECT_EQ(TreasuryBuybacksWindow::demandText(3.14).toStdString(), std::string(c.shown)) << c.code;
+        }
+    }
 
     TreasuryBuybacksWindow panel(nullptr);
     panel.resize(480, 420);
