@@ -5,6 +5,8 @@
 #include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
 
+#include <cmath>
+
 namespace quorvane {
 
 bool ChartPictureLayer::cacheValid(const ChartLayerView& view) const {
@@ -35,10 +37,17 @@ void ChartPictureLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     canvas->save();
     canvas->translate(0, float(m_in.shiftY));
     canvas->scale(1, float(m_in.scaleY));
-    if (const SkImage* image = m_in.useImage ? m_source.image() : nullptr) {
+    // A raster only stands in for a modest stretch: a range that jumps by orders of magnitude
+    // (a hostile print, a first answer after a flat tape) would have the painter magnify the
+    // image past what it can address, so the recording is replayed instead.
+    const bool unstretched = m_in.scaleY == 1 && m_in.shiftY == 0;
+    const bool stretchable = std::isfinite(m_in.scaleY) && std::isfinite(m_in.shiftY) && m_in.scaleY > 1.0 / 8 &&
+                             m_in.scaleY < 8 && std::abs(m_in.shiftY) < 1e5;
+    const SkImage* image = m_in.useImage && (unstretched || stretchable) ? m_source.image() : nullptr;
+    if (image) {
         const SkMatrix keep = canvas->getTotalMatrix();
         canvas->resetMatrix();
-        if (m_in.scaleY == 1 && m_in.shiftY == 0) {
+        if (unstretched) {
             canvas->drawImage(image, float(view.scrollShiftPx) * m_in.rasterScale, 0);
         } else {
             // The shown range settles towards the fit: every bar moves, but only by the stretch
