@@ -410,6 +410,10 @@ void ChartSeries::seedFormingBar() {
     if (!settle)
         return;
     m_filmAwaitingBars = false;
+    // The seek's landing may have been spent on a frame drawn while these bars were built, on
+    // the fit of the bars the replay left: the axis lands again on theirs, or it would glide down
+    // from prices the new moment has not printed yet.
+    m_chart.view().landOnNextFit();
     const QList<HeldPrint> held = std::exchange(m_filmHeldPrints, {});
     for (const HeldPrint& p : held)
         foldLastTrade(p.price, p.size, p.buy);

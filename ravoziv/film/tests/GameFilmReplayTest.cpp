@@ -118,6 +118,8 @@ TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection
     for (const int64_t at : targets) {
         SCOPED_TRACE(QDateTime::fromMSecsSinceEpoch(at).toString("HH:mm:ss").toStdString());
         film.scrubTo(at);
+        // The screen repaints while the chart's bars for the new moment are still being built.
+        (void)film.grab();
         // What the tape shows at `at`: the prints before it (one at `at` itself plays next).
         const int64_t minute = at / 60000 * 60000;
         double last = 0, open = 0, high = 0, low = 0, volume = 0;
@@ -166,6 +168,10 @@ TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection
         }
         // The painted price axis reaches no price the tape had not printed yet.
         const QImage frame = film.grab().toImage();
+        // The axis stands on the new moment's fit, not eased part of the way from the moment the
+        // chart left, whose prices the tape has not printed yet.
+        EXPECT_DOUBLE_EQ(film.chart()->view().layout().shownPriceHi, film.chart()->view().scaleState().hi);
+        EXPECT_DOUBLE_EQ(film.chart()->view().layout().shownPriceLo, film.chart()->view().scaleState().lo);
         if (at == targets[0])
             keepPicture(frame, "film-seek-back.png");
         const auto next = std::find_if(prints.begin(), prints.end(), [&](const Print& p) { return p.ms >= at; });
