@@ -428,6 +428,10 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         r.command = takenAsCommand(evidence);
         const bool calls = callsTheTerminal(r.heardCommand);
         const bool probeSized = m_heard.size() <= kProbeSamples;
+        // The answer is read before the wake grammar's reading starts the front end's noise
+        // estimate afresh: a yes is heard in the room's running state, as the floor was set on.
+        if (!m_question.empty())
+            readAnswer(*commands, r);
         // A burst as short as the wake word's probes that the search could not place is read by
         // the wake grammar too: the search alone may hear the name as anything. A command it
         // heard whole is read again only when it calls the terminal by its name.
@@ -438,8 +442,11 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             r.nearMissOfTheName = calls && !r.woke;
         }
         r.command = r.command && !r.woke && !r.nearMissOfTheName;
-        if (!m_question.empty() && !r.woke)
-            readAnswer(*commands, r);
+        if (r.woke) {
+            r.answer.clear();
+            r.answerEvidence = AnswerEvidence();
+            r.answeredYes = false;
+        }
         r.notSure = r.heardWhole && !r.command && !r.woke && !calls;
         m_commands = nullptr;
     }
