@@ -132,26 +132,6 @@ std::vector<mfcc_t> cepstralMean(ps_decoder_t* ps, const std::vector<short>& pcm
     return sum;
 }
 
-// A decoder's running cepstral mean, kept aside while it reads an utterance on its own and put
-// back after, so that reading leaves the mean as the live reading left it.
-struct KeptMean {
-    std::vector<mfcc_t> mean, sum;
-    int32 frames = 0;
-};
-cmn_t* cmnOf(ps_decoder_t* ps) {
-    feat_t* feat = ps_get_feat(ps);
-    return feat ? feat->cmn_struct : nullptr;
-}
-KeptMean keepMean(const cmn_t* cmn) {
-    return {std::vector<mfcc_t>(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen),
-            std::vector<mfcc_t>(cmn->sum, cmn->sum + cmn->veclen), cmn->nframe};
-}
-void restoreMean(cmn_t* cmn, const KeptMean& kept) {
-    std::copy(kept.mean.begin(), kept.mean.end(), cmn->cmn_mean);
-    std::copy(kept.sum.begin(), kept.sum.end(), cmn->sum);
-    cmn->nframe = kept.frames;
-}
-
 } // namespace
 
 ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
@@ -273,24 +253,6 @@ bool Utterance::readAgainInTheRoom(Result& r) {
         ps_start_utt(ps);
         ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, FALSE);
     }
-    return true;
-}
-
-bool Utterance::readAlone(ps_decoder_t* ps, const char* search, const std::string& jsgf, std::string* heard) {
-    cmn_t* cmn = cmnOf(ps);
-    const std::vector<mfcc_t> own = cepstralMean(ps, m_heard);
-    if (!cmn || own.size() != size_t(cmn->veclen) || ps_set_jsgf_string(ps, search, jsgf.c_str()) != 0 ||
-        ps_set_search(ps, search) != 0)
-        return false;
-    const KeptMean running = keepMean(cmn);
-    ps_start_stream(ps); // the front end's noise estimate starts from this utterance's own sound
-    cmn_live_set(cmn, own.data());
-    ps_start_utt(ps);
-    ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, TRUE);
-    ps_end_utt(ps);
-    *heard = hypothesis(ps);
-    restoreMean(cmn, running);
-    ps_set_search(ps, kCommands);
     return true;
 }
 
@@ -428,25 +390,24 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         r.command = takenAsCommand(evidence);
         const bool calls = callsTheTerminal(r.heardCommand);
         const bool probeSized = m_heard.size() <= kProbeSamples;
-        // The answer is read before the wake grammar's reading starts the front end's noise
-        // estimate afresh: a yes is heard in the room's running state, as the floor was set on.
-        if (!m_question.empty())
-            readAnswer(*commands, r);
         // A burst as short as the wake word's probes that the search could not place is read by
         // the wake grammar too: the search alone may hear the name as anything. A command it
         // heard whole is read again only when it calls the terminal by its name.
         const std::string grammar =
             calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
-        if (!grammar.empty() && readAlone(m_commands, kWake, grammar, &r.wake)) {
+        if (!grammar.empty() && ps_set_jsgf_string(m_commands, kWake, grammar.c_str()) == 0 &&
+            ps_set_search(m_commands, kWake) == 0) {
+            ps_start_utt(m_commands);
+            ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
+            ps_end_utt(m_commands);
+            r.wake = hypothesis(m_commands);
+            ps_set_search(m_commands, kCommands);
             r.woke = callsTheTerminal(r.wake);
             r.nearMissOfTheName = calls && !r.woke;
         }
         r.command = r.command && !r.woke && !r.nearMissOfTheName;
-        if (r.woke) {
-            r.answer.clear();
-            r.answerEvidence = AnswerEvidence();
-            r.answeredYes = false;
-        }
+        if (!m_question.empty() && !r.woke)
+            readAnswer(*commands, r);
         r.notSure = r.heardWhole && !r.command && !r.woke && !calls;
         m_commands = nullptr;
     }

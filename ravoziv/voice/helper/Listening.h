@@ -133,11 +133,6 @@ private:
     // its own and is read again with it; the means then run on from the room's.
     bool readAgainInTheRoom(Result& r);
     void readAnswer(const CommandDecoder& commands, Result& r);
-    // Reads the utterance again through the search `jsgf` builds on `ps`, as if nothing had been
-    // heard before it: its front end's noise estimate starts afresh and its frames are normalised by
-    // the utterance's own cepstral mean. The decoder's running mean is put back after, and the
-    // command search made current again. False when the search cannot be built.
-    bool readAlone(ps_decoder_t* ps, const char* search, const std::string& jsgf, std::string* heard);
     // Makes the answer search of the waiting question `ps`'s own; false when it cannot be built.
     bool setAnswerSearch(ps_decoder_t* ps);
 

@@ -429,50 +429,6 @@ TEST(AsrAnswerSpeaking, WhileAQuestionWaitsAYesUnderBabbleIsAYesAndNothingElseIs
     }
 }
 
-// Whether a burst wakes the terminal is a property of the burst: the same near miss and the same
-// name, said after different utterances, get the same verdict. The decoders normalise each frame
-// by a running cepstral mean and their front ends follow the room's noise from one utterance to
-// the next; read through those, "hey for vane" in the British man's voice at 145 words a minute
-// was refused by a helper that had heard only a command before it and heard as "hi quorvane"
-// after the same near miss said three times in a woman's voice. Each history is said to a helper
-// of its own.
-TEST(AsrWakeHistory, ABurstsVerdictIsTheSameWhateverWasSaidBeforeIt) {
-    struct Said {
-        const char* text;
-        speechkit::Voice voice;
-        Noise noise = Noise::Clean;
-    };
-    const std::vector<Said> histories[] = {
-        {},
-        {{"open watchlist", {"en-us", 175}}},
-        {{"open watchlist", {"en-us", 175}},
-         {"hey for vane", {"en-us+f4", 130}},
-         {"hey for vane", {"en-us+f4", 145}},
-         {"hey for vane", {"en-us+f4", 155}}},
-        {{"what is the weather today", {"en-us+f3", 175}, Noise::Babble},
-         {"let me call you back in five minutes", {"en", 175}, Noise::Pink}},
-    };
-    const struct {
-        const char* said;
-        speechkit::Voice voice;
-        bool wakes;
-    } bursts[] = {
-        {"hey for vane", {"en+m1", 145}, false},
-        {"Hey Quorvane", {"en+m1", 145}, true},
-    };
-    for (const auto& b : bursts)
-        for (size_t i = 0; i < std::size(histories); ++i) {
-            Listener fresh;
-            ASSERT_TRUE(fresh.start()) << "the model loads";
-            for (const Said& s : histories[i])
-                fresh.say(QString::fromUtf8(s.text), s.voice, s.noise);
-            const Heard h = fresh.say(QString::fromUtf8(b.said), b.voice);
-            EXPECT_EQ(WakeWord::matchesWakePhrase(h.text), b.wakes)
-                << "\"" << b.said << "\" in " << b.voice.name.toStdString() << "@" << b.voice.wpm << " after history "
-                << i << " " << describe(h).toStdString();
-        }
-}
-
 using AsrWakeSpeaking = SpeakingSuite;
 
 TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) {
