@@ -10,6 +10,7 @@
 // trials answer yes when it is the command said and no otherwise, so a command counts as routed
 // right after a yes only to the right question, and a sentence asked about runs nothing but is
 // counted as asked.
+// --yes --answers "yes,no,cancel" says other answers beside the yes and the no.
 // --wake --gate says the wake phrases to the listener through its own energy gate, so the
 // recogniser hears the probe a trader's burst becomes rather than a push-to-talk capture.
 // tools/voice/measure-speaking runs it in full; the speaking test runs a sample of the same.
@@ -78,6 +79,9 @@ struct Options {
     bool yes = false;
     // The question the answers of --yes are said to, as the desk names it to the recogniser.
     QString question = QStringLiteral("close watchlist");
+    // The answers --yes says in every voice before the ordinary sentences ("yes,no,cancel"): any
+    // but "yes" taken for a yes is counted as such.
+    QStringList answers{QStringLiteral("yes"), QStringLiteral("no")};
 };
 
 struct Heard {
@@ -311,6 +315,8 @@ int main(int argc, char** argv) {
             o.wakePhrases = next.split(QLatin1Char(','), Qt::SkipEmptyParts), ++i;
         else if (a == "--yes")
             o.yes = true;
+        else if (a == "--answers")
+            o.answers = next.split(QLatin1Char(','), Qt::SkipEmptyParts), ++i;
         else if (a == "--question")
             o.question = next, ++i;
         else if (a == "--noise") {
@@ -467,7 +473,9 @@ int main(int argc, char** argv) {
         asr.setAwaitedAnswer(o.question);
         const QStringList& sentences = speechkit::ordinarySentences();
         for (Noise noise : o.noises)
-            for (const char* said : {"yes", "no", "a sentence"}) {
+            for (const QString& answer : o.answers + QStringList{QStringLiteral("a sentence")}) {
+                const QByteArray utf8 = answer.toUtf8();
+                const char* said = utf8.constData();
                 const bool sentence = qstrcmp(said, "a sentence") == 0;
                 const int count =
                     sentence ? int(std::min<qsizetype>(o.sentencesPerNoise, sentences.size())) : int(voices.size());
