@@ -10,10 +10,14 @@
 // trials answer yes when it is the command said and no otherwise, so a command counts as routed
 // right after a yes only to the right question, and a sentence asked about runs nothing but is
 // counted as asked.
+// --yes --answers "yes,no,cancel" says other answers beside the yes and the no.
+// --wake --gate says the wake phrases to the listener through its own energy gate, so the
+// recogniser hears the probe a trader's burst becomes rather than a push-to-talk capture.
 // tools/voice/measure-speaking runs it in full; the speaking test runs a sample of the same.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -64,12 +68,20 @@ struct Options {
     int rotate = 0;
     // The synthesiser's take of each voice (its own small variations), for --wake.
     int take = 0;
+    // --wake through the listener's own energy gate, as the microphone reaches it: each phrase
+    // between half seconds of quiet goes to a fresh listener, which sends the burst it cut out
+    // as its probe. Without it the whole utterance is heard as one push-to-talk capture, which
+    // has more quiet around the burst and another chunking than a probe.
+    bool gate = false;
     // Only the answers to the desk's "Say yes to …", "yes" and "no", in every voice and speed under
     // each noise, and the ordinary sentences said instead: how often a yes is heard as the desk
     // takes it, and anything else taken for one.
     bool yes = false;
     // The question the answers of --yes are said to, as the desk names it to the recogniser.
     QString question = QStringLiteral("close watchlist");
+    // The answers --yes says in every voice before the ordinary sentences ("yes,no,cancel"): any
+    // but "yes" taken for a yes is counted as such.
+    QStringList answers{QStringLiteral("yes"), QStringLiteral("no")};
 };
 
 struct Heard {
@@ -125,6 +137,38 @@ Heard hear(AsrEngine& asr, const std::vector<float>& samples, bool realTime) {
     h.arrived = true;
     h.text = final.at(0).at(0).toString();
     h.notSure = asr.finalNotSure();
+    return h;
+}
+
+// One phrase said to a fresh listener through its energy gate, as the wake word hears the room:
+// whether it woke the terminal, and what its probe came back as. A burst the gate cut out as no
+// probe (too long, too short) is heard as nothing.
+Heard probe(AsrEngine& asr, const std::vector<float>& samples, qint64* clock, bool* woke) {
+    Heard h;
+    *woke = false;
+    WakeWord wake(&asr);
+    wake.setClockForTest([clock] { return *clock; });
+    wake.setSyntheticCaptureForTest(true);
+    wake.setProbeTimeoutForTest(120000); // a near miss is read by the general model too
+    QObject::connect(&asr, &AsrEngine::finalTranscript, &wake, [&wake, &h](const QString& t) {
+        h.text = t;
+        h.arrived = true;
+        wake.consumeProbeFinal(t);
+    });
+    QSignalSpy woken(&wake, &WakeWord::wakeDetected);
+    if (!wake.arm())
+        return h;
+    *clock += 60'000; // each listener starts with its probe budget whole
+    const std::vector<float> quiet(8000, 0.0f);
+    speechkit::feed(*wake.captureForTest(), quiet);
+    speechkit::feed(*wake.captureForTest(), samples);
+    speechkit::feed(*wake.captureForTest(), quiet);
+    if (wake.stats().probesSent != 1)
+        return h;
+    h.utterance = asr.utteranceId();
+    waitFor([&] { return wake.stats().probesReturned == 1; }, 120000);
+    QCoreApplication::processEvents(); // the wake is posted after the transcript's handling
+    *woke = !woken.isEmpty();
     return h;
 }
 
@@ -265,10 +309,14 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--wake")
             o.wake = true;
+        else if (a == "--gate")
+            o.gate = true;
         else if (a == "--wake-phrases")
             o.wakePhrases = next.split(QLatin1Char(','), Qt::SkipEmptyParts), ++i;
         else if (a == "--yes")
             o.yes = true;
+        else if (a == "--answers")
+            o.answers = next.split(QLatin1Char(','), Qt::SkipEmptyParts), ++i;
         else if (a == "--question")
             o.question = next, ++i;
         else if (a == "--noise") {
@@ -346,6 +394,21 @@ int main(int argc, char** argv) {
     }
     const QList<speechkit::Voice> voices = conditions(o);
     if (o.wake) {
+        if (o.gate) {
+            QSettings s;
+            s.setValue(QLatin1String(kWakeWordEnabledKey), true);
+            s.setValue(QStringLiteral("voice/enabled"), true);
+            s.setValue(QStringLiteral("voice/engine"), QStringLiteral("local"));
+        }
+        qint64 clock = 1'800'000'000'000;
+        // Said once by push-to-talk, or to the listener through its gate.
+        const auto heardAs = [&](const std::vector<float>& samples, bool* wakes) {
+            if (o.gate)
+                return probe(asr, samples, &clock, wakes);
+            const Heard h = hear(asr, samples, o.realTime);
+            *wakes = WakeWord::matchesWakePhrase(h.text);
+            return h;
+        };
         // "hey for vane" and "hey core vein" are near misses nothing was ever tuned on.
         QStringList phrases{"Hey Quorvane",  "hey core vane", "hey corn vein", "hey for vane",
                             "hey core vein", "hey corvette",  "hey carbon"};
@@ -360,8 +423,8 @@ int main(int argc, char** argv) {
             QStringList heard;
             for (speechkit::Voice v : voices) {
                 v.take = o.take;
-                const Heard h = hear(asr, speaker.say(QString::fromUtf8(said), v), o.realTime);
-                const bool wakes = WakeWord::matchesWakePhrase(h.text);
+                bool wakes = false;
+                const Heard h = heardAs(speaker.say(QString::fromUtf8(said), v), &wakes);
                 woke += wakes;
                 wakeTrace << QStringList{QString::number(h.utterance), QString::fromUtf8(said),
                                          v.name + QLatin1Char('@') + QString::number(v.wpm), h.text,
@@ -384,8 +447,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) {
             speechkit::Voice v = voices.at((i * 7 + 3 + o.rotate) % voices.size());
             v.take = o.take;
-            const Heard h = hear(asr, speaker.say(sentences.at(i), v), o.realTime);
-            const bool wakes = WakeWord::matchesWakePhrase(h.text);
+            bool wakes = false;
+            const Heard h = heardAs(speaker.say(sentences.at(i), v), &wakes);
             wakeTrace << QStringList{QString::number(h.utterance), QStringLiteral("a sentence"),
                                      v.name + QLatin1Char('@') + QString::number(v.wpm), h.text,
                                      wakes ? QStringLiteral("woke") : QStringLiteral("refused")}
@@ -410,7 +473,9 @@ int main(int argc, char** argv) {
         asr.setAwaitedAnswer(o.question);
         const QStringList& sentences = speechkit::ordinarySentences();
         for (Noise noise : o.noises)
-            for (const char* said : {"yes", "no", "a sentence"}) {
+            for (const QString& answer : o.answers + QStringList{QStringLiteral("a sentence")}) {
+                const QByteArray utf8 = answer.toUtf8();
+                const char* said = utf8.constData();
                 const bool sentence = qstrcmp(said, "a sentence") == 0;
                 const int count =
                     sentence ? int(std::min<qsizetype>(o.sentencesPerNoise, sentences.size())) : int(voices.size());

@@ -494,6 +494,9 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
         {"hey for vane", {"en-us-nyc", "en-us+m5"}, false, 145},
         {"Hey Quorvane", {"en-us-nyc", "en-gb-x-rp+m7", "en-us+m5"}, true, 145},
         {"Hey Quorvane", {"en-us-nyc", "en-gb-x-rp+m7"}, true, 160},
+        // The name said slowly by a voice whose K is soft: a rival that puts any other sound in
+        // place of the name's "K W" ("morvane", "borvane", "porvane") takes it.
+        {"Hey Quorvane", {"en-us+m8"}, true, 145},
     };
     // Each in three takes, the voice's own small variations: a verdict that holds in only some of
     // them sits at its edge. (Each held in eight of eight takes when this was written; "hey core
