@@ -233,12 +233,13 @@ static void BM_PushPop_MpmcDropRing(benchmark::State& state) {
 }
 BENCHMARK(BM_PushPop_MpmcDropRing);
 
-// The floor under every ring in the loop above: the same events written to the next slot of
+// The floor under a plain copy in the loop above: the same events written to the next slot of
 // a plain array as large as the rings and read back, with no index published or checked and
-// nothing to synchronise. Most of a push and pop is this copy of an event the caller has just
-// built (the caller stores it field by field, the copy loads it back whole and waits for
-// those stores), so a ring's own cost is its time above this floor. A ring fed in place skips
-// that copy and can come in under it.
+// nothing to synchronise. Most of it is the copy of an event the caller has just built: the
+// caller stores it member by member, the copy loads it back in 16-byte moves and waits for those
+// stores to reach the cache. Our rings copy an event in a word at a time, which takes each
+// member from the store that wrote it, and one fed in place skips the copy: both come in under
+// this floor.
 namespace {
 class PlainSlots {
 public:

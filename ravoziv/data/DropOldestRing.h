@@ -27,7 +27,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "data/RingSlots.h"
 
@@ -50,7 +52,7 @@ public:
     // is the one the new element needs, so the new element is the one given up. Returns how
     // many elements were lost, 0 or 1.
     uint64_t pushDropOldest(const T& value) noexcept {
-        return emplaceDropOldest([&value](T& slot) noexcept { slot = value; });
+        return emplaceDropOldest([&value](T& slot) noexcept { copyIntoSlot(slot, value); });
     }
 
     // The same, with `fill(T&)` writing the element straight into its slot, every member of it
@@ -165,15 +167,23 @@ private:
         m_consumer.claimEnd = pos;
     }
 
-    // At most two contiguous stretches of slots, each copied without masking.
+    // At most two contiguous stretches of slots, each copied without masking, in one block copy
+    // where the slots lie end to end: the C library's copy picks the processor's widest moves at
+    // run time, where a loop is held to the build's.
     void copyOut(T* out, uint64_t pos, size_t n) const noexcept {
         const size_t start = static_cast<size_t>(pos & m_mask);
         const size_t first = std::min<size_t>(n, static_cast<size_t>(m_mask + 1) - start);
         const Slot* cells = m_items.get();
-        for (size_t i = 0; i < first; ++i)
-            out[i] = cells[start + i].value;
-        for (size_t i = first; i < n; ++i)
-            out[i] = cells[i - first].value;
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(Slot) == sizeof(T)) {
+            std::memcpy(static_cast<void*>(out), static_cast<const void*>(cells + start), first * sizeof(T));
+            if (n != first)
+                std::memcpy(static_cast<void*>(out + first), static_cast<const void*>(cells), (n - first) * sizeof(T));
+        } else {
+            for (size_t i = 0; i < first; ++i)
+                out[i] = cells[start + i].value;
+            for (size_t i = first; i < n; ++i)
+                out[i] = cells[i - first].value;
+        }
     }
 
     // The ring looks full from the producer's last view. Returns false when the new element

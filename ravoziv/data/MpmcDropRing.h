@@ -168,6 +168,9 @@ public:
     // being read by a stalled consumer, or still being written by a stalled producer, the new
     // element is the one given up instead. Returns how many elements were lost: 0 or 1, and 2
     // only when a concurrent producer took the room this push had just made.
+    // The element is copied as it stands, not a word at a time as the single-producer rings copy
+    // it: the claim's locked instruction has already waited for the caller's stores to reach the
+    // cache, so reading them back word by word would only add instructions.
     uint64_t pushDropOldest(const T& value) noexcept {
         return emplaceDropOldest([&value](T& cell) noexcept { cell = value; });
     }

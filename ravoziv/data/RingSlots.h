@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -45,5 +47,28 @@ private:
 
     std::unique_ptr<Slot, Free> m_slots;
 };
+
+// Copies an element the caller built into its slot one 64-bit word at a time. The caller has
+// most often just written the element member by member, and a plain copy reads it back in
+// 16-byte moves: each spans several of those stores, so it waits until they have reached the
+// cache, a stall on every push. A word read takes each 8-byte member straight from the store
+// that wrote it. The empty asm statement keeps the compiler from merging the words back into
+// wide moves; it emits nothing.
+template <typename T>
+inline void copyIntoSlot(T& slot, const T& value) noexcept {
+    if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint64_t) == 0 &&
+                  alignof(T) >= alignof(uint64_t)) {
+        const auto* from = reinterpret_cast<const unsigned char*>(&value);
+        auto* to = reinterpret_cast<unsigned char*>(&slot);
+        for (size_t i = 0; i < sizeof(T); i += sizeof(uint64_t)) {
+            uint64_t word;
+            std::memcpy(&word, from + i, sizeof word);
+            asm("" : "+r"(word));
+            std::memcpy(to + i, &word, sizeof word);
+        }
+    } else {
+        slot = value;
+    }
+}
 
 } // namespace quorvane

@@ -39,7 +39,7 @@ public:
             if (head - p.cachedTail >= m_capacity)
                 return false;
         }
-        m_items[head & m_mask].value = value;
+        copyIntoSlot(m_items[head & m_mask].value, value);
         p.head.store(head + 1, std::memory_order_release);
         return true;
     }

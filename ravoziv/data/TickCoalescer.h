@@ -21,6 +21,7 @@
 #include "data/DropOldestRing.h"
 #include "data/MpmcDropRing.h"
 #include "data/QuietWake.h"
+#include "data/RingSlots.h"
 #include "data/TickBatch.h"
 #include "data/TickEvent.h"
 
@@ -101,7 +102,7 @@ private:
 extern constinit thread_local TickCoalescer::LaneCache t_tickLane;
 
 inline void TickCoalescer::pushOrDrop(const TickEvent& event) noexcept {
-    emplaceOrDrop([&event](TickEvent& slot) noexcept { slot = event; });
+    emplaceOrDrop([&event](TickEvent& slot) noexcept { copyIntoSlot(slot, event); });
 }
 
 template <typename Fill>

@@ -12,6 +12,9 @@
 #include <bit>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1253,4 +1256,176 @@ TEST(Rings, AFreshRingHoldsOnlyThePagesItsEventsReach) {
     // Its sequence numbers are written up front (8 MiB here), its slots are not.
     checkAFreshRingTouchesOnlyWhatItCarries<MpmcDropRing<TickEvent>>(
         "mpmc", [](auto& r, const TickEvent& e) { r.tryPush(e); }, [](auto& r, TickEvent& e) { return r.tryPop(e); });
+}
+
+namespace {
+
+// Records whose every byte differs from element to element, so a byte copied from the wrong
+// place, or not copied, shows: one cache line, three words, and a size the word copy does not
+// take (it is copied as it stands).
+template <size_t N, size_t Align>
+struct alignas(Align) PatternRecord {
+    unsigned char bytes[N];
+};
+using LineRecord = PatternRecord<64, 8>;
+using WordsRecord = PatternRecord<24, 8>;
+using OddRecord = PatternRecord<12, 4>;
+
+template <typename R>
+R patternRecord(uint64_t n) {
+    R r;
+    for (size_t b = 0; b < sizeof r.bytes; ++b)
+        r.bytes[b] = static_cast<unsigned char>(n * 131 + b * 7 + 1);
+    return r;
+}
+
+template <typename R>
+bool sameRecord(const R& a, const R& b) {
+    return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+}
+
+// Each ring taking records built by the caller and copied in, popped one at a time or in runs.
+template <typename R>
+struct CopyInOps {
+    std::function<void(const R&)> push;
+    std::function<size_t(R* out, size_t max)> pop;
+};
+
+template <typename R>
+struct CopyInRing {
+    const char* name;
+    bool dropsOldest;
+    std::function<CopyInOps<R>(uint64_t capacity)> make;
+};
+
+template <typename Ring, typename R>
+CopyInOps<R> singlePops(std::shared_ptr<Ring> ring, void (*push)(Ring&, const R&)) {
+    return {[ring, push](const R& r) { push(*ring, r); },
+            [ring](R* out, size_t) -> size_t { return ring->tryPop(*out) ? 1 : 0; }};
+}
+
+template <typename Ring, typename R>
+CopyInOps<R> runPops(std::shared_ptr<Ring> ring, void (*push)(Ring&, const R&)) {
+    return {[ring, push](const R& r) { push(*ring, r); },
+            [ring](R* out, size_t max) { return ring->tryPopBatch(out, max); }};
+}
+
+template <typename R>
+std::vector<CopyInRing<R>> copyInRings() {
+    using Spsc = SpscQueue<R>;
+    using Drop = DropOldestRing<R>;
+    using Mpmc = MpmcDropRing<R>;
+    return {
+        {"spsc tryPush", false,
+         [](uint64_t c) {
+             return singlePops<Spsc, R>(std::make_shared<Spsc>(c), [](Spsc& q, const R& r) { q.tryPush(r); });
+         }},
+        {"drop-oldest, single pops", true,
+         [](uint64_t c) {
+             return singlePops<Drop, R>(std::make_shared<Drop>(c), [](Drop& q, const R& r) { q.pushDropOldest(r); });
+         }},
+        {"drop-oldest, runs", true,
+         [](uint64_t c) {
+             return runPops<Drop, R>(std::make_shared<Drop>(c), [](Drop& q, const R& r) { q.pushDropOldest(r); });
+         }},
+        {"mpmc tryPush", false,
+         [](uint64_t c) {
+             return singlePops<Mpmc, R>(std::make_shared<Mpmc>(c), [](Mpmc& q, const R& r) { q.tryPush(r); });
+         }},
+        {"mpmc drop-oldest, runs", true,
+         [](uint64_t c) {
+             return runPops<Mpmc, R>(std::make_shared<Mpmc>(c), [](Mpmc& q, const R& r) { q.pushDropOldest(r); });
+         }},
+    };
+}
+
+template <typename R>
+void checkCopiedInRecordsArriveWhole(const char* recordName) {
+    for (const CopyInRing<R>& kind : copyInRings<R>()) {
+        for (uint64_t capacity : {5ull, 8ull}) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + recordName + ", capacity " + std::to_string(capacity));
+            const CopyInOps<R> ring = kind.make(capacity);
+            std::vector<R> out(capacity);
+            uint64_t next = 0, expect = 0;
+            // Three pushes then up to three pops, over and over: the positions wrap round the
+            // slots several times and runs are cut at the end of the slots.
+            while (expect < 10 * capacity) {
+                for (int i = 0; i < 3; ++i)
+                    ring.push(patternRecord<R>(next++));
+                size_t got = ring.pop(out.data(), 3);
+                while (got < 3) {
+                    const size_t more = ring.pop(out.data() + got, 3 - got);
+                    if (more == 0)
+                        break;
+                    got += more;
+                }
+                ASSERT_EQ(got, 3u);
+                for (size_t i = 0; i < got; ++i, ++expect)
+                    ASSERT_TRUE(sameRecord(out[i], patternRecord<R>(expect))) << "record " << expect;
+            }
+            // Overfilled with nobody popping: a drop ring keeps the newest, the others the oldest,
+            // each record whole.
+            for (uint64_t i = 0; i < capacity + 3; ++i)
+                ring.push(patternRecord<R>(next++));
+            const uint64_t first = kind.dropsOldest ? next - capacity : expect;
+            size_t got = 0;
+            while (got < capacity) {
+                const size_t n = ring.pop(out.data() + got, capacity - got);
+                if (n == 0)
+                    break;
+                got += n;
+            }
+            ASSERT_EQ(got, capacity);
+            for (uint64_t i = 0; i < capacity; ++i)
+                EXPECT_TRUE(sameRecord(out[i], patternRecord<R>(first + i))) << "record " << first + i;
+            R extra;
+            EXPECT_EQ(ring.pop(&extra, 1), 0u);
+        }
+    }
+}
+
+} // namespace
+
+TEST(Rings, ACopiedInRecordArrivesWholeThroughTheWrapAndAFullRing) {
+    checkCopiedInRecordsArriveWhole<LineRecord>("64-byte record");
+    checkCopiedInRecordsArriveWhole<WordsRecord>("24-byte record");
+    checkCopiedInRecordsArriveWhole<OddRecord>("12-byte record");
+}
+
+// The coalescer's copying push hands every member of an event on as it was built, the text's
+// last bytes too.
+TEST(TickCoalescer, ACopiedInEventArrivesWithEveryMember) {
+    TickCoalescer c(8, 60);
+    std::vector<TickEvent> sent;
+    for (uint64_t i = 0; i < 20; ++i) {
+        TickEvent ev;
+        ev.kind = i % 2 ? TickEvent::kTrade : TickEvent::kNotice;
+        ev.side = static_cast<uint8_t>(i % 2);
+        ev.timeNs = static_cast<int64_t>(1'700'000'000'000'000'000 + i);
+        ev.price = 4500.25 + static_cast<double>(i);
+        ev.size = 1000 + i;
+        ev.setText("ABCDEFGHIJKLMNOPQRSTUV" + std::to_string(i % 10));
+        sent.push_back(ev);
+    }
+    std::vector<TickEvent> got;
+    QObject ctx;
+    QObject::connect(&c, &TickCoalescer::tick, &ctx, [&](const TickEvent& ev) { got.push_back(ev); });
+    for (size_t i = 0; i < sent.size(); ++i) {
+        c.pushOrDrop(sent[i]);
+        if (i % 3 == 2) // drains between pushes, so the lane's positions wrap
+            c.onDrainTimer();
+    }
+    while (c.onDrainTimer() > 0) {
+    }
+    ASSERT_EQ(got.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE("event " + std::to_string(i));
+        EXPECT_EQ(got[i].kind, sent[i].kind);
+        EXPECT_EQ(got[i].side, sent[i].side);
+        EXPECT_EQ(got[i].timeNs, sent[i].timeNs);
+        EXPECT_EQ(got[i].reserved, 0u);
+        EXPECT_EQ(got[i].price, sent[i].price);
+        EXPECT_EQ(got[i].size, sent[i].size);
+        EXPECT_EQ(got[i].textView(), sent[i].textView());
+    }
 }
