@@ -153,6 +153,12 @@ void PerfPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (m_recomputeTimer)
         m_recomputeTimer->stop();
+    // A hidden panel's picture is shown to nobody (a tab behind another, a closed dock): it goes,
+    // and the panel is painted anew when it shows, as its recompute on showing asks anyway.
+    m_contentCache = QPixmap();
+    m_cacheArea = QRect();
+    m_damage = QRegion();
+    m_contentDirty = true;
 }
 
 } // namespace quorvane

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -296,4 +297,36 @@ TEST(PerfPanel, APanelLargerThanItsDockKeepsOnlyWhatShowsAndShowsItRight) {
     QPainter(&backdrop).drawImage(0, 0, whole(twin));
     EXPECT_TRUE(sameWithinRounding(panel->grab().toImage().convertToFormat(QImage::Format_RGB32), backdrop))
         << "a grab of the whole panel";
+}
+
+// A panel behind another page holds no picture; brought back, it shows its picture again.
+TEST(PerfPanel, AHiddenPanelHoldsNoPictureAndShowsItAgainWhenBack) {
+    QStackedWidget pages;
+    auto* panel = new PlacedPanel;
+    auto* other = new QWidget;
+    pages.addWidget(panel);
+    pages.addWidget(other);
+    pages.resize(160, 100);
+    pages.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pages));
+    PlacedPanel twin;
+    twin.resize(panel->size());
+    QImage want(panel->size(), QImage::Format_RGB32);
+    want.fill(panel->palette().color(panel->backgroundRole()));
+    QPainter(&want).drawImage(0, 0, whole(twin));
+    const auto shows = [&] {
+        return sameWithinRounding(panel->grab().toImage().convertToFormat(QImage::Format_RGB32), want);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->contentCache().isNull(); }, 5000));
+    EXPECT_TRUE(shows());
+
+    pages.setCurrentWidget(other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 5000));
+    EXPECT_TRUE(panel->contentCache().isNull()) << "nobody sees it: no picture kept";
+
+    const int regens = panel->regenCount();
+    pages.setCurrentWidget(panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->regenCount() > regens; }, 5000)) << "painted anew";
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(panel->contentCacheArea(), panel->rect());
 }
