@@ -2,7 +2,8 @@
 // executable, offscreen, each on a fresh profile (the default desk, the agreement accepted as a
 // trader accepts it once) against its own stand-in. Each start reports the time from launch to
 // the first event-loop turn and to the first painted frame (the terminal's own log lines), its
-// resident memory and thread count 10 s after launch, the same for the helper processes it
+// resident memory (with its anonymous and file-backed parts) and thread count 10 s after launch,
+// the same for the helper processes it
 // started (summed and by name), and the processor time the terminal and its helpers use from
 // 10 s to 15 s, when the desk sits idle on the stand-in's market; the report ends with the ten
 // steps of the start-up profile that cost the most (median self time over the starts).
@@ -64,6 +65,11 @@ using quorvane::bench::standin;
 // What one process holds at a sample, and the processor time it has used so far.
 struct Usage {
     double rssMb = 0;
+    // The resident memory split: anonymous (the heap, stacks) and file-backed (the program's and
+    // the libraries' pages, which the kernel maps in blocks around each page touched, so the
+    // same start can land a few megabytes apart).
+    double rssAnonMb = 0;
+    double rssFileMb = 0;
     int threads = 0;
     double cpuSec = 0;
 };
@@ -88,6 +94,10 @@ std::optional<Usage> usageOf(qint64 pid) {
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
             u.rssMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith("RssAnon:"))
+            u.rssAnonMb = line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith("RssFile:"))
+            u.rssFileMb = line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
         if (line.startsWith("Threads:"))
             u.threads = line.mid(8).trimmed().toInt();
     }
@@ -151,6 +161,8 @@ std::optional<Sample> sampleProcess(qint64 pid, double atSec) {
             continue;
         for (Usage* sum : {&s.helpers, &s.helperByName[name]}) {
             sum->rssMb += u->rssMb;
+            sum->rssAnonMb += u->rssAnonMb;
+            sum->rssFileMb += u->rssFileMb;
             sum->threads += u->threads;
             sum->cpuSec += u->cpuSec;
         }
@@ -285,6 +297,8 @@ void run(benchmark::State& state, const std::vector<double>& sampleAtSec) {
             const Sample& s = r.samples[i];
             const std::string suffix = std::to_string(int(s.atSec)) + "s";
             state.counters["rss_MB_" + suffix] = s.terminal.rssMb;
+            state.counters["rss_anon_MB_" + suffix] = s.terminal.rssAnonMb;
+            state.counters["rss_file_MB_" + suffix] = s.terminal.rssFileMb;
             state.counters["threads_" + suffix] = s.terminal.threads;
             state.counters["helpers_" + suffix] = s.helperCount;
             state.counters["helpers_rss_MB_" + suffix] = s.helpers.rssMb;

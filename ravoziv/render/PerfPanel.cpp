@@ -1,6 +1,7 @@
 // Cached painting and the visibility-gated recompute timer of the data panels.
 #include "render/PerfPanel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -37,39 +38,52 @@ void PerfPanel::paintDamage(QPainter& painter, const QRegion&) {
     paintContent(painter, QRect(0, 0, width(), height()));
 }
 
-void PerfPanel::ensureContentCache(qreal dpr) {
+void PerfPanel::ensureContentCache(qreal dpr) { ensureCacheOver(dpr, rect()); }
+
+void PerfPanel::ensureCacheOver(qreal dpr, const QRect& wanted) {
     if (!(dpr > 0))
         dpr = 1.0;
-    const int w = std::max(1, static_cast<int>(std::lround(width() * dpr)));
-    const int h = std::max(1, static_cast<int>(std::lround(height() * dpr)));
     // A language or theme switch repaints every window: the kept picture holds the texts, the
     // reading direction and the colours of the desk it was drawn on, whatever the data.
     const QString locale = currentLocale();
     const int theme = int(currentThemeRef());
     if (locale != m_cacheLocale || theme != m_cacheTheme)
         m_contentDirty = true;
-    if (!m_contentDirty && m_contentCache.width() == w && m_contentCache.height() == h) {
-        if (m_damage.isEmpty())
+    QRect area = wanted.intersected(rect());
+    if (area.isEmpty())
+        area = QRect(0, 0, std::max(1, width()), std::max(1, height()));
+    const int cachedW = std::max(1, static_cast<int>(std::lround(m_cacheArea.width() * dpr)));
+    const int cachedH = std::max(1, static_cast<int>(std::lround(m_cacheArea.height() * dpr)));
+    if (!m_contentDirty && m_cachedFor == size() && m_cacheArea.contains(area) && m_contentCache.width() == cachedW &&
+        m_contentCache.height() == cachedH && qFuzzyCompare(m_contentCache.devicePixelRatio(), dpr)) {
+        const QRegion damage = m_damage.intersected(m_cacheArea);
+        m_damage = QRegion();
+        if (damage.isEmpty())
             return;
         QPainter p(&m_contentCache);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
-        p.setClipRegion(m_damage);
+        p.translate(-m_cacheArea.topLeft());
+        p.setClipRegion(damage);
         // As the whole paint starts: the damaged part cleared, then drawn over.
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : m_damage)
+        for (const QRect& r : damage)
             p.fillRect(r, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paintDamage(p, m_damage);
+        paintDamage(p, damage);
         p.end();
-        m_lastRedraw = std::exchange(m_damage, QRegion());
+        m_lastRedraw = damage;
         ++m_regenCount;
         return;
     }
 
     // The same pixels again when the size holds: a live panel regenerates many times a second,
     // and a new pixmap each time is a fresh allocation whose pages all fault in anew.
+    const int w = std::max(1, static_cast<int>(std::lround(area.width() * dpr)));
+    const int h = std::max(1, static_cast<int>(std::lround(area.height() * dpr)));
     if (m_contentCache.width() != w || m_contentCache.height() != h) {
+        // The old picture goes before the new one is made, so the two are never held at once.
+        m_contentCache = QPixmap();
         m_contentCache = QPixmap(w, h);
     }
     m_contentCache.setDevicePixelRatio(dpr);
@@ -78,14 +92,19 @@ void PerfPanel::ensureContentCache(qreal dpr) {
         QPainter p(&m_contentCache);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
+        // No clip beyond the picture's own edges: a clipped painter blends its edges with other
+        // rounding, and the part kept must hold the very pixels a whole picture holds there.
+        p.translate(-area.topLeft());
         paintContent(p, QRect(0, 0, width(), height()));
         p.end();
     }
+    m_cacheArea = area;
+    m_cachedFor = size();
     m_contentDirty = false;
     m_cacheLocale = locale;
     m_cacheTheme = theme;
     m_damage = QRegion();
-    m_lastRedraw = QRegion(0, 0, width(), height());
+    m_lastRedraw = QRegion(area);
     ++m_regenCount;
 }
 
@@ -97,10 +116,16 @@ void PerfPanel::paintContentOnto(QPainter& painter) {
     painter.restore();
 }
 
-void PerfPanel::paintEvent(QPaintEvent*) {
-    ensureContentCache(devicePixelRatioF());
+void PerfPanel::paintEvent(QPaintEvent* event) {
+    // Only as far as a trader can see is kept: a panel larger than its dock (in the dock's
+    // scroll area) would otherwise hold a picture of everything scrolled out of view. The kept
+    // part reaches from the panel's corner, so nothing drawn is cut at its start, and a line
+    // lands on the pixels it takes in a whole picture. A paint of more than shows (a grab, a
+    // print) widens it to what that paint asks for.
+    const QRect shown = visibleRegion().boundingRect().united(event->rect());
+    ensureCacheOver(devicePixelRatioF(), QRect(QPoint(0, 0), shown.bottomRight()));
     QPainter p(this);
-    p.drawPixmap(QPoint(0, 0), m_contentCache);
+    p.drawPixmap(m_cacheArea.topLeft(), m_contentCache);
 }
 
 void PerfPanel::startGatedRecompute(int intervalMs, std::function<void()> hook) {
@@ -139,6 +164,12 @@ void PerfPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (m_recomputeTimer)
         m_recomputeTimer->stop();
+    // A hidden panel's picture is shown to nobody (a tab behind another, a closed dock): it goes,
+    // and the panel is painted anew when it shows, as its recompute on showing asks anyway.
+    m_contentCache = QPixmap();
+    m_cacheArea = QRect();
+    m_damage = QRegion();
+    m_contentDirty = true;
 }
 
 } // namespace quorvane

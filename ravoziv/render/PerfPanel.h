@@ -1,9 +1,12 @@
-// Base of the docked data panels: content is painted once into a cached pixmap and only
-// regenerated when marked stale or when the pixel size changes (or only where marked damaged);
+// Base of the docked data panels: content is painted once into a cached pixmap of the part that
+// shows and only regenerated when marked stale, when the pixel size changes or when more of it
+// comes into view (or only where marked damaged);
 // the periodic recompute timer runs only while the panel is visible, so hidden panels cost nothing.
 #pragma once
 
 #include <QPixmap>
+#include <QRect>
+#include <QSize>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
@@ -11,7 +14,6 @@
 #include <functional>
 
 class QPainter;
-class QRect;
 class QTimer;
 
 namespace quorvane {
@@ -35,8 +37,12 @@ public:
     int regenCount() const { return m_regenCount; }
     // What the last regeneration redrew: the whole panel, or the damaged part only.
     const QRegion& lastRedraw() const { return m_lastRedraw; }
+    // The cached picture; it covers contentCacheArea() (the whole panel after ensureContentCache,
+    // the part on screen after a paint).
     const QPixmap& contentCache() const { return m_contentCache; }
-    // Brings the cache up to date for a device pixel ratio; paintEvent uses the widget's own.
+    const QRect& contentCacheArea() const { return m_cacheArea; }
+    // Brings the cache of the whole panel up to date for a device pixel ratio; paintEvent uses
+    // the widget's own and keeps only what shows.
     void ensureContentCache(qreal dpr);
     // Paints the content straight onto another device (a recording one in tests, a print),
     // leaving the cache alone.
@@ -55,9 +61,14 @@ protected:
 
 private:
     void runRecomputeHook();
+    // Brings the cache up to date over `wanted` (panel coordinates): kept where it already
+    // covers it, else painted anew over exactly that part.
+    void ensureCacheOver(qreal dpr, const QRect& wanted);
 
     // Declared in destruction order: the hook goes first, then the cache.
     QPixmap m_contentCache;
+    QRect m_cacheArea;
+    QSize m_cachedFor; // the panel's size the picture was painted for
     bool m_contentDirty = true;
     // The desk the cache was drawn on (see ensureContentCache).
     QString m_cacheLocale;

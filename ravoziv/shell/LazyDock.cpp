@@ -14,6 +14,14 @@
 #include "shell/docks/TitledDock.h"
 
 namespace quorvane {
+namespace {
+
+// A placeholder sits in the dock on its own: wrapped, it would bring a scroll area, its
+// viewport, two scroll-bar containers and two scroll bars, each polished and styled for the
+// whole run though nobody sees them. The body takes the scroll area when it comes.
+constexpr auto kPlaceholderMode = ads::CDockWidget::ForceNoScrollArea;
+
+} // namespace
 
 ads::CDockWidget* makeLazyDock(ads::CDockManager* manager, const QString& objectName, const QString& title,
                                std::function<QWidget*(ads::CDockWidget*)> factory) {
@@ -23,7 +31,7 @@ ads::CDockWidget* makeLazyDock(ads::CDockManager* manager, const QString& object
     // Closing hides the dock and keeps it, so a built panel survives close and reopen.
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
     auto* placeholder = new QWidget(dock);
-    dock->setWidget(placeholder, ads::CDockWidget::AutoScrollArea);
+    dock->setWidget(placeholder, kPlaceholderMode);
 
     auto built = std::make_shared<bool>(false);
     QPointer<ads::CDockWidget> guard(dock);
@@ -76,7 +84,7 @@ public:
             if (body)
                 dock->setWidget(body, ads::CDockWidget::AutoScrollArea);
             else if (placeholder) {
-                dock->setWidget(placeholder, ads::CDockWidget::AutoScrollArea);
+                dock->setWidget(placeholder, kPlaceholderMode);
                 placeholder = nullptr;
             }
         }
@@ -104,7 +112,7 @@ void deferDockBody(ads::CDockWidget* dock, std::function<QWidget*(ads::CDockWidg
         return;
     new DeferredBody(dock, std::move(build));
     dock->setProperty(kDeferredBodyProp, true);
-    dock->setWidget(new QWidget(dock), ads::CDockWidget::AutoScrollArea);
+    dock->setWidget(new QWidget(dock), kPlaceholderMode);
     QPointer<ads::CDockWidget> guard(dock);
     // Queued, so the tab state is settled by the time it is tested.
     QObject::connect(dock, &ads::CDockWidget::visibilityChanged, dock, [guard](bool visible) {

@@ -29,6 +29,7 @@
 #include "shell/ToastManager.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
+#include "shell/docks/TabsMenuOnFirstPress.h"
 
 namespace quorvane {
 namespace {
@@ -153,6 +154,7 @@ void MainShellWindow::buildDockManager() {
     CDockManager::setConfigFlag(CDockManager::DockAreaCloseButtonClosesTab, true);
     CDockManager::setConfigFlag(CDockManager::FloatingContainerHasWidgetTitle, true);
 
+    makeTabsMenusOnFirstPress();
     m_dockManager = new CDockManager(this);
     // Outside X11 the docking library answers every activation of the main window by
     // re-flagging each floating window to stay on top, which hides it and marks its panels

@@ -89,8 +89,16 @@ MnemonicBar::MnemonicBar(ShellHost* window, QWidget* parent) : QLineEdit(parent)
         m_ghost = computeGhost(text);
         update();
     });
+}
 
-    QPalette pal = m_completer->popup()->palette();
+QAbstractItemView* MnemonicBar::suggestionPopup() {
+    // The completer makes its list the first time it is asked for it; asked only when there is
+    // something to list, a desk that never searches holds no list, scroll bars or viewport.
+    if (m_popupMade)
+        return m_completer->popup();
+    m_popupMade = true;
+    QAbstractItemView* popup = m_completer->popup();
+    QPalette pal = popup->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, kBgInput);
         pal.setColor(group, QPalette::Window, kBgInput);
@@ -99,8 +107,14 @@ MnemonicBar::MnemonicBar(ShellHost* window, QWidget* parent) : QLineEdit(parent)
         pal.setColor(group, QPalette::Highlight, kAccent);
         pal.setColor(group, QPalette::HighlightedText, kBg);
     }
-    m_completer->popup()->setPalette(pal);
-    m_completer->popup()->setAlternatingRowColors(false);
+    popup->setPalette(pal);
+    popup->setAlternatingRowColors(false);
+    return popup;
+}
+
+void MnemonicBar::hideSuggestions() {
+    if (m_popupMade)
+        m_completer->popup()->hide();
 }
 
 bool MnemonicBar::isSymbolToken(const QString& word) {
@@ -327,7 +341,7 @@ void MnemonicBar::requestSuggestions(const QString& text) {
         m_pendingQuery = q;
         m_suggestionTimer->start();
     } else {
-        m_completer->popup()->hide();
+        hideSuggestions();
     }
 }
 
@@ -363,10 +377,12 @@ void MnemonicBar::onSuggestionReply(const QByteArray& bytes) {
         entries.append(name.isEmpty() ? ticker : ticker + kMbSuggestionSep + name);
     }
     m_model->setStringList(entries);
-    if (entries.isEmpty())
-        m_completer->popup()->hide();
-    else
+    if (entries.isEmpty()) {
+        hideSuggestions();
+    } else {
+        suggestionPopup();
         m_completer->complete();
+    }
 }
 
 void MnemonicBar::onSuggestionPicked(const QString& entry) {
@@ -411,7 +427,7 @@ bool MnemonicBar::event(QEvent* e) {
 }
 
 void MnemonicBar::keyPressEvent(QKeyEvent* e) {
-    QAbstractItemView* popup = m_completer->popup();
+    QAbstractItemView* popup = m_popupMade ? m_completer->popup() : nullptr;
     if (popup && popup->isVisible()) {
         switch (e->key()) {
         case Qt::Key_Up:

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemView;
 class QCompleter;
 class QStringListModel;
 class QTimer;
@@ -43,6 +44,8 @@ public:
     QCompleter* suggestionCompleter() const { return m_completer; }
     QStringListModel* suggestionModel() const { return m_model; }
     QTimer* suggestionTimer() const { return m_suggestionTimer; }
+    // The list of suggestions, made and coloured the first time it is needed.
+    QAbstractItemView* suggestionPopup();
 
 public slots:
     void onReturn();
@@ -65,8 +68,10 @@ private:
     void acceptGhost();
     bool runOrder(const QString& side, const QString& qtyWord, const QString& symbolWord);
     void status(const QString& text, int ms) const;
+    void hideSuggestions();
 
     QCompleter* m_completer = nullptr;
+    bool m_popupMade = false;
     QStringListModel* m_model = nullptr;
     QTimer* m_suggestionTimer = nullptr;
     PanelDataFetcher* m_fetcher = nullptr;

@@ -4,11 +4,15 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "Sandbox.h"
@@ -219,4 +223,156 @@ TEST(PerfPanel, PanelWithoutRecomputeHasNoTimer) {
     panel.show();
     EXPECT_FALSE(panel.gatedRecomputeActive());
     EXPECT_TRUE(panel.findChildren<QTimer*>().isEmpty());
+}
+
+namespace {
+
+// A picture where every pixel tells its place, so a cache painted at the wrong offset shows.
+class PlacedPanel : public PerfPanel {
+public:
+    using PerfPanel::PerfPanel;
+    QColor mark = Qt::white;
+    QRect marked;
+
+protected:
+    void paintContent(QPainter& p, const QRect& rect) override {
+        for (int y = 0; y < rect.height(); y += 10)
+            for (int x = 0; x < rect.width(); x += 10)
+                p.fillRect(QRect(x, y, 10, 10), QColor(x * 255 / rect.width(), y * 255 / rect.height(), 128));
+        p.drawLine(rect.topLeft(), rect.bottomRight());
+        if (!marked.isEmpty())
+            p.fillRect(marked, mark);
+    }
+};
+
+QImage whole(PlacedPanel& twin) {
+    QImage img(twin.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    twin.paintContentOnto(p);
+    return img;
+}
+
+// The part of `panel` the scroll area's viewport shows, as the screen holds it.
+QImage onScreen(QScrollArea& area) { return area.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Equal but for the last bit of blending: an anti-aliased edge laid over the background in one
+// step or in two rounds differently. A picture shown at the wrong place is off by far more.
+bool sameWithinRounding(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
+                std::abs(qBlue(p) - qBlue(q)) > 2)
+                return false;
+        }
+    return true;
+}
+
+QImage expectedIn(QScrollArea& area, PlacedPanel& twin) {
+    const QPoint origin(area.horizontalScrollBar()->value(), area.verticalScrollBar()->value());
+    QImage shown(area.viewport()->size(), QImage::Format_RGB32);
+    shown.fill(area.viewport()->palette().color(area.viewport()->backgroundRole()));
+    QPainter p(&shown);
+    p.drawImage(QPoint(0, 0), whole(twin), QRect(origin, area.viewport()->size()));
+    p.end();
+    return shown;
+}
+
+} // namespace
+
+// A panel larger than its dock sits in the dock's scroll area: its cache holds the part on
+// screen, not the rest, and what the screen shows is the panel's picture wherever the trader
+// scrolls, after a damage repaint and after a change, as a twin painted whole shows it. A grab of
+// the whole panel still gets the whole picture.
+TEST(PerfPanel, APanelLargerThanItsDockKeepsOnlyWhatShowsAndShowsItRight) {
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* panel = new PlacedPanel;
+    panel->setMinimumSize(400, 300);
+    area.setWidget(panel);
+    area.setWidgetResizable(true);
+    area.resize(120, 80);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    PlacedPanel twin;
+    twin.resize(400, 300);
+
+    struct Step {
+        const char* what;
+        QPoint scroll;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first shown", {0, 0}, [] {}},
+        {"scrolled right and down", {150, 120}, [] {}},
+        {"a damaged square repainted",
+         {150, 120},
+         [&] {
+             panel->marked = twin.marked = QRect(170, 130, 20, 20);
+             panel->markContentDamaged(QRegion(panel->marked));
+         }},
+        {"scrolled to the far corner", {280, 220}, [] {}},
+        {"a change of the whole picture",
+         {280, 220},
+         [&] {
+             panel->mark = twin.mark = Qt::black;
+             panel->marked = twin.marked = QRect(300, 240, 60, 30);
+             panel->markContentDirty();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        area.horizontalScrollBar()->setValue(step.scroll.x());
+        area.verticalScrollBar()->setValue(step.scroll.y());
+        step.change();
+        const QImage want = expectedIn(area, twin);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sameWithinRounding(onScreen(area), want); }, 5000))
+            << "the screen shows the picture";
+        EXPECT_EQ(panel->contentCacheArea(), QRect(QPoint(0, 0), QPoint(step.scroll.x() + 119, step.scroll.y() + 79)))
+            << "kept from the corner as far as the screen shows, no further";
+        EXPECT_EQ(panel->contentCache().size(), panel->contentCacheArea().size());
+    }
+
+    QImage backdrop(twin.size(), QImage::Format_RGB32);
+    backdrop.fill(panel->palette().color(panel->backgroundRole()));
+    QPainter(&backdrop).drawImage(0, 0, whole(twin));
+    EXPECT_TRUE(sameWithinRounding(panel->grab().toImage().convertToFormat(QImage::Format_RGB32), backdrop))
+        << "a grab of the whole panel";
+}
+
+// A panel behind another page holds no picture; brought back, it shows its picture again.
+TEST(PerfPanel, AHiddenPanelHoldsNoPictureAndShowsItAgainWhenBack) {
+    QStackedWidget pages;
+    auto* panel = new PlacedPanel;
+    auto* other = new QWidget;
+    pages.addWidget(panel);
+    pages.addWidget(other);
+    pages.resize(160, 100);
+    pages.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pages));
+    PlacedPanel twin;
+    twin.resize(panel->size());
+    QImage want(panel->size(), QImage::Format_RGB32);
+    want.fill(panel->palette().color(panel->backgroundRole()));
+    QPainter(&want).drawImage(0, 0, whole(twin));
+    const auto shows = [&] {
+        return sameWithinRounding(panel->grab().toImage().convertToFormat(QImage::Format_RGB32), want);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->contentCache().isNull(); }, 5000));
+    EXPECT_TRUE(shows());
+
+    pages.setCurrentWidget(other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 5000));
+    EXPECT_TRUE(panel->contentCache().isNull()) << "nobody sees it: no picture kept";
+
+    const int regens = panel->regenCount();
+    pages.setCurrentWidget(panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->regenCount() > regens; }, 5000)) << "painted anew";
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(panel->contentCacheArea(), panel->rect());
 }

@@ -56,7 +56,7 @@ QList<StartupNotice> startupNotices(int tornHeal, int backedUpVersion, bool fixe
 }
 
 bool traderOnDesk(const ShellHost& window) {
-    if (const LoginGate* gate = signInGateOf(window); gate && gate->isVisible())
+    if (const LoginGate* gate = madeSignInGateOf(window); gate && gate->isVisible())
         return false;
     return QApplication::activeModalWidget() == nullptr;
 }

@@ -9,9 +9,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace quorvane;
@@ -143,4 +147,55 @@ TEST(LazyDock, RestoredLayoutBuildsTheCurrentTabOnTheFirstPass) {
     pump();
     EXPECT_TRUE(lazy->isCurrentTab());
     EXPECT_EQ(builds, 1);
+}
+
+// A dock still waiting for its body holds its placeholder alone, no scroll area, viewport or
+// scroll bars; when the trader first brings it to the front, the body arrives inside a scroll
+// area, as every dock's body does, and shows.
+TEST(LazyDock, AWaitingDockHoldsNoScrollAreaAndItsBodyComesInOne) {
+    struct Case {
+        const char* name;
+        const char* bodyText;
+        std::function<ads::CDockWidget*(ads::CDockManager*, QLabel*&)> make;
+    };
+    const Case cases[] = {
+        {"a body deferred on an existing dock", "tickets",
+         [](ads::CDockManager*, QLabel*& body) {
+             auto* dock = new ads::CDockWidget("Order Entry");
+             dock->setObjectName("order-entry");
+             deferDockBody(dock, [&body](ads::CDockWidget* d) { return body = new QLabel("tickets", d); });
+             return dock;
+         }},
+        {"a dock made lazily", "profile",
+         [](ads::CDockManager* manager, QLabel*& body) {
+             return makeLazyDock(manager, "tpo#1", "TPO",
+                                 [&body](ads::CDockWidget* d) { return body = new QLabel("profile", d); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        QLabel* body = nullptr;
+        ads::CDockWidget* waiting = c.make(desk.manager, body);
+        ads::CDockAreaWidget* area = desk.manager->addDockWidget(ads::CenterDockWidgetArea, waiting);
+        auto* front = new ads::CDockWidget("Orders");
+        front->setObjectName("orders");
+        front->setWidget(new QLabel("orders"));
+        desk.manager->addDockWidgetTabToArea(front, area);
+        front->setAsCurrentTab();
+        desk.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(desk.window.get()));
+        ASSERT_FALSE(waiting->isCurrentTab());
+        EXPECT_EQ(body, nullptr);
+        EXPECT_TRUE(waiting->findChildren<QAbstractScrollArea*>().isEmpty());
+        EXPECT_TRUE(waiting->findChildren<QScrollBar*>().isEmpty());
+        ASSERT_NE(waiting->widget(), nullptr) << "the placeholder stands in the dock";
+
+        waiting->setAsCurrentTab();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return body && waiting->widget() == body && body->isVisible(); }, 5000));
+        auto* scroll = qobject_cast<QScrollArea*>(waiting->findChild<QAbstractScrollArea*>());
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->widget(), body);
+        EXPECT_EQ(body->text(), QLatin1String(c.bodyText));
+    }
 }

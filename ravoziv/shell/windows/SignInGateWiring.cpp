@@ -18,14 +18,48 @@ namespace quorvane {
 namespace {
 
 constexpr char kSignInServiceName[] = "signInService";
+// Set on the window by the start-up wiring: from then on the gate is made when first needed.
+constexpr char kGateWiredProp[] = "signInGateWired";
+
+// The gate and what its buttons do. Every widget is polished and styled whether it shows or
+// not, so it is made only once somebody has to sign in (or asks for it), never for a desk that
+// is signed in or has no account service.
+LoginGate* sgMake(ShellHost& w) {
+    auto* gate = new LoginGate(&w);
+    gate->hide();
+    QPointer<ShellHost> window(&w);
+    QObject::connect(gate, &LoginGate::quitRequested, qApp, &QCoreApplication::quit);
+    QObject::connect(gate, &LoginGate::signInRequested, gate, [window, gate] {
+        SignInService* service = window ? SignInService::find(window->core()) : nullptr;
+        if (!service || !service->startBrowserSignIn) {
+            gate->setError(tr_("Signing in is not available in this build."));
+            return;
+        }
+        if (window && window->statusBar())
+            window->statusBar()->showMessage(tr_("Opening your browser to sign in to Quorvane…"), 5000);
+        service->startBrowserSignIn();
+    });
+    QObject::connect(gate, &LoginGate::manualCodeSubmitted, gate, [window, gate](const QString& code) {
+        SignInService* service = window ? SignInService::find(window->core()) : nullptr;
+        if (!service || !service->signInWithManualCode) {
+            gate->setError(tr_("Signing in is not available in this build."));
+            return;
+        }
+        const QString refusal = service->signInWithManualCode(code);
+        if (!refusal.isEmpty())
+            gate->setError(refusal);
+    });
+    return gate;
+}
 
 // Shown and raised while the service says nobody is signed in, hidden otherwise.
 void sgFollowService(ShellHost& window) {
-    LoginGate* gate = signInGateOf(window);
     const SignInService* service = SignInService::find(window.core());
+    const bool stands = service && service->available() && !service->isSignedIn();
+    LoginGate* gate = stands ? signInGateOf(window) : madeSignInGateOf(window);
     if (!gate)
         return;
-    if (service && service->available() && !service->isSignedIn()) {
+    if (stands) {
         gate->setWaiting(false);
         gate->show();
         gate->raise();
@@ -49,39 +83,23 @@ SignInService* SignInService::find(const AppCore* core) {
                 : nullptr;
 }
 
-LoginGate* signInGateOf(const ShellHost& window) {
+LoginGate* madeSignInGateOf(const ShellHost& window) {
     return window.findChild<LoginGate*>(QStringLiteral("loginGate"), Qt::FindDirectChildrenOnly);
+}
+
+LoginGate* signInGateOf(ShellHost& window) {
+    if (LoginGate* gate = madeSignInGateOf(window))
+        return gate;
+    return window.property(kGateWiredProp).toBool() ? sgMake(window) : nullptr;
 }
 
 void registerSignInGate(AppCore& core) {
     ShellTables& t = core.tables();
     t.wire.fill(WireStep::SignIn, [](ShellHost& w) {
-        if (signInGateOf(w))
+        if (w.property(kGateWiredProp).toBool())
             return;
-        auto* gate = new LoginGate(&w);
-        gate->hide();
+        w.setProperty(kGateWiredProp, true);
         QPointer<ShellHost> window(&w);
-        QObject::connect(gate, &LoginGate::quitRequested, qApp, &QCoreApplication::quit);
-        QObject::connect(gate, &LoginGate::signInRequested, gate, [window, gate] {
-            SignInService* service = window ? SignInService::find(window->core()) : nullptr;
-            if (!service || !service->startBrowserSignIn) {
-                gate->setError(tr_("Signing in is not available in this build."));
-                return;
-            }
-            if (window && window->statusBar())
-                window->statusBar()->showMessage(tr_("Opening your browser to sign in to Quorvane…"), 5000);
-            service->startBrowserSignIn();
-        });
-        QObject::connect(gate, &LoginGate::manualCodeSubmitted, gate, [window, gate](const QString& code) {
-            SignInService* service = window ? SignInService::find(window->core()) : nullptr;
-            if (!service || !service->signInWithManualCode) {
-                gate->setError(tr_("Signing in is not available in this build."));
-                return;
-            }
-            const QString refusal = service->signInWithManualCode(code);
-            if (!refusal.isEmpty())
-                gate->setError(refusal);
-        });
         SignInService& service = SignInService::of(*w.core());
         QObject::connect(&service, &SignInService::signedInChanged, &w, [window] {
             if (window)
@@ -92,7 +110,7 @@ void registerSignInGate(AppCore& core) {
                 return;
             if (window->statusBar())
                 window->statusBar()->showMessage(tr_("Sign-in failed: %1").arg(shellShownText(reason)), 6000);
-            if (LoginGate* g = signInGateOf(*window); g && g->isVisible())
+            if (LoginGate* g = madeSignInGateOf(*window); g && g->isVisible())
                 g->setError(tr_("Sign-in failed: %1 — try again.").arg(shellShownText(reason)));
         });
     });

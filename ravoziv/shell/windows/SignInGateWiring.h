@@ -1,5 +1,6 @@
-// The sign-in gate in the main window: made by the start-up wiring, shown while an account
-// service says nobody is signed in and hidden once somebody is. The account service lives in
+// The sign-in gate in the main window: wired by the start-up wiring and made when it first has
+// to stand (or is asked for), shown while an account service says nobody is signed in and
+// hidden once somebody is. The account service lives in
 // a later subsystem and reaches the gate through SignInService, which it fills on the core;
 // while no service is there the gate stays hidden, so a terminal without a way to sign in is
 // never locked behind it.
@@ -48,11 +49,14 @@ private:
     explicit SignInService(QObject* parent);
 };
 
-// Fills the start-up wiring's sign-in position (the gate is made and connected) and the status
-// bar's gate position (shown or hidden once the event loop runs).
+// Fills the start-up wiring's sign-in position (the service's signals reach the window) and the
+// status bar's gate position (the gate made and shown, or left unmade, once the event loop runs).
 void registerSignInGate(AppCore& core);
 
-// The window's gate, or null before the start-up wiring made it.
-LoginGate* signInGateOf(const ShellHost& window);
+// The window's gate, made hidden and connected the first time it is asked for; null before
+// the start-up wiring ran.
+LoginGate* signInGateOf(ShellHost& window);
+// The gate if it was made, never making it: whether a gate stands over the desk.
+LoginGate* madeSignInGateOf(const ShellHost& window);
 
 } // namespace quorvane

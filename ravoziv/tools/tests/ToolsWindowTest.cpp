@@ -7,6 +7,8 @@
 #include <DockAreaWidget.h>
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QApplication>
 #include <QMenuBar>
 #include <QClipboard>
@@ -130,6 +132,53 @@ TEST_F(ToolsWindowTest, SymbolVerbsOpenTheirPanelsByOpener) {
         ASSERT_NE(dock, nullptr);
         EXPECT_FALSE(dock->isClosed());
     }
+}
+
+// Typing a symbol in the command line asks the service, and its answer drops down under the
+// line; the list is made for that first answer, not with the line. Arrow and Enter take the row
+// the trader moved to.
+TEST_F(ToolsWindowTest, TheCommandLineListsTheServicesSymbolsAndAKeyTakesOne) {
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    service.setHandler(QStringLiteral("/api/panels/symbol-search"), [](const testkit::HttpRequestRecord& r) {
+        const QJsonArray rows{QJsonObject{{"ticker", "QXRZ"}, {"name", "Remote Co"}},
+                              QJsonObject{{"ticker", "QXAB"}, {"name", "Another Co"}}};
+        return testkit::HttpReply::json(
+            QJsonDocument(QJsonObject{{"query", r.queryItem("q")}, {"rows", rows}}).toJson(QJsonDocument::Compact));
+    });
+    qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    ShellHost& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr);
+    const auto listWindows = [] {
+        QList<QWidget*> lists;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->isWindow() && qobject_cast<QAbstractItemView*>(widget))
+                lists << widget;
+        return lists;
+    };
+    const QList<QWidget*> before = listWindows();
+
+    bar->setFocus();
+    QTest::keyClicks(bar, QStringLiteral("qx"));
+    QAbstractItemView* shown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown = qobject_cast<QAbstractItemView*>(QApplication::activePopupWidget());
+            return shown && shown->isVisible();
+        },
+        5000));
+    EXPECT_EQ(shown, bar->suggestionCompleter()->popup());
+    EXPECT_FALSE(before.contains(shown)) << "the list is made for the first answer";
+    ASSERT_EQ(shown->model()->rowCount(), 2);
+    EXPECT_EQ(shown->model()->index(0, 0).data().toString(), QStringLiteral("QXRZ  \u2014  Remote Co"));
+
+    QTest::keyClick(shown, Qt::Key_Down);
+    QTest::keyClick(shown, Qt::Key_Down);
+    QTest::keyClick(shown, Qt::Key_Return);
+    EXPECT_EQ(bar->text(), QStringLiteral("QXAB "));
+    EXPECT_FALSE(shown->isVisible());
+    qunsetenv("QUORVANE_BACKEND_URL");
 }
 
 TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSymbols) {

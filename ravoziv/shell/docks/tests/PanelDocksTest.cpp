@@ -5,7 +5,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
+#include <DockAreaTitleBar.h>
 #include <DockAreaWidget.h>
 #include <DockManager.h>
 #include <DockWidget.h>
@@ -270,3 +275,65 @@ TEST_F(PanelDocksTest, DocksMadeInOneBurstShareOneRetranslationWalk) {
 }
 
 } // namespace
+
+namespace {
+
+// Opens the menu of the button with a press, as the trader does, and inside the menu's own loop
+// reads what it lists, then picks `pick` with the keyboard.
+QStringList pressAndPick(QToolButton* button, const QString& pick) {
+    QStringList listed;
+    QTimer::singleShot(0, button, [&listed, pick] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            listed << action->text();
+        for (QAction* action : menu->actions())
+            if (action->text() == pick)
+                menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return listed;
+}
+
+} // namespace
+
+// A dock area's list of tabs is made when the trader first presses its button: until then the
+// title bar holds no menu. Once made it lists the open tabs, a pick brings that tab to the front,
+// and it follows the tabs that come and go afterwards.
+TEST_F(PanelDocksTest, AnAreasTabsMenuIsMadeAtTheFirstPressAndPicksTheTab) {
+    ads::CDockWidget* chart = placed(QStringLiteral("Chart"), ads::CenterDockWidgetArea);
+    ads::CDockAreaWidget* area = chart->dockAreaWidget();
+    ASSERT_NE(area, nullptr);
+    const auto tabbed = [&](const QString& name) {
+        auto* dock = new ads::CDockWidget(name);
+        dock->setObjectName(name);
+        dock->setWidget(new QLabel(name));
+        manager()->addDockWidgetTabToArea(dock, area);
+        return dock;
+    };
+    ads::CDockWidget* ladder = tabbed(QStringLiteral("Ladder"));
+    ads::CDockWidget* tape = tabbed(QStringLiteral("Tape"));
+    tabbed(QStringLiteral("Orders"))->toggleView(false);
+    tape->setAsCurrentTab();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* button = qobject_cast<QToolButton*>(area->titleBar()->button(ads::TitleBarButtonTabsMenu));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 5000));
+    EXPECT_EQ(button->menu(), nullptr);
+    EXPECT_TRUE(area->titleBar()->findChildren<QMenu*>().isEmpty()) << "no menu before the first press";
+
+    EXPECT_EQ(pressAndPick(button, QStringLiteral("Ladder")),
+              (QStringList{QStringLiteral("Chart"), QStringLiteral("Ladder"), QStringLiteral("Tape")}))
+        << "the open tabs, the closed one left out";
+    EXPECT_TRUE(ladder->isCurrentTab());
+    ASSERT_NE(button->menu(), nullptr);
+
+    tabbed(QStringLiteral("Quotes"));
+    EXPECT_EQ(pressAndPick(button, QStringLiteral("Chart")),
+              (QStringList{QStringLiteral("Chart"), QStringLiteral("Ladder"), QStringLiteral("Tape"),
+                           QStringLiteral("Quotes")}));
+    EXPECT_TRUE(chart->isCurrentTab());
+    EXPECT_EQ(area->titleBar()->findChildren<QMenu*>().size(), 1) << "one menu, made once";
+}

@@ -12,12 +12,15 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "ShellWindows.h"
 #include "TerminalWorld.h"
 #include "WindowPictures.h"
 #include "shell/AppCore.h"
+#include "core/Translation.h"
 #include "shell/ShellHost.h"
 #include "shell/windows/LoginGate.h"
 #include "shell/windows/SignInGateWiring.h"
@@ -90,6 +93,52 @@ TEST_F(SignInGateWiringTest, AnAccountServiceDecidesWhetherTheGateStands) {
     emit service.signedInChanged();
     EXPECT_TRUE(gate->isVisible());
     EXPECT_TRUE(gate->signInButton()->isEnabled());
+}
+
+// Every widget is polished and kept whether it shows or not, so a desk nobody has to sign in to
+// holds no gate: not without an account service, not while signed in. Signed out later, the gate
+// is made then, stands in the language of the moment and starts the browser sign-in.
+TEST_F(SignInGateWiringTest, ADeskThatNeedsNoSignInHoldsNoGateUntilOneIsNeeded) {
+    struct Case {
+        const char* name;
+        bool service;
+    };
+    for (const Case& c : {Case{"no account service", false}, Case{"signed in", true}}) {
+        SCOPED_TRACE(c.name);
+        i18n_testing::EnglishAfterScope english;
+        AppCore core(&engine, &dispatcher);
+        registerSignInGate(core);
+        bool signedIn = true;
+        int browserStarts = 0;
+        if (c.service) {
+            SignInService& service = SignInService::of(core);
+            service.isSignedIn = [&] { return signedIn; };
+            service.startBrowserSignIn = [&] { ++browserStarts; };
+        }
+        const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, false);
+        ShellHost& window = *windowOwner;
+        window.show();
+        // Queued after the window's own first-turn decision, so it runs once that has.
+        bool decided = false;
+        QTimer::singleShot(0, &window, [&] { decided = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return decided; }, 5000));
+        EXPECT_EQ(madeSignInGateOf(window), nullptr);
+        for (QWidget* widget : QApplication::allWidgets())
+            EXPECT_EQ(qobject_cast<LoginGate*>(widget), nullptr) << "no gate anywhere";
+        if (!c.service)
+            continue;
+
+        setCurrentLocale(QStringLiteral("de"));
+        signedIn = false;
+        emit SignInService::of(core).signedInChanged();
+        LoginGate* gate = madeSignInGateOf(window);
+        ASSERT_NE(gate, nullptr) << "signed out: the gate is made";
+        EXPECT_EQ(gate, signInGateOf(window)) << "one gate";
+        EXPECT_TRUE(gate->isVisible());
+        EXPECT_EQ(gate->signInButton()->text(), QStringLiteral("Mit Ihrem Quorvane-Konto anmelden"));
+        QTest::mouseClick(gate->signInButton(), Qt::LeftButton);
+        EXPECT_EQ(browserStarts, 1);
+    }
 }
 
 TEST_F(SignInGateWiringTest, TheStandingGateIsPaintedOpaqueOnTheScreenOverTheDocks) {
