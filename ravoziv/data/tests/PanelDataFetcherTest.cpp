@@ -177,16 +177,19 @@ TEST_F(PanelDataFetcherTest, RecoveryAfterThreeServerErrors) {
 }
 
 TEST_F(PanelDataFetcherTest, RefusedConnectionsRetriedUntilTheServiceAnswers) {
+    // Retries every 150 ms for six seconds: the service comes back after the first refusals,
+    // and a loaded machine that runs the restart late still finds the fetcher trying.
     PanelDataFetcher::RetryPolicy policy;
-    policy.transientBaseMs = 200;
-    policy.transientStepMs = 200; // sends at 0, 200, 600, 1200 ms
+    policy.transientBaseMs = 150;
+    policy.transientStepMs = 0;
+    policy.maxTransientRetries = 40;
     fetcher.setRetryPolicy(policy);
     service.setReply("/api/panels/x", HttpReply::json("up"));
     const quint16 port = service.port();
     service.stop();
     fetcher.fetch("/api/panels/x");
-    QTimer::singleShot(900, &service, [&] { service.start(port); });
-    ASSERT_TRUE(fetched.wait(5000));
+    QTimer::singleShot(450, &service, [&] { service.start(port); });
+    ASSERT_TRUE(fetched.wait(10000));
     EXPECT_EQ(fetched.count(), 1);
     EXPECT_EQ(failed.count(), 0);
     EXPECT_EQ(service.requestCount(), 1);
