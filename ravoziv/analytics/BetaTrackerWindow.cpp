@@ -132,7 +132,13 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
     p.setFont(head);
     p.setPen(kAccent);
     const int profileEnd = std::max(width, 574) - 11;
-    p.drawText(edges(10, 73, 45, 58), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
+    // An Arabic desk reads the table from the right: the symbol at the right edge and the profile
+    // at the left, each figure left to right in its turned column with its sign in front.
+    const dense::TableSpan side = dense::tableSpan(p, 0, width);
+    const auto text = [&](int x1, int x2, int y1, int y2, Qt::Alignment align, const QString& shown) {
+        p.drawText(side.box(edges(x1, x2, y1, y2)), side.align(align | Qt::AlignVCenter), shown);
+    };
+    text(10, 73, 45, 58, Qt::AlignLeft, tr_("Symbol"));
     const struct {
         int x1, x2;
         QString text;
@@ -142,8 +148,8 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
                 {308, 399, tr_("Vol x")},
                 {404, 469, tr_("Hedge")}};
     for (const auto& c : cols)
-        p.drawText(edges(c.x1, c.x2, 45, 58), Qt::AlignRight | Qt::AlignVCenter, c.text);
-    p.drawText(edges(474, profileEnd, 45, 58), Qt::AlignLeft | Qt::AlignVCenter, tr_("Profile"));
+        text(c.x1, c.x2, 45, 58, Qt::AlignRight, c.text);
+    text(474, profileEnd, 45, 58, Qt::AlignLeft, tr_("Profile"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, 60, width - 10, 60);
 
@@ -167,23 +173,32 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
         const Row& r = m_rows[i];
         dense::flashRow(p, edges(10, width - 11, y, y + 16), i, m_flashes.endMs(r.symbol),
                         m_flashes.direction(r.symbol), now);
-        const auto cell = [&](int x1, int x2, const QString& text, const QColor& c, Qt::Alignment align) {
+        const auto cell = [&](int x1, int x2, const QString& shown, const QColor& c, Qt::Alignment align) {
             p.setPen(c);
-            p.drawText(edges(x1, x2, y, y + 16), align | Qt::AlignVCenter, text);
+            text(x1, x2, y, y + 16, align, shown);
+        };
+        const auto figure = [&](int x1, int x2, const QString& shown, const QColor& c) {
+            p.setPen(c);
+            const Qt::LayoutDirection desk = p.layoutDirection();
+            p.setLayoutDirection(Qt::LeftToRight);
+            p.drawText(side.box(edges(x1, x2, y, y + 16)), side.align(Qt::AlignRight | Qt::AlignVCenter), shown);
+            p.setLayoutDirection(desk);
         };
         p.setFont(bold);
         cell(10, 73, r.symbol, kAccent, Qt::AlignLeft);
         const QColor bc = r.beta < 0 ? kShort : (r.beta >= 1 ? kLong : (r.beta >= 0.5 ? kChart4 : kTextMuted));
-        cell(74, 147, numtext::asprintf("%+.3f", r.beta), bc, Qt::AlignRight);
-        cell(152, 233, numtext::asprintf("%+.2f%%", r.alpha), r.alpha >= 0 ? kLong : kShort, Qt::AlignRight);
-        dense::heatCell(p, edges(238, 307, y, y + 16), std::clamp(r.r2, 0.0, 1.0));
+        figure(74, 147, numtext::asprintf("%+.3f", r.beta), bc);
+        figure(152, 233, numtext::asprintf("%+.2f%%", r.alpha), r.alpha >= 0 ? kLong : kShort);
+        dense::heatCell(p, side.box(edges(238, 307, y, y + 16)), std::clamp(r.r2, 0.0, 1.0));
         p.setFont(r.r2 >= 0.6 ? bold : body);
-        cell(238, 303, numtext::asprintf("%.2f", r.r2), kTextPrimary, Qt::AlignRight);
+        figure(238, 303, numtext::asprintf("%.2f", r.r2), kTextPrimary);
         p.setFont(body);
-        dense::dataBar(p, edges(310, 401, y, y + 16), std::clamp(r.volRatio / volScale, 0.0, 1.0), kTextMuted);
-        cell(308, 399, numtext::asprintf("%.2fx", r.volRatio), r.volRatio >= 1.25 ? kAccent : kTextMuted,
-             Qt::AlignRight);
-        cell(404, 469, numtext::asprintf("%+.2f", r.hedge), r.hedge >= 0 ? kLong : kShort, Qt::AlignRight);
+        // The volume bar grows the way the row reads.
+        side.paintTurned(p, edges(310, 401, y, y + 16), [&](const QRect& bar) {
+            dense::dataBar(p, bar, std::clamp(r.volRatio / volScale, 0.0, 1.0), kTextMuted);
+        });
+        figure(308, 399, numtext::asprintf("%.2fx", r.volRatio), r.volRatio >= 1.25 ? kAccent : kTextMuted);
+        figure(404, 469, numtext::asprintf("%+.2f", r.hedge), r.hedge >= 0 ? kLong : kShort);
         p.setFont(profile);
         cell(474, profileEnd, profileOf(r.beta), kTextMuted, Qt::AlignLeft);
     }

@@ -337,13 +337,20 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
     const int y0 = dense::sectionBanner(
         p, 10, H + 4, w - 20, tr_("BREADTH  \u00b7  n=%1 US LARGE CAPS  \u00b7  %2").arg(m_priced).arg(tr_(session)),
         15, true);
+    // An Arabic desk reads the table from the right: the metric at the right edge and the read at
+    // the left, each value left to right in its turned column with its sign in front ("-5"); the
+    // trend keeps time running left to right in its place.
+    const dense::TableSpan side = dense::tableSpan(p, 0, w);
+    const auto text = [&](const QRect& box, Qt::Alignment align, const QString& shown) {
+        p.drawText(side.box(box), int(side.align(align)), shown);
+    };
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kAccent);
-    p.drawText(briefing::edges(10, y0, 101, y0 + 17), int(Qt::AlignLeft | Qt::AlignVCenter), tr_("Metric"));
-    p.drawText(briefing::edges(106, y0, 189, y0 + 17), int(Qt::AlignRight | Qt::AlignVCenter), tr_("Value"));
-    p.drawText(briefing::edges(194, y0, 275, y0 + 17), int(Qt::AlignRight | Qt::AlignVCenter), tr_("Bias"));
-    p.drawText(briefing::edges(280, y0, P - 165, y0 + 17), int(Qt::AlignCenter), tr_("Trend"));
-    p.drawText(briefing::edges(P - 154, y0, P - 11, y0 + 17), int(Qt::AlignLeft | Qt::AlignVCenter), tr_("Read"));
+    text(briefing::edges(10, y0, 101, y0 + 17), Qt::AlignLeft | Qt::AlignVCenter, tr_("Metric"));
+    text(briefing::edges(106, y0, 189, y0 + 17), Qt::AlignRight | Qt::AlignVCenter, tr_("Value"));
+    text(briefing::edges(194, y0, 275, y0 + 17), Qt::AlignRight | Qt::AlignVCenter, tr_("Bias"));
+    text(briefing::edges(280, y0, P - 165, y0 + 17), Qt::AlignCenter, tr_("Trend"));
+    text(briefing::edges(P - 154, y0, P - 11, y0 + 17), Qt::AlignLeft | Qt::AlignVCenter, tr_("Read"));
     p.setPen(kBorder);
     p.drawLine(10, y0 + 18, w - 10, y0 + 18);
 
@@ -380,33 +387,37 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
         dense::flashRow(p, QRect(10, top, w - 20, 26), i, row.flashEnd, row.flashDir, now);
         p.setFont(uiFont(9, QFont::Bold));
         p.setPen(kAccent);
-        p.drawText(briefing::edges(14, top, 101, top + 25), int(Qt::AlignLeft | Qt::AlignVCenter), row.label);
+        text(briefing::edges(14, top, 101, top + 25), Qt::AlignLeft | Qt::AlignVCenter, row.label);
         p.setFont(uiFont(12, QFont::Bold));
         p.setPen(row.valueColour);
-        p.drawText(briefing::edges(106, top, 189, top + 25), int(Qt::AlignRight | Qt::AlignVCenter), row.value);
+        {
+            const Qt::LayoutDirection desk = p.layoutDirection();
+            p.setLayoutDirection(Qt::LeftToRight);
+            text(briefing::edges(106, top, 189, top + 25), Qt::AlignRight | Qt::AlignVCenter, row.value);
+            p.setLayoutDirection(desk);
+        }
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(row.biasColour);
-        p.drawText(briefing::edges(194, top, 275, top + 25), int(Qt::AlignRight | Qt::AlignVCenter), tr_(row.bias));
-        const QRect box = briefing::edges(284, top + 4, P - 165, top + 21);
+        text(briefing::edges(194, top, 275, top + 25), Qt::AlignRight | Qt::AlignVCenter, tr_(row.bias));
+        const QRect box = side.box(briefing::edges(284, top + 4, P - 165, top + 21));
         p.fillRect(box, kBgChart);
         dense::sparkline(p, QRectF(box), *row.history, row.valueColour);
         p.setFont(uiFont(8));
         p.setPen(kTextMuted);
-        p.drawText(briefing::edges(P - 154, top, P - 13, top + 25), int(Qt::AlignLeft | Qt::AlignVCenter), row.note);
+        text(briefing::edges(P - 154, top, P - 13, top + 25), Qt::AlignLeft | Qt::AlignVCenter, row.note);
     }
     const int yE = rowsTop + 26 * int(rows.size());
     p.setPen(kBorder);
     p.drawLine(10, yE + 10, w - 10, yE + 10);
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kTextDimmed);
-    p.drawText(briefing::edges(12, yE + 17, w - 13, yE + 29), int(Qt::AlignLeft | Qt::AlignVCenter),
-               tr_("NOT SOURCED"));
+    text(briefing::edges(12, yE + 17, w - 13, yE + 29), Qt::AlignLeft | Qt::AlignVCenter, tr_("NOT SOURCED"));
     const int noteBottom = r.bottom() - 23;
     if (noteBottom > yE + 31) {
         p.setFont(uiFont(8));
         p.setPen(kTextMuted);
-        p.drawText(briefing::edges(12, yE + 31, w - 13, noteBottom),
-                   int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap),
+        p.drawText(side.box(briefing::edges(12, yE + 31, w - 13, noteBottom)),
+                   int(side.align(Qt::AlignLeft | Qt::AlignTop)) | Qt::TextWordWrap,
                    tr_("NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no "
                        "feed I hold publishes it \u2014 so there is no row for it here. I'd rather run two rows I can "
                        "source than three with one permanently dark."));

@@ -17,6 +17,8 @@
 #include "desk/DeskPaint.h"
 #include "data/PanelDataFetcher.h"
 #include "market/ChartFetchSymbol.h"
+#include "render/TextPlace.h"
+#include "render/dense.h"
 #include "shell/SymbolBus.h"
 
 namespace quorvane {
@@ -37,7 +39,8 @@ MultiChartWindow::MultiChartWindow(EngineHandle* engine, SymbolBus* bus, QWidget
         c.resolution = QString::fromLatin1(resolutions[i]);
         c.status = tr_(kConnecting);
         c.fetcher = new PanelDataFetcher(this);
-        connect(c.fetcher, &PanelDataFetcher::fetched, this, [this, i](const QByteArray& body) { ingestCell(i, body); });
+        connect(c.fetcher, &PanelDataFetcher::fetched, this,
+                [this, i](const QByteArray& body) { ingestCell(i, body); });
         connect(c.fetcher, &PanelDataFetcher::failed, this, [this, i](const QString&) { cellFailed(i); });
     }
     if (m_bus) {
@@ -131,13 +134,19 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
                             QRect(QPoint(0, ch + 4), QPoint(cw - 1, 2 * ch + 3)),
                             QRect(QPoint(cw + 4, ch + 4), QPoint(2 * cw + 3, 2 * ch + 3))};
     const QFont base = font();
+    // An Arabic desk reads the grid from the right: the first pane at the top right, each pane's
+    // caption at its right edge and its range at its left. A pane's candles keep time running
+    // left to right, with the last close tagged at the newest end, on every desk.
+    const dense::TableSpan side = dense::tableSpan(p, 0, 2 * cw + 4);
     for (int k = 0; k < 4; ++k) {
         const Cell& c = m_cells[std::size_t(k)];
-        const int x1 = boxes[k].left();
-        const int y1 = boxes[k].top();
-        const int x2 = boxes[k].right();
-        const int y2 = boxes[k].bottom();
-        p.fillRect(boxes[k], deskThemed(0x101218, kBgCard));
+        const QRect pane = side.box(boxes[k]);
+        const int x1 = pane.left();
+        const int y1 = pane.top();
+        const int x2 = pane.right();
+        const int y2 = pane.bottom();
+        const TextPlaceScope onPane(p, TextPlaceKind::Plot, QRectF(pane));
+        p.fillRect(pane, deskThemed(0x101218, kBgCard));
         p.setPen(QPen(deskThemed(0x23272e, kBorderStrong), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)));
@@ -145,7 +154,7 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
         const auto title = [&] {
             p.setFont(deskFont(base, 9.5, QFont::Bold));
             p.setPen(deskThemed(0xe8ecf2, kTextPrimary));
-            p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(strip, side.align(Qt::AlignLeft | Qt::AlignVCenter),
                        QStringLiteral("%1 \u00B7 %2").arg(m_symbol, c.resolution));
         };
         const std::size_t n = c.closes.size();
@@ -153,7 +162,7 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
             title();
             p.setFont(deskFont(base, 9, QFont::Normal));
             p.setPen(deskThemed(0x707680, kTextDimmed));
-            p.drawText(boxes[k], Qt::AlignCenter, c.status);
+            p.drawText(pane, Qt::AlignCenter, c.status);
             continue;
         }
         const int plotW = x2 - x1 - 51;
@@ -188,7 +197,10 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
         p.fillRect(tag, lastColour);
         p.setFont(deskFont(base, 9, QFont::Bold));
         p.setPen(currentThemeRef() == Theme::Light ? kTextPrimary : kBgCard);
-        p.drawText(tag, Qt::AlignCenter, numtext::number(c.closes.back(), 'f', 2));
+        {
+            const TextPlaceScope atClose(p, TextPlaceKind::Axis);
+            p.drawText(tag, Qt::AlignCenter, numtext::number(c.closes.back(), 'f', 2));
+        }
         if (m_crosshair >= 0 && m_crosshair <= 1) {
             QColor accent = kAccent;
             accent.setAlpha(176);
@@ -199,7 +211,8 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
         title();
         p.setFont(deskFont(base, 8.5, QFont::Normal));
         p.setPen(deskThemed(0x808892, kTextMuted));
-        p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter, tr_("rng %1").arg(numtext::number(hi - lo, 'f', 2)));
+        p.drawText(strip, side.align(Qt::AlignRight | Qt::AlignVCenter),
+                   tr_("rng %1").arg(numtext::number(hi - lo, 'f', 2)));
     }
 }
 

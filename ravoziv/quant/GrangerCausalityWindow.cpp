@@ -24,6 +24,7 @@
 #include "quant/QuantNotes.h"
 #include "quant/TwoLegDays.h"
 #include "quant/QuantStrip.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 
 namespace quorvane {
@@ -320,6 +321,9 @@ void GrangerCausalityWindow::paintBars(QPainter& p, const QRect& box) {
             p.fillRect(QRect(QPoint(slot + s / 2 - b / 2, v(f)), QPoint(slot + s / 2 - b / 2 + b - 1, plotBottom)),
                        fill);
         p.setPen(kTextDimmed);
+        // The lags run from the shortest at the left on every desk, as a chart's time does: each
+        // number stands under its own bar.
+        const TextPlaceScope underBar(p, TextPlaceKind::Axis);
         p.drawText(QRect(QPoint(slot, lagRow.top()), QPoint(slot + s - 1, lagRow.bottom())), Qt::AlignCenter,
                    QString::number(k));
     }

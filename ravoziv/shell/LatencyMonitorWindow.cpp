@@ -139,13 +139,16 @@ void LatencyMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
 
     const int colW = (width - 25) / 2;
     const QString dash = QStringLiteral("\u2014");
-    dense::kvRow(p, QRect(10, 43, colW, 16), QStringLiteral("p50"), any ? ms(s.p50Ms) : dash, kTextMuted);
+    // An Arabic desk reads the two pairs from the right: the median first at the right edge, the
+    // feed gap at its left (each pair reads its key from its own right edge).
+    const dense::TableSpan side = dense::tableSpan(p, 0, width);
+    dense::kvRow(p, side.box(QRect(10, 43, colW, 16)), QStringLiteral("p50"), any ? ms(s.p50Ms) : dash, kTextMuted);
     QColor gapColour = kTextMuted;
     if (any && s.maxFeedGapSec > 1.0)
         gapColour = kShort;
     else if (any && s.maxFeedGapSec > 0.5)
         gapColour = kWarning;
-    dense::kvRow(p, QRect(colW + 15, 43, colW, 16), QStringLiteral("Max feed gap"),
+    dense::kvRow(p, side.box(QRect(colW + 15, 43, colW, 16)), QStringLiteral("Max feed gap"),
                  any ? QStringLiteral("%1 s").arg(numtext::number(s.maxFeedGapSec, 'f', 2)) : dash, gapColour);
 
     const int left = 10;

@@ -194,6 +194,47 @@ TEST_F(BarAnalytics, TrackerRegressesOnSpyAndCountsWhatItHides) {
     EXPECT_EQ(bus.symbol(), QStringLiteral("AAPL"));
 }
 
+// On an Arabic desk the tracker's table reads from the right: the symbol's column at the right edge
+// and the profile at the left, each signed figure one run with its sign in front ("-1.047", never a
+// sign apart behind its digits); an English desk has them the other way.
+TEST_F(BarAnalytics, AnArabicDeskReadsTheTrackersTableFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const std::vector<double> spy = walk(120, 500.0, 0.01, 9);
+    ingest(QStringLiteral("SPY"), dailyBars(spy));
+    std::vector<double> hedge;
+    for (double c : spy)
+        hedge.push_back(1000.0 * spy[0] / c); // beta -1: the market hedge
+    ingest(QStringLiteral("AAPL"), dailyBars(hedge));
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        BetaTrackerWindow w(&engine, nullptr);
+        w.resize(900, 360);
+        ASSERT_EQ(w.rows().size(), 1);
+        ASSERT_LT(w.rows()[0].beta, -0.5);
+        const std::optional<double> apart = testkit::headsApart(&w, tr_("Symbol"), tr_("Profile"));
+        ASSERT_TRUE(apart.has_value());
+        EXPECT_EQ(*apart > 0, arabic) << "the symbol's head " << *apart << " px from the profile's";
+        const testkit::PaintedPage page = testkit::paintedPage(&w);
+        const QString beta = QString::asprintf("%+.3f", w.rows()[0].beta);
+        QStringList all;
+        std::optional<QRectF> symbol, figure;
+        for (const testkit::PaintedRun& t : page.runs) {
+            const QString run = t.text.trimmed();
+            all << run;
+            EXPECT_FALSE(run == QLatin1String("-") || run == QLatin1String("+"))
+                << "a sign alone at " << t.box.x() << ", " << t.box.y();
+            if (run == QLatin1String("AAPL"))
+                symbol = t.box;
+            if (run == beta)
+                figure = t.box;
+        }
+        ASSERT_TRUE(symbol && figure) << beta.toStdString() << " among " << all.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(symbol->center().x() > w.width() / 2, arabic) << "the symbol at " << symbol->center().x();
+        EXPECT_EQ(symbol->center().x() > figure->center().x(), arabic) << "the beta at " << figure->center().x();
+    }
+}
+
 // The footer counts the symbols it hides in the trader's language, in the form that language
 // gives the count, inside the footer's own sentence.
 TEST_F(BarAnalytics, TheTrackersFooterCountsWhatItHidesInTheTradersLanguage) {

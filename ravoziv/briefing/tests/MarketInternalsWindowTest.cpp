@@ -7,7 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <optional>
+
+#include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
+#include "ReadingOrder.h"
 #include "briefing/MarketInternalsWindow.h"
+#include "core/Translation.h"
 #include "core/MessageLog.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "selftest/FixedClock.h"
@@ -99,6 +105,45 @@ TEST_F(Internals, NinetyNinePricedIsThinAndAHundredIsRead) {
     EXPECT_TRUE(paneltest::paints(&w, QStringLiteral("A/D")));
     w.onScreenerFetched("[]");
     EXPECT_TRUE(paneltest::paints(&w, QStringLiteral("STALE")));
+}
+
+// On an Arabic desk both rows read from the right: each metric's name at the right edge, its value
+// to the left of it with its sign in front ("-5", one run, never "5-"), the read at the left; an
+// English desk has them the other way.
+TEST_F(Internals, AnArabicDeskReadsTheRowsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        MarketInternalsWindow w;
+        w.resize(700, 360);
+        w.onScreenerFetched(screener(63, 68, 0, 1.04));
+        ASSERT_TRUE(w.hasData());
+        ASSERT_TRUE(w.armsValid());
+        const std::optional<double> apart = testkit::headsApart(&w, tr_("Metric"), tr_("Read"));
+        ASSERT_TRUE(apart.has_value());
+        EXPECT_EQ(*apart > 0, arabic) << "the metric's head " << *apart << " px from the read's";
+        const testkit::PaintedPage page = testkit::paintedPage(&w);
+        const auto at = [&](const QString& run) -> std::optional<QRectF> {
+            for (const testkit::PaintedRun& t : page.runs)
+                if (t.text.trimmed() == run)
+                    return t.box;
+            return std::nullopt;
+        };
+        const struct {
+            const char* name;
+            const char* value;
+        } rows[] = {{"A/D", "-5"}, {"ARMS", "1.04"}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            const std::optional<QRectF> name = at(QLatin1String(row.name));
+            const std::optional<QRectF> value = at(QLatin1String(row.value));
+            ASSERT_TRUE(name && value);
+            EXPECT_EQ(name->center().x() > w.width() / 2, arabic) << "the name at " << name->center().x();
+            EXPECT_EQ(name->center().x() > value->center().x(), arabic) << "the value at " << value->center().x();
+        }
+        EXPECT_FALSE(at(QStringLiteral("-")).has_value()) << "a sign apart from its digits";
+    }
 }
 
 TEST_F(Internals, TheSessionsTrendGrowsOnNewQuotesOnly) {

@@ -3,9 +3,12 @@
 #include "desk/MultiChartWindow.h"
 
 #include "DeskTestKit.h"
+#include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "StandinServer.h"
 #include "StandinService.h"
 #include "services/AuthToken.h"
+#include "core/Translation.h"
 #include "shell/CrosshairBus.h"
 
 #include <QApplication>
@@ -13,6 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <cmath>
+#include <optional>
 
 using namespace quorvane;
 using namespace quorvane::desktest;
@@ -65,6 +71,42 @@ TEST_F(QuadChart, KeepsTheLastSixtyAndFailsPerCell) {
     quad.onSymbolChanged(QStringLiteral("NQ"));
     EXPECT_TRUE(quad.cell(1).closes.empty());
     EXPECT_EQ(quad.cell(1).status, QStringLiteral("Connecting\u2026"));
+}
+
+// On an Arabic desk the grid reads from the right: the first resolution's pane at the top right,
+// each pane's caption at its right edge and its range to the caption's left; an English desk has
+// the first pane at the top left, its caption before its range.
+TEST_F(QuadChart, AnArabicDeskReadsTheGridAndItsCaptionsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        MultiChartWindow quad(nullptr, nullptr);
+        quad.resize(620, 480);
+        quad.ingestCell(0, ohlcReply(30)); // range 32.00
+        quad.ingestCell(1, ohlcReply(20)); // range 22.00
+        const testkit::PaintedPage page = testkit::paintedPage(&quad);
+        QStringList all;
+        const auto at = [&](const QString& run) -> std::optional<QRectF> {
+            for (const testkit::PaintedRun& t : page.runs)
+                if (t.text.trimmed().contains(run))
+                    return t.box;
+            return std::nullopt;
+        };
+        for (const testkit::PaintedRun& t : page.runs)
+            all << t.text;
+        const std::optional<QRectF> first = at(QStringLiteral("\u00B7 ") + quad.cell(0).resolution);
+        const std::optional<QRectF> second = at(QStringLiteral("\u00B7 ") + quad.cell(1).resolution);
+        const std::optional<QRectF> range = at(QStringLiteral("32.00"));
+        ASSERT_TRUE(first && second && range) << all.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(first->center().x() > quad.width() / 2, arabic)
+            << "the first pane's caption at " << first->center().x();
+        EXPECT_EQ(first->center().x() > second->center().x(), arabic) << "the second's at " << second->center().x();
+        EXPECT_EQ(first->center().x() > range->center().x(), arabic) << "its range at " << range->center().x();
+        EXPECT_LT(std::abs(range->center().y() - first->center().y()), 3) << "the range on the caption's line";
+        EXPECT_EQ(std::abs(range->center().x() - first->center().x()) < quad.width() / 2, true)
+            << "the range in the caption's pane";
+    }
 }
 
 TEST_F(QuadChart, TheStandInsFourResolutionsAndTheCrosshair) {

@@ -5,7 +5,10 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QFile>
+#include <QHash>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -17,9 +20,11 @@
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
 #include "QuantFixture.h"
+#include "app/switches/PaintedTextReport.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/GrangerCausalityWindow.h"
 #include "quant/TwoLegDays.h"
@@ -277,6 +282,40 @@ TEST(GrangerWindow, TheVerdictCardFitsInEveryLanguageAndWidth) {
 // runs right to left, at the panel's least width and a usual one: the chart's caption over the bars
 // and the lag numbers under them are drawn on the chart's ground, never on a bar, while the
 // tallest bar still rises to just below the caption.
+// The lag numbers stand under their bars, the shortest lag at the left on every desk as a chart's
+// time runs: the places report marks them as placed by the chart's axis, so a comparison of an
+// Arabic picture with the English one leaves them out; the banner over the chart is the panel's.
+TEST(GrangerWindow, TheLagNumbersAreMarkedAsTheChartsAxis) {
+    GrangerCausalityWindow w(nullptr);
+    w.setBarSource(fixtureRead());
+    ASSERT_TRUE(w.hasResult()) << w.message().toStdString();
+    w.resize(900, 640);
+    w.show(); // the report reads a panel as a trader has it open
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("granger.places"));
+    ASSERT_TRUE(switches::writePaintedPlaces(&w, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QStringList> runs;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+        if (const QStringList parts = line.split('\t'); parts.size() == 7)
+            runs << parts;
+    const QString banner = tr_("F-STAT BY LAG  (max direction · crit %1)").arg(numtext::number(w.critical(), 'f', 2));
+    const auto head = std::find_if(runs.cbegin(), runs.cend(), [&](const QStringList& r) { return r[6] == banner; });
+    ASSERT_NE(head, runs.cend());
+    EXPECT_EQ((*head)[5].toStdString(), "panel");
+    // Under the banner: the chart, whose foot holds the lag numbers (the card above may name a lag).
+    QHash<QString, QStringList> underBanner;
+    for (const QStringList& r : runs)
+        if (r[1].toInt() > (*head)[1].toInt())
+            underBanner[r[6].trimmed()] << r[5];
+    for (int lag = 1; lag <= int(w.fByLag().size()); ++lag) {
+        SCOPED_TRACE(lag);
+        ASSERT_TRUE(underBanner.contains(QString::number(lag)));
+        EXPECT_EQ(underBanner.value(QString::number(lag)), QStringList{QStringLiteral("axis")});
+    }
+}
+
 TEST(GrangerWindow, TheLagChartKeepsItsCaptionsOffTheBars) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     const QColor ground(5, 5, 8);

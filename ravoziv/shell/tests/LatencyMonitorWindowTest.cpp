@@ -4,7 +4,9 @@
 
 #include "render/tests/TextRecorder.h"
 
+#include "LocaleScope.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "selftest/FixedClock.h"
 
 #include <QImage>
@@ -170,6 +172,40 @@ TEST(LatencyMonitor, PanelWithoutSamples) {
     EXPECT_TRUE(two.contains("14.0 ms"));
     EXPECT_TRUE(two.contains("RTT"));
     EXPECT_TRUE(two.contains("caution"));
+}
+
+// On an Arabic desk the two pairs under the header read from the right: the median's key at the
+// right edge with its figure to its left, then the feed gap's pair at the left; an English desk
+// has the median at the left edge.
+TEST(LatencyMonitor, AnArabicDeskReadsThePairsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    applyTheme(Theme::Dark);
+    Clock clock;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        Probe w;
+        w.setConnectionState(true);
+        w.recordRtt(12);
+        w.recordRtt(14);
+        const int width = 600;
+        const RecordedTexts t = w.texts(width, 400);
+        // The pairs' line under the header band, where the header's facts repeat no figure.
+        const auto centreOf = [&](const QString& run) -> double {
+            for (const auto& r : t.texts())
+                if (r.text.trimmed() == run && r.pos.y() >= 40 && r.pos.y() <= 60)
+                    return r.pos.x() + r.width / 2;
+            ADD_FAILURE() << run.toStdString() << " among " << t.all().join('|').toStdString();
+            return 0;
+        };
+        const double median = centreOf(tr_("p50"));
+        const double gap = centreOf(tr_("Max feed gap"));
+        const double figure = centreOf(QStringLiteral("12.0 ms"));
+        EXPECT_EQ(median > width / 2, arabic) << "the median's key at " << median;
+        EXPECT_EQ(median > gap, arabic) << "the feed gap's key at " << gap;
+        EXPECT_EQ(median > figure, arabic) << "the median's figure at " << figure;
+        EXPECT_EQ(figure > gap, arabic) << "the median's figure at " << figure << " beside the feed gap";
+    }
 }
 
 TEST(LatencyMonitor, ChartPixels) {

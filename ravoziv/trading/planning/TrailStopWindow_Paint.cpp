@@ -7,6 +7,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 
 #include <QDateTime>
@@ -192,6 +193,9 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
         const double lo = std::min(m_lastClose, m_trailLevel);
         const double hi = std::max(m_lastClose, m_trailLevel);
         p.save();
+        // The low end, the close and the high end are the range bar's scale: each stands over
+        // its own price, the lower price at the left on every desk.
+        const TextPlaceScope onScale(p, TextPlaceKind::Axis);
         QFont f = p.font();
         f.setPointSizeF(8);
         const QRect line(12, bottom + 2, W - 25, 14);

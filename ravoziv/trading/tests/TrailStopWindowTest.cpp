@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PaintedCaptionFit.h"
+#include "app/switches/PaintedTextReport.h"
 #include "Sandbox.h"
 #include "TraderLook.h"
 #include "core/Translation.h"
@@ -21,11 +22,14 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTimer>
 
 #include "core/Theme.h"
 #include "data/BarCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -528,6 +532,44 @@ QImage render(TrailStopWindow& w, QSize size) {
     QPainter p(&img);
     w.paintContentOnto(p);
     return img;
+}
+
+// The low end, the close and the high end over the close-against-trail bar stand over their own
+// prices, the lower at the left on every desk: the places report marks them as that bar's scale, so
+// a comparison of an Arabic picture with the English one leaves them out; the banner over them
+// is laid against the panel.
+TEST(TrailStopWindow, TheRangeBarsPricesAreMarkedAsItsScale) {
+    TrailRig rig;
+    rig.arm();
+    ASSERT_TRUE(rig.window.levelValid());
+    rig.window.resize(640, 700);
+    rig.window.show(); // the report reads a panel as a trader has it open
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trail.places"));
+    ASSERT_TRUE(switches::writePaintedPlaces(&rig.window, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QStringList> runs;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+        if (const QStringList parts = line.split('\t'); parts.size() == 7)
+            runs << parts;
+    const auto find = [&](const QString& text) {
+        return std::find_if(runs.cbegin(), runs.cend(), [&](const QStringList& r) { return r[6] == text; });
+    };
+    const auto banner = find(tr_("CLOSE VS TRAIL"));
+    ASSERT_NE(banner, runs.cend());
+    EXPECT_EQ((*banner)[5].toStdString(), "panel");
+    const auto level = find(QString::asprintf("%.2f", rig.window.trailLevel()));
+    ASSERT_NE(level, runs.cend()) << "the trail level over its bar";
+    const QRegularExpression price(QStringLiteral("^[0-9]+\\.[0-9]{2}$"));
+    int prices = 0;
+    for (const QStringList& r : runs) {
+        if (r[1] != (*level)[1] || !price.match(r[6]).hasMatch())
+            continue;
+        ++prices;
+        EXPECT_EQ(r[5].toStdString(), "axis") << r[6].toStdString() << " at " << r[0].toStdString();
+    }
+    EXPECT_EQ(prices, 3) << "the low end, the close and the high end on one line";
 }
 
 TEST(TrailStopWindow, PaintingByPixels) {
