@@ -150,15 +150,17 @@ void fillTall(QPainter& painter, const QRectF& rect, const QColor& colour) {
     const double spansPerRow = splitRows ? 3 : 1;
     const double bandRows = splitRows ? 30 : 88;
     const double rows = std::ceil(device.bottom()) - std::floor(device.top());
-    if (t.type() > QTransform::TxScale || t.m22() <= 0 || !(rows * spansPerRow >= 96)) {
+    if (t.type() > QTransform::TxScale || t.m22() == 0 || !(rows * spansPerRow >= 96)) {
         painter.fillRect(rect, colour);
         return;
     }
-    // The bands meet on whole device rows, so each row gets what one fill gives it.
+    // The bands meet on whole device rows, so each row gets what one fill gives it (a flipped
+    // scale maps a band's device rows to logical ones the other way up).
     const auto logical = [&](double deviceY) { return (deviceY - t.dy()) / t.m22(); };
     for (double top = device.top(); top < device.bottom();) {
         const double cut = std::min(std::floor(top) + bandRows, device.bottom());
-        painter.fillRect(QRectF(rect.left(), logical(top), rect.width(), logical(cut) - logical(top)), colour);
+        const double a = logical(top), b = logical(cut);
+        painter.fillRect(QRectF(rect.left(), std::min(a, b), rect.width(), std::abs(b - a)), colour);
         top = cut;
     }
 }

@@ -19,6 +19,7 @@
 #endif
 
 #include "render/canvas/OnePoolThread.h"
+#include "ui/graph.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkTextBlob.h"
 
@@ -73,9 +74,6 @@ bool onPoolThread() {
 constexpr int kDirectBlendColumns = 8;
 constexpr qsizetype kDirectBlendArea = 16384;
 
-// Device rows per band of a tall fill: Qt's raster engine hands a blend of 96 or more spans
-// (a translucent or smoothed rectangle has one a row) to its worker pool and waits for it.
-constexpr qreal kBandRows = 88;
 
 } // namespace
 
@@ -839,24 +837,13 @@ bool SkCanvas::blendSolidDirect(const QRectF& rect, SkColor color) {
 }
 
 // A tall fill that Qt would blend on its worker pool (a hand-over that costs far more than the
-// pixels on a busy machine) is filled in bands of whole device rows on this thread instead. The
-// bands meet on whole device rows, so every row gets what one fill would give it.
+// pixels on a busy machine) is filled on this thread in bands of whole device rows, as every
+// painter of the desk fills one (`graph::fillTall`). A painter that is not Qt's raster engine,
+// or that already paints on a pool thread, fills it at once.
 bool SkCanvas::fillInBands(const QRectF& rect, const QColor& color) {
-    const QTransform& t = m_p->worldTransform();
-    if (t.type() > QTransform::TxScale || t.m22() == 0)
+    if (!quorvane::paintsOnRaster(m_p) || onPoolThread())
         return false;
-    const QRectF device = t.mapRect(rect);
-    if (device.height() < 96 || !quorvane::paintsOnRaster(m_p) || onPoolThread())
-        return false;
-    const qreal sy = t.m22(), dy = t.dy();
-    const auto logical = [&](qreal deviceY) { return (deviceY - dy) / sy; };
-    qreal top = device.top();
-    while (top < device.bottom()) {
-        const qreal cut = std::min(std::floor(top) + kBandRows, device.bottom());
-        const qreal a = logical(top), b = logical(cut);
-        m_p->fillRect(QRectF(rect.left(), std::min(a, b), rect.width(), std::abs(b - a)), color);
-        top = cut;
-    }
+    quorvane::graph::fillTall(*m_p, rect, color);
     return true;
 }
 
