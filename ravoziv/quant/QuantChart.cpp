@@ -61,7 +61,7 @@ void endDot(QPainter& p, const Frame& f, double v, const QColor& colour, double 
 }
 
 int keyLeft(const QPainter& p, const QRect& box, int inset, int advance) {
-    return dense::readsRightToLeft(p) ? box.right() + 1 - inset - advance : box.left() + inset;
+    return dense::tableSpan(p, box.left(), box.width()).left(box.left() + inset, advance);
 }
 
 QRect keyCaption(QPainter& p, const QRect& box, int inset, int baseline, const QString& text, const QColor& colour) {
