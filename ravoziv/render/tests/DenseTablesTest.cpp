@@ -255,6 +255,49 @@ TEST(DenseViewChips, ARightToLeftDeskReadsThemFromTheRight) {
     EXPECT_GT(rtl.first().left(), rtl.last().right());
 }
 
+// A table's cell that wraps its text (a note column, a long name) keeps its wrap through the
+// span on either desk: the turned alignment carries the caller's other flags, and the text
+// stands in two lines inside the cell where the span places it.
+TEST(DenseTableSpan, AWrappedCellWrapsOnEitherDesk) {
+    const QString text = QStringLiteral("alpha beta gamma delta epsilon");
+    const QRect cell(10, 4, 90, 44);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "right to left" : "left to right");
+        const dense::TableSpan span{0, 240, mirrored};
+        const Qt::Alignment asked = Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        const Qt::Alignment drawn = span.align(asked);
+        EXPECT_TRUE(int(drawn) & Qt::TextWordWrap);
+        EXPECT_EQ(drawn & Qt::AlignVertical_Mask, Qt::AlignTop);
+        QImage img = canvas(240, 52);
+        QFont font;
+        font.setPixelSize(12);
+        int lineHeight = 0;
+        {
+            QPainter p(&img);
+            p.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            lineHeight = p.fontMetrics().height();
+            ASSERT_GT(p.fontMetrics().horizontalAdvance(text), cell.width()) << "the fixture must need a wrap";
+            p.drawText(span.box(cell), int(drawn), text);
+        }
+        const QRect placed = span.box(cell);
+        // Ink in the second line, and none outside the placed cell.
+        int secondLine = 0, outside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (qGray(img.pixel(x, y)) < 96)
+                    continue;
+                if (!placed.contains(x, y))
+                    ++outside;
+                else if (y >= placed.top() + lineHeight && y < placed.top() + 2 * lineHeight)
+                    ++secondLine;
+            }
+        EXPECT_GT(secondLine, 10);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 TEST(DenseColumnHeaders, WidthsSortMarkAndRule) {
     TextRecorder rec(300, 40);
     int next = 0;
