@@ -19,9 +19,11 @@
 #include <optional>
 
 #include "LocaleScope.h"
+#include "PaintedPlaces.h"
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineHandle.h"
 #include "data/BarCache.h"
 #include "quant/AnomalyDetectorWindow.h"
@@ -447,6 +449,65 @@ TEST(QuantWindowsInLocale, TheFiguresWordsReadInTheTradersLanguage) {
 // A chart's key is read first: an English desk has it at the chart's top left, an Arabic desk at
 // its top right, while the chart keeps time running from the left; a rail's name and a second
 // line of the key follow it there.
+// The regression channel's key is laid against its plot (the mirror scan measures it from the
+// plot's reading side) and, on an Arabic desk, reads "±k·σ" with its sign in front; the header's
+// count of bars stands beside its word, not beside the σ of the piece before it.
+TEST(QuantWindowsInLocale, TheRegressionChannelsKeyAndCountReadInTheirOrder) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            BarCache::instance().clearForTest();
+        }
+    } restore;
+    EngineHandle engine;
+    const std::vector<QuorvaneBar> aapl = fixtureBars("one_symbol.csv").value("AAPL");
+    ASSERT_FALSE(aapl.empty());
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), aapl);
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        BarCache::instance().clearForTest();
+        RegressionChannelWindow w(&engine, nullptr);
+        w.resize(900, 520);
+        w.show();
+        const QList<testkit::PlacedRun> runs = testkit::placedRuns(&w);
+        QStringList all;
+        for (const testkit::PlacedRun& r : runs)
+            all << r.text + QLatin1Char('@') + r.place;
+        const auto sign = std::find_if(runs.cbegin(), runs.cend(),
+                                       [](const testkit::PlacedRun& r) { return r.text.contains(QChar(0x00b1)); });
+        ASSERT_NE(sign, runs.cend()) << all.join('|').toStdString();
+        EXPECT_TRUE(sign->place.startsWith(QStringLiteral("plot "))) << sign->place.toStdString();
+        // The sign's glyph left of the k it belongs to: in one left-to-right run, or a run of its
+        // own that ends where the k's begins.
+        if (!sign->text.contains(QStringLiteral("\u00b1k"))) {
+            const auto k = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PlacedRun& r) {
+                return r.text.trimmed().startsWith(QStringLiteral("k\u00b7")) && r.box.top() == sign->box.top();
+            });
+            ASSERT_NE(k, runs.cend()) << all.join('|').toStdString();
+            EXPECT_LE(sign->box.right(), k->box.left())
+                << "the sign at " << sign->box.left() << ", k at " << k->box.left();
+        }
+        if (!arabic)
+            continue;
+        // "… · 1.03σ · 100 شمعة": the count's word stands just left of it, on the header's line.
+        const auto count = std::find_if(runs.cbegin(), runs.cend(), [](const testkit::PlacedRun& r) {
+            return r.text.trimmed() == QLatin1String("100") && r.box.top() < 60;
+        });
+        ASSERT_NE(count, runs.cend()) << all.join('|').toStdString();
+        const QString pattern =
+            trCount("%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar", "%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars", 100);
+        const QString word = pattern.mid(pattern.indexOf(QStringLiteral("%6")) + 2).trimmed();
+        const auto named = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PlacedRun& r) {
+            return std::abs(r.box.top() - count->box.top()) <= 2 && r.text.trimmed().size() >= 2 &&
+                   r.text.trimmed().isRightToLeft() && word.contains(r.text.trimmed());
+        });
+        ASSERT_NE(named, runs.cend()) << word.toStdString() << " among " << all.join('|').toStdString();
+        EXPECT_LE(std::abs(count->box.left() - named->box.right()), 12)
+            << "the count at " << count->box.left() << ", its word ending at " << named->box.right();
+    }
+}
+
 TEST(QuantWindowsInLocale, AChartsKeyStandsAtTheSideTheDeskReadsFirst) {
     struct Restore {
         ~Restore() {
