@@ -879,6 +879,33 @@ std::vector<QuorvaneBar> wideRangeBars(int count) {
 // The swing map's tags and its doubles' labels stand at their pivots' bars and prices, where the
 // map's time puts them on every desk: the places report says so for the mirror scan, while the
 // pivots' table above reads from the panel's edges.
+// A chart key's band on an Arabic desk reads "±1σ/±2σ" with each sign in front of its figure,
+// as the English key does: the sign's glyph stands left of the 1 it belongs to.
+TEST_F(IndicatorWindows, AnArabicKeysBandKeepsItsSignInFront) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    AnchoredVwapWindow w(nullptr, nullptr);
+    w.resize(700, 480);
+    w.setBarSourceForTest([](int, uint64_t) { return walkBars(200); });
+    w.onTick();
+    ASSERT_TRUE(w.hasData());
+    const QList<testkit::PaintedRun> runs = testkit::paintedPage(&w).runs;
+    QStringList all;
+    for (const testkit::PaintedRun& r : runs)
+        all << r.text;
+    const auto sign = std::find_if(runs.cbegin(), runs.cend(),
+                                   [](const testkit::PaintedRun& r) { return r.text.contains(QChar(0x00b1)); });
+    ASSERT_NE(sign, runs.cend()) << all.join('|').toStdString();
+    if (sign->text.contains(QStringLiteral("\u00b11")))
+        return;
+    const auto one = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PaintedRun& r) {
+        return r.text.startsWith(QLatin1Char('1')) && std::abs(r.box.top() - sign->box.top()) < 2;
+    });
+    ASSERT_NE(one, runs.cend()) << all.join('|').toStdString();
+    EXPECT_LE(sign->box.right(), one->box.left() + 0.5)
+        << "the sign at " << sign->box.left() << ", its figure at " << one->box.left();
+}
+
 TEST_F(IndicatorWindows, TheSwingMapsTagsAndLabelsAreMarkedAsPlacedByItsBars) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     for (const bool arabic : {false, true}) {
