@@ -28,6 +28,7 @@
 #include "data/BarCache.h"
 #include "quant/AnomalyDetectorWindow.h"
 #include "quant/CointegrationWindow.h"
+#include "quant/QuantChart.h"
 #include "quant/FftPeriodogramWindow.h"
 #include "quant/HurstDfaWindow.h"
 #include "quant/VolForecastWindow.h"
@@ -452,6 +453,52 @@ TEST(QuantWindowsInLocale, TheFiguresWordsReadInTheTradersLanguage) {
 // The regression channel's key is laid against its plot (the mirror scan measures it from the
 // plot's reading side) and, on an Arabic desk, reads "±k·σ" with its sign in front; the header's
 // count of bars stands beside its word, not beside the σ of the piece before it.
+// The quant charts' key and caption painters draw an Arabic key's band ("نطاق ±1σ") as if its
+// signed term were isolated left to right: the same picture as the key isolated by hand, which
+// the plain right-to-left line does not give.
+TEST(QuantWindowsInLocale, AKeysSignedTermKeepsItsSignInFront) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    setCurrentLocale(QStringLiteral("ar"));
+    const QString raw = QString::fromUtf8("\u0627\u0644\u0628\u0648\u0627\u0642\u064a \u00b7 \u0646\u0637\u0627\u0642 "
+                                          "\u00b11\u03c3");
+    QString isolated = raw;
+    isolated.replace(QStringLiteral("\u00b11\u03c3"), QStringLiteral("\u2066\u00b11\u03c3\u2069"));
+    const QRect box(0, 0, 400, 40);
+    const auto shot = [&](const std::function<void(QPainter&)>& paint) {
+        QImage img(400, 40, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.setLayoutDirection(Qt::RightToLeft);
+        paint(p);
+        p.end();
+        return img;
+    };
+    const struct {
+        const char* painter;
+        std::function<void(QPainter&, const QString&)> paint;
+    } painters[] = {
+        {"keyCaption", [&](QPainter& p, const QString& t) { quantchart::keyCaption(p, box, 6, 20, t, Qt::white); }},
+        {"caption", [](QPainter& p, const QString& t) { quantchart::caption(p, QPoint(10, 20), t, Qt::white); }},
+    };
+    for (const auto& c : painters) {
+        SCOPED_TRACE(c.painter);
+        const QImage plain = shot([&](QPainter& p) {
+            p.setFont(uiFont(8, QFont::Normal));
+            p.setPen(Qt::white);
+            p.drawText(QPoint(10, 20), raw);
+        });
+        const QImage byHand = shot([&](QPainter& p) {
+            p.setFont(uiFont(8, QFont::Normal));
+            p.setPen(Qt::white);
+            p.drawText(QPoint(10, 20), isolated);
+        });
+        ASSERT_NE(plain, byHand) << "the fixture must tell the two orders apart";
+        EXPECT_EQ(shot([&](QPainter& p) { c.paint(p, raw); }), shot([&](QPainter& p) { c.paint(p, isolated); }));
+    }
+}
+
 TEST(QuantWindowsInLocale, TheRegressionChannelsKeyAndCountReadInTheirOrder) {
     struct Restore {
         ~Restore() {

@@ -694,6 +694,49 @@ TEST(DenseCaptions, AnArabicCaptionReadsRightToLeftInALeftToRightPanel) {
     EXPECT_EQ(english, englishAuto) << "a caption without right-to-left letters is drawn as before";
 }
 
+// On an Arabic desk the dense painters draw a caption's signed term ("نطاق ±1σ", a band's key, a
+// banner's "−$3.1B") as if it were isolated left to right: the same picture as the caption with
+// the term isolated by hand, which a right-to-left line without the isolate does not give ("1σ±").
+TEST(DenseCaptions, AnArabicCaptionsSignedTermKeepsItsSignInFront) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    setCurrentLocale(QStringLiteral("ar"));
+    const QString raw = QString::fromUtf8("\u0646\u0637\u0627\u0642 \u00b11\u03c3 \u0648 -$3.1B");
+    const QString isolated = QString::fromUtf8("\u0646\u0637\u0627\u0642 \u2066\u00b11\u03c3\u2069 \u0648 "
+                                               "\u2066-$3.1B\u2069");
+    const auto shot = [](const std::function<void(QPainter&)>& paint) {
+        QImage img = canvas(400, 40);
+        QPainter p(&img);
+        p.setLayoutDirection(Qt::RightToLeft);
+        p.setPen(Qt::white);
+        paint(p);
+        p.end();
+        return img;
+    };
+    const QRect box(10, 4, 380, 18);
+    ASSERT_NE(shot([&](QPainter& p) { p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, raw); }),
+              shot([&](QPainter& p) { p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, isolated); }))
+        << "the fixture must tell the two orders apart";
+    const struct {
+        const char* painter;
+        std::function<void(QPainter&, const QString&)> paint;
+    } painters[] = {
+        {"fittedCaption",
+         [&](QPainter& p, const QString& t) { dense::fittedCaption(p, box, Qt::AlignLeft | Qt::AlignVCenter, t); }},
+        {"sectionBanner", [](QPainter& p, const QString& t) { dense::sectionBanner(p, 0, 4, 400, t, 15, true); }},
+        {"legendFooter",
+         [](QPainter& p, const QString& t) {
+             dense::legendFooter(p, QRect(0, 0, 400, 40), t, {{QStringLiteral("x"), Qt::red}}, true);
+         }},
+    };
+    for (const auto& c : painters) {
+        SCOPED_TRACE(c.painter);
+        EXPECT_EQ(shot([&](QPainter& p) { c.paint(p, raw); }), shot([&](QPainter& p) { c.paint(p, isolated); }));
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    QSettings().remove(QStringLiteral("prefs/language"));
+}
+
 // A figure in a cell it may not fit: drawn as it is when it fits, set smaller when that makes it
 // fit, the missing mark when even the smallest size does not; never wider than its cell, never
 // cut or elided into another number.
