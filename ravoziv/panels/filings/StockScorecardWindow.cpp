@@ -225,7 +225,16 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
         x += run(x, y + 13, tr_(chip.caption)) + 4;
         p.setFont(smallBold);
         p.setPen(chip.colour);
-        x += run(x, y + 13, chip.value) + 12;
+        // A value of a figure and a word ("2.25 GREY") reads figure first on either desk: on an
+        // Arabic desk the word is a run of its own after the figure, where the strip goes on.
+        const qsizetype space = chip.value.indexOf(QLatin1Char(' '));
+        if (side.mirrored && space > 0 && chip.value.mid(space + 1).isRightToLeft()) {
+            x += run(x, y + 13, chip.value.left(space));
+            x += QFontMetrics(smallBold).horizontalAdvance(QLatin1Char(' '));
+            x += run(x, y + 13, chip.value.mid(space + 1)) + 12;
+        } else {
+            x += run(x, y + 13, chip.value) + 12;
+        }
     }
 
     y += 18;

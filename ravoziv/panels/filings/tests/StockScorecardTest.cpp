@@ -158,6 +158,26 @@ TEST_F(StockScorecard, AnArabicDeskReadsTheCardFromTheRight) {
     EXPECT_LT(detail->pos.x() + detail->width, W / 2) << "its figures at the left";
 }
 
+// The Altman chip's figure and zone read in the order the English one does on an Arabic desk:
+// the figure first from the right, its zone's word after it, to its left.
+TEST_F(StockScorecard, AnArabicAltmanChipReadsItsFigureBeforeItsZone) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    card->onCard(R"({"piotroski":{"score":3,"scored":9,"tests":[{"label":"a","pass":true}]},
+                    "altman":{"z":2.25,"zone":"grey"}})");
+    const auto texts = recordedTexts(card.get());
+    const auto* figure = texts.find(QStringLiteral("2.25"));
+    const QString zone = tr_(QStringLiteral("GREY"));
+    ASSERT_NE(zone, QStringLiteral("GREY")) << "the fixture needs the zone's Arabic row";
+    const auto word = std::find_if(texts.texts().cbegin(), texts.texts().cend(), [&](const auto& t) {
+        return t.text.trimmed().size() >= 2 && zone.contains(t.text.trimmed());
+    });
+    ASSERT_TRUE(figure && word != texts.texts().cend()) << texts.all().join('|').toStdString();
+    EXPECT_GT(figure->pos.x(), word->pos.x() + word->width - 0.5)
+        << "the figure at " << figure->pos.x() << ", the zone ending at " << word->pos.x() + word->width;
+}
+
 // The tests and the figures behind them come from the service in English: the nine it scores,
 // and their ratio wordings, read in the trader's language (a test it words otherwise stays as
 // sent), the fiscal years read as the language writes them, and the no-filer note is looked up
