@@ -20,6 +20,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineError.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
@@ -225,6 +226,9 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
     const auto yOf = [&](double v) { return base - (v - loP) / (hiP - loP) * ph; };
     const double slot = pw / k;
     p.setFont(monoFont(8, false));
+    // The scale's figures and the windows' names stand where the chart's axes put them, on every
+    // desk; the key is laid against the chart's corner.
+    std::optional<TextPlaceScope> onAxis(std::in_place, p, TextPlaceKind::Axis);
     for (int j = 0; j <= 4; ++j) {
         const double v = hiP - j * (hiP - loP) / 4;
         p.setPen(QPen(kBorder, 1));
@@ -260,6 +264,8 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
     // The key in the top right corner, each caption right of its square also in a right-to-left
     // language, as the bars stand. A longer caption moves the entries left instead of running
     // into the next square.
+    onAxis.reset();
+    const TextPlaceScope onPlot(p, TextPlaceKind::Plot, QRectF(r));
     const QString isKey = tr_("IS"), oosKey = tr_("OOS");
     const QFontMetricsF fm(p.font());
     const int oosLeft = std::min(x2 - 98, x2 - 9 - int(std::ceil(fm.horizontalAdvance(oosKey))));

@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 
 namespace quorvane::quantchart {
@@ -64,7 +65,9 @@ int keyLeft(const QPainter& p, const QRect& box, int inset, int advance) {
     return dense::tableSpan(p, box.left(), box.width()).left(box.left() + inset, advance);
 }
 
-QRect keyCaption(QPainter& p, const QRect& box, int inset, int baseline, const QString& text, const QColor& colour) {
+QRect keyCaption(QPainter& p, const QRect& box, int inset, int baseline, const QString& given, const QColor& colour) {
+    // A key's "±1σ" keeps its sign in front in an Arabic key.
+    const QString text = numtext::figuresInPlace(given);
     p.save();
     p.setFont(uiFont(8, QFont::Normal));
     const QFontMetrics fm = p.fontMetrics();
@@ -80,7 +83,7 @@ void caption(QPainter& p, const QPoint& at, const QString& text, const QColor& c
     p.save();
     p.setFont(uiFont(8, QFont::Normal));
     p.setPen(colour);
-    p.drawText(at, text);
+    p.drawText(at, numtext::figuresInPlace(text));
     p.restore();
 }
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QPolygonF>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 #include "ui/graph.h"
@@ -104,7 +106,8 @@ QString RegressionChannelWindow::subtitle(QColor* colour) const {
                    m_lookback)
         .arg(m_symbol, QLatin1String(direction), numtext::number(m_fit.bps, 'f', 1), numtext::number(m_fit.r2, 'f', 3),
              numtext::number(m_fit.z, 'f', 2))
-        .arg(m_lookback);
+        // Isolated, the count stands beside its word in an Arabic line, not beside the σ before it.
+        .arg(numtext::leftToRight(QString::number(m_lookback)));
 }
 
 void RegressionChannelWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -161,10 +164,15 @@ void RegressionChannelWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawLine(QPointF(X0, plot.pixelOf(a + side)), QPointF(X1, plot.pixelOf(end + side)));
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    const QString key = tr_("close white · OLS line · ±k·σ channel");
+    // An Arabic key keeps the band's "±k·σ" with its sign in front.
+    const QString key = numtext::figuresInPlace(tr_("close white · OLS line · ±k·σ channel"));
     const QRect plotBox(QPoint(int(X0), int(plot.y)), QPoint(int(X0 + plot.w) - 1, int(plot.y + plot.h) - 1));
-    p.drawText(QPoint(quantchart::keyLeft(p, plotBox, 5, p.fontMetrics().horizontalAdvance(key)), int(plot.y) + 13),
-               key);
+    {
+        // The key is laid against the plot's reading side.
+        const TextPlaceScope onPlot(p, TextPlaceKind::Plot, QRectF(plotBox));
+        p.drawText(QPoint(quantchart::keyLeft(p, plotBox, 5, p.fontMetrics().horizontalAdvance(key)), int(plot.y) + 13),
+                   key);
+    }
     p.restore();
     graph::drawSpine(p, plot);
     graph::drawValueLabels(p, plot, ticks, 2);

@@ -351,7 +351,8 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
         const Qt::LayoutDirection was = p.layoutDirection();
         if (mirrored)
             p.setLayoutDirection(Qt::RightToLeft);
-        p.drawText(box, leading | Qt::AlignVCenter, text);
+        // A key's "±σ" keeps its sign in front in an Arabic caption.
+        p.drawText(box, leading | Qt::AlignVCenter, numtext::figuresInPlace(text));
         p.setLayoutDirection(was);
     };
 

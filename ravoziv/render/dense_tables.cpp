@@ -65,7 +65,9 @@ QString elidedWithin(const QFontMetrics& fm, const QString& text, int width) {
     return out;
 }
 
-void drawCaption(QPainter& p, const QRect& box, int flags, const QString& text) {
+void drawCaption(QPainter& p, const QRect& box, int flags, const QString& given) {
+    // A signed figure in an Arabic sentence ("±1σ", "-1.3") keeps its sign in front.
+    const QString text = numtext::figuresInPlace(given);
     // A painter on an image has no direction of its own ("auto"): the first strong letter, often
     // a code such as "SC 13E-3", would decide.
     if (p.layoutDirection() != Qt::RightToLeft && holdsRightToLeft(text)) {
@@ -302,7 +304,8 @@ Qt::Alignment TableSpan::align(Qt::Alignment alignment) const {
                                  : !h || h == Qt::AlignLeft ? Qt::AlignRight
                                  : h == Qt::AlignRight      ? Qt::AlignLeft
                                                             : h;
-    return turned | (alignment & Qt::AlignVertical_Mask) | Qt::AlignAbsolute;
+    // The flags beside the alignment (a word wrap, an elision) stay as the caller gave them.
+    return turned | (alignment & ~Qt::Alignment(Qt::AlignHorizontal_Mask)) | Qt::AlignAbsolute;
 }
 
 void TableSpan::paintTurned(QPainter& p, const QRect& cell, const std::function<void(const QRect&)>& paint) const {

@@ -271,13 +271,15 @@ void PatternMemoryWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
     p.setPen(kTextMuted);
+    // "the closest" agrees with the matches shown, the sessions' noun with all of them; an Arabic
+    // line's "±45 min" keeps its sign in front.
     p.drawText(memoryEdges(10, M, W - 11, M + 13), Qt::AlignLeft | Qt::AlignVCenter,
-               // "the closest" agrees with the matches shown, the sessions' noun with all of them.
-               trCount("%1 closest %2 (%3 to %4), same time of day \u00b145 min",
-                       "%1 closest %2 (%3 to %4), same time of day \u00b145 min", qint64(m_matches.size()))
-                   .arg(QString::number(m_matches.size()),
-                        trCountArg("of %1 earlier session", "of %1 earlier sessions", m_coverageSessions),
-                        coverageDate(m_coverageFirst), coverageDate(m_coverageLast)));
+               numtext::figuresInPlace(
+                   trCount("%1 closest %2 (%3 to %4), same time of day \u00b145 min",
+                           "%1 closest %2 (%3 to %4), same time of day \u00b145 min", qint64(m_matches.size()))
+                       .arg(QString::number(m_matches.size()),
+                            trCountArg("of %1 earlier session", "of %1 earlier sessions", m_coverageSessions),
+                            coverageDate(m_coverageFirst), coverageDate(m_coverageLast))));
     p.setPen(kTextDimmed);
     p.drawText(memoryEdges(10, M + 14, W - 11, M + 27), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("ALL DAYS = every one of those sessions at this minute, the base rate to read the matches against"));

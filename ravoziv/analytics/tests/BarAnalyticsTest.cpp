@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "LocaleScope.h"
 #include "AnalyticsTestKit.h"
 #include "PaintedCaptionFit.h"
+#include "PaintedPlaces.h"
 #include "analytics/BetaTrackerWindow.h"
 #include "analytics/RiskParityWindow.h"
 #include "ReadingOrder.h"
@@ -558,6 +560,46 @@ TEST_F(BarAnalytics, WalkForwardsFiguresKeepTheirSignsInFrontOnEitherDesk) {
         }
         EXPECT_GE(figures, 10) << all.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(apart.isEmpty()) << apart.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The paired Sharpe chart's scale figures and its windows' names stand where its axes put them,
+// on every desk, and its key at the chart's corner: the places report says so for the mirror
+// scan, while the ledger below reads from the panel's edges (its own W1 and IS are the panel's).
+TEST_F(BarAnalytics, WalkForwardsChartMarksItsAxesAndItsKey) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    std::vector<double> trending;
+    for (int i = 0; i < 1000; ++i)
+        trending.push_back(100.0 * std::exp(0.002 * i + 0.04 * std::sin(i / 3.0) + 0.03 * std::sin(i / 7.3)));
+    ingest(QStringLiteral("ES"), dailyBars(trending));
+    for (const char* locale : {"ar", "en"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        WalkForwardWindow w(&engine, nullptr);
+        w.resize(980, 640);
+        w.show();
+        w.onSymbolChanged(QStringLiteral("ES"));
+        ASSERT_TRUE(w.statsPanel()->agg.hasResults);
+        const QList<testkit::PlacedRun> runs = testkit::placedRuns(w.statsPanel());
+        QStringList all;
+        for (const testkit::PlacedRun& r : runs)
+            all << r.text.trimmed() + QLatin1Char('@') + r.place;
+        for (const char* window : {"W1", "W2"}) {
+            QStringList places = testkit::placesOf(runs, QString::fromLatin1(window));
+            places.sort();
+            EXPECT_EQ(places, (QStringList{QStringLiteral("axis"), QStringLiteral("panel")}))
+                << window << " among " << all.join('|').toStdString();
+        }
+        const QStringList is = testkit::placesOf(runs, tr_("IS"));
+        EXPECT_TRUE(std::any_of(is.cbegin(), is.cend(), [](const QString& p) { return p.startsWith("plot "); }))
+            << "the key's IS among " << all.join('|').toStdString();
+        EXPECT_TRUE(is.contains(QStringLiteral("panel"))) << "the ledger's head";
+        // The scale: five signed figures at the chart's left, all on the axis.
+        const QRegularExpression signedFigure(QStringLiteral("^[+-][0-9]+\\.[0-9]{2}$"));
+        int scale = 0;
+        for (const testkit::PlacedRun& r : runs)
+            scale += signedFigure.match(r.text.trimmed()).hasMatch() && r.place == QLatin1String("axis") ? 1 : 0;
+        EXPECT_EQ(scale, 5) << all.join('|').toStdString();
     }
 }
 

@@ -158,7 +158,8 @@ QString VolConeWindow::statusText() const {
                    "%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookbacks", qint64(m_coneRows.size()))
         .arg(m_symbol, word, numtext::number(top->currentVol * 100, 'f', 1),
              numtext::number(top->pctRank * 100, 'f', 0))
-        .arg(m_coneRows.size());
+        // Isolated, the count stands beside its word in an Arabic line, not beside the P before it.
+        .arg(numtext::leftToRight(QString::number(m_coneRows.size())));
 }
 
 void VolConeWindow::paintContent(QPainter& p, const QRect& rect) {

@@ -17,6 +17,7 @@
 #include "core/Translation.h"
 #include "panels/kit/CompanyRequest.h"
 #include "panels/kit/FeedStatus.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
@@ -224,7 +225,16 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
         x += run(x, y + 13, tr_(chip.caption)) + 4;
         p.setFont(smallBold);
         p.setPen(chip.colour);
-        x += run(x, y + 13, chip.value) + 12;
+        // A value of a figure and a word ("2.25 GREY") reads figure first on either desk: on an
+        // Arabic desk the word is a run of its own after the figure, where the strip goes on.
+        const qsizetype space = chip.value.indexOf(QLatin1Char(' '));
+        if (side.mirrored && space > 0 && chip.value.mid(space + 1).isRightToLeft()) {
+            x += run(x, y + 13, chip.value.left(space));
+            x += QFontMetrics(smallBold).horizontalAdvance(QLatin1Char(' '));
+            x += run(x, y + 13, chip.value.mid(space + 1)) + 12;
+        } else {
+            x += run(x, y + 13, chip.value) + 12;
+        }
     }
 
     y += 18;
@@ -282,17 +292,24 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
                                  QStringLiteral("REVENUE  \u00b7  FREE CASH FLOW \u00b7 annual, as filed"), 15) +
             2;
         const int h = std::max(76, rect.height() - t - 17);
-        double scale = 0;
+        // The bars share the chart's height between the largest gain above the base and the
+        // deepest loss below it, so a negative free cash flow ends above the years' names and
+        // the footer under them.
+        double up = 0, down = 0;
         for (const Year& yr : m_years)
             for (double v : {yr.revenue, yr.fcf})
-                if (std::isfinite(v))
-                    scale = std::max(scale, std::fabs(v));
+                if (std::isfinite(v) && v > 0)
+                    up = std::max(up, v);
+                else if (std::isfinite(v))
+                    down = std::max(down, -v);
+        const double scale = up + down;
         if (scale > 0) {
             const int n = int(m_years.size());
             const int colW = W / n;
             const int barW = std::max(6, colW / 3);
             const int half = colW / 2;
-            const int base = t + h - 18;
+            const int labelTop = t + h - 17;
+            const int base = t + 8 + int(std::lround((h - 26) * up / scale));
             for (int i = 0; i < n; ++i) {
                 const Year& yr = m_years.at(i);
                 const double g = easeOut((T - 360 - 60.0 * i) / 500.0);
@@ -317,8 +334,12 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.setOpacity(std::max(0.0, g));
                 p.setFont(small);
                 p.setPen(kTextDimmed);
-                p.drawText(span(cell, base + 1, 9 + (i + 1) * colW, base + 11), Qt::AlignCenter,
-                           filings::fiscalYearShown(yr.label));
+                {
+                    // Each year stands under its bars, where the chart's time puts it on every desk.
+                    const TextPlaceScope underBars(p, TextPlaceKind::Axis);
+                    p.drawText(span(cell, labelTop, 9 + (i + 1) * colW, labelTop + 10), Qt::AlignCenter,
+                               filings::fiscalYearShown(yr.label));
+                }
                 p.restore();
             }
             const Year& last = m_years.last();
@@ -326,11 +347,12 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.setFont(small);
                 p.setPen(kTextDimmed);
                 // At the banner's far end from its title: the left on an Arabic desk.
-                p.drawText(
-                    place(10, bannerTop, W + 3, bannerTop + 13), right,
-                    tr_("%1: %2 revenue \u00b7 %3 free cash flow")
-                        .arg(filings::fiscalYearShown(last.label), dense::fmtCompactDollars(last.revenue),
-                             std::isnan(last.fcf) ? QStringLiteral("\u2014") : dense::fmtCompactDollars(last.fcf)));
+                p.drawText(place(10, bannerTop, W + 3, bannerTop + 13), right,
+                           tr_("%1: %2 revenue \u00b7 %3 free cash flow")
+                               .arg(filings::fiscalYearShown(last.label),
+                                    numtext::leftToRight(dense::fmtCompactDollars(last.revenue)),
+                                    std::isnan(last.fcf) ? QStringLiteral("\u2014")
+                                                         : numtext::leftToRight(dense::fmtCompactDollars(last.fcf))));
             }
         }
     }

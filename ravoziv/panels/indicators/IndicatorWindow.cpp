@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "shell/SymbolBus.h"
@@ -307,7 +308,8 @@ void IndicatorWindow::drawLegend(QPainter& p, const graph::Plot& plot, const QSt
     p.save();
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    p.drawText(QPointF(box.x(), std::trunc(plot.y) + offset.y()), tr_(text));
+    // An Arabic key's "±1σ" keeps its sign in front.
+    p.drawText(QPointF(box.x(), std::trunc(plot.y) + offset.y()), numtext::figuresInPlace(tr_(text)));
     p.restore();
 }
 

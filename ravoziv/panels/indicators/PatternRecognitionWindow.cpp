@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 #include "core/numtext.h"
@@ -398,6 +399,9 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
                 p.drawLine(xa, my, xb, my);
             }
             const Qt::LayoutDirection desk = p.layoutDirection();
+            // The labels and tags stand at their pivots' bars and prices, where the map's time
+            // puts them on every desk.
+            const TextPlaceScope atPivots(p, TextPlaceKind::Axis);
             // Each text is placed by its left edge, on either desk.
             p.setLayoutDirection(Qt::LeftToRight);
             p.setFont(labelFont);

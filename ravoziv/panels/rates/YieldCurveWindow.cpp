@@ -16,11 +16,13 @@
 #include <cstdio>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "render/trace.h"
 #include "ui/graph.h"
@@ -428,6 +430,8 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.setBrush(Qt::NoBrush);
                 p.setFont(uiFont(8));
                 p.setPen(kTextMuted);
+                // The history's span, at its newest end, where its time runs on every desk.
+                const TextPlaceScope onHistory(p, TextPlaceKind::Axis);
                 p.drawText(QRectF(left, 43, aw, 10), Qt::AlignRight | Qt::AlignTop, QStringLiteral("18M"));
             }
         }
@@ -537,6 +541,10 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     }
 
+    // From here to the change pane every text stands where the chart's tenors and yields put it
+    // (earlier curves' names at their ends, the tenors, the scale, the tenor cards, the end pill,
+    // the hover readout), on every desk.
+    std::optional<TextPlaceScope> onCurve(std::in_place, p, TextPlaceKind::Axis);
     // Ghosts, with labels kept 13 px apart. The plot keeps its tenors from the left; an Arabic desk
     // reads each ghost's name where its line ends at the plot's right, ending just before it.
     const bool namesAtEnd = dense::readsRightToLeft(p);
@@ -737,6 +745,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                          c);
     }
 
+    onCurve.reset();
     // ---- change pane ----
     dense::sectionBanner(
         p, 10, H - 70, W - 20,
@@ -762,6 +771,8 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         if (r >= 1 && std::fabs(v) >= 0.45 * s && bw >= 9) {
             p.setFont(uiFont(8));
             p.setPen(opaque(c));
+            // At its tenor's bar, on every desk.
+            const TextPlaceScope atBar(p, TextPlaceKind::Axis);
             p.drawText(QRectF(x - 20, v >= 0 ? b + 1 : b - 13, 40, 12), Qt::AlignCenter, numtext::asprintf("%+.0f", v));
         }
     }

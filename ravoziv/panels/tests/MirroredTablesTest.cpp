@@ -1500,6 +1500,27 @@ TEST_P(MirroredTables, AnArabicDeskReadsTheTableFromTheRight) {
     }
 }
 
+// The pattern memory's coverage line on an Arabic desk reads "±45" with its sign in front of the
+// minutes' figure, as the English line does.
+TEST_F(MirroredTables, ThePatternMemorysWindowOfMinutesKeepsItsSignInFront) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    const testkit::TraderLook look;
+    const std::unique_ptr<PatternMemoryWindow> panel = patternAnswer(backend.service);
+    const RecordedTexts texts = recordedTexts(panel.get());
+    const auto sign = std::find_if(texts.texts().cbegin(), texts.texts().cend(),
+                                   [](const RecordedText& t) { return t.text.contains(QChar(0x00b1)); });
+    ASSERT_NE(sign, texts.texts().cend()) << texts.all().join('|').toStdString();
+    if (sign->text.contains(QStringLiteral("\u00b145")))
+        return;
+    const auto minutes = std::find_if(texts.texts().cbegin(), texts.texts().cend(), [&](const RecordedText& t) {
+        return t.text.startsWith(QStringLiteral("45")) && std::abs(t.pos.y() - sign->pos.y()) < 2;
+    });
+    ASSERT_NE(minutes, texts.texts().cend()) << texts.all().join('|').toStdString();
+    EXPECT_LE(sign->pos.x() + sign->width, minutes->pos.x() + 0.5)
+        << "the sign ends at " << sign->pos.x() + sign->width << ", the minutes start at " << minutes->pos.x();
+}
+
 // Tables whose heads or names run longer in Arabic than their columns: each is set smaller and
 // then cut, so none runs into the column beside it ("العائد على حقوق الملكية" over "GM", a rate's
 // whole name over its figure).

@@ -19,13 +19,16 @@
 #include <optional>
 
 #include "LocaleScope.h"
+#include "PaintedPlaces.h"
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/EngineHandle.h"
 #include "data/BarCache.h"
 #include "quant/AnomalyDetectorWindow.h"
 #include "quant/CointegrationWindow.h"
+#include "quant/QuantChart.h"
 #include "quant/FftPeriodogramWindow.h"
 #include "quant/HurstDfaWindow.h"
 #include "quant/VolForecastWindow.h"
@@ -447,6 +450,111 @@ TEST(QuantWindowsInLocale, TheFiguresWordsReadInTheTradersLanguage) {
 // A chart's key is read first: an English desk has it at the chart's top left, an Arabic desk at
 // its top right, while the chart keeps time running from the left; a rail's name and a second
 // line of the key follow it there.
+// The regression channel's key is laid against its plot (the mirror scan measures it from the
+// plot's reading side) and, on an Arabic desk, reads "±k·σ" with its sign in front; the header's
+// count of bars stands beside its word, not beside the σ of the piece before it.
+// The quant charts' key and caption painters draw an Arabic key's band ("نطاق ±1σ") as if its
+// signed term were isolated left to right: the same picture as the key isolated by hand, which
+// the plain right-to-left line does not give.
+TEST(QuantWindowsInLocale, AKeysSignedTermKeepsItsSignInFront) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    setCurrentLocale(QStringLiteral("ar"));
+    const QString raw = QString::fromUtf8("\u0627\u0644\u0628\u0648\u0627\u0642\u064a \u00b7 \u0646\u0637\u0627\u0642 "
+                                          "\u00b11\u03c3");
+    QString isolated = raw;
+    isolated.replace(QStringLiteral("\u00b11\u03c3"), QStringLiteral("\u2066\u00b11\u03c3\u2069"));
+    const QRect box(0, 0, 400, 40);
+    const auto shot = [&](const std::function<void(QPainter&)>& paint) {
+        QImage img(400, 40, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.setLayoutDirection(Qt::RightToLeft);
+        paint(p);
+        p.end();
+        return img;
+    };
+    const struct {
+        const char* painter;
+        std::function<void(QPainter&, const QString&)> paint;
+    } painters[] = {
+        {"keyCaption", [&](QPainter& p, const QString& t) { quantchart::keyCaption(p, box, 6, 20, t, Qt::white); }},
+        {"caption", [](QPainter& p, const QString& t) { quantchart::caption(p, QPoint(10, 20), t, Qt::white); }},
+    };
+    for (const auto& c : painters) {
+        SCOPED_TRACE(c.painter);
+        const QImage plain = shot([&](QPainter& p) {
+            p.setFont(uiFont(8, QFont::Normal));
+            p.setPen(Qt::white);
+            p.drawText(QPoint(10, 20), raw);
+        });
+        const QImage byHand = shot([&](QPainter& p) {
+            p.setFont(uiFont(8, QFont::Normal));
+            p.setPen(Qt::white);
+            p.drawText(QPoint(10, 20), isolated);
+        });
+        ASSERT_NE(plain, byHand) << "the fixture must tell the two orders apart";
+        EXPECT_EQ(shot([&](QPainter& p) { c.paint(p, raw); }), shot([&](QPainter& p) { c.paint(p, isolated); }));
+    }
+}
+
+TEST(QuantWindowsInLocale, TheRegressionChannelsKeyAndCountReadInTheirOrder) {
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            BarCache::instance().clearForTest();
+        }
+    } restore;
+    EngineHandle engine;
+    const std::vector<QuorvaneBar> aapl = fixtureBars("one_symbol.csv").value("AAPL");
+    ASSERT_FALSE(aapl.empty());
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), aapl);
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        BarCache::instance().clearForTest();
+        RegressionChannelWindow w(&engine, nullptr);
+        w.resize(900, 520);
+        w.show();
+        const QList<testkit::PlacedRun> runs = testkit::placedRuns(&w);
+        QStringList all;
+        for (const testkit::PlacedRun& r : runs)
+            all << r.text + QLatin1Char('@') + r.place;
+        const auto sign = std::find_if(runs.cbegin(), runs.cend(),
+                                       [](const testkit::PlacedRun& r) { return r.text.contains(QChar(0x00b1)); });
+        ASSERT_NE(sign, runs.cend()) << all.join('|').toStdString();
+        EXPECT_TRUE(sign->place.startsWith(QStringLiteral("plot "))) << sign->place.toStdString();
+        // The sign's glyph left of the k it belongs to: in one left-to-right run, or a run of its
+        // own that ends where the k's begins.
+        if (!sign->text.contains(QStringLiteral("\u00b1k"))) {
+            const auto k = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PlacedRun& r) {
+                return r.text.trimmed().startsWith(QStringLiteral("k\u00b7")) && r.box.top() == sign->box.top();
+            });
+            ASSERT_NE(k, runs.cend()) << all.join('|').toStdString();
+            EXPECT_LE(sign->box.right(), k->box.left())
+                << "the sign at " << sign->box.left() << ", k at " << k->box.left();
+        }
+        if (!arabic)
+            continue;
+        // "… · 1.03σ · 100 شمعة": the count's word stands just left of it, on the header's line.
+        const auto count = std::find_if(runs.cbegin(), runs.cend(), [](const testkit::PlacedRun& r) {
+            return r.text.trimmed() == QLatin1String("100") && r.box.top() < 60;
+        });
+        ASSERT_NE(count, runs.cend()) << all.join('|').toStdString();
+        const QString pattern =
+            trCount("%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar", "%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars", 100);
+        const QString word = pattern.mid(pattern.indexOf(QStringLiteral("%6")) + 2).trimmed();
+        const auto named = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PlacedRun& r) {
+            return std::abs(r.box.top() - count->box.top()) <= 2 && r.text.trimmed().size() >= 2 &&
+                   r.text.trimmed().isRightToLeft() && word.contains(r.text.trimmed());
+        });
+        ASSERT_NE(named, runs.cend()) << word.toStdString() << " among " << all.join('|').toStdString();
+        EXPECT_LE(std::abs(count->box.left() - named->box.right()), 12)
+            << "the count at " << count->box.left() << ", its word ending at " << named->box.right();
+    }
+}
+
 TEST(QuantWindowsInLocale, AChartsKeyStandsAtTheSideTheDeskReadsFirst) {
     struct Restore {
         ~Restore() {

@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
 #include <gtest/gtest.h>
@@ -133,6 +134,66 @@ TEST(ArabicVisual, QtLaysTheCodesOfArabicRowsOutInTheirOrder) {
     }
     QSettings().remove(QStringLiteral("prefs/language"));
     setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
+}
+
+// A signed or priced figure inside an Arabic sentence (a chart's key, a panel's subtitle, a
+// banner's summary) keeps its sign or its currency in front of what follows it once it passes
+// through the painters' rule: the band's "±k·σ", "±1σ", a slope of "-1.3" and "-$3.1B", laid out
+// right to left as the painters lay an Arabic line; an English line is handed back as it is.
+TEST(ArabicVisual, ASignedFigureInAnArabicSentenceKeepsItsSignInFront) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    setCurrentLocale(QStringLiteral("ar"));
+    struct Case {
+        const char* english;
+        QStringList arguments;
+        const char* term; // the signed term, its sign first
+    };
+    // Filled as the panels fill them: the scorecard's year and the channel's direction in Arabic.
+    const QStringList summary{uiFiscalYear(2025), QStringLiteral("$134.9B"), QStringLiteral("-$3.1B")};
+    const QStringList slope{QStringLiteral("AAPL"), tr_("DOWN"),
+                            QStringLiteral("-1.3"), QStringLiteral("0.236"),
+                            QStringLiteral("1.03"), QStringLiteral("100")};
+    const Case cases[] = {
+        {"close white · OLS line · ±k·σ channel", {}, "±k"},
+        {"±σ forecast", {}, "±σ"},
+        {"residual · mean magenta · ±1σ band", {}, "±1"},
+        {"%1: %2 revenue · %3 free cash flow", summary, "-$"},
+        {"%1: %2 revenue · %3 free cash flow", summary, "$1"},
+        {"%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars", slope, "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        QString text = tr_(c.english);
+        ASSERT_NE(text, QString::fromUtf8(c.english)) << "the fixture needs its Arabic row";
+        for (const QString& a : c.arguments)
+            text = text.arg(a);
+        const QString shown = numtext::figuresInPlace(text);
+        const QString term = QString::fromUtf8(c.term);
+        const qsizetype at = shown.indexOf(term);
+        ASSERT_GE(at, 0) << shown.toStdString();
+        QTextLayout layout(shown, QFont());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(4000);
+        layout.endLayout();
+        const auto xOf = [&layout](qsizetype index) {
+            const QList<QGlyphRun> runs = layout.glyphRuns(int(index), 1);
+            return runs.isEmpty() || runs.first().positions().isEmpty() ? -1.0 : runs.first().positions().first().x();
+        };
+        const qreal sign = xOf(at);
+        const qreal next = xOf(at + 1);
+        ASSERT_GE(sign, 0);
+        EXPECT_LT(sign, next) << "the sign stands behind what it belongs to in " << shown.toStdString();
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    for (const Case& c : cases)
+        EXPECT_EQ(numtext::figuresInPlace(QString::fromUtf8(c.english)), QString::fromUtf8(c.english));
+    QSettings().remove(QStringLiteral("prefs/language"));
     i18n_testing::resetProcessState();
 }
 

@@ -255,6 +255,49 @@ TEST(DenseViewChips, ARightToLeftDeskReadsThemFromTheRight) {
     EXPECT_GT(rtl.first().left(), rtl.last().right());
 }
 
+// A table's cell that wraps its text (a note column, a long name) keeps its wrap through the
+// span on either desk: the turned alignment carries the caller's other flags, and the text
+// stands in two lines inside the cell where the span places it.
+TEST(DenseTableSpan, AWrappedCellWrapsOnEitherDesk) {
+    const QString text = QStringLiteral("alpha beta gamma delta epsilon");
+    const QRect cell(10, 4, 90, 44);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "right to left" : "left to right");
+        const dense::TableSpan span{0, 240, mirrored};
+        const Qt::Alignment asked = Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        const Qt::Alignment drawn = span.align(asked);
+        EXPECT_TRUE(int(drawn) & Qt::TextWordWrap);
+        EXPECT_EQ(drawn & Qt::AlignVertical_Mask, Qt::AlignTop);
+        QImage img = canvas(240, 52);
+        QFont font;
+        font.setPixelSize(12);
+        int lineHeight = 0;
+        {
+            QPainter p(&img);
+            p.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            lineHeight = p.fontMetrics().height();
+            ASSERT_GT(p.fontMetrics().horizontalAdvance(text), cell.width()) << "the fixture must need a wrap";
+            p.drawText(span.box(cell), int(drawn), text);
+        }
+        const QRect placed = span.box(cell);
+        // Ink in the second line, and none outside the placed cell.
+        int secondLine = 0, outside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (qGray(img.pixel(x, y)) < 96)
+                    continue;
+                if (!placed.contains(x, y))
+                    ++outside;
+                else if (y >= placed.top() + lineHeight && y < placed.top() + 2 * lineHeight)
+                    ++secondLine;
+            }
+        EXPECT_GT(secondLine, 10);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 TEST(DenseColumnHeaders, WidthsSortMarkAndRule) {
     TextRecorder rec(300, 40);
     int next = 0;
@@ -649,6 +692,49 @@ TEST(DenseCaptions, AnArabicCaptionReadsRightToLeftInALeftToRightPanel) {
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SC 13E-3 and merger proxies"));
     });
     EXPECT_EQ(english, englishAuto) << "a caption without right-to-left letters is drawn as before";
+}
+
+// On an Arabic desk the dense painters draw a caption's signed term ("نطاق ±1σ", a band's key, a
+// banner's "−$3.1B") as if it were isolated left to right: the same picture as the caption with
+// the term isolated by hand, which a right-to-left line without the isolate does not give ("1σ±").
+TEST(DenseCaptions, AnArabicCaptionsSignedTermKeepsItsSignInFront) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    setCurrentLocale(QStringLiteral("ar"));
+    const QString raw = QString::fromUtf8("\u0646\u0637\u0627\u0642 \u00b11\u03c3 \u0648 -$3.1B");
+    const QString isolated = QString::fromUtf8("\u0646\u0637\u0627\u0642 \u2066\u00b11\u03c3\u2069 \u0648 "
+                                               "\u2066-$3.1B\u2069");
+    const auto shot = [](const std::function<void(QPainter&)>& paint) {
+        QImage img = canvas(400, 40);
+        QPainter p(&img);
+        p.setLayoutDirection(Qt::RightToLeft);
+        p.setPen(Qt::white);
+        paint(p);
+        p.end();
+        return img;
+    };
+    const QRect box(10, 4, 380, 18);
+    ASSERT_NE(shot([&](QPainter& p) { p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, raw); }),
+              shot([&](QPainter& p) { p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, isolated); }))
+        << "the fixture must tell the two orders apart";
+    const struct {
+        const char* painter;
+        std::function<void(QPainter&, const QString&)> paint;
+    } painters[] = {
+        {"fittedCaption",
+         [&](QPainter& p, const QString& t) { dense::fittedCaption(p, box, Qt::AlignLeft | Qt::AlignVCenter, t); }},
+        {"sectionBanner", [](QPainter& p, const QString& t) { dense::sectionBanner(p, 0, 4, 400, t, 15, true); }},
+        {"legendFooter",
+         [](QPainter& p, const QString& t) {
+             dense::legendFooter(p, QRect(0, 0, 400, 40), t, {{QStringLiteral("x"), Qt::red}}, true);
+         }},
+    };
+    for (const auto& c : painters) {
+        SCOPED_TRACE(c.painter);
+        EXPECT_EQ(shot([&](QPainter& p) { c.paint(p, raw); }), shot([&](QPainter& p) { c.paint(p, isolated); }));
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    QSettings().remove(QStringLiteral("prefs/language"));
 }
 
 // A figure in a cell it may not fit: drawn as it is when it fits, set smaller when that makes it

@@ -679,3 +679,30 @@ TEST(ProChart, AnArabicPanesCaptionReadsItsSignFirst) {
     setCurrentLocale(QStringLiteral("en"));
     QSettings().remove(QStringLiteral("prefs/language"));
 }
+
+// On an Arabic desk the forecast's key reads "±σ" with its sign in front of the σ, as the English
+// key does: the sign's glyph left of the σ it belongs to, on the key's line.
+TEST(ProChart, AnArabicForecastKeyKeepsItsSignInFront) {
+    testkit::Sandbox sandbox;
+    applyTheme(Theme::Dark);
+    setCurrentLocale(QStringLiteral("ar"));
+    auto o = opts();
+    o.forecast = true;
+    for (int i = 0; i < 20; ++i)
+        o.labels << QStringLiteral("d%1").arg(i);
+    const RecordedTexts rec = record(QRectF(0, 0, 400, 240), ramp(20), o);
+    const auto sign = std::find_if(rec.texts().cbegin(), rec.texts().cend(),
+                                   [](const RecordedText& t) { return t.text.contains(QChar(0x00b1)); });
+    ASSERT_NE(sign, rec.texts().cend()) << rec.all().join('|').toStdString();
+    // The σ after the sign: in the same left-to-right run, or the run just right of it.
+    if (!sign->text.contains(QStringLiteral("\u00b1\u03c3"))) {
+        const auto sigma = std::find_if(rec.texts().cbegin(), rec.texts().cend(), [&](const RecordedText& t) {
+            return t.text.startsWith(QChar(0x03c3)) && std::abs(t.pos.y() - sign->pos.y()) < 1;
+        });
+        ASSERT_NE(sigma, rec.texts().cend()) << rec.all().join('|').toStdString();
+        EXPECT_LE(sign->pos.x() + sign->width, sigma->pos.x() + 0.5)
+            << "the sign ends at " << sign->pos.x() + sign->width << ", the σ starts at " << sigma->pos.x();
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    QSettings().remove(QStringLiteral("prefs/language"));
+}

@@ -6,6 +6,7 @@
 #include "OptionsWindowsTestKit.h"
 #include "PaintedCaptionFit.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/Theme.h"
 #include "shell/SymbolBus.h"
 
@@ -188,4 +189,36 @@ TEST_F(VolConeWindowTest, AnArabicDeskReadsTheLabelsFromTheRight) {
         const QStringList misfits = testkit::misfitRuns(page);
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// On an Arabic desk the header's count of lookbacks stands beside its word ("5 فترات رجوع"), not
+// beside the "P96" of the piece before it, which a right-to-left line would join it to.
+TEST_F(VolConeWindowTest, AnArabicHeadersCountStandsBesideItsWord) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    ingestCloses(engine, "CONEHI", jumpAtEnd(240));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CONEHI"));
+    setCurrentLocale(QStringLiteral("ar"));
+    VolConeWindow w(&engine, &bus);
+    w.resize(700, 320);
+    ASSERT_EQ(w.coneRows().size(), 5u);
+    const QString pattern = trCount("%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookback",
+                                    "%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookbacks", 5);
+    const QString word = pattern.mid(pattern.indexOf(QStringLiteral("%5")) + 2).trimmed();
+    const testkit::PaintedPage page = testkit::paintedPage(&w);
+    const testkit::PaintedRun* count = nullptr;
+    const testkit::PaintedRun* named = nullptr;
+    QStringList header;
+    for (const testkit::PaintedRun& r : page.runs) {
+        if (r.box.top() > 22)
+            continue;
+        header << r.text;
+        if (r.text.trimmed() == QLatin1String("5"))
+            count = &r;
+        if (r.text.trimmed().size() >= 2 && r.text.trimmed().isRightToLeft() && word.contains(r.text.trimmed()))
+            named = &r;
+    }
+    ASSERT_TRUE(count && named) << word.toStdString() << " among " << header.join('|').toStdString();
+    EXPECT_LE(std::abs(count->box.left() - named->box.right()), 12)
+        << "the count at " << count->box.left() << ", its word ending at " << named->box.right();
 }

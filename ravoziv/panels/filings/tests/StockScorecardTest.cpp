@@ -2,6 +2,9 @@
 // the pinned clock and pinned in screenshot runs, the messages, and the chips' colours.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -10,9 +13,11 @@
 
 #include "LocaleScope.h"
 #include "FilingsTestKit.h"
+#include "PaintedPlaces.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/filings/FilingRows.h"
 #include "panels/filings/StockScorecardWindow.h"
 
 using namespace quorvane;
@@ -153,6 +158,26 @@ TEST_F(StockScorecard, AnArabicDeskReadsTheCardFromTheRight) {
     EXPECT_LT(detail->pos.x() + detail->width, W / 2) << "its figures at the left";
 }
 
+// The Altman chip's figure and zone read in the order the English one does on an Arabic desk:
+// the figure first from the right, its zone's word after it, to its left.
+TEST_F(StockScorecard, AnArabicAltmanChipReadsItsFigureBeforeItsZone) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    card->onCard(R"({"piotroski":{"score":3,"scored":9,"tests":[{"label":"a","pass":true}]},
+                    "altman":{"z":2.25,"zone":"grey"}})");
+    const auto texts = recordedTexts(card.get());
+    const auto* figure = texts.find(QStringLiteral("2.25"));
+    const QString zone = tr_(QStringLiteral("GREY"));
+    ASSERT_NE(zone, QStringLiteral("GREY")) << "the fixture needs the zone's Arabic row";
+    const auto word = std::find_if(texts.texts().cbegin(), texts.texts().cend(), [&](const auto& t) {
+        return t.text.trimmed().size() >= 2 && zone.contains(t.text.trimmed());
+    });
+    ASSERT_TRUE(figure && word != texts.texts().cend()) << texts.all().join('|').toStdString();
+    EXPECT_GT(figure->pos.x(), word->pos.x() + word->width - 0.5)
+        << "the figure at " << figure->pos.x() << ", the zone ending at " << word->pos.x() + word->width;
+}
+
 // The tests and the figures behind them come from the service in English: the nine it scores,
 // and their ratio wordings, read in the trader's language (a test it words otherwise stays as
 // sent), the fiscal years read as the language writes them, and the no-filer note is looked up
@@ -203,6 +228,61 @@ TEST_F(StockScorecard, TestsFiguresAndYearsReadInTheTradersLanguage) {
             << paintedTexts(card.get()).join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(card->tests().size(), 0);
+}
+
+// The revenue and free-cash-flow bars share the chart's height between the largest gain and the
+// deepest loss, so a year that burnt most of its revenue ends its bar above the years' names and
+// the footer, on either desk; the years stand under their bars by the chart's time (marked so for
+// the mirror scan), and the banner's latest figures keep their sign and currency in front on an
+// Arabic desk.
+TEST_F(StockScorecard, ALossYearsBarEndsAboveTheYearsOnEitherDesk) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const QByteArray reply = R"({"name":"Acme Corp","fiscal":{"current":"FY2025","prior":"FY2024"},
+        "piotroski":{"score":1,"scored":2,"tests":[
+            {"label":"Positive net income","detail":"NI 1.97 vs 0.61","pass":true}]},
+        "history":[{"label":"FY2023","revenue":1e9,"fcf":-8e8},{"label":"FY2024","revenue":1.2e9,"fcf":1e8},
+                   {"label":"FY2025","revenue":1.5e9,"fcf":-3.1e8}]})";
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        card->onCard(reply);
+        card->show();
+        const QList<testkit::PlacedRun> runs = testkit::placedRuns(card.get());
+        // The years' names: the runs of the chart's foot, under every bar (the lowest that name
+        // a year; the header names the current one too).
+        const QString year = filings::fiscalYearShown(QStringLiteral("FY2023"));
+        auto named = runs.cend();
+        for (auto it = runs.cbegin(); it != runs.cend(); ++it)
+            if (it->text.trimmed().size() >= 2 && year.contains(it->text.trimmed()) &&
+                (named == runs.cend() || it->box.top() > named->box.top()))
+                named = it;
+        ASSERT_NE(named, runs.cend());
+        int years = 0;
+        for (const testkit::PlacedRun& r : runs)
+            if (std::abs(r.box.top() - named->box.top()) <= 2 && !r.text.trimmed().isEmpty()) {
+                ++years;
+                EXPECT_EQ(r.place.toStdString(), "axis") << r.text.toStdString();
+            }
+        EXPECT_GE(years, 3);
+        // No loss bar's red from the years' line down to the footer.
+        const QImage img = picture(card.get());
+        int red = 0;
+        for (int y = named->box.top(); y < card->height() - 18; ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                red += c.red() > c.green() + 60 && c.red() > c.blue() + 40 ? 1 : 0;
+            }
+        EXPECT_EQ(red, 0) << "a loss bar runs over the years' names";
+        if (arabic) {
+            // "$1.5B revenue · -$310.0M free cash flow": each figure reads left to right.
+            const QRegularExpression figure(QStringLiteral("^-?\\$\\d"));
+            int figures = 0;
+            for (const testkit::PlacedRun& r : runs)
+                figures += figure.match(r.text.trimmed()).hasMatch() ? 1 : 0;
+            EXPECT_GE(figures, 2);
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the empty note after an engine error, the stale state by pixels, and the pictures.
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
+#include "PaintedPlaces.h"
 #include "panels/indicators/AnchoredVwapWindow.h"
 #include "panels/indicators/ChoppinessWindow.h"
 #include "panels/indicators/CvdWindow.h"
@@ -875,6 +876,67 @@ std::vector<QuorvaneBar> wideRangeBars(int count) {
 // The swing map holds its pivots: the dots of the highest highs and the lowest lows, and their
 // doubles' lines, stand inside the map, none on the banner over it; and the doubles are labelled
 // apart from the tags, the latest top and bottom at least, on either desk.
+// The swing map's tags and its doubles' labels stand at their pivots' bars and prices, where the
+// map's time puts them on every desk: the places report says so for the mirror scan, while the
+// pivots' table above reads from the panel's edges.
+// A chart key's band on an Arabic desk reads "±1σ/±2σ" with each sign in front of its figure,
+// as the English key does: the sign's glyph stands left of the 1 it belongs to.
+TEST_F(IndicatorWindows, AnArabicKeysBandKeepsItsSignInFront) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    AnchoredVwapWindow w(nullptr, nullptr);
+    w.resize(700, 480);
+    w.setBarSourceForTest([](int, uint64_t) { return walkBars(200); });
+    w.onTick();
+    ASSERT_TRUE(w.hasData());
+    const QList<testkit::PaintedRun> runs = testkit::paintedPage(&w).runs;
+    QStringList all;
+    for (const testkit::PaintedRun& r : runs)
+        all << r.text;
+    const auto sign = std::find_if(runs.cbegin(), runs.cend(),
+                                   [](const testkit::PaintedRun& r) { return r.text.contains(QChar(0x00b1)); });
+    ASSERT_NE(sign, runs.cend()) << all.join('|').toStdString();
+    if (sign->text.contains(QStringLiteral("\u00b11")))
+        return;
+    const auto one = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PaintedRun& r) {
+        return r.text.startsWith(QLatin1Char('1')) && std::abs(r.box.top() - sign->box.top()) < 2;
+    });
+    ASSERT_NE(one, runs.cend()) << all.join('|').toStdString();
+    EXPECT_LE(sign->box.right(), one->box.left() + 0.5)
+        << "the sign at " << sign->box.left() << ", its figure at " << one->box.left();
+}
+
+TEST_F(IndicatorWindows, TheSwingMapsTagsAndLabelsAreMarkedAsPlacedByItsBars) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        PatternRecognitionWindow w(nullptr, nullptr);
+        w.setBarSourceForTest([](int, uint64_t) { return wideRangeBars(120); });
+        w.resize(900, 560);
+        w.symbolEdit()->setText(arabic ? QStringLiteral("WIDEAR") : QStringLiteral("WIDEEN"));
+        w.onParamsChanged();
+        ASSERT_TRUE(w.hasData());
+        w.show();
+        const QList<testkit::PlacedRun> runs = testkit::placedRuns(&w);
+        const QString banner = tr_("CLOSE + SWING MAP");
+        const auto map = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PlacedRun& r) {
+            return r.text.trimmed().size() >= 3 && banner.contains(r.text.trimmed());
+        });
+        ASSERT_NE(map, runs.cend());
+        EXPECT_EQ(map->place.toStdString(), "panel");
+        int inMap = 0;
+        for (const testkit::PlacedRun& r : runs)
+            if (r.box.top() > map->box.bottom() && r.box.bottom() < w.height() - 22 && !r.text.trimmed().isEmpty()) {
+                ++inMap;
+                EXPECT_EQ(r.place.toStdString(), "axis") << r.text.toStdString();
+            }
+        EXPECT_GT(inMap, 6);
+        for (const QString& text : {tr_("TAG"), tr_("RANGE POSITION"), tr_("RECENT SWING PIVOTS")})
+            EXPECT_EQ(testkit::placesOf(runs, text), QStringList{QStringLiteral("panel")}) << text.toStdString();
+    }
+}
+
 TEST_F(IndicatorWindows, TheSwingMapHoldsItsPivotsAndLabelsItsDoubles) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     for (const bool arabic : {false, true}) {

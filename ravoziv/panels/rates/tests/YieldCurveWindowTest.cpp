@@ -9,6 +9,8 @@
 #include <QList>
 #include <QMouseEvent>
 #include <QRectF>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
@@ -16,12 +18,14 @@
 
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
+#include "PaintedPlaces.h"
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
 #include "panels/rates/YieldCurveWindow.h"
 #include "render/PaintStamps.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
@@ -282,6 +286,51 @@ TEST_F(YieldCurve, EachEarlierCurveIsNamedAtTheEndTheDeskReadsFirst) {
                 EXPECT_FALSE(other.intersects(it->box)) << g.label.toStdString() << " meets another name";
             names << it->box;
         }
+    }
+}
+
+// What the chart places by its tenors and yields stands where every desk has it, and the report
+// the mirror scan reads says so: the tenors under the plot, the earlier curves' names at their
+// ends, the scale, the tenor cards, the end pill, the history's span and the change pane's
+// figures; the strip's captions and the header are laid against the panel, read from the right
+// on an Arabic desk.
+TEST_F(YieldCurve, WhatTheChartPlacesByItsTenorsIsMarkedAsItsAxis) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        YieldCurveWindow panel(nullptr);
+        panel.resize(900, 560);
+        panel.show();
+        panel.onFetched(standinCurve());
+        fixedNowMsRef() = kNowMs + int64_t(panel.traceRun().durationMs()) + 1;
+        QTRY_VERIFY(panel.traceRun().settled());
+        fixedNowMsRef() = kNowMs;
+        ASSERT_FALSE(panel.ghosts().isEmpty());
+        const QList<testkit::PlacedRun> runs = testkit::placedRuns(&panel);
+        QStringList onAxis{QStringLiteral("1M"), QStringLiteral("30Y"), QStringLiteral("18M"),
+                           numtext::asprintf("%.2f", panel.points().last().yield)};
+        for (const YieldCurveWindow::Ghost& g : panel.ghosts())
+            onAxis << g.label;
+        QStringList all;
+        for (const testkit::PlacedRun& r : runs)
+            all << r.text.trimmed() + QLatin1Char('@') + r.place;
+        for (const QString& text : onAxis) {
+            const QStringList places = testkit::placesOf(runs, text);
+            ASSERT_FALSE(places.isEmpty()) << text.toStdString() << " among " << all.join('|').toStdString();
+            EXPECT_EQ(places, QStringList(places.size(), QStringLiteral("axis"))) << text.toStdString();
+        }
+        // The change pane's figures, signed, at their tenors' bars.
+        int changes = 0;
+        for (const testkit::PlacedRun& r : runs)
+            if (r.box.top() > panel.height() - 70 && r.box.top() < panel.height() - 25 &&
+                QRegularExpression(QStringLiteral("^[+-]\\d+$")).match(r.text.trimmed()).hasMatch()) {
+                ++changes;
+                EXPECT_EQ(r.place.toStdString(), "axis") << r.text.toStdString();
+            }
+        EXPECT_GT(changes, 0) << all.join('|').toStdString();
+        EXPECT_EQ(testkit::placesOf(runs, QStringLiteral("3M10Y")), QStringList{QStringLiteral("panel")});
+        EXPECT_EQ(testkit::placesOf(runs, tr_("IMPLIED FORWARD")), QStringList{QStringLiteral("panel")});
     }
 }
 

@@ -210,10 +210,11 @@ TEST_F(ResearchPanels, TheDarkPoolFooterCountsPrintsInTheTradersLanguage) {
         int prints;
         const char* footer;
     } cases[] = {
-        // In right-to-left text the figures are runs of their own: the noun's form is what tells.
-        {"ar", 1234, "صفقةً، $"},
-        {"ar", 1200, "صفقة، $"},
-        {"ar", 2, "صفقتان، $"},
+        // In right-to-left text the figures are runs of their own (the notional "$5M" with its
+        // currency in front, apart from the noun): the noun's form is what tells.
+        {"ar", 1234, "صفقةً، "},
+        {"ar", 1200, "صفقة، "},
+        {"ar", 2, "صفقتان، "},
         {"fr", 1, "FINRA ATS hebdo · 1 transaction, "},
         {"de", 1, "FINRA-ATS wöchentlich · 1 Print, "},
         {"en", 1, "FINRA weekly ATS · 1 print, "},
