@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFont>
 #include <QHash>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -444,6 +446,13 @@ void applyLocaleShaping() {
         return;
     font.setStyleStrategy(wanted);
     QApplication::setFont(font);
+    // A window already open can keep the font it resolved before the new application font (seen
+    // with a panel built on an English desk: after the switch it still skipped shaping, and its
+    // Arabic runs stood up to 14 px wider than on the same panel opened on an Arabic desk). Each
+    // window is told of the change and resolves its font again, its children after it.
+    QEvent change(QEvent::ApplicationFontChange);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QApplication::sendEvent(window, &change);
 }
 
 SpokenLookup::SpokenLookup() { ++spokenLookupDepth; }

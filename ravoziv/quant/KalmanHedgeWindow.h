@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/PairedLegs.h"
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 
 class QDoubleSpinBox;
@@ -40,10 +41,10 @@ public:
     double spreadZ() const { return m_z; }
     // The leading days of the innovations that the spread's chart and z leave out.
     std::size_t burnIn() const { return m_burnIn; }
-    const QString& verdict() const { return m_verdict; }
+    const QString& verdict() const { return m_verdict.text(); }
     QColor verdictColour() const { return m_verdictColour; }
     bool hasResult() const { return m_hasResult; }
-    const QString& message() const { return m_message; }
+    const QString& message() const { return m_message.text(); }
     std::size_t droppedDays() const { return m_dropped; }
     QLineEdit* fieldA() const { return m_fieldA; }
     QLineEdit* fieldB() const { return m_fieldB; }
@@ -76,10 +77,10 @@ private:
     int m_days = 0;
     double m_alpha = 0.0, m_beta = 0.0, m_betaSd = 0.0, m_t = 0.0, m_z = 0.0;
     std::size_t m_burnIn = 0;
-    QString m_verdict;
+    LocaleText m_verdict; // written again in the desk's language after a switch
     QColor m_verdictColour;
     bool m_hasResult = false;
-    QString m_message;
+    LocaleText m_message;
     std::size_t m_dropped = 0;
 };
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "core/LocaleText.h"
 #include "data/gamma/GexPayload.h"
 
 namespace quorvane::gexprofile {
@@ -186,7 +187,7 @@ struct PosHistStats {
     double bandPct = 0;
     int64_t minSamples = 0, minEpisodes = 0;
     QList<PosHistHorizon> horizons;
-    QString status;
+    LocaleText status; // written again in the desk's language after a switch
 };
 // The statistics box of Full (1) and Delta (4); *levelHistory tells whether the level-history
 // rows were added.
