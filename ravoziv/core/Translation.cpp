@@ -448,7 +448,7 @@ void applyLocaleShaping() {
     QApplication::setFont(font);
     // A window already open can keep the font it resolved before the new application font (seen
     // with a panel built on an English desk: after the switch it still skipped shaping, and its
-    // Arabic runs stood up to 14 px wider than on the same panel opened on an Arabic desk). Each
+    // Arabic runs stood 6 to 15 px wider than on the same panel opened on an Arabic desk). Each
     // window is told of the change and resolves its font again, its children after it.
     QEvent change(QEvent::ApplicationFontChange);
     for (QWidget* window : QApplication::topLevelWidgets())

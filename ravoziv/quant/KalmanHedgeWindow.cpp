@@ -142,11 +142,7 @@ void KalmanHedgeWindow::onRun() {
     m_t = k.tStat;
     m_z = k.spreadZ;
     m_burnIn = k.burnIn;
-    m_verdict = LocaleText([drift = k.drift] {
-        QColor colour;
-        return verdictFor(drift, &colour);
-    });
-    verdictFor(k.drift, &m_verdictColour);
+    m_verdict = verdictFor(k.drift, &m_verdictColour);
     m_betas = std::move(k.beta);
     m_betaSds = std::move(k.betaSd);
     m_innovations = std::move(k.innovation);
@@ -160,9 +156,8 @@ void KalmanHedgeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int h = rect.height();
     p.fillRect(rect, kBg);
-    const QString status = m_hasResult
-                               ? trCount("%1 · %2 bar", "%1 · %2 bars", m_days).arg(m_verdict.text()).arg(m_days)
-                               : QStringLiteral("NO DATA");
+    const QString status = m_hasResult ? trCount("%1 · %2 bar", "%1 · %2 bars", m_days).arg(m_verdict).arg(m_days)
+                                       : QStringLiteral("NO DATA");
     const QColor statusColour = m_hasResult ? m_verdictColour : kTextMuted;
     QColor zColour = dense::mixc(kTextPrimary, m_z <= 0 ? kLong : kShort, std::min(std::abs(m_z) / 3.0, 1.0));
     zColour.setAlpha(255);

@@ -41,7 +41,7 @@ public:
     double spreadZ() const { return m_z; }
     // The leading days of the innovations that the spread's chart and z leave out.
     std::size_t burnIn() const { return m_burnIn; }
-    const QString& verdict() const { return m_verdict.text(); }
+    const QString& verdict() const { return m_verdict; }
     QColor verdictColour() const { return m_verdictColour; }
     bool hasResult() const { return m_hasResult; }
     const QString& message() const { return m_message.text(); }
@@ -77,10 +77,10 @@ private:
     int m_days = 0;
     double m_alpha = 0.0, m_beta = 0.0, m_betaSd = 0.0, m_t = 0.0, m_z = 0.0;
     std::size_t m_burnIn = 0;
-    LocaleText m_verdict; // written again in the desk's language after a switch
+    QString m_verdict;
     QColor m_verdictColour;
     bool m_hasResult = false;
-    LocaleText m_message;
+    LocaleText m_message; // written again in the desk's language after a switch
     std::size_t m_dropped = 0;
 };
 

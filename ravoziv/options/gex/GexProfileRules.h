@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-#include "core/LocaleText.h"
 #include "data/gamma/GexPayload.h"
 
 namespace quorvane::gexprofile {
@@ -187,7 +186,7 @@ struct PosHistStats {
     double bandPct = 0;
     int64_t minSamples = 0, minEpisodes = 0;
     QList<PosHistHorizon> horizons;
-    LocaleText status; // written again in the desk's language after a switch
+    QString status;
 };
 // The statistics box of Full (1) and Delta (4); *levelHistory tells whether the level-history
 // rows were added.

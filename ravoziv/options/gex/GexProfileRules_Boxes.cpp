@@ -249,7 +249,7 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
     if (h.computedMs >= 1)
         rows.append({tr_("conditioned on"), tr_("%1 cycle").arg(gexBoxesClock(h.computedMs)), neutral});
     if (!h.status.isEmpty())
-        rows.append({tr_("history"), h.status.text(), in.fgDimmed});
+        rows.append({tr_("history"), h.status, in.fgDimmed});
     const auto sign = [](double v) { return v < 0 ? QString::fromUtf8("\u2212") : QStringLiteral("+"); };
     for (const PosHistHorizon& z : h.horizons) {
         const QString label = QString::fromUtf8("+%1m \u00b7 n %2").arg(z.horizonMin).arg(z.n);

@@ -90,7 +90,7 @@ public:
     bool historyShown() const { return m_historyShown; }
     const QList<GexStrike>& historyStrikes() const { return m_historyStrikes; }
     int64_t historyComputedMs() const { return m_historyComputedMs; }
-    const QString& historyStatus() const { return m_historyStatus.text(); }
+    const QString& historyStatus() const { return m_historyStatus; }
     bool scrubInFlight() const { return m_scrubInFlight; }
     int64_t scrubRequestedMs() const { return m_scrubRequestedMs; }
     int64_t scrubPendingMs() const { return m_scrubPendingMs; }
@@ -279,7 +279,7 @@ private:
     int64_t m_scrubRequestedMs = 0;
     int64_t m_scrubPendingMs = 0;
     bool m_scrubInFlight = false;
-    LocaleText m_historyStatus; // written again in the desk's language after a switch
+    QString m_historyStatus;
     QList<GexStrike> m_historyStrikes;
     bool m_historyShown = false;
 

@@ -224,7 +224,7 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
             gexOverlayFont(p, 8, 400);
             p.setPen(kTextDimmed);
             p.drawText(plot, Qt::AlignCenter,
-                       m_historyStatus.isEmpty() ? tr_("No stored ladder at this time") : m_historyStatus.text());
+                       m_historyStatus.isEmpty() ? tr_("No stored ladder at this time") : m_historyStatus);
         }
         // The banner leaves the button cluster its corner, on whichever side the desk puts it.
         const QRect banner =

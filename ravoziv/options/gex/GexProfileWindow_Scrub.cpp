@@ -116,7 +116,7 @@ void GexProfileWindow::scrubToFrac() {
         return;
     }
     if (m_historyComputedMs <= 0 && m_historyStatus.isEmpty())
-        m_historyStatus = LocaleText::fromEnglish("Fetching stored ladder\u2026");
+        m_historyStatus = tr_("Fetching stored ladder\u2026");
     fireScrub(target);
 }
 
@@ -162,12 +162,12 @@ void GexProfileWindow::onScrubFetched(const QByteArray& bytes) {
         m_historyStatus.clear();
         if (m_historyStrikes.isEmpty()) {
             m_historyComputedMs = 0;
-            m_historyStatus = LocaleText::fromEnglish("No stored ladder at this time");
+            m_historyStatus = QStringLiteral("No stored ladder at this time");
         }
     } else {
         m_historyStrikes.clear();
         m_historyComputedMs = 0;
-        m_historyStatus = LocaleText::fromEnglish("No stored ladder at this time");
+        m_historyStatus = QStringLiteral("No stored ladder at this time");
     }
     firePendingScrub();
     repaintContent();
@@ -181,7 +181,7 @@ void GexProfileWindow::onScrubFailed(const QString& error) {
     }
     m_historyStrikes.clear();
     m_historyComputedMs = 0;
-    m_historyStatus = LocaleText([error] { return tr_("History unavailable \u2014 %1").arg(error); });
+    m_historyStatus = tr_("History unavailable \u2014 %1").arg(error);
     firePendingScrub();
     repaintContent();
 }
@@ -252,7 +252,7 @@ void GexProfileWindow::onPosHistFetched(const QByteArray& bytes) {
         }
         h.horizons.append(hz);
     }
-    h.status = h.found ? LocaleText() : LocaleText::fromEnglish("no stored gamma level yet");
+    h.status = h.found ? QString() : tr_("no stored gamma level yet");
     repaintContent();
 }
 
@@ -264,9 +264,7 @@ void GexProfileWindow::onPosHistFailed(const QString& error) {
     m_posHist.horizons.clear();
     m_posHist.found = false;
     const int status = m_posHistFetcher ? m_posHistFetcher->lastHttpStatus() : 0;
-    m_posHist.status = status == 404 || status == 503
-                           ? LocaleText()
-                           : LocaleText([error] { return tr_("history unavailable (%1)").arg(error); });
+    m_posHist.status = status == 404 || status == 503 ? QString() : tr_("history unavailable (%1)").arg(error);
     repaintContent();
 }
 

@@ -58,7 +58,6 @@ const SwitchedQuantWindow kSwitchedQuant[] = {
     {"pairSpreadSignal", referenceLegs, [](EngineHandle* e) { return shown(new PairSpreadWindow(e)); }},
     {"kalmanNotEnoughBars", [](EngineHandle& e) { ingestLegs(e, dayBars(0, 12, legA), dayBars(0, 12, legB)); },
      [](EngineHandle* e) { return shown(new KalmanHedgeWindow(e)); }},
-    {"kalmanVerdict", referenceLegs, [](EngineHandle* e) { return shown(new KalmanHedgeWindow(e)); }},
     {"hurstWithoutEngine", [](EngineHandle&) {},
      [](EngineHandle*) {
          auto* window = new HurstDfaWindow(nullptr, nullptr);

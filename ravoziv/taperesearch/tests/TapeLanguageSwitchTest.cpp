@@ -3,12 +3,17 @@
 // panel opened on that desk paints, in the same places.
 #include "taperesearch/tests/TapeResearchKit.h"
 
+#include "HttpService.h"
 #include "LanguageSwitch.h"
+#include "Sandbox.h"
 #include "selftest/FixedClock.h"
+#include "services/AuthToken.h"
 #include "taperesearch/PatternMemoryWindow.h"
 #include "taperesearch/ResearchFixtures.h"
 #include "taperesearch/WindTunnelWindow.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWidget>
 
 #include <memory>
@@ -44,13 +49,6 @@ const SwitchedTapePanel kSwitchedTape[] = {
     {"windTunnelReport", [] { return tunnelRun(QStringLiteral("1m"), true); }},
     // A refusal that names the chart's timeframe.
     {"windTunnelRefusal", [] { return tunnelRun(QStringLiteral("3m"), false); }},
-    {"patternMemoryRefusal",
-     [] {
-         auto w = std::make_unique<PatternMemoryWindow>();
-         w->resize(1000, 640);
-         w->onFailed(400);
-         return std::unique_ptr<QWidget>(std::move(w));
-     }},
 };
 
 class TapeLanguageSwitch : public ::testing::TestWithParam<SwitchedTapePanel> {
@@ -69,3 +67,27 @@ INSTANTIATE_TEST_SUITE_P(Panels, TapeLanguageSwitch, ::testing::ValuesIn(kSwitch
                          });
 
 } // namespace
+
+// The pattern memory's refusal of a moment past the recorded tape names the tape's last minute in
+// the desk's words; the note is written when the 422 comes.
+TEST_F(TapeLanguageSwitch, ThePatternMemorysTapeEdgeNoteFollowsTheSwitch) {
+    testkit::Sandbox box;
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    box.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    setCurrentAuthToken({});
+    const int64_t askedMs = kSwitchNowMs - 86400000;
+    const QJsonObject edge{{"reason", "past_tape_edge"}, {"asOf", double(askedMs / 1000 - 3600)}};
+    service.setReply(QStringLiteral("/api/chart/similar"),
+                     testkit::HttpReply::json(QJsonDocument(edge).toJson(QJsonDocument::Compact), 422));
+    EXPECT_TRUE(testkit::followsEachSwitch(
+        [askedMs] {
+            auto w = std::make_unique<PatternMemoryWindow>();
+            w->resize(1000, 640);
+            w->query(QStringLiteral("ES"), askedMs, {});
+            if (!researchtest::pumpFor([&] { return w->phase() == PatternMemoryWindow::Failed; }, 5000))
+                return std::unique_ptr<QWidget>();
+            return std::unique_ptr<QWidget>(std::move(w));
+        },
+        {QStringLiteral("de"), QStringLiteral("ar")}, true));
+}

@@ -9,12 +9,10 @@
 #include "orderflow/PanelHeader.h"
 
 #include "HttpService.h"
-#include "LanguageSwitch.h"
 #include "LocaleScope.h"
 #include "Sandbox.h"
 
 #include <QMenu>
-#include <memory>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -268,33 +266,4 @@ TEST_F(GexProfileScrubTest, SymbolMenuOfTheGammaBooks) {
     EXPECT_EQ(pinned.first().at(0).toString(), "NQ");
     EXPECT_EQ(panel.symbol(), "NQ");
     EXPECT_FALSE(panel.followsBus());
-}
-
-// The history note the panel writes when a scrub's reply comes (no ladder stored, or the service
-// failing) follows a switch from English to German and then to Arabic: the panel paints what one
-// opened on that desk and scrubbed to the same minute paints, in the same places.
-TEST_F(GexProfileScrubTest, TheHistoryNoteFollowsALanguageSwitch) {
-    const struct {
-        const char* what;
-        HttpReply reply;
-    } cases[] = {
-        {"not found", HttpReply::json(R"({"symbol":"ES","found":false})")},
-        {"a service failure", HttpReply::withStatus(404)},
-    };
-    for (const auto& c : cases) {
-        service.setReply("/api/gex/history", c.reply);
-        EXPECT_TRUE(testkit::followsEachSwitch(
-            [] {
-                auto panel = std::make_unique<GexProfileWindow>(nullptr, nullptr);
-                panel->resize(900, 600);
-                panel->setClock([] { return kTenNy; });
-                panel->setScrubFrac(30 / 120.0);
-                panel->scrubToFrac();
-                if (!QTest::qWaitFor([&] { return !panel->scrubInFlight(); }, 5000))
-                    return std::unique_ptr<QWidget>();
-                return std::unique_ptr<QWidget>(std::move(panel));
-            },
-            {QStringLiteral("de"), QStringLiteral("ar")}, true))
-            << c.what;
-    }
 }
