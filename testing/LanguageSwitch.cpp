@@ -15,21 +15,31 @@ namespace quorvane::testkit {
 
 QStringList paintedLines(QWidget* panel, bool places) {
     QStringList lines;
-    for (const PaintedRun& run : paintedPage(panel).runs) {
-        if (run.text.trimmed().isEmpty())
-            continue;
-        if (!places) {
-            lines << run.text;
-            continue;
+    QList<QWidget*> widgets{panel};
+    for (QWidget* child : panel->findChildren<QWidget*>())
+        if (!child->isHidden())
+            widgets << child;
+    for (QWidget* widget : widgets)
+        for (const PaintedRun& run : paintedPage(widget).runs) {
+            if (run.text.trimmed().isEmpty())
+                continue;
+            // Each run is named by the widget that paints it, so a label's text is told from the
+            // panel's own even where both say the same.
+            const QString text =
+                widget == panel ? run.text
+                                : QLatin1String(widget->metaObject()->className()) + QLatin1String(": ") + run.text;
+            if (!places) {
+                lines << text;
+                continue;
+            }
+            const QRectF& b = run.box;
+            lines << QStringLiteral("%1 @ %2,%3 %4x%5")
+                         .arg(text)
+                         .arg(std::lround(b.left()))
+                         .arg(std::lround(b.top()))
+                         .arg(std::lround(b.width()))
+                         .arg(std::lround(b.height()));
         }
-        const QRectF& b = run.box;
-        lines << QStringLiteral("%1 @ %2,%3 %4x%5")
-                     .arg(run.text)
-                     .arg(std::lround(b.left()))
-                     .arg(std::lround(b.top()))
-                     .arg(std::lround(b.width()))
-                     .arg(std::lround(b.height()));
-    }
     return lines;
 }
 
@@ -81,6 +91,8 @@ QString differences(const QStringList& switched, const QStringList& fresh) {
             // A terminal started on that desk: its look made for the language from the start.
             const TraderLook startedThere;
             const std::unique_ptr<QWidget> fresh = open();
+            // As a dock opened on that desk: the walk over the new panel's widgets.
+            retranslateWidgetSubtree(fresh.get());
             opened = paintedLines(fresh.get(), places);
         }
         if (switched != opened)

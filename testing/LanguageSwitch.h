@@ -17,7 +17,8 @@ namespace quorvane::testkit {
 // A panel built and fed its answer on the desk that is current.
 using OpenedPanel = std::function<std::unique_ptr<QWidget>()>;
 
-// The panel's own painted runs, one line each: the text, and with `places` its box
+// The runs the panel and each of its widgets not hidden paint, one line each: the text (led by
+// the class of the child widget that paints it), and with `places` its box in that widget
 // ("MEDIAN @ 612,88 58x14"), in painting order.
 QStringList paintedLines(QWidget* panel, bool places);
 

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -446,13 +447,20 @@ void applyLocaleShaping() {
         return;
     font.setStyleStrategy(wanted);
     QApplication::setFont(font);
-    // A window already open can keep the font it resolved before the new application font (seen
-    // with a panel built on an English desk: after the switch it still skipped shaping, and its
-    // Arabic runs stood 6 to 15 px wider than on the same panel opened on an Arabic desk). Each
-    // window is told of the change and resolves its font again, its children after it.
+    // A window already open kept the font it had resolved before the new application font, and a
+    // widget with a style sheet kept the font its sheet was applied to: a panel built on an
+    // English desk went on laying Arabic unshaped after the switch, its runs 6 to 15 px wider than
+    // on the same panel opened on an Arabic desk. Each window resolves its font again, its
+    // children after it, and each styled widget has its sheet applied again over the new font.
+    // Only a switch into or out of Arabic changes the font, so only such a switch pays for this.
     QEvent change(QEvent::ApplicationFontChange);
     for (QWidget* window : QApplication::topLevelWidgets())
         QApplication::sendEvent(window, &change);
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->testAttribute(Qt::WA_StyleSheet)) {
+            widget->style()->unpolish(widget);
+            widget->style()->polish(widget);
+        }
 }
 
 SpokenLookup::SpokenLookup() { ++spokenLookupDepth; }
