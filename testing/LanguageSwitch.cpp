@@ -2,6 +2,8 @@
 #include "LanguageSwitch.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QRectF>
 
 #include <cmath>
@@ -84,6 +86,10 @@ QString differences(const QStringList& switched, const QStringList& fresh) {
     const QStringList onEnglish = paintedLines(kept.get(), false);
     for (const QString& code : switches) {
         switchDesk(code);
+        // The repaint that follows a switch lets a panel write its words again; what that moves
+        // is laid out in the next turn of the event loop, before the trader sees it.
+        paintedLines(kept.get(), false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QStringList switched = paintedLines(kept.get(), places);
         const QStringList shownNow = paintedLines(kept.get(), false);
         QStringList opened;
@@ -91,8 +97,11 @@ QString differences(const QStringList& switched, const QStringList& fresh) {
             // A terminal started on that desk: its look made for the language from the start.
             const TraderLook startedThere;
             const std::unique_ptr<QWidget> fresh = open();
-            // As a dock opened on that desk: the walk over the new panel's widgets.
+            // As a dock opened on that desk: the walk over the new panel's widgets, its first
+            // paint and what that lays out.
             retranslateWidgetSubtree(fresh.get());
+            paintedLines(fresh.get(), false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             opened = paintedLines(fresh.get(), places);
         }
         if (switched != opened)

@@ -1,5 +1,6 @@
 // Data panels that compose words from a reply (the peers' median row and its count, the
-// screener's line when no screen is applied) switched from English to German and then to Arabic
+// screener's line when no screen is applied) or hold words written when they were built (a
+// scanner's filter choices), switched from English to German and then to Arabic
 // while open: each paints what the same panel opened on that desk paints, in the same places.
 #include <gtest/gtest.h>
 
@@ -9,9 +10,13 @@
 
 #include "LanguageSwitch.h"
 #include "StandinDocuments.h"
+#include "StandinWires.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "panels/research/PeerComparisonWindow.h"
 #include "panels/research/tests/ResearchTestKit.h"
+#include "panels/scanners/EarningsCalendarWindow.h"
+#include "panels/scanners/PreMarketScannerWindow.h"
+#include "panels/scanners/tests/ScannerTestKit.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -42,6 +47,19 @@ const SwitchedPanel kSwitchedPanels[] = {
      [] {
          auto* panel = new StockScreenerWindow(nullptr, nullptr);
          panel->onRows(standin::filingScreenerJson(kSwitchClock));
+         return openedAt900(panel);
+     }},
+    // The filter bar's choices, written when the bar was built.
+    {"earningsCalendar",
+     [] {
+         auto* panel = new EarningsCalendarWindow();
+         panel->onFetched(standin::earningsCalendarJson(researchtest::kNowMs));
+         return openedAt900(panel);
+     }},
+    {"preMarketScanner",
+     [] {
+         auto* panel = new PreMarketScannerWindow();
+         panel->onFetched(scannertest::goodReply(panel->feed()->spec(), 6));
          return openedAt900(panel);
      }},
 };
