@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFont>
 #include <QHash>
@@ -20,6 +21,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
+#include <QStyle>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -444,6 +447,20 @@ void applyLocaleShaping() {
         return;
     font.setStyleStrategy(wanted);
     QApplication::setFont(font);
+    // A window built before the switch and not on screen kept the font it had resolved before
+    // the new application font, and a widget with a style sheet, on screen or not, kept the font
+    // its sheet was applied to: such a panel went on laying Arabic unshaped after the switch, its
+    // runs 6 to 15 px wider than on the same panel opened on an Arabic desk. Each window resolves its font again, its
+    // children after it, and each styled widget has its sheet applied again over the new font.
+    // Only a switch into or out of Arabic changes the font, so only such a switch pays for this.
+    QEvent change(QEvent::ApplicationFontChange);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QApplication::sendEvent(window, &change);
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->testAttribute(Qt::WA_StyleSheet)) {
+            widget->style()->unpolish(widget);
+            widget->style()->polish(widget);
+        }
 }
 
 SpokenLookup::SpokenLookup() { ++spokenLookupDepth; }

@@ -90,12 +90,24 @@ void translateOne(QWidget* w) {
 
 } // namespace
 
+namespace {
+
+// A lone Latin letter on screen is a name (a pair's legs A and B or X and Y, a cadence mark), not
+// a word: traced back through the other languages' tables it came home as another word (Spanish
+// "Y" is "AND", so the leg Y read "UND" on a German desk, and the leg A read "J" through the
+// annual cadence letter). It is looked up as English only.
+bool tracedBack(const QString& text) {
+    return !(text.size() == 1 && text.at(0).unicode() < 0x80 && text.at(0).isLetter());
+}
+
+} // namespace
+
 namespace i18n_detail {
 
 QString relocalised(const QString& text) {
     if (text.trimmed().isEmpty())
         return {};
-    const QString found = englishFor(text);
+    const QString found = tracedBack(text) ? englishFor(text) : QString();
     const QString english = found.isEmpty() ? text : found;
     if (currentLocale() == QLatin1String("en"))
         return found;
@@ -148,7 +160,7 @@ QString relocalisedKept(QObject* object, const QByteArray& slot, const QString& 
         // The first trace, as relocalisedText does it, keeping the source it found.
         if (currentLocale() == QLatin1String("en") && !translationShownInProcess())
             return {};
-        const QString found = englishFor(current);
+        const QString found = tracedBack(current) ? englishFor(current) : QString();
         source = found.isEmpty() ? current : found;
         expressed = currentLocale() == QLatin1String("en") ? found : trProbe(source);
         if (expressed.isEmpty())

@@ -37,7 +37,7 @@ MultiChartWindow::MultiChartWindow(EngineHandle* engine, SymbolBus* bus, QWidget
     for (int i = 0; i < 4; ++i) {
         Cell& c = m_cells[std::size_t(i)];
         c.resolution = QString::fromLatin1(resolutions[i]);
-        c.status = tr_(kConnecting);
+        c.status = LocaleText::fromEnglish(kConnecting);
         c.fetcher = new PanelDataFetcher(this);
         connect(c.fetcher, &PanelDataFetcher::fetched, this,
                 [this, i](const QByteArray& body) { ingestCell(i, body); });
@@ -77,7 +77,7 @@ void MultiChartWindow::onSymbolChanged(const QString& symbol) {
         c.highs.clear();
         c.lows.clear();
         c.closes.clear();
-        c.status = tr_(kConnecting);
+        c.status = LocaleText::fromEnglish(kConnecting);
     }
     update();
     refresh();
@@ -85,7 +85,7 @@ void MultiChartWindow::onSymbolChanged(const QString& symbol) {
 
 void MultiChartWindow::cellFailed(int index) {
     Cell& c = m_cells[std::size_t(index)];
-    c.status = c.closes.empty() ? tr_("NO LIVE FEED") : tr_("STALE");
+    c.status = LocaleText::fromEnglish(c.closes.empty() ? "NO LIVE FEED" : "STALE");
     update();
 }
 
@@ -110,7 +110,7 @@ void MultiChartWindow::ingestCell(int index, const QByteArray& body) {
         c.lows.push_back(o.value(QLatin1String("low")).toDouble());
         c.closes.push_back(o.value(QLatin1String("close")).toDouble());
     }
-    c.status = c.closes.empty() ? tr_("NO LIVE FEED") : tr_("LIVE");
+    c.status = LocaleText::fromEnglish(c.closes.empty() ? "NO LIVE FEED" : "LIVE");
     update();
 }
 
@@ -162,7 +162,7 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
             title();
             p.setFont(deskFont(base, 9, QFont::Normal));
             p.setPen(deskThemed(0x707680, kTextDimmed));
-            p.drawText(pane, Qt::AlignCenter, c.status);
+            p.drawText(pane, Qt::AlignCenter, c.status.text());
             continue;
         }
         const int plotW = x2 - x1 - 51;

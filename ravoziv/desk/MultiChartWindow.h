@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+#include "core/LocaleText.h"
+
 class QTimer;
 
 namespace quorvane {
@@ -24,7 +26,7 @@ public:
         QString resolution;
         PanelDataFetcher* fetcher = nullptr;
         std::vector<double> opens, highs, lows, closes;
-        QString status;
+        LocaleText status; // written again in the desk's language after a switch
     };
 
     MultiChartWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent = nullptr);

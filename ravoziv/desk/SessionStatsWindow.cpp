@@ -203,7 +203,8 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
         p.setFont(s.today ? bold : normal);
         p.setPen(s.today ? kAccent : kTextSecondary);
         p.drawText(cell(kColumns[0], y, 16), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   s.today ? tr_("Today") : r.label);
+                   // Written as painted: after a language switch the date reads in the new language.
+                   s.today ? tr_("Today") : uiDate(s.date, QStringLiteral("ddd MMM-d")));
         number(1, s.high, kLong);
         number(2, s.low, kShort);
         dense::heatCell(p, side.box(QRect(QPoint(268, y), QPoint(327, y + 16))),

@@ -90,15 +90,17 @@ void CointegrationWindow::onRun() {
     m_dropped = legs.dropped;
     switch (legs.state) {
     case TwoLegState::EngineError:
-        m_status = tr_("ENGINE ERROR");
+        m_status = LocaleText::fromEnglish("ENGINE ERROR");
         markContentDirty();
         return;
     case TwoLegState::NoOverlap:
-        m_status = tr_("NO SHARED BARS");
+        m_status = LocaleText::fromEnglish("NO SHARED BARS");
         markContentDirty();
         return;
     case TwoLegState::LowCoverage:
-        m_status = tr_("ONLY %1% OF BARS SHARED").arg(numtext::number(legs.coverage * 100.0, 'f', 1));
+        m_status = LocaleText([coverage = legs.coverage] {
+            return tr_("ONLY %1% OF BARS SHARED").arg(numtext::number(coverage * 100.0, 'f', 1));
+        });
         markContentDirty();
         return;
     case TwoLegState::EmptyLeg:
@@ -106,14 +108,14 @@ void CointegrationWindow::onRun() {
         break;
     }
     if (legs.closesA.size() < 60) {
-        m_status = tr_("NOT ENOUGH BARS");
+        m_status = LocaleText::fromEnglish("NOT ENOUGH BARS");
         markContentDirty();
         return;
     }
     // Against a leg that does not move there is no hedge ratio: the regression's determinant is
     // rounding noise, and the ratio of noise to noise would read as a beta.
     if (const QString flat = quantnotes::flatLegs(m_a, legs.flatA, m_b, legs.flatB); !flat.isEmpty()) {
-        m_status = tr_("NO MOVEMENT IN %1").arg(flat);
+        m_status = LocaleText([flat] { return tr_("NO MOVEMENT IN %1").arg(flat); });
         markContentDirty();
         return;
     }
@@ -124,8 +126,8 @@ void CointegrationWindow::onRun() {
     m_halfLife = eg.halfLife;
     m_residuals = std::move(eg.residuals);
     const Verdict v = verdictFor(m_t);
-    m_significance = v.significance;
-    m_status = v.status;
+    m_significance = LocaleText([t = m_t] { return verdictFor(t).significance; });
+    m_status = LocaleText([t = m_t] { return verdictFor(t).status; });
     m_statusColour = v.colour;
     m_hasResult = true;
     markContentDirty();
@@ -135,7 +137,7 @@ void CointegrationWindow::onRun() {
 // has no row of its own, so it is painted as it is.
 QString CointegrationWindow::emptyText() const {
     if (!m_status.isEmpty())
-        return QStringLiteral("%1 — %2 / %3").arg(m_status, m_a, m_b);
+        return QStringLiteral("%1 — %2 / %3").arg(m_status.text(), m_a, m_b);
     return tr_("Awaiting bars for %1 / %2…").arg(m_a, m_b);
 }
 
@@ -180,7 +182,7 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::kvRow(p, row0, tr_("α (INTERCEPT)"), numtext::number(m_alpha, 'f', 4), kTextPrimary);
     const QRect row1(QPoint(10, H + 20), QPoint(w - 11, H + 35));
     dense::zebraRow(p, row1, 1);
-    dense::kvRow(p, row1, tr_("SIGNIFICANCE"), m_significance.isEmpty() ? QStringLiteral("—") : m_significance,
+    dense::kvRow(p, row1, tr_("SIGNIFICANCE"), m_significance.isEmpty() ? QStringLiteral("—") : m_significance.text(),
                  m_statusColour);
     dense::sectionBanner(p, 10, H + 42, w - 20, tr_("SPREAD  e_t = log %1 − α − β·log %2").arg(m_a, m_b), 15, true);
     const QRect box(QPoint(10, H + 59), QPoint(w - 11, h - 22));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/PairedLegs.h"
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 
 class QLineEdit;
@@ -35,8 +36,8 @@ public:
     double tStat() const { return m_t; }
     double halfLife() const { return m_halfLife; }
     bool hasResult() const { return m_hasResult; }
-    const QString& significance() const { return m_significance; }
-    const QString& status() const { return m_status; }
+    const QString& significance() const { return m_significance.text(); }
+    const QString& status() const { return m_status.text(); }
     QColor statusColour() const { return m_statusColour; }
     std::size_t droppedDays() const { return m_dropped; }
     QLineEdit* fieldA() const { return m_fieldA; }
@@ -72,8 +73,9 @@ private:
     double m_alpha = 0.0, m_beta = 0.0, m_t = 0.0;
     double m_halfLife = 0.0;
     bool m_hasResult = false;
-    QString m_significance;
-    QString m_status;
+    // Written again in the desk's language after a switch, from the run's figures.
+    LocaleText m_significance;
+    LocaleText m_status;
     QColor m_statusColour;
     std::size_t m_dropped = 0;
 };

@@ -90,7 +90,7 @@ void GrangerCausalityWindow::onRun() {
     m_fieldX->setText(m_x);
     m_fieldY->setText(m_y);
     m_p = m_lagBox->value();
-    const auto fail = [this](const QString& message) {
+    const auto fail = [this](const LocaleText& message) {
         m_message = message;
         m_messageColour = kTextMuted;
         markContentDirty();
@@ -99,17 +99,19 @@ void GrangerCausalityWindow::onRun() {
     m_dropped = legs.dropped;
     switch (legs.state) {
     case TwoLegState::EngineError:
-        return fail(tr_("ENGINE ERROR"));
+        return fail(LocaleText::fromEnglish("ENGINE ERROR"));
     case TwoLegState::NoOverlap:
-        return fail(tr_("NO SHARED BARS"));
+        return fail(LocaleText::fromEnglish("NO SHARED BARS"));
     case TwoLegState::LowCoverage:
-        return fail(tr_("ONLY %1% OF BARS SHARED").arg(numtext::number(legs.coverage * 100.0, 'f', 1)));
+        return fail(LocaleText([coverage = legs.coverage] {
+            return tr_("ONLY %1% OF BARS SHARED").arg(numtext::number(coverage * 100.0, 'f', 1));
+        }));
     case TwoLegState::EmptyLeg:
     case TwoLegState::Paired:
         break;
     }
     if (int(legs.closesA.size()) < 2 * m_p + 20)
-        return fail(tr_("NOT ENOUGH BARS"));
+        return fail(LocaleText::fromEnglish("NOT ENOUGH BARS"));
     const granger::Returns r = granger::pairedLogReturns(legs.closesA, legs.closesB);
     m_n = int(r.x.size());
     m_fXY = granger::grangerF(r.y, r.x, m_p);
@@ -120,17 +122,18 @@ void GrangerCausalityWindow::onRun() {
     const bool xLeads = m_fXY.f > m_crit;
     const bool yLeads = m_fYX.f > m_crit;
     if (xLeads && !yLeads) {
-        m_message = QStringLiteral("%1 → %2").arg(m_x, m_y);
+        m_message = LocaleText::asGiven(QStringLiteral("%1 → %2").arg(m_x, m_y));
         m_messageColour = kLong;
     } else if (yLeads && !xLeads) {
-        m_message = QStringLiteral("%1 → %2").arg(m_y, m_x);
+        m_message = LocaleText::asGiven(QStringLiteral("%1 → %2").arg(m_y, m_x));
         m_messageColour = kLong;
     } else if (xLeads && yLeads) {
-        m_message = tr_("BIDIRECTIONAL");
+        m_message = LocaleText::fromEnglish("BIDIRECTIONAL");
         m_messageColour = kAccentMag;
     } else {
         // Neither series leads: not the "none" of an empty list.
-        m_message = trSense(QStringLiteral("NONE"), QStringLiteral("NONE (neither series leads)"));
+        m_message =
+            LocaleText([] { return trSense(QStringLiteral("NONE"), QStringLiteral("NONE (neither series leads)")); });
         m_messageColour = kTextMuted;
     }
     m_hasResult = true;
@@ -141,7 +144,7 @@ void GrangerCausalityWindow::onRun() {
 // has no row of its own, so it is painted as it is.
 QString GrangerCausalityWindow::emptyText() const {
     if (!m_message.isEmpty())
-        return QStringLiteral("%1 — %2 / %3").arg(m_message, m_x, m_y);
+        return QStringLiteral("%1 — %2 / %3").arg(m_message.text(), m_x, m_y);
     return tr_("Awaiting bars for %1 / %2…").arg(m_x, m_y);
 }
 
@@ -215,9 +218,9 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int H = rect.height();
     p.fillRect(rect, kBgCard);
-    const QString subtitle = m_hasResult           ? tr_("%1 · p %2 · n %3").arg(m_message).arg(m_p).arg(m_n)
+    const QString subtitle = m_hasResult           ? tr_("%1 · p %2 · n %3").arg(m_message.text()).arg(m_p).arg(m_n)
                              : m_message.isEmpty() ? QStringLiteral("NO DATA")
-                                                   : m_message;
+                                                   : m_message.text();
     const QColor xyColour = m_fXY.f > m_crit ? kLong : kShort;
     const QColor yxColour = m_fYX.f > m_crit ? kLong : kShort;
     QList<dense::HeaderField> fields;
@@ -251,14 +254,14 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFont verdictFont = uiFont(13, QFont::Bold);
     p.setPen(m_messageColour);
     if (const std::optional<VerdictLine> moved =
-            verdictBelowCaption(p.font(), caption, Hh + 43, verdictFont, m_message, verdictBox, Hh + 59)) {
+            verdictBelowCaption(p.font(), caption, Hh + 43, verdictFont, m_message.text(), verdictBox, Hh + 59)) {
         p.setFont(moved->font);
         const QFontMetricsF fm(moved->font, p.device());
         p.drawText(QPointF(verdictBox.left(), moved->baseline),
-                   fm.elidedText(m_message, Qt::ElideRight, verdictBox.width()));
+                   fm.elidedText(m_message.text(), Qt::ElideRight, verdictBox.width()));
     } else {
         p.setFont(verdictFont);
-        p.drawText(verdictBox, Qt::AlignLeft | Qt::AlignVCenter, m_message);
+        p.drawText(verdictBox, Qt::AlignLeft | Qt::AlignVCenter, m_message.text());
     }
     p.restore();
     const QRect row0(QPoint(10, Hh + 68), QPoint(W - 11, Hh + 83));

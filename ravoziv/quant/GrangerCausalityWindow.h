@@ -10,6 +10,7 @@
 
 #include "data/PairedLegs.h"
 #include "quant/granger.h"
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 
 class QLineEdit;
@@ -37,7 +38,7 @@ public:
     const granger::FTest& fYX() const { return m_fYX; }
     const QList<double>& fByLag() const { return m_fByLag; }
     bool hasResult() const { return m_hasResult; }
-    const QString& message() const { return m_message; }
+    const QString& message() const { return m_message.text(); }
     QColor messageColour() const { return m_messageColour; }
     std::size_t droppedDays() const { return m_dropped; }
     // 1 + the first position of the largest F by lag; 0 without a result.
@@ -70,7 +71,7 @@ private:
     granger::FTest m_fXY, m_fYX;
     QList<double> m_fByLag;
     bool m_hasResult = false;
-    QString m_message;
+    LocaleText m_message; // written again in the desk's language after a switch
     QColor m_messageColour;
     std::size_t m_dropped = 0;
 };

@@ -79,7 +79,7 @@ void HurstDfaWindow::recompute() {
     m_e.dfa.clear();
     m_e.valid = false;
     if (!m_engine) {
-        m_message = tr_("No engine.");
+        m_message = LocaleText::fromEnglish("No engine.");
         markContentDirty();
         return;
     }
@@ -87,14 +87,16 @@ void HurstDfaWindow::recompute() {
     try {
         bars = BarCache::instance().get(m_engine, std::size_t(m_lookback), EngineHandle::seedForKey(m_symbol), 2000);
     } catch (const EngineError&) {
-        m_message = tr_("Bar fetch failed.");
+        m_message = LocaleText::fromEnglish("Bar fetch failed.");
         markContentDirty();
         return;
     }
     m_bars = int(bars.size());
     m_newestMs = bars.empty() ? 0 : bars.back().time * 1000;
     if (m_bars < hurst::kMinBars) {
-        m_message = tr_("%1: not enough bars (got %2, need 60+)...").arg(m_symbol).arg(m_bars);
+        m_message = LocaleText([symbol = m_symbol, bars = m_bars] {
+            return tr_("%1: not enough bars (got %2, need 60+)...").arg(symbol).arg(bars);
+        });
         markContentDirty();
         return;
     }
@@ -103,7 +105,7 @@ void HurstDfaWindow::recompute() {
         closes.push_back(b.close);
     m_e = hurst::estimate(hurst::logReturns(closes));
     if (!m_e.valid)
-        m_message = tr_("%1: too few lag windows...").arg(m_symbol);
+        m_message = LocaleText([symbol = m_symbol] { return tr_("%1: too few lag windows...").arg(symbol); });
     markContentDirty();
 }
 
@@ -133,7 +135,7 @@ QList<dense::HeaderField> HurstDfaWindow::fields() const {
 }
 
 QString HurstDfaWindow::emptyText() const {
-    return m_message.isEmpty() ? tr_("Awaiting bars for %1...").arg(m_symbol) : m_message;
+    return m_message.isEmpty() ? tr_("Awaiting bars for %1...").arg(m_symbol) : m_message.text();
 }
 
 void HurstDfaWindow::paintContent(QPainter& p, const QRect& rect) {

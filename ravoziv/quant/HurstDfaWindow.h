@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "quant/hurst.h"
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 #include "render/dense.h"
 
@@ -29,7 +30,7 @@ public:
     const QString& symbol() const { return m_symbol; }
     const hurst::Estimate& estimate() const { return m_e; }
     int barCount() const { return m_bars; }
-    const QString& message() const { return m_message; }
+    const QString& message() const { return m_message.text(); }
     // The verdict on the mean of the two slopes, and its colour.
     static QString verdict(double h, QColor* colour);
     QList<dense::HeaderField> fields() const;
@@ -56,7 +57,7 @@ private:
     hurst::Estimate m_e;
     int m_bars = 0;
     std::int64_t m_newestMs = 0;
-    QString m_message;
+    LocaleText m_message; // written again in the desk's language after a switch
 };
 
 } // namespace quorvane

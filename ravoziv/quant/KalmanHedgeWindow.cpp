@@ -27,7 +27,8 @@
 namespace quorvane {
 
 KalmanHedgeWindow::KalmanHedgeWindow(EngineHandle* engine, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_verdictColour(kTextMuted), m_message(tr_("Awaiting engine bars…")) {
+    : PerfPanel(parent), m_engine(engine), m_verdictColour(kTextMuted),
+      m_message(LocaleText::fromEnglish("Awaiting engine bars…")) {
     if (m_engine)
         m_read = recentBarsOf(*m_engine);
     setMinimumSize(640, 480);
@@ -105,28 +106,34 @@ void KalmanHedgeWindow::onRun() {
     m_b = b.isEmpty() ? QStringLiteral("PEP") : b;
     const TwoLegDays legs = readTwoLegDays(m_read, EngineHandle::seedForKey(m_a), EngineHandle::seedForKey(m_b));
     m_dropped = legs.dropped;
-    const auto fail = [this](const QString& message) {
+    const auto fail = [this](const LocaleText& message) {
         m_message = message;
         markContentDirty();
     };
     switch (legs.state) {
     case TwoLegState::EngineError:
-        return fail(tr_("Engine error fetching %1 / %2.").arg(m_a, m_b));
+        return fail(LocaleText([a = m_a, b = m_b] { return tr_("Engine error fetching %1 / %2.").arg(a, b); }));
     case TwoLegState::NoOverlap:
-        return fail(tr_("%1 and %2 have no overlapping bars — different session calendars.").arg(m_a, m_b));
+        return fail(LocaleText([a = m_a, b = m_b] {
+            return tr_("%1 and %2 have no overlapping bars — different session calendars.").arg(a, b);
+        }));
     case TwoLegState::LowCoverage:
-        return fail(tr_("%1 / %2 share only %3% of their bars — no hedge ratio to fit.")
-                        .arg(m_a, m_b, numtext::number(legs.coverage * 100.0, 'f', 1)));
+        return fail(LocaleText([a = m_a, b = m_b, coverage = legs.coverage] {
+            return tr_("%1 / %2 share only %3% of their bars — no hedge ratio to fit.")
+                .arg(a, b, numtext::number(coverage * 100.0, 'f', 1));
+        }));
     case TwoLegState::EmptyLeg:
     case TwoLegState::Paired:
         break;
     }
     if (legs.closesA.size() < 20)
-        return fail(tr_("Not enough bars for %1 / %2 (need 20+).").arg(m_a, m_b));
+        return fail(
+            LocaleText([a = m_a, b = m_b] { return tr_("Not enough bars for %1 / %2 (need 20+).").arg(a, b); }));
     // A regressor that does not move cannot tell the hedge ratio from the intercept: the filter
     // would only spread each day's level over both and beta would stay near its prior of 1.
     if (const QString flat = quantnotes::flatLegs(m_a, legs.flatA, m_b, legs.flatB); !flat.isEmpty())
-        return fail(tr_("No movement in %1 over these days — no hedge ratio to fit.").arg(flat));
+        return fail(
+            LocaleText([flat] { return tr_("No movement in %1 over these days — no hedge ratio to fit.").arg(flat); }));
     pairstats::KalmanHedge k = pairstats::kalmanHedge(legs.closesA, legs.closesB, m_r->value(), m_q->value());
     m_days = int(legs.closesA.size());
     m_alpha = k.alpha;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/PairedLegs.h"
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 
 class QDoubleSpinBox;
@@ -43,7 +44,7 @@ public:
     const QString& verdict() const { return m_verdict; }
     QColor verdictColour() const { return m_verdictColour; }
     bool hasResult() const { return m_hasResult; }
-    const QString& message() const { return m_message; }
+    const QString& message() const { return m_message.text(); }
     std::size_t droppedDays() const { return m_dropped; }
     QLineEdit* fieldA() const { return m_fieldA; }
     QLineEdit* fieldB() const { return m_fieldB; }
@@ -79,7 +80,7 @@ private:
     QString m_verdict;
     QColor m_verdictColour;
     bool m_hasResult = false;
-    QString m_message;
+    LocaleText m_message; // written again in the desk's language after a switch
     std::size_t m_dropped = 0;
 };
 

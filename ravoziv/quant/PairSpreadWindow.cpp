@@ -158,11 +158,15 @@ void PairSpreadWindow::recompute() {
     case TwoLegState::EmptyLeg:
         return;
     case TwoLegState::NoOverlap:
-        m_message = tr_("%1 and %2 have no overlapping bars — different session calendars.").arg(m_long, m_short);
+        m_message = LocaleText([a = m_long, b = m_short] {
+            return tr_("%1 and %2 have no overlapping bars — different session calendars.").arg(a, b);
+        });
         return;
     case TwoLegState::LowCoverage:
-        m_message = tr_("%1 / %2 share only %3% of their bars — no spread to compute.")
-                        .arg(m_long, m_short, numtext::number(legs.coverage * 100.0, 'f', 1));
+        m_message = LocaleText([a = m_long, b = m_short, coverage = legs.coverage] {
+            return tr_("%1 / %2 share only %3% of their bars — no spread to compute.")
+                .arg(a, b, numtext::number(coverage * 100.0, 'f', 1));
+        });
         return;
     case TwoLegState::Paired:
         break;
@@ -173,7 +177,8 @@ void PairSpreadWindow::recompute() {
     // A leg that does not move leaves no spread to revert and no hedge beta to read: the beta
     // of returns that are all zero would show as a made-up 0.000.
     if (const QString flat = quantnotes::flatLegs(m_long, legs.flatA, m_short, legs.flatB); !flat.isEmpty()) {
-        m_message = tr_("No movement in %1 over these days — no spread to trade.").arg(flat);
+        m_message =
+            LocaleText([flat] { return tr_("No movement in %1 over these days — no spread to trade.").arg(flat); });
         return;
     }
     const pairstats::PairSpread s = pairstats::pairSpread(legs.closesA, legs.closesB, m_window);
@@ -190,13 +195,17 @@ void PairSpreadWindow::recompute() {
     m_previousZ = m_latestZ;
     m_beta = s.beta;
     m_halfLife = s.halfLife;
-    m_signal = signalFor(m_latestZ, &m_signalColour);
+    m_signal = LocaleText([z = m_latestZ] {
+        QColor colour;
+        return signalFor(z, &colour);
+    });
+    signalFor(m_latestZ, &m_signalColour);
     m_computedAtMs = now;
 }
 
 QString PairSpreadWindow::emptyText() const {
     if (!m_message.isEmpty())
-        return m_message;
+        return m_message.text();
     return tr_("Awaiting engine bars for %1 / %2...").arg(m_long, m_short);
 }
 
@@ -251,7 +260,8 @@ void PairSpreadWindow::paintEvent(QPaintEvent*) {
     }
     const QRect signalRow(QPoint(10, 67), QPoint(w - 11, 82));
     dense::zebraRow(p, signalRow, 0);
-    dense::kvRow(p, signalRow, tr_("SIGNAL"), m_signal.isEmpty() ? QStringLiteral("-") : m_signal, m_signalColour);
+    dense::kvRow(p, signalRow, tr_("SIGNAL"), m_signal.isEmpty() ? QStringLiteral("-") : m_signal.text(),
+                 m_signalColour);
     dense::sectionBanner(p, 10, 85, w - 20, tr_("ROLLING Z-SCORE  (window %1)").arg(m_window), 15, true);
     paintHeatStrip(p, w);
     if (h >= 205 && !m_longCloses.empty() && !m_shortCloses.empty())

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/LocaleText.h"
 #include "data/PairedLegs.h"
 
 class QLineEdit;
@@ -36,11 +37,11 @@ public:
     const std::vector<double>& shortCloses() const { return m_shortCloses; }
     const std::vector<double>& ratios() const { return m_ratio; }
     const std::vector<double>& zSeries() const { return m_z; }
-    const QString& message() const { return m_message; }
+    const QString& message() const { return m_message.text(); }
     double latestZ() const { return m_latestZ; }
     double hedgeBeta() const { return m_beta; }
     double halfLife() const { return m_halfLife; }
-    const QString& signalText() const { return m_signal; }
+    const QString& signalText() const { return m_signal.text(); }
     QColor signalColour() const { return m_signalColour; }
     bool hasData() const { return !m_z.empty() && m_computedAtMs >= 1; }
     std::size_t droppedDays() const { return m_dropped; }
@@ -79,11 +80,12 @@ private:
     QString m_short = QStringLiteral("PEP");
     int m_window = 60;
     std::vector<double> m_longCloses, m_shortCloses, m_ratio, m_z;
-    QString m_message;
+    // Written again in the desk's language after a switch, from the run's figures.
+    LocaleText m_message;
     double m_latestZ = 0.0;
     double m_beta = 0.0;
     double m_halfLife = -1.0;
-    QString m_signal;
+    LocaleText m_signal;
     QColor m_signalColour;
     std::int64_t m_computedAtMs = 0;
     double m_previousZ = 0.0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -99,26 +100,33 @@ void SymbolCompareWindow::recompute() {
     }
     compare::Rebased rebased = compare::rebase(legs, m_barsBox->value());
     m_curves = std::move(rebased.curves);
-    QStringList leftOut;
+    // The symbols left out with their reasons, kept in English and written in the desk's language
+    // whenever the note is read, so a language switch rewrites it.
+    std::vector<std::pair<QString, const char*>> leftOut;
     for (std::size_t s = 0; s < 3; ++s) {
         m_changes[s] = m_curves[s].empty() ? 0.0 : m_curves[s].back() - 100.0;
         if (m_symbols[s].isEmpty())
             continue;
-        QString why;
+        const char* why = nullptr;
         if (refused[s])
-            why = tr_("read refused");
+            why = QT_TR_NOOP("read refused");
         else if (legs[s].empty())
-            why = tr_("no bars");
+            why = QT_TR_NOOP("no bars");
         else if (rebased.fates[s] == compare::Fate::Absent)
-            why = tr_("too few bars");
+            why = QT_TR_NOOP("too few bars");
         else if (rebased.fates[s] == compare::Fate::TooFewBars)
-            why = tr_("too few closes above 0");
+            why = QT_TR_NOOP("too few closes above 0");
         else if (rebased.fates[s] == compare::Fate::NoCommonTimes)
-            why = tr_("no bar times in common");
-        if (!why.isEmpty())
-            leftOut.append(tr_("%1 left out: %2").arg(m_symbols[s], why));
+            why = QT_TR_NOOP("no bar times in common");
+        if (why != nullptr)
+            leftOut.emplace_back(m_symbols[s], why);
     }
-    m_note = quantnotes::withDroppedBars(leftOut.join(QStringLiteral("  ·  ")), rebased.dropped);
+    m_note = LocaleText([leftOut, dropped = rebased.dropped] {
+        QStringList parts;
+        for (const auto& [symbol, why] : leftOut)
+            parts.append(tr_("%1 left out: %2").arg(symbol, tr_(why)));
+        return quantnotes::withDroppedBars(parts.join(QStringLiteral("  ·  ")), dropped);
+    });
     markContentDirty();
 }
 
@@ -176,7 +184,7 @@ std::vector<int> SymbolCompareWindow::pillCentres(std::vector<double> ys, double
 void SymbolCompareWindow::paintNote(QPainter& p, int left, int right, int Hh) const {
     if (m_note.isEmpty() || right - left < 40)
         return;
-    const QString text = p.fontMetrics().elidedText(m_note, Qt::ElideRight, right - left);
+    const QString text = p.fontMetrics().elidedText(m_note.text(), Qt::ElideRight, right - left);
     p.setPen(kTextMuted);
     // Past the keys: at the row's far end from where the desk starts reading.
     const dense::TableSpan side = dense::tableSpan(p, 0, width());

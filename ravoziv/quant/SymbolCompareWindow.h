@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "core/LocaleText.h"
 #include "data/PairedLegs.h"
 #include "quant/compare.h"
 #include "render/PerfPanel.h"
@@ -33,7 +34,7 @@ public:
     double change(int slot) const { return m_changes[std::size_t(slot)]; }
     // Who was left out and why, and the shared times dropped for a close at or below zero;
     // empty when every named symbol is drawn.
-    const QString& note() const { return m_note; }
+    const QString& note() const { return m_note.text(); }
     QLineEdit* symbolField(int slot) const { return m_edits[std::size_t(slot)]; }
     QSpinBox* barsBox() const { return m_barsBox; }
     // Tests hand in a reader of their own (one that refuses, say) in place of the engine's.
@@ -65,7 +66,7 @@ private:
     std::array<QString, 3> m_symbols;
     std::array<std::vector<double>, 3> m_curves;
     std::array<double, 3> m_changes{};
-    QString m_note;
+    LocaleText m_note;
 };
 
 } // namespace quorvane

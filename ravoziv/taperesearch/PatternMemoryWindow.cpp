@@ -92,7 +92,7 @@ void PatternMemoryWindow::onFetched(const QByteArray& body) {
     if (o.isEmpty() || !o.value(QLatin1String("matches")).isArray()) {
         // An answer without its list is not an empty answer: nothing was searched that we know of.
         m_phase = Failed;
-        m_message = tr_("The answer came back unreadable.");
+        m_message = LocaleText::fromEnglish("The answer came back unreadable.");
         markContentDirty();
         return;
     }
@@ -142,21 +142,25 @@ void PatternMemoryWindow::onFetched(const QByteArray& body) {
 void PatternMemoryWindow::onFailed(int status) {
     m_phase = Failed;
     if (status == 400) {
-        m_message = tr_("The recorded tape it searches covers ES, NQ, RTY and YM (and their micros) so far.");
+        m_message = LocaleText::fromEnglish(
+            "The recorded tape it searches covers ES, NQ, RTY and YM (and their micros) so far.");
     } else if (status == 422) {
         const QJsonObject o = QJsonDocument::fromJson(m_fetcher->lastErrorBody()).object();
         const int64_t a = int64_t(o.value(QLatin1String("asOf")).toDouble(0));
         if (o.value(QLatin1String("reason")).toString() == QLatin1String("past_tape_edge") && a >= 1)
-            m_message = tr_("The recorded tape for %1 stops at %2. Nothing is recorded at the moment you asked about.")
-                            .arg(m_symbol, whenText(a * 1000 + 60000, QStringLiteral("ddd dd MMM HH:mm")) +
-                                               QLatin1Char(' ') + displaySuffixQ(long(a)));
+            m_message = LocaleText([this, symbol = m_symbol, a] {
+                return tr_("The recorded tape for %1 stops at %2. Nothing is recorded at the moment you asked about.")
+                    .arg(symbol, whenText(a * 1000 + 60000, QStringLiteral("ddd dd MMM HH:mm")) + QLatin1Char(' ') +
+                                     displaySuffixQ(long(a)));
+            });
         else
-            m_message = tr_("No clean window at that moment: it sits in a data hole, the first minutes of a session, "
-                            "or a contract roll.");
+            m_message = LocaleText::fromEnglish(
+                "No clean window at that moment: it sits in a data hole, the first minutes of a session, "
+                "or a contract roll.");
     } else if (status == -1) {
-        m_message = tr_("The answer came back unreadable.");
+        m_message = LocaleText::fromEnglish("The answer came back unreadable.");
     } else {
-        m_message = tr_("Couldn't reach the recorded tape.");
+        m_message = LocaleText::fromEnglish("Couldn't reach the recorded tape.");
     }
     markContentDirty();
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 
 namespace quorvane {
@@ -54,7 +55,7 @@ public:
 
     Phase phase() const { return m_phase; }
     QString symbol() const { return m_symbol; }
-    QString message() const { return m_message; }
+    QString message() const { return m_message.text(); }
     int64_t momentMs() const { return m_momentMs; }
     const QList<Match>& matches() const { return m_matches; }
     const QList<PathPt>& path() const { return m_path; }
@@ -79,7 +80,7 @@ private:
     Phase m_phase = Idle;
     QString m_symbol;
     QString m_caption;
-    QString m_message;
+    LocaleText m_message; // made again in the desk's language after a switch
     int64_t m_momentMs = 0;
     int64_t m_asOfSec = 0;
     int32_t m_windowMinutes = 30;

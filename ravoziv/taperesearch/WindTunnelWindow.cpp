@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 #include "chart/ChartParts.h"
 #include "chart/ChartStudies.h"
@@ -134,8 +135,8 @@ void WindTunnelWindow::buildUi() {
     row1->addWidget(m_lineChooser);
     row1->addWidget(new QLabel(tr_("FIRES WHEN IT"), strip));
     m_triggerChooser = new QComboBox(strip);
-    for (const char* text : kTriggerTexts)
-        m_triggerChooser->addItem(tr_(text));
+    for (int i = 0; i < int(std::size(kTriggerTexts)); ++i)
+        m_triggerChooser->addItem(QString());
     row1->addWidget(m_triggerChooser);
     m_valueBox = new QDoubleSpinBox(strip);
     m_valueBox->setRange(-1e9, 1e9);
@@ -150,15 +151,16 @@ void WindTunnelWindow::buildUi() {
     row2->setSpacing(6);
     row2->addWidget(new QLabel(tr_("READ IT AS"), strip));
     m_directionChooser = new QComboBox(strip);
-    m_directionChooser->addItem(tr_("long"));
-    m_directionChooser->addItem(tr_("short"));
+    m_directionChooser->addItem(QString());
+    m_directionChooser->addItem(QString());
     row2->addWidget(m_directionChooser);
     row2->addWidget(new QLabel(tr_("OVER THE LAST"), strip));
     m_lookbackChooser = new QComboBox(strip);
-    m_lookbackChooser->addItem(tr_("4 weeks"), 4);
-    m_lookbackChooser->addItem(tr_("13 weeks"), 13);
-    m_lookbackChooser->addItem(tr_("26 weeks"), 26);
+    m_lookbackChooser->addItem(QString(), 4);
+    m_lookbackChooser->addItem(QString(), 13);
+    m_lookbackChooser->addItem(QString(), 26);
     m_lookbackChooser->setCurrentIndex(1);
+    writeChooserTexts();
     row2->addWidget(m_lookbackChooser);
     m_runButton = new QPushButton(tr_("RUN"), strip);
     m_runButton->setFixedWidth(64);
@@ -201,6 +203,7 @@ void WindTunnelWindow::refreshLines(const studies::StudyBench& bench) {
     const int line2 = m_line2Chooser->currentIndex();
     m_lineChooser->clear();
     m_line2Chooser->clear();
+    m_lineNames.clear();
     m_studyName.clear();
     size_t index = 0;
     if (benchItem(bench, m_studyId, &index)) {
@@ -208,7 +211,8 @@ void WindTunnelWindow::refreshLines(const studies::StudyBench& bench) {
             m_studyName = QString::fromStdString(bench.labels[index]);
         if (index < bench.subgraphNames.size())
             for (const std::string& name : bench.subgraphNames[index]) {
-                const QString shown = name.empty() ? tr_("line") : QString::fromStdString(name);
+                m_lineNames.push_back(QString::fromStdString(name));
+                const QString shown = name.empty() ? tr_("line") : m_lineNames.back();
                 m_lineChooser->addItem(shown);
                 m_line2Chooser->addItem(shown);
             }
@@ -251,16 +255,44 @@ void WindTunnelWindow::setTarget(ChartParts* chart, quint64 studyId) {
     markContentDirty();
 }
 
-QString WindTunnelWindow::specText() const {
-    const int t = m_triggerChooser->currentIndex();
-    QString text = m_lineChooser->currentText() + QLatin1Char(' ') + m_triggerChooser->currentText();
-    if (t == 0 || t == 1)
-        text += QLatin1Char(' ') + QLocale(QLocale::English).toString(m_valueBox->value(), 'g', 8);
-    else if (t == 2 || t == 3)
-        text += QLatin1Char(' ') + m_line2Chooser->currentText();
-    return text + QStringLiteral(" \u00b7 ") +
-           (m_directionChooser->currentIndex() == 1 ? tr_("read short") : tr_("read long"));
+void WindTunnelWindow::writeChooserTexts() {
+    m_choosersLocale = currentLocale();
+    for (int i = 0; i < int(std::size(kTriggerTexts)) && i < m_triggerChooser->count(); ++i)
+        m_triggerChooser->setItemText(i, tr_(kTriggerTexts[i]));
+    m_directionChooser->setItemText(0, tr_("long"));
+    m_directionChooser->setItemText(1, tr_("short"));
+    m_lookbackChooser->setItemText(0, tr_("4 weeks"));
+    m_lookbackChooser->setItemText(1, tr_("13 weeks"));
+    m_lookbackChooser->setItemText(2, tr_("26 weeks"));
+    for (size_t i = 0; i < m_lineNames.size(); ++i)
+        if (m_lineNames[i].isEmpty()) {
+            m_lineChooser->setItemText(int(i), tr_("line"));
+            m_line2Chooser->setItemText(int(i), tr_("line"));
+        }
 }
+
+WindTunnelWindow::RuleAsked WindTunnelWindow::ruleAsked() const {
+    const auto name = [this](int index) {
+        return index >= 0 && size_t(index) < m_lineNames.size() ? m_lineNames[size_t(index)] : QString();
+    };
+    return {name(m_lineChooser->currentIndex()), name(m_line2Chooser->currentIndex()), m_triggerChooser->currentIndex(),
+            m_valueBox->value(), m_directionChooser->currentIndex() == 1};
+}
+
+QString WindTunnelWindow::ruleText(const RuleAsked& rule) {
+    const auto lineName = [](const QString& name) { return name.isEmpty() ? tr_("line") : name; };
+    const int t = rule.trigger;
+    QString text = lineName(rule.line);
+    if (t >= 0 && t < int(std::size(kTriggerTexts)))
+        text += QLatin1Char(' ') + tr_(kTriggerTexts[t]);
+    if (t == 0 || t == 1)
+        text += QLatin1Char(' ') + QLocale(QLocale::English).toString(rule.value, 'g', 8);
+    else if (t == 2 || t == 3)
+        text += QLatin1Char(' ') + lineName(rule.line2);
+    return text + QStringLiteral(" \u00b7 ") + (rule.readShort ? tr_("read short") : tr_("read long"));
+}
+
+QString WindTunnelWindow::specText() const { return ruleText(ruleAsked()); }
 
 QString WindTunnelWindow::statusText() const {
     switch (m_state) {
@@ -296,7 +328,7 @@ void WindTunnelWindow::setBusy(bool busy) {
         m_repaintTimer->stop();
 }
 
-void WindTunnelWindow::fail(const QString& message) {
+void WindTunnelWindow::fail(const LocaleText& message) {
     m_error = message;
     m_state = NoAnswer;
     setBusy(false);
@@ -308,7 +340,7 @@ void WindTunnelWindow::run() {
         return;
     if (!m_testBench) {
         if (!m_chart) {
-            fail(tr_("The chart this tunnel was opened on is gone. Open it again from a chart."));
+            fail(LocaleText::fromEnglish("The chart this tunnel was opened on is gone. Open it again from a chart."));
             return;
         }
         m_symbol = m_chart->symbol();
@@ -316,13 +348,15 @@ void WindTunnelWindow::run() {
     }
     refreshLines(takeBench());
     if (m_lineChooser->count() == 0) {
-        fail(tr_("That study is no longer on the chart, or has drawn nothing yet."));
+        fail(LocaleText::fromEnglish("That study is no longer on the chart, or has drawn nothing yet."));
         return;
     }
     const int64_t span = windtunnel::pageSpanFor(m_timeframe);
     m_barSeconds = timeframeBucketSeconds(m_timeframe);
     if (span <= 0 || m_barSeconds <= 0) {
-        fail(tr_("The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.").arg(m_timeframe));
+        fail(LocaleText([timeframe = m_timeframe] {
+            return tr_("The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.").arg(timeframe);
+        }));
         return;
     }
     m_outcome.reset();
@@ -388,7 +422,7 @@ void WindTunnelWindow::onPageFailed(int status) {
     m_pages.clear();
     m_pending.clear();
     m_cacheKey.clear();
-    fail(tr_("Couldn't read the recorded bars (%1). Try RUN again.").arg(status));
+    fail(LocaleText([status] { return tr_("Couldn't read the recorded bars (%1). Try RUN again.").arg(status); }));
 }
 
 void WindTunnelWindow::mergeAndCompute() {
@@ -400,16 +434,18 @@ void WindTunnelWindow::mergeAndCompute() {
         return;
     }
     m_cacheKey.clear();
-    fail(trCount("Only %1 recorded bar came back for %2 %3. That is too few to test on.",
-                 "Only %1 recorded bars came back for %2 %3. That is too few to test on.", qint64(kept->size()))
-             .arg(qlonglong(kept->size()))
-             .arg(m_symbol, m_timeframe));
+    fail(LocaleText([count = qint64(kept->size()), symbol = m_symbol, timeframe = m_timeframe] {
+        return trCount("Only %1 recorded bar came back for %2 %3. That is too few to test on.",
+                       "Only %1 recorded bars came back for %2 %3. That is too few to test on.", count)
+            .arg(qlonglong(count))
+            .arg(symbol, timeframe);
+    }));
 }
 
 void WindTunnelWindow::startCompute() {
     const studies::StudyBench bench = takeBench();
     if (!benchItem(bench, m_studyId) || !m_bars || m_bars->empty()) {
-        fail(tr_("That study is no longer on the chart, or has drawn nothing yet."));
+        fail(LocaleText::fromEnglish("That study is no longer on the chart, or has drawn nothing yet."));
         return;
     }
     const int trigger = std::max(0, m_triggerChooser->currentIndex());
@@ -421,7 +457,7 @@ void WindTunnelWindow::startCompute() {
     job.setup.tickSize = bench.tickSize > 0 ? bench.tickSize : 0.25;
     job.setup.boundaryHour = bench.sessionHour;
     job.setup.barSeconds = int32_t(m_barSeconds);
-    m_snapshot = {m_studyName, specText(), m_symbol, m_timeframe, m_barSeconds, m_firstHand, m_leftOut};
+    m_snapshot = {m_studyName, ruleAsked(), m_symbol, m_timeframe, m_barSeconds, m_firstHand, m_leftOut};
 
     m_state = Computing;
     m_error.clear();
@@ -471,11 +507,11 @@ void WindTunnelWindow::onComputed(quint64 runNumber, OutcomePtr outcome) {
         return;
     setBusy(false);
     if (!outcome) {
-        fail(tr_("The study failed while computing."));
+        fail(LocaleText::fromEnglish("The study failed while computing."));
         return;
     }
     if (!outcome->error.empty()) {
-        fail(tr_(QString::fromStdString(outcome->error)));
+        fail(LocaleText::fromEnglish(QString::fromStdString(outcome->error)));
         return;
     }
     m_outcome = std::move(outcome);
@@ -492,7 +528,7 @@ bool WindTunnelWindow::replayFiring(int row) {
     emit replayRequested(
         m_snapshot.symbol, from, to,
         tr_("WIND TUNNEL \u00b7 %1 \u00b7 %2 \u00b7 fired %3")
-            .arg(m_snapshot.studyName, m_snapshot.ruleText, whenText(T, QStringLiteral("ddd dd MMM HH:mm"))));
+            .arg(m_snapshot.studyName, ruleText(m_snapshot.rule), whenText(T, QStringLiteral("ddd dd MMM HH:mm"))));
     return true;
 }
 

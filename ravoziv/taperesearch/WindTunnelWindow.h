@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "chart/ChartPartsPointer.h"
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 #include "taperesearch/WindTunnelTape.h"
 #include "studies/StudyBench.h"
@@ -64,6 +65,18 @@ public:
     // A computation's result; one of a superseded run is dropped.
     void onComputed(quint64 runNumber, OutcomePtr outcome);
 
+    // The rule as asked: the study's own line names (empty for an unnamed line), the trigger, the
+    // level and the side by their choice, so that its words are written in the desk's language
+    // whenever it is shown, also after a language switch.
+    struct RuleAsked {
+        QString line, line2;
+        int trigger = 0;
+        double value = 0;
+        bool readShort = false;
+    };
+    RuleAsked ruleAsked() const;
+    static QString ruleText(const RuleAsked& rule);
+
     QString statusText() const;
     QString specText() const;
     QString whenText(int64_t seconds, const QString& format) const;
@@ -78,7 +91,7 @@ public:
     int lookAheadDifferedForTest() const;
 
     State state() const { return m_state; }
-    QString errorText() const { return m_error; }
+    QString errorText() const { return m_error.text(); }
     quint64 runNumber() const { return m_runNumber; }
     int pageTotal() const { return m_pageTotal; }
     int pagesLeft() const { return int(m_pages.size()); }
@@ -109,7 +122,9 @@ protected:
 
 private:
     struct Snapshot {
-        QString studyName, ruleText, symbol, timeframe;
+        QString studyName;
+        RuleAsked rule;
+        QString symbol, timeframe;
         int64_t barSeconds = 60;
         bool firstHand = true;
         int64_t leftOut = 0;
@@ -117,8 +132,10 @@ private:
     void buildUi();
     void onTriggerChanged(int trigger);
     void refreshLines(const studies::StudyBench& bench);
+    // The choosers' words in the current language (a switch leaves a combo box's items as they were).
+    void writeChooserTexts();
     studies::StudyBench takeBench() const;
-    void fail(const QString& message);
+    void fail(const LocaleText& message);
     void fetchNextPage();
     void onPage(const QByteArray& body);
     void onPageFailed(int status);
@@ -139,6 +156,8 @@ private:
     QComboBox* m_directionChooser = nullptr;
     QComboBox* m_lookbackChooser = nullptr;
     QPushButton* m_runButton = nullptr;
+    std::vector<QString> m_lineNames; // the study's names of the choosers' lines, empty if unnamed
+    QString m_choosersLocale;         // the language the choosers' words were written in
     // The target.
     ChartPartsPointer m_chart;
     std::optional<studies::StudyBench> m_testBench;
@@ -160,7 +179,7 @@ private:
     bool m_testBars = false;
     // The run.
     State m_state = Idle;
-    QString m_error;
+    LocaleText m_error; // written again in the desk's language after a switch
     quint64 m_runNumber = 0;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::shared_ptr<std::atomic<int>> m_progressDone;

@@ -77,6 +77,9 @@ void WindTunnelWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.fillRect(rect, kBgCard);
+    // A language switch repaints the panel; the choosers above it follow it here.
+    if (m_choosersLocale != currentLocale())
+        writeChooserTexts();
     m_rowRects.clear();
     m_rowFirings.clear();
     p.save();
@@ -85,9 +88,10 @@ void WindTunnelWindow::paintContent(QPainter& p, const QRect& rect) {
     const int h = dense::panelHeader(p, W, tr_("Study Wind Tunnel"), statusText(), statusColour, QString());
     tunnelFont(p, QFont::Normal);
     const bool done = m_state == Done && m_outcome;
-    const QString rule = QStringLiteral("%1 %2 \u00b7 %3 \u203a %4")
-                             .arg(done ? m_snapshot.symbol : m_symbol, done ? m_snapshot.timeframe : m_timeframe,
-                                  done ? m_snapshot.studyName : m_studyName, done ? m_snapshot.ruleText : specText());
+    const QString rule =
+        QStringLiteral("%1 %2 \u00b7 %3 \u203a %4")
+            .arg(done ? m_snapshot.symbol : m_symbol, done ? m_snapshot.timeframe : m_timeframe,
+                 done ? m_snapshot.studyName : m_studyName, done ? ruleText(m_snapshot.rule) : specText());
     p.setPen(kTextSecondary);
     p.drawText(tunnelEdges(10, h + 5, W - 11, h + 18), Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(rule, Qt::ElideRight, W - 20));
@@ -99,7 +103,7 @@ void WindTunnelWindow::paintContent(QPainter& p, const QRect& rect) {
         else if (m_state == Reading || m_state == Computing)
             note = tr_("Reading the recorded tape and running the study on it\u2026");
         else
-            note = m_error;
+            note = m_error.text();
         dense::honestEmpty(p, tunnelEdges(10, h + 20, W - 11, H - 97), note);
         p.restore();
         return;

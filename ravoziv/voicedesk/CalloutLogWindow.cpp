@@ -195,9 +195,19 @@ void CalloutLogWindow::onFetched(const QByteArray& json) {
 }
 
 void CalloutLogWindow::refreshChrome() {
+    countLocale = currentLocale();
     const int n = model->rowCount();
     countLabel->setText(n == 1 ? tr_("1 call") : trCountArg("1 call", "%1 calls", n));
     emptyLabel->setVisible(n == 0);
+}
+
+void CalloutLogWindow::paintEvent(QPaintEvent* event) {
+    if (countLocale != currentLocale()) {
+        refreshChrome();
+        // The heads read in the new language: the columns are fitted to them again.
+        emit model->headerDataChanged(Qt::Horizontal, 0, model->columnCount() - 1);
+    }
+    QWidget::paintEvent(event);
 }
 
 int CalloutLogWindow::rowCountForTest() const { return model->rowCount(); }

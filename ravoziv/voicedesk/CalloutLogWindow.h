@@ -43,6 +43,10 @@ public:
 signals:
     void jumpRequested(const QString& symbol, qint64 ms);
 
+protected:
+    // A language switch repaints every window: the count is written again in the new language.
+    void paintEvent(QPaintEvent* event) override;
+
 public slots:
     // The screenshot harness's fixture (a "callouts" array of objects with "time_ms", "symbol",
     // "price", "kind" and "line", oldest first): shown in this window alone, from a log of its
@@ -58,6 +62,7 @@ private:
     QTableView* table = nullptr;
     QLabel* countLabel = nullptr;
     QLabel* emptyLabel = nullptr;
+    QString countLocale; // the language the count was written in
 };
 
 } // namespace quorvane

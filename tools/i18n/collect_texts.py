@@ -35,6 +35,8 @@ TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe', 'trShown',
             'flashStatus',
             # the journal archive's sentences, shown translated beside their English for the log
             'archiveSaid',
+            # a panel's kept text, looked up again in whichever language it is read
+            'fromEnglish',
             )
 # Widget, menu and dialog calls whose literal text the retranslation walks translate later.
 UI_SETTERS = (

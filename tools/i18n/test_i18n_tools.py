@@ -79,6 +79,8 @@ class CollectorTest(unittest.TestCase):
                     m_cap = riskCap(page, "riskMaxOrder", "Largest single order. 0 = off.");
                     return failed(archiveSaid("Could not create %1 — %2").arg(part, err));
                     fail(archiveSaidCount("The archive contains %1 stray file.", "The archive contains %1 stray files.", n));
+                    m_notice = LocaleText::fromEnglish("No filer matches this symbol.");
+                    m_label = LocaleText::asGiven(QStringLiteral("a service's own words"));
                 }
             ''')
             write(root, 'ravoziv/menus/Table.cpp', r'''
@@ -100,11 +102,12 @@ class CollectorTest(unittest.TestCase):
                                ('Apply', 'ui'), ('&Watchlist', 'menu'), ('Status tip', 'ui'),
                                ('Stop hit.', 'spoken'), ('Play sound on alert fire', 'ui'), ('Beeps once', 'ui'),
                                ('Largest single order. 0 = off.', 'ui'), ('Could not create %1 — %2', 'ui'),
-                               ('The archive contains %1 stray files.', 'ui')]:
+                               ('The archive contains %1 stray files.', 'ui'),
+                               ('No filer matches this symbol.', 'ui')]:
                 with self.subTest(text=text):
                     self.assertEqual(kinds.get(text), kind)
             for absent in ['in a comment', 'Never shown {}', 'Only in a test', 'prefs/key', 'Ctrl+W', 'onWatch',
-                           'prefAlertAudio', 'riskMaxOrder']:
+                           'prefAlertAudio', 'riskMaxOrder', "a service's own words"]:
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
             # The archive's sentences keep their English twin for the log; the count is a count.

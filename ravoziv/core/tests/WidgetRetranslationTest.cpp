@@ -280,3 +280,32 @@ TEST_F(Retranslation, PopupTranslatorReexpressesMenusAndDialogs) {
 
 } // namespace
 } // namespace quorvane
+
+// A lone Latin letter is a name (a pair's legs, a cadence mark) and keeps its place through a
+// switch, though other languages hold it as the translation of a word (Spanish "Y" for "AND", a
+// German "J" whose English is "A"); a word beside it is still traced and looked up.
+TEST(RetranslationOfLetters, ALoneLetterIsLookedUpAsEnglishOnly) {
+    TranslationScope scope({{QStringLiteral("es"), pairs({{"AND", "Y"}, {"Account", "Cuenta"}})},
+                            {QStringLiteral("de"), pairs({{"AND", "UND"}, {"A", "J"}, {"Account", "Konto"}})}});
+    QLabel legY(QStringLiteral("Y"));
+    QLabel legX(QStringLiteral("X"));
+    QLabel legA(QStringLiteral("A"));
+    QLabel word(QStringLiteral("Account"));
+    const struct {
+        const char* code;
+        const char* y;
+        const char* a;
+        const char* word;
+    } steps[] = {
+        {"de", "Y", "J", "Konto"}, {"es", "Y", "A", "Cuenta"}, {"de", "Y", "J", "Konto"}, {"en", "Y", "A", "Account"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.code);
+        setCurrentLocale(QString::fromLatin1(step.code));
+        for (QLabel* label : {&legY, &legX, &legA, &word})
+            relocaliseWidget(label);
+        EXPECT_EQ(legY.text(), QString::fromLatin1(step.y)) << "not the German AND of Spanish Y";
+        EXPECT_EQ(legX.text(), QStringLiteral("X"));
+        EXPECT_EQ(legA.text(), QString::fromLatin1(step.a)) << "its own English row only";
+        EXPECT_EQ(word.text(), QString::fromUtf8(step.word));
+    }
+}

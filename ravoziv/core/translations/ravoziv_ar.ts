@@ -33777,6 +33777,34 @@ covers listed companies — equities only</source>
         <source>MY LIST</source>
         <translation>قائمتي</translation>
     </message>
+    <message>
+        <source>crosses above</source>
+        <translation>يتجاوز صعودًا</translation>
+    </message>
+    <message>
+        <source>crosses below</source>
+        <translation>يتجاوز هبوطًا</translation>
+    </message>
+    <message>
+        <source>crosses above the line</source>
+        <translation>يتجاوز الخط صعودًا</translation>
+    </message>
+    <message>
+        <source>crosses below the line</source>
+        <translation>يتجاوز الخط هبوطًا</translation>
+    </message>
+    <message>
+        <source>price closes above it</source>
+        <translation>يغلق السعر فوقه</translation>
+    </message>
+    <message>
+        <source>price closes below it</source>
+        <translation>يغلق السعر تحته</translation>
+    </message>
+    <message>
+        <source>turns on</source>
+        <translation>يتفعّل</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

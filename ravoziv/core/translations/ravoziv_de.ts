@@ -33053,6 +33053,34 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>MY LIST</source>
         <translation>MEINE LISTE</translation>
     </message>
+    <message>
+        <source>crosses above</source>
+        <translation>steigt über</translation>
+    </message>
+    <message>
+        <source>crosses below</source>
+        <translation>fällt unter</translation>
+    </message>
+    <message>
+        <source>crosses above the line</source>
+        <translation>steigt über die Linie</translation>
+    </message>
+    <message>
+        <source>crosses below the line</source>
+        <translation>fällt unter die Linie</translation>
+    </message>
+    <message>
+        <source>price closes above it</source>
+        <translation>Kurs schließt darüber</translation>
+    </message>
+    <message>
+        <source>price closes below it</source>
+        <translation>Kurs schließt darunter</translation>
+    </message>
+    <message>
+        <source>turns on</source>
+        <translation>schaltet ein</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

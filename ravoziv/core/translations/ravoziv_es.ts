@@ -32913,6 +32913,34 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>MY LIST</source>
         <translation>MI LISTA</translation>
     </message>
+    <message>
+        <source>crosses above</source>
+        <translation>cruza por encima de</translation>
+    </message>
+    <message>
+        <source>crosses below</source>
+        <translation>cruza por debajo de</translation>
+    </message>
+    <message>
+        <source>crosses above the line</source>
+        <translation>cruza por encima de la línea</translation>
+    </message>
+    <message>
+        <source>crosses below the line</source>
+        <translation>cruza por debajo de la línea</translation>
+    </message>
+    <message>
+        <source>price closes above it</source>
+        <translation>el precio cierra por encima</translation>
+    </message>
+    <message>
+        <source>price closes below it</source>
+        <translation>el precio cierra por debajo</translation>
+    </message>
+    <message>
+        <source>turns on</source>
+        <translation>se activa</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33105,6 +33105,34 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>MY LIST</source>
         <translation>MA LISTE</translation>
     </message>
+    <message>
+        <source>crosses above</source>
+        <translation>passe au-dessus de</translation>
+    </message>
+    <message>
+        <source>crosses below</source>
+        <translation>passe sous</translation>
+    </message>
+    <message>
+        <source>crosses above the line</source>
+        <translation>passe au-dessus de la ligne</translation>
+    </message>
+    <message>
+        <source>crosses below the line</source>
+        <translation>passe sous la ligne</translation>
+    </message>
+    <message>
+        <source>price closes above it</source>
+        <translation>le cours clôture au-dessus</translation>
+    </message>
+    <message>
+        <source>price closes below it</source>
+        <translation>le cours clôture en dessous</translation>
+    </message>
+    <message>
+        <source>turns on</source>
+        <translation>s&apos;active</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

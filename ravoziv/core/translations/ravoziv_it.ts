@@ -33065,6 +33065,34 @@ copre società quotate — solo azioni</translation>
         <source>MY LIST</source>
         <translation>LA MIA LISTA</translation>
     </message>
+    <message>
+        <source>crosses above</source>
+        <translation>supera al rialzo</translation>
+    </message>
+    <message>
+        <source>crosses below</source>
+        <translation>scende sotto</translation>
+    </message>
+    <message>
+        <source>crosses above the line</source>
+        <translation>supera al rialzo la linea</translation>
+    </message>
+    <message>
+        <source>crosses below the line</source>
+        <translation>scende sotto la linea</translation>
+    </message>
+    <message>
+        <source>price closes above it</source>
+        <translation>il prezzo chiude sopra</translation>
+    </message>
+    <message>
+        <source>price closes below it</source>
+        <translation>il prezzo chiude sotto</translation>
+    </message>
+    <message>
+        <source>turns on</source>
+        <translation>si attiva</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

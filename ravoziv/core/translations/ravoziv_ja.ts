@@ -33084,6 +33084,34 @@ covers listed companies — equities only</source>
         <source>MY LIST</source>
         <translation>マイ リスト</translation>
     </message>
+    <message>
+        <source>crosses above</source>
+        <translation>上抜け</translation>
+    </message>
+    <message>
+        <source>crosses below</source>
+        <translation>下抜け</translation>
+    </message>
+    <message>
+        <source>crosses above the line</source>
+        <translation>ラインを上抜け</translation>
+    </message>
+    <message>
+        <source>crosses below the line</source>
+        <translation>ラインを下抜け</translation>
+    </message>
+    <message>
+        <source>price closes above it</source>
+        <translation>価格がその上で引ける</translation>
+    </message>
+    <message>
+        <source>price closes below it</source>
+        <translation>価格がその下で引ける</translation>
+    </message>
+    <message>
+        <source>turns on</source>
+        <translation>オンになる</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

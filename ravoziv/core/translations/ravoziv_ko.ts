@@ -32936,6 +32936,34 @@ covers listed companies — equities only</source>
         <source>MY LIST</source>
         <translation>내 목록</translation>
     </message>
+    <message>
+        <source>crosses above</source>
+        <translation>상향 돌파</translation>
+    </message>
+    <message>
+        <source>crosses below</source>
+        <translation>하향 돌파</translation>
+    </message>
+    <message>
+        <source>crosses above the line</source>
+        <translation>선을 상향 돌파</translation>
+    </message>
+    <message>
+        <source>crosses below the line</source>
+        <translation>선을 하향 돌파</translation>
+    </message>
+    <message>
+        <source>price closes above it</source>
+        <translation>가격이 그 위에서 마감</translation>
+    </message>
+    <message>
+        <source>price closes below it</source>
+        <translation>가격이 그 아래에서 마감</translation>
+    </message>
+    <message>
+        <source>turns on</source>
+        <translation>켜짐</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33101,6 +33101,34 @@ cobre empresas listadas — apenas ações</translation>
         <source>MY LIST</source>
         <translation>MINHA LISTA</translation>
     </message>
+    <message>
+        <source>crosses above</source>
+        <translation>cruza acima de</translation>
+    </message>
+    <message>
+        <source>crosses below</source>
+        <translation>cruza abaixo de</translation>
+    </message>
+    <message>
+        <source>crosses above the line</source>
+        <translation>cruza acima da linha</translation>
+    </message>
+    <message>
+        <source>crosses below the line</source>
+        <translation>cruza abaixo da linha</translation>
+    </message>
+    <message>
+        <source>price closes above it</source>
+        <translation>o preço fecha acima</translation>
+    </message>
+    <message>
+        <source>price closes below it</source>
+        <translation>o preço fecha abaixo</translation>
+    </message>
+    <message>
+        <source>turns on</source>
+        <translation>é ativada</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

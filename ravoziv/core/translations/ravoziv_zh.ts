@@ -32940,6 +32940,34 @@ covers listed companies — equities only</source>
         <source>MY LIST</source>
         <translation>我的列表</translation>
     </message>
+    <message>
+        <source>crosses above</source>
+        <translation>上穿</translation>
+    </message>
+    <message>
+        <source>crosses below</source>
+        <translation>下穿</translation>
+    </message>
+    <message>
+        <source>crosses above the line</source>
+        <translation>上穿该线</translation>
+    </message>
+    <message>
+        <source>crosses below the line</source>
+        <translation>下穿该线</translation>
+    </message>
+    <message>
+        <source>price closes above it</source>
+        <translation>价格收于其上方</translation>
+    </message>
+    <message>
+        <source>price closes below it</source>
+        <translation>价格收于其下方</translation>
+    </message>
+    <message>
+        <source>turns on</source>
+        <translation>开启</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

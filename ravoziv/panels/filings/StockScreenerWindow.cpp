@@ -117,11 +117,11 @@ void StockScreenerWindow::onRows(const QByteArray& bytes) {
     }
     const QJsonObject screen = root->value(QLatin1String("screen")).toObject();
     if (screen.isEmpty()) {
-        m_screenLabel = tr_("All filers");
-        m_screenRule = tr_("no filter \u2014 the whole universe, sorted");
+        m_screenLabel = LocaleText::fromEnglish("All filers");
+        m_screenRule = LocaleText::fromEnglish("no filter \u2014 the whole universe, sorted");
     } else {
-        m_screenLabel = screen.value(QLatin1String("label")).toString();
-        m_screenRule = screen.value(QLatin1String("rule")).toString();
+        m_screenLabel = LocaleText::asGiven(screen.value(QLatin1String("label")).toString());
+        m_screenRule = LocaleText::asGiven(screen.value(QLatin1String("rule")).toString());
     }
     m_matched = root->value(QLatin1String("matched")).toInt();
     m_universe = root->value(QLatin1String("universe")).toInt();
@@ -166,7 +166,7 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
     const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     const Qt::LayoutDirection desk = p.layoutDirection();
-    const QString chipText = QStringLiteral("\u25c2 %1 \u25b8").arg(m_screenLabel);
+    const QString chipText = QStringLiteral("\u25c2 %1 \u25b8").arg(m_screenLabel.text());
     const int tw = QFontMetrics(smallBold).horizontalAdvance(chipText);
     m_chipRect = place(10, H + 2, tw + 23, H + 16);
     p.fillRect(m_chipRect, QColor(20, 20, 26));
@@ -180,7 +180,7 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setLayoutDirection(desk);
     p.setFont(small);
     p.setPen(kTextMuted);
-    p.drawText(place(tw + 34, H + 2, w - 11, H + 16), left, m_screenRule);
+    p.drawText(place(tw + 34, H + 2, w - 11, H + 16), left, m_screenRule.text());
     p.setPen(kTextDimmed);
     p.drawText(
         place(10, H + 19, w - 11, H + 31), left,

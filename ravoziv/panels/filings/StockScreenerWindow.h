@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 
 class QTimer;
@@ -42,7 +43,7 @@ public:
     const QList<Row>& rows() const { return m_rows; }
     const QList<ScreenDef>& screens() const { return m_screens; }
     QString screenKey() const { return m_screenKey; }
-    QString screenLabel() const { return m_screenLabel; }
+    QString screenLabel() const { return m_screenLabel.text(); }
     QString sortKey() const { return m_sortKey; }
     bool descending() const { return m_descending; }
     QString errorText() const { return m_error; }
@@ -71,8 +72,9 @@ private:
     QList<Row> m_rows;
     QList<ScreenDef> m_screens;
     QString m_screenKey;
-    QString m_screenLabel;
-    QString m_screenRule;
+    // The terminal's own words when no screen is applied, the service's otherwise.
+    LocaleText m_screenLabel;
+    LocaleText m_screenRule;
     QString m_sortKey = QStringLiteral("revenue");
     bool m_descending = true;
     int m_matched = 0;

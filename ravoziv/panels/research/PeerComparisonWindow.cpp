@@ -41,8 +41,8 @@ void read(const QJsonValue& v, double& value, bool& has) {
 
 PeerComparisonWindow::Row companyRow(const QJsonObject& o) {
     PeerComparisonWindow::Row r;
-    r.symbol = o.value(QLatin1String("symbol")).toString();
-    r.name = o.value(QLatin1String("name")).toString();
+    r.symbol = LocaleText::asGiven(o.value(QLatin1String("symbol")).toString());
+    r.name = LocaleText::asGiven(o.value(QLatin1String("name")).toString());
     r.financial = o.value(QLatin1String("financial")).toBool(false);
     read(o.value(QLatin1String("revenue")), r.revenue, r.hasRevenue);
     read(o.value(QLatin1String("gross_margin")), r.grossMargin, r.hasGrossMargin);
@@ -128,7 +128,7 @@ void PeerComparisonWindow::onFetched(const QByteArray& body) {
     const QString state = doc->value(QLatin1String("data_state")).toString();
     for (const Notice& n : kNotices)
         if (state == QLatin1String(n.state))
-            m_notice = tr_(n.text);
+            m_notice = LocaleText::fromEnglish(n.text);
     const QJsonObject subject = doc->value(QLatin1String("subject")).toObject();
     if (!subject.isEmpty()) {
         Row r = peer_comparison_panel::companyRow(subject);
@@ -150,8 +150,8 @@ void PeerComparisonWindow::onFetched(const QByteArray& body) {
         median("zpp", m.zDoublePrime, m.hasZDoublePrime);
         const int n =
             research::wholeNumber(medians.value(QLatin1String("grossMargin")).toObject().value(QLatin1String("n")));
-        m.symbol = tr_("MEDIAN");
-        m.name = trCountArg("of %1 peer", "of %1 peers", n);
+        m.symbol = LocaleText::fromEnglish("MEDIAN");
+        m.name = LocaleText([n] { return trCountArg("of %1 peer", "of %1 peers", n); });
         if (n >= 1)
             m_rows.append(m);
     }
@@ -186,7 +186,7 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
                                         status.colour, QStringLiteral("view.panel.peerComparison"));
     if (m_rows.isEmpty()) {
         dense::honestEmpty(p, filings::span(16, R, w - 17, h - 1),
-                           m_notice.isEmpty() ? tr_("Awaiting peer data...") : m_notice);
+                           m_notice.isEmpty() ? tr_("Awaiting peer data...") : m_notice.text());
         return;
     }
     int y = R + 2;
@@ -233,7 +233,7 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(at(0, 6, 69), side.align(Qt::AlignLeft | Qt::AlignVCenter), r.symbol);
         p.setPen(r.isMedian ? kTextDimmed : kTextMuted);
         p.drawText(at(1, 6, 185), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   QFontMetrics(font).elidedText(r.name, Qt::ElideRight, widths[1] - 12));
+                   QFontMetrics(font).elidedText(r.name.text(), Qt::ElideRight, widths[1] - 12));
         const auto number = [&](int col, bool has, const QString& text, const QColor& colour) {
             p.setPen(has ? colour : kTextDimmed);
             dense::fittedFigure(p, at(col, 0, widths[col] - 5), side.align(Qt::AlignRight | Qt::AlignVCenter),

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 
 class QTimer;
@@ -26,8 +27,9 @@ class PeerComparisonWindow : public PerfPanel {
     Q_OBJECT
 public:
     struct Row {
-        QString symbol;
-        QString name;
+        // The median row's are the terminal's own words, made again after a language switch.
+        LocaleText symbol;
+        LocaleText name;
         bool isSubject = false;
         bool isMedian = false;
         double revenue = 0;
@@ -77,7 +79,7 @@ private:
     QTimer* m_refreshTimer = nullptr;
     QList<Row> m_rows;
     QString m_peerBasis;
-    QString m_notice;
+    LocaleText m_notice;
     QString m_errorText;
     int64_t m_lastFetchMs = 0;
 };

@@ -1,6 +1,7 @@
 #include "panels/scanners/wire.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -141,6 +143,33 @@ void centredText(QPainter& p, const QRect& area, const QString& text, double poi
     p.drawText(area, Qt::AlignCenter | (wrap ? Qt::TextWordWrap : 0), shownNote(text));
 }
 
+namespace {
+
+// The filter's choices are written in the desk's language when the bar is built; a language
+// switch repaints every window, and the box writes its choices again from their English before
+// it paints, keeping the one chosen.
+class ChoicesInTheDesksLanguage : public QObject {
+public:
+    ChoicesInTheDesksLanguage(QComboBox* box, QStringList english)
+        : QObject(box), m_english(std::move(english)), m_locale(currentLocale()) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_locale != currentLocale()) {
+            m_locale = currentLocale();
+            auto* box = static_cast<QComboBox*>(watched);
+            for (int i = 0; i < box->count() && i < m_english.size(); ++i)
+                box->setItemText(i, tr_(m_english.at(i)));
+        }
+        return false;
+    }
+
+private:
+    QStringList m_english;
+    QString m_locale;
+};
+
+} // namespace
+
 QComboBox* filterBar(QWidget* panel, const QString& sheet, const QStringList& items, int comboWidth) {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
@@ -155,8 +184,11 @@ QComboBox* filterBar(QWidget* panel, const QString& sheet, const QStringList& it
     auto* box = new QComboBox(bar);
     for (const QString& item : items)
         box->addItem(tr_(item));
+    box->installEventFilter(new ChoicesInTheDesksLanguage(box, items));
     if (comboWidth > 0)
         box->setFixedWidth(comboWidth);
+    else
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the choices' width in each language
     row->addWidget(box);
     row->addStretch(1);
     column->addWidget(bar);

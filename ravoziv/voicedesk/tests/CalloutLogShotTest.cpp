@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMetaObject>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTableView>
 
+#include <memory>
+
+#include "LanguageSwitch.h"
 #include "PanelShotRun.h"
 #include "voice/CalloutLog.h"
 #include "voicedesk/CalloutLogWindow.h"
@@ -94,4 +98,18 @@ TEST(CalloutLogShot, AFreshProcessShowsItsEmptyNote) {
         << shot.standardError.toStdString();
     ASSERT_FALSE(shot.picture.isNull());
     EXPECT_FALSE(shot.standardError.contains(QStringLiteral("placeholder")));
+}
+
+// The count beside the title was written when the calls came; open across a switch from English
+// to German and then to Arabic, the window shows what one opened on that desk shows.
+TEST(CalloutLogFixture, TheCountFollowsALanguageSwitch) {
+    CalloutLog session;
+    EXPECT_TRUE(testkit::followsEachSwitch(
+        [&session] {
+            auto window = std::make_unique<CalloutLogWindow>(nullptr, &session);
+            window->resize(600, 300);
+            QMetaObject::invokeMethod(window.get(), "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, fixture()));
+            return std::unique_ptr<QWidget>(std::move(window));
+        },
+        {QStringLiteral("de"), QStringLiteral("ar")}, true));
 }

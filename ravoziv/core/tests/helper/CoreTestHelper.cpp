@@ -2,6 +2,9 @@
 //   splash <version> <sentinel> <parentPid>  runs the splash child
 //   glow                                     prints the brightest channel a glowRect adds
 //   shots <dir>                              writes the splash cards and a styled sample window
+//   language [code]                          a start: prints the language it starts in, then
+//                                            switches to the code as the language menu does
+//                                            and prints the language shown after the switch
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +29,8 @@
 #include "ui/graph.h"
 #include "core/style.h"
 #include "core/GlobalStyleSheet.h"
+#include "core/LiveSettings.h"
+#include "core/Translation.h"
 
 using namespace quorvane;
 
@@ -141,10 +146,23 @@ int main(int argc, char** argv) {
         return runSplashProcess(args.at(2), args.at(3), args.at(4).toLongLong());
     if (mode == QLatin1String("glow"))
         return glow();
+    if (mode == QLatin1String("language")) {
+        // The settings store the terminal itself keeps.
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));
+        QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
+        std::printf("start=%s\n", qPrintable(currentLocale()));
+        if (args.size() >= 3) {
+            setCurrentLocale(args.at(2));
+            if (!livesettings::flushNow())
+                return 3;
+            std::printf("after=%s\n", qPrintable(currentLocale()));
+        }
+        return 0;
+    }
     if (mode == QLatin1String("shots") && args.size() >= 3) {
         applyDarkTheme(&app);
         return shots(args.at(2));
     }
-    std::fprintf(stderr, "usage: core_test_helper splash|glow|shots ...\n");
+    std::fprintf(stderr, "usage: core_test_helper splash|glow|shots|language ...\n");
     return 2;
 }

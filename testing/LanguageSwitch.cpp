@@ -1,0 +1,118 @@
+// See LanguageSwitch.h.
+#include "LanguageSwitch.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QRectF>
+
+#include <cmath>
+
+#include "PaintedCaptionFit.h"
+#include "TraderLook.h"
+#include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
+
+namespace quorvane::testkit {
+
+QStringList paintedLines(QWidget* panel, bool places) {
+    QStringList lines;
+    QList<QWidget*> widgets{panel};
+    for (QWidget* child : panel->findChildren<QWidget*>())
+        if (!child->isHidden())
+            widgets << child;
+    for (QWidget* widget : widgets)
+        for (const PaintedRun& run : paintedPage(widget).runs) {
+            if (run.text.trimmed().isEmpty())
+                continue;
+            // Each run is named by the widget that paints it, so a label's text is told from the
+            // panel's own even where both say the same.
+            const QString text =
+                widget == panel ? run.text
+                                : QLatin1String(widget->metaObject()->className()) + QLatin1String(": ") + run.text;
+            if (!places) {
+                lines << text;
+                continue;
+            }
+            const QRectF& b = run.box;
+            lines << QStringLiteral("%1 @ %2,%3 %4x%5")
+                         .arg(text)
+                         .arg(std::lround(b.left()))
+                         .arg(std::lround(b.top()))
+                         .arg(std::lround(b.width()))
+                         .arg(std::lround(b.height()));
+        }
+    return lines;
+}
+
+namespace {
+
+// The terminal's switch as the language menu makes it: stored, shaped and turned, the widgets'
+// texts looked up again from their English, then every window asked to paint again.
+void switchDesk(const QString& code) {
+    setCurrentLocale(code);
+    retranslateWidgetTree();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        top->update();
+        for (QWidget* child : top->findChildren<QWidget*>())
+            child->update();
+    }
+}
+
+QString differences(const QStringList& switched, const QStringList& fresh) {
+    QStringList out;
+    for (const QString& line : switched)
+        if (!fresh.contains(line))
+            out << QStringLiteral("  after the switch only: ") + line;
+    for (const QString& line : fresh)
+        if (!switched.contains(line))
+            out << QStringLiteral("  opened on the desk only: ") + line;
+    if (out.isEmpty())
+        out << QStringLiteral("  the same runs in another order");
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+::testing::AssertionResult followsEachSwitch(const OpenedPanel& open, const QStringList& switches, bool places) {
+    struct English {
+        ~English() { setCurrentLocale(QStringLiteral("en")); }
+    } english;
+    setCurrentLocale(QStringLiteral("en"));
+    const TraderLook look;
+    const std::unique_ptr<QWidget> kept = open();
+    if (!kept)
+        return ::testing::AssertionFailure() << "the panel did not open";
+    const QStringList onEnglish = paintedLines(kept.get(), false);
+    for (const QString& code : switches) {
+        switchDesk(code);
+        // The repaint that follows a switch lets a panel write its words again; what that moves
+        // is laid out in the next turn of the event loop, before the trader sees it.
+        paintedLines(kept.get(), false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList switched = paintedLines(kept.get(), places);
+        const QStringList shownNow = paintedLines(kept.get(), false);
+        QStringList opened;
+        {
+            // A terminal started on that desk: its look made for the language from the start.
+            const TraderLook startedThere;
+            const std::unique_ptr<QWidget> fresh = open();
+            // As a dock opened on that desk: the walk over the new panel's widgets, its first
+            // paint and what that lays out.
+            retranslateWidgetSubtree(fresh.get());
+            paintedLines(fresh.get(), false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            opened = paintedLines(fresh.get(), places);
+        }
+        if (switched != opened)
+            return ::testing::AssertionFailure() << "after the switch to " << code.toStdString()
+                                                 << " the panel paints otherwise than one opened on that desk:\n"
+                                                 << differences(switched, opened).toStdString();
+        if (code != QLatin1String("en") && shownNow == onEnglish)
+            return ::testing::AssertionFailure() << "nothing the panel paints changed on " << code.toStdString()
+                                                 << ": the case shows no translated text";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace quorvane::testkit
