@@ -11,6 +11,36 @@ QString leftToRight(const QString& figure) {
     return QChar(0x2066) + figure + QChar(0x2069);
 }
 
+QString figuresLeftToRight(const QString& text) {
+    if (!localeNeedsShaping(currentLocale()))
+        return text;
+    const auto isSign = [](QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-') || c == QChar(0x2212); };
+    QString out;
+    out.reserve(text.size() + 8);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const bool starts = isSign(text.at(i)) && i + 1 < n && text.at(i + 1).isDigit() &&
+                            (i == 0 || (!text.at(i - 1).isLetterOrNumber() && text.at(i - 1) != QChar(0x2066)));
+        if (!starts) {
+            out.append(text.at(i++));
+            continue;
+        }
+        // The figure runs over its digits, the separators between them and a trailing percent.
+        qsizetype end = i + 1;
+        while (end < n) {
+            const QChar c = text.at(end);
+            if (c.isDigit() || c == QLatin1Char('%') ||
+                ((c == QLatin1Char('.') || c == QLatin1Char(',')) && end + 1 < n && text.at(end + 1).isDigit()))
+                ++end;
+            else
+                break;
+        }
+        out.append(QChar(0x2066)).append(text.mid(i, end - i)).append(QChar(0x2069));
+        i = end;
+    }
+    return out;
+}
+
 QString range(const QString& low, const QString& high) {
     const QString joined = leftToRight(low) + QStringLiteral(" - ") + leftToRight(high);
     if (!localeNeedsShaping(currentLocale()))

@@ -9,8 +9,10 @@
 
 #include <limits>
 
-#include "core/numtext.h"
+#include "LocaleScope.h"
 #include "core/RunningMean.h"
+#include "core/Translation.h"
+#include "core/numtext.h"
 
 using namespace quorvane;
 
@@ -168,6 +170,37 @@ TEST(NumText, ADollarAmountKeepsItsSignInFrontOfTheCurrency) {
         EXPECT_EQ(numtext::dollars(figure), r.amount);
         EXPECT_EQ(numtext::dollarsArg(QStringLiteral("Max Loss: $%1"), figure), r.filled);
         EXPECT_EQ(numtext::dollarsArg(QStringLiteral("%1 $ perdu"), figure), r.after);
+    }
+}
+
+// A translation that carries a signed figure in its words keeps the figure's sign in front on a
+// right-to-left desk: each signed figure (and only one: a hyphen inside a code or between digits
+// is no sign) is isolated left to right; a left-to-right desk gets the text as it is.
+TEST(NumText, ASignedFigureInATranslationReadsSignFirstFromTheRight) {
+    const i18n_testing::EnglishAfterScope english;
+    const QString lri(QChar(0x2066)), pdi(QChar(0x2069));
+    const struct {
+        const char* text;
+        QString isolated;
+    } rows[] = {
+        {"يشتري عند +1 نقطة", QStringLiteral("يشتري عند ") + lri + "+1" + pdi + QStringLiteral(" نقطة")},
+        {"عند \u22121 نقطة العكس",
+         QStringLiteral("عند ") + lri + QStringLiteral("\u22121") + pdi + QStringLiteral(" نقطة العكس")},
+        {"-12.5% · +1,250.75", lri + "-12.5%" + pdi + " · " + lri + "+1,250.75" + pdi},
+        {"(+3.", "(" + lri + "+3" + pdi + "."},
+        {"10-K · SC 13E-3 · 5950.25 - 5960.50", "10-K · SC 13E-3 · 5950.25 - 5960.50"},
+        {"EM+ 6,240.00 · + 5", "EM+ 6,240.00 · + 5"},
+        {"", ""},
+    };
+    for (const auto& r : rows) {
+        const QString text = QString::fromUtf8(r.text);
+        SCOPED_TRACE(r.text);
+        setCurrentLocale(QStringLiteral("ar"));
+        EXPECT_EQ(numtext::figuresLeftToRight(text), r.isolated);
+        // Already isolated, a figure is not wrapped twice.
+        EXPECT_EQ(numtext::figuresLeftToRight(r.isolated), r.isolated);
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_EQ(numtext::figuresLeftToRight(text), text);
     }
 }
 

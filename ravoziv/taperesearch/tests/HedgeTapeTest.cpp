@@ -12,8 +12,10 @@
 #include "taperesearch/HedgeTapeWindow.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -235,6 +237,55 @@ TEST(HedgeTape, AnArabicDeskReadsTheModelLinesFromTheRight) {
         };
         EXPECT_GT(inkIn(arabic ? 560 - 60 : 10), 5);
         EXPECT_EQ(inkIn(arabic ? 10 : 560 - 60), 0);
+    }
+}
+
+// The "+1" and "−1" the model's texts carry in their words keep their signs in front on an Arabic
+// desk (drawn "1+" by a right-to-left line before), and the flip's mark reads in the desk's
+// direction: "γ" first from the right, its figure after it. An English desk draws them as before.
+TEST(HedgeTape, ASignedMoveInTheModelsWordsReadsSignFirstOnEitherDesk) {
+    applyTheme(Theme::Dark);
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        HedgeTapeWindow tape;
+        tape.setSymbol(QStringLiteral("ES"));
+        GexProjection grid = hedgeFixture({100000, 20000, -100000});
+        grid.flip = {6950.5};
+        tape.applyProjection(grid);
+        tape.onPrint(7000, kTapeT);
+        tape.resize(560, 640);
+        const testkit::PaintedPage page = testkit::paintedPage(&tape);
+        QStringList runs;
+        for (const testkit::PaintedRun& r : page.runs)
+            runs << r.text;
+        const QString all = runs.join(QStringLiteral(" | "));
+        for (const testkit::PaintedRun& r : page.runs) {
+            const QString text = r.text.trimmed();
+            EXPECT_FALSE(text.endsWith(QLatin1Char('+')) || text.endsWith(QChar(0x2212)))
+                << "a sign drawn apart from its figure: \"" << text.toStdString() << "\" among " << all.toStdString();
+        }
+        // The banner, the two ends of the scale and the model's line each hold their move whole.
+        const auto holding = [&](const QString& figure) {
+            return int(std::count_if(page.runs.cbegin(), page.runs.cend(),
+                                     [&](const testkit::PaintedRun& r) { return r.text.contains(figure); }));
+        };
+        EXPECT_GE(holding(QStringLiteral("+1")), 4) << all.toStdString();
+        EXPECT_GE(holding(QStringLiteral("\u22121")), 1) << all.toStdString();
+        const auto gamma = std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                        [](const testkit::PaintedRun& r) { return r.text.contains(QChar(0x03b3)); });
+        const auto flip = std::find_if(page.runs.cbegin(), page.runs.cend(), [](const testkit::PaintedRun& r) {
+            return r.text.contains(QStringLiteral("6950.5"));
+        });
+        ASSERT_NE(gamma, page.runs.cend()) << all.toStdString();
+        ASSERT_NE(flip, page.runs.cend()) << all.toStdString();
+        // "γ" is drawn in a font of its own, so it is a run apart from its words on either desk.
+        if (arabic)
+            EXPECT_GE(gamma->box.left(), flip->box.right() - 1)
+                << "γ reads first from the right: " << all.toStdString();
+        else
+            EXPECT_LE(gamma->box.right(), flip->box.left() + 1) << all.toStdString();
     }
 }
 
