@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 
 #include <QDateTime>
@@ -285,6 +286,8 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
             if (tags[i].y - tags[i - 1].y < 16)
                 tags[i].y = tags[i - 1].y + 16;
         const double x = L.right + 3;
+        // Each tag names its level at its price, on the price side the chart keeps on every desk.
+        const TextPlaceScope atPrice(p, TextPlaceKind::Axis);
         for (const Tag& t : tags) {
             if (t.isSpot) {
                 gexOverlayFont(p, 8, 700);
@@ -313,11 +316,13 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         const QRect box(L.right - tagWidth, yi - 8, tagWidth, 16);
         p.fillRect(box, accent);
         p.setPen(light ? kBg : QColor(0x08, 0x08, 0x0c));
+        const TextPlaceScope atPrice(p, TextPlaceKind::Axis);
         p.drawText(box, Qt::AlignCenter, spotText);
     }
 
     // Time labels under the plot.
     if (m_view != 5 && m_view != 1 && m_view != 4 && m_axis.valid) {
+        const TextPlaceScope onTime(p, TextPlaceKind::Axis);
         gexOverlayFont(p, 7, 400);
         for (int i = 0; i <= 6; ++i) {
             const double t = m_axis.startMs + i / 6.0 * (m_axis.endMs - m_axis.startMs);
@@ -367,12 +372,15 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
                           .arg(asOfClock, S)
                     : tr_("Net dealer gamma by strike (relative), options-derived \u00b7 Informational, not advice.");
     // An Arabic desk reads the footer from the plot's right edge, as it reads the section caption.
-    if (dense::readsRightToLeft(p))
-        p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(L.right, L.footerTop + 13)),
-                   Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, dense::isolatedPieces(footer));
-    else
-        p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(W - 9, L.footerTop + 13)),
-                   Qt::AlignLeft | Qt::AlignVCenter, footer);
+    {
+        const TextPlaceScope onPlot(p, TextPlaceKind::Plot, QRectF(L.left, L.top, L.width(), L.height()));
+        if (dense::readsRightToLeft(p))
+            p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(L.right, L.footerTop + 13)),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, dense::isolatedPieces(footer));
+        else
+            p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(W - 9, L.footerTop + 13)),
+                       Qt::AlignLeft | Qt::AlignVCenter, footer);
+    }
 
     // The history scrub bar.
     if (m_view != 0 && m_view != 1 && m_view != 4)
@@ -388,6 +396,9 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
               trackWidth = trackRight - trackLeft;
     if (trackWidth < 81)
         return;
+    // The track runs over the session's time as the axis above it does, from its start to now,
+    // left to right on every desk: its caption and the live end stand at its ends.
+    const TextPlaceScope alongTime(p, TextPlaceKind::Axis);
     p.setPen(dimmed);
     p.drawText(QRect(L.left, L.footerTop + 13, scrubWidth, 12), Qt::AlignLeft | Qt::AlignVCenter, scrub);
     m_scrubTrackRect = QRect(trackLeft, L.footerTop + 17, trackWidth, 4);

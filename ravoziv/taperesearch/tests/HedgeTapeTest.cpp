@@ -4,6 +4,7 @@
 #include "taperesearch/tests/TapeResearchKit.h"
 
 #include "LocaleScope.h"
+#include "app/switches/PaintedTextReport.h"
 #include "PaintedCaptionFit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -12,7 +13,10 @@
 #include "taperesearch/HedgeTapeWindow.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QHash>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -287,6 +291,38 @@ TEST(HedgeTape, ASignedMoveInTheModelsWordsReadsSignFirstOnEitherDesk) {
         else
             EXPECT_LE(gamma->box.right(), flip->box.left() + 1) << all.toStdString();
     }
+}
+
+// The curve chart keeps its spot grid left to right and its scale at the left on every desk: the
+// scale's figures, the words naming its ends and the grid's marks are placed by the chart, and the
+// places report says so, so a comparison of an Arabic picture with the English one leaves them
+// out; the model's lines and the tape's heads are laid against the panel.
+TEST(HedgeTape, TheCurvesScaleAndGridMarksArePlacedByTheChart) {
+    applyTheme(Theme::Dark);
+    HedgeTapeWindow tape;
+    tape.setSymbol(QStringLiteral("ES"));
+    GexProjection grid = hedgeFixture({100000, 20000, -100000});
+    grid.flip = {6950.5};
+    tape.applyProjection(grid);
+    tape.onPrint(7000, kTapeT);
+    tape.resize(560, 640);
+    tape.show(); // the report reads a panel as a trader has it open
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hedge.places"));
+    ASSERT_TRUE(switches::writePaintedPlaces(&tape, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QHash<QString, QStringList> places;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+        if (const QStringList parts = line.split('\t'); parts.size() == 7)
+            places[parts[6].trimmed()] << parts[5];
+    const std::string all = QStringList(places.keys()).join('|').toStdString();
+    const QString axis = QStringLiteral("axis"), panel = QStringLiteral("panel");
+    for (const char* text : {"+2,000", "-2,000", "buys on +1 pt", "sells on +1 pt", "6900", "7100", "flips 6950.5"})
+        EXPECT_EQ(places.value(QString::fromUtf8(text)), QStringList{axis}) << text << " among " << all;
+    for (const char* text : {"Hedge Tape", "CONTRACTS PER +1 PT ACROSS THE GRID", "TIME", "SINCE START",
+                             "Long gamma here: hedging leans against the move"})
+        EXPECT_EQ(places.value(QString::fromUtf8(text)), QStringList{panel}) << text << " among " << all;
 }
 
 } // namespace
