@@ -14,7 +14,9 @@ QString leftToRight(const QString& figure) {
 QString figuresLeftToRight(const QString& text) {
     if (!localeNeedsShaping(currentLocale()))
         return text;
-    const auto isSign = [](QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-') || c == QChar(0x2212); };
+    const auto isSign = [](QChar c) {
+        return c == QLatin1Char('+') || c == QLatin1Char('-') || c == QChar(0x2212) || c == QChar(0x00d7);
+    };
     QString out;
     out.reserve(text.size() + 8);
     const qsizetype n = text.size();

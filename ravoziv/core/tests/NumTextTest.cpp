@@ -175,7 +175,7 @@ TEST(NumText, ADollarAmountKeepsItsSignInFrontOfTheCurrency) {
 
 // A translation that carries a signed figure in its words keeps the figure's sign in front on a
 // right-to-left desk: each signed figure (and only one: a hyphen inside a code or between digits
-// is no sign) is isolated left to right; a left-to-right desk gets the text as it is.
+// is no sign, nor a times mark after a figure) is isolated left to right; a left-to-right desk gets the text as it is.
 TEST(NumText, ASignedFigureInATranslationReadsSignFirstFromTheRight) {
     const i18n_testing::EnglishAfterScope english;
     const QString lri(QChar(0x2066)), pdi(QChar(0x2069));
@@ -188,6 +188,8 @@ TEST(NumText, ASignedFigureInATranslationReadsSignFirstFromTheRight) {
          QStringLiteral("عند ") + lri + QStringLiteral("\u22121") + pdi + QStringLiteral(" نقطة العكس")},
         {"-12.5% · +1,250.75", lri + "-12.5%" + pdi + " · " + lri + "+1,250.75" + pdi},
         {"(+3.", "(" + lri + "+3" + pdi + "."},
+        {"ديلاوير · \u00d79", QStringLiteral("ديلاوير · ") + lri + QStringLiteral("\u00d79") + pdi},
+        {"3\u00d74 · 5\u00d7", "3\u00d74 · 5\u00d7"},
         {"10-K · SC 13E-3 · 5950.25 - 5960.50", "10-K · SC 13E-3 · 5950.25 - 5960.50"},
         {"EM+ 6,240.00 · + 5", "EM+ 6,240.00 · + 5"},
         {"", ""},

@@ -291,7 +291,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         pl.chips.clear();
         for (int i = 0; i < n; ++i)
             pl.chips << span(cx, top + 17 * i, cx + w - 1, top + 17 * i + 14);
-        const int tw = fmBold.horizontalAdvance(pl.cluster.title);
+        const int tw = fmBold.horizontalAdvance(numtext::figuresLeftToRight(pl.cluster.title));
         const int tx = std::clamp(onLeft ? pl.anchor.x() - tw - 16 : pl.anchor.x() + 12, board.left() + 2,
                                   std::max(board.left() + 2, board.right() - tw - 5));
         pl.title = span(tx, top - 15, tx + tw + 3, top - 3);
@@ -462,7 +462,8 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         }
         p.setFont(smallBold);
         p.setPen(colour);
-        p.drawText(pl.title, leading, pl.cluster.title);
+        // A cluster's count ("Delaware · ×9") reads its mark first on an Arabic desk, as its chips' do.
+        p.drawText(pl.title, leading, numtext::figuresLeftToRight(pl.cluster.title));
         p.restore();
         for (int j = 0; j < pl.chips.size(); ++j) {
             const Chip& chip = pl.cluster.chips.at(j);

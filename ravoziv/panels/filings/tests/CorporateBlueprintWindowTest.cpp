@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
@@ -466,6 +468,32 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
         }
         if (!english)
             EXPECT_FALSE(focus.says(QStringLiteral("Delaware"))) << focus.all().join('|').toStdString();
+    }
+}
+
+// A cluster's count reads its mark first on either desk ("Delaware · ×9", "×9" read first from
+// the right after the place's name): an Arabic caption drew it "9×" behind its figure, while the
+// chips under it, whose names are Latin, kept "×14".
+TEST_F(CorporateBlueprint, AClustersCountReadsItsMarkFirstOnEitherDesk) {
+    // The ring as a shot takes it, its reveal run to its end.
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        auto panel = loaded(nullptr, QStringLiteral("NVDA"), 900);
+        const testkit::PaintedPage page = testkit::paintedPage(panel.get());
+        QStringList runs;
+        int counts = 0;
+        for (const testkit::PaintedRun& r : page.runs) {
+            runs << r.text;
+            counts += r.text.contains(QRegularExpression(QStringLiteral("\u00d7\\d"))) ? 1 : 0;
+        }
+        const std::string all = runs.join(QStringLiteral(" | ")).toStdString();
+        for (const testkit::PaintedRun& r : page.runs)
+            EXPECT_FALSE(r.text.trimmed().endsWith(QChar(0x00d7))) << "\"" << r.text.toStdString() << "\" in " << all;
+        // The place clusters, the offshore one and the filing's names each show their count.
+        EXPECT_GE(counts, 5) << all;
     }
 }
 
