@@ -284,7 +284,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
                                    std::max(board.top() + 18, board.bottom() - 17 * n - 4));
         int w = 0;
         for (const Chip& chip : pl.cluster.chips)
-            w = std::max(w, fm.horizontalAdvance(chip.label) + 14);
+            w = std::max(w, fm.horizontalAdvance(numtext::figuresLeftToRight(chip.label)) + 14);
         w = std::min(w, 210);
         const int cx = onLeft ? std::max(board.left() + 2, pl.anchor.x() - w - 14)
                               : std::min(pl.anchor.x() + 14, board.right() - w - 2);
@@ -495,7 +495,10 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
             p.setPen(chip.muted ? kTextMuted : kTextPrimary);
             const QRect labelBox = side.mirrored ? span(r.left() + 4, r.top(), r.right() - 5, r.bottom())
                                                  : span(r.left() + 5, r.top(), r.right() - 4, r.bottom());
-            p.drawText(labelBox, leading, fm.elidedText(chip.label, Qt::ElideRight, r.right() - r.left() - 8));
+            // A folded stack's "+2 more · +6 more filers" keeps its signs in front on an Arabic desk.
+            p.drawText(
+                labelBox, leading,
+                fm.elidedText(numtext::figuresLeftToRight(chip.label), Qt::ElideRight, r.right() - r.left() - 8));
             if (!chip.entity.isEmpty() || !chip.symbol.isEmpty()) {
                 // The way on points where the line reads to: at the chip's far end.
                 p.setPen(kAccentDim);

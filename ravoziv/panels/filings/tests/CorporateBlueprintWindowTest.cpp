@@ -472,8 +472,9 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
 }
 
 // A cluster's count reads its mark first on either desk ("Delaware · ×9", "×9" read first from
-// the right after the place's name): an Arabic caption drew it "9×" behind its figure, while the
-// chips under it, whose names are Latin, kept "×14".
+// the right after the place's name), and a folded stack's chip its signs ("+2 more · +6 more
+// filers"): an Arabic desk drew them "9×" and "2+" behind their figures, while the chips whose
+// names are Latin kept "×14".
 TEST_F(CorporateBlueprint, AClustersCountReadsItsMarkFirstOnEitherDesk) {
     // The ring as a shot takes it, its reveal run to its end.
     sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
@@ -490,8 +491,11 @@ TEST_F(CorporateBlueprint, AClustersCountReadsItsMarkFirstOnEitherDesk) {
             counts += r.text.contains(QRegularExpression(QStringLiteral("\u00d7\\d"))) ? 1 : 0;
         }
         const std::string all = runs.join(QStringLiteral(" | ")).toStdString();
-        for (const testkit::PaintedRun& r : page.runs)
-            EXPECT_FALSE(r.text.trimmed().endsWith(QChar(0x00d7))) << "\"" << r.text.toStdString() << "\" in " << all;
+        for (const testkit::PaintedRun& r : page.runs) {
+            const QString text = r.text.trimmed();
+            EXPECT_FALSE(text.endsWith(QChar(0x00d7)) || text.endsWith(QLatin1Char('+')))
+                << "\"" << r.text.toStdString() << "\" in " << all;
+        }
         // The place clusters, the offshore one and the filing's names each show their count.
         EXPECT_GE(counts, 5) << all;
     }
