@@ -3,6 +3,14 @@
 
 #include "core/Translation.h"
 
+#include <QList>
+#include <QStringView>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/bidi_runs.h"
+
 namespace quorvane::numtext {
 
 QString leftToRight(const QString& figure) {
@@ -14,32 +22,40 @@ QString leftToRight(const QString& figure) {
 QString figuresLeftToRight(const QString& text) {
     if (!localeNeedsShaping(currentLocale()))
         return text;
-    const auto isSign = [](QChar c) {
-        return c == QLatin1Char('+') || c == QLatin1Char('-') || c == QChar(0x2212) || c == QChar(0x00d7);
-    };
-    QString out;
-    out.reserve(text.size() + 8);
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        const bool starts = isSign(text.at(i)) && i + 1 < n && text.at(i + 1).isDigit() &&
-                            (i == 0 || (!text.at(i - 1).isLetterOrNumber() && text.at(i - 1) != QChar(0x2066)));
-        if (!starts) {
-            out.append(text.at(i++));
+    // The runs the translation's own rows hold (codes, signed figures), and a count's "×9".
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    bidi::forEachHeldRun(text.utf16(), std::size_t(n), [&](std::size_t from, std::size_t to) {
+        runs.append({qsizetype(from), qsizetype(to)});
+    });
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (text.at(i) != QChar(0x00d7) || !text.at(i + 1).isDigit() || (i > 0 && text.at(i - 1).isLetterOrNumber()))
             continue;
-        }
-        // The figure runs over its digits, the separators between them and a trailing percent.
         qsizetype end = i + 1;
-        while (end < n) {
-            const QChar c = text.at(end);
-            if (c.isDigit() || c == QLatin1Char('%') ||
-                ((c == QLatin1Char('.') || c == QLatin1Char(',')) && end + 1 < n && text.at(end + 1).isDigit()))
-                ++end;
-            else
-                break;
-        }
-        out.append(QChar(0x2066)).append(text.mid(i, end - i)).append(QChar(0x2069));
-        i = end;
+        while (end < n &&
+               (text.at(end).isDigit() || ((text.at(end) == QLatin1Char('.') || text.at(end) == QLatin1Char(',')) &&
+                                           end + 1 < n && text.at(end + 1).isDigit())))
+            ++end;
+        runs.append({i, end});
     }
+    std::sort(runs.begin(), runs.end());
+    QString out;
+    out.reserve(n + 2 * runs.size());
+    qsizetype done = 0;
+    for (auto [from, to] : runs) {
+        // One the caller or the row already isolated is left as it is.
+        if (from < done || (from > 0 && text.at(from - 1) == QChar(0x2066)))
+            continue;
+        // A percent reads with its figure ("-12.5%").
+        if (to < n && text.at(to) == QLatin1Char('%'))
+            ++to;
+        out += QStringView(text).mid(done, from - done);
+        out += QChar(0x2066);
+        out += QStringView(text).mid(from, to - from);
+        out += QChar(0x2069);
+        done = to;
+    }
+    out += QStringView(text).mid(done);
     return out;
 }
 

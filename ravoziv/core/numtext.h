@@ -19,11 +19,12 @@ namespace quorvane::numtext {
 // the digits ("+19.50" drawn "19.50+"), so the figure is wrapped in a left-to-right isolate
 // (U+2066 ... U+2069). Unchanged in the left-to-right languages.
 QString leftToRight(const QString& figure);
-// Each signed figure inside a text ("+1" in "يشتري عند +1 نقطة", "−1" in a sentence, a count's
-// "×9") kept left to right the same way, where the interface reads right to left: a translation
-// carries its figures in its words, and a right-to-left paragraph would draw "1+" and "9×". A sign
-// stands for one only when it starts a word and a digit follows ("10-K", "SC 13E-3" stay as they
-// are). Unchanged in the left-to-right languages.
+// Each figure inside a text kept left to right the same way, where the interface reads right to
+// left: a translation carries figures in its words ("+1" in "يشتري عند +1 نقطة", a count's "×9")
+// and data composed into it carries codes ("10-K"), which a right-to-left line draws "1+", "9×"
+// and "K-10". The runs are those the translation rows hold (core/bidi_runs.h: codes joined by
+// hyphens, signed figures; a hyphen between figures is a range and keeps the rules' reading) and
+// a count's times mark. Unchanged in the left-to-right languages.
 QString figuresLeftToRight(const QString& text);
 // Two figures as a range, the lower first the way the desk reads: "5950.25 - 5960.50" from the
 // left, and from the right where the interface reads right to left (the lower figure at the

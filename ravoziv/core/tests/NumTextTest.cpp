@@ -173,10 +173,11 @@ TEST(NumText, ADollarAmountKeepsItsSignInFrontOfTheCurrency) {
     }
 }
 
-// A translation that carries a signed figure in its words keeps the figure's sign in front on a
-// right-to-left desk: each signed figure (and only one: a hyphen inside a code or between digits
-// is no sign, nor a times mark after a figure) is isolated left to right; a left-to-right desk gets the text as it is.
-TEST(NumText, ASignedFigureInATranslationReadsSignFirstFromTheRight) {
+// A translation that carries a figure in its words keeps it whole on a right-to-left desk, its
+// sign in front: each signed figure, count and code is isolated left to right (a hyphen between
+// figures is a range and keeps the rules' reading, a code without a hyphen reads in order as it
+// stands); a left-to-right desk gets the text as it is.
+TEST(NumText, AFigureInATranslationReadsWholeFromTheRight) {
     const i18n_testing::EnglishAfterScope english;
     const QString lri(QChar(0x2066)), pdi(QChar(0x2069));
     const struct {
@@ -189,9 +190,11 @@ TEST(NumText, ASignedFigureInATranslationReadsSignFirstFromTheRight) {
         {"-12.5% · +1,250.75", lri + "-12.5%" + pdi + " · " + lri + "+1,250.75" + pdi},
         {"(+3.", "(" + lri + "+3" + pdi + "."},
         {"ديلاوير · \u00d79", QStringLiteral("ديلاوير · ") + lri + QStringLiteral("\u00d79") + pdi},
-        {"3\u00d74 · 5\u00d7", "3\u00d74 · 5\u00d7"},
-        {"10-K · SC 13E-3 · 5950.25 - 5960.50", "10-K · SC 13E-3 · 5950.25 - 5960.50"},
-        {"EM+ 6,240.00 · + 5", "EM+ 6,240.00 · + 5"},
+        {"الهيكل: 10-K · أودع في 2026-02-21",
+         QStringLiteral("الهيكل: ") + lri + "10-K" + pdi + QStringLiteral(" · أودع في 2026-02-21")},
+        {"(10-Q/10-K, 13F-HR", "(" + lri + "10-Q" + pdi + "/" + lri + "10-K" + pdi + ", " + lri + "13F-HR" + pdi},
+        {"SC 13E-3 · 5950.25 - 5960.50 · 3\u00d74", "SC " + lri + "13E-3" + pdi + " · 5950.25 - 5960.50 · 3\u00d74"},
+        {"Q1 · FY\u22129M · EM+ 6,240.00", "Q1 · FY\u22129M · EM+ 6,240.00"},
         {"", ""},
     };
     for (const auto& r : rows) {

@@ -229,10 +229,13 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
     paintBoard(p, rect, y);
 
     const QString structure = d.subSource.isEmpty() ? tr_("EX-21, latest 10-K") : blueprint::subSourceShown(d);
+    // The structure's form, which comes with the data, reads left to right on an Arabic desk
+    // ("10-K", not "K-10"), as the row's own forms do.
     dense::legendFooter(p, rect,
-                        tr_("structure: %1 \u00b7 holders: 13F-HR (top filers) \u00b7 named-in-filing: 10-K text "
-                            "\u00b7 LEI: GLEIF \u00b7 OFC = offshore financial centre \u2014 flag, not verdict")
-                            .arg(structure),
+                        numtext::figuresLeftToRight(
+                            tr_("structure: %1 \u00b7 holders: 13F-HR (top filers) \u00b7 named-in-filing: 10-K text "
+                                "\u00b7 LEI: GLEIF \u00b7 OFC = offshore financial centre \u2014 flag, not verdict")
+                                .arg(structure)),
                         {{tr_("adding"), kLong}, {tr_("trimming"), kShort}}, true);
 }
 

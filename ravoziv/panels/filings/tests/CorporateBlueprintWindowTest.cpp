@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "LocaleScope.h"
@@ -472,9 +473,9 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
 }
 
 // A cluster's count reads its mark first on either desk ("Delaware · ×9", "×9" read first from
-// the right after the place's name), and a folded stack's chip its signs ("+2 more · +6 more
-// filers"): an Arabic desk drew them "9×" and "2+" behind their figures, while the chips whose
-// names are Latin kept "×14".
+// the right after the place's name), a folded stack's chip its signs ("+2 more · +6 more
+// filers") and the footer the structure's form, which comes with the data: an Arabic desk drew
+// them "9×", "2+" and "K-10", while the chips whose names are Latin kept "×14".
 TEST_F(CorporateBlueprint, AClustersCountReadsItsMarkFirstOnEitherDesk) {
     // The ring as a shot takes it, its reveal run to its end.
     sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
@@ -495,6 +496,16 @@ TEST_F(CorporateBlueprint, AClustersCountReadsItsMarkFirstOnEitherDesk) {
             const QString text = r.text.trimmed();
             EXPECT_FALSE(text.endsWith(QChar(0x00d7)) || text.endsWith(QLatin1Char('+')))
                 << "\"" << r.text.toStdString() << "\" in " << all;
+            // A form's letter stands after its figures ("10-K"): the run at its left ends in the hyphen.
+            if (text == QStringLiteral("K")) {
+                const auto before =
+                    std::find_if(page.runs.cbegin(), page.runs.cend(), [&](const testkit::PaintedRun& o) {
+                        return std::abs(o.box.center().y() - r.box.center().y()) < 2 &&
+                               std::abs(o.box.right() - r.box.left()) < 1.5;
+                    });
+                EXPECT_TRUE(before != page.runs.cend() && before->text.endsWith(QLatin1Char('-')))
+                    << "a form read \"K-10\" in " << all;
+            }
         }
         // The place clusters, the offshore one and the filing's names each show their count.
         EXPECT_GE(counts, 5) << all;
