@@ -374,11 +374,13 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
     if (m_armsValid) {
         const QColor c = m_arms < kRiskOn ? kLong : (m_arms > kRiskOff ? kShort : kTextSecondary);
         const int zone = armsZone(m_arms);
-        rows.append(
-            {QStringLiteral("ARMS"), numtext::asprintf("%.2f", m_arms),
-             zone < 0 ? QStringLiteral("RISK-ON") : (zone > 0 ? QStringLiteral("RISK-OFF") : QStringLiteral("NEUTRAL")),
-             tr_("(A/D) / (up/dn vol), n=%1").arg(m_volumeCount), c,
-             zone < 0 ? kLong : (zone > 0 ? kShort : kTextSecondary), &m_armsHistory, m_armsFlashEnd, m_armsFlashDir});
+        rows.append({QStringLiteral("ARMS"), numtext::asprintf("%.2f", m_arms),
+                     zone < 0   ? QStringLiteral(QT_TR_NOOP("RISK-ON"))
+                     : zone > 0 ? QStringLiteral(QT_TR_NOOP("RISK-OFF"))
+                                : QStringLiteral(QT_TR_NOOP("NEUTRAL")),
+                     tr_("(A/D) / (up/dn vol), n=%1").arg(m_volumeCount), c,
+                     zone < 0 ? kLong : (zone > 0 ? kShort : kTextSecondary), &m_armsHistory, m_armsFlashEnd,
+                     m_armsFlashDir});
     }
     const int rowsTop = y0 + 21;
     for (int i = 0; i < rows.size(); ++i) {

@@ -3,6 +3,14 @@
 
 #include "core/Translation.h"
 
+#include <QList>
+#include <QStringView>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/bidi_runs.h"
+
 namespace quorvane::numtext {
 
 QString leftToRight(const QString& figure) {
@@ -18,17 +26,18 @@ bool endsTerm(QChar c) {
            c == QChar(0x060c) || c == QChar(0x2069) || c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
 }
 
-// Where a term may start: the text's start, after a space, an opening bracket or an isolate's start.
-bool startsWord(const QString& line, qsizetype i) {
+// Where a signed or priced term may start: the text's start, after a space, an opening bracket or
+// a first-strong or right-to-left isolate's start (after a left-to-right one it is already held).
+bool startsWord(const QString& text, qsizetype i) {
     if (i == 0)
         return true;
-    const QChar before = line.at(i - 1);
+    const QChar before = text.at(i - 1);
     return before.isSpace() || before == QLatin1Char('(') || before == QChar(0x2068) || before == QChar(0x2067);
 }
 
-bool startsFigure(const QString& line, qsizetype i) {
-    const QChar c = line.at(i);
-    const QChar next = i + 1 < line.size() ? line.at(i + 1) : QChar();
+bool startsSignedTerm(const QString& text, qsizetype i) {
+    const QChar c = text.at(i);
+    const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
     if (c == QChar(0x00b1))
         return !next.isNull() && !endsTerm(next);
     const bool digitNext = next.isDigit() || next == QLatin1Char('.');
@@ -39,30 +48,68 @@ bool startsFigure(const QString& line, qsizetype i) {
     return false;
 }
 
+// A count's "×9" (not the × of "3×4", which reads between its factors).
+qsizetype timesCountEnd(const QString& text, qsizetype i) {
+    const qsizetype n = text.size();
+    if (text.at(i) != QChar(0x00d7) || i + 1 >= n || !text.at(i + 1).isDigit() ||
+        (i > 0 && text.at(i - 1).isLetterOrNumber()))
+        return i;
+    qsizetype end = i + 1;
+    while (end < n && (text.at(end).isDigit() || ((text.at(end) == QLatin1Char('.') || text.at(end) == QLatin1Char(',')) &&
+                                                  end + 1 < n && text.at(end + 1).isDigit())))
+        ++end;
+    return end;
+}
+
 } // namespace
 
-QString figuresInPlace(const QString& line) {
-    if (line.isEmpty() || !localeNeedsShaping(currentLocale()))
-        return line;
-    QString out;
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    while (i < n) {
-        if (startsWord(line, i) && startsFigure(line, i)) {
-            qsizetype end = i + 1;
-            while (end < n && !endsTerm(line.at(end)))
-                ++end;
-            if (out.isEmpty() && i > 0)
-                out = line.left(i);
-            out += QChar(0x2066) + line.mid(i, end - i) + QChar(0x2069);
-            i = end;
-            continue;
+QString figuresLeftToRight(const QString& text) {
+    if (text.isEmpty() || !localeNeedsShaping(currentLocale()))
+        return text;
+    const qsizetype n = text.size();
+    // The runs the translation's own rows hold (codes, signed figures), a count's "×9", and a
+    // term a sign or a currency opens ("±k·σ", "-$3.1B").
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    bidi::forEachHeldRun(text.utf16(), std::size_t(n), [&](std::size_t from, std::size_t to) {
+        runs.append({qsizetype(from), qsizetype(to)});
+    });
+    for (qsizetype i = 0; i < n; ++i) {
+        if (const qsizetype end = timesCountEnd(text, i); end > i) {
+            runs.append({i, end});
+        } else if (startsWord(text, i) && startsSignedTerm(text, i)) {
+            qsizetype stop = i + 1;
+            // A full stop ends the term unless a figure follows it ("+3." is "+3" and the
+            // sentence's stop; "$134.9B" is one term).
+            while (stop < n && !endsTerm(text.at(stop)) &&
+                   !(text.at(stop) == QLatin1Char('.') && (stop + 1 >= n || !text.at(stop + 1).isDigit())))
+                ++stop;
+            runs.append({i, stop});
         }
-        if (!out.isEmpty())
-            out += line.at(i);
-        ++i;
     }
-    return out.isEmpty() ? line : out;
+    std::sort(runs.begin(), runs.end());
+    QString out;
+    out.reserve(n + 2 * runs.size());
+    qsizetype done = 0;
+    for (qsizetype k = 0; k < runs.size(); ++k) {
+        auto [from, to] = runs.at(k);
+        // One the caller or the row already isolated is left as it is; one inside a run taken is
+        // part of it.
+        if (from < done || (from > 0 && text.at(from - 1) == QChar(0x2066)))
+            continue;
+        // Runs that overlap are one run ("-$3.1B" holds the held "-3.1").
+        while (k + 1 < runs.size() && runs.at(k + 1).first < to)
+            to = std::max(to, runs.at(++k).second);
+        // A percent reads with its figure ("-12.5%").
+        if (to < n && text.at(to) == QLatin1Char('%'))
+            ++to;
+        out += QStringView(text).mid(done, from - done);
+        out += QChar(0x2066);
+        out += QStringView(text).mid(from, to - from);
+        out += QChar(0x2069);
+        done = to;
+    }
+    out += QStringView(text).mid(done);
+    return out;
 }
 
 QString range(const QString& low, const QString& high) {

@@ -19,13 +19,16 @@ namespace quorvane::numtext {
 // the digits ("+19.50" drawn "19.50+"), so the figure is wrapped in a left-to-right isolate
 // (U+2066 ... U+2069). Unchanged in the left-to-right languages.
 QString leftToRight(const QString& figure);
-// Each signed or priced figure of a sentence kept left to right where the interface reads right
-// to left: a term that starts with a sign or a currency at a word's start ("±k·σ", "±1σ",
-// "-1.3", "+$12", "$134.9B"), up to the next space, closing bracket, comma or right-to-left letter,
-// goes into a left-to-right isolate. In an Arabic sentence the bidirectional run would otherwise
-// set the sign or the currency behind what it belongs to ("k·σ±", "1.3-", "134.9B$"). Unchanged
-// in the left-to-right languages; a term already isolated is left as it is.
-QString figuresInPlace(const QString& line);
+// Each figure inside a text kept left to right the same way, where the interface reads right to
+// left: a translation carries figures in its words ("+1" in "يشتري عند +1 نقطة", a count's "×9",
+// a band's "±k·σ") and data composed into it carries codes ("10-K") and amounts ("-$3.1B"), which a
+// right-to-left line draws "1+", "9×", "k·σ±", "K-10" and "3.1B$-". The runs are those the
+// translation rows hold (core/bidi_runs.h: codes joined by hyphens, signed figures; a hyphen between
+// figures is a range and keeps the rules' reading), a count's times mark, and a term that starts
+// with a sign or a currency at a word's start, up to the next space, closing bracket, comma or
+// right-to-left letter. A run already isolated is left as it is. Unchanged in the left-to-right
+// languages.
+QString figuresLeftToRight(const QString& text);
 // Two figures as a range, the lower first the way the desk reads: "5950.25 - 5960.50" from the
 // left, and from the right where the interface reads right to left (the lower figure at the
 // right), each figure keeping its sign in front. A range laid out left to right there would

@@ -67,7 +67,7 @@ int keyLeft(const QPainter& p, const QRect& box, int inset, int advance) {
 
 QRect keyCaption(QPainter& p, const QRect& box, int inset, int baseline, const QString& given, const QColor& colour) {
     // A key's "±1σ" keeps its sign in front in an Arabic key.
-    const QString text = numtext::figuresInPlace(given);
+    const QString text = numtext::figuresLeftToRight(given);
     p.save();
     p.setFont(uiFont(8, QFont::Normal));
     const QFontMetrics fm = p.fontMetrics();
@@ -83,7 +83,7 @@ void caption(QPainter& p, const QPoint& at, const QString& text, const QColor& c
     p.save();
     p.setFont(uiFont(8, QFont::Normal));
     p.setPen(colour);
-    p.drawText(at, numtext::figuresInPlace(text));
+    p.drawText(at, numtext::figuresLeftToRight(text));
     p.restore();
 }
 

@@ -165,7 +165,7 @@ void RegressionChannelWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
     // An Arabic key keeps the band's "±k·σ" with its sign in front.
-    const QString key = numtext::figuresInPlace(tr_("close white · OLS line · ±k·σ channel"));
+    const QString key = numtext::figuresLeftToRight(tr_("close white · OLS line · ±k·σ channel"));
     const QRect plotBox(QPoint(int(X0), int(plot.y)), QPoint(int(X0 + plot.w) - 1, int(plot.y + plot.h) - 1));
     {
         // The key is laid against the plot's reading side.

@@ -352,7 +352,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
         if (mirrored)
             p.setLayoutDirection(Qt::RightToLeft);
         // A key's "±σ" keeps its sign in front in an Arabic caption.
-        p.drawText(box, leading | Qt::AlignVCenter, numtext::figuresInPlace(text));
+        p.drawText(box, leading | Qt::AlignVCenter, numtext::figuresLeftToRight(text));
         p.setLayoutDirection(was);
     };
 

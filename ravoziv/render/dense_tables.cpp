@@ -67,7 +67,7 @@ QString elidedWithin(const QFontMetrics& fm, const QString& text, int width) {
 
 void drawCaption(QPainter& p, const QRect& box, int flags, const QString& given) {
     // A signed figure in an Arabic sentence ("±1σ", "-1.3") keeps its sign in front.
-    const QString text = numtext::figuresInPlace(given);
+    const QString text = numtext::figuresLeftToRight(given);
     // A painter on an image has no direction of its own ("auto"): the first strong letter, often
     // a code such as "SC 13E-3", would decide.
     if (p.layoutDirection() != Qt::RightToLeft && holdsRightToLeft(text)) {

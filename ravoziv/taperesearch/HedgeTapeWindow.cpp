@@ -16,6 +16,7 @@
 #include "core/numtext.h"
 #include "data/gamma/GexPayload.h"
 #include "market/FuturesSymbols.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "taperesearch/ResearchText.h"
 #include "selftest/FixedClock.h"
@@ -198,10 +199,12 @@ int HedgeTapeWindow::paintModelLines(QPainter& p, int W, int h) {
     if (std::isfinite(P) && m_lastPrint > 0) {
         const double r = -P / m_dollarsPerPoint;
         p.setPen(kTextSecondary);
+        // The move's "+1" and "−1" are words of the translation: kept sign first on an Arabic desk.
         p.drawText(hedgeEdges(10, h + 5, W - 11, h + 18), leading,
-                   tr_("%1 at %2: on +1 pt the book %3 %4 %1, on \u22121 pt the reverse")
-                       .arg(m_root, numtext::number(m_lastPrint, 'f', 2), r < 0 ? tr_("sells") : tr_("buys"),
-                            research::englishGrouped(qint64(std::floor(std::fabs(r) + 0.5)))));
+                   numtext::figuresLeftToRight(
+                       tr_("%1 at %2: on +1 pt the book %3 %4 %1, on \u22121 pt the reverse")
+                           .arg(m_root, numtext::number(m_lastPrint, 'f', 2), r < 0 ? tr_("sells") : tr_("buys"),
+                                research::englishGrouped(qint64(std::floor(std::fabs(r) + 0.5))))));
         const bool longGamma = P >= 0;
         p.setPen(longGamma ? kLong : kShort);
         p.drawText(hedgeEdges(10, h + 19, W - 11, h + 32), leading,
@@ -219,7 +222,8 @@ int HedgeTapeWindow::paintModelLines(QPainter& p, int W, int h) {
 }
 
 int HedgeTapeWindow::paintCurveChart(QPainter& p, int W, int y) {
-    const int b = dense::sectionBanner(p, 10, y, W - 20, tr_("CONTRACTS PER +1 PT ACROSS THE GRID"), 15);
+    const int b = dense::sectionBanner(
+        p, 10, y, W - 20, numtext::figuresLeftToRight(tr_("CONTRACTS PER +1 PT ACROSS THE GRID")), 15, true);
     const QRect box = hedgeEdges(56, b + 4, W - 17, b + 73);
     p.fillRect(box, kBgCard);
     const QList<double>& s = m_curve.spotAxis;
@@ -261,21 +265,28 @@ int HedgeTapeWindow::paintCurveChart(QPainter& p, int W, int y) {
         p.drawLine(QPointF(xOf(m_lastPrint), box.top()), QPointF(xOf(m_lastPrint), box.bottom()));
     }
     p.setPen(kTextDimmed);
+    // The chart keeps its spot grid left to right and its scale at the left on every desk: the
+    // scale's figures, the words naming its two ends and the grid's marks stand where it puts them.
+    const TextPlaceScope onScale(p, TextPlaceKind::Axis);
     const qint64 hiRounded = qint64(std::round(hi));
     p.drawText(hedgeEdges(10, box.top() - 2, 53, box.top() + 9), Qt::AlignRight | Qt::AlignTop,
                (hi > 0 ? QStringLiteral("+") : QString()) + research::englishGrouped(hiRounded));
     p.drawText(hedgeEdges(10, box.bottom() - 11, 53, box.bottom()), Qt::AlignRight | Qt::AlignBottom,
                research::englishGrouped(qint64(std::round(lo))));
     p.drawText(hedgeEdges(box.left() + 4, box.top() + 1, box.left() + 123, box.top() + 12),
-               Qt::AlignLeft | Qt::AlignTop, tr_("buys on +1 pt"));
+               Qt::AlignLeft | Qt::AlignTop, numtext::figuresLeftToRight(tr_("buys on +1 pt")));
     p.drawText(hedgeEdges(box.left() + 4, box.bottom() - 12, box.left() + 123, box.bottom() - 1),
-               Qt::AlignLeft | Qt::AlignBottom, tr_("sells on +1 pt"));
+               Qt::AlignLeft | Qt::AlignBottom, numtext::figuresLeftToRight(tr_("sells on +1 pt")));
     p.drawText(hedgeEdges(box.left(), box.bottom() + 1, box.left() + 59, box.bottom() + 12),
                Qt::AlignLeft | Qt::AlignTop, numtext::number(first, 'f', 0));
     p.drawText(hedgeEdges(box.right() - 60, box.bottom() + 1, box.right() - 1, box.bottom() + 12),
                Qt::AlignRight | Qt::AlignTop, numtext::number(last, 'f', 0));
     if (flipInside) {
         const int fx = int(xOf(m_curve.flip));
+        // Laid in the desk's direction: a painter on an image has none of its own, and the "γ"
+        // leading the Arabic words would lay them left to right with the figure between.
+        if (dense::readsRightToLeft(p))
+            p.setLayoutDirection(Qt::RightToLeft);
         p.drawText(hedgeEdges(fx - 60, box.bottom() + 1, fx + 59, box.bottom() + 12), Qt::AlignCenter,
                    tr_("\u03b3 flips %1").arg(numtext::number(m_curve.flip, 'f', 1)));
     }

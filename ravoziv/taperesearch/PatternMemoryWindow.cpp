@@ -278,7 +278,7 @@ void PatternMemoryWindow::paintContent(QPainter& p, const QRect& rect) {
     // "the closest" agrees with the matches shown, the sessions' noun with all of them; an Arabic
     // line's "±45 min" keeps its sign in front.
     p.drawText(memoryEdges(10, M, W - 11, M + 13), Qt::AlignLeft | Qt::AlignVCenter,
-               numtext::figuresInPlace(
+               numtext::figuresLeftToRight(
                    trCount("%1 closest %2 (%3 to %4), same time of day \u00b145 min",
                            "%1 closest %2 (%3 to %4), same time of day \u00b145 min", qint64(m_matches.size()))
                        .arg(QString::number(m_matches.size()),

@@ -9,8 +9,10 @@
 
 #include <limits>
 
-#include "core/numtext.h"
+#include "LocaleScope.h"
 #include "core/RunningMean.h"
+#include "core/Translation.h"
+#include "core/numtext.h"
 
 using namespace quorvane;
 
@@ -168,6 +170,42 @@ TEST(NumText, ADollarAmountKeepsItsSignInFrontOfTheCurrency) {
         EXPECT_EQ(numtext::dollars(figure), r.amount);
         EXPECT_EQ(numtext::dollarsArg(QStringLiteral("Max Loss: $%1"), figure), r.filled);
         EXPECT_EQ(numtext::dollarsArg(QStringLiteral("%1 $ perdu"), figure), r.after);
+    }
+}
+
+// A translation that carries a figure in its words keeps it whole on a right-to-left desk, its
+// sign in front: each signed figure, count and code is isolated left to right (a hyphen between
+// figures is a range and keeps the rules' reading, a code without a hyphen reads in order as it
+// stands); a left-to-right desk gets the text as it is.
+TEST(NumText, AFigureInATranslationReadsWholeFromTheRight) {
+    const i18n_testing::EnglishAfterScope english;
+    const QString lri(QChar(0x2066)), pdi(QChar(0x2069));
+    const struct {
+        const char* text;
+        QString isolated;
+    } rows[] = {
+        {"يشتري عند +1 نقطة", QStringLiteral("يشتري عند ") + lri + "+1" + pdi + QStringLiteral(" نقطة")},
+        {"عند \u22121 نقطة العكس",
+         QStringLiteral("عند ") + lri + QStringLiteral("\u22121") + pdi + QStringLiteral(" نقطة العكس")},
+        {"-12.5% · +1,250.75", lri + "-12.5%" + pdi + " · " + lri + "+1,250.75" + pdi},
+        {"(+3.", "(" + lri + "+3" + pdi + "."},
+        {"ديلاوير · \u00d79", QStringLiteral("ديلاوير · ") + lri + QStringLiteral("\u00d79") + pdi},
+        {"الهيكل: 10-K · أودع في 2026-02-21",
+         QStringLiteral("الهيكل: ") + lri + "10-K" + pdi + QStringLiteral(" · أودع في 2026-02-21")},
+        {"(10-Q/10-K, 13F-HR", "(" + lri + "10-Q" + pdi + "/" + lri + "10-K" + pdi + ", " + lri + "13F-HR" + pdi},
+        {"SC 13E-3 · 5950.25 - 5960.50 · 3\u00d74", "SC " + lri + "13E-3" + pdi + " · 5950.25 - 5960.50 · 3\u00d74"},
+        {"Q1 · FY\u22129M · EM+ 6,240.00", "Q1 · FY\u22129M · EM+ 6,240.00"},
+        {"", ""},
+    };
+    for (const auto& r : rows) {
+        const QString text = QString::fromUtf8(r.text);
+        SCOPED_TRACE(r.text);
+        setCurrentLocale(QStringLiteral("ar"));
+        EXPECT_EQ(numtext::figuresLeftToRight(text), r.isolated);
+        // Already isolated, a figure is not wrapped twice.
+        EXPECT_EQ(numtext::figuresLeftToRight(r.isolated), r.isolated);
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_EQ(numtext::figuresLeftToRight(text), text);
     }
 }
 

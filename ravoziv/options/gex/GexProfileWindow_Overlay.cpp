@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 
 #include <QDateTime>
@@ -49,7 +50,8 @@ void GexProfileWindow::paintButtons(QPainter& p) {
             p.setPen(selected ? selText : dimmed);
             // A caption longer in the trader's language ("ALARME AKTIVIEREN") is set smaller,
             // down to three quarters of the size, and elided past that: it never runs over
-            // the button's edges.
+            // the button's edges. The sizes are tried down to the smallest before it is cut,
+            // since hinting makes the proportional one a pixel too wide at times ("NIVEL…").
             const QFont font = p.font();
             const qreal room = r.width() - 4;
             const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
@@ -57,12 +59,20 @@ void GexProfileWindow::paintButtons(QPainter& p) {
                 p.drawText(r, Qt::AlignCenter, text);
                 return;
             }
-            const qreal scale = std::max(0.75, room / wide);
-            QFont smaller = font;
-            if (font.pointSizeF() > 0)
-                smaller.setPointSizeF(font.pointSizeF() * scale);
-            else
-                smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+            const auto scaled = [&font](double scale) {
+                QFont smaller = font;
+                if (font.pointSizeF() > 0)
+                    smaller.setPointSizeF(font.pointSizeF() * scale);
+                else
+                    smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+                return smaller;
+            };
+            QFont smaller = scaled(0.75);
+            for (double scale = std::max(0.75, room / wide); scale >= 0.75 - 1e-9; scale -= 0.03)
+                if (QFontMetricsF(scaled(scale)).horizontalAdvance(text) <= room) {
+                    smaller = scaled(scale);
+                    break;
+                }
             p.setFont(smaller);
             p.drawText(r, Qt::AlignCenter, QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room));
             p.setFont(font);
@@ -97,17 +107,36 @@ void GexProfileWindow::paintButtons(QPainter& p) {
     }
 
     const bool proj = m_view == 5 || m_projection.present;
-    const int vx = R - 8 - (proj ? 203 : 168);
-    const struct {
+    struct View {
         QString text;
-        int left, width, view;
-    } views[] = {{tr_("SPOT"), 0, 34, 0},    {tr_("FULL"), 35, 34, 1}, {QStringLiteral("\u0394"), 70, 20, 4},
-                 {tr_("LEVELS"), 91, 46, 2}, {tr_("POS"), 138, 30, 3}, {tr_("PROJ"), 169, 34, 5}};
-    for (const auto& v : views) {
+        int width, view;
+    };
+    View views[] = {{tr_("SPOT"), 34, 0},   {tr_("FULL"), 34, 1}, {QStringLiteral("\u0394"), 20, 4},
+                    {tr_("LEVELS"), 46, 2}, {tr_("POS"), 30, 3},  {tr_("PROJ"), 34, 5}};
+    // A word longer in the trader's language ("NIVELES", "المستويات") widens its button to what it
+    // needs at the smallest size the button sets it, rather than being elided; the row keeps its
+    // right end, so English lays out as it always has.
+    {
+        QFont smallest = p.font();
+        if (smallest.pointSizeF() > 0)
+            smallest.setPointSizeF(smallest.pointSizeF() * 0.75);
+        else
+            smallest.setPixelSize(std::max(1, int(smallest.pixelSize() * 0.75)));
+        const QFontMetricsF fm(smallest);
+        for (View& v : views)
+            v.width = std::max(v.width, int(std::ceil(fm.horizontalAdvance(v.text))) + 5);
+    }
+    int rowWidth = -1;
+    for (const View& v : views)
+        if (v.view != 5 || proj)
+            rowWidth += v.width + 1;
+    int left = R - 8 - rowWidth;
+    for (const View& v : views) {
         if (v.view == 5 && !proj)
             continue;
-        m_viewButtonRects[v.view] = plot.box(QRect(vx + v.left, T + 27, v.width, 14));
+        m_viewButtonRects[v.view] = plot.box(QRect(left, T + 27, v.width, 14));
         button(m_viewButtonRects[v.view], v.text, m_view == v.view);
+        left += v.width + 1;
     }
     int N = T + 44;
     if ((m_view == 0 || m_view == 1) && m_hasZeroDte) {
@@ -285,6 +314,8 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
             if (tags[i].y - tags[i - 1].y < 16)
                 tags[i].y = tags[i - 1].y + 16;
         const double x = L.right + 3;
+        // Each tag names its level at its price, on the price side the chart keeps on every desk.
+        const TextPlaceScope atPrice(p, TextPlaceKind::Axis);
         for (const Tag& t : tags) {
             if (t.isSpot) {
                 gexOverlayFont(p, 8, 700);
@@ -313,11 +344,13 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
         const QRect box(L.right - tagWidth, yi - 8, tagWidth, 16);
         p.fillRect(box, accent);
         p.setPen(light ? kBg : QColor(0x08, 0x08, 0x0c));
+        const TextPlaceScope atPrice(p, TextPlaceKind::Axis);
         p.drawText(box, Qt::AlignCenter, spotText);
     }
 
     // Time labels under the plot.
     if (m_view != 5 && m_view != 1 && m_view != 4 && m_axis.valid) {
+        const TextPlaceScope onTime(p, TextPlaceKind::Axis);
         gexOverlayFont(p, 7, 400);
         for (int i = 0; i <= 6; ++i) {
             const double t = m_axis.startMs + i / 6.0 * (m_axis.endMs - m_axis.startMs);
@@ -367,12 +400,15 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
                           .arg(asOfClock, S)
                     : tr_("Net dealer gamma by strike (relative), options-derived \u00b7 Informational, not advice.");
     // An Arabic desk reads the footer from the plot's right edge, as it reads the section caption.
-    if (dense::readsRightToLeft(p))
-        p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(L.right, L.footerTop + 13)),
-                   Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, dense::isolatedPieces(footer));
-    else
-        p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(W - 9, L.footerTop + 13)),
-                   Qt::AlignLeft | Qt::AlignVCenter, footer);
+    {
+        const TextPlaceScope onPlot(p, TextPlaceKind::Plot, QRectF(L.left, L.top, L.width(), L.height()));
+        if (dense::readsRightToLeft(p))
+            p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(L.right, L.footerTop + 13)),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute, dense::isolatedPieces(footer));
+        else
+            p.drawText(QRect(QPoint(L.left, L.footerTop + 2), QPoint(W - 9, L.footerTop + 13)),
+                       Qt::AlignLeft | Qt::AlignVCenter, footer);
+    }
 
     // The history scrub bar.
     if (m_view != 0 && m_view != 1 && m_view != 4)
@@ -388,6 +424,9 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
               trackWidth = trackRight - trackLeft;
     if (trackWidth < 81)
         return;
+    // The track runs over the session's time as the axis above it does, from its start to now,
+    // left to right on every desk: its caption and the live end stand at its ends.
+    const TextPlaceScope alongTime(p, TextPlaceKind::Axis);
     p.setPen(dimmed);
     p.drawText(QRect(L.left, L.footerTop + 13, scrubWidth, 12), Qt::AlignLeft | Qt::AlignVCenter, scrub);
     m_scrubTrackRect = QRect(trackLeft, L.footerTop + 17, trackWidth, 4);

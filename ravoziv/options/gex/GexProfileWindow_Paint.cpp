@@ -9,6 +9,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "orderflow/PanelHeader.h"
+#include "render/TextPlace.h"
 #include "render/dense.h"
 #include "ui/graph.h"
 
@@ -305,9 +306,13 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     static const QLocale us(QLocale::English, QLocale::UnitedStates);
     gexPaintFont(p, 7, 400);
     p.setPen(dimmed);
-    for (double price : gridPrices)
-        p.drawText(QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::fixed(us, price, labelStep < 2 ? 1 : 0));
+    {
+        // The price scale stays at the plot's left on every desk, as the chart keeps its time.
+        const TextPlaceScope onScale(p, TextPlaceKind::Axis);
+        for (double price : gridPrices)
+            p.drawText(QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+                       numtext::fixed(us, price, labelStep < 2 ? 1 : 0));
+    }
 
     const bool strikeView = m_view == 0 || m_view == 1 || m_view == 4 || m_view >= 6;
     if (strikeView) {
@@ -329,7 +334,9 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     if (wide && strikeView) {
-        // Magnitude ticks along the top edge and the volume-scale caption.
+        // Magnitude ticks along the top edge and the volume-scale caption: the bars grow from the
+        // plot's left edge on every desk, so their scale and its caption stay where it puts them.
+        const TextPlaceScope onScale(p, TextPlaceKind::Axis);
         gexPaintFont(p, 6.6, 400);
         const QFontMetricsF fm(p.font());
         const bool volCaption = volMax > 1e-9 && hasVolumeLeg && !lens;
@@ -376,6 +383,8 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             caption +=
                 QStringLiteral(" \u00b7 ") + trCountArg("%1 strike beyond view", "%1 strikes beyond view", beyond);
         const QString elided = QFontMetricsF(p.font()).elidedText(caption, Qt::ElideRight, L.width());
+        // The caption reads from the plot's edge the desk reads first.
+        const TextPlaceScope onPlot(p, TextPlaceKind::Plot, QRectF(L.left, L.top, L.width(), L.height()));
         p.drawText(QRectF(L.left, L.top - 26, L.width(), 10),
                    strip.mirrored ? Qt::AlignRight | Qt::AlignBottom | Qt::AlignAbsolute
                                   : Qt::AlignLeft | Qt::AlignBottom,

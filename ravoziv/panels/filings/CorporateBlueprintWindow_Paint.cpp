@@ -229,10 +229,13 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
     paintBoard(p, rect, y);
 
     const QString structure = d.subSource.isEmpty() ? tr_("EX-21, latest 10-K") : blueprint::subSourceShown(d);
+    // The structure's form, which comes with the data, reads left to right on an Arabic desk
+    // ("10-K", not "K-10"), as the row's own forms do.
     dense::legendFooter(p, rect,
-                        tr_("structure: %1 \u00b7 holders: 13F-HR (top filers) \u00b7 named-in-filing: 10-K text "
-                            "\u00b7 LEI: GLEIF \u00b7 OFC = offshore financial centre \u2014 flag, not verdict")
-                            .arg(structure),
+                        numtext::figuresLeftToRight(
+                            tr_("structure: %1 \u00b7 holders: 13F-HR (top filers) \u00b7 named-in-filing: 10-K text "
+                                "\u00b7 LEI: GLEIF \u00b7 OFC = offshore financial centre \u2014 flag, not verdict")
+                                .arg(structure)),
                         {{tr_("adding"), kLong}, {tr_("trimming"), kShort}}, true);
 }
 
@@ -284,14 +287,14 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
                                    std::max(board.top() + 18, board.bottom() - 17 * n - 4));
         int w = 0;
         for (const Chip& chip : pl.cluster.chips)
-            w = std::max(w, fm.horizontalAdvance(chip.label) + 14);
+            w = std::max(w, fm.horizontalAdvance(numtext::figuresLeftToRight(chip.label)) + 14);
         w = std::min(w, 210);
         const int cx = onLeft ? std::max(board.left() + 2, pl.anchor.x() - w - 14)
                               : std::min(pl.anchor.x() + 14, board.right() - w - 2);
         pl.chips.clear();
         for (int i = 0; i < n; ++i)
             pl.chips << span(cx, top + 17 * i, cx + w - 1, top + 17 * i + 14);
-        const int tw = fmBold.horizontalAdvance(pl.cluster.title);
+        const int tw = fmBold.horizontalAdvance(numtext::figuresLeftToRight(pl.cluster.title));
         const int tx = std::clamp(onLeft ? pl.anchor.x() - tw - 16 : pl.anchor.x() + 12, board.left() + 2,
                                   std::max(board.left() + 2, board.right() - tw - 5));
         pl.title = span(tx, top - 15, tx + tw + 3, top - 3);
@@ -462,7 +465,8 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         }
         p.setFont(smallBold);
         p.setPen(colour);
-        p.drawText(pl.title, leading, pl.cluster.title);
+        // A cluster's count ("Delaware · ×9") reads its mark first on an Arabic desk, as its chips' do.
+        p.drawText(pl.title, leading, numtext::figuresLeftToRight(pl.cluster.title));
         p.restore();
         for (int j = 0; j < pl.chips.size(); ++j) {
             const Chip& chip = pl.cluster.chips.at(j);
@@ -494,7 +498,10 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
             p.setPen(chip.muted ? kTextMuted : kTextPrimary);
             const QRect labelBox = side.mirrored ? span(r.left() + 4, r.top(), r.right() - 5, r.bottom())
                                                  : span(r.left() + 5, r.top(), r.right() - 4, r.bottom());
-            p.drawText(labelBox, leading, fm.elidedText(chip.label, Qt::ElideRight, r.right() - r.left() - 8));
+            // A folded stack's "+2 more · +6 more filers" keeps its signs in front on an Arabic desk.
+            p.drawText(
+                labelBox, leading,
+                fm.elidedText(numtext::figuresLeftToRight(chip.label), Qt::ElideRight, r.right() - r.left() - 8));
             if (!chip.entity.isEmpty() || !chip.symbol.isEmpty()) {
                 // The way on points where the line reads to: at the chip's far end.
                 p.setPen(kAccentDim);

@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
+#include "render/TextPlace.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -104,7 +105,11 @@ void IchimokuWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const QPointF nowAt(std::trunc(nowX + 4), std::trunc(plot.y + legendAt.y()));
     const QRectF nowBox(nowAt.x(), nowAt.y() - fm.ascent(), fm.horizontalAdvance(now), fm.height());
     const bool meetsLegend = nowBox.intersects(legendBox(p, plot, legend, legendAt));
-    p.drawText(meetsLegend ? nowAt + QPointF(0, fm.lineSpacing()) : nowAt, now);
+    {
+        // The word names the last bar's line, where the time axis puts it on every desk.
+        const TextPlaceScope onLastBar(p, TextPlaceKind::Axis);
+        p.drawText(meetsLegend ? nowAt + QPointF(0, fm.lineSpacing()) : nowAt, now);
+    }
     p.restore();
     drawLegend(p, plot, legend, legendAt);
     graph::drawSpine(p, plot);

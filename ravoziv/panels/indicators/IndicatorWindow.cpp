@@ -309,7 +309,7 @@ void IndicatorWindow::drawLegend(QPainter& p, const graph::Plot& plot, const QSt
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
     // An Arabic key's "±1σ" keeps its sign in front.
-    p.drawText(QPointF(box.x(), std::trunc(plot.y) + offset.y()), numtext::figuresInPlace(tr_(text)));
+    p.drawText(QPointF(box.x(), std::trunc(plot.y) + offset.y()), numtext::figuresLeftToRight(tr_(text)));
     p.restore();
 }
 

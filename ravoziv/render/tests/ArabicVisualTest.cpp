@@ -169,7 +169,7 @@ TEST(ArabicVisual, ASignedFigureInAnArabicSentenceKeepsItsSignInFront) {
         ASSERT_NE(text, QString::fromUtf8(c.english)) << "the fixture needs its Arabic row";
         for (const QString& a : c.arguments)
             text = text.arg(a);
-        const QString shown = numtext::figuresInPlace(text);
+        const QString shown = numtext::figuresLeftToRight(text);
         const QString term = QString::fromUtf8(c.term);
         const qsizetype at = shown.indexOf(term);
         ASSERT_GE(at, 0) << shown.toStdString();
@@ -192,7 +192,7 @@ TEST(ArabicVisual, ASignedFigureInAnArabicSentenceKeepsItsSignInFront) {
     }
     setCurrentLocale(QStringLiteral("en"));
     for (const Case& c : cases)
-        EXPECT_EQ(numtext::figuresInPlace(QString::fromUtf8(c.english)), QString::fromUtf8(c.english));
+        EXPECT_EQ(numtext::figuresLeftToRight(QString::fromUtf8(c.english)), QString::fromUtf8(c.english));
     QSettings().remove(QStringLiteral("prefs/language"));
     i18n_testing::resetProcessState();
 }

@@ -4,6 +4,7 @@
 #include "taperesearch/tests/TapeResearchKit.h"
 
 #include "LocaleScope.h"
+#include "app/switches/PaintedTextReport.h"
 #include "PaintedCaptionFit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -12,8 +13,13 @@
 #include "taperesearch/HedgeTapeWindow.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -236,6 +242,87 @@ TEST(HedgeTape, AnArabicDeskReadsTheModelLinesFromTheRight) {
         EXPECT_GT(inkIn(arabic ? 560 - 60 : 10), 5);
         EXPECT_EQ(inkIn(arabic ? 10 : 560 - 60), 0);
     }
+}
+
+// The "+1" and "−1" the model's texts carry in their words keep their signs in front on an Arabic
+// desk (drawn "1+" by a right-to-left line before), and the flip's mark reads in the desk's
+// direction: "γ" first from the right, its figure after it. An English desk draws them as before.
+TEST(HedgeTape, ASignedMoveInTheModelsWordsReadsSignFirstOnEitherDesk) {
+    applyTheme(Theme::Dark);
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        HedgeTapeWindow tape;
+        tape.setSymbol(QStringLiteral("ES"));
+        GexProjection grid = hedgeFixture({100000, 20000, -100000});
+        grid.flip = {6950.5};
+        tape.applyProjection(grid);
+        tape.onPrint(7000, kTapeT);
+        tape.resize(560, 640);
+        const testkit::PaintedPage page = testkit::paintedPage(&tape);
+        QStringList runs;
+        for (const testkit::PaintedRun& r : page.runs)
+            runs << r.text;
+        const QString all = runs.join(QStringLiteral(" | "));
+        for (const testkit::PaintedRun& r : page.runs) {
+            const QString text = r.text.trimmed();
+            EXPECT_FALSE(text.endsWith(QLatin1Char('+')) || text.endsWith(QChar(0x2212)))
+                << "a sign drawn apart from its figure: \"" << text.toStdString() << "\" among " << all.toStdString();
+        }
+        // The banner, the two ends of the scale and the model's line each hold their move whole.
+        const auto holding = [&](const QString& figure) {
+            return int(std::count_if(page.runs.cbegin(), page.runs.cend(),
+                                     [&](const testkit::PaintedRun& r) { return r.text.contains(figure); }));
+        };
+        EXPECT_GE(holding(QStringLiteral("+1")), 4) << all.toStdString();
+        EXPECT_GE(holding(QStringLiteral("\u22121")), 1) << all.toStdString();
+        const auto gamma = std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                        [](const testkit::PaintedRun& r) { return r.text.contains(QChar(0x03b3)); });
+        const auto flip = std::find_if(page.runs.cbegin(), page.runs.cend(), [](const testkit::PaintedRun& r) {
+            return r.text.contains(QStringLiteral("6950.5"));
+        });
+        ASSERT_NE(gamma, page.runs.cend()) << all.toStdString();
+        ASSERT_NE(flip, page.runs.cend()) << all.toStdString();
+        // "γ" is drawn in a font of its own, so it is a run apart from its words on either desk.
+        if (arabic)
+            EXPECT_GE(gamma->box.left(), flip->box.right() - 1)
+                << "γ reads first from the right: " << all.toStdString();
+        else
+            EXPECT_LE(gamma->box.right(), flip->box.left() + 1) << all.toStdString();
+    }
+}
+
+// The curve chart keeps its spot grid left to right and its scale at the left on every desk: the
+// scale's figures, the words naming its ends and the grid's marks are placed by the chart, and the
+// places report says so, so a comparison of an Arabic picture with the English one leaves them
+// out; the model's lines and the tape's heads are laid against the panel.
+TEST(HedgeTape, TheCurvesScaleAndGridMarksArePlacedByTheChart) {
+    applyTheme(Theme::Dark);
+    HedgeTapeWindow tape;
+    tape.setSymbol(QStringLiteral("ES"));
+    GexProjection grid = hedgeFixture({100000, 20000, -100000});
+    grid.flip = {6950.5};
+    tape.applyProjection(grid);
+    tape.onPrint(7000, kTapeT);
+    tape.resize(560, 640);
+    tape.show(); // the report reads a panel as a trader has it open
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hedge.places"));
+    ASSERT_TRUE(switches::writePaintedPlaces(&tape, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QHash<QString, QStringList> places;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+        if (const QStringList parts = line.split('\t'); parts.size() == 7)
+            places[parts[6].trimmed()] << parts[5];
+    const std::string all = QStringList(places.keys()).join('|').toStdString();
+    const QString axis = QStringLiteral("axis"), panel = QStringLiteral("panel");
+    for (const char* text : {"+2,000", "-2,000", "buys on +1 pt", "sells on +1 pt", "6900", "7100", "flips 6950.5"})
+        EXPECT_EQ(places.value(QString::fromUtf8(text)), QStringList{axis}) << text << " among " << all;
+    for (const char* text : {"Hedge Tape", "CONTRACTS PER +1 PT ACROSS THE GRID", "TIME", "SINCE START",
+                             "Long gamma here: hedging leans against the move"})
+        EXPECT_EQ(places.value(QString::fromUtf8(text)), QStringList{panel}) << text << " among " << all;
 }
 
 } // namespace

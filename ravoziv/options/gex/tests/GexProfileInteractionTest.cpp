@@ -76,8 +76,9 @@ protected:
     std::unique_ptr<GexProfileWindow> panel;
 };
 
-// A caption longer in the trader's language ("ALARME AKTIVIEREN") fits its button whole: the
-// button's clip would cut it at both edges, so its outermost columns must stay clear of ink.
+// A caption longer in the trader's language ("ALARME AKTIVIEREN") fits its button whole, in every
+// language: the button's clip would cut it at both edges, so its outermost columns must stay
+// clear of ink, and a view button's word is not elided.
 TEST_F(GexProfileInteractionTest, TranslatedButtonCaptionsFitTheirButtons) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     const auto check = [&](const char* code) {
@@ -100,11 +101,22 @@ TEST_F(GexProfileInteractionTest, TranslatedButtonCaptionsFitTheirButtons) {
         EXPECT_GT(inside, 20) << code << ": the caption is drawn";
         EXPECT_EQ(atEdges, 0) << code << ": the caption is cut at the button's edges";
         // Nor is any other caption the panel paints cut short or run into its neighbour.
-        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()));
+        const testkit::PaintedPage page = testkit::paintedPage(panel.get());
+        const QStringList misfits = testkit::misfitRuns(page);
         EXPECT_TRUE(misfits.isEmpty()) << code << ":\n" << misfits.join(QLatin1Char('\n')).toStdString();
+        // The view buttons read their whole word, set smaller where it is longer, never elided
+        // ("المستوي…" for the levels).
+        for (int view = 0; view <= 5; ++view) {
+            const QRect viewButton = panel->viewButtonRect(view);
+            if (!viewButton.isValid())
+                continue;
+            for (const testkit::PaintedRun& run : page.runs)
+                if (viewButton.contains(run.box.center().toPoint()))
+                    EXPECT_FALSE(run.text.contains(QChar(0x2026))) << code << ": \"" << run.text.toStdString() << "\"";
+        }
     };
     check("en");
-    for (const char* code : {"de", "fr", "es", "ja", "ar"}) {
+    for (const char* code : {"de", "fr", "es", "it", "pt", "ja", "ko", "zh", "ar"}) {
         ASSERT_NO_FATAL_FAILURE(check(code));
         EXPECT_NE(tr_("ARM ALERTS"), QStringLiteral("ARM ALERTS")) << code;
     }

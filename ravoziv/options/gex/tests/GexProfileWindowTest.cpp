@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
+#include "app/switches/PaintedTextReport.h"
 #include "orderflow/PanelHeader.h"
 #include "shell/SymbolBus.h"
 
@@ -16,9 +17,12 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -557,4 +561,54 @@ TEST_F(GexProfileWindowTest, AnArabicDeskReadsTheHoverReadoutFromTheRight) {
         EXPECT_EQ(label->pos.x() > value->pos.x(), arabic) << "the label at the row's reading end";
         EXPECT_EQ(value->pos.x() + value->width < pointer.x(), arabic) << "the box on the pointer's reading side";
     }
+}
+
+// The chart keeps its price scale at the left, its level tags and the spot's pill at the right
+// and its time (the labels under the plot and the history track over it) left to right on every
+// desk: the places report marks them as placed by the chart's axes, so a comparison of an Arabic
+// picture with the English one leaves them out. The section caption and the footer are measured
+// from the plot's edges, from which an Arabic desk reads them; the status strip is the panel's.
+TEST_F(GexProfileWindowTest, TheScalesTagsAndTimeAreMarkedAsTheChartsAxes) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    auto owned = fullBookPanel("en");
+    GexProfileWindow& panel = *owned;
+    panel.show(); // the report reads a panel as a trader has it open
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gex.places"));
+    ASSERT_TRUE(switches::writePaintedPlaces(&panel, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QHash<QString, QStringList> places;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+        if (const QStringList parts = line.split('\t'); parts.size() == 7)
+            places[parts[6].trimmed()] << parts[5];
+    const QStringList texts = places.keys();
+    const std::string all = texts.join('|').toStdString();
+    const QRegularExpression scale(QStringLiteral("^\\d,\\d{3}(\\.\\d)?$"));
+    const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d$"));
+    const QRegularExpression tag(QStringLiteral("^(CALL|PUT|MP|0\u0393|VT|EM\\+|EM\u2212|VAN|CHM) \\d"));
+    int scaleLabels = 0, tags = 0;
+    for (const QString& text : texts) {
+        const QStringList where = places.value(text);
+        SCOPED_TRACE(text.toStdString());
+        if (scale.match(text).hasMatch() || clock.match(text).hasMatch()) {
+            scaleLabels += scale.match(text).hasMatch() ? 1 : 0;
+            EXPECT_EQ(where, QStringList(where.size(), QStringLiteral("axis")));
+        } else if (tag.match(text).hasMatch()) {
+            ++tags;
+            EXPECT_EQ(where, QStringList{QStringLiteral("axis")});
+        } else if (text.contains(QStringLiteral("BY STRIKE")) || text.startsWith(QStringLiteral("Net dealer gamma"))) {
+            ASSERT_EQ(where.size(), 1);
+            EXPECT_TRUE(where.front().startsWith(QStringLiteral("plot "))) << where.front().toStdString();
+        } else if (text == QStringLiteral("SCRUB") || text == QStringLiteral("LIVE")) {
+            EXPECT_EQ(where, QStringList{QStringLiteral("axis")});
+        }
+    }
+    EXPECT_GE(scaleLabels, 3) << all;
+    EXPECT_GE(tags, 1) << all;
+    // The status strip under the header is the panel's.
+    EXPECT_EQ(places.value(QStringLiteral("spot")), QStringList{QStringLiteral("panel")}) << all;
+    const auto caption = std::find_if(texts.cbegin(), texts.cend(),
+                                      [](const QString& t) { return t.contains(QStringLiteral("BY STRIKE")); });
+    EXPECT_NE(caption, texts.cend()) << all;
 }

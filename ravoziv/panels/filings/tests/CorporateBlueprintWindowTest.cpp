@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "LocaleScope.h"
@@ -466,6 +469,46 @@ TEST_F(CorporateBlueprint, PlacesReadInTheTradersLanguageWhileTheFilingKeepsThem
         }
         if (!english)
             EXPECT_FALSE(focus.says(QStringLiteral("Delaware"))) << focus.all().join('|').toStdString();
+    }
+}
+
+// A cluster's count reads its mark first on either desk ("Delaware · ×9", "×9" read first from
+// the right after the place's name), a folded stack's chip its signs ("+2 more · +6 more
+// filers") and the footer the structure's form, which comes with the data: an Arabic desk drew
+// them "9×", "2+" and "K-10", while the chips whose names are Latin kept "×14".
+TEST_F(CorporateBlueprint, AClustersCountReadsItsMarkFirstOnEitherDesk) {
+    // The ring as a shot takes it, its reveal run to its end.
+    sandbox.setEnv("QUORVANE_PANELSHOT", "shot.png");
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        auto panel = loaded(nullptr, QStringLiteral("NVDA"), 900);
+        const testkit::PaintedPage page = testkit::paintedPage(panel.get());
+        QStringList runs;
+        int counts = 0;
+        for (const testkit::PaintedRun& r : page.runs) {
+            runs << r.text;
+            counts += r.text.contains(QRegularExpression(QStringLiteral("\u00d7\\d"))) ? 1 : 0;
+        }
+        const std::string all = runs.join(QStringLiteral(" | ")).toStdString();
+        for (const testkit::PaintedRun& r : page.runs) {
+            const QString text = r.text.trimmed();
+            EXPECT_FALSE(text.endsWith(QChar(0x00d7)) || text.endsWith(QLatin1Char('+')))
+                << "\"" << r.text.toStdString() << "\" in " << all;
+            // A form's letter stands after its figures ("10-K"): the run at its left ends in the hyphen.
+            if (text == QStringLiteral("K")) {
+                const auto before =
+                    std::find_if(page.runs.cbegin(), page.runs.cend(), [&](const testkit::PaintedRun& o) {
+                        return std::abs(o.box.center().y() - r.box.center().y()) < 2 &&
+                               std::abs(o.box.right() - r.box.left()) < 1.5;
+                    });
+                EXPECT_TRUE(before != page.runs.cend() && before->text.endsWith(QLatin1Char('-')))
+                    << "a form read \"K-10\" in " << all;
+            }
+        }
+        // The place clusters, the offshore one and the filing's names each show their count.
+        EXPECT_GE(counts, 5) << all;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "panels/indicators/SqueezeWindow.h"
 #include "panels/indicators/WilliamsRWindow.h"
 
+#include "app/switches/PaintedTextReport.h"
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -36,6 +37,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -674,6 +678,32 @@ TEST_F(IndicatorWindows, EveryStatusLineReadsInTheTradersLanguage) {
         }
         setCurrentLocale(QStringLiteral("en"));
     }
+}
+
+// The cloud's "now" names the last bar's line, which the time axis places left to right on every
+// desk: the places report marks it so, while the key over the plot and the header are laid against
+// the panel.
+TEST_F(IndicatorWindows, TheCloudsNowIsMarkedAsPlacedByItsTimeAxis) {
+    store(QStringLiteral("AAPL"), walkBars(250));
+    IchimokuWindow w(&engine, nullptr);
+    w.resize(900, 520);
+    ASSERT_TRUE(w.hasData());
+    w.show(); // the report reads a panel as a trader has it open
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ichimoku.places"));
+    ASSERT_TRUE(switches::writePaintedPlaces(&w, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QHash<QString, QStringList> places;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+        if (const QStringList parts = line.split('\t'); parts.size() == 7)
+            places[parts[6].trimmed()] << parts[5];
+    const std::string all = QStringList(places.keys()).join('|').toStdString();
+    EXPECT_EQ(places.value(QStringLiteral("now")), QStringList{QStringLiteral("axis")}) << all;
+    EXPECT_EQ(places.value(QStringLiteral("ICHIMOKU CLOUD")), QStringList{QStringLiteral("panel")}) << all;
+    EXPECT_EQ(places.value(QStringLiteral("close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim")),
+              QStringList{QStringLiteral("panel")})
+        << all;
 }
 
 // The stale state of the frame reads in the trader's language, its age in his unit of seconds.
