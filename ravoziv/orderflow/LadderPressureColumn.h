@@ -1,6 +1,6 @@
 // The band beside the asks that holds the basket's legs or the pressure strip; wider while
-// the basket is shown. Its picture moves with every frame, so it paints over the rows rather
-// than into the cached grid layer.
+// the basket is shown. Its picture moves with the book, the prints and the legs' easing, so it
+// paints over the rows rather than into the cached grid layer.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,14 @@ public:
     const char* id() const override { return "ps"; }
     float width(const LadderFrameView& view, float used) const override;
     LadderColumnHeader header(const LadderFrameView& view) const override;
-    // Keeps the pressure values current on every frame, shown or not.
+    // Keeps the pressure values and the legs' easing current on every frame, shown or not; the
+    // key is the pixels the band's bars, boxes and letters land on.
+    uint64_t prepareOverlay(const LadderFrameView& view) override;
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
     int64_t animateUntilMs() const override { return m_animateUntilMs; }
+    // While the legs ease, the frame at which one of them next moves a pixel: the easing runs on
+    // the clock, so the frames between would draw what shows.
+    int64_t nextChangeMs(const LadderFrameView& view) const override;
 
     // The basket's legs and the pressure that fills a bar; true when they changed.
     bool setLegs(const QList<Mag7Leg>& legs, double legNorm);
@@ -33,12 +38,24 @@ public:
     void resetTradeFlow() { m_tradeFlowScale = 1.0; }
 
 private:
+    // Where the band hangs its bars this frame: the inside market's row, when it is near the rows.
+    struct Reference {
+        float y = 0;
+        bool visible = false;
+    };
+    static Reference referenceOf(const LadderFrameView& view);
+    // The pixels the basket strip lands on with the legs at `display`.
+    uint64_t legsKey(const LadderFrameView& view, float yRef, const std::vector<float>& display) const;
+    // One step of the legs' easing, `k` of the way to their values; true while one still moves.
+    bool easeLegs(std::vector<float>& display, double k) const;
+
     QList<Mag7Leg> m_legs;
     double m_legNorm = 1.0;
     std::vector<float> m_legDisplay; // eased leg values of the basket strip
     int64_t m_lastAnimMs = 0;
     int64_t m_animateUntilMs = 0;
     double m_tradeFlowScale = 1.0;
+    double m_values[7] = {}; // the pressure strip's bars, from -1 to 1
     bool m_basketShown = true;
 };
 
