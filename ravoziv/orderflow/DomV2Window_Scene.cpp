@@ -126,7 +126,10 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         std::fabs(m_d->rowWin.rowHeight * m_d->rowWin.scrollFrac) <= 0.01 && m_d->rowWin.scrollTicks == 0;
     const bool raster = !f.gpu && m_d->surface.has() && canvas == m_d->surface.canvas();
     m_d->gridChanges(gridPainted, centred && raster, m_d->gridChanged);
-    m_d->frameKeep.begin(canvas, QSize(f.W, f.H), m_d->sceneKey(f), m_d->partKeys(f), m_d->gridChanged,
+    const LadderFrameKeep::Keys keys = m_d->partKeys(f);
+    for (const auto& column : m_d->columns.columns())
+        column->overlayChanges(m_d->gridChanged);
+    m_d->frameKeep.begin(canvas, QSize(f.W, f.H), m_d->sceneKey(f), keys, m_d->gridChanged,
                          !raster || !centred || SkDrawnTextWatched());
     do
         m_d->drawParts(canvas, f);

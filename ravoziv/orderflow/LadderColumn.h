@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -155,6 +156,9 @@ public:
     // that state and may run more than once a frame (a second round mends what went beyond a
     // cut). A column without an overlay draws nothing, whatever the frame.
     virtual uint64_t prepareOverlay(const LadderFrameView&) { return 1; }
+    // Where this frame's overlay changed pixels although its key held (canvas pixels): the frame
+    // is cut to them as well.
+    virtual void overlayChanges(std::vector<QRect>&) const {}
     virtual void paintOverlay(SkCanvas*, const LadderFrameView&) {}
     // The first moment after the view's time at which the clock alone changes what the overlay
     // shows (an easing's next pixel); INT64_MAX when only a change will.

@@ -104,27 +104,43 @@ struct BandKey {
 
 } // namespace
 
-uint64_t LadderPressureColumn::legsKey(const LadderFrameView& f, float yRef, const std::vector<float>& display) const {
+LadderPressureColumn::LegPixels LadderPressureColumn::legPixels(const LadderFrameView& f, float yRef, int i,
+                                                                float v) const {
     const DomCol& col = place();
     const float ladderH = f.rowHeight * float(f.rowCount);
-    const int n = int(m_legs.size());
-    const LegGeometry g = legGeometry(col.w, n);
+    const LegGeometry g = legGeometry(col.w, int(m_legs.size()));
+    const float len = ladderH * 0.46f * std::fabs(v);
+    const bool up = v >= 0;
+    const float cx = col.x + g.s * (float(i) + 0.5f);
     BandKey k;
-    k << n;
-    for (int i = 0; i < n && size_t(i) < display.size(); ++i) {
-        const float v = display[size_t(i)];
-        const float len = ladderH * 0.46f * std::fabs(v);
-        const bool up = v >= 0;
-        k << up << m_legs[i].letter;
-        if (len >= 1) {
-            const float top = up ? yRef - len : yRef;
-            k.edge(top).edge(top + len);
-        } else {
-            k << -1;
-        }
-        const float boxTop = std::clamp(up ? yRef - len - g.tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - g.tbh);
-        k.edge(boxTop).edge(boxTop + g.tbh) << std::round(boxTop + 0.74f * g.tbh);
+    k << up;
+    float y0 = 0, y1 = 0;
+    if (len >= 1) {
+        const float top = up ? yRef - len : yRef;
+        k.edge(top).edge(top + len);
+        y0 = top;
+        y1 = top + len;
+    } else {
+        k << -1;
     }
+    const float boxTop = std::clamp(up ? yRef - len - g.tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - g.tbh);
+    k.edge(boxTop).edge(boxTop + g.tbh) << std::round(boxTop + 0.74f * g.tbh);
+    if (len < 1) {
+        y0 = boxTop;
+        y1 = boxTop + g.tbh;
+    }
+    y0 = std::min(y0, boxTop);
+    y1 = std::max(y1, boxTop + g.tbh);
+    // The bar, its box and the letter's smoothed edges, with a pixel to spare.
+    const float half = std::max(g.bw, g.tbw) / 2;
+    const int left = int(std::floor(cx - half)) - 2, top = int(std::floor(y0)) - 2;
+    return {k.key(), QRect(QPoint(left, top), QPoint(int(std::ceil(cx + half)) + 2, int(std::ceil(y1)) + 2))};
+}
+
+uint64_t LadderPressureColumn::legsKey(const LadderFrameView& f, float yRef, const std::vector<float>& display) const {
+    BandKey k;
+    for (int i = 0; i < int(m_legs.size()) && size_t(i) < display.size(); ++i)
+        k << legPixels(f, yRef, i, display[size_t(i)]).key;
     return k.key();
 }
 
@@ -145,6 +161,7 @@ bool LadderPressureColumn::easeLegs(std::vector<float>& display, double k) const
 }
 
 uint64_t LadderPressureColumn::prepareOverlay(const LadderFrameView& f) {
+    m_changes.clear();
     // The pressure values are kept current on every frame, whichever strip shows.
     {
         double bids = 0, asks = 0;
@@ -196,7 +213,22 @@ uint64_t LadderPressureColumn::prepareOverlay(const LadderFrameView& f) {
             m_lastAnimMs = f.now;
             const bool moving = easeLegs(m_legDisplay, step);
             m_animateUntilMs = moving ? f.now + 400 : 0;
-            k << legsKey(f, ref.y, m_legDisplay);
+            // The band's key holds while only legs move: the frame is cut to the legs that
+            // moved a pixel, where they stood and where they stand.
+            for (const Mag7Leg& leg : m_legs)
+                k << leg.letter;
+            std::vector<LegPixels> shown(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                shown[size_t(i)] = legPixels(f, ref.y, i, m_legDisplay[size_t(i)]);
+            const uint64_t band = k.key();
+            if (band == m_shownBandKey && m_shownLegs.size() == shown.size()) {
+                for (size_t i = 0; i < shown.size(); ++i)
+                    if (shown[i].key != m_shownLegs[i].key)
+                        m_changes.push_back(shown[i].extent | m_shownLegs[i].extent);
+            }
+            m_shownLegs = std::move(shown);
+            m_shownBandKey = band;
+            return band;
         }
     } else if (ref.visible) {
         k.edge(ref.y - 0.5f).edge(ref.y + 0.5f).edge(ref.y).edge(ref.y + 1);

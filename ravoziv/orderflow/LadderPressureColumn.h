@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QList>
+#include <QRect>
 
 #include "data/feeds/BasketTypes.h"
 #include "orderflow/LadderColumn.h"
@@ -21,6 +22,9 @@ public:
     // Keeps the pressure values and the legs' easing current on every frame, shown or not; the
     // key is the pixels the band's bars, boxes and letters land on.
     uint64_t prepareOverlay(const LadderFrameView& view) override;
+    void overlayChanges(std::vector<QRect>& out) const override {
+        out.insert(out.end(), m_changes.begin(), m_changes.end());
+    }
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
     int64_t animateUntilMs() const override { return m_animateUntilMs; }
     // While the legs ease, the frame at which one of them next moves a pixel: the easing runs on
@@ -44,6 +48,13 @@ private:
         bool visible = false;
     };
     static Reference referenceOf(const LadderFrameView& view);
+    // What one leg at `v` draws: the pixels its bar, box and letter land on as a key, and the
+    // rectangle they stay within.
+    struct LegPixels {
+        uint64_t key = 0;
+        QRect extent;
+    };
+    LegPixels legPixels(const LadderFrameView& view, float yRef, int i, float v) const;
     // The pixels the basket strip lands on with the legs at `display`.
     uint64_t legsKey(const LadderFrameView& view, float yRef, const std::vector<float>& display) const;
     // One step of the legs' easing, `k` of the way to their values; true while one still moves.
@@ -56,6 +67,11 @@ private:
     int64_t m_animateUntilMs = 0;
     double m_tradeFlowScale = 1.0;
     double m_values[7] = {}; // the pressure strip's bars, from -1 to 1
+    // The legs as the last frame showed them, under the band's key then, and where this frame's
+    // moved legs changed pixels.
+    std::vector<LegPixels> m_shownLegs;
+    uint64_t m_shownBandKey = 0;
+    std::vector<QRect> m_changes;
     bool m_basketShown = true;
 };
 
