@@ -257,17 +257,28 @@ int64_t LadderPressureColumn::nextChangeMs(const LadderFrameView& f) const {
         int(m_legDisplay.size()) != int(m_legs.size()))
         return LadderColumn::nextChangeMs(f);
     // The frame after `dt` eases the legs in one step of that length (the same as several shorter
-    // ones, up to the 400 ms a step may take): the first such frame that moves a pixel.
+    // ones, up to the 400 ms a step may take): the first such frame that moves a pixel or lets
+    // the legs settle. Each leg only nears its value, so its edges pass each pixel once and a
+    // frame that moved one stays moved: the first one is found by halving.
     const float yRef = referenceOf(f).y;
     const uint64_t shown = legsKey(f, yRef, m_legDisplay);
     std::vector<float> ahead;
-    for (int dt = 1; dt <= 400; ++dt) {
+    const auto moves = [&](int dt) {
         ahead = m_legDisplay;
         const bool moving = easeLegs(ahead, 1 - std::exp(-double(dt) / 90));
-        if (legsKey(f, yRef, ahead) != shown || !moving)
-            return f.now + dt;
+        return !moving || legsKey(f, yRef, ahead) != shown;
+    };
+    int lo = 1, hi = 400;
+    if (!moves(hi))
+        return f.now + hi;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (moves(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    return f.now + 400;
+    return f.now + lo;
 }
 
 void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
