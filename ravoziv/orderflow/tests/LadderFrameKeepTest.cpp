@@ -312,8 +312,8 @@ TEST_F(LadderFrameKeepTest, AnEasingBasketPaintsOnlyTheFramesThatMoveAPixel) {
         {700, legs({-0.5, 0.7, 0.38, -0.2, 0.05, 0.6, -0.95}), {candle, candle}}, // two legs turn over
     };
     // Wide enough for the basket's candles beside the core.
-    std::unique_ptr<DomV2Window> kept = ladderOfSize(800, 560);
-    std::unique_ptr<DomV2Window> whole = ladderOfSize(800, 560);
+    std::unique_ptr<DomV2Window> kept = ladderOfSize(1400, 560);
+    std::unique_ptr<DomV2Window> whole = ladderOfSize(1400, 560);
     send(*kept);
     send(*whole);
     const auto differing = [](const QImage& a, const QImage& b) {
@@ -368,6 +368,7 @@ TEST_F(LadderFrameKeepTest, AnEasingBasketPaintsOnlyTheFramesThatMoveAPixel) {
                 << "the ladder slept through a frame that moves a pixel of the legs";
         }
     }
+    EXPECT_GT(kept->lastSceneColumns().side.width(), 100) << "the candles were in sight";
     EXPECT_GE(painted, 6) << "the legs were seen easing";
     EXPECT_GE(slept, 20) << "and the ladder slept between their pixels";
 }
