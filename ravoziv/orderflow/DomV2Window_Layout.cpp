@@ -35,6 +35,8 @@ void DomV2Window::State::repaintCanvas() {
         surface.width() == owner->width() && surface.height() == ch) {
         owner->renderScene(surface.canvas());
         surface.endPainting();
+        // The change is drawn: the frame tick has nothing left to paint for it.
+        pacing.needsRepaint = false;
         const QRegion changed = lastDrawnRegion();
         if (changed.isEmpty())
             return;

@@ -54,6 +54,9 @@ float orderCellsLeft(const LadderColumnList& columns, const LadderFrameView& f) 
     return bid.isEmpty() ? f.coreX0 : float(bid.left());
 }
 
+// The header strip stands above this line: the rows start below it.
+constexpr float kHeaderStripBottom = 26.0f;
+
 // A row's cells fade with its distance from the anchor row (the last print's, else the inside
 // market's): from five rows away, to their faintest thirty rows away.
 struct RowFade {
@@ -123,7 +126,10 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         std::fabs(m_d->rowWin.rowHeight * m_d->rowWin.scrollFrac) <= 0.01 && m_d->rowWin.scrollTicks == 0;
     const bool raster = !f.gpu && m_d->surface.has() && canvas == m_d->surface.canvas();
     m_d->gridChanges(gridPainted, centred && raster, m_d->gridChanged);
-    m_d->frameKeep.begin(canvas, QSize(f.W, f.H), m_d->sceneKey(f), m_d->partKeys(f), m_d->gridChanged,
+    const LadderFrameKeep::Keys keys = m_d->partKeys(f);
+    for (const auto& column : m_d->columns.columns())
+        column->overlayChanges(m_d->gridChanged);
+    m_d->frameKeep.begin(canvas, QSize(f.W, f.H), m_d->sceneKey(f), keys, m_d->gridChanged,
                          !raster || !centred || SkDrawnTextWatched());
     do
         m_d->drawParts(canvas, f);
@@ -134,11 +140,19 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
 void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
     LadderSectionTimes* prof = owner->profilingEnabled() ? &sectionTimes : nullptr;
     using Part = LadderFrameKeep::Part;
-    if (frameKeep.draw(canvas, Part::Base))
+    // The bottom strip's ground never changes with the header's chips: drawn with the base, so a
+    // chip that changes does not take the bottom edge into the cut.
+    const bool groundApart = float(f.H - 14) >= kHeaderStripBottom;
+    const SkRect ground = SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H));
+    if (frameKeep.draw(canvas, Part::Base)) {
         canvas->drawColor(pal(7), SkBlendMode::kSrc);
+        if (groundApart)
+            canvas->drawRect(ground, SkPaint(pal(39)));
+    }
     if (frameKeep.draw(canvas, Part::Header)) {
         paintPreparedHeaderStrip(canvas);
-        canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
+        if (!groundApart)
+            canvas->drawRect(ground, SkPaint(pal(39)));
     }
     if (frameKeep.draw(canvas, Part::ColumnHeads))
         paintColumnHeaders(canvas, f);
@@ -156,7 +170,7 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
             priceLines.restoreTags(sessionTags);
         }
         if (frameKeep.draw(canvas, Part::GridLines))
-            LadderGridOverlay::paintLines(canvas, f, columns);
+            LadderGridOverlay::paintLines(canvas, f, columns, frameKeep.roundTiles());
         if (frameKeep.draw(canvas, Part::GridLive))
             LadderGridOverlay::paintLive(canvas, f, columns, market.hasBook);
         if (frameKeep.draw(canvas, Part::Orders)) {
@@ -169,7 +183,7 @@ void DomV2Window::State::drawParts(SkCanvas* canvas, Frame& f) {
             orders.paint(canvas, f, marks);
         }
         if (frameKeep.draw(canvas, Part::ColumnOverlays))
-            for (const auto& column : columns.columns()) // every frame, shown or not
+            for (const auto& column : columns.columns()) // brought to the frame's time by partKeys
                 column->paintOverlay(canvas, f);
         // Over the strip, so the message is never cut.
         if (frameKeep.draw(canvas, Part::Banner))
@@ -281,6 +295,22 @@ LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) {
     }
     keys[LadderFrameKeep::Footer] = bands.drawKey(LadderBandStage::Footer, f);
     keys[LadderFrameKeep::GridLive] = LadderGridOverlay::liveKey(f, market.hasBook);
+    // Every column brings its overlay to the frame's time, drawn or not.
+    const auto overlayKeys = [&f](const LadderColumnList& list, bool shownOnly) -> uint64_t {
+        FrameKeyHash k;
+        for (const auto& column : list.columns()) {
+            if (shownOnly && column->place().w <= 0)
+                continue;
+            const uint64_t key = column->prepareOverlay(f);
+            if (key == 0)
+                return 0;
+            k << key;
+        }
+        return k.key();
+    };
+    keys[LadderFrameKeep::ColumnOverlays] = overlayKeys(columns, false);
+    keys[LadderFrameKeep::SideColumns] = overlayKeys(sideColumns, false);
+    keys[LadderFrameKeep::Strips] = overlayKeys(strips, true);
     // Renko bricks come and go with their own feed: drawn again every frame.
     if (!(footprintPanel.brick() > 0)) {
         FrameKeyHash fp;
@@ -295,11 +325,13 @@ LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) {
 }
 
 int64_t DomV2Window::State::clockDueAfter(const Frame& f) const {
-    // What fades or animates asks for the next paced frame.
-    if (columnsAnimateUntilMs() > f.now || orders.animateUntilMs() > f.now)
+    // What fades asks for the next paced frame; an easing column for the frame that moves a pixel.
+    if (orders.animateUntilMs() > f.now)
         return f.now + 1;
     int64_t next = std::min({LadderHeaderStrip::nextChangeMs(f.now, market.hasBook, market.lastBookChangeMs),
                              armingBanner.goneAtMs(f.now), session.latchDueAtMs()});
+    for (const auto& column : columns.columns())
+        next = std::min(next, column->nextChangeMs(f));
     if (!market.hasBook)
         return next;
     next = std::min(next, LadderGridOverlay::nextChangeMs(f, market.hasBook));

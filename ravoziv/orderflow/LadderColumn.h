@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -148,8 +149,22 @@ public:
     virtual void beginPaint(const LadderFrameView&, size_t) {}
     // The column's cell of one row, into the grid layer.
     virtual void paintCell(SkCanvas*, const LadderFrameView&, const LadderRowCell&) {}
-    // What the column draws on every frame over the blitted layer.
+    // What the column draws on every frame over the blitted layer. `prepareOverlay` runs once
+    // a frame before anything is painted: it brings the overlay's own state to the frame's time
+    // and says what its pixels are drawn from as a key (0: not known, drawn again every frame),
+    // so a frame that would draw the same pixels leaves them in place. `paintOverlay` draws from
+    // that state and may run more than once a frame (a second round mends what went beyond a
+    // cut). A column without an overlay draws nothing, whatever the frame.
+    virtual uint64_t prepareOverlay(const LadderFrameView&) { return 1; }
+    // Where this frame's overlay changed pixels although its key held (canvas pixels): the frame
+    // is cut to them as well.
+    virtual void overlayChanges(std::vector<QRect>&) const {}
     virtual void paintOverlay(SkCanvas*, const LadderFrameView&) {}
+    // The first moment after the view's time at which the clock alone changes what the overlay
+    // shows (an easing's next pixel); INT64_MAX when only a change will.
+    virtual int64_t nextChangeMs(const LadderFrameView& view) const {
+        return animateUntilMs() > view.now ? view.now + 1 : INT64_MAX;
+    }
     // The column's name over the rows, and whether a divider runs down its left edge.
     virtual LadderColumnHeader header(const LadderFrameView&) const { return {}; }
     virtual bool hasDivider(const LadderFrameView&) const { return true; }

@@ -37,7 +37,9 @@ void LadderFrameKeep::begin(SkCanvas* canvas, const QSize& size, uint64_t sceneK
     for (int p = 0; p < kParts; ++p) {
         const bool redrawn = m_whole || keys[size_t(p)] == 0 || keys[size_t(p)] != m_keys[size_t(p)];
         m_drawn[size_t(p)] = redrawn;
-        m_newTiles[size_t(p)].clear();
+        // Only a part drawn again records where it drew; a kept part's new tiles are never read.
+        if (redrawn)
+            m_newTiles[size_t(p)].clear();
     }
     m_keys = keys;
     m_sceneKey = sceneKey;

@@ -1,6 +1,9 @@
 // The grid overlay: separators, dividers, the inside market, depth-flow marks, the stale veil.
 #include "orderflow/LadderGridOverlay.h"
 
+#include <QRect>
+#include <QRectF>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderColumnList.h"
+#include "render/canvas/DamageTiles.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -38,7 +42,8 @@ void LadderGridOverlay::paint(SkCanvas* c, const LadderFrameView& f, const Ladde
     paintLive(c, f, columns, hasBook);
 }
 
-void LadderGridOverlay::paintLines(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns) {
+void LadderGridOverlay::paintLines(SkCanvas* c, const LadderFrameView& f, const LadderColumnList& columns,
+                                   const DamageTiles* cut) {
     const float rowsTop = f.rowsTop;
     const float rh = f.rowHeight;
     const int rowCount = f.rowCount;
@@ -65,8 +70,17 @@ void LadderGridOverlay::paintLines(SkCanvas* c, const LadderFrameView& f, const 
         }
     }
     const SkPaint sep(withAlpha(0xFF000000, 0x22));
+    // A cut frame asks the tiles once a row, not once a run: the rows it leaves are most of them.
+    float runsLeft = 0, runsRight = 0;
+    for (int k = 0; k < runCount; ++k) {
+        runsLeft = k ? std::min(runsLeft, runs[k].x0) : runs[k].x0;
+        runsRight = k ? std::max(runsRight, runs[k].x1) : runs[k].x1;
+    }
     for (int i = 1; i < rowCount; ++i) {
         const float y = rowsTop + float(i) * rh - 0.5f;
+        if (cut && runCount > 0 &&
+            !cut->touches(QRectF(runsLeft, y - 0.5f, runsRight - runsLeft, 1).toAlignedRect().adjusted(-2, -2, 2, 2)))
+            continue;
         for (int k = 0; k < runCount; ++k)
             c->drawRect(SkRect::MakeLTRB(runs[k].x0, y - 0.5f, runs[k].x1, y + 0.5f), sep);
     }

@@ -1,14 +1,16 @@
 // The pressure band beside the asks: the basket's legs as eased imbalance bars, or the
 // pressure strip of book imbalance, book flow and trade flow, both hanging from a line at the
-// inside market. Painted on every frame over the rows; the trade-flow scale and the eased legs
-// are the band's own.
+// inside market. Brought to each frame's time before the frame is drawn and painted over the
+// rows where it changed; the trade-flow scale and the eased legs are the band's own.
 #include "orderflow/LadderPressureColumn.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/Translation.h"
 #include "data/feeds/BasketTypes.h"
@@ -52,22 +54,126 @@ float LadderPressureColumn::width(const LadderFrameView& view, float) const {
     return view.mag7Enabled ? std::min(view.C * 0.16f, 112.0f) : clampf(view.C * 0.08f, 26, 36);
 }
 
-void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
+LadderPressureColumn::Reference LadderPressureColumn::referenceOf(const LadderFrameView& f) {
     const float ladderH = f.rowHeight * float(f.rowCount);
     const double step = f.rowStep;
+    double ref = 0;
+    if (f.bestBid > 0 && f.bestAsk > 0)
+        ref = (f.bestBid + f.bestAsk) / 2;
+    else if (f.bestBid > 0 || f.bestAsk > 0)
+        ref = f.bestBid > 0 ? f.bestBid : f.bestAsk;
+    else
+        ref = f.centerPrice;
+    const bool usable = ref > 0 && step > 0 && f.centerPrice > 0;
+    const double r = usable ? f.rowCount / 2 + f.scrollTicks - (step * std::round(ref / step) - f.centerPrice) / step
+                            : -1000000000.0;
+    Reference out;
+    out.y = f.rowsTop + f.rowHeight * float(r + 0.5) + f.rowHeight * float(f.scrollFrac);
+    out.visible = usable && out.y >= f.rowsTop - 6 && out.y <= f.rowsTop + ladderH + 6;
+    return out;
+}
+
+namespace {
+
+// The leg strip's measures for a band of width `w` holding `n` legs.
+struct LegGeometry {
+    float s, bw, tbw, tbh;
+};
+LegGeometry legGeometry(float w, int n) {
+    const float s = w / float(std::max(n, 1));
+    const float bw = std::min(s / 2, 9.0f);
+    const float tbw = std::max(bw + 3, 12.0f);
+    return {s, bw, tbw, std::min(tbw, 13.0f)};
+}
+
+// Hashes the bytes of what the band's pixels are drawn from; never 0, which says "not known".
+struct BandKey {
+    uint64_t h = 14695981039346656037ull;
+    template <class T>
+    BandKey& operator<<(const T& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof v; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+        return *this;
+    }
+    // An edge of a solid fill: the raster engine fills from the rounded edge, so an edge that
+    // moves within a pixel leaves the pixels as they were.
+    BandKey& edge(float v) { return *this << qRound(v); }
+    uint64_t key() const { return h ? h : 1; }
+};
+
+} // namespace
+
+LadderPressureColumn::LegPixels LadderPressureColumn::legPixels(const LadderFrameView& f, float yRef, int i,
+                                                                float v) const {
+    const DomCol& col = place();
+    const float ladderH = f.rowHeight * float(f.rowCount);
+    const LegGeometry g = legGeometry(col.w, int(m_legs.size()));
+    const float len = ladderH * 0.46f * std::fabs(v);
+    const bool up = v >= 0;
+    const float cx = col.x + g.s * (float(i) + 0.5f);
+    BandKey k;
+    k << up;
+    float y0 = 0, y1 = 0;
+    if (len >= 1) {
+        const float top = up ? yRef - len : yRef;
+        k.edge(top).edge(top + len);
+        y0 = top;
+        y1 = top + len;
+    } else {
+        k << -1;
+    }
+    const float boxTop = std::clamp(up ? yRef - len - g.tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - g.tbh);
+    k.edge(boxTop).edge(boxTop + g.tbh) << std::round(boxTop + 0.74f * g.tbh);
+    if (len < 1) {
+        y0 = boxTop;
+        y1 = boxTop + g.tbh;
+    }
+    y0 = std::min(y0, boxTop);
+    y1 = std::max(y1, boxTop + g.tbh);
+    // The bar, its box and the letter's smoothed edges, with a pixel to spare.
+    const float half = std::max(g.bw, g.tbw) / 2;
+    const int left = int(std::floor(cx - half)) - 2, top = int(std::floor(y0)) - 2;
+    return {k.key(), QRect(QPoint(left, top), QPoint(int(std::ceil(cx + half)) + 2, int(std::ceil(y1)) + 2))};
+}
+
+uint64_t LadderPressureColumn::legsKey(const LadderFrameView& f, float yRef, const std::vector<float>& display) const {
+    BandKey k;
+    for (int i = 0; i < int(m_legs.size()) && size_t(i) < display.size(); ++i)
+        k << legPixels(f, yRef, i, display[size_t(i)]).key;
+    return k.key();
+}
+
+bool LadderPressureColumn::easeLegs(std::vector<float>& display, double k) const {
+    const double norm = m_legNorm > 1e-9 ? m_legNorm : 1.0;
+    bool moving = false;
+    for (size_t i = 0; i < display.size() && qsizetype(i) < m_legs.size(); ++i) {
+        const double target = std::clamp(m_legs[qsizetype(i)].pressure / norm, -1.0, 1.0);
+        const double shown = display[i];
+        double d = shown + k * (target - shown);
+        if (std::fabs(target - d) < 0.002)
+            d = target;
+        else
+            moving = true;
+        display[i] = float(d);
+    }
+    return moving;
+}
+
+uint64_t LadderPressureColumn::prepareOverlay(const LadderFrameView& f) {
+    m_changes.clear();
     // The pressure values are kept current on every frame, whichever strip shows.
-    double values[7] = {};
     {
         double bids = 0, asks = 0;
         for (const DomLadderTypes::LadderRow& r : *f.rows) {
             bids += r.bidSize;
             asks += r.askSize;
         }
-        values[0] = bids + asks > 0 ? (bids - asks) / (bids + asks) : 0.0;
+        m_values[0] = bids + asks > 0 ? (bids - asks) / (bids + asks) : 0.0;
         const double flowScale = f.bookFlowScale > 0 ? f.bookFlowScale : 1.0;
-        values[1] = std::clamp(f.bookFlowNear / flowScale, -1.0, 1.0);
-        values[2] = std::clamp(f.bookFlowMid / flowScale, -1.0, 1.0);
-        values[3] = std::clamp(f.bookFlowWide / flowScale, -1.0, 1.0);
+        m_values[1] = std::clamp(f.bookFlowNear / flowScale, -1.0, 1.0);
+        m_values[2] = std::clamp(f.bookFlowMid / flowScale, -1.0, 1.0);
+        m_values[3] = std::clamp(f.bookFlowWide / flowScale, -1.0, 1.0);
         double f50 = 0, f200 = 0, fAll = 0;
         size_t k = 0;
         for (auto it = f.recentPrints->crbegin(); it != f.recentPrints->crend(); ++it, ++k) {
@@ -79,25 +185,109 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
             fAll += v;
         }
         m_tradeFlowScale = std::max({std::fabs(f50), std::fabs(f200), std::fabs(fAll), 0.999 * m_tradeFlowScale, 1.0});
-        values[4] = std::clamp(f50 / m_tradeFlowScale, -1.0, 1.0);
-        values[5] = std::clamp(f200 / m_tradeFlowScale, -1.0, 1.0);
-        values[6] = std::clamp(fAll / m_tradeFlowScale, -1.0, 1.0);
+        m_values[4] = std::clamp(f50 / m_tradeFlowScale, -1.0, 1.0);
+        m_values[5] = std::clamp(f200 / m_tradeFlowScale, -1.0, 1.0);
+        m_values[6] = std::clamp(fAll / m_tradeFlowScale, -1.0, 1.0);
     }
     const DomCol& col = place();
     if (col.w <= 0)
+        return 1; // nothing drawn
+    const Reference ref = referenceOf(f);
+    const float ladderH = f.rowHeight * float(f.rowCount);
+    BandKey k;
+    k << col.x << col.w << f.rowsTop << ladderH << f.mag7Enabled;
+    if (f.mag7Enabled) {
+        k.edge(ref.y - 0.5f).edge(ref.y + 0.5f);
+        const int n = int(m_legs.size());
+        if (n > 0) {
+            // A new number of legs jumps to their values.
+            double step = 1.0;
+            if (int(m_legDisplay.size()) == n) {
+                double dt = m_lastAnimMs > 0 ? double(std::min<int64_t>(f.now - m_lastAnimMs, 400)) : 0.0;
+                if (dt < 0)
+                    dt = 0;
+                step = 1 - std::exp(-dt / 90);
+            } else {
+                m_legDisplay.assign(size_t(n), 0.0f);
+            }
+            m_lastAnimMs = f.now;
+            const bool moving = easeLegs(m_legDisplay, step);
+            m_animateUntilMs = moving ? f.now + 400 : 0;
+            // The band's key holds while only legs move: the frame is cut to the legs that
+            // moved a pixel, where they stood and where they stand.
+            for (const Mag7Leg& leg : m_legs)
+                k << leg.letter;
+            std::vector<LegPixels> shown(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                shown[size_t(i)] = legPixels(f, ref.y, i, m_legDisplay[size_t(i)]);
+            const uint64_t band = k.key();
+            if (band == m_shownBandKey && m_shownLegs.size() == shown.size()) {
+                for (size_t i = 0; i < shown.size(); ++i)
+                    if (shown[i].key != m_shownLegs[i].key)
+                        m_changes.push_back(shown[i].extent | m_shownLegs[i].extent);
+            }
+            m_shownLegs = std::move(shown);
+            m_shownBandKey = band;
+            return band;
+        }
+    } else if (ref.visible) {
+        k.edge(ref.y - 0.5f).edge(ref.y + 0.5f).edge(ref.y).edge(ref.y + 1);
+        const float s = std::max((col.w - 2) / 7, 2.0f);
+        const float L = std::min(f.rowHeight * 10, ladderH * 0.42f);
+        for (int i = 0; i < 7; ++i) {
+            const float len = L * float(std::fabs(m_values[i]));
+            if (len < 1) {
+                k << -1;
+                continue;
+            }
+            k << (m_values[i] >= 0) << s;
+            if (m_values[i] >= 0)
+                k.edge(ref.y - len);
+            else
+                k.edge(ref.y + 1 + len);
+        }
+    } else {
+        k << -2;
+    }
+    return k.key();
+}
+
+int64_t LadderPressureColumn::nextChangeMs(const LadderFrameView& f) const {
+    if (!(m_animateUntilMs > f.now) || !f.mag7Enabled || place().w <= 0 || m_legDisplay.empty() ||
+        int(m_legDisplay.size()) != int(m_legs.size()))
+        return LadderColumn::nextChangeMs(f);
+    // The frame after `dt` eases the legs in one step of that length (the same as several shorter
+    // ones, up to the 400 ms a step may take): the first such frame that moves a pixel or lets
+    // the legs settle. Each leg only nears its value, so its edges pass each pixel once and a
+    // frame that moved one stays moved: the first one is found by halving.
+    const float yRef = referenceOf(f).y;
+    const uint64_t shown = legsKey(f, yRef, m_legDisplay);
+    std::vector<float> ahead;
+    const auto moves = [&](int dt) {
+        ahead = m_legDisplay;
+        const bool moving = easeLegs(ahead, 1 - std::exp(-double(dt) / 90));
+        return !moving || legsKey(f, yRef, ahead) != shown;
+    };
+    int lo = 1, hi = 400;
+    if (!moves(hi))
+        return f.now + hi;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (moves(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return f.now + lo;
+}
+
+void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
+    const float ladderH = f.rowHeight * float(f.rowCount);
+    const DomCol& col = place();
+    if (col.w <= 0)
         return;
-    double ref = 0;
-    if (f.bestBid > 0 && f.bestAsk > 0)
-        ref = (f.bestBid + f.bestAsk) / 2;
-    else if (f.bestBid > 0 || f.bestAsk > 0)
-        ref = f.bestBid > 0 ? f.bestBid : f.bestAsk;
-    else
-        ref = f.centerPrice;
-    const bool usable = ref > 0 && step > 0 && f.centerPrice > 0;
-    const double r = usable ? f.rowCount / 2 + f.scrollTicks - (step * std::round(ref / step) - f.centerPrice) / step
-                            : -1000000000.0;
-    const float yRef = f.rowsTop + f.rowHeight * float(r + 0.5) + f.rowHeight * float(f.scrollFrac);
-    const bool visible = usable && yRef >= f.rowsTop - 6 && yRef <= f.rowsTop + ladderH + 6;
+    const Reference ref = referenceOf(f);
+    const float yRef = ref.y;
 
     const SkRect area = SkRect::MakeLTRB(col.x, f.rowsTop, col.right(), f.rowsTop + ladderH);
     c->drawRect(area, SkPaint(pal(38)));
@@ -106,63 +296,37 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     if (f.mag7Enabled) {
         c->drawRect(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(pal(31)));
         const int n = int(m_legs.size());
-        if (n > 0) {
-            const float s = col.w / float(n);
-            const float bw = std::min(s / 2, 9.0f);
-            const float tbw = std::max(bw + 3, 12.0f);
-            const float tbh = std::min(tbw, 13.0f);
-            double k = 1.0;
-            if (int(m_legDisplay.size()) == n) {
-                double dt = m_lastAnimMs > 0 ? double(std::min<int64_t>(f.now - m_lastAnimMs, 400)) : 0.0;
-                if (dt < 0)
-                    dt = 0;
-                k = 1 - std::exp(-dt / 90);
-            } else {
-                m_legDisplay.assign(size_t(n), 0.0f);
-            }
-            m_lastAnimMs = f.now;
-            const double norm = m_legNorm > 1e-9 ? m_legNorm : 1.0;
-            bool moving = false;
-            for (int i = 0; i < n; ++i) {
-                const double target = std::clamp(m_legs[i].pressure / norm, -1.0, 1.0);
-                const double display = m_legDisplay[size_t(i)];
-                double d = display + k * (target - display);
-                if (std::fabs(target - d) < 0.002)
-                    d = target;
-                else
-                    moving = true;
-                m_legDisplay[size_t(i)] = float(d);
-            }
-            m_animateUntilMs = moving ? f.now + 400 : 0;
+        if (n > 0 && int(m_legDisplay.size()) == n) {
+            const LegGeometry g = legGeometry(col.w, n);
             const SkFont tagFont = makeMonoFontCrisp(9, true);
             for (int i = 0; i < n; ++i) {
                 const float v = m_legDisplay[size_t(i)];
                 const float len = ladderH * 0.46f * std::fabs(v);
-                const float cx = col.x + s * (float(i) + 0.5f);
+                const float cx = col.x + g.s * (float(i) + 0.5f);
                 const uint32_t colour = v >= 0 ? 0xFF2C6FE0 : 0xFFC83CD0;
                 if (len >= 1) {
                     const float top = v >= 0 ? yRef - len : yRef;
-                    c->drawRect(SkRect::MakeLTRB(cx - bw / 2, top, cx + bw / 2, top + len),
+                    c->drawRect(SkRect::MakeLTRB(cx - g.bw / 2, top, cx + g.bw / 2, top + len),
                                 SkPaint(withAlpha(colour, 0xDA)));
                 }
                 const float boxTop =
-                    std::clamp(v >= 0 ? yRef - len - tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - tbh);
-                c->drawRect(SkRect::MakeXYWH(cx - tbw / 2, boxTop, tbw, tbh), SkPaint(colour));
+                    std::clamp(v >= 0 ? yRef - len - g.tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - g.tbh);
+                c->drawRect(SkRect::MakeXYWH(cx - g.tbw / 2, boxTop, g.tbw, g.tbh), SkPaint(colour));
                 const QByteArray tag = QString(m_legs[i].letter).toUtf8();
                 SkPaint tp(0xFFFFFFFF);
                 tp.setAntiAlias(true);
                 const float tagW = tagFont.measureText(tag.constData(), size_t(tag.size()), SkTextEncoding::kUTF8);
                 c->drawSimpleText(tag.constData(), size_t(tag.size()), SkTextEncoding::kUTF8, std::round(cx - tagW / 2),
-                                  std::round(boxTop + 0.74f * tbh), tagFont, tp);
+                                  std::round(boxTop + 0.74f * g.tbh), tagFont, tp);
             }
         }
-    } else if (visible) {
+    } else if (ref.visible) {
         c->drawRect(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(pal(31)));
         const float s = std::max((col.w - 2) / 7, 2.0f);
         const float bw = std::max(s - 0.5f, 1.0f);
         const float L = std::min(f.rowHeight * 10, ladderH * 0.42f);
         for (int i = 0; i < 7; ++i) {
-            const double v = values[i];
+            const double v = m_values[i];
             const float len = L * float(std::fabs(v));
             if (len < 1)
                 continue;

@@ -1,12 +1,13 @@
 // The band beside the asks that holds the basket's legs or the pressure strip; wider while
-// the basket is shown. Its picture moves with every frame, so it paints over the rows rather
-// than into the cached grid layer.
+// the basket is shown. Its picture moves with the book, the prints and the legs' easing, so it
+// paints over the rows rather than into the cached grid layer.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include <QList>
+#include <QRect>
 
 #include "data/feeds/BasketTypes.h"
 #include "orderflow/LadderColumn.h"
@@ -18,9 +19,17 @@ public:
     const char* id() const override { return "ps"; }
     float width(const LadderFrameView& view, float used) const override;
     LadderColumnHeader header(const LadderFrameView& view) const override;
-    // Keeps the pressure values current on every frame, shown or not.
+    // Keeps the pressure values and the legs' easing current on every frame, shown or not; the
+    // key is the pixels the band's bars, boxes and letters land on.
+    uint64_t prepareOverlay(const LadderFrameView& view) override;
+    void overlayChanges(std::vector<QRect>& out) const override {
+        out.insert(out.end(), m_changes.begin(), m_changes.end());
+    }
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
     int64_t animateUntilMs() const override { return m_animateUntilMs; }
+    // While the legs ease, the frame at which one of them next moves a pixel: the easing runs on
+    // the clock, so the frames between would draw what shows.
+    int64_t nextChangeMs(const LadderFrameView& view) const override;
 
     // The basket's legs and the pressure that fills a bar; true when they changed.
     bool setLegs(const QList<Mag7Leg>& legs, double legNorm);
@@ -33,12 +42,36 @@ public:
     void resetTradeFlow() { m_tradeFlowScale = 1.0; }
 
 private:
+    // Where the band hangs its bars this frame: the inside market's row, when it is near the rows.
+    struct Reference {
+        float y = 0;
+        bool visible = false;
+    };
+    static Reference referenceOf(const LadderFrameView& view);
+    // What one leg at `v` draws: the pixels its bar, box and letter land on as a key, and the
+    // rectangle they stay within.
+    struct LegPixels {
+        uint64_t key = 0;
+        QRect extent;
+    };
+    LegPixels legPixels(const LadderFrameView& view, float yRef, int i, float v) const;
+    // The pixels the basket strip lands on with the legs at `display`.
+    uint64_t legsKey(const LadderFrameView& view, float yRef, const std::vector<float>& display) const;
+    // One step of the legs' easing, `k` of the way to their values; true while one still moves.
+    bool easeLegs(std::vector<float>& display, double k) const;
+
     QList<Mag7Leg> m_legs;
     double m_legNorm = 1.0;
     std::vector<float> m_legDisplay; // eased leg values of the basket strip
     int64_t m_lastAnimMs = 0;
     int64_t m_animateUntilMs = 0;
     double m_tradeFlowScale = 1.0;
+    double m_values[7] = {}; // the pressure strip's bars, from -1 to 1
+    // The legs as the last frame showed them, under the band's key then, and where this frame's
+    // moved legs changed pixels.
+    std::vector<LegPixels> m_shownLegs;
+    uint64_t m_shownBandKey = 0;
+    std::vector<QRect> m_changes;
     bool m_basketShown = true;
 };
 

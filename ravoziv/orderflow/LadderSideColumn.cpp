@@ -258,6 +258,45 @@ void LadderSideColumn::paintBookOverlays(SkCanvas* c, const LadderFrameView& f, 
     c->restore();
 }
 
+uint64_t LadderSideColumn::prepareOverlay(const LadderFrameView& f) {
+    if (!f.depthProfileBids || !f.depthProfileAsks || !f.rows)
+        return 1; // nothing drawn
+    uint64_t key = 14695981039346656037ull;
+    const auto mix = [&key](const auto& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof v; ++i)
+            key = (key ^ p[i]) * 1099511628211ull;
+    };
+    const float S = place().w;
+    mix(place().x);
+    mix(S);
+    mix(f.rowsTop);
+    mix(f.H);
+    if (f.mag7Enabled && S > 4) {
+        // The candles' layer is drawn from the basket alone.
+        mix(1);
+        mix(m_basket.isEmpty());
+        mix(m_basketVersion);
+        mix(f.eurexBasket);
+    } else if (S > 4 && (!f.depthProfileBids->isEmpty() || !f.depthProfileAsks->isEmpty())) {
+        // The marks beside the profile come and go with their age.
+        if (f.flowMarks && !f.flowMarks->empty())
+            return 0;
+        mix(2);
+        mix(f.depthProfileVersion);
+        mix(profileTick(f));
+        mix(f.light);
+        mix(f.centerPrice);
+        mix(f.rows->empty() ? 0.0 : f.rows->front().price);
+        mix(f.rows->empty() ? 0.0 : f.rows->back().price);
+        mix(f.bestBid);
+        mix(f.bestAsk);
+    } else {
+        mix(3);
+    }
+    return key ? key : 1;
+}
+
 void LadderSideColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     if (!f.depthProfileBids || !f.depthProfileAsks || !f.rows)
         return;

@@ -29,6 +29,9 @@ public:
     ~LadderSideColumn() override;
     const char* id() const override { return "side"; }
     float width(const LadderFrameView&, float) const override { return 0; }
+    // What the column's pixels are drawn from: the basket's version or the book profile's, its
+    // place, and the marks over the profile (not known while depth-flow marks fade on the clock).
+    uint64_t prepareOverlay(const LadderFrameView& view) override;
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
 
     // The basket's footprint candles and its tick; true (and a new version) when they changed.

@@ -15,6 +15,8 @@ class LadderTapeStrip final : public LadderColumn {
 public:
     const char* id() const override { return "tapeStrip"; }
     float width(const LadderFrameView&, float) const override { return 14; }
+    // Drawn again whenever a frame is (its prints do not say when their picture changes).
+    uint64_t prepareOverlay(const LadderFrameView&) override { return 0; }
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
 
     // A print at price, its size signed by side (whole contracts); the last 128 are kept.

@@ -17,6 +17,8 @@ class LadderVolumeBucketsStrip final : public LadderColumn {
 public:
     const char* id() const override { return "volBuckets"; }
     float width(const LadderFrameView&, float) const override { return 176; }
+    // Drawn again whenever a frame is (its prints do not say when their picture changes).
+    uint64_t prepareOverlay(const LadderFrameView&) override { return 0; }
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
 
     // A print of `whole` contracts at the price key, signed by side, into the forming bucket;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/feeds/BasketTypes.h"
 #include "market/GexLevel.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomPalette.h"
@@ -280,6 +282,95 @@ TEST_F(LadderFrameKeepTest, APacedFrameShowsOnlyTheTilesItChanged) {
                 differing += shown.pixel(x, y) != expected.pixel(x, y);
         EXPECT_EQ(differing, 0) << "pixels the window shows that the whole frame draws otherwise";
     }
+}
+
+// The basket's legs ease on the clock. While they ease, the ladder paints a frame only when a
+// leg moves a pixel (a frame that showed the last picture again is a wake for nothing), every
+// frame it paints equals the frame a ladder draws whole at that moment, and wherever the pacing
+// would have let a frame through but the ladder slept, the frame drawn whole shows the legs as
+// they are shown.
+TEST_F(LadderFrameKeepTest, AnEasingBasketPaintsOnlyTheFramesThatMoveAPixel) {
+    const auto legs = [](std::initializer_list<double> pressures) {
+        QList<Mag7Leg> out;
+        char letter = 'A';
+        for (const double p : pressures)
+            out.append({QStringLiteral("L") + QChar(letter), QChar(letter++), p, 1.0, 0.0});
+        return out;
+    };
+    Mag7Candle candle;
+    candle[100] = {400.0, 100.0};
+    candle[101] = {20.0, 300.0};
+    struct Push {
+        int64_t atMs; // after the start
+        QList<Mag7Leg> legs;
+        QList<Mag7Candle> candles;
+    };
+    const Push pushes[] = {
+        {0, legs({0.9, -0.7, 0.4, -0.2, 0.05, 0.6, -0.95}), {}},
+        {300, legs({0.9, -0.7, 0.38, -0.2, 0.05, 0.6, -0.95}), {candle}},         // one leg moves a little
+        {310, legs({0.9, -0.7, 0.38, -0.2, 0.05, 0.6, -0.95}), {candle, candle}}, // and candles
+        {700, legs({-0.5, 0.7, 0.38, -0.2, 0.05, 0.6, -0.95}), {candle, candle}}, // two legs turn over
+    };
+    // Wide enough for the basket's candles beside the core.
+    std::unique_ptr<DomV2Window> kept = ladderOfSize(1400, 560);
+    std::unique_ptr<DomV2Window> whole = ladderOfSize(1400, 560);
+    send(*kept);
+    send(*whole);
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    const auto wholeFrame = [&]() -> const QImage& {
+        whole->forgetKeptFrame();
+        EXPECT_TRUE(whole->renderRasterFrame());
+        return whole->rasterImage();
+    };
+    ASSERT_TRUE(kept->renderRasterFrame());
+    QImage shown = kept->rasterImage().copy();
+    size_t next = 0;
+    int painted = 0, slept = 0;
+    for (int64_t dt = 0; dt <= 1400; dt += 3) {
+        const int64_t now = kT0 + dt;
+        fixedNowMsRef() = now;
+        const bool pushed = next < std::size(pushes) && pushes[next].atMs <= dt;
+        if (pushed) {
+            // A push eases the legs from the last frame on: both ladders draw one just before.
+            fixedNowMsRef() = now - 1;
+            ASSERT_TRUE(kept->renderRasterFrame());
+            ASSERT_EQ(differing(kept->rasterImage(), wholeFrame()), 0) << "the frame before a push";
+            fixedNowMsRef() = now;
+            // Both ladders draw the push at once.
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                ladder->setMag7State(pushes[next].legs, 1.0, pushes[next].candles, 0.5);
+            ++next;
+            SCOPED_TRACE(testing::Message() << "the push at " << dt << " ms");
+            ASSERT_EQ(differing(kept->rasterImage(), wholeFrame()), 0) << "the push shows what a whole frame does";
+            shown = kept->rasterImage().copy();
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << dt << " ms after the first push");
+        const bool due = now - kept->lastFrameTickMs() >= 33;
+        const uint64_t frames = kept->frameCount();
+        kept->frameTick();
+        if (kept->frameCount() != frames) {
+            ++painted;
+            EXPECT_NE(differing(kept->rasterImage(), shown), 0) << "a frame that shows the last picture again";
+            ASSERT_EQ(differing(kept->rasterImage(), wholeFrame()), 0) << "pixels the whole frame draws otherwise";
+            shown = kept->rasterImage().copy();
+        } else if (due) {
+            ++slept;
+            // A resting book's age chip waits for the pacing table; the legs' band must not.
+            const QRect band = kept->lastSceneColumns().ps.toAlignedRect().adjusted(-1, -1, 1, 1);
+            ASSERT_EQ(differing(shown.copy(band), wholeFrame().copy(band)), 0)
+                << "the ladder slept through a frame that moves a pixel of the legs";
+        }
+    }
+    EXPECT_GT(kept->lastSceneColumns().side.width(), 100) << "the candles were in sight";
+    EXPECT_GE(painted, 6) << "the legs were seen easing";
+    EXPECT_GE(slept, 20) << "and the ladder slept between their pixels";
 }
 
 // The kept frame on its own, over a scene of three parts: a block whose key is its place, a
