@@ -68,7 +68,7 @@ TickCoalescer::~TickCoalescer() = default;
 
 int TickCoalescer::intervalMs() const { return 1000 / m_rateHz; }
 
-int TickCoalescer::tickMs() const { return m_timer->interval(); }
+int TickCoalescer::tickMs() const { return m_timer->isActive() ? m_timer->interval() : 0; }
 
 // GUI side, woken by a push into a quiet coalescer. Its receivers take the events at the display
 // rate, so a wake inside a period of the last batch waits for the period's end (the events of
@@ -152,26 +152,50 @@ int TickCoalescer::onDrainTimer() {
     TickBatch batch = takeBatchStorage();
     TickEvent* out = batch.m_events.get();
     Lanes& lanes = *m_lanes;
-    int idle = 0; // lanes in a row found empty
-    for (int i = lanes.next; count < kMaxPerDrain && idle < kLanes; i = (i + 1) % kLanes) {
-        const size_t want = static_cast<size_t>(std::min(kRun, kMaxPerDrain - count));
-        size_t n = 0;
-        if (i < Lanes::kOwned) {
-            if (auto* ring = lanes.owned[i].ring.load(std::memory_order_acquire))
-                n = ring->tryPopBatch(out + count, want);
-        } else if (auto* shared = lanes.shared.load(std::memory_order_acquire)) {
-            n = shared->tryPopBatch(out + count, want);
+    // Until every lane is found empty in a row, or the drain is full.
+    const auto popLanes = [&] {
+        int idle = 0; // lanes in a row found empty
+        for (int i = lanes.next; count < kMaxPerDrain && idle < kLanes; i = (i + 1) % kLanes) {
+            const size_t want = static_cast<size_t>(std::min(kRun, kMaxPerDrain - count));
+            size_t n = 0;
+            if (i < Lanes::kOwned) {
+                if (auto* ring = lanes.owned[i].ring.load(std::memory_order_acquire))
+                    n = ring->tryPopBatch(out + count, want);
+            } else if (auto* shared = lanes.shared.load(std::memory_order_acquire)) {
+                n = shared->tryPopBatch(out + count, want);
+            }
+            if (n == 0) {
+                ++idle;
+                continue;
+            }
+            idle = 0;
+            lanes.next = (i + 1) % kLanes;
+            count += static_cast<int>(n);
         }
-        if (n == 0) {
-            ++idle;
-            continue;
-        }
-        idle = 0;
-        lanes.next = (i + 1) % kLanes;
-        count += static_cast<int>(n);
+    };
+    // Events have come seldom (or never): the flag goes up before the lanes are read, so that
+    // once they are read empty the timer sleeps and the next event wakes the coalescer. While
+    // events come every period or two the timer takes them and pushes never write the pipe.
+    const qint64 period = qint64(intervalMs()) * 1000000;
+    bool raised =
+        (m_lastBatchNs < 0 || m_clock.nsecsElapsed() - m_lastBatchNs > 2 * period) && m_wake.raiseForEveryProducer();
+    popLanes();
+    if (count == 0 && !raised) {
+        // The timer came with nothing pending. An event pushed while the flag went up may have
+        // missed it: the lanes are read once more after it reached every producer.
+        raised = m_wake.raiseForEveryProducer();
+        if (raised)
+            popLanes();
     }
+    // Every lane was read empty after the flag had reached every producer: any later event
+    // wakes the coalescer, and the timer sleeps until then.
+    if (raised && count < kMaxPerDrain)
+        m_timer->stop();
     if (count == 0) {
         m_spare = std::move(batch);
+        if (raised)
+            return 0;
+        // Where the flag cannot be made to reach the producers at once, the timer slows instead.
         // A whole period without an event: the next one is handed on as it comes, by the wake.
         // The first empty drain after events only counts (a receiver draining until nothing is
         // left, then pushing again, would otherwise pay for a wake on every round). An event
