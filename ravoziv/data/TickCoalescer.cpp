@@ -173,23 +173,15 @@ int TickCoalescer::onDrainTimer() {
             count += static_cast<int>(n);
         }
     };
-    // Events have come seldom (or never): the flag goes up before the lanes are read, so that
-    // once they are read empty the timer sleeps and the next event wakes the coalescer. While
-    // events come every period or two the timer takes them and pushes never write the pipe.
-    const qint64 period = qint64(intervalMs()) * 1000000;
-    bool raised =
-        (m_lastBatchNs < 0 || m_clock.nsecsElapsed() - m_lastBatchNs > 2 * period) && m_wake.raiseForEveryProducer();
+    // The flag goes up before the lanes are read, so that once they are read empty the timer
+    // sleeps and the next event wakes the coalescer; the wake keeps to the cadence (see
+    // drainWhenDue), so events that come every period cost the period's one wake, as the timer
+    // would. A drain that could not take everything leaves the timer at its period, and the
+    // flag down for the next drain: a flood needs no wake.
+    const bool raised = !m_flooded && m_wake.raiseForEveryProducer();
     popLanes();
-    if (count == 0 && !raised) {
-        // The timer came with nothing pending. An event pushed while the flag went up may have
-        // missed it: the lanes are read once more after it reached every producer.
-        raised = m_wake.raiseForEveryProducer();
-        if (raised)
-            popLanes();
-    }
-    // Every lane was read empty after the flag had reached every producer: any later event
-    // wakes the coalescer, and the timer sleeps until then.
-    if (raised && count < kMaxPerDrain)
+    m_flooded = count == kMaxPerDrain;
+    if (raised && !m_flooded)
         m_timer->stop();
     if (count == 0) {
         m_spare = std::move(batch);

@@ -97,6 +97,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastBatchNs = -1;
     int m_emptyDrains = 0; // drains in a row that found nothing, up to two
+    bool m_flooded = false; // the last drain left events behind
 };
 
 // Inline so that an event built by the caller goes straight into its slot: a call would make

@@ -270,7 +270,7 @@ TEST(TickCoalescer, AQuietCoalescerSleepsAndAnEventAfterTheQuietSpellArrivesByIt
             tally.reset();
             testkit::passQuietSpell(200);
             if (sleeps)
-                EXPECT_LE(tally.timers(), 1) << "a quiet spell after events costs at most the tick that finds nothing";
+                EXPECT_EQ(tally.timers(), 0) << "the lanes read empty after a batch: the timer sleeps at once";
         }
         ASSERT_EQ(got.size(), 6u);
         const uint64_t order[] = {2, 3, 101, 4, 5, 102};
@@ -294,9 +294,17 @@ TEST(TickCoalescer, TheFirstQuietPeriodAfterEventsStillTicksAtThePeriod) {
         tc.pushOrDrop(makeEvent(i));
     ASSERT_EQ(tc.onDrainTimer(), 100);
     if (QuietWake::reachesEveryProducer()) {
-        EXPECT_EQ(tc.tickMs(), 0) << "the first events ever, read to the end after the flag went up";
-        EXPECT_EQ(tc.onDrainTimer(), 0);
-        EXPECT_EQ(tc.tickMs(), 0) << "nothing pending: the timer sleeps on";
+        EXPECT_EQ(tc.tickMs(), 0) << "the lanes were read to the end after the flag went up";
+        // A flood the drain cannot take whole keeps the timer at its period until it is taken.
+        TickCoalescer flooded(TickCoalescer::kMaxPerDrain * 2, 60);
+        for (uint64_t i = 0; i < uint64_t(TickCoalescer::kMaxPerDrain) + 5; ++i)
+            flooded.pushOrDrop(makeEvent(i));
+        ASSERT_EQ(flooded.onDrainTimer(), TickCoalescer::kMaxPerDrain);
+        EXPECT_EQ(flooded.tickMs(), 16) << "events left behind: the timer takes them";
+        ASSERT_EQ(flooded.onDrainTimer(), 5);
+        EXPECT_EQ(flooded.tickMs(), 16) << "the drain after a flood leaves the flag down";
+        ASSERT_EQ(flooded.onDrainTimer(), 0);
+        EXPECT_EQ(flooded.tickMs(), 0) << "nothing pending after the flag went up: the timer sleeps";
         return;
     }
     tc.onDrainTimer(); // the lanes are empty
