@@ -1,17 +1,22 @@
 // The feed's stream client is freed with the feed however far start-up got: built and moved
 // to its thread but never started, or started and stopped by the shutdown. A coalescer
 // drain's trades reach the tick receivers one by one. The engine's events are queued with
-// every member their own, whatever the slot they land in held before.
+// every member their own, whatever the slot they land in held before. Books that come while the
+// window thread is busy reach the depth receivers in one call, in order around a reconnect.
 #include <gtest/gtest.h>
 
-#include <QPointer>
 #include <QDateTime>
+#include <QPointer>
 #include <QThread>
+#include <atomic>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "EventTally.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
 #include "data/MarketFeed.h"
@@ -136,4 +141,85 @@ TEST(MarketFeed, EngineEventsQueuedOverOlderEventsCarryNothingOfThem) {
         EXPECT_EQ(std::memcmp(seen[i].text, expected.text, sizeof(expected.text)), 0) << "bytes after the text";
     }
     MarketFeed::resetHealth();
+}
+
+// Books (and the stream's reconnect) that come while the window thread is busy elsewhere reach
+// the depth receivers through one call, not one queued call each: every book, in the order it
+// came, the restart of the depth numbering between the books of the old connection and those of
+// the new. The gateway runs on a thread of its own so the window thread can stay away from its
+// event loop while the stream client takes the frames.
+TEST(MarketFeed, BooksThatComeTogetherReachTheDepthReceiversInOneCallInOrderAroundAReconnect) {
+    Sandbox sandbox;
+    QThread gatewayThread;
+    gatewayThread.start();
+    auto* gateway = new WsGateway;
+    gateway->moveToThread(&gatewayThread);
+    const auto onGateway = [&](auto&& work) {
+        QMetaObject::invokeMethod(gateway, std::forward<decltype(work)>(work), Qt::BlockingQueuedConnection);
+    };
+    bool listening = false;
+    onGateway([&] { listening = gateway->listen(); });
+    ASSERT_TRUE(listening);
+    QString base;
+    onGateway([&] { base = gateway->baseUrl(); });
+    sandbox.setEnv("QUORVANE_WS_URL", base.toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+
+    TickCoalescer coalescer;
+    std::vector<std::string> seen;
+    std::atomic<int> books{0}, connects{0};
+    {
+        MarketFeed feed(&coalescer);
+        feed.createStream();
+        feed.moveStreamToThread();
+        feed.connectStreamLife();
+        feed.connectFanOut();
+        feed.receivers().depth.fill(DepthReceiver::Ladders, [&](const QString& symbol, const DepthBookPtr& book) {
+            seen.push_back(symbol.toStdString() + '@' + std::to_string(book->orderKey));
+        });
+        feed.receivers().depthRestart.fill(DepthRestartReceiver::Ladders, [&] { seen.push_back("restart"); });
+        // On the stream thread, as the client emits: how far it got while the window thread waits.
+        QObject streamSide;
+        QObject::connect(
+            feed.streamClient(), &WsStreamClient::depthBookReceived, &streamSide,
+            [&](const QString&, const DepthBookPtr&) { ++books; }, Qt::DirectConnection);
+        QObject::connect(
+            feed.streamClient(), &WsStreamClient::connectionStateChanged, &streamSide,
+            [&](bool up) { connects += up ? 1 : 0; }, Qt::DirectConnection);
+        testkit::EventTally tally(&feed);
+        // Waits on the stream thread's count without turning this thread's event loop.
+        const auto streamReached = [](const std::atomic<int>& count, int want) {
+            QDeadlineTimer deadline(testkit::kMustHappenMs);
+            while (count.load() < want && !deadline.hasExpired())
+                std::this_thread::yield();
+            return count.load() >= want;
+        };
+        const auto sendBooks = [&](int from, int to) {
+            onGateway([&] {
+                for (int seq = from; seq <= to; ++seq)
+                    gateway->sendToAll(
+                        QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","seq":%1,)"
+                                       R"("bids":[{"price":100,"size":3}],"asks":[{"price":100.25,"size":4}]}})")
+                            .arg(seq));
+            });
+        };
+        feed.startStream();
+        ASSERT_TRUE(streamReached(connects, 1));
+        sendBooks(1, 3);
+        ASSERT_TRUE(streamReached(books, 3));
+        onGateway([&] { gateway->dropAll(true); });
+        ASSERT_TRUE(streamReached(connects, 2)) << "the client reconnects after its back-off";
+        sendBooks(4, 5);
+        ASSERT_TRUE(streamReached(books, 5));
+        EXPECT_TRUE(seen.empty()) << "nothing reached the receivers while the window thread was away";
+
+        ASSERT_TRUE(testkit::turnUntil([&] { return seen.size() == 7; }));
+        const std::vector<std::string> want{"restart", "ES@1", "ES@2", "ES@3", "restart", "ES@4", "ES@5"};
+        EXPECT_EQ(seen, want);
+        EXPECT_EQ(tally.queuedCalls(), 1) << "one call took everything the stream handed over";
+        feed.shutdown();
+    }
+    onGateway([&] { delete gateway; });
+    gatewayThread.quit();
+    gatewayThread.wait();
 }
