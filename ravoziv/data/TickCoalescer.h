@@ -96,7 +96,7 @@ private:
     QTimer* m_dueTimer = nullptr;
     QElapsedTimer m_clock;
     qint64 m_lastBatchNs = -1;
-    int m_emptyDrains = 0; // drains in a row that found nothing, up to two
+    int m_emptyDrains = 0;  // drains in a row that found nothing, up to two
     bool m_flooded = false; // the last drain left events behind
 };
 
