@@ -2,7 +2,8 @@
 // to its thread but never started, or started and stopped by the shutdown. A coalescer
 // drain's trades reach the tick receivers one by one. The engine's events are queued with
 // every member their own, whatever the slot they land in held before. Books that come while the
-// window thread is busy reach the depth receivers in one call, in order around a reconnect.
+// window thread is busy reach the depth receivers in one call, in order around a reconnect. A
+// print after a quiet spell reaches the receivers while the rings' timers sleep.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -20,8 +21,10 @@
 #include "Sandbox.h"
 #include "WsGateway.h"
 #include "data/MarketFeed.h"
+#include "data/QuietWake.h"
 #include "data/TickCoalescer.h"
 #include "data/TickEvent.h"
+#include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EventDispatcher.h"
 
@@ -222,4 +225,89 @@ TEST(MarketFeed, BooksThatComeTogetherReachTheDepthReceiversInOneCallInOrderArou
     onGateway([&] { delete gateway; });
     gatewayThread.quit();
     gatewayThread.wait();
+}
+
+// The live road of a print from a loopback gateway through the stream client, the trade bus and
+// the tick coalescer to the feed's trade and tick receivers: while nothing prints, neither the
+// bus's nor the coalescer's timer ticks; a print after the quiet spell still comes, by the wakes,
+// before any of their timers ticked, and a run of prints arrives whole, in order, unchanged.
+TEST(MarketFeed, APrintAfterAQuietSpellReachesTheReceiversWhileTheRingsTimersSleep) {
+    Sandbox sandbox;
+    WsGateway gateway;
+    ASSERT_TRUE(gateway.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    const bool sleeps = QuietWake::reachesEveryProducer();
+
+    TickCoalescer coalescer(65536, 60);
+    MarketFeed feed(&coalescer);
+    feed.connectEngineEvents(nullptr);
+    feed.createStream();
+    feed.moveStreamToThread();
+    feed.connectStreamLife();
+    feed.connectFanOut();
+    std::vector<TradeTick> trades;
+    std::vector<std::pair<QString, double>> ticks;
+    feed.receivers().trades.fill(TradeReceiver::TimeSales, [&](const TradeTickList& batch) {
+        trades.insert(trades.end(), batch.begin(), batch.end());
+    });
+    feed.receivers().ticks.fill(TickReceiver::Watchlist,
+                                [&](const QString& symbol, double price) { ticks.emplace_back(symbol, price); });
+    testkit::EventTally busTally(feed.tradeBus());
+    testkit::EventTally coalescerTally(&coalescer);
+    feed.startStream();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    const auto print = [&](int n) {
+        gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,)"
+                                         R"("side":"%3","timestamp":"2026-09-30T18:26:43.%4Z"}})")
+                              .arg(6800 + 0.25 * n)
+                              .arg(n)
+                              .arg(QLatin1String(n % 2 ? "sell" : "buy"))
+                              .arg(100 + n));
+    };
+    // The start's own ticks (each timer's first, which finds nothing) are over before the count.
+    testkit::passQuietSpell(100);
+    int sent = 0;
+    for (const int run : {1, 1, 5}) {
+        SCOPED_TRACE(sent);
+        busTally.reset();
+        coalescerTally.reset();
+        testkit::passQuietSpell(250);
+        if (sleeps) {
+            EXPECT_EQ(busTally.timers(), 0) << "the trade bus ticked while nothing printed";
+            EXPECT_EQ(coalescerTally.timers(), 0) << "the coalescer ticked while nothing printed";
+        }
+        busTally.reset();
+        coalescerTally.reset();
+        for (int i = 0; i < run; ++i)
+            print(++sent);
+        int busTimersAtArrival = -1, coalescerTimersAtArrival = -1;
+        ASSERT_TRUE(testkit::turnUntil([&] {
+            if (busTimersAtArrival < 0 && trades.size() > size_t(sent - run))
+                busTimersAtArrival = busTally.timers();
+            if (coalescerTimersAtArrival < 0 && ticks.size() > size_t(sent - run))
+                coalescerTimersAtArrival = coalescerTally.timers();
+            return trades.size() == size_t(sent) && ticks.size() == size_t(sent);
+        }));
+        if (sleeps) {
+            EXPECT_EQ(busTimersAtArrival, 0) << "the first print after the spell waited for the bus's timer";
+            EXPECT_EQ(coalescerTimersAtArrival, 0)
+                << "the first print after the spell waited for the coalescer's timer";
+        }
+    }
+    ASSERT_EQ(trades.size(), 7u);
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(n);
+        const TradeTick& t = trades[size_t(n - 1)];
+        EXPECT_EQ(t.symbol, QStringLiteral("ES"));
+        EXPECT_EQ(t.price, 6800 + 0.25 * n);
+        EXPECT_EQ(t.size, double(n));
+        EXPECT_EQ(t.buy, n % 2 == 0);
+        EXPECT_EQ(t.timeUs, 1790792803000000 + (100 + n) * 1000);
+        EXPECT_EQ(ticks[size_t(n - 1)], std::make_pair(QStringLiteral("ES"), 6800 + 0.25 * n));
+    }
+    EXPECT_EQ(feed.tradeBus()->dropped(), 0u);
+    EXPECT_EQ(coalescer.dropped(), 0u);
+    feed.shutdown();
+    MarketFeed::resetHealth();
 }
