@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QList>
+#include <QMutex>
 #include <QPointer>
 #include <QThread>
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "core/Logging.h"
 #include "data/TickBatch.h"
@@ -125,25 +128,69 @@ void MarketFeed::connectStreamLife() {
     connect(m_streamThread, &QThread::finished, m_streamClient, &QObject::deleteLater);
 }
 
+struct MarketFeed::StreamInbox {
+    QMutex lock;
+    QList<StreamItem> items;
+    QList<StreamItem> spare; // the last call's list, emptied, its room kept
+    bool posted = false;
+};
+
 void MarketFeed::connectFanOut() {
     if (!m_streamClient)
         return;
     connect(
         m_tradeBus.get(), &TradeBus::tradesReceived, this,
         [this](const TradeTickList& trades) { m_receivers.trades.call(trades); }, Qt::QueuedConnection);
+    // Books come from the stream thread several at a time when the window thread is busy (a
+    // reconnect's snapshots, a fast book): they reach the depth receivers through one posted call
+    // per turn of the window thread, not one per book, each book in the order it came.
+    m_inbox = std::make_unique<StreamInbox>();
     connect(
         m_streamClient, &WsStreamClient::depthBookReceived, this,
-        [this](const QString& symbol, const DepthBookPtr& book) { m_receivers.depth.call(symbol, book); },
-        Qt::QueuedConnection);
-    // Queued from the stream's thread like the books, so it arrives after the last book of the
-    // old connection and before the first of the new one.
+        [this](const QString& symbol, const DepthBookPtr& book) {
+            handOver({symbol, book});
+        },
+        Qt::DirectConnection);
+    // Through the same hand-over as the books, so the receivers see it after the last book of
+    // the old connection and before the first of the new one.
     connect(
         m_streamClient, &WsStreamClient::connectionStateChanged, this,
         [this](bool connected) {
             if (connected)
-                m_receivers.depthRestart.call();
+                handOver({});
         },
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
+}
+
+void MarketFeed::handOver(StreamItem item) {
+    bool post = false;
+    {
+        QMutexLocker guard(&m_inbox->lock);
+        m_inbox->items.append(std::move(item));
+        post = !std::exchange(m_inbox->posted, true);
+    }
+    if (post)
+        QMetaObject::invokeMethod(this, &MarketFeed::takeHandedOver, Qt::QueuedConnection);
+}
+
+void MarketFeed::takeHandedOver() {
+    QList<StreamItem> taken;
+    {
+        QMutexLocker guard(&m_inbox->lock);
+        taken = std::exchange(m_inbox->items, std::move(m_inbox->spare));
+        m_inbox->posted = false;
+    }
+    // A receiver may turn the event loop; books handed over meanwhile come by the next call.
+    for (const StreamItem& item : std::as_const(taken)) {
+        if (item.book)
+            m_receivers.depth.call(item.symbol, item.book);
+        else
+            m_receivers.depthRestart.call();
+    }
+    taken.clear();
+    QMutexLocker guard(&m_inbox->lock);
+    if (m_inbox->spare.capacity() < taken.capacity())
+        m_inbox->spare = std::move(taken);
 }
 
 void MarketFeed::startStream() {

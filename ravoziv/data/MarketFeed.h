@@ -94,6 +94,18 @@ public:
 private:
     void fanOutPerSymbol(const TradeTickList& trades);
     void noteBook(const QString& symbol, const DepthBookPtr& book);
+    // What the stream thread hands over, in the order it came: books, and the turns of the
+    // connection that the depth receivers must see between the books of two connections.
+    struct StreamItem {
+        QString symbol;
+        DepthBookPtr book; // null: the stream connected (again)
+    };
+    struct StreamInbox;
+    // Stream thread: queues an item and posts the one call that takes the inbox, unless one is
+    // already on its way.
+    void handOver(StreamItem item);
+    // GUI thread: everything handed over since the last call, in order.
+    void takeHandedOver();
 
     TickCoalescer* m_coalescer;
     FeedReceivers m_receivers;
@@ -105,6 +117,7 @@ private:
     SymbolsInUse m_symbolsInUse;
     RecentTable<QString, double> m_lastTradeBySymbol{kRecentSymbols};
     RecentTable<QString, BookImbalanceSnap> m_bookSnaps{kRecentSymbols};
+    std::unique_ptr<StreamInbox> m_inbox;
 };
 
 } // namespace quorvane

@@ -1,6 +1,6 @@
 // The wake of a quiet queue drained on the GUI thread by a timer. While the queue is quiet its
 // drain raises a flag; the first push after that writes a byte to a pipe the GUI thread watches,
-// so the item is handed on as it comes and the drain timer can tick seldom instead of every
+// so the item is handed on as it comes and the drain timer can sleep instead of ticking every
 // period. A push that finds the queue busy only reads the flag.
 #pragma once
 
@@ -16,8 +16,9 @@ namespace quorvane {
 // members (counters, indices) are written far more often.
 class alignas(64) QuietWake {
 public:
-    // How seldom a quiet queue's timer ticks: it only catches an item pushed in the instant the
-    // queue went quiet, which missed the flag.
+    // How seldom a quiet queue's timer ticks where the flag cannot be made to reach every producer
+    // at once (see raiseForEveryProducer): it only catches an item pushed in the instant the queue
+    // went quiet, which missed the flag.
     static constexpr int kQuietTickMs = 100;
 
     QuietWake() = default;
@@ -34,6 +35,9 @@ public:
     // Producer side, after an item was queued. Any number of producers: only the one that takes
     // the flag down writes to the pipe.
     void pushed() noexcept {
+        // The item's publication stays before this read: raiseForEveryProducer's barrier may reach
+        // this thread between any two of its instructions, but not between two the compiler swapped.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         if (m_quiet.load(std::memory_order_relaxed)) [[unlikely]]
             wake();
     }
@@ -46,6 +50,16 @@ public:
     // an item pushed while the flag goes up may not see it and not wake the queue, and the timer
     // keeping its period one more tick catches that one a period later at most.
     bool quietForAWholePeriod() noexcept { return m_quiet.exchange(true, std::memory_order_acq_rel) && isOpen(); }
+
+    // GUI side: raises the flag and makes it reach every producing thread before that thread's
+    // next look at it (one barrier across the process's threads, the producers paying nothing),
+    // so that a push from here on is sure to wake the queue. The caller then looks at its queue
+    // once more, since an item pushed just before may have missed the flag, and finding it empty
+    // lets its timer sleep until the wake. False where the system has no such barrier or the
+    // pipe does not serve: the timer then keeps ticking, seldom.
+    bool raiseForEveryProducer() noexcept;
+    // Whether raiseForEveryProducer can succeed in this process.
+    static bool reachesEveryProducer() noexcept;
 
 private:
     [[gnu::cold]] void wake() noexcept;

@@ -68,7 +68,7 @@ TickCoalescer::~TickCoalescer() = default;
 
 int TickCoalescer::intervalMs() const { return 1000 / m_rateHz; }
 
-int TickCoalescer::tickMs() const { return m_timer->interval(); }
+int TickCoalescer::tickMs() const { return m_timer->isActive() ? m_timer->interval() : 0; }
 
 // GUI side, woken by a push into a quiet coalescer. Its receivers take the events at the display
 // rate, so a wake inside a period of the last batch waits for the period's end (the events of
@@ -152,26 +152,42 @@ int TickCoalescer::onDrainTimer() {
     TickBatch batch = takeBatchStorage();
     TickEvent* out = batch.m_events.get();
     Lanes& lanes = *m_lanes;
-    int idle = 0; // lanes in a row found empty
-    for (int i = lanes.next; count < kMaxPerDrain && idle < kLanes; i = (i + 1) % kLanes) {
-        const size_t want = static_cast<size_t>(std::min(kRun, kMaxPerDrain - count));
-        size_t n = 0;
-        if (i < Lanes::kOwned) {
-            if (auto* ring = lanes.owned[i].ring.load(std::memory_order_acquire))
-                n = ring->tryPopBatch(out + count, want);
-        } else if (auto* shared = lanes.shared.load(std::memory_order_acquire)) {
-            n = shared->tryPopBatch(out + count, want);
+    // Until every lane is found empty in a row, or the drain is full.
+    const auto popLanes = [&] {
+        int idle = 0; // lanes in a row found empty
+        for (int i = lanes.next; count < kMaxPerDrain && idle < kLanes; i = (i + 1) % kLanes) {
+            const size_t want = static_cast<size_t>(std::min(kRun, kMaxPerDrain - count));
+            size_t n = 0;
+            if (i < Lanes::kOwned) {
+                if (auto* ring = lanes.owned[i].ring.load(std::memory_order_acquire))
+                    n = ring->tryPopBatch(out + count, want);
+            } else if (auto* shared = lanes.shared.load(std::memory_order_acquire)) {
+                n = shared->tryPopBatch(out + count, want);
+            }
+            if (n == 0) {
+                ++idle;
+                continue;
+            }
+            idle = 0;
+            lanes.next = (i + 1) % kLanes;
+            count += static_cast<int>(n);
         }
-        if (n == 0) {
-            ++idle;
-            continue;
-        }
-        idle = 0;
-        lanes.next = (i + 1) % kLanes;
-        count += static_cast<int>(n);
-    }
+    };
+    // The flag goes up before the lanes are read, so that once they are read empty the timer
+    // sleeps and the next event wakes the coalescer; the wake keeps to the cadence (see
+    // drainWhenDue), so events that come every period cost the period's one wake, as the timer
+    // would. A drain that could not take everything leaves the timer at its period, and the
+    // flag down for the next drain: a flood needs no wake.
+    const bool raised = !m_flooded && m_wake.raiseForEveryProducer();
+    popLanes();
+    m_flooded = count == kMaxPerDrain;
+    if (raised && !m_flooded)
+        m_timer->stop();
     if (count == 0) {
         m_spare = std::move(batch);
+        if (raised)
+            return 0;
+        // Where the flag cannot be made to reach the producers at once, the timer slows instead.
         // A whole period without an event: the next one is handed on as it comes, by the wake.
         // The first empty drain after events only counts (a receiver draining until nothing is
         // left, then pushing again, would otherwise pay for a wake on every round). An event

@@ -2,8 +2,9 @@
 // drain timer: each drain's events at once through `ticks`, and one at a time through `tick`
 // for receivers connected to it. When full, the oldest queued event gives way.
 //
-// A quiet coalescer is drained by its wake (see QuietWake): its timer then ticks only every
-// kQuietTickMs, and the first event after the quiet spell is handed on as it comes.
+// A quiet coalescer is drained by its wake (see QuietWake): its timer then sleeps (ticks only
+// every kQuietTickMs where the wake's flag cannot reach every producer at once), and the first
+// event after the quiet spell is handed on as it comes.
 //
 // Each producing thread gets a lane of its own (a single-producer ring of the full capacity),
 // so the stream thread's push costs a slot write and a store instead of a compare-and-swap
@@ -52,7 +53,8 @@ public:
 
     int rateHz() const { return m_rateHz; }
     int intervalMs() const;
-    // How often the timer drains now: the period, or the quiet tick while events wake it.
+    // How often the timer drains now: the period; 0 while it sleeps and events wake the coalescer
+    // (the quiet tick where they cannot be relied on to).
     int tickMs() const;
     // Per producing thread.
     uint64_t capacity() const;
@@ -94,7 +96,8 @@ private:
     QTimer* m_dueTimer = nullptr;
     QElapsedTimer m_clock;
     qint64 m_lastBatchNs = -1;
-    int m_emptyDrains = 0; // drains in a row that found nothing, up to two
+    int m_emptyDrains = 0;  // drains in a row that found nothing, up to two
+    bool m_flooded = false; // the last drain left events behind
 };
 
 // Inline so that an event built by the caller goes straight into its slot: a call would make

@@ -117,9 +117,20 @@ void TradeBus::drainWhenDue() {
     drain();
 }
 
+// True when the timer sleeps: the flag reached the producer and the ring was read empty after
+// that, so the next print wakes the bus. A print pushed while the flag went up, which may have
+// missed it, is found by that read and keeps the timer at its period.
+bool TradeBus::sleepUntilWoken() {
+    if (!m_wake.raiseForEveryProducer())
+        return false;
+    if (m_ring->readable() == 0)
+        m_timer->stop();
+    return true;
+}
+
 int TradeBus::intervalMs() const { return m_periodMs; }
 
-int TradeBus::tickMs() const { return m_timer->interval(); }
+int TradeBus::tickMs() const { return m_timer->isActive() ? m_timer->interval() : 0; }
 
 uint64_t TradeBus::capacity() const { return m_ring->capacity(); }
 
@@ -176,10 +187,14 @@ void TradeBus::drain() {
         m_dueTimer->stop();
     const qsizetype ready = qsizetype(std::min<uint64_t>(m_ring->readable(), kMaxPerDrain));
     if (ready == 0) {
-        // A whole period without a print: the next one is handed on as it comes, by the wake.
-        // A print pushed while the flag goes up may not see it and not wake the bus: the timer
-        // keeps its period for one more tick to catch that one, and slows only once the flag has
-        // been up a whole period, when every push sees it.
+        // The timer came with nothing pending: the next print is handed on as it comes, by the
+        // wake, and the timer sleeps until then.
+        if (sleepUntilWoken())
+            return;
+        // Where the flag cannot be made to reach the producer at once: a print pushed while the
+        // flag goes up may not see it and not wake the bus. The timer keeps its period for one
+        // more tick to catch that one, and slows only once the flag has been up a whole period,
+        // when every push sees it.
         if (m_wake.quietForAWholePeriod() && m_timer->interval() < kQuietTickMs)
             m_timer->setInterval(std::max(m_periodMs, kQuietTickMs));
         return;
@@ -223,7 +238,7 @@ void TradeBus::drain() {
     m_lastBatchNs = m_clock.nsecsElapsed();
     // A few prints and nothing left behind: the window keeps up, so the next print is handed on
     // as it comes. A flood waits for the timer, which coalesces it into one batch a period.
-    if (batch.size() <= kQuickBatchMax && m_ring->readable() == 0)
+    if (batch.size() <= kQuickBatchMax && m_ring->readable() == 0 && !sleepUntilWoken())
         m_wake.markQuiet();
     emit tradesReceived(batch);
     m_spare = std::move(batch);

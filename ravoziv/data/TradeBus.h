@@ -36,8 +36,9 @@ public:
     // batch a period.
     static constexpr int kQuickGapMs = 3;
     static constexpr qsizetype kQuickBatchMax = 64;
-    // A quiet bus is drained by its wake: its timer then only catches a print pushed in the
-    // instant the bus went quiet, and ticks this seldom instead of every period.
+    // A quiet bus is drained by its wake and its timer sleeps. Where the wake's flag cannot be
+    // made to reach the producer at once, the timer only catches a print pushed in the instant the
+    // bus went quiet, and ticks this seldom instead of every period.
     static constexpr int kQuietTickMs = QuietWake::kQuietTickMs;
 
     struct Pod {
@@ -68,7 +69,8 @@ public:
     void injectMainThread(const QString& symbol, double price, double size, bool buy);
 
     int intervalMs() const;
-    // How often the timer drains now: the period, or the quiet tick while prints wake the bus.
+    // How often the timer drains now: the period; 0 while it sleeps and prints wake the bus (the
+    // quiet tick where they cannot be relied on to).
     int tickMs() const;
     uint64_t capacity() const;
     uint64_t dropped() const { return m_dropped.load(std::memory_order_relaxed); }
@@ -110,6 +112,7 @@ private:
     // once kQuickGapMs have passed since the last batch. A push that finds the bus busy only
     // reads the flag.
     void drainWhenDue();
+    bool sleepUntilWoken();
     QuietWake m_wake;
     QTimer* m_dueTimer = nullptr; // a wake that came early drains when the period is up
     QElapsedTimer m_clock;

@@ -1,22 +1,30 @@
 // The feed's stream client is freed with the feed however far start-up got: built and moved
 // to its thread but never started, or started and stopped by the shutdown. A coalescer
 // drain's trades reach the tick receivers one by one. The engine's events are queued with
-// every member their own, whatever the slot they land in held before.
+// every member their own, whatever the slot they land in held before. Books that come while the
+// window thread is busy reach the depth receivers in one call, in order around a reconnect. A
+// print after a quiet spell reaches the receivers while the rings' timers sleep.
 #include <gtest/gtest.h>
 
-#include <QPointer>
 #include <QDateTime>
+#include <QPointer>
 #include <QThread>
+#include <atomic>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "EventTally.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
 #include "data/MarketFeed.h"
+#include "data/QuietWake.h"
 #include "data/TickCoalescer.h"
 #include "data/TickEvent.h"
+#include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EventDispatcher.h"
 
@@ -135,5 +143,171 @@ TEST(MarketFeed, EngineEventsQueuedOverOlderEventsCarryNothingOfThem) {
         EXPECT_EQ(members(seen[i]), members(expected));
         EXPECT_EQ(std::memcmp(seen[i].text, expected.text, sizeof(expected.text)), 0) << "bytes after the text";
     }
+    MarketFeed::resetHealth();
+}
+
+// Books (and the stream's reconnect) that come while the window thread is busy elsewhere reach
+// the depth receivers through one call, not one queued call each: every book, in the order it
+// came, the restart of the depth numbering between the books of the old connection and those of
+// the new. The gateway runs on a thread of its own so the window thread can stay away from its
+// event loop while the stream client takes the frames.
+TEST(MarketFeed, BooksThatComeTogetherReachTheDepthReceiversInOneCallInOrderAroundAReconnect) {
+    Sandbox sandbox;
+    QThread gatewayThread;
+    gatewayThread.start();
+    auto* gateway = new WsGateway;
+    gateway->moveToThread(&gatewayThread);
+    const auto onGateway = [&](auto&& work) {
+        QMetaObject::invokeMethod(gateway, std::forward<decltype(work)>(work), Qt::BlockingQueuedConnection);
+    };
+    bool listening = false;
+    onGateway([&] { listening = gateway->listen(); });
+    ASSERT_TRUE(listening);
+    QString base;
+    onGateway([&] { base = gateway->baseUrl(); });
+    sandbox.setEnv("QUORVANE_WS_URL", base.toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+
+    TickCoalescer coalescer;
+    std::vector<std::string> seen;
+    std::atomic<int> books{0}, connects{0};
+    {
+        MarketFeed feed(&coalescer);
+        feed.createStream();
+        feed.moveStreamToThread();
+        feed.connectStreamLife();
+        feed.connectFanOut();
+        feed.receivers().depth.fill(DepthReceiver::Ladders, [&](const QString& symbol, const DepthBookPtr& book) {
+            seen.push_back(symbol.toStdString() + '@' + std::to_string(book->orderKey));
+        });
+        feed.receivers().depthRestart.fill(DepthRestartReceiver::Ladders, [&] { seen.push_back("restart"); });
+        // On the stream thread, as the client emits: how far it got while the window thread waits.
+        QObject streamSide;
+        QObject::connect(
+            feed.streamClient(), &WsStreamClient::depthBookReceived, &streamSide,
+            [&](const QString&, const DepthBookPtr&) { ++books; }, Qt::DirectConnection);
+        QObject::connect(
+            feed.streamClient(), &WsStreamClient::connectionStateChanged, &streamSide,
+            [&](bool up) { connects += up ? 1 : 0; }, Qt::DirectConnection);
+        testkit::EventTally tally(&feed);
+        // Waits on the stream thread's count without turning this thread's event loop.
+        const auto streamReached = [](const std::atomic<int>& count, int want) {
+            QDeadlineTimer deadline(testkit::kMustHappenMs);
+            while (count.load() < want && !deadline.hasExpired())
+                std::this_thread::yield();
+            return count.load() >= want;
+        };
+        const auto sendBooks = [&](int from, int to) {
+            onGateway([&] {
+                for (int seq = from; seq <= to; ++seq)
+                    gateway->sendToAll(
+                        QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","seq":%1,)"
+                                       R"("bids":[{"price":100,"size":3}],"asks":[{"price":100.25,"size":4}]}})")
+                            .arg(seq));
+            });
+        };
+        feed.startStream();
+        ASSERT_TRUE(streamReached(connects, 1));
+        sendBooks(1, 3);
+        ASSERT_TRUE(streamReached(books, 3));
+        onGateway([&] { gateway->dropAll(true); });
+        ASSERT_TRUE(streamReached(connects, 2)) << "the client reconnects after its back-off";
+        sendBooks(4, 5);
+        ASSERT_TRUE(streamReached(books, 5));
+        EXPECT_TRUE(seen.empty()) << "nothing reached the receivers while the window thread was away";
+
+        ASSERT_TRUE(testkit::turnUntil([&] { return seen.size() == 7; }));
+        const std::vector<std::string> want{"restart", "ES@1", "ES@2", "ES@3", "restart", "ES@4", "ES@5"};
+        EXPECT_EQ(seen, want);
+        EXPECT_EQ(tally.queuedCalls(), 1) << "one call took everything the stream handed over";
+        feed.shutdown();
+    }
+    onGateway([&] { delete gateway; });
+    gatewayThread.quit();
+    gatewayThread.wait();
+}
+
+// The live road of a print from a loopback gateway through the stream client, the trade bus and
+// the tick coalescer to the feed's trade and tick receivers: while nothing prints, neither the
+// bus's nor the coalescer's timer ticks; a print after the quiet spell still comes, by the wakes,
+// before any of their timers ticked, and a run of prints arrives whole, in order, unchanged.
+TEST(MarketFeed, APrintAfterAQuietSpellReachesTheReceiversWhileTheRingsTimersSleep) {
+    Sandbox sandbox;
+    WsGateway gateway;
+    ASSERT_TRUE(gateway.listen());
+    sandbox.setEnv("QUORVANE_WS_URL", gateway.baseUrl().toUtf8());
+    sandbox.setEnv("QUORVANE_WS_TOKEN", QByteArray());
+    const bool sleeps = QuietWake::reachesEveryProducer();
+
+    TickCoalescer coalescer(65536, 60);
+    MarketFeed feed(&coalescer);
+    feed.connectEngineEvents(nullptr);
+    feed.createStream();
+    feed.moveStreamToThread();
+    feed.connectStreamLife();
+    feed.connectFanOut();
+    std::vector<TradeTick> trades;
+    std::vector<std::pair<QString, double>> ticks;
+    feed.receivers().trades.fill(TradeReceiver::TimeSales, [&](const TradeTickList& batch) {
+        trades.insert(trades.end(), batch.begin(), batch.end());
+    });
+    feed.receivers().ticks.fill(TickReceiver::Watchlist,
+                                [&](const QString& symbol, double price) { ticks.emplace_back(symbol, price); });
+    testkit::EventTally busTally(feed.tradeBus());
+    testkit::EventTally coalescerTally(&coalescer);
+    feed.startStream();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    const auto print = [&](int n) {
+        gateway.sendToAll(QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":%1,"size":%2,)"
+                                         R"("side":"%3","timestamp":"2026-09-30T18:26:43.%4Z"}})")
+                              .arg(6800 + 0.25 * n)
+                              .arg(n)
+                              .arg(QLatin1String(n % 2 ? "sell" : "buy"))
+                              .arg(100 + n));
+    };
+    // The start's own ticks (each timer's first, which finds nothing) are over before the count.
+    testkit::passQuietSpell(100);
+    int sent = 0;
+    for (const int run : {1, 1, 5}) {
+        SCOPED_TRACE(sent);
+        busTally.reset();
+        coalescerTally.reset();
+        testkit::passQuietSpell(250);
+        if (sleeps) {
+            EXPECT_EQ(busTally.timers(), 0) << "the trade bus ticked while nothing printed";
+            EXPECT_EQ(coalescerTally.timers(), 0) << "the coalescer ticked while nothing printed";
+        }
+        busTally.reset();
+        coalescerTally.reset();
+        for (int i = 0; i < run; ++i)
+            print(++sent);
+        int busTimersAtArrival = -1, coalescerTimersAtArrival = -1;
+        ASSERT_TRUE(testkit::turnUntil([&] {
+            if (busTimersAtArrival < 0 && trades.size() > size_t(sent - run))
+                busTimersAtArrival = busTally.timers();
+            if (coalescerTimersAtArrival < 0 && ticks.size() > size_t(sent - run))
+                coalescerTimersAtArrival = coalescerTally.timers();
+            return trades.size() == size_t(sent) && ticks.size() == size_t(sent);
+        }));
+        if (sleeps) {
+            EXPECT_EQ(busTimersAtArrival, 0) << "the first print after the spell waited for the bus's timer";
+            EXPECT_EQ(coalescerTimersAtArrival, 0)
+                << "the first print after the spell waited for the coalescer's timer";
+        }
+    }
+    ASSERT_EQ(trades.size(), 7u);
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(n);
+        const TradeTick& t = trades[size_t(n - 1)];
+        EXPECT_EQ(t.symbol, QStringLiteral("ES"));
+        EXPECT_EQ(t.price, 6800 + 0.25 * n);
+        EXPECT_EQ(t.size, double(n));
+        EXPECT_EQ(t.buy, n % 2 == 0);
+        EXPECT_EQ(t.timeUs, 1790792803000000 + (100 + n) * 1000);
+        EXPECT_EQ(ticks[size_t(n - 1)], std::make_pair(QStringLiteral("ES"), 6800 + 0.25 * n));
+    }
+    EXPECT_EQ(feed.tradeBus()->dropped(), 0u);
+    EXPECT_EQ(coalescer.dropped(), 0u);
+    feed.shutdown();
     MarketFeed::resetHealth();
 }

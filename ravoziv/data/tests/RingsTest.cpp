@@ -19,8 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "EventTally.h"
 #include "data/DropOldestRing.h"
 #include "data/MpmcDropRing.h"
+#include "data/QuietWake.h"
 #include "data/SpscQueue.h"
 #include "data/TickBatch.h"
 #include "data/TickCoalescer.h"
@@ -213,44 +215,98 @@ TEST(TickCoalescer, TimerDrainsOnItsOwn) {
     EXPECT_EQ(ticks.at(0).at(0).value<TickEvent>().size, 7u);
 }
 
-// A quiet coalescer is drained by its wake, so its timer slows to the quiet tick instead of waking
-// the window thread every period for nothing; an event pushed from the window thread or from a
-// stream thread still arrives by the wake, and while events come the timer keeps the period.
-TEST(TickCoalescer, AQuietCoalescerTicksSeldomAndAnEventStillArrivesByItsWake) {
+// A quiet coalescer is drained by its wake, so its timer sleeps instead of waking the window
+// thread every period for nothing (where the wake's flag cannot reach every producer at once, it
+// slows to the quiet tick); an event pushed from the window thread or from a stream thread after
+// the quiet spell still arrives by the wake, with every member, and the spell costs no timer
+// event. A second event straight after the first keeps to the cadence: a period after the first
+// batch, by the one timer that ends the period.
+TEST(TickCoalescer, AQuietCoalescerSleepsAndAnEventAfterTheQuietSpellArrivesByItsWake) {
+    const bool sleeps = QuietWake::reachesEveryProducer();
     for (const bool fromAnotherThread : {false, true}) {
         SCOPED_TRACE(fromAnotherThread ? "stream thread" : "window thread");
         TickCoalescer tc(64, 60);
+        testkit::EventTally tally(&tc);
         QObject ctx;
-        std::vector<int> ticksWhenHanded;
-        QObject::connect(&tc, &TickCoalescer::ticks, &ctx,
-                         [&](const TickBatch&) { ticksWhenHanded.push_back(tc.tickMs()); });
+        std::vector<TickEvent> got;
+        std::vector<qint64> handedAt;
+        std::vector<int> timersBefore;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&tc, &TickCoalescer::ticks, &ctx, [&](const TickBatch& batch) {
+            got.insert(got.end(), batch.begin(), batch.end());
+            handedAt.push_back(clock.nsecsElapsed());
+            timersBefore.push_back(tally.timers());
+        });
+        const auto push = [&](uint64_t n) {
+            if (fromAnotherThread)
+                std::thread([&] { tc.pushOrDrop(makeEvent(n, 1)); }).join();
+            else
+                tc.pushOrDrop(makeEvent(n));
+        };
         EXPECT_EQ(tc.tickMs(), 16) << "a new coalescer drains every period";
-        tc.onDrainTimer(); // nothing queued
-        EXPECT_EQ(tc.tickMs(), 16) << "one empty drain is not yet quiet";
-        tc.onDrainTimer();
-        EXPECT_EQ(tc.tickMs(), TickCoalescer::kQuietTickMs) << "a quiet coalescer waits for its wake";
+        testkit::passQuietSpell(200);
+        if (sleeps) {
+            EXPECT_EQ(tally.timers(), 1) << "one tick finds nothing, then the timer sleeps";
+            EXPECT_EQ(tc.tickMs(), 0);
+        } else {
+            EXPECT_EQ(tc.tickMs(), TickCoalescer::kQuietTickMs) << "a quiet coalescer waits for its wake";
+        }
         EXPECT_EQ(tc.intervalMs(), 16) << "the period it was made with";
-        if (fromAnotherThread)
-            std::thread([&] { tc.pushOrDrop(makeEvent(1, 1)); }).join();
-        else
-            tc.pushOrDrop(makeEvent(1));
-        // A few passes over what is ready, without waiting: the wake is, the slowed timer is not
-        // (the loop may serve other sources first).
-        for (int pass = 0; pass < 10 && ticksWhenHanded.empty(); ++pass)
-            QCoreApplication::processEvents();
-        ASSERT_EQ(ticksWhenHanded.size(), 1u) << "the wake hands the event on at once";
-        EXPECT_EQ(ticksWhenHanded.back(), 16) << "events coming: the timer keeps the period";
-        EXPECT_EQ(tc.drained(), 1u);
+
+        for (uint64_t round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            tally.reset();
+            push(2 * round);
+            push(2 * round + 1);
+            ASSERT_TRUE(testkit::turnUntil([&] { return got.size() == 3 * round - 1; }));
+            EXPECT_EQ(handedAt.size(), 2 * round - 1) << "the events of one moment come in one batch";
+            EXPECT_EQ(timersBefore.back(), 0) << "the wake hands the events on, not a timer";
+            push(100 + round);
+            ASSERT_TRUE(testkit::turnUntil([&] { return got.size() == 3 * round; }));
+            const qint64 gap = handedAt.back() - handedAt[handedAt.size() - 2];
+            EXPECT_GE(gap, qint64(tc.intervalMs()) * 1000000 * 9 / 10) << "one batch a period at most";
+            EXPECT_EQ(timersBefore.back(), 1) << "the timer that ends the period hands it on";
+            tally.reset();
+            testkit::passQuietSpell(200);
+            if (sleeps)
+                EXPECT_EQ(tally.timers(), 0) << "the lanes read empty after a batch: the timer sleeps at once";
+        }
+        ASSERT_EQ(got.size(), 6u);
+        const uint64_t order[] = {2, 3, 101, 4, 5, 102};
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].size, order[i]) << i;
+            EXPECT_EQ(got[i].price, double(order[i]) + 0.5) << i;
+            EXPECT_EQ(got[i].textView(), "ES") << i;
+        }
+        EXPECT_EQ(tc.drained(), 6u);
+        EXPECT_EQ(tc.dropped(), 0u);
     }
 }
 
-// An event pushed while the coalescer raises its quiet flag may miss the flag and not wake it: the
-// tick after the last events keeps the period, so such an event waits a period, not the quiet tick.
+// Where the wake's flag cannot be made to reach every producer at once, an event pushed while
+// the coalescer raises its quiet flag may miss the flag and not wake it: the tick after the last
+// events keeps the period, so such an event waits a period, not the quiet tick. Where it can, the
+// lanes are read once more after the flag went up, and the timer sleeps only when they are empty.
 TEST(TickCoalescer, TheFirstQuietPeriodAfterEventsStillTicksAtThePeriod) {
     TickCoalescer tc(256, 60);
     for (uint64_t i = 0; i < 100; ++i)
         tc.pushOrDrop(makeEvent(i));
     ASSERT_EQ(tc.onDrainTimer(), 100);
+    if (QuietWake::reachesEveryProducer()) {
+        EXPECT_EQ(tc.tickMs(), 0) << "the lanes were read to the end after the flag went up";
+        // A flood the drain cannot take whole keeps the timer at its period until it is taken.
+        TickCoalescer flooded(TickCoalescer::kMaxPerDrain * 2, 60);
+        for (uint64_t i = 0; i < uint64_t(TickCoalescer::kMaxPerDrain) + 5; ++i)
+            flooded.pushOrDrop(makeEvent(i));
+        ASSERT_EQ(flooded.onDrainTimer(), TickCoalescer::kMaxPerDrain);
+        EXPECT_EQ(flooded.tickMs(), 16) << "events left behind: the timer takes them";
+        ASSERT_EQ(flooded.onDrainTimer(), 5);
+        EXPECT_EQ(flooded.tickMs(), 16) << "the drain after a flood leaves the flag down";
+        ASSERT_EQ(flooded.onDrainTimer(), 0);
+        EXPECT_EQ(flooded.tickMs(), 0) << "nothing pending after the flag went up: the timer sleeps";
+        return;
+    }
     tc.onDrainTimer(); // the lanes are empty
     EXPECT_EQ(tc.tickMs(), 16) << "a receiver draining until nothing is left does not make it quiet";
     tc.onDrainTimer(); // empty a whole period: the quiet flag goes up now
@@ -662,33 +718,59 @@ TEST(TradeBus, PrintsAFewAtATimeAreHandedOnAtOnceAFloodKeepsThePeriod) {
     }
 }
 
-// A quiet bus is drained by its wake, so its timer slows to the quiet tick instead of waking
-// the window thread every period for nothing; a print still arrives by the wake, and while
-// prints come the timer keeps the period again.
-TEST(TradeBus, AQuietBusTicksSeldomAndAPrintStillArrivesByItsWake) {
+// A quiet bus is drained by its wake, so its timer sleeps instead of waking the window thread
+// every period for nothing (where the wake's flag cannot reach the producer at once, it slows to
+// the quiet tick); a print from the stream thread after a quiet spell still arrives by the wake,
+// whole and in order, and neither the spell nor the prints a few at a time cost a timer event.
+TEST(TradeBus, AQuietBusSleepsAndAPrintAfterTheQuietSpellArrivesByItsWake) {
+    const bool sleeps = QuietWake::reachesEveryProducer();
     TradeBus bus(60, 64);
+    testkit::EventTally tally(&bus);
     QObject ctx;
-    std::vector<int> ticksWhenHanded;
-    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx,
-                     [&](const TradeTickList&) { ticksWhenHanded.push_back(bus.tickMs()); });
+    Collected got;
+    std::vector<int> timersBefore;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [&](const TradeTickList& l) {
+        got.batches.push_back(l);
+        timersBefore.push_back(tally.timers());
+    });
     EXPECT_EQ(bus.tickMs(), 16) << "a new bus drains every period";
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        bus.drain(); // the ring is empty
+    testkit::passQuietSpell(200);
+    if (sleeps) {
+        EXPECT_EQ(tally.timers(), 1) << "one tick finds nothing, then the timer sleeps";
+        EXPECT_EQ(bus.tickMs(), 0);
+    } else {
         EXPECT_EQ(bus.tickMs(), TradeBus::kQuietTickMs) << "a quiet bus waits for its wake";
-        EXPECT_EQ(bus.intervalMs(), 16) << "the period it was made with";
-        bus.pushTrade(QStringLiteral("ES"), 5000.25, 1, true, round);
-        QDeadlineTimer deadline(10000);
-        while (ticksWhenHanded.size() < size_t(round + 1) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        ASSERT_EQ(ticksWhenHanded.size(), size_t(round + 1)) << "the wake hands the print on";
-        EXPECT_EQ(ticksWhenHanded.back(), 16) << "prints coming: the timer keeps the period";
+    }
+    EXPECT_EQ(bus.intervalMs(), 16) << "the period it was made with";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        tally.reset();
+        std::thread([&] {
+            bus.pushTrade(QStringLiteral("ES"), 5000.25 + round, 1 + round, round % 2 == 0, round);
+        }).join();
+        ASSERT_TRUE(testkit::turnUntil([&] { return got.batches.size() == size_t(round + 1); }));
+        EXPECT_EQ(timersBefore.back(), 0) << "the wake hands the print on, not a timer";
+        testkit::passQuietSpell(150);
+        if (sleeps)
+            EXPECT_EQ(tally.timers(), 0) << "a few prints and then nothing: the timer sleeps at once";
+    }
+    const auto all = got.all();
+    ASSERT_EQ(all.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(all[i].symbol, QStringLiteral("ES"));
+        EXPECT_EQ(all[i].price, 5000.25 + i);
+        EXPECT_EQ(all[i].size, 1.0 + i);
+        EXPECT_EQ(all[i].buy, i % 2 == 0);
+        EXPECT_EQ(all[i].timeUs, i);
     }
     EXPECT_EQ(bus.pushed(), bus.delivered());
+    EXPECT_EQ(bus.dropped(), 0u);
 }
 
-// A print pushed while the bus raises its quiet flag may miss the flag and not wake the bus: the
-// tick after a flood keeps the period, so such a print waits a period, not the quiet tick.
+// Where the wake's flag cannot be made to reach the producer at once, a print pushed while the bus
+// raises its quiet flag may miss the flag and not wake the bus: the tick after a flood keeps the
+// period, so such a print waits a period, not the quiet tick. Where it can, the ring is read once
+// more after the flag went up, and the timer sleeps only when it is empty.
 TEST(TradeBus, TheFirstQuietPeriodAfterAFloodStillTicksAtThePeriod) {
     TradeBus bus(60, 256);
     QObject ctx;
@@ -699,6 +781,12 @@ TEST(TradeBus, TheFirstQuietPeriodAfterAFloodStillTicksAtThePeriod) {
         ASSERT_TRUE(bus.pushTrade(QStringLiteral("ES"), 5000.0 + i, 1, true, i));
     bus.drain(); // more than a quick batch: handed on by the timer, the bus stays busy
     ASSERT_EQ(handed, 100);
+    EXPECT_EQ(bus.tickMs(), 16) << "a flood keeps the period";
+    if (QuietWake::reachesEveryProducer()) {
+        bus.drain();
+        EXPECT_EQ(bus.tickMs(), 0) << "nothing pending after the flag went up: the timer sleeps";
+        return;
+    }
     bus.drain(); // the ring is empty: the quiet flag goes up now
     EXPECT_EQ(bus.tickMs(), 16) << "a print racing the flag is caught a period later";
     bus.drain();
