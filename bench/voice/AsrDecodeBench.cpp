@@ -38,8 +38,8 @@ struct Said {
     const char* text;
     speechkit::Voice voice;
 };
-// Held-out voices and speeds, commands of several lengths, then the wake phrase: a wake's end
-// reads the burst again by the wake grammar and the name's frames by a free phone loop.
+// Held-out voices and speeds, commands of several lengths, then the wake phrase, whose end also
+// reads the burst again by the wake grammar: what any second reading of a wake adds shows here.
 const Said kSaid[] = {
     {"open N Q dom", {"en-gb-scotland", 160}},
     {"chart E S one minute", {"en-us-nyc", 145}},

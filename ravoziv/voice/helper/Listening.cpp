@@ -17,7 +17,6 @@ namespace {
 constexpr const char* kCommands = "commands";
 constexpr const char* kWake = "wake";
 constexpr const char* kAnswer = "answer";
-constexpr const char* kPhoneLoop = "phones";
 
 // Beyond this many pronunciations of one word the full dictionary has none.
 constexpr int kMostPronunciations = 12;
@@ -288,40 +287,6 @@ bool Utterance::setAnswerSearch(ps_decoder_t* ps) {
     return true;
 }
 
-std::vector<std::string> Utterance::phonesOver(ps_decoder_t* ps, int from, int to) {
-    std::vector<std::string> phones;
-    if (m_phoneLoopOn != ps) {
-        // No phone language model: every phone may follow every other, at the insertion penalty.
-        if (ps_set_allphone(ps, kPhoneLoop, nullptr) != 0)
-            return phones;
-        m_phoneLoopOn = ps;
-    }
-    feat_t* feat = ps_get_feat(ps);
-    cmn_t* cmn = feat ? feat->cmn_struct : nullptr;
-    const std::vector<mfcc_t> own = cepstralMean(ps, m_heard);
-    if (!cmn || own.size() != size_t(cmn->veclen) || ps_set_search(ps, kPhoneLoop) != 0) {
-        ps_set_search(ps, kCommands);
-        return phones;
-    }
-    const std::vector<mfcc_t> mean(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen), sum(cmn->sum, cmn->sum + cmn->veclen);
-    const int32 counted = cmn->nframe;
-    cmn_live_set(cmn, own.data());
-    ps_start_utt(ps);
-    ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, TRUE);
-    ps_end_utt(ps);
-    std::copy(mean.begin(), mean.end(), cmn->cmn_mean);
-    std::copy(sum.begin(), sum.end(), cmn->sum);
-    cmn->nframe = counted;
-    for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
-        int sf = 0, ef = 0;
-        ps_seg_frames(seg, &sf, &ef);
-        if (ef >= from && sf <= to && ps_seg_word(seg))
-            phones.emplace_back(ps_seg_word(seg));
-    }
-    ps_set_search(ps, kCommands);
-    return phones;
-}
-
 void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
     ps_decoder_t* ps = commands.ps;
     if (!setAnswerSearch(ps))
@@ -436,24 +401,8 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
             ps_end_utt(m_commands);
             r.wake = hypothesis(m_commands);
-            r.woke = callsTheTerminal(r.wake);
-            int nameFrom = -1, nameTo = -1;
-            for (ps_seg_t* seg = r.woke ? ps_seg_iter(m_commands) : nullptr; seg; seg = ps_seg_next(seg)) {
-                const std::vector<std::string> w = words(ps_seg_word(seg) ? ps_seg_word(seg) : "");
-                if (!w.empty() && w.front() == kWakeName)
-                    ps_seg_frames(seg, &nameFrom, &nameTo);
-            }
             ps_set_search(m_commands, kCommands);
-            // The grammar hears the name against the same phrases without its W, but in slower voices
-            // and after some histories both score alike and a word without the W wins as the name:
-            // how the sound after the K opens tells them apart.
-            if (nameTo >= nameFrom && nameFrom >= 0) {
-                const std::vector<std::string> phones = phonesOver(m_commands, nameFrom, nameTo);
-                for (const std::string& p : phones)
-                    r.nameSounds += (r.nameSounds.empty() ? "" : " ") + p;
-                r.nameOpenedOtherwise = !phones.empty() && !opensAsTheName(phones);
-                r.woke = !r.nameOpenedOtherwise;
-            }
+            r.woke = callsTheTerminal(r.wake);
             r.nearMissOfTheName = calls && !r.woke;
         }
         r.command = r.command && !r.woke && !r.nearMissOfTheName;
