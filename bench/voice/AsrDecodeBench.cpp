@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,17 @@ struct Said {
     const char* text;
     speechkit::Voice voice;
 };
-// Held-out voices and speeds, commands of several lengths.
+// Held-out voices and speeds, commands of several lengths, then the wake phrase, whose end also
+// reads the burst again by the wake grammar: what any second reading of a wake adds shows here.
 const Said kSaid[] = {
     {"open N Q dom", {"en-gb-scotland", 160}},
     {"chart E S one minute", {"en-us-nyc", 145}},
     {"show hotkey cheat sheet", {"en-gb-x-rp+m7", 200}},
     {"focus journal board", {"en-us+m5", 160}},
+    {"Hey Quorvane", {"en-us+m5", 160}},
+    {"Hey Quorvane", {"en-gb-x-rp+m7", 145}},
 };
+constexpr int kLastSaid = int(std::size(kSaid)) - 1;
 
 struct Decoders {
     asrgrammar::ModelFiles files;
@@ -137,7 +142,7 @@ void BM_AsrHelperFromEndOfSpeech(benchmark::State& state) {
         [&] { return u.finish(&d.commands).text; }, heard);
 }
 BENCHMARK(BM_AsrHelperFromEndOfSpeech)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, kLastSaid)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
@@ -171,7 +176,7 @@ void BM_Peer_AsrGeneralModelFromEndOfSpeech(benchmark::State& state) {
         heard);
 }
 BENCHMARK(BM_Peer_AsrGeneralModelFromEndOfSpeech)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, kLastSaid)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,13 +93,22 @@ struct Heard {
     QString notSure;       // a phrase heard whole under the floor, which the terminal asks about
 };
 
+// Sleeps until the next event, where processEvents with a time limit returns at once when none is
+// waiting: spun that way, the trials took half of the core they are pinned to from the helper they
+// share it with. A tick every 50 ms bounds each sleep, so a deadline is kept without any event.
+void sleepUntilAnEvent() {
+    QTimer tick;
+    tick.start(50);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 bool waitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        sleepUntilAnEvent();
     }
     return true;
 }
@@ -130,7 +140,7 @@ Heard hear(AsrEngine& asr, const std::vector<float>& samples, bool realTime) {
     QElapsedTimer after;
     after.start();
     while (final.isEmpty() && after.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        sleepUntilAnEvent();
     if (final.isEmpty())
         return h;
     h.msAfterSpeech = after.elapsed();

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -17,13 +18,18 @@
 
 namespace quorvane::asrkit {
 
+// Sleeps until the next event between looks: processEvents with a time limit returns at once when
+// none is waiting, and a wait on the helper spun a core beside the helper it waited for. A tick
+// every 20 ms bounds each sleep, so the deadline holds without any event.
 inline bool waitFor(const std::function<bool()>& done, int ms = testkit::kMustHappenMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTimer tick;
+        tick.start(20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
