@@ -224,6 +224,31 @@ public:
         }
     }
 
+    // Pushes a run of `n` elements in order, as `n` pushes in a row would, but the free cells
+    // the run finds ahead of the write index are claimed together with one compare-and-swap: the
+    // locked instruction of a push, paid once a run instead of once an element. Where the run
+    // meets a full ring, the rest goes one element at a time, each making room as
+    // `pushDropOldest` does. Returns how many elements were lost, the run's own included.
+    uint64_t pushRunDropOldest(const T* values, size_t n) noexcept {
+        return claimRuns(
+            n, [values](Value* cells, size_t k, size_t count) noexcept { copyRunIn(cells, values + k, count); },
+            [values](T& cell, size_t k) noexcept { cell = values[k]; });
+    }
+
+    // The same, with `fill(T& cell, size_t k)` writing every member of the run's element k
+    // straight into the cell claimed for it. Called only for claimed cells, so an element that
+    // is given up is never built.
+    template <typename Fill>
+    uint64_t emplaceRunDropOldest(size_t n, Fill&& fill) noexcept {
+        return claimRuns(
+            n,
+            [&fill](Value* cells, size_t k, size_t count) noexcept {
+                for (size_t j = 0; j < count; ++j)
+                    fill(cells[j].value, k + j);
+            },
+            [&fill](T& cell, size_t k) noexcept { fill(cell, k); });
+    }
+
 private:
     // Takes up to `max` of the positions `tryPop` claimed, in order, as far as they are
     // pushed; hands the claim back when the first of them is not.
@@ -244,6 +269,56 @@ private:
             cellAt(pos + i).seq.store(pos + i + m_capacity, std::memory_order_release);
         c.next = pos + ready;
         return ready;
+    }
+
+    // The run pushes: `fillStretch(cells, k, count)` writes elements k.. of the run into `count`
+    // contiguous cells, `fillOne(cell, k)` writes element k alone.
+    template <typename FillStretch, typename FillOne>
+    uint64_t claimRuns(size_t n, FillStretch&& fillStretch, FillOne&& fillOne) noexcept {
+        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        Value* const values = m_values.get();
+        const uint64_t capacity = m_capacity;
+        uint64_t lost = 0;
+        size_t done = 0;
+        uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
+        while (done < n) {
+            // The cells free for the positions from `pos` on, in at most two contiguous stretches
+            // so that neither scan masks or divides per cell. A cell is free for its position when
+            // its sequence number is that position: the element a lap before has been released.
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(n - done, capacity));
+            const size_t start = indexOf(pos);
+            const size_t first = std::min<size_t>(want, static_cast<size_t>(capacity) - start);
+            size_t free = 0;
+            while (free < first && seqs[start + free].load(std::memory_order_acquire) == pos + free)
+                ++free;
+            if (free == first)
+                while (free < want && seqs[free - first].load(std::memory_order_acquire) == pos + free)
+                    ++free;
+            if (free == 0) {
+                // Full, or other producers have moved on: one element the way a single push goes.
+                lost += emplaceDropOldest([&fillOne, done](T& cell) noexcept { fillOne(cell, done); });
+                ++done;
+                pos = m_enqueue.value.load(std::memory_order_relaxed);
+                continue;
+            }
+            // Positions only grow, so a claim from `pos` that succeeds means no other producer
+            // took any of the cells seen free; a failed one reloads `pos`.
+            if (!m_enqueue.value.compare_exchange_weak(pos, pos + free, std::memory_order_relaxed))
+                continue;
+            const size_t head = std::min(free, first);
+            fillStretch(values + start, done, head);
+            if (free != head)
+                fillStretch(values, done + head, free - head);
+            // Published front first: a consumer that meets the run midway takes what it finds
+            // published and the rest at a later pop.
+            for (size_t j = 0; j < head; ++j)
+                seqs[start + j].store(pos + j + 1, std::memory_order_release);
+            for (size_t j = head; j < free; ++j)
+                seqs[j - head].store(pos + j + 1, std::memory_order_release);
+            done += free;
+            pos += free;
+        }
+        return lost;
     }
 
     // Gives the claimed positions from `pos` on back, none of them read. No producer moves the
@@ -288,6 +363,17 @@ private:
         } else {
             for (size_t i = 0; i < n; ++i)
                 out[i] = cells[i].value;
+        }
+    }
+
+    // A stretch of claimed cells written from the caller's run in one block copy.
+    static void copyRunIn(Value* cells, const T* values, size_t n) noexcept {
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(Value) == sizeof(T)) {
+            if (n != 0)
+                std::memcpy(static_cast<void*>(cells), static_cast<const void*>(values), n * sizeof(T));
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                cells[i].value = values[i];
         }
     }
 
