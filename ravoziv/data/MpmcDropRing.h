@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 
 #include "data/RingSlots.h"
@@ -25,12 +24,8 @@ public:
     // The sequence scheme needs two cells at least; a request for fewer gets two.
     explicit MpmcDropRing(uint64_t capacity)
         : m_capacity(capacity < 2 ? 2 : capacity), m_mask((m_capacity & (m_capacity - 1)) == 0 ? m_capacity - 1 : 0),
-          m_claimAhead(std::clamp<uint64_t>(m_capacity / 64, 1, 64)),
-          m_seqs(new std::atomic<uint64_t>[static_cast<size_t>(m_capacity)]),
-          m_values(static_cast<size_t>(m_capacity)) {
-        for (uint64_t i = 0; i < m_capacity; ++i)
-            m_seqs[i].store(i, std::memory_order_relaxed);
-    }
+          m_claimAhead(std::clamp<uint64_t>(m_capacity / 64, 1, 64)), m_seqWords(static_cast<size_t>(m_capacity)),
+          m_values(static_cast<size_t>(m_capacity)) {}
     MpmcDropRing(const MpmcDropRing&) = delete;
     MpmcDropRing& operator=(const MpmcDropRing&) = delete;
 
@@ -40,7 +35,7 @@ public:
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
             const CellRef cell = cellAt(pos);
-            const uint64_t seq = cell.seq.load(std::memory_order_acquire);
+            const uint64_t seq = cell.seq.load();
             const int64_t diff = static_cast<int64_t>(seq - pos);
             if (diff == 0) {
                 if (m_enqueue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
@@ -53,7 +48,7 @@ public:
         }
         const CellRef cell = cellAt(pos);
         cell.value = value;
-        cell.seq.store(pos + 1, std::memory_order_release);
+        cell.seq.store(pos + 1);
         return true;
     }
 
@@ -69,13 +64,13 @@ public:
     bool tryPop(T& out) noexcept {
         Consumer& c = m_consumer;
         // Kept in locals, as in tryPopBatch: an atomic access makes the compiler load members again.
-        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        const Seqs seqs{m_seqWords.get()};
         const uint64_t capacity = m_capacity;
         const uint64_t mask = m_mask;
         uint64_t pos = c.next;
         size_t i = indexIn(pos, mask, capacity);
         if (pos != c.claimEnd) {
-            if (seqs[i].load(std::memory_order_acquire) != pos + 1) {
+            if (seqs[i].load() != pos + 1) {
                 handBackClaim(pos);
                 return false;
             }
@@ -83,7 +78,7 @@ public:
             pos = m_dequeue.value.load(std::memory_order_relaxed);
             for (;;) {
                 i = indexIn(pos, mask, capacity);
-                const uint64_t seq = seqs[i].load(std::memory_order_acquire);
+                const uint64_t seq = seqs[i].load();
                 const int64_t diff = static_cast<int64_t>(seq - (pos + 1));
                 if (diff < 0)
                     return false; // empty, or the producer of this slot has not finished writing
@@ -103,7 +98,7 @@ public:
         // Only the consumer that claimed a position releases its cell, so a cell seen written
         // stays so until this store.
         out = m_values[i].value;
-        seqs[i].store(pos + capacity, std::memory_order_release);
+        seqs[i].store(pos + capacity);
         c.next = pos + 1;
         return true;
     }
@@ -121,7 +116,7 @@ public:
         // Kept in locals: every atomic access would otherwise make the compiler reload the
         // members from the ring, three loads more per element.
         const uint64_t capacity = m_capacity;
-        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        const Seqs seqs{m_seqWords.get()};
         const Value* const values = m_values.get();
         if (max > capacity)
             max = static_cast<size_t>(capacity);
@@ -133,13 +128,13 @@ public:
             const size_t first = std::min<size_t>(max, static_cast<size_t>(capacity) - start);
             const uint64_t ready = pos + 1; // a written cell's sequence number
             size_t n = 0;
-            while (n < first && seqs[start + n].load(std::memory_order_acquire) == ready + n)
+            while (n < first && seqs[start + n].load() == ready + n)
                 ++n;
             if (n == first)
-                while (n < max && seqs[n - first].load(std::memory_order_acquire) == ready + n)
+                while (n < max && seqs[n - first].load() == ready + n)
                     ++n;
             if (n == 0) {
-                const uint64_t seq = seqs[start].load(std::memory_order_acquire);
+                const uint64_t seq = seqs[start].load();
                 if (static_cast<int64_t>(seq - ready) < 0)
                     return 0; // empty, or the producer of this slot has not finished writing
                 pos = m_dequeue.value.load(std::memory_order_relaxed);
@@ -154,9 +149,9 @@ public:
                 // The run's cells go back only once all of it is copied out, in one pass.
                 const uint64_t freed = pos + capacity; // the sequence number of a freed cell
                 for (size_t i = 0; i < head; ++i)
-                    seqs[start + i].store(freed + i, std::memory_order_release);
+                    seqs[start + i].store(freed + i);
                 for (size_t i = head; i < n; ++i)
-                    seqs[i - head].store(freed + i, std::memory_order_release);
+                    seqs[i - head].store(freed + i);
                 m_consumer.next = m_consumer.claimEnd = pos + n;
                 return n;
             }
@@ -183,19 +178,19 @@ public:
     uint64_t emplaceDropOldest(Fill&& fill) noexcept {
         uint64_t lost = 0;
         bool madeRoom = false;
-        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        const Seqs seqs{m_seqWords.get()};
         Value* const values = m_values.get();
         const uint64_t mask = m_mask;
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
             const size_t i = indexIn(pos, mask, m_capacity);
             const CellRef cell{seqs[i], values[i].value};
-            const uint64_t seq = cell.seq.load(std::memory_order_acquire);
+            const uint64_t seq = cell.seq.load();
             const int64_t diff = static_cast<int64_t>(seq - pos);
             if (diff == 0) {
                 if (m_enqueue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
                     fill(cell.value);
-                    cell.seq.store(pos + 1, std::memory_order_release);
+                    cell.seq.store(pos + 1);
                     return lost;
                 }
                 continue;
@@ -213,12 +208,12 @@ public:
             uint64_t expected = oldest;
             if (m_dequeue.value.compare_exchange_strong(expected, oldest + 1, std::memory_order_relaxed)) {
                 // Claimed through the consumer's own index, so it is handed out exactly once.
-                cell.seq.store(pos, std::memory_order_release);
+                cell.seq.store(pos);
                 ++lost;
                 madeRoom = true;
                 continue;
             }
-            if (expected > oldest && cell.seq.load(std::memory_order_acquire) != pos)
+            if (expected > oldest && cell.seq.load() != pos)
                 return lost + 1; // the consumer holds the slot mid-read
             pos = m_enqueue.value.load(std::memory_order_relaxed);
         }
@@ -257,7 +252,7 @@ private:
         const uint64_t pos = c.next;
         const size_t n = static_cast<size_t>(std::min<uint64_t>(c.claimEnd - pos, max));
         size_t ready = 0;
-        while (ready < n && cellAt(pos + ready).seq.load(std::memory_order_acquire) == pos + ready + 1)
+        while (ready < n && cellAt(pos + ready).seq.load() == pos + ready + 1)
             ++ready;
         if (ready == 0) {
             handBackClaim(pos);
@@ -266,7 +261,7 @@ private:
         for (size_t i = 0; i < ready; ++i)
             out[i] = cellAt(pos + i).value;
         for (size_t i = 0; i < ready; ++i)
-            cellAt(pos + i).seq.store(pos + i + m_capacity, std::memory_order_release);
+            cellAt(pos + i).seq.store(pos + i + m_capacity);
         c.next = pos + ready;
         return ready;
     }
@@ -275,7 +270,7 @@ private:
     // contiguous cells, `fillOne(cell, k)` writes element k alone.
     template <typename FillStretch, typename FillOne>
     uint64_t claimRuns(size_t n, FillStretch&& fillStretch, FillOne&& fillOne) noexcept {
-        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        const Seqs seqs{m_seqWords.get()};
         Value* const values = m_values.get();
         const uint64_t capacity = m_capacity;
         uint64_t lost = 0;
@@ -289,10 +284,10 @@ private:
             const size_t start = indexOf(pos);
             const size_t first = std::min<size_t>(want, static_cast<size_t>(capacity) - start);
             size_t free = 0;
-            while (free < first && seqs[start + free].load(std::memory_order_acquire) == pos + free)
+            while (free < first && seqs[start + free].load() == pos + free)
                 ++free;
             if (free == first)
-                while (free < want && seqs[free - first].load(std::memory_order_acquire) == pos + free)
+                while (free < want && seqs[free - first].load() == pos + free)
                     ++free;
             if (free == 0) {
                 // Full, or other producers have moved on: one element the way a single push goes.
@@ -312,9 +307,9 @@ private:
             // Published front first: a consumer that meets the run midway takes what it finds
             // published and the rest at a later pop.
             for (size_t j = 0; j < head; ++j)
-                seqs[start + j].store(pos + j + 1, std::memory_order_release);
+                seqs[start + j].store(pos + j + 1);
             for (size_t j = head; j < free; ++j)
-                seqs[j - head].store(pos + j + 1, std::memory_order_release);
+                seqs[j - head].store(pos + j + 1);
             done += free;
             pos += free;
         }
@@ -334,8 +329,22 @@ private:
     // The sequence numbers and the elements live in two arrays, so a push touches an
     // element's own line plus an eighth of a line of sequence numbers instead of a padded
     // cell twice the element's size.
+    // A cell's sequence number is kept less the cell's index, so a fresh ring's words, all zero,
+    // read as each cell free for its first position, and the words come untouched (see
+    // ZeroedWords): a ring holds only the pages of those its elements have reached. Loads
+    // acquire and stores release, the only orders the scheme needs.
+    struct Seq {
+        uint64_t* word;
+        uint64_t index;
+        uint64_t load() const noexcept { return __atomic_load_n(word, __ATOMIC_ACQUIRE) + index; }
+        void store(uint64_t seq) const noexcept { __atomic_store_n(word, seq - index, __ATOMIC_RELEASE); }
+    };
+    struct Seqs {
+        uint64_t* words;
+        Seq operator[](size_t i) const noexcept { return {words + i, i}; }
+    };
     struct CellRef {
-        std::atomic<uint64_t>& seq;
+        Seq seq;
         T& value;
     };
     static size_t indexIn(uint64_t pos, uint64_t mask, uint64_t capacity) noexcept {
@@ -346,7 +355,7 @@ private:
     size_t indexOf(uint64_t pos) const noexcept { return indexIn(pos, m_mask, m_capacity); }
     CellRef cellAt(uint64_t pos) const noexcept {
         const size_t i = indexOf(pos);
-        return {m_seqs[i], m_values[i].value};
+        return {Seqs{m_seqWords.get()}[i], m_values[i].value};
     }
     // An element of a whole number of cache lines starts on a line, so copying one in or out
     // touches only its own lines.
@@ -384,7 +393,7 @@ private:
     const uint64_t m_capacity;
     const uint64_t m_mask; // capacity - 1 for a power of two, else 0
     const uint64_t m_claimAhead;
-    std::unique_ptr<std::atomic<uint64_t>[]> m_seqs;
+    ZeroedWords m_seqWords;
     RingSlots<Value> m_values;
     struct alignas(64) Consumer {
         uint64_t next = 0; // the next position the consumer reads while it holds a claim
