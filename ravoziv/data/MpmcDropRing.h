@@ -70,7 +70,7 @@ public:
         uint64_t pos = c.next;
         size_t i = indexIn(pos, mask, capacity);
         if (pos != c.claimEnd) {
-            if (seqs[i].load() != pos + 1) {
+            if (seqs.word(i) != pos + 1 - i) {
                 handBackClaim(pos);
                 return false;
             }
@@ -78,8 +78,7 @@ public:
             pos = m_dequeue.value.load(std::memory_order_relaxed);
             for (;;) {
                 i = indexIn(pos, mask, capacity);
-                const uint64_t seq = seqs[i].load();
-                const int64_t diff = static_cast<int64_t>(seq - (pos + 1));
+                const int64_t diff = static_cast<int64_t>(seqs.word(i) - (pos + 1 - i));
                 if (diff < 0)
                     return false; // empty, or the producer of this slot has not finished writing
                 if (diff == 0) {
@@ -98,7 +97,7 @@ public:
         // Only the consumer that claimed a position releases its cell, so a cell seen written
         // stays so until this store.
         out = m_values[i].value;
-        seqs[i].store(pos + capacity);
+        seqs.setWord(i, pos + capacity - i);
         c.next = pos + 1;
         return true;
     }
@@ -126,16 +125,18 @@ public:
             // so neither loop masks or divides per element.
             const size_t start = indexOf(pos);
             const size_t first = std::min<size_t>(max, static_cast<size_t>(capacity) - start);
-            const uint64_t ready = pos + 1; // a written cell's sequence number
+            // Every written cell of a stretch holds the same word (see Seqs).
+            const uint64_t written = pos + 1 - start;
             size_t n = 0;
-            while (n < first && seqs[start + n].load() == ready + n)
+            while (n < first && seqs.word(start + n) == written)
                 ++n;
-            if (n == first)
-                while (n < max && seqs[n - first].load() == ready + n)
+            if (n == first) {
+                const uint64_t writtenAtFront = pos + first + 1;
+                while (n < max && seqs.word(n - first) == writtenAtFront)
                     ++n;
+            }
             if (n == 0) {
-                const uint64_t seq = seqs[start].load();
-                if (static_cast<int64_t>(seq - ready) < 0)
+                if (static_cast<int64_t>(seqs.word(start) - written) < 0)
                     return 0; // empty, or the producer of this slot has not finished writing
                 pos = m_dequeue.value.load(std::memory_order_relaxed);
                 continue;
@@ -147,11 +148,11 @@ public:
                 copyRun(out, values + start, head);
                 copyRun(out + head, values, n - head);
                 // The run's cells go back only once all of it is copied out, in one pass.
-                const uint64_t freed = pos + capacity; // the sequence number of a freed cell
+                const uint64_t freed = pos + capacity - start, freedAtFront = pos + capacity + head;
                 for (size_t i = 0; i < head; ++i)
-                    seqs[start + i].store(freed + i);
-                for (size_t i = head; i < n; ++i)
-                    seqs[i - head].store(freed + i);
+                    seqs.setWord(start + i, freed);
+                for (size_t i = 0; i < n - head; ++i)
+                    seqs.setWord(i, freedAtFront);
                 m_consumer.next = m_consumer.claimEnd = pos + n;
                 return n;
             }
@@ -184,13 +185,13 @@ public:
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
             const size_t i = indexIn(pos, mask, m_capacity);
-            const CellRef cell{seqs[i], values[i].value};
-            const uint64_t seq = cell.seq.load();
-            const int64_t diff = static_cast<int64_t>(seq - pos);
+            const uint64_t vacant = pos - i; // the cell's word while it is free for `pos`
+            const uint64_t word = seqs.word(i);
+            const int64_t diff = static_cast<int64_t>(word - vacant);
             if (diff == 0) {
                 if (m_enqueue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
-                    fill(cell.value);
-                    cell.seq.store(pos + 1);
+                    fill(values[i].value);
+                    seqs.setWord(i, vacant + 1);
                     return lost;
                 }
                 continue;
@@ -203,23 +204,23 @@ public:
             if (madeRoom)
                 return lost + 1;
             const uint64_t oldest = pos - m_capacity;
-            if (seq != oldest + 1)
+            if (word != vacant - m_capacity + 1)
                 return lost + 1; // its producer has not finished writing it
             uint64_t expected = oldest;
             if (m_dequeue.value.compare_exchange_strong(expected, oldest + 1, std::memory_order_relaxed)) {
                 // Claimed through the consumer's own index, so it is handed out exactly once.
-                cell.seq.store(pos);
+                seqs.setWord(i, vacant);
                 ++lost;
                 madeRoom = true;
                 continue;
             }
-            if (expected > oldest && cell.seq.load() != pos)
+            if (expected > oldest && seqs.word(i) != vacant)
                 return lost + 1; // the consumer holds the slot mid-read
             pos = m_enqueue.value.load(std::memory_order_relaxed);
         }
     }
 
-    // Pushes a run of `n` elements in order, as `n` pushes in a row would, but the free cells
+    // Pushes a run of `n` elements in order, as `n` pushes in a row would, but the vacant cells
     // the run finds ahead of the write index are claimed together with one compare-and-swap: the
     // locked instruction of a push, paid once a run instead of once an element. Where the run
     // meets a full ring, the rest goes one element at a time, each making room as
@@ -283,12 +284,15 @@ private:
             const size_t want = static_cast<size_t>(std::min<uint64_t>(n - done, capacity));
             const size_t start = indexOf(pos);
             const size_t first = std::min<size_t>(want, static_cast<size_t>(capacity) - start);
+            const uint64_t freeWord = pos - start;
             size_t free = 0;
-            while (free < first && seqs[start + free].load() == pos + free)
+            while (free < first && seqs.word(start + free) == freeWord)
                 ++free;
-            if (free == first)
-                while (free < want && seqs[free - first].load() == pos + free)
+            if (free == first) {
+                const uint64_t freeAtFront = pos + first;
+                while (free < want && seqs.word(free - first) == freeAtFront)
                     ++free;
+            }
             if (free == 0) {
                 // Full, or other producers have moved on: one element the way a single push goes.
                 lost += emplaceDropOldest([&fillOne, done](T& cell) noexcept { fillOne(cell, done); });
@@ -306,10 +310,11 @@ private:
                 fillStretch(values, done + head, free - head);
             // Published front first: a consumer that meets the run midway takes what it finds
             // published and the rest at a later pop.
+            const uint64_t written = pos + 1 - start, writtenAtFront = pos + head + 1;
             for (size_t j = 0; j < head; ++j)
-                seqs[start + j].store(pos + j + 1);
-            for (size_t j = head; j < free; ++j)
-                seqs[j - head].store(pos + j + 1);
+                seqs.setWord(start + j, written);
+            for (size_t j = 0; j < free - head; ++j)
+                seqs.setWord(j, writtenAtFront);
             done += free;
             pos += free;
         }
@@ -331,8 +336,11 @@ private:
     // cell twice the element's size.
     // A cell's sequence number is kept less the cell's index, so a fresh ring's words, all zero,
     // read as each cell free for its first position, and the words come untouched (see
-    // ZeroedWords): a ring holds only the pages of those its elements have reached. Loads
-    // acquire and stores release, the only orders the scheme needs.
+    // ZeroedWords): a ring holds only the pages of those its elements have reached. It also gives
+    // the cells of a contiguous stretch, free or written for consecutive positions, one and the
+    // same word, so a scan compares each with one value. `word` and `setWord` take the stored
+    // word itself, `operator[]` the sequence number. Loads acquire and stores release, the only
+    // orders the scheme needs.
     struct Seq {
         uint64_t* word;
         uint64_t index;
@@ -342,6 +350,8 @@ private:
     struct Seqs {
         uint64_t* words;
         Seq operator[](size_t i) const noexcept { return {words + i, i}; }
+        uint64_t word(size_t i) const noexcept { return __atomic_load_n(words + i, __ATOMIC_ACQUIRE); }
+        void setWord(size_t i, uint64_t w) const noexcept { __atomic_store_n(words + i, w, __ATOMIC_RELEASE); }
     };
     struct CellRef {
         Seq seq;
