@@ -331,6 +331,68 @@ static void BM_PushPopRuns64_MpmcDropRingCopiedIn(benchmark::State& state) {
 }
 BENCHMARK(BM_PushPopRuns64_MpmcDropRingCopiedIn);
 
+// Runs of 64 handed over as runs: a producer pushes events first..first+63 with one call, then
+// the consumer takes the run at once, as a burst handed on whole meets a drain.
+template <typename PushRun, typename PopRun>
+void pushRunsPopRunsLoop(benchmark::State& state, PushRun pushRun, PopRun popRun) {
+    uint64_t n = 0;
+    double sum = 0;
+    TickEvent out[64];
+    for (auto _ : state) {
+        for (int r = 0; r < kBatch / 64; ++r) {
+            pushRun(n);
+            n += 64;
+            const size_t got = popRun(out);
+            for (size_t i = 0; i < got; ++i)
+                sum += out[i].price;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// The run built first, then copied in with boost's own run push.
+static void BM_PushRunsPopRuns64_BoostSpsc(benchmark::State& state) {
+    boost::lockfree::spsc_queue<TickEvent> q(65536);
+    TickEvent run[64];
+    pushRunsPopRunsLoop(
+        state,
+        [&](uint64_t first) {
+            for (int i = 0; i < 64; ++i)
+                fillSampleEvent(run[i], first + i);
+            q.push(run, 64);
+        },
+        [&](TickEvent* o) { return q.pop(o, 64); });
+}
+BENCHMARK(BM_PushRunsPopRuns64_BoostSpsc);
+
+// The several-producer ring given the same built run: one claim of the write index for the run.
+static void BM_PushRunsPopRuns64_MpmcDropRingCopiedIn(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536);
+    TickEvent run[64];
+    pushRunsPopRunsLoop(
+        state,
+        [&](uint64_t first) {
+            for (int i = 0; i < 64; ++i)
+                fillSampleEvent(run[i], first + i);
+            r.pushRunDropOldest(run, 64);
+        },
+        [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+}
+BENCHMARK(BM_PushRunsPopRuns64_MpmcDropRingCopiedIn);
+
+// The same run written in the cells its one claim took.
+static void BM_PushRunsPopRuns64_MpmcDropRing(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536);
+    pushRunsPopRunsLoop(
+        state,
+        [&](uint64_t first) {
+            r.emplaceRunDropOldest(64, [first](TickEvent& ev, size_t k) noexcept { fillSampleEvent(ev, first + k); });
+        },
+        [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+}
+BENCHMARK(BM_PushRunsPopRuns64_MpmcDropRing);
+
 // The floor of the runs: the same events through a plain array, see above. Boost's run pop
 // copies through the C library's block copy, which picks the processor's widest moves at run
 // time, where this copy and the rings' are held to the build's; boost can come in under it.

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 
 #include "data/RingSlots.h"
@@ -25,12 +24,8 @@ public:
     // The sequence scheme needs two cells at least; a request for fewer gets two.
     explicit MpmcDropRing(uint64_t capacity)
         : m_capacity(capacity < 2 ? 2 : capacity), m_mask((m_capacity & (m_capacity - 1)) == 0 ? m_capacity - 1 : 0),
-          m_claimAhead(std::clamp<uint64_t>(m_capacity / 64, 1, 64)),
-          m_seqs(new std::atomic<uint64_t>[static_cast<size_t>(m_capacity)]),
-          m_values(static_cast<size_t>(m_capacity)) {
-        for (uint64_t i = 0; i < m_capacity; ++i)
-            m_seqs[i].store(i, std::memory_order_relaxed);
-    }
+          m_claimAhead(std::clamp<uint64_t>(m_capacity / 64, 1, 64)), m_seqWords(static_cast<size_t>(m_capacity)),
+          m_values(static_cast<size_t>(m_capacity)) {}
     MpmcDropRing(const MpmcDropRing&) = delete;
     MpmcDropRing& operator=(const MpmcDropRing&) = delete;
 
@@ -40,7 +35,7 @@ public:
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
             const CellRef cell = cellAt(pos);
-            const uint64_t seq = cell.seq.load(std::memory_order_acquire);
+            const uint64_t seq = cell.seq.load();
             const int64_t diff = static_cast<int64_t>(seq - pos);
             if (diff == 0) {
                 if (m_enqueue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
@@ -53,7 +48,7 @@ public:
         }
         const CellRef cell = cellAt(pos);
         cell.value = value;
-        cell.seq.store(pos + 1, std::memory_order_release);
+        cell.seq.store(pos + 1);
         return true;
     }
 
@@ -69,13 +64,13 @@ public:
     bool tryPop(T& out) noexcept {
         Consumer& c = m_consumer;
         // Kept in locals, as in tryPopBatch: an atomic access makes the compiler load members again.
-        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        const Seqs seqs{m_seqWords.get()};
         const uint64_t capacity = m_capacity;
         const uint64_t mask = m_mask;
         uint64_t pos = c.next;
         size_t i = indexIn(pos, mask, capacity);
         if (pos != c.claimEnd) {
-            if (seqs[i].load(std::memory_order_acquire) != pos + 1) {
+            if (seqs.word(i) != pos + 1 - i) {
                 handBackClaim(pos);
                 return false;
             }
@@ -83,8 +78,7 @@ public:
             pos = m_dequeue.value.load(std::memory_order_relaxed);
             for (;;) {
                 i = indexIn(pos, mask, capacity);
-                const uint64_t seq = seqs[i].load(std::memory_order_acquire);
-                const int64_t diff = static_cast<int64_t>(seq - (pos + 1));
+                const int64_t diff = static_cast<int64_t>(seqs.word(i) - (pos + 1 - i));
                 if (diff < 0)
                     return false; // empty, or the producer of this slot has not finished writing
                 if (diff == 0) {
@@ -103,7 +97,7 @@ public:
         // Only the consumer that claimed a position releases its cell, so a cell seen written
         // stays so until this store.
         out = m_values[i].value;
-        seqs[i].store(pos + capacity, std::memory_order_release);
+        seqs.setWord(i, pos + capacity - i);
         c.next = pos + 1;
         return true;
     }
@@ -121,7 +115,7 @@ public:
         // Kept in locals: every atomic access would otherwise make the compiler reload the
         // members from the ring, three loads more per element.
         const uint64_t capacity = m_capacity;
-        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        const Seqs seqs{m_seqWords.get()};
         const Value* const values = m_values.get();
         if (max > capacity)
             max = static_cast<size_t>(capacity);
@@ -131,16 +125,18 @@ public:
             // so neither loop masks or divides per element.
             const size_t start = indexOf(pos);
             const size_t first = std::min<size_t>(max, static_cast<size_t>(capacity) - start);
-            const uint64_t ready = pos + 1; // a written cell's sequence number
+            // Every written cell of a stretch holds the same word (see Seqs).
+            const uint64_t written = pos + 1 - start;
             size_t n = 0;
-            while (n < first && seqs[start + n].load(std::memory_order_acquire) == ready + n)
+            while (n < first && seqs.word(start + n) == written)
                 ++n;
-            if (n == first)
-                while (n < max && seqs[n - first].load(std::memory_order_acquire) == ready + n)
+            if (n == first) {
+                const uint64_t writtenAtFront = pos + first + 1;
+                while (n < max && seqs.word(n - first) == writtenAtFront)
                     ++n;
+            }
             if (n == 0) {
-                const uint64_t seq = seqs[start].load(std::memory_order_acquire);
-                if (static_cast<int64_t>(seq - ready) < 0)
+                if (static_cast<int64_t>(seqs.word(start) - written) < 0)
                     return 0; // empty, or the producer of this slot has not finished writing
                 pos = m_dequeue.value.load(std::memory_order_relaxed);
                 continue;
@@ -152,11 +148,11 @@ public:
                 copyRun(out, values + start, head);
                 copyRun(out + head, values, n - head);
                 // The run's cells go back only once all of it is copied out, in one pass.
-                const uint64_t freed = pos + capacity; // the sequence number of a freed cell
+                const uint64_t freed = pos + capacity - start, freedAtFront = pos + capacity + head;
                 for (size_t i = 0; i < head; ++i)
-                    seqs[start + i].store(freed + i, std::memory_order_release);
-                for (size_t i = head; i < n; ++i)
-                    seqs[i - head].store(freed + i, std::memory_order_release);
+                    seqs.setWord(start + i, freed);
+                for (size_t i = 0; i < n - head; ++i)
+                    seqs.setWord(i, freedAtFront);
                 m_consumer.next = m_consumer.claimEnd = pos + n;
                 return n;
             }
@@ -183,19 +179,19 @@ public:
     uint64_t emplaceDropOldest(Fill&& fill) noexcept {
         uint64_t lost = 0;
         bool madeRoom = false;
-        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        const Seqs seqs{m_seqWords.get()};
         Value* const values = m_values.get();
         const uint64_t mask = m_mask;
         uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
         for (;;) {
             const size_t i = indexIn(pos, mask, m_capacity);
-            const CellRef cell{seqs[i], values[i].value};
-            const uint64_t seq = cell.seq.load(std::memory_order_acquire);
-            const int64_t diff = static_cast<int64_t>(seq - pos);
+            const uint64_t vacant = pos - i; // the cell's word while it is free for `pos`
+            const uint64_t word = seqs.word(i);
+            const int64_t diff = static_cast<int64_t>(word - vacant);
             if (diff == 0) {
                 if (m_enqueue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
-                    fill(cell.value);
-                    cell.seq.store(pos + 1, std::memory_order_release);
+                    fill(values[i].value);
+                    seqs.setWord(i, vacant + 1);
                     return lost;
                 }
                 continue;
@@ -208,20 +204,45 @@ public:
             if (madeRoom)
                 return lost + 1;
             const uint64_t oldest = pos - m_capacity;
-            if (seq != oldest + 1)
+            if (word != vacant - m_capacity + 1)
                 return lost + 1; // its producer has not finished writing it
             uint64_t expected = oldest;
             if (m_dequeue.value.compare_exchange_strong(expected, oldest + 1, std::memory_order_relaxed)) {
                 // Claimed through the consumer's own index, so it is handed out exactly once.
-                cell.seq.store(pos, std::memory_order_release);
+                seqs.setWord(i, vacant);
                 ++lost;
                 madeRoom = true;
                 continue;
             }
-            if (expected > oldest && cell.seq.load(std::memory_order_acquire) != pos)
+            if (expected > oldest && seqs.word(i) != vacant)
                 return lost + 1; // the consumer holds the slot mid-read
             pos = m_enqueue.value.load(std::memory_order_relaxed);
         }
+    }
+
+    // Pushes a run of `n` elements in order, as `n` pushes in a row would, but the vacant cells
+    // the run finds ahead of the write index are claimed together with one compare-and-swap: the
+    // locked instruction of a push, paid once a run instead of once an element. Where the run
+    // meets a full ring, the rest goes one element at a time, each making room as
+    // `pushDropOldest` does. Returns how many elements were lost, the run's own included.
+    uint64_t pushRunDropOldest(const T* values, size_t n) noexcept {
+        return claimRuns(
+            n, [values](Value* cells, size_t k, size_t count) noexcept { copyRunIn(cells, values + k, count); },
+            [values](T& cell, size_t k) noexcept { cell = values[k]; });
+    }
+
+    // The same, with `fill(T& cell, size_t k)` writing every member of the run's element k
+    // straight into the cell claimed for it. Called only for claimed cells, so an element that
+    // is given up is never built.
+    template <typename Fill>
+    uint64_t emplaceRunDropOldest(size_t n, Fill&& fill) noexcept {
+        return claimRuns(
+            n,
+            [&fill](Value* cells, size_t k, size_t count) noexcept {
+                for (size_t j = 0; j < count; ++j)
+                    fill(cells[j].value, k + j);
+            },
+            [&fill](T& cell, size_t k) noexcept { fill(cell, k); });
     }
 
 private:
@@ -232,7 +253,7 @@ private:
         const uint64_t pos = c.next;
         const size_t n = static_cast<size_t>(std::min<uint64_t>(c.claimEnd - pos, max));
         size_t ready = 0;
-        while (ready < n && cellAt(pos + ready).seq.load(std::memory_order_acquire) == pos + ready + 1)
+        while (ready < n && cellAt(pos + ready).seq.load() == pos + ready + 1)
             ++ready;
         if (ready == 0) {
             handBackClaim(pos);
@@ -241,9 +262,63 @@ private:
         for (size_t i = 0; i < ready; ++i)
             out[i] = cellAt(pos + i).value;
         for (size_t i = 0; i < ready; ++i)
-            cellAt(pos + i).seq.store(pos + i + m_capacity, std::memory_order_release);
+            cellAt(pos + i).seq.store(pos + i + m_capacity);
         c.next = pos + ready;
         return ready;
+    }
+
+    // The run pushes: `fillStretch(cells, k, count)` writes elements k.. of the run into `count`
+    // contiguous cells, `fillOne(cell, k)` writes element k alone.
+    template <typename FillStretch, typename FillOne>
+    uint64_t claimRuns(size_t n, FillStretch&& fillStretch, FillOne&& fillOne) noexcept {
+        const Seqs seqs{m_seqWords.get()};
+        Value* const values = m_values.get();
+        const uint64_t capacity = m_capacity;
+        uint64_t lost = 0;
+        size_t done = 0;
+        uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
+        while (done < n) {
+            // The cells free for the positions from `pos` on, in at most two contiguous stretches
+            // so that neither scan masks or divides per cell. A cell is free for its position when
+            // its sequence number is that position: the element a lap before has been released.
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(n - done, capacity));
+            const size_t start = indexOf(pos);
+            const size_t first = std::min<size_t>(want, static_cast<size_t>(capacity) - start);
+            const uint64_t freeWord = pos - start;
+            size_t free = 0;
+            while (free < first && seqs.word(start + free) == freeWord)
+                ++free;
+            if (free == first) {
+                const uint64_t freeAtFront = pos + first;
+                while (free < want && seqs.word(free - first) == freeAtFront)
+                    ++free;
+            }
+            if (free == 0) {
+                // Full, or other producers have moved on: one element the way a single push goes.
+                lost += emplaceDropOldest([&fillOne, done](T& cell) noexcept { fillOne(cell, done); });
+                ++done;
+                pos = m_enqueue.value.load(std::memory_order_relaxed);
+                continue;
+            }
+            // Positions only grow, so a claim from `pos` that succeeds means no other producer
+            // took any of the cells seen free; a failed one reloads `pos`.
+            if (!m_enqueue.value.compare_exchange_weak(pos, pos + free, std::memory_order_relaxed))
+                continue;
+            const size_t head = std::min(free, first);
+            fillStretch(values + start, done, head);
+            if (free != head)
+                fillStretch(values, done + head, free - head);
+            // Published front first: a consumer that meets the run midway takes what it finds
+            // published and the rest at a later pop.
+            const uint64_t written = pos + 1 - start, writtenAtFront = pos + head + 1;
+            for (size_t j = 0; j < head; ++j)
+                seqs.setWord(start + j, written);
+            for (size_t j = 0; j < free - head; ++j)
+                seqs.setWord(j, writtenAtFront);
+            done += free;
+            pos += free;
+        }
+        return lost;
     }
 
     // Gives the claimed positions from `pos` on back, none of them read. No producer moves the
@@ -259,8 +334,27 @@ private:
     // The sequence numbers and the elements live in two arrays, so a push touches an
     // element's own line plus an eighth of a line of sequence numbers instead of a padded
     // cell twice the element's size.
+    // A cell's sequence number is kept less the cell's index, so a fresh ring's words, all zero,
+    // read as each cell free for its first position, and the words come untouched (see
+    // ZeroedWords): a ring holds only the pages of those its elements have reached. It also gives
+    // the cells of a contiguous stretch, free or written for consecutive positions, one and the
+    // same word, so a scan compares each with one value. `word` and `setWord` take the stored
+    // word itself, `operator[]` the sequence number. Loads acquire and stores release, the only
+    // orders the scheme needs.
+    struct Seq {
+        uint64_t* word;
+        uint64_t index;
+        uint64_t load() const noexcept { return __atomic_load_n(word, __ATOMIC_ACQUIRE) + index; }
+        void store(uint64_t seq) const noexcept { __atomic_store_n(word, seq - index, __ATOMIC_RELEASE); }
+    };
+    struct Seqs {
+        uint64_t* words;
+        Seq operator[](size_t i) const noexcept { return {words + i, i}; }
+        uint64_t word(size_t i) const noexcept { return __atomic_load_n(words + i, __ATOMIC_ACQUIRE); }
+        void setWord(size_t i, uint64_t w) const noexcept { __atomic_store_n(words + i, w, __ATOMIC_RELEASE); }
+    };
     struct CellRef {
-        std::atomic<uint64_t>& seq;
+        Seq seq;
         T& value;
     };
     static size_t indexIn(uint64_t pos, uint64_t mask, uint64_t capacity) noexcept {
@@ -271,7 +365,7 @@ private:
     size_t indexOf(uint64_t pos) const noexcept { return indexIn(pos, m_mask, m_capacity); }
     CellRef cellAt(uint64_t pos) const noexcept {
         const size_t i = indexOf(pos);
-        return {m_seqs[i], m_values[i].value};
+        return {Seqs{m_seqWords.get()}[i], m_values[i].value};
     }
     // An element of a whole number of cache lines starts on a line, so copying one in or out
     // touches only its own lines.
@@ -291,6 +385,17 @@ private:
         }
     }
 
+    // A stretch of claimed cells written from the caller's run in one block copy.
+    static void copyRunIn(Value* cells, const T* values, size_t n) noexcept {
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(Value) == sizeof(T)) {
+            if (n != 0)
+                std::memcpy(static_cast<void*>(cells), static_cast<const void*>(values), n * sizeof(T));
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                cells[i].value = values[i];
+        }
+    }
+
     struct alignas(64) Index {
         std::atomic<uint64_t> value{0};
     };
@@ -298,7 +403,7 @@ private:
     const uint64_t m_capacity;
     const uint64_t m_mask; // capacity - 1 for a power of two, else 0
     const uint64_t m_claimAhead;
-    std::unique_ptr<std::atomic<uint64_t>[]> m_seqs;
+    ZeroedWords m_seqWords;
     RingSlots<Value> m_values;
     struct alignas(64) Consumer {
         uint64_t next = 0; // the next position the consumer reads while it holds a claim

@@ -48,6 +48,26 @@ private:
     std::unique_ptr<Slot, Free> m_slots;
 };
 
+// An array of 64-bit words that reads as zeros and holds memory only where it has been written,
+// for a ring's bookkeeping of each slot. A large one is mapped straight from the system, whose
+// fresh pages read as zero and are given memory when first touched, so a ring of a million slots
+// used for a few events holds a page or two of it; filled at construction instead, it would hold
+// all of them from the start. A small one is a zeroed block from the heap.
+class ZeroedWords {
+public:
+    explicit ZeroedWords(size_t count);
+    ~ZeroedWords();
+    ZeroedWords(const ZeroedWords&) = delete;
+    ZeroedWords& operator=(const ZeroedWords&) = delete;
+
+    uint64_t* get() const noexcept { return m_words; }
+
+private:
+    uint64_t* m_words = nullptr;
+    size_t m_bytes = 0;
+    bool m_mapped = false;
+};
+
 // Copies an element the caller built into its slot one 64-bit word at a time. The caller has
 // most often just written the element member by member, and a plain copy reads it back in
 // 16-byte moves: each spans several of those stores, so it waits until they have reached the

@@ -1314,7 +1314,8 @@ int64_t residentBytes() {
 }
 
 // A ring of a million events is 64 MiB of slots: made, it must hold only the pages its elements
-// reach, or every lane of the terminal costs its whole size from its first event on.
+// reach, or every lane of the terminal costs its whole size from its first event on. A hundred
+// events reach a few pages; a megabyte leaves room for the allocator's and a sanitizer's own.
 template <typename Ring, typename Push, typename Pop>
 void checkAFreshRingTouchesOnlyWhatItCarries(const char* name, Push push, Pop pop) {
     constexpr uint64_t kEvents = uint64_t(1) << 20;
@@ -1323,7 +1324,7 @@ void checkAFreshRingTouchesOnlyWhatItCarries(const char* name, Push push, Pop po
     for (uint64_t n = 1; n <= 100; ++n)
         push(ring, makeEvent(n));
     const int64_t grown = residentBytes() - before;
-    EXPECT_LT(grown, int64_t(kEvents * sizeof(TickEvent) / 4)) << name << ": " << grown / 1024 << " KiB resident";
+    EXPECT_LT(grown, int64_t(1) << 20) << name << ": " << grown / 1024 << " KiB resident";
     TickEvent out;
     for (uint64_t n = 1; n <= 100; ++n) {
         ASSERT_TRUE(pop(ring, out)) << name << " #" << n;
@@ -1341,7 +1342,7 @@ TEST(Rings, AFreshRingHoldsOnlyThePagesItsEventsReach) {
     checkAFreshRingTouchesOnlyWhatItCarries<DropOldestRing<TickEvent>>(
         "drop-oldest", [](auto& r, const TickEvent& e) { r.pushDropOldest(e); },
         [](auto& r, TickEvent& e) { return r.tryPop(e); });
-    // Its sequence numbers are written up front (8 MiB here), its slots are not.
+    // Its sequence numbers too (8 MiB here) hold only the pages its events reach.
     checkAFreshRingTouchesOnlyWhatItCarries<MpmcDropRing<TickEvent>>(
         "mpmc", [](auto& r, const TickEvent& e) { r.tryPush(e); }, [](auto& r, TickEvent& e) { return r.tryPop(e); });
 }
