@@ -278,9 +278,6 @@ TEST_F(Retranslation, PopupTranslatorReexpressesMenusAndDialogs) {
     dialog.hide();
 }
 
-} // namespace
-} // namespace quorvane
-
 // A lone Latin letter is a name (a pair's legs, a cadence mark) and keeps its place through a
 // switch, though other languages hold it as the translation of a word (Spanish "Y" for "AND", a
 // German "J" whose English is "A"); a word beside it is still traced and looked up.
@@ -309,3 +306,6 @@ TEST(RetranslationOfLetters, ALoneLetterIsLookedUpAsEnglishOnly) {
         EXPECT_EQ(word.text(), QString::fromUtf8(step.word));
     }
 }
+
+} // namespace
+} // namespace quorvane
