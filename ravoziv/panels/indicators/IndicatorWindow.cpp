@@ -7,6 +7,7 @@
 #include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "render/TextPlace.h"
 #include "shell/SymbolBus.h"
 
 #include <QComboBox>
@@ -308,6 +309,9 @@ void IndicatorWindow::drawLegend(QPainter& p, const graph::Plot& plot, const QSt
     p.save();
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
+    // The key stands at its plot's edge, not the panel's (a pane under another, a plot beside a
+    // scale): the places report measures it from there.
+    const TextPlaceScope atPlot(p, TextPlaceKind::Plot, QRectF(plot.x, plot.y, plot.w, plot.h));
     // An Arabic key's "±1σ" keeps its sign in front.
     p.drawText(QPointF(box.x(), std::trunc(plot.y) + offset.y()), numtext::figuresLeftToRight(tr_(text)));
     p.restore();

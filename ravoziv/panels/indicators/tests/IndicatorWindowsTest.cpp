@@ -685,25 +685,41 @@ TEST_F(IndicatorWindows, EveryStatusLineReadsInTheTradersLanguage) {
 // the panel.
 TEST_F(IndicatorWindows, TheCloudsNowIsMarkedAsPlacedByItsTimeAxis) {
     store(QStringLiteral("AAPL"), walkBars(250));
-    IchimokuWindow w(&engine, nullptr);
-    w.resize(900, 520);
-    ASSERT_TRUE(w.hasData());
-    w.show(); // the report reads a panel as a trader has it open
+    IchimokuWindow ichimoku(&engine, nullptr);
+    CvdWindow cvd(&engine, nullptr);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ichimoku.places"));
-    ASSERT_TRUE(switches::writePaintedPlaces(&w, path));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QHash<QString, QStringList> places;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
-        if (const QStringList parts = line.split('\t'); parts.size() == 7)
-            places[parts[6].trimmed()] << parts[5];
+    // What each text of a panel is laid against, by its text.
+    const auto placesOf = [&](QWidget& w, const QString& name) {
+        w.resize(900, 520);
+        w.show(); // the report reads a panel as a trader has it open
+        QHash<QString, QStringList> places;
+        const QString path = dir.filePath(name + QStringLiteral(".places"));
+        EXPECT_TRUE(switches::writePaintedPlaces(&w, path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+            if (const QStringList parts = line.split('\t'); parts.size() == 7)
+                places[parts[6].trimmed()] << parts[5].section(QLatin1Char(' '), 0, 0); // a plot's frame follows
+        return places;
+    };
+    ASSERT_TRUE(ichimoku.hasData());
+    const QHash<QString, QStringList> places = placesOf(ichimoku, QStringLiteral("ichimoku"));
     const std::string all = QStringList(places.keys()).join('|').toStdString();
     EXPECT_EQ(places.value(QStringLiteral("now")), QStringList{QStringLiteral("axis")}) << all;
     EXPECT_EQ(places.value(QStringLiteral("ICHIMOKU CLOUD")), QStringList{QStringLiteral("panel")}) << all;
+    // A key stands at its plot's edge: in a pane under another, or beside the price scale, that is
+    // not the panel's, and an Arabic key is measured from where the plot ends.
     EXPECT_EQ(places.value(QStringLiteral("close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim")),
-              QStringList{QStringLiteral("panel")})
+              QStringList{QStringLiteral("plot")})
         << all;
+    ASSERT_TRUE(cvd.hasData());
+    const QHash<QString, QStringList> cvdPlaces = placesOf(cvd, QStringLiteral("cvd"));
+    const std::string cvdAll = QStringList(cvdPlaces.keys()).join('|').toStdString();
+    // (The key's Greek letter is a run of its own, as in the header.)
+    for (const char* run : {"cum", "white · close grey"})
+        EXPECT_EQ(cvdPlaces.value(QString::fromUtf8(run)).value(0), QStringLiteral("plot")) << run << " in " << cvdAll;
+    EXPECT_EQ(cvdPlaces.value(QStringLiteral("per-bar delta · buy blue / sell red")), QStringList{QStringLiteral("plot")})
+        << cvdAll;
 }
 
 // The stale state of the frame reads in the trader's language, its age in his unit of seconds.
