@@ -1,5 +1,5 @@
 /* The terminal's code that a desk runs, gathered at the front of its text (scripts/hot-text,
-   which wrote it: 1844 sections, 9.96 MB of 25.22 MB). */
+   which wrote it: 1846 sections, 9.96 MB of 25.22 MB). */
 SECTIONS
 {
   .text.hot :
@@ -681,7 +681,6 @@ SECTIONS
     *(.text._ZNSt19_Sp_counted_deleterIPN8quorvane10GhostMarksESt14default_deleteIS1_ESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv)
     *(.text._ZNSt19_Sp_counted_deleterIPN8quorvane16GammaLadderLayerESt14default_deleteIS1_ESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv)
     *(.text._ZNK8quorvane12PerfHudLayer10cacheValidERKNS_14ChartLayerViewE)
-    *(.text._ZN8quorvane13ChartOverlays13PictureSource18drawImageStretchedEP8SkCanvas)
     *(.text._ZN8quorvane13ChartOverlays13PictureSource9rasterizeEv)
     *(.text._ZN8quorvane13ChartOverlays12LevelsSource11paintLevelsEP8SkCanvas)
     *(.text._ZN8quorvane13ChartOverlays12ChromeSource11paintChromeEP8SkCanvas)
@@ -1438,7 +1437,6 @@ SECTIONS
     *(.text._ZN9SkFontMgrD0Ev)
     *(.text._ZN10SkTypefaceD2Ev)
     *(.text._ZN10SkTypefaceD0Ev)
-    *libravoziv_render.a:SparseImage.cpp.o(.text)
     *libravoziv_render.a:arabic_visual.cpp.o(.text)
     *libravoziv_render.a:skia_text.cpp.o(.text)
     *(.text._ZNSt5arrayINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEELm4EED2Ev)
@@ -1848,6 +1846,10 @@ SECTIONS
     *libquorvane_engine_core.a:utf8.cpp.o(.text)
     *libgcc.a:cpuinfo.o(.text)
     *libc_nonshared.a:atexit.oS(.text)
+    *libravoziv_shell.a:WindowCommands.cpp.o(.text.unlikely)
+    *libravoziv_data.a:WsStreamClient.cpp.o(.text.unlikely)
+    *(.text._ZNSt5dequeIN8quorvane12CalloutEntryESaIS1_EE16_M_push_back_auxIJS1_EEEvDpOT_)
+    *libravoziv_core.a:CompiledInFace.cpp.o(.text)
   }
 }
 INSERT BEFORE .text;
