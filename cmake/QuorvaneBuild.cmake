@@ -38,6 +38,12 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-missing-field-initializers)
 endif()
+# A Release build keeps each function in a section of its own, so the terminal's link gathers the
+# code a desk runs function by function (cmake/terminal-hot-text.ld) rather than a whole source's
+# code wherever one of its functions runs. The other presets keep their objects as they were.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT APPLE)
+  add_compile_options(-ffunction-sections)
+endif()
 
 # Build-time tools (a target with QUORVANE_NO_SANITIZER set) are built plain: they run during
 # the build, where a sanitizer report about an uninstrumented library would stop it.

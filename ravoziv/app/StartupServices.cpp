@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "app/AppEntry.h"
+#include "core/CompiledInFace.h"
 #include "core/CrashLogger.h"
 #include "core/CrashReportImport.h"
 #include "core/LiveSettings.h"
@@ -66,7 +67,7 @@ FontRegistration registerApplicationFonts() {
     FontRegistration result;
     int primaryId = -1;
     for (const char* face : kResourceFaces) {
-        const int id = QFontDatabase::addApplicationFont(QLatin1String(face));
+        const int id = addCompiledInFace(QLatin1String(face));
         if (id < 0) {
             logFormatted(LogLevel::Warn, "font register failed: {}", face);
             continue;
@@ -83,12 +84,12 @@ FontRegistration registerApplicationFonts() {
         registerSystemFaces({kEastAsianSystemFaces[0], kEastAsianSystemFaces[1], kEastAsianSystemFaces[2],
                              kEastAsianSystemFaces[3], kEastAsianSystemFaces[4]});
         for (const char* face : kEastAsianResourceFaces) {
-            if (QFontDatabase::addApplicationFont(QLatin1String(face)) < 0)
+            if (addCompiledInFace(QLatin1String(face)) < 0)
                 logFormatted(LogLevel::Warn, "bundled CJK face {} failed to register", face);
         }
         logFormatted(LogLevel::Info, "CJK desk ({}): Qt font fallback registered", locale.toStdString());
     }
-    if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Cinzel.ttf")) < 0)
+    if (addCompiledInFace(QStringLiteral(":/fonts/Cinzel.ttf")) < 0)
         logFormatted(LogLevel::Warn, "Cinzel font register failed");
 
     result.b612Available =

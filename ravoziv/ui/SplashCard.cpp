@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ui/PhosphorEffect.h"
+#include "core/CompiledInFace.h"
 #include "core/Translation.h"
 #include "core/Theme.h"
 
@@ -256,7 +257,7 @@ void ensureSplashDisplayFont() {
     static const bool done = [] {
         if (QFontDatabase::families().contains(QStringLiteral("Cinzel")))
             return true;
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Cinzel.ttf"));
+        const int id = addCompiledInFace(QStringLiteral(":/fonts/Cinzel.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (!families.isEmpty() && !families.contains(QStringLiteral("Cinzel")))
             QFont::insertSubstitution(QStringLiteral("Cinzel"), families.first());

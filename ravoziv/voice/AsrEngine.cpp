@@ -127,6 +127,11 @@ QString AsrEngine::writeHotwordsFile() const {
     return path;
 }
 
+void AsrEngine::beforeHelperStart() {
+    if (m_hotwordsText.isEmpty() && m_hotwordSource)
+        setHotwords(m_hotwordSource());
+}
+
 QStringList AsrEngine::argumentsFor(const QString& modelDir) const {
     return helperArguments(modelDir, helperThreadCount(QThread::idealThreadCount()), writeHotwordsFile());
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "voice/HelperProcess.h"
 
 namespace quorvane {
@@ -57,6 +59,10 @@ public:
     bool warmUp() { return ensureHelper(nullptr); }
     // Takes effect at the next helper start.
     void setHotwords(const QStringList& phrases);
+    // Where the hot words come from when a helper starts while none are held. The desk's phrases
+    // come from its whole phrase table, which with the list takes some megabytes and tens of
+    // milliseconds to make: asked only here, a desk whose recogniser never starts makes neither.
+    void setHotwordSource(std::function<QStringList()> source) { m_hotwordSource = std::move(source); }
     QStringList hotwords() const;
     bool hasHotwords() const { return !m_hotwordsText.isEmpty(); }
     // "asr-hotwords.txt" in the per-user local data folder, one phrase a line; empty when there
@@ -91,6 +97,7 @@ private:
     QString defaultProgram() const override { return helperPath(); }
     QString resolveModel() const override { return resolveModelDir(); }
     QStringList argumentsFor(const QString& modelDir) const override;
+    void beforeHelperStart() override;
     void onFrame(const helperframe::Frame& frame) override;
     void onHelperStopped(bool exited, int exitCode, bool normalExit) override;
 
@@ -102,6 +109,7 @@ private:
     // helper writes the file from it, and the terminal's table of some 24,000 phrases held this
     // way takes 1.3 MB where the list of strings took 2.1 MB.
     QByteArray m_hotwordsText;
+    std::function<QStringList()> m_hotwordSource;
 };
 
 } // namespace quorvane

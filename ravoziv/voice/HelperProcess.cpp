@@ -66,6 +66,7 @@ bool HelperProcess::ensureHelper(QString* reason) {
         m_helper->deleteLater();
         m_helper = nullptr;
     }
+    beforeHelperStart();
     const QString model = modelPath();
     auto* process = new QProcess(this);
     process->setProgram(programPath());

@@ -63,6 +63,9 @@ protected:
     // The helper beside the executable and the model it would load; empty when there is none.
     virtual QString defaultProgram() const = 0;
     virtual QString resolveModel() const = 0;
+    // Called once a helper is about to be started, before its arguments are asked for: what
+    // only a running helper needs is made here.
+    virtual void beforeHelperStart() {}
     // The helper's own arguments for this model (after any leading test arguments).
     virtual QStringList argumentsFor(const QString& model) const = 0;
     // One frame that is not the reader's to judge (every frame but a desynchronised stream).

@@ -88,10 +88,14 @@ public:
     void speakStartupGreeting();
     // The recogniser's warm-up and the first arming of hands-free listening.
     void warmUpRecognition();
-    // The recogniser's grammar is every phrase of the table. It is handed over once the first
-    // frame is painted; a recogniser started before then (a push-to-talk, a warm-up) gets it here
-    // first, building the table on the spot.
+    // The recogniser's grammar is every phrase of the table, handed over here (building the
+    // table on the spot when it is stale).
     void handPhrasesToRecogniser(bool evenIfHeld = false);
+    // From now on the recogniser takes that grammar when its helper first starts (a warm-up, a
+    // push-to-talk, hands-free listening) holding none. The table and the list of its phrases
+    // take some megabytes: a desk whose recogniser cannot start (no model, no helper) and where
+    // nobody speaks a command makes neither.
+    void handPhrasesWhenRecogniserStarts();
     // The language model's warm-up, so the first question does not wait for the load.
     void warmUpAssistant();
 

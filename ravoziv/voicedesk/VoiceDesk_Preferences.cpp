@@ -3,6 +3,7 @@
 #include "voicedesk/VoiceDesk.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QSettings>
 #include <QTime>
 
@@ -125,10 +126,16 @@ void VoiceDesk::handPhrasesToRecogniser(bool evenIfHeld) {
         m_asr->setHotwords(m_engine->recognitionPhrases());
 }
 
+void VoiceDesk::handPhrasesWhenRecogniserStarts() {
+    if (!m_asr || !m_engine)
+        return;
+    m_asr->setHotwordSource(
+        [engine = QPointer<VoiceEngine>(m_engine)] { return engine ? engine->recognitionPhrases() : QStringList(); });
+}
+
 void VoiceDesk::warmUpRecognition() {
     if (!livesettings::value(QStringLiteral("voice/enabled"), true).toBool())
         return;
-    handPhrasesToRecogniser();
     if (m_asr)
         m_asr->warmUp();
     if (m_wake)

@@ -2,7 +2,6 @@
 #include "voicedesk/VoiceWiring.h"
 
 #include <QBoxLayout>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QSettings>
@@ -13,8 +12,6 @@
 #include <DockWidget.h>
 
 #include "core/LiveSettings.h"
-#include "core/Logging.h"
-#include "shell/AfterFirstFrame.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
@@ -138,22 +135,14 @@ void registerVoice(AppCore& core) {
         // placed (they measure otherwise before the window is styled).
         workspace::setShareOfColumn(dock, kIntroducedVoiceShare);
     });
-    // The table of every command's spoken forms costs tens of milliseconds and the first frame
-    // does not need it: it is built once that frame is painted. A command said sooner builds it
-    // on the spot, as every look-up in it first makes sure it is built.
+    // The table of every command's spoken forms costs tens of milliseconds and, with the list of
+    // its phrases the recogniser's grammar is made of, some megabytes. Neither is part of the
+    // first frame, and neither is needed before somebody speaks: the recogniser takes the
+    // phrases when its helper first starts, and a command said sooner builds the table on the
+    // spot, as every look-up in it first makes sure it is built.
     t.finalize.fill(FinalizeStep::PhraseTable, [](ShellHost& w) {
-        runAfterFirstFrame(&w, [window = &w] {
-            VoiceDesk* desk = VoiceDesk::of(*window);
-            if (!desk || !desk->voiceEngine() || !desk->asr())
-                return;
-            QElapsedTimer took;
-            took.start();
-            desk->voiceEngine()->ensurePhraseTableBuilt();
-            desk->handPhrasesToRecogniser(true);
-            logFormatted(LogLevel::Debug,
-                         "VoiceEngine: phrase table and hot words ready after the first frame in {} ms",
-                         took.elapsed());
-        });
+        if (VoiceDesk* desk = VoiceDesk::of(w))
+            desk->handPhrasesWhenRecogniserStarts();
     });
     t.startupKicks.fill(StartupKickStep::StartupGreeting, [](ShellHost& w) {
         if (!livesettings::value(QStringLiteral("voice/boot_greeting"), true).toBool())

@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
+#include "core/CompiledInFace.h"
 #include "ui/SplashCard.h"
 
 TEST(Resources, BrandImagesDecode) {
@@ -41,4 +44,43 @@ TEST(Resources, BundledFacesRegister) {
     ASSERT_FALSE(bundled.isEmpty());
     EXPECT_TRUE(info.family() == QLatin1String("Cinzel") || bundled.contains(info.family()))
         << info.family().toStdString();
+}
+
+// The start registers the bundled faces where they lie in the program rather than as heap
+// copies: each still answers to its family, and the terminal's face draws as the monospaced face
+// it is.
+TEST(Resources, BundledFacesRegisteredInPlaceAnswerAndDraw) {
+    const struct {
+        const char* path;
+        const char* family;
+    } faces[] = {{":/fonts/B612Mono-Regular.ttf", "B612 Mono"}, {":/fonts/B612Mono-Bold.ttf", "B612 Mono"}};
+    for (const auto& face : faces) {
+        SCOPED_TRACE(face.path);
+        if (!QFile::exists(QLatin1String(face.path))) {
+            ADD_FAILURE() << "missing (font package not installed at build time?)";
+            continue;
+        }
+        const int id = quorvane::addCompiledInFace(QLatin1String(face.path));
+        ASSERT_GE(id, 0);
+        EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QLatin1String(face.family)));
+    }
+    EXPECT_EQ(quorvane::addCompiledInFace(QStringLiteral(":/fonts/no-such-face.ttf")), -1);
+
+    QFont font(QStringLiteral("B612 Mono"), 14);
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("B612 Mono"));
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('W')), metrics.horizontalAdvance(QLatin1Char('i')));
+    QImage picture(120, 40, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("B612"));
+    }
+    int ink = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ink += qGray(picture.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 40) << "the face's glyphs are drawn";
 }

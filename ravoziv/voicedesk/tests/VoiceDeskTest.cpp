@@ -4,6 +4,7 @@
 // trade rule, closing what is not open, the spoken confirmations, the preferences, the talk
 // button's pulse, the voice dock's waveform and a film note saved to the session.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -962,38 +963,72 @@ TEST_F(VoiceDeskTest, AnArabicDeskShowsTheQuestionsEndWithItsBulletAtTheRightEdg
     }
 }
 
-// The table of spoken forms is no part of the first frame: the window is built and shown
-// without it, it is built (with the recogniser's hot words) once the window has painted, a
-// recogniser warmed up before then is not started without its grammar, and a command said
-// before then waits for the table and is carried out all the same.
-TEST_F(VoiceDeskTest, ThePhraseTableWaitsForTheFirstFrameAndACommandSaidSoonerWaitsForIt) {
-    enum class First { SaidAtOnce, WarmedUpAtOnce, AfterTheFrame };
+// The table of spoken forms and the recogniser's grammar made of it take some megabytes and are
+// no part of the first frame: the window is built, painted and warms its recogniser up without
+// them where the recogniser cannot start (no model here). The helper's first start takes the
+// whole grammar on its command line, and a command said without either builds the table on the
+// spot and is carried out all the same.
+TEST_F(VoiceDeskTest, ThePhraseTableWaitsUntilTheRecogniserStartsOrACommandIsSaid) {
+#ifdef QUORVANE_FAKE_ASR_HELPER
+    const bool helperHere = true;
+#else
+    const bool helperHere = false;
+#endif
+    enum class First { SaidAtOnce, WarmedUpWithoutAModel, HelperStartedAtOnce, HelperStartedAfterTheFrame };
     const struct {
         const char* name;
         First first;
     } cases[] = {{"a command said before the first frame", First::SaidAtOnce},
-                 {"the recogniser warmed up before the first frame", First::WarmedUpAtOnce},
-                 {"a command said after the first frame", First::AfterTheFrame}};
+                 {"the frame painted and the recogniser warmed up without a model", First::WarmedUpWithoutAModel},
+                 {"the recogniser's helper started before the first frame", First::HelperStartedAtOnce},
+                 {"the recogniser's helper started after the first frame", First::HelperStartedAfterTheFrame}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool startsHelper = c.first == First::HelperStartedAtOnce || c.first == First::HelperStartedAfterTheFrame;
+        if (startsHelper && !helperHere)
+            continue;
         opened = 0;
         auto window = makeWindow();
         VoiceDesk* desk = VoiceDesk::of(*window);
         ASSERT_NE(desk, nullptr);
+        AsrEngine* asr = desk->asr();
         EXPECT_TRUE(desk->voiceEngine()->isStale()) << "not built while the window is built";
-        EXPECT_TRUE(desk->asr()->hotwords().isEmpty());
-        if (c.first == First::WarmedUpAtOnce) {
-            desk->warmUpRecognition();
-            EXPECT_TRUE(desk->asr()->hotwords().contains(QStringLiteral("open probe list")));
-        }
-        if (c.first == First::AfterTheFrame) {
+        EXPECT_FALSE(asr->hasHotwords());
+        if (c.first == First::WarmedUpWithoutAModel || c.first == First::HelperStartedAfterTheFrame) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !desk->asr()->hotwords().isEmpty(); }, 10000));
-            EXPECT_FALSE(desk->voiceEngine()->isStale());
-            EXPECT_TRUE(desk->asr()->hotwords().contains(QStringLiteral("open probe list")));
+            // Two turns after the frame, where work held off for it runs.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(desk->voiceEngine()->isStale()) << "the painted frame builds nothing";
         }
-        desk->asr()->feedHelperBytesForTest(
-            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "open probe list"));
+        if (c.first == First::WarmedUpWithoutAModel) {
+            ASSERT_FALSE(AsrEngine::runtimeAvailable()) << "this case needs a machine without a recogniser model";
+            desk->warmUpRecognition();
+            EXPECT_TRUE(desk->voiceEngine()->isStale()) << "a recogniser that cannot start needs no grammar";
+            EXPECT_FALSE(asr->hasHotwords());
+        }
+#ifdef QUORVANE_FAKE_ASR_HELPER
+        QTemporaryDir model;
+        if (startsHelper) {
+            ASSERT_TRUE(model.isValid());
+            asr->setHelperForTest(QStringLiteral(QUORVANE_FAKE_ASR_HELPER),
+                                  {QStringLiteral("--script"), QStringLiteral("normal")}, model.path());
+            desk->warmUpRecognition();
+            QProcess* helper = asr->helperProcessForTest();
+            ASSERT_NE(helper, nullptr) << "the warm-up starts the helper";
+            EXPECT_FALSE(desk->voiceEngine()->isStale());
+            EXPECT_TRUE(asr->hotwords().contains(QStringLiteral("open probe list")));
+            const QStringList args = helper->arguments();
+            const qsizetype at = args.indexOf(QStringLiteral("--hotwords-file"));
+            ASSERT_GE(at, 0) << "the helper is started with its grammar";
+            QFile file(args.value(at + 1));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().split('\n').contains("open probe list"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return asr->helperReady(); }, 20000));
+        }
+#endif
+        asr->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, asr->utteranceId(), "open probe list"));
         speakAll();
         EXPECT_EQ(opened, 1);
         EXPECT_FALSE(desk->voiceEngine()->isStale());
@@ -1010,8 +1045,7 @@ TEST_F(VoiceDeskTest, TheVoiceDockAndTheTalkButtonsPulse) {
     EXPECT_EQ(desk->waveform()->parentWidget()->objectName(), "voice-dock-body");
     EXPECT_NE(dock->widget()->findChild<QWidget*>("ship-dock-log"), nullptr);
     EXPECT_FALSE(desk->waveform()->active());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return desk->asr()->hotwords().contains("flatten"); }, 10000))
-        << "the hot words are handed over once the first frame is painted";
+    EXPECT_FALSE(desk->asr()->hasHotwords()) << "the hot words wait for the recogniser's helper to start";
     // One pulse step from the dimmest point with no level yet.
     desk->pulseTickForTest();
     EXPECT_EQ(window->talkButton()->text(), "● Talk");
