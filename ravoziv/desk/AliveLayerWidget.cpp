@@ -94,6 +94,14 @@ void AliveLayerWidget::setFeedRate(double eventsPerSecond) {
 }
 
 void AliveLayerWidget::sampleFeedRate(double eventsPerSecond) {
+    // Out of sight no reading is shown, so none waits for its second: the newest is the target.
+    if (outOfSight()) {
+        m_sampleTimer->stop();
+        m_holding = false;
+        m_heldRate = eventsPerSecond;
+        setFeedRate(eventsPerSecond);
+        return;
+    }
     m_heldRate = eventsPerSecond;
     m_holding = true;
     // The first data after silence lights the gauge at once.

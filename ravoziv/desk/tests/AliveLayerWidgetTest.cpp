@@ -251,7 +251,9 @@ TEST_F(AliveLayer, AGaugeOutOfSightSleepsAndShowsTheRateWhenBack) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
     gauge.hide();
     testkit::EventTally tally(&gauge);
-    gauge.setFeedRate(600);
+    gauge.sampleFeedRate(300);
+    gauge.sampleFeedRate(600);
+    EXPECT_FALSE(gauge.sampleWaiting()) << "no reading waits for its second out of sight";
     gauge.noteHeartbeat();
     EXPECT_FALSE(gauge.ticking()) << "nothing to ease out of sight";
     testkit::passQuietSpell(300);
