@@ -63,8 +63,17 @@ AliveLayerWidget::AliveLayerWidget(QWidget* parent) : RasterCard(parent) {
 
 bool AliveLayerWidget::ticking() const { return m_timer->isActive(); }
 
+// A gauge put out of sight (given way on a crowded bar, switched off, its window hidden) has no
+// picture to ease: it takes each target as it comes and is drawn settled when it shows again. A
+// gauge never shown nor hidden (a shot, a test) eases on its own as before.
+bool AliveLayerWidget::outOfSight() const { return testAttribute(Qt::WA_WState_ExplicitShowHide) && !isVisible(); }
+
 // The first step after a pause eases by the time since the restart, not since the last tick.
 void AliveLayerWidget::startTicking() {
+    if (outOfSight()) {
+        m_shown = m_target;
+        return;
+    }
     if (m_timer->isActive())
         return;
     m_lastTickMs = fixedOrWallNowMs();
@@ -85,6 +94,14 @@ void AliveLayerWidget::setFeedRate(double eventsPerSecond) {
 }
 
 void AliveLayerWidget::sampleFeedRate(double eventsPerSecond) {
+    // Out of sight no reading is shown, so none waits for its second: the newest is the target.
+    if (outOfSight()) {
+        m_sampleTimer->stop();
+        m_holding = false;
+        m_heldRate = eventsPerSecond;
+        setFeedRate(eventsPerSecond);
+        return;
+    }
     m_heldRate = eventsPerSecond;
     m_holding = true;
     // The first data after silence lights the gauge at once.
@@ -145,7 +162,7 @@ bool AliveLayerWidget::onTick() {
     m_lastTickMs = now;
     if (step < 0 || step > 1000)
         step = 60;
-    if (m_quiet) {
+    if (m_quiet || outOfSight()) {
         m_shown = m_target;
         m_timer->stop();
         return false;
@@ -163,6 +180,19 @@ bool AliveLayerWidget::onTick() {
     }
     update();
     return true;
+}
+
+void AliveLayerWidget::hideEvent(QHideEvent* event) {
+    RasterCard::hideEvent(event);
+    m_timer->stop();
+    m_shown = m_target;
+}
+
+// Shown again within a heartbeat's flash, the flash fades out on the tick as it would have.
+void AliveLayerWidget::showEvent(QShowEvent* event) {
+    RasterCard::showEvent(event);
+    if (!m_quiet && m_lastHeartbeatMs > 0 && fixedOrWallNowMs() - m_lastHeartbeatMs <= 699)
+        startTicking();
 }
 
 void AliveLayerWidget::paintSurface(SkCanvas* c, int width, int height) {

@@ -1,7 +1,8 @@
 // The status bar's liveness gauge: an LED whose glow follows the data rate and flashes on each
 // engine heartbeat, a bar of the smoothed rate, the gateway's round trip coloured by quality and
 // the session phase. It eases on a 60 ms tick while the glow moves or a heartbeat flashes, and
-// the tick stops once the picture holds still, until the next rate or heartbeat.
+// the tick stops once the picture holds still, until the next rate or heartbeat; out of sight it does
+// not run at all.
 #pragma once
 
 #include "desk/RasterCard.h"
@@ -47,6 +48,8 @@ public slots:
 
 protected:
     void paintSurface(SkCanvas* canvas, int width, int height) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     double m_target = 0.0;
@@ -63,6 +66,7 @@ private:
     bool m_holding = false;
     std::int64_t m_sampledMs = 0;
 
+    bool outOfSight() const;
     void startTicking();
     void takeSample();
 };

@@ -24,10 +24,21 @@ IndexMarqueeWidget::IndexMarqueeWidget(EngineHandle* engine, QWidget* parent)
     setFixedHeight(32);
     setMouseTracking(false);
     setAutoFillBackground(false);
+    // The cells read the engine's bars as they paint, so the strip repaints on a half-second
+    // timer while it is shown; put away (in its tool bar's overflow, or the bar hidden) it sleeps.
     m_repaint = new QTimer(this);
     m_repaint->setInterval(500);
     connect(m_repaint, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void IndexMarqueeWidget::showEvent(QShowEvent* event) {
+    RasterCard::showEvent(event);
     m_repaint->start();
+}
+
+void IndexMarqueeWidget::hideEvent(QHideEvent* event) {
+    RasterCard::hideEvent(event);
+    m_repaint->stop();
 }
 
 QSize IndexMarqueeWidget::sizeHint() const { return {kCellWidth * int(m_symbols.size()), 32}; }

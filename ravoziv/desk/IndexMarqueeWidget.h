@@ -53,6 +53,8 @@ signals:
 protected:
     void paintSurface(SkCanvas* canvas, int width, int height) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     EngineHandle* m_engine = nullptr;

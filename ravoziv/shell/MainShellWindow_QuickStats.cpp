@@ -16,6 +16,7 @@
 #include "shell/AppCore.h"
 #include "shell/ConnectionStatusBar.h"
 #include "shell/ShellTables.h"
+#include "shell/SteadyCaption.h"
 #include "shell/clocks/SessionTick.h"
 #include "shell/commands/ActionCommands.h"
 #include "shell/commands/ActionTargets.h"
@@ -97,8 +98,11 @@ void MainShellWindow::refreshQuickStats() {
                          tradeDay.toString(Qt::ISODate).toStdString());
         }
         w.m_tradeDay = tradeDay;
-        w.m_clockLabel->setText(displayDateTime(nowUtc).time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') +
-                                displaySuffixQ(static_cast<long>(nowSec)));
+        // A new second at the same width repaints the clock alone: a label free to change size
+        // asks the status bar for a layout at every text, and the bar answers a layout with a
+        // repaint of every readout on it and of the window behind them.
+        setSteadyCaption(w.m_clockLabel, displayDateTime(nowUtc).time().toString(QStringLiteral("HH:mm:ss")) +
+                                             QLatin1Char(' ') + displaySuffixQ(static_cast<long>(nowSec)));
         w.refreshSessionLabel(nowSec);
     });
     t.quickStats.call(*this);

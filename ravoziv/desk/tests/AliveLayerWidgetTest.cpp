@@ -3,6 +3,7 @@
 #include "desk/AliveLayerWidget.h"
 
 #include "DeskTestKit.h"
+#include "EventTally.h"
 #include "PaintCount.h"
 
 #include <QCoreApplication>
@@ -232,4 +233,37 @@ TEST_F(AliveLayer, ANewRoundTripIsPaintedOnASettledGauge) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_GT(paints.count(), 0) << "the new round trip is painted";
     EXPECT_GT(countNear(onBlack(gauge), QRect(76, 2, 44, 16), kGreen, 90), 4);
+}
+
+// A gauge that gave way on a crowded bar (or was switched off) is seen by nobody: it eases and
+// flashes nothing, its tick sleeping through rates and heartbeats. Shown again it shows the last
+// rate settled, the picture of a gauge that eased there in sight, and flashes on the next beat.
+TEST_F(AliveLayer, AGaugeOutOfSightSleepsAndShowsTheRateWhenBack) {
+    AliveLayerWidget inSight;
+    inSight.setFeedRate(600);
+    for (int i = 0; i < 200 && inSight.ticking(); ++i) {
+        fixedNowMsRef() += 60;
+        inSight.onTick();
+    }
+    ASSERT_FALSE(inSight.ticking());
+
+    gauge.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
+    gauge.hide();
+    testkit::EventTally tally(&gauge);
+    gauge.sampleFeedRate(300);
+    gauge.sampleFeedRate(600);
+    EXPECT_FALSE(gauge.sampleWaiting()) << "no reading waits for its second out of sight";
+    gauge.noteHeartbeat();
+    EXPECT_FALSE(gauge.ticking()) << "nothing to ease out of sight";
+    testkit::passQuietSpell(300);
+    EXPECT_EQ(tally.timers(), 0) << "the tick sleeps";
+
+    fixedNowMsRef() += 700;
+    gauge.show();
+    EXPECT_FALSE(gauge.ticking());
+    EXPECT_DOUBLE_EQ(gauge.shownIntensity(), gauge.targetIntensity());
+    EXPECT_EQ(onBlack(gauge), onBlack(inSight)) << "back with the rate settled";
+    gauge.noteHeartbeat();
+    EXPECT_TRUE(gauge.ticking()) << "in sight again, a heartbeat flashes";
 }

@@ -3,12 +3,17 @@
 #include "desk/IndexMarqueeWidget.h"
 
 #include "DeskTestKit.h"
+#include "EventTally.h"
+#include "PaintCount.h"
 #include "desk/DeskBars.h"
 #include "engine_bridge/EngineHandle.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
 
 using namespace quorvane;
 using namespace quorvane::desktest;
@@ -117,4 +122,38 @@ TEST_F(Marquee, ClicksAndAnEmptyList) {
     const QImage img = shot(strip);
     EXPECT_EQ(countNear(img, QRect(0, 2, 200, 28), kBg, 0), 200 * 28) << "only the ground and the edges";
     EXPECT_TRUE(nearColour(img.pixel(50, 0), kBorder, 6));
+}
+
+// In a tool bar too narrow for it the strip waits in the bar's overflow, as on a small desk, and
+// wakes for nothing there. Given room, it shows again, and its half-second repaint brings a new
+// bar's close to the cell.
+TEST_F(Marquee, AStripInItsBarsOverflowSleepsAndShowsNewBarsWhenBack) {
+    ingestCloses(engine, QStringLiteral("MQA"), {{kMarqueeMidnight - 60, 100}, {kMarqueeMidnight + 60, 101}});
+    QMainWindow window;
+    auto* bar = new QToolBar(&window);
+    auto* ahead = new QWidget(bar);
+    ahead->setFixedSize(300, 32);
+    bar->addWidget(ahead);
+    auto* strip = new IndexMarqueeWidget(&engine);
+    strip->setSymbols({QStringLiteral("MQA")});
+    bar->addWidget(strip);
+    window.addToolBar(Qt::TopToolBarArea, bar);
+    window.setCentralWidget(new QWidget(&window));
+    window.resize(320, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testkit::turnUntil([&] { return !strip->isVisible(); })) << "the strip went to the overflow";
+    testkit::EventTally tally(strip);
+    testkit::passQuietSpell(1200);
+    EXPECT_EQ(tally.timers(), 0) << "a strip out of sight repaints nothing";
+
+    window.resize(800, 100);
+    ASSERT_TRUE(testkit::turnUntil([&] { return strip->isVisible(); })) << "room again";
+    ASSERT_TRUE(testkit::turnUntil([&] { return countNear(shot(*strip), strip->rect(), kLong, 30) > 5; }))
+        << "up on the day";
+    ingestCloses(engine, QStringLiteral("MQA"),
+                 {{kMarqueeMidnight - 60, 100}, {kMarqueeMidnight + 60, 101}, {kMarqueeMidnight + 120, 90}});
+    testkit::PaintCount paints(strip);
+    ASSERT_TRUE(testkit::turnUntil([&] { return paints.count() > 0; })) << "the strip repaints on its own";
+    EXPECT_GT(countNear(shot(*strip), strip->rect(), kShort, 30), 5) << "the new close shows down on the day";
 }

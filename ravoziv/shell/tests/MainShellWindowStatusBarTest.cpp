@@ -17,8 +17,12 @@
 #include <DockManager.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "EventTally.h"
 #include "LocaleScope.h"
+#include "PaintCount.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -102,6 +106,60 @@ TEST_F(MainShellWindowStatusBarTest, WidgetsStandInOrder) {
                                "ALERTS  0 ARMED", "● Talk", "● Veylor", "<feeds>",   "Pos 0",   "OPEN $0",
                                "DAY $0",          "DD $0"};
     EXPECT_EQ(words.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+}
+
+// The clock moves every second and the bar around it holds still: a new second repaints the clock,
+// not the readouts, lamps and chips beside it.
+TEST_F(MainShellWindowStatusBarTest, ANewSecondRepaintsTheClockAndNotTheBar) {
+    int64_t nowMs = utcSec(2026, 12, 16, 15, 0) * 1000;
+    MainShellWindow window(&engine, &dispatcher, nullptr, true);
+    window.setClock([&nowMs] { return nowMs; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto labelOf = [&](const QString& pattern) -> QLabel* {
+        for (QLabel* l : window.statusBar()->findChildren<QLabel*>())
+            if (l->isVisible() && QRegularExpression(pattern).match(l->text()).hasMatch())
+                return l;
+        return nullptr;
+    };
+    // The first ticks fit the clock to its text and may mark the session's arc (the tick's
+    // memory is the process's): the bar lays out for those, then holds still.
+    QLabel* clock = nullptr;
+    for (int tick = 0; tick < 3; ++tick) {
+        nowMs += 1000;
+        window.refreshQuickStats();
+        clock = labelOf(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S+$"));
+        ASSERT_TRUE(clock);
+        testkit::PaintCount paints(clock);
+        ASSERT_TRUE(testkit::turnUntil([&] { return paints.count() > 0; }));
+        // The layout and the repaints it asks for are posted events, all taken within a few turns.
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+    }
+    const QString before = clock->text();
+    QList<QWidget*> beside;
+    for (const char* pattern : {"^Pos 0$", "^DD \\$0$", "^ALERTS"})
+        if (QLabel* l = labelOf(QString::fromLatin1(pattern)))
+            beside << l;
+    beside << window.statusBar()->findChild<ConnectionStatusBar*>();
+    ASSERT_EQ(beside.size(), 4);
+    ASSERT_FALSE(beside.contains(nullptr));
+    std::vector<std::unique_ptr<testkit::PaintCount>> besidePaints;
+    for (QWidget* w : beside)
+        besidePaints.push_back(std::make_unique<testkit::PaintCount>(w));
+
+    for (int second = 1; second <= 3; ++second) {
+        nowMs += 1000;
+        testkit::PaintCount clockPaints(clock);
+        window.refreshQuickStats();
+        ASSERT_TRUE(testkit::turnUntil([&] { return clockPaints.count() > 0; })) << second;
+    }
+    EXPECT_NE(clock->text(), before);
+    EXPECT_TRUE(clock->text().startsWith(QStringLiteral("10:00:06")) ||
+                clock->text().startsWith(QStringLiteral("15:00:06")))
+        << clock->text().toStdString();
+    for (std::size_t i = 0; i < besidePaints.size(); ++i)
+        EXPECT_EQ(besidePaints[i]->count(), 0) << beside[int(i)]->metaObject()->className() << " repainted";
 }
 
 // Words the bar keeps in English for its own logic (the session phase, the channel names, a
