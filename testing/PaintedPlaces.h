@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -48,6 +49,15 @@ inline QStringList placesOf(const QList<PlacedRun>& runs, const QString& text) {
     for (const PlacedRun& r : runs)
         if (r.text.trimmed() == text)
             out << r.place;
+    return out;
+}
+
+// Each text's places, trimmed, for a test that looks its runs up by what they say; empty when the
+// report could not be written.
+inline QHash<QString, QStringList> placesByText(QWidget* panel) {
+    QHash<QString, QStringList> out;
+    for (const PlacedRun& r : placedRuns(panel))
+        out[r.text.trimmed()] << r.place;
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "selftest/FixedClock.h"
 #include "taperesearch/HedgeCurve.h"
 #include "taperesearch/HedgeTapeWindow.h"
+#include "PaintedPlaces.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -307,15 +308,8 @@ TEST(HedgeTape, TheCurvesScaleAndGridMarksArePlacedByTheChart) {
     tape.onPrint(7000, kTapeT);
     tape.resize(560, 640);
     tape.show(); // the report reads a panel as a trader has it open
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("hedge.places"));
-    ASSERT_TRUE(switches::writePaintedPlaces(&tape, path));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QHash<QString, QStringList> places;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
-        if (const QStringList parts = line.split('\t'); parts.size() == 7)
-            places[parts[6].trimmed()] << parts[5];
+    const QHash<QString, QStringList> places = testkit::placesByText(&tape);
+    ASSERT_FALSE(places.isEmpty());
     const std::string all = QStringList(places.keys()).join('|').toStdString();
     const QString axis = QStringLiteral("axis"), panel = QStringLiteral("panel");
     for (const char* text : {"+2,000", "-2,000", "buys on +1 pt", "sells on +1 pt", "6900", "7100", "flips 6950.5"})

@@ -14,6 +14,7 @@
 #include "render/tests/TextRecorder.h"
 #include "Sandbox.h"
 #include "KeptPictures.h"
+#include "PaintedPlaces.h"
 
 #include <QColor>
 #include <QDir>
@@ -573,15 +574,8 @@ TEST_F(GexProfileWindowTest, TheScalesTagsAndTimeAreMarkedAsTheChartsAxes) {
     auto owned = fullBookPanel("en");
     GexProfileWindow& panel = *owned;
     panel.show(); // the report reads a panel as a trader has it open
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("gex.places"));
-    ASSERT_TRUE(switches::writePaintedPlaces(&panel, path));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QHash<QString, QStringList> places;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
-        if (const QStringList parts = line.split('\t'); parts.size() == 7)
-            places[parts[6].trimmed()] << parts[5];
+    const QHash<QString, QStringList> places = testkit::placesByText(&panel);
+    ASSERT_FALSE(places.isEmpty());
     const QStringList texts = places.keys();
     const std::string all = texts.join('|').toStdString();
     const QRegularExpression scale(QStringLiteral("^\\d,\\d{3}(\\.\\d)?$"));

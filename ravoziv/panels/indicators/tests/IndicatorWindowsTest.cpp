@@ -687,23 +687,17 @@ TEST_F(IndicatorWindows, TheCloudsNowIsMarkedAsPlacedByItsTimeAxis) {
     store(QStringLiteral("AAPL"), walkBars(250));
     IchimokuWindow ichimoku(&engine, nullptr);
     CvdWindow cvd(&engine, nullptr);
-    QTemporaryDir dir;
-    // What each text of a panel is laid against, by its text.
-    const auto placesOf = [&](QWidget& w, const QString& name) {
+    // What each text of a panel is laid against, by its text (a plot's frame left out).
+    const auto placesOf = [](QWidget& w) {
         w.resize(900, 520);
         w.show(); // the report reads a panel as a trader has it open
         QHash<QString, QStringList> places;
-        const QString path = dir.filePath(name + QStringLiteral(".places"));
-        EXPECT_TRUE(switches::writePaintedPlaces(&w, path));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
-            if (const QStringList parts = line.split('\t'); parts.size() == 7)
-                places[parts[6].trimmed()] << parts[5].section(QLatin1Char(' '), 0, 0); // a plot's frame follows
+        for (const testkit::PlacedRun& r : testkit::placedRuns(&w))
+            places[r.text.trimmed()] << r.place.section(QLatin1Char(' '), 0, 0);
         return places;
     };
     ASSERT_TRUE(ichimoku.hasData());
-    const QHash<QString, QStringList> places = placesOf(ichimoku, QStringLiteral("ichimoku"));
+    const QHash<QString, QStringList> places = placesOf(ichimoku);
     const std::string all = QStringList(places.keys()).join('|').toStdString();
     EXPECT_EQ(places.value(QStringLiteral("now")), QStringList{QStringLiteral("axis")}) << all;
     EXPECT_EQ(places.value(QStringLiteral("ICHIMOKU CLOUD")), QStringList{QStringLiteral("panel")}) << all;
@@ -713,7 +707,7 @@ TEST_F(IndicatorWindows, TheCloudsNowIsMarkedAsPlacedByItsTimeAxis) {
               QStringList{QStringLiteral("plot")})
         << all;
     ASSERT_TRUE(cvd.hasData());
-    const QHash<QString, QStringList> cvdPlaces = placesOf(cvd, QStringLiteral("cvd"));
+    const QHash<QString, QStringList> cvdPlaces = placesOf(cvd);
     const std::string cvdAll = QStringList(cvdPlaces.keys()).join('|').toStdString();
     // (The key's Greek letter is a run of its own, as in the header.)
     for (const char* run : {"cum", "white · close grey"})
