@@ -161,13 +161,15 @@ void GreeksSlideWindow::recompute() {
 
     const double chosen = m_shock->value();
     const double at = portfolio::slidePnl(legs, chosen / 100.0);
-    QString pnlAt = tr_("P&L at %1%: $%2").arg(numtext::number(chosen, 'f', 1), analyticspaint::wholeDollars(at));
+    // A loss reads "-$100", the sign in front of the currency, as the range's maximum loss does.
+    QString pnlAt = numtext::dollarsArg(tr_("P&L at %1%: $%2").arg(numtext::number(chosen, 'f', 1)),
+                                        analyticspaint::wholeDollars(at));
     if (!m_unknown.isEmpty())
         pnlAt = tr_("%1 (%2, left out)").arg(pnlAt, unknownLegsText(m_unknown));
     m_pnlAt->setText(pnlAt);
     m_pnlAt->setStyleSheet(
         QStringLiteral("color:%1; font-weight:bold; font-size:14pt;").arg((at >= 0 ? kLong : kShort).name()));
-    m_maxGain->setText(tr_("Max gain in range: $%1").arg(analyticspaint::wholeDollars(hi)));
+    m_maxGain->setText(numtext::dollarsArg(tr_("Max gain in range: $%1"), analyticspaint::wholeDollars(hi)));
     m_maxLoss->setText(numtext::dollarsArg(tr_("Max loss in range: $%1"), analyticspaint::wholeDollars(lo)));
 
     QList<double> roots;

@@ -137,13 +137,47 @@ QString dollars(const QString& figure) {
     return figure.left(sign) + QLatin1Char('$') + figure.mid(sign);
 }
 
+namespace {
+
+// The place marker QString::arg fills next: the lowest-numbered "%N" of the text, as "%N"; empty
+// when it holds none.
+QString nextArgMarker(const QString& text) {
+    int lowest = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('%') || !text.at(i + 1).isDigit())
+            continue;
+        int n = 0;
+        qsizetype j = i + 1;
+        while (j < text.size() && text.at(j).isDigit() && n < 100)
+            n = n * 10 + text.at(j++).digitValue();
+        if (n > 0 && (lowest == 0 || n < lowest))
+            lowest = n;
+        i = j - 1;
+    }
+    return lowest > 0 ? QStringLiteral("%%1").arg(lowest) : QString();
+}
+
+} // namespace
+
 QString dollarsArg(const QString& text, const QString& figure) {
     const int sign = signLength(figure);
-    const QString slot = QStringLiteral("$%1");
-    if (sign == 0 || !text.contains(slot))
+    // The marker this fills: "$%1" in a message of one figure, "$%4" when the three before it
+    // were filled already.
+    const QString marker = nextArgMarker(text);
+    const QString slot = QLatin1Char('$') + marker;
+    if (sign == 0 || marker.isEmpty() || !text.contains(slot))
         return text.arg(figure);
-    QString moved = text;
-    moved.replace(slot, figure.left(sign) + slot);
+    QString moved;
+    // Only the marker itself, not a longer one it begins ("$%1" is not "$%12").
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype end = i + slot.size();
+        if (text.mid(i, slot.size()) == slot && (end >= text.size() || !text.at(end).isDigit())) {
+            moved += figure.left(sign) + slot;
+            i = end;
+        } else {
+            moved += text.at(i++);
+        }
+    }
     return moved.arg(figure.mid(sign));
 }
 

@@ -38,7 +38,9 @@ QString range(const QString& low, const QString& high);
 // "$40", never "$-250". `figure` is the signed figure's text.
 QString dollars(const QString& figure);
 // A translation whose "$%1" takes a signed figure, filled so that the sign stands in front of the
-// "$" ("Max Loss: -$250"); one that places its currency elsewhere is filled as it is.
+// "$" ("Max Loss: -$250"); one that places its currency elsewhere is filled as it is. As
+// QString::arg, it fills the text's lowest-numbered marker, so a message whose earlier figures
+// were filled first takes its "$%4" the same way.
 QString dollarsArg(const QString& text, const QString& figure);
 
 // The text a site builds for a value (its own sign and unit rule), or missing() when the value

@@ -172,6 +172,10 @@ TEST_F(PortfolioViews, SlideOfALinearBookAndItsLabels) {
     w.shockBox()->setValue(2.0);
     EXPECT_EQ(w.pnlText(), QStringLiteral("P&L at 2.0%: $100"));
     EXPECT_TRUE(w.pnlStyle().contains(kLong.name()));
+    // A loss reads as the desk writes an amount, the sign in front of the currency.
+    w.shockBox()->setValue(-3.0);
+    EXPECT_EQ(w.pnlText(), QStringLiteral("P&L at -3.0%: -$150"));
+    w.shockBox()->setValue(2.0);
     EXPECT_EQ(w.maxGainText(), QStringLiteral("Max gain in range: $500"));
     EXPECT_EQ(w.maxLossText(), QStringLiteral("Max loss in range: -$500"));
     // The P&L is 0 at 0 % by construction; a straight line has no other breakeven.

@@ -170,6 +170,10 @@ TEST(NumText, ADollarAmountKeepsItsSignInFrontOfTheCurrency) {
         EXPECT_EQ(numtext::dollars(figure), r.amount);
         EXPECT_EQ(numtext::dollarsArg(QStringLiteral("Max Loss: $%1"), figure), r.filled);
         EXPECT_EQ(numtext::dollarsArg(QStringLiteral("%1 $ perdu"), figure), r.after);
+        // A message whose earlier figures were filled first: its next marker takes the figure, the
+        // later ones stay for theirs.
+        EXPECT_EQ(numtext::dollarsArg(QStringLiteral("AVWAP $5.00 · dist $%4 (%5σ) · $%14"), figure),
+                  QStringLiteral("AVWAP $5.00 · dist %1 (%5σ) · $%14").arg(r.amount));
     }
 }
 

@@ -35,7 +35,9 @@ dense::StatusText AnchoredVwapWindow::dataStatus() const {
     const QColor colour = m_z > 1.5 ? kLong : m_z < -1.5 ? kShort : kAccentMag;
     const auto f = [](double x) { return numtext::number(x, 'f', 2); };
     // The bars since the anchor are a count of their own, so that their noun takes its plural form.
-    return {tr_("%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6").arg(symbol(), word, f(v), f(d), f(m_z), f(sigma)) +
+    // A close under the VWAP reads "dist -$0.42", the sign in front of the currency.
+    const QString filled = tr_("%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6").arg(symbol(), word, f(v));
+    return {numtext::dollarsArg(filled, f(d)).arg(f(m_z), f(sigma)) +
                 QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", int(closes().size()) - m_result.anchorBar),
             colour};
 }

@@ -919,6 +919,31 @@ std::vector<QuorvaneBar> wideRangeBars(int count) {
 // The swing map's tags and its doubles' labels stand at their pivots' bars and prices, where the
 // map's time puts them on every desk: the places report says so for the mirror scan, while the
 // pivots' table above reads from the panel's edges.
+// The status's distance from the VWAP reads as the desk writes an amount: "dist -$…" for a
+// close under it, never "$-…".
+TEST_F(IndicatorWindows, TheVwapDistanceKeepsItsSignInFrontOfTheCurrency) {
+    const struct {
+        double lastClose;
+        const char* reads;
+    } rows[] = {{20.0, "dist -$"}, {400.0, "dist $"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.lastClose);
+        BarCache::instance().clearForTest(); // each row's own bars, not the last row's copy
+        std::vector<QuorvaneBar> bars = walkBars(200);
+        bars.back().close = r.lastClose;
+        bars.back().high = std::max(bars.back().high, r.lastClose);
+        bars.back().low = std::min(bars.back().low, r.lastClose);
+        AnchoredVwapWindow w(nullptr, nullptr);
+        w.resize(700, 480);
+        w.setBarSourceForTest([&](int, uint64_t) { return bars; });
+        w.onTick();
+        ASSERT_TRUE(w.hasData());
+        const QString status = w.headerStatus().text;
+        EXPECT_TRUE(status.contains(QLatin1String(r.reads))) << status.toStdString();
+        EXPECT_FALSE(status.contains(QLatin1String("$-"))) << status.toStdString();
+    }
+}
+
 // A chart key's band on an Arabic desk reads "±1σ/±2σ" with each sign in front of its figure,
 // as the English key does: the sign's glyph stands left of the 1 it belongs to.
 TEST_F(IndicatorWindows, AnArabicKeysBandKeepsItsSignInFront) {
