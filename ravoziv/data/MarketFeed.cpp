@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QList>
-#include <QMutex>
 #include <QPointer>
 #include <QThread>
 
@@ -16,7 +15,9 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "core/HandOverQueue.h"
 #include "core/Logging.h"
 #include "data/TickBatch.h"
 #include "data/TickCoalescer.h"
@@ -128,12 +129,7 @@ void MarketFeed::connectStreamLife() {
     connect(m_streamThread, &QThread::finished, m_streamClient, &QObject::deleteLater);
 }
 
-struct MarketFeed::StreamInbox {
-    QMutex lock;
-    QList<StreamItem> items;
-    QList<StreamItem> spare; // the last call's list, emptied, its room kept
-    bool posted = false;
-};
+struct MarketFeed::StreamInbox : HandOverQueue<StreamItem> {};
 
 void MarketFeed::connectFanOut() {
     if (!m_streamClient)
@@ -163,23 +159,12 @@ void MarketFeed::connectFanOut() {
 }
 
 void MarketFeed::handOver(StreamItem item) {
-    bool post = false;
-    {
-        QMutexLocker guard(&m_inbox->lock);
-        m_inbox->items.append(std::move(item));
-        post = !std::exchange(m_inbox->posted, true);
-    }
-    if (post)
+    if (m_inbox->put(std::move(item)))
         QMetaObject::invokeMethod(this, &MarketFeed::takeHandedOver, Qt::QueuedConnection);
 }
 
 void MarketFeed::takeHandedOver() {
-    QList<StreamItem> taken;
-    {
-        QMutexLocker guard(&m_inbox->lock);
-        taken = std::exchange(m_inbox->items, std::move(m_inbox->spare));
-        m_inbox->posted = false;
-    }
+    std::vector<StreamItem> taken = m_inbox->takeAll();
     // A receiver may turn the event loop; books handed over meanwhile come by the next call.
     for (const StreamItem& item : std::as_const(taken)) {
         if (item.book)
@@ -187,10 +172,7 @@ void MarketFeed::takeHandedOver() {
         else
             m_receivers.depthRestart.call();
     }
-    taken.clear();
-    QMutexLocker guard(&m_inbox->lock);
-    if (m_inbox->spare.capacity() < taken.capacity())
-        m_inbox->spare = std::move(taken);
+    m_inbox->giveBack(std::move(taken));
 }
 
 void MarketFeed::startStream() {

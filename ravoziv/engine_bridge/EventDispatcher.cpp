@@ -13,6 +13,7 @@
 // lock the thread sanitizer can see.
 #include "engine_bridge/EventDispatcher.h"
 
+#include "core/HandOverQueue.h"
 #include "quorvane_engine.h"
 
 #include <QMetaObject>
@@ -59,19 +60,16 @@ enum Kind { Heartbeat, DataRefreshed, SymbolTick, Unknown };
 constexpr std::size_t kTickSize = 32;
 constexpr unsigned kTickMaxSymbol = 23;
 
+struct PendingEvent {
+    int kind;
+    QString text;
+    QByteArray bytes;
+    double value;
+};
+
 } // namespace
 
-struct EventDispatcher::Pending {
-    struct Event {
-        int kind;
-        QString text;
-        QByteArray bytes;
-        double value;
-    };
-    std::mutex lock;
-    std::vector<Event> events;
-    bool wakeupPosted = false;
-};
+struct EventDispatcher::Pending : HandOverQueue<PendingEvent> {};
 
 EventDispatcher::EventDispatcher(QObject* parent) : QObject(parent), pending_(std::make_unique<Pending>()) {
     std::lock_guard lock(g_lifecycle);
@@ -139,27 +137,15 @@ void EventDispatcher::dispatch(const char* topic, const QByteArray& bytes) {
 }
 
 void EventDispatcher::enqueue(int kind, QString text, QByteArray bytes, double value) {
-    bool post = false;
-    {
-        std::lock_guard lock(pending_->lock);
-        pending_->events.push_back({kind, std::move(text), std::move(bytes), value});
-        if (!pending_->wakeupPosted)
-            post = pending_->wakeupPosted = true;
-    }
-    if (post)
+    if (pending_->put({kind, std::move(text), std::move(bytes), value}))
         QMetaObject::invokeMethod(this, "deliverPending", Qt::QueuedConnection);
 }
 
 void EventDispatcher::deliverPending() {
-    std::vector<Pending::Event> batch;
-    {
-        std::lock_guard lock(pending_->lock);
-        batch.swap(pending_->events);
-        pending_->wakeupPosted = false;
-    }
+    std::vector<PendingEvent> batch = pending_->takeAll();
     // A slot may destroy this dispatcher; stop delivering if it does.
     const QPointer<EventDispatcher> self(this);
-    for (Pending::Event& e : batch) {
+    for (PendingEvent& e : batch) {
         if (!self)
             return;
         switch (e.kind) {
