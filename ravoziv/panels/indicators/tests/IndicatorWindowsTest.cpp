@@ -1193,3 +1193,43 @@ TEST_F(IndicatorWindows, AnArabicCvdKeyLeavesTheNewestBarsInSight) {
                             << keyBox.width() << "x" << keyBox.height();
     }
 }
+
+// The cloud's header at the size the panel opens at, in each of the nine languages, with a
+// four-digit instrument above its cloud: the status (symbol, state, the cloud's side and four
+// prices) is drawn whole beside the whole title, never cut to half the band.
+TEST_F(IndicatorWindows, TheCloudsHeaderStatusIsWholeInEveryLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        IchimokuWindow w(nullptr, nullptr);
+        w.resize(900, 520);
+        w.setBarSourceForTest([](int, uint64_t) {
+            std::vector<QuorvaneBar> bars = walkBars(250, 5100);
+            for (std::size_t i = 200; i < bars.size(); ++i) {
+                bars[i].close = bars[i - 1].close + 3;
+                bars[i].high = bars[i].close + 1;
+            }
+            return bars;
+        });
+        w.symbolEdit()->setText(QStringLiteral("ES%1").arg(QLatin1String(locale).toString().toUpper()));
+        w.onSymbolEdited();
+        ASSERT_TRUE(w.hasData());
+        testing_support::TextRecorder recorder(900, 520);
+        {
+            QPainter p(&recorder);
+            p.setLayoutDirection(w.layoutDirection());
+            w.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts painted = recorder.snapshot();
+        const dense::StatusText status = w.headerStatus();
+        ASSERT_TRUE(status.text.contains(QStringLiteral("51"))) << status.text.toStdString();
+        // The band is painted shifted below the strip; the recorder keeps the band's own lines.
+        QString header;
+        for (const testing_support::RecordedText& t : painted.texts())
+            if (t.pos.y() < 22)
+                header += t.text;
+        EXPECT_FALSE(header.contains(QChar(0x2026))) << header.toStdString();
+        EXPECT_TRUE(header.contains(tr_("ICHIMOKU CLOUD"))) << header.toStdString();
+    }
+}
