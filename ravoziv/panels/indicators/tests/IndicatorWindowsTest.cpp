@@ -1196,8 +1196,8 @@ TEST_F(IndicatorWindows, AnArabicCvdKeyLeavesTheNewestBarsInSight) {
 
 // An indicator's header at the size the panels open at, in each of the nine languages, with a
 // four-digit instrument climbing at the end: the status (the cloud's symbol, state, side and four
-// prices; the flow's sums and bars; the squeeze's bands) is drawn whole beside the whole title,
-// never cut to half the band.
+// prices; the flow's sums and bars; the squeeze's bands; the pivots' prior bar) is drawn whole
+// beside the whole title, never cut to half the band.
 TEST_F(IndicatorWindows, AnIndicatorsHeaderStatusIsWholeInEveryLanguage) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     const struct {
@@ -1212,6 +1212,8 @@ TEST_F(IndicatorWindows, AnIndicatorsHeaderStatusIsWholeInEveryLanguage) {
         {"donchian", [] { return std::make_unique<DonchianWindow>(nullptr, nullptr); }},
         {"choppiness", [] { return std::make_unique<ChoppinessWindow>(nullptr, nullptr); }},
         {"williams", [] { return std::make_unique<WilliamsRWindow>(nullptr, nullptr); }},
+        {"pivot points", [] { return std::make_unique<PivotPointsWindow>(nullptr, nullptr); }},
+        {"support and resistance", [] { return std::make_unique<SRDetectorWindow>(nullptr, nullptr); }},
     };
     int symbol = 0;
     for (const auto& window : windows) {
