@@ -369,6 +369,10 @@ void IndicatorWindow::drawLegend(QPainter& p, const graph::Plot& plot, const QSt
     // The key stands at its plot's edge, not the panel's (a pane under another, a plot beside a
     // scale): the places report measures it from there.
     const TextPlaceScope atPlot(p, TextPlaceKind::Plot, QRectF(plot.x, plot.y, plot.w, plot.h));
+    // The panel's cached picture is painted with no direction of its own: an Arabic key that starts
+    // with a code ("Δ", "CI", "%R") would be laid left to right, its code at the far end, read last.
+    if (dense::readsRightToLeft(p))
+        p.setLayoutDirection(Qt::RightToLeft);
     // An Arabic key's "±1σ" keeps its sign in front.
     p.drawText(QPointF(box.x(), box.y() + p.fontMetrics().ascent()), numtext::figuresLeftToRight(tr_(text)));
     p.restore();

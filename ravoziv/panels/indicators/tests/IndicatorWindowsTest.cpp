@@ -1254,3 +1254,34 @@ TEST_F(IndicatorWindows, AnIndicatorsHeaderStatusIsWholeInEveryLanguage) {
         }
     }
 }
+
+// An Arabic key that starts with a code reads from the right as the panel paints it (its cached
+// picture has no direction of its own): the cumulative delta's "Δ" first, at the right of the
+// words that follow it ("Δ التراكمي أبيض · الإغلاق رمادي"), not at their left where it is read last.
+TEST_F(IndicatorWindows, AnArabicKeyStartingWithACodeReadsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    CvdWindow w(nullptr, nullptr);
+    w.resize(900, 520);
+    w.setBarSourceForTest([](int, uint64_t) { return walkBars(160); });
+    w.onTick();
+    ASSERT_TRUE(w.hasData());
+    const QString key = tr_("cum Δ white · close grey");
+    ASSERT_TRUE(key.startsWith(QChar(0x0394))) << "the fixture needs the Arabic row that starts with the code";
+    testing_support::TextRecorder recorder(900, 520);
+    {
+        QPainter p(&recorder); // as the panel's cache is painted: no direction set
+        w.paintContentOnto(p);
+    }
+    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const auto xOf = [&](const QString& text) {
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (t.colour == kTextDimmed && t.text.trimmed() == text.trimmed())
+                return t.pos.x();
+        return -1.0;
+    };
+    const double delta = xOf(QStringLiteral("\u0394")), words = xOf(key.mid(1));
+    ASSERT_GE(delta, 0) << texts.all().join('|').toStdString();
+    ASSERT_GE(words, 0) << texts.all().join('|').toStdString();
+    EXPECT_GT(delta, words) << "the code stands at the right of its words";
+}
