@@ -61,14 +61,31 @@ qsizetype timesCountEnd(const QString& text, qsizetype i) {
     return end;
 }
 
+// An ISO date's end ("2026-02-21"), or i when none starts there. Its hyphens are not a range:
+// read as one, the day would be drawn first on a right-to-left line ("21-02-2026").
+qsizetype isoDateEnd(const QString& text, qsizetype i) {
+    const qsizetype n = text.size();
+    const auto digitAt = [&](qsizetype k) { return k < n && text.at(k).isDigit(); };
+    if (i + 10 > n || (i > 0 && (text.at(i - 1).isLetterOrNumber() || text.at(i - 1) == QLatin1Char('-'))))
+        return i;
+    for (qsizetype k = 0; k < 10; ++k) {
+        const bool hyphen = k == 4 || k == 7;
+        if (hyphen ? text.at(i + k) != QLatin1Char('-') : !digitAt(i + k))
+            return i;
+    }
+    if (i + 10 < n && (text.at(i + 10).isLetterOrNumber() || text.at(i + 10) == QLatin1Char('-')))
+        return i;
+    return i + 10;
+}
+
 } // namespace
 
 QString figuresLeftToRight(const QString& text) {
     if (text.isEmpty() || !localeNeedsShaping(currentLocale()))
         return text;
     const qsizetype n = text.size();
-    // The runs the translation's own rows hold (codes, signed figures), a count's "×9", and a
-    // term a sign or a currency opens ("±k·σ", "-$3.1B").
+    // The runs the translation's own rows hold (codes, signed figures), a count's "×9", an ISO
+    // date, and a term a sign or a currency opens ("±k·σ", "-$3.1B").
     QList<std::pair<qsizetype, qsizetype>> runs;
     bidi::forEachHeldRun(text.utf16(), std::size_t(n), [&](std::size_t from, std::size_t to) {
         runs.append({qsizetype(from), qsizetype(to)});
@@ -76,6 +93,9 @@ QString figuresLeftToRight(const QString& text) {
     for (qsizetype i = 0; i < n; ++i) {
         if (const qsizetype end = timesCountEnd(text, i); end > i) {
             runs.append({i, end});
+        } else if (const qsizetype date = isoDateEnd(text, i); date > i) {
+            runs.append({i, date});
+            i = date - 1;
         } else if (startsWord(text, i) && startsSignedTerm(text, i)) {
             qsizetype stop = i + 1;
             // A full stop ends the term unless a figure follows it ("+3." is "+3" and the

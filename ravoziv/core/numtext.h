@@ -24,7 +24,8 @@ QString leftToRight(const QString& figure);
 // a band's "±k·σ") and data composed into it carries codes ("10-K") and amounts ("-$3.1B"), which a
 // right-to-left line draws "1+", "9×", "k·σ±", "K-10" and "3.1B$-". The runs are those the
 // translation rows hold (core/bidi_runs.h: codes joined by hyphens, signed figures; a hyphen between
-// figures is a range and keeps the rules' reading), a count's times mark, and a term that starts
+// figures is a range and keeps the rules' reading), a count's times mark, an ISO date ("2026-02-21",
+// which would be drawn "21-02-2026"; a time "14:30" reads in order as it stands), and a term that starts
 // with a sign or a currency at a word's start, up to the next space, closing bracket, comma or
 // right-to-left letter. A run already isolated is left as it is. Unchanged in the left-to-right
 // languages.

@@ -157,27 +157,37 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
 
     const QString code = panelKey.isEmpty() ? QString() : mnemonics::codeFor(panelKey.toStdString());
 
+    const QFont codeFont = derivedFont(base, 400, 8.0, 104);
+    const QString codeText = code.isEmpty() ? QString() : QStringLiteral("  \u2502 ") + code;
+    const int codeW = code.isEmpty() ? 0 : QFontMetrics(codeFont).horizontalAdvance(codeText);
+    const QFont titleFont = derivedFont(base, 700, 9.5, 108);
+    const QFontMetrics tfm(titleFont);
+
     int statusW = 0;
     if (!status.isEmpty()) {
         QString shown = statusTranslation(status);
         if (shown.isEmpty())
             shown = status;
+        // Each " · " piece reads in its own direction: a figure that starts or ends a piece
+        // ("σ 1.3 · 100 شمعة") would otherwise join the next piece's run and stand beside the
+        // wrong word.
+        if (mirrored)
+            shown = isolatedPieces(shown);
         const QFont f = derivedFont(base, 400, 8.0, 100);
         const QFontMetrics fm(f);
-        statusW = std::min(fm.horizontalAdvance(shown) + 4, width / 2);
+        // The status always has half the band, and beyond it the room the whole title and its
+        // code leave: a short title with a long status (a symbol, a state and four prices, or
+        // their longer French and Arabic words) keeps the status whole. The title is cut only
+        // when both need more than the band holds.
+        const int titleLeaves = width - 18 - codeW - tfm.horizontalAdvance(head) - 8;
+        statusW = std::min(fm.horizontalAdvance(shown) + 4, std::max(width / 2, titleLeaves));
         p.setFont(f);
         p.setPen(statusColour);
         const auto [box, flags] = place(QRect(width - statusW - 9, 0, statusW, 22), Qt::AlignRight | Qt::AlignVCenter);
         drawCaption(p, box, flags, elidedWithin(fm, shown, std::max(statusW, 0)));
     }
 
-    const QFont codeFont = derivedFont(base, 400, 8.0, 104);
-    const QString codeText = code.isEmpty() ? QString() : QStringLiteral("  \u2502 ") + code;
-    const int codeW = code.isEmpty() ? 0 : QFontMetrics(codeFont).horizontalAdvance(codeText);
-
     const int titleW = width - 18 - codeW - (status.isEmpty() ? 0 : statusW + 8);
-    const QFont titleFont = derivedFont(base, 700, 9.5, 108);
-    const QFontMetrics tfm(titleFont);
     const QString elided = elidedWithin(tfm, head, std::max(titleW, 0));
     p.setFont(titleFont);
     p.setPen(kSpark);

@@ -195,7 +195,13 @@ TEST(NumText, AFigureInATranslationReadsWholeFromTheRight) {
         {"(+3.", "(" + lri + "+3" + pdi + "."},
         {"ديلاوير · \u00d79", QStringLiteral("ديلاوير · ") + lri + QStringLiteral("\u00d79") + pdi},
         {"الهيكل: 10-K · أودع في 2026-02-21",
-         QStringLiteral("الهيكل: ") + lri + "10-K" + pdi + QStringLiteral(" · أودع في 2026-02-21")},
+         QStringLiteral("الهيكل: ") + lri + "10-K" + pdi + QStringLiteral(" · أودع في ") + lri + "2026-02-21" + pdi},
+        // A date and its time: the date reads year first; the time's colon already holds it.
+        {"أودع في 2026-02-21 14:30:05 ET",
+         QStringLiteral("أودع في ") + lri + "2026-02-21" + pdi + QStringLiteral(" 14:30:05 ET")},
+        // Not dates: a range of years, a code, a longer run of figures.
+        {"الفترة 2024-2026 · 1-4 · 12026-02-21 · 2026-02-215",
+         QStringLiteral("الفترة 2024-2026 · 1-4 · 12026-02-21 · 2026-02-215")},
         {"(10-Q/10-K, 13F-HR", "(" + lri + "10-Q" + pdi + "/" + lri + "10-K" + pdi + ", " + lri + "13F-HR" + pdi},
         {"SC 13E-3 · 5950.25 - 5960.50 · 3\u00d74", "SC " + lri + "13E-3" + pdi + " · 5950.25 - 5960.50 · 3\u00d74"},
         {"Q1 · FY\u22129M · EM+ 6,240.00", "Q1 · FY\u22129M · EM+ 6,240.00"},

@@ -233,11 +233,15 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
         const int y1 = 68 + 22 * k, y2 = 89 + 22 * k;
         if (r.isAtm)
             p.fillRect(box(10, 66 + 22 * k, 9 + 8 * c, 87 + 22 * k), greeksShade(kBorder, "#1e2a34"));
+        // The star leads its strike where the row is read from: at its left on an English desk,
+        // at its right on an Arabic one (the strike laid right to left, its figure held whole).
+        const QString mark = r.isAtm ? QStringLiteral("\u2605 ") : QStringLiteral("  ");
+        const QString strike = numtext::number(r.strike, 'f', 0);
         const struct {
             QString text;
             QColor colour;
         } cells[] = {
-            {(r.isAtm ? QStringLiteral("\u2605 ") : QStringLiteral("  ")) + numtext::number(r.strike, 'f', 0),
+            {side.mirrored ? mark + QChar(0x2066) + strike + QChar(0x2069) : mark + strike,
              r.isAtm ? kAccent : greeksShade(kTextSecondary, "#d8dce2")},
             {r.isCall ? tr_("Call") : tr_("Put"), r.isCall ? kLong : kShort},
             {numtext::number(r.mark, 'f', 2), greeksShade(kTextSecondary, "#e0e4ea")},
@@ -252,7 +256,9 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
         for (int i = 0; i < 8; ++i) {
             const bool figure = i != 1;
             p.save();
-            if (figure)
+            if (i == 0 && side.mirrored)
+                p.setLayoutDirection(Qt::RightToLeft);
+            else if (figure)
                 p.setLayoutDirection(Qt::LeftToRight);
             p.setPen(cells[i].colour);
             p.drawText(column(i, y1, y2), Qt::AlignCenter, cells[i].text);

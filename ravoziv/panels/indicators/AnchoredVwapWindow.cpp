@@ -77,7 +77,8 @@ void AnchoredVwapWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     drawLine(p, plot, closes(), 0, n - 1, n, kTextMuted, 1);
     drawLine(p, plot, m_result.vwap, a, n - 1, n, kTextPrimary, 1.5);
     drawLegend(p, plot, QStringLiteral("CLOSE muted · AVWAP white · ±1σ/±2σ magenta band"),
-               {4, std::trunc(plot.y + plot.h) - std::trunc(plot.y) - 4});
+               {4, std::trunc(plot.y + plot.h) - std::trunc(plot.y) - 4},
+               {{&closes(), plot, n}, {&m_result.upper2, plot, n}, {&m_result.lower2, plot, n}});
     graph::drawSpine(p, plot);
     graph::drawValueLabels(p, plot, grid, 2);
 }

@@ -46,7 +46,8 @@ void ChoppinessWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     drawHorizontal(p, plots.lower, 61.8, kTextDimmed, Qt::DashLine, false);
     drawHorizontal(p, plots.lower, 38.2, kTextDimmed, Qt::DashLine, false);
     drawLine(p, plots.lower, m_index, per, n - 1, n, kTextPrimary, 1.5);
-    drawLegend(p, plots.lower, QStringLiteral("CI · trend band < 38.2 blue · chop band > 61.8 red"));
+    drawLegend(p, plots.lower, QStringLiteral("CI · trend band < 38.2 blue · chop band > 61.8 red"), {5, 13},
+               {{&m_index, plots.lower, n}});
     graph::drawSpine(p, plots.lower);
     graph::drawValueLabels(p, plots.lower, {100, 61.8, 38.2, 0}, 1);
 }

@@ -76,7 +76,8 @@ void CvdWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     if (cum.hi - cum.lo < 1e-6)
         cum.lo -= 1, cum.hi += 1;
     drawLine(p, cum, m_result.cumulative, 0, n - 1, n, kTextPrimary, 1.5);
-    drawLegend(p, plots.upper, QStringLiteral("cum Δ white · close grey"));
+    drawLegend(p, plots.upper, QStringLiteral("cum Δ white · close grey"), {5, 13},
+               {{&closes(), plots.upper, n}, {&m_result.cumulative, cum, n}});
     const graph::Plot& low = plots.lower;
     drawHorizontal(p, low, 0, kTextDimmed, Qt::DashLine, true);
     const int barWidth = std::max(int(low.w) / n - 1, 1);
@@ -95,7 +96,10 @@ void CvdWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         else
             p.fillRect(QRectF(x, zero + 1, barWidth, -hgt), c);
     }
-    drawLegend(p, low, QStringLiteral("per-bar delta · buy blue / sell red"));
+    graph::Plot bars = low;
+    bars.lo = -peak, bars.hi = peak;
+    drawLegend(p, low, QStringLiteral("per-bar delta · buy blue / sell red"), {5, 13},
+               {{&m_result.delta, bars, n, true}});
     graph::drawSpine(p, low);
 }
 

@@ -62,7 +62,8 @@ void DonchianWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     drawLine(p, plot, closes(), 0, n - 1, n, kTextMuted, 1);
     graph::drawSpine(p, plot);
     graph::drawValueLabels(p, plot, grid, 2);
-    drawLegend(p, plot, QStringLiteral("entry channel white · mid magenta · exit dotted"));
+    drawLegend(p, plot, QStringLiteral("entry channel white · mid magenta · exit dotted"), {5, 13},
+               {{&m_channel.upper, plot, n}, {&m_channel.lower, plot, n}, {&closes(), plot, n}});
     const int v = (rect.width() - 16) / 4;
     const int top = rect.height() - 25, bottom = rect.height() - 9;
     const auto cell = [&](int i) {

@@ -104,14 +104,20 @@ void IchimokuWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const QFontMetrics fm = p.fontMetrics();
     const QPointF nowAt(std::trunc(nowX + 4), std::trunc(plot.y + legendAt.y()));
     const QRectF nowBox(nowAt.x(), nowAt.y() - fm.ascent(), fm.horizontalAdvance(now), fm.height());
-    const bool meetsLegend = nowBox.intersects(legendBox(p, plot, legend, legendAt));
+    const std::vector<Drawn> drawn = {{&sa, plot, slotCount},
+                                      {&sb, plot, slotCount},
+                                      {&m_result.tenkan, plot, slotCount},
+                                      {&m_result.kijun, plot, slotCount},
+                                      {&m_result.chikou, plot, slotCount},
+                                      {&closes(), plot, slotCount}};
+    const bool meetsLegend = nowBox.intersects(legendBox(p, plot, legend, legendAt, drawn));
     {
         // The word names the last bar's line, where the time axis puts it on every desk.
         const TextPlaceScope onLastBar(p, TextPlaceKind::Axis);
         p.drawText(meetsLegend ? nowAt + QPointF(0, fm.lineSpacing()) : nowAt, now);
     }
     p.restore();
-    drawLegend(p, plot, legend, legendAt);
+    drawLegend(p, plot, legend, legendAt, drawn);
     graph::drawSpine(p, plot);
     graph::drawValueLabels(p, plot, grid, 2);
 }

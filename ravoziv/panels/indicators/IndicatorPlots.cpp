@@ -44,11 +44,9 @@ void IndicatorPlots::closePanel(QPainter& p, const std::vector<double>& closes, 
         p.save();
         p.setFont(monoFont(8, false));
         p.setPen(kTextDimmed);
-        // An Arabic desk reads the caption at the plot's right edge.
-        const double x = dense::readsRightToLeft(p)
-                             ? std::trunc(upper.x + upper.w) - 5 - p.fontMetrics().horizontalAdvance(caption)
-                             : std::trunc(upper.x) + 5;
-        p.drawText(QPointF(x, std::trunc(upper.y) + 13), caption);
+        // An Arabic desk reads the caption at the plot's right edge, clear of the newest closes.
+        const QRectF box = IndicatorWindow::legendBox(p, upper, caption, {5, 13}, {{&closes, upper, n}});
+        p.drawText(QPointF(box.x(), box.y() + p.fontMetrics().ascent()), caption);
         p.restore();
     }
     graph::drawSpine(p, upper);

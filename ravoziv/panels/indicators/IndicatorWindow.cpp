@@ -291,29 +291,90 @@ void IndicatorWindow::framedBox(QPainter& p, const QRect& box, const QColor& fil
     p.restore();
 }
 
-QRectF IndicatorWindow::legendBox(QPainter& p, const graph::Plot& plot, const QString& text, QPointF offset) {
+namespace {
+
+// Whether a series' pixels meet `box`: the envelope of its values over the slots whose lines or
+// bars reach into the box's columns (a slot on either side, for the segments that cross them).
+bool meetsSeries(const IndicatorWindow::Drawn& d, const QRectF& box) {
+    if (!d.values || d.slotCount < 1 || d.values->empty())
+        return false;
+    const graph::Plot& s = d.scale;
+    const int last = std::min(d.slotCount, int(d.values->size())) - 1;
+    const double step = d.slotCount < 2 ? s.w : s.w / double(d.slotCount - 1);
+    const int from = std::max(0, int(std::floor((box.left() - s.x) / step)) - 1);
+    const int to = std::min(last, int(std::ceil((box.right() - s.x) / step)) + 1);
+    double top = 1e300, bottom = -1e300;
+    for (int i = from; i <= to; ++i) {
+        const double v = (*d.values)[std::size_t(i)];
+        if (!std::isfinite(v))
+            continue;
+        const double y = IndicatorWindow::valueY(s, v);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (top > bottom)
+        return false;
+    if (d.fromZero) {
+        const double zero = IndicatorWindow::valueY(s, 0);
+        top = std::min(top, zero);
+        bottom = std::max(bottom, zero);
+    }
+    // The line's own width and a pixel of air.
+    return top - 2 < box.bottom() && bottom + 2 > box.top();
+}
+
+bool meetsAny(const std::vector<IndicatorWindow::Drawn>& drawn, const QRectF& box) {
+    return std::any_of(drawn.begin(), drawn.end(),
+                       [&](const IndicatorWindow::Drawn& d) { return meetsSeries(d, box); });
+}
+
+} // namespace
+
+QRectF IndicatorWindow::legendBox(QPainter& p, const graph::Plot& plot, const QString& text, QPointF offset,
+                                  const std::vector<Drawn>& drawn) {
     p.save();
     p.setFont(monoFont(8, false));
     // An Arabic desk reads the key at the plot's right edge; the plot keeps time running left to right.
     const QFontMetrics fm = p.fontMetrics();
     const int advance = fm.horizontalAdvance(tr_(text));
-    const double x = dense::readsRightToLeft(p) ? std::trunc(plot.x + plot.w) - offset.x() - advance
-                                                : std::trunc(plot.x) + offset.x();
-    const double baseline = std::trunc(plot.y) + offset.y();
+    const bool fromRight = dense::readsRightToLeft(p);
     p.restore();
-    return QRectF(x, baseline - fm.ascent(), advance, fm.height());
+    const double left = std::trunc(plot.x) + offset.x();
+    const double topBaseline = std::trunc(plot.y) + offset.y();
+    const auto at = [&](double x, double baseline) { return QRectF(x, baseline - fm.ascent(), advance, fm.height()); };
+    const double right = std::trunc(plot.x + plot.w) - offset.x() - advance;
+    const QRectF corner = at(fromRight ? right : left, topBaseline);
+    // On an English desk the key stands over the oldest bars; only the right corner needs a look.
+    if (!fromRight || drawn.empty() || !meetsAny(drawn, corner))
+        return corner;
+    // The bottom corner stands as far from the plot's bottom as the top one from its top.
+    const double bottomBaseline = std::trunc(plot.y + plot.h) - (offset.y() - fm.ascent()) - fm.descent() - 1;
+    const double stepX = std::max(4.0, double(fm.averageCharWidth()));
+    for (double x = right; x >= left; x -= stepX) {
+        for (const double baseline : {topBaseline, bottomBaseline}) {
+            const QRectF box = at(x, baseline);
+            if (box.top() >= plot.y && !meetsAny(drawn, box))
+                return box;
+        }
+    }
+    return at(left, topBaseline);
 }
 
-void IndicatorWindow::drawLegend(QPainter& p, const graph::Plot& plot, const QString& text, QPointF offset) {
-    const QRectF box = legendBox(p, plot, text, offset);
+void IndicatorWindow::drawLegend(QPainter& p, const graph::Plot& plot, const QString& text, QPointF offset,
+                                 const std::vector<Drawn>& drawn) {
+    const QRectF box = legendBox(p, plot, text, offset, drawn);
     p.save();
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
     // The key stands at its plot's edge, not the panel's (a pane under another, a plot beside a
     // scale): the places report measures it from there.
     const TextPlaceScope atPlot(p, TextPlaceKind::Plot, QRectF(plot.x, plot.y, plot.w, plot.h));
+    // The panel's cached picture is painted with no direction of its own: an Arabic key that starts
+    // with a code ("Δ", "CI", "%R") would be laid left to right, its code at the far end, read last.
+    if (dense::readsRightToLeft(p))
+        p.setLayoutDirection(Qt::RightToLeft);
     // An Arabic key's "±1σ" keeps its sign in front.
-    p.drawText(QPointF(box.x(), std::trunc(plot.y) + offset.y()), numtext::figuresLeftToRight(tr_(text)));
+    p.drawText(QPointF(box.x(), box.y() + p.fontMetrics().ascent()), numtext::figuresLeftToRight(tr_(text)));
     p.restore();
 }
 

@@ -96,9 +96,23 @@ public:
                          const std::vector<double>& lower, int first, int last, int slotCount, const QColor& colour);
     // A box of whole pixels filled with `fill` and framed by a 1-pixel kBorder line.
     static void framedBox(QPainter& painter, const QRect& box, const QColor& fill);
-    static void drawLegend(QPainter& painter, const graph::Plot& plot, const QString& text, QPointF offset = {5, 13});
+    // A series a plot holds, on its own scale (`scale`'s lo and hi over the plot's pixels): a line
+    // through slots 0..slotCount-1, or bars standing on zero. The key keeps clear of it.
+    struct Drawn {
+        const std::vector<double>* values = nullptr;
+        graph::Plot scale;
+        int slotCount = 0;
+        bool fromZero = false;
+    };
+    // The key, in the plot's top corner where its line is read from. An Arabic desk reads it at
+    // the right, where the newest bars stand: there the key takes the first place the series
+    // `drawn` leave free (that corner, the bottom one, then further left) and, with none free,
+    // the left corner over the oldest bars, so the latest bars are never under it.
+    static void drawLegend(QPainter& painter, const graph::Plot& plot, const QString& text, QPointF offset = {5, 13},
+                           const std::vector<Drawn>& drawn = {});
     // Where drawLegend writes `text` (translated): its advance by the font's line, in the plot's pixels.
-    static QRectF legendBox(QPainter& painter, const graph::Plot& plot, const QString& text, QPointF offset = {5, 13});
+    static QRectF legendBox(QPainter& painter, const graph::Plot& plot, const QString& text, QPointF offset = {5, 13},
+                            const std::vector<Drawn>& drawn = {});
     static void drawHorizontal(QPainter& painter, const graph::Plot& plot, double value, const QColor& colour,
                                Qt::PenStyle style, bool wholePixels);
     // Smallest and largest of the values first..last that are numbers, widened as the windows

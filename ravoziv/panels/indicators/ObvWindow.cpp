@@ -79,7 +79,8 @@ void ObvWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     if (own.hi - own.lo < 1e-6)
         own.lo -= 1, own.hi += 1;
     drawLine(p, own, m_obv, 0, n - 1, n, kTextPrimary, 1.5);
-    drawLegend(p, plot, QStringLiteral("CLOSE muted (left) · OBV white (right)"));
+    drawLegend(p, plot, QStringLiteral("CLOSE muted (left) · OBV white (right)"), {5, 13},
+               {{&closes(), plot, n}, {&m_obv, own, n}});
     graph::drawSpine(p, plot);
     graph::drawValueLabels(p, plot, grid, 2);
 }

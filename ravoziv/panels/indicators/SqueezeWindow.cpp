@@ -92,7 +92,12 @@ void SqueezeWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     drawLine(p, price, m_result.kcUpper, per, n - 1, n, kTextDimmed, 1, Qt::DashLine, false);
     drawLine(p, price, m_result.kcLower, per, n - 1, n, kTextDimmed, 1, Qt::DashLine, false);
     drawLine(p, price, closes(), 0, n - 1, n, kTextPrimary, 1.5);
-    drawLegend(p, price, QStringLiteral("CLOSE white · BB band · KC dashed · shade = squeeze"));
+    drawLegend(p, price, QStringLiteral("CLOSE white · BB band · KC dashed · shade = squeeze"), {5, 13},
+               {{&m_result.bbUpper, price, n},
+                {&m_result.bbLower, price, n},
+                {&m_result.kcUpper, price, n},
+                {&m_result.kcLower, price, n},
+                {&closes(), price, n}});
     const int w = int(mom.w) / n;
     const double zero = valueY(mom, 0);
     for (int k = per; k < n; ++k) {
@@ -104,7 +109,7 @@ void SqueezeWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.fillRect(QRectF(x, std::min(y, zero), w >= 3 ? w - 1 : 1, std::fabs(zero - y)), c);
     }
     drawHorizontal(p, mom, 0, kTextDimmed, Qt::DashLine, true);
-    drawLegend(p, mom, QStringLiteral("momentum · blue up / red down"));
+    drawLegend(p, mom, QStringLiteral("momentum · blue up / red down"), {5, 13}, {{&m_result.momentum, mom, n, true}});
     graph::drawSpine(p, price);
     graph::drawValueLabels(p, price, grid, 2);
     graph::drawSpine(p, mom);

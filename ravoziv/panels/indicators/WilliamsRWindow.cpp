@@ -45,7 +45,8 @@ void WilliamsRWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     for (double level : {-20.0, -50.0, -80.0})
         drawHorizontal(p, plots.lower, level, kTextDimmed, Qt::DashLine, false);
     drawLine(p, plots.lower, m_r, per, n - 1, n, kTextPrimary, 1.5);
-    drawLegend(p, plots.lower, QStringLiteral("%R white · OB/OS zones -20/-80 red/blue"));
+    drawLegend(p, plots.lower, QStringLiteral("%R white · OB/OS zones -20/-80 red/blue"), {5, 13},
+               {{&m_r, plots.lower, n}});
     graph::drawSpine(p, plots.lower);
     graph::drawValueLabels(p, plots.lower, {0, -20, -50, -80, -100}, 0);
 }

@@ -208,8 +208,9 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
         }
         p.setFont(body);
         p.setPen(kTextMuted);
+        // The band's "±30%" keeps its sign in front of its figure on an Arabic desk.
         p.drawText(QRect(12, t, W - 24, std::max(H - 28 - t, 14)), Qt::AlignCenter | Qt::TextWordWrap,
-                   message.arg(ccy.name));
+                   numtext::figuresLeftToRight(message.arg(ccy.name)));
         footer();
         return;
     }

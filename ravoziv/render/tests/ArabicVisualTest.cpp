@@ -197,6 +197,54 @@ TEST(ArabicVisual, ASignedFigureInAnArabicSentenceKeepsItsSignInFront) {
     i18n_testing::resetProcessState();
 }
 
+// A band's sign and an ISO date inside an Arabic sentence read as an English desk writes them
+// once they pass through the painters' rule: the Deribit note's "±30%" with its sign in front,
+// a filing's "2026-02-21" year first and its time "14:30" hour first.
+TEST(ArabicVisual, ABandsSignAndADateReadInTheirOrderInArabic) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    setCurrentLocale(QStringLiteral("ar"));
+    const QString deribit = tr_("No %1 strike within \u00b130% of the front forward carries open interest\n(nothing to "
+                                "hedge, so nothing to draw)");
+    ASSERT_NE(deribit.left(3), QStringLiteral("No ")) << "the fixture needs its Arabic row";
+    struct Case {
+        QString text;
+        const char* first; // drawn left of `then`
+        const char* then;
+    };
+    const Case cases[] = {
+        {deribit.arg(QStringLiteral("BTC")).section(QLatin1Char('\n'), 0, 0), "\u00b1", "30"},
+        {QString::fromUtf8("أودع في 2026-02-21 14:30"), "2026", "-02"},
+        {QString::fromUtf8("أودع في 2026-02-21 14:30"), "-02", "-21"},
+        {QString::fromUtf8("أودع في 2026-02-21 14:30"), "14", "30"},
+    };
+    for (const Case& c : cases) {
+        const QString shown = numtext::figuresLeftToRight(c.text);
+        SCOPED_TRACE(shown.toStdString());
+        const qsizetype a = shown.indexOf(QString::fromUtf8(c.first));
+        const qsizetype b = shown.indexOf(QString::fromUtf8(c.then), a + 1);
+        ASSERT_GE(a, 0);
+        ASSERT_GT(b, a);
+        QTextLayout layout(shown, QFont());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(4000);
+        layout.endLayout();
+        const auto xOf = [&layout](qsizetype index) {
+            const QList<QGlyphRun> runs = layout.glyphRuns(int(index), 1);
+            return runs.isEmpty() || runs.first().positions().isEmpty() ? -1.0 : runs.first().positions().first().x();
+        };
+        ASSERT_GE(xOf(a), 0);
+        EXPECT_LT(xOf(a), xOf(b)) << c.first << " stands after " << c.then;
+    }
+    QSettings().remove(QStringLiteral("prefs/language"));
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
+}
+
 TEST(ArabicVisual, TextWithoutArabicIsLeftAlone) {
     for (const char* text :
          {"ES  SESSION", "4511.75", "\xE5\x90\x88\xE7\xBA\xA6\xE6\x95\xB0", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", ""}) {

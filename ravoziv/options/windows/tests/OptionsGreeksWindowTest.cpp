@@ -266,3 +266,41 @@ TEST_F(OptionsGreeksWindowTest, AnArabicDeskReadsTheTableFromTheRight) {
         EXPECT_EQ(pictures[1].copy(cell(column, 0, true)), pictures[0].copy(cell(column, 0, false)))
             << "column " << column;
 }
+
+// The ATM star leads its strike where the row is read from: left of "100" on an English desk,
+// right of it on an Arabic one, whose strikes' column stands at the right edge.
+TEST_F(OptionsGreeksWindowTest, TheAtmStarLeadsItsStrikeOnEitherDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ABC"));
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        const testkit::TraderLook look;
+        OptionsGreeksWindow w(&engine, &bus);
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("ABC", nearMoneyChain("ABC")));
+        w.resize(640, 320);
+        testing_support::TextRecorder recorder(640, 320);
+        {
+            QPainter p(&recorder);
+            p.setLayoutDirection(w.layoutDirection());
+            w.render(&p);
+        }
+        const testing_support::RecordedTexts painted = recorder.snapshot();
+        const testing_support::RecordedText *star = nullptr, *strike = nullptr;
+        for (const auto& t : painted.texts()) {
+            if (t.colour != kAccent)
+                continue;
+            if (t.text.contains(QChar(0x2605)))
+                star = &t;
+            if (t.text.contains(QStringLiteral("100")))
+                strike = &t;
+        }
+        ASSERT_TRUE(star && strike) << painted.all().join('|').toStdString();
+        const double starX = star->pos.x();
+        if (arabic)
+            EXPECT_GE(starX, strike->pos.x() + strike->width - 0.5) << "the star stands right of its strike";
+        else
+            EXPECT_LE(starX, strike->pos.x()) << "the star stands left of its strike";
+    }
+}

@@ -51,6 +51,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace quorvane;
 
@@ -1076,4 +1077,211 @@ TEST_F(IndicatorWindows, AnArabicDeskReadsEachSwingTagBeforeItsDot) {
     ASSERT_EQ(tags[1].size(), tags[0].size());
     for (qsizetype i = 0; i < tags[0].size(); ++i)
         EXPECT_NEAR(tags[1][i].right(), tags[0][i].left() - 8, 1.5) << "tag " << i << " at " << tags[0][i].left();
+}
+
+namespace {
+
+// Where a series through slots 0..n-1 passes, sampled along its segments, in the plot's pixels.
+QList<QPointF> tracePoints(const graph::Plot& plot, const std::vector<double>& values) {
+    QList<QPointF> out;
+    const int n = int(values.size());
+    for (int i = 0; i + 1 < n; ++i)
+        for (int k = 0; k < 8; ++k) {
+            const double t = k / 8.0;
+            out << QPointF(
+                IndicatorWindow::slotX(plot, i + t, n),
+                IndicatorWindow::valueY(plot, values[std::size_t(i)] * (1 - t) + values[std::size_t(i + 1)] * t));
+        }
+    return out;
+}
+
+} // namespace
+
+// An Arabic desk reads an indicator chart's key at the plot's right edge, where the newest bars
+// stand: the key takes a place the series leave free, so the latest bars are never under it
+// (a close that ends at the top, at the bottom, or swings over the whole height at the end). An
+// English desk keeps it in the top left corner as it always stood.
+TEST(IndicatorKey, TheKeyNeverLiesOverTheNewestBars) {
+    const graph::Plot plot{8, 50, 600, 200, 0, 100};
+    const QString key = QStringLiteral("cum Δ white · close grey");
+    const auto series = [](const std::function<double(int)>& f) {
+        std::vector<double> v(120);
+        for (int i = 0; i < 120; ++i)
+            v[std::size_t(i)] = f(i);
+        return v;
+    };
+    const struct {
+        const char* what;
+        std::vector<double> values;
+    } cases[] = {
+        {"ends at the top", series([](int i) { return 20 + 80.0 * i / 119; })},
+        {"ends at the bottom", series([](int i) { return 100 - 100.0 * i / 119; })},
+        {"swings over the whole height at the end",
+         series([](int i) { return i < 80 ? 50.0 : (i % 2 ? 0.0 : 100.0); })},
+        {"keeps to the middle", series([](int) { return 50.0; })},
+    };
+    QImage img(640, 300, QImage::Format_ARGB32);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPainter p(&img);
+        p.setLayoutDirection(Qt::RightToLeft);
+        const QRectF box = IndicatorWindow::legendBox(p, plot, key, {5, 13}, {{&c.values, plot, 120}});
+        EXPECT_GE(box.top(), plot.y);
+        EXPECT_LE(box.bottom(), plot.y + plot.h);
+        const QList<QPointF> trace = tracePoints(plot, c.values);
+        for (qsizetype k = trace.size() * 2 / 3; k < trace.size(); ++k)
+            ASSERT_FALSE(box.adjusted(-1, -1, 1, 1).contains(trace.at(k)))
+                << "the key " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+                << " over the newest bars at " << trace.at(k).x() << "," << trace.at(k).y();
+        if (std::string(c.what) == "keeps to the middle")
+            EXPECT_NEAR(box.right(), plot.x + plot.w - 5, 1) << "a free corner keeps the key there";
+        p.setLayoutDirection(Qt::LeftToRight);
+        const QRectF english = IndicatorWindow::legendBox(p, plot, key, {5, 13}, {{&c.values, plot, 120}});
+        EXPECT_EQ(english.topLeft(), IndicatorWindow::legendBox(p, plot, key).topLeft());
+        EXPECT_EQ(english.x(), plot.x + 5);
+    }
+}
+
+// The CVD panel on an Arabic desk, its cumulative delta climbing to the top at the end: no white
+// pixel of that line inside its key's box, which still reads from the right half.
+TEST_F(IndicatorWindows, AnArabicCvdKeyLeavesTheNewestBarsInSight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        CvdWindow w(nullptr, nullptr);
+        w.resize(900, 520);
+        w.setBarSourceForTest([](int, uint64_t) {
+            std::vector<QuorvaneBar> bars = walkBars(160);
+            // Buyers take the last fifth: the cumulative delta and the close end at their tops.
+            for (std::size_t i = 128; i < bars.size(); ++i) {
+                bars[i].buy_volume = bars[i].volume * 0.95;
+                bars[i].sell_volume = bars[i].volume * 0.05;
+                bars[i].close = bars[i - 1].close + 2.5;
+                bars[i].high = bars[i].close + 0.5;
+            }
+            return bars;
+        });
+        w.show(); // the report reads a panel as a trader has it open
+        w.onTick();
+        ASSERT_TRUE(w.hasData());
+        QImage img(w.size(), QImage::Format_ARGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            p.setLayoutDirection(w.layoutDirection());
+            w.render(&p);
+        }
+        const QList<testkit::PlacedRun> runs = testkit::placedRuns(&w);
+        const QString said = tr_("cum Δ white · close grey");
+        QRect keyBox;
+        for (const testkit::PlacedRun& r : runs)
+            if (r.place.startsWith(QLatin1String("plot")) && said.contains(r.text.trimmed()) &&
+                !r.text.trimmed().isEmpty())
+                keyBox = keyBox.united(r.box);
+        ASSERT_FALSE(keyBox.isEmpty()) << said.toStdString();
+        if (std::string(locale) == "en") {
+            // An English desk keeps its key in the top left corner, over the oldest bars.
+            EXPECT_LT(keyBox.right(), 450);
+            continue;
+        }
+        EXPECT_GT(keyBox.left(), 450) << "read from the right";
+        const int white = countPixels(img, keyBox, [](QColor c) {
+            return std::min({c.red(), c.green(), c.blue()}) > 200;
+        });
+        EXPECT_EQ(white, 0) << "the cumulative line under the key at " << keyBox.x() << "," << keyBox.y() << " "
+                            << keyBox.width() << "x" << keyBox.height();
+    }
+}
+
+// An indicator's header at the size the panels open at, in each of the nine languages, with a
+// four-digit instrument climbing at the end: the status (the cloud's symbol, state, side and four
+// prices; the flow's sums and bars; the squeeze's bands; the pivots' prior bar) is drawn whole
+// beside the whole title, never cut to half the band.
+TEST_F(IndicatorWindows, AnIndicatorsHeaderStatusIsWholeInEveryLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<IndicatorWindow>()> open;
+    } windows[] = {
+        {"ichimoku", [] { return std::make_unique<IchimokuWindow>(nullptr, nullptr); }},
+        {"cvd", [] { return std::make_unique<CvdWindow>(nullptr, nullptr); }},
+        {"squeeze", [] { return std::make_unique<SqueezeWindow>(nullptr, nullptr); }},
+        {"anchored vwap", [] { return std::make_unique<AnchoredVwapWindow>(nullptr, nullptr); }},
+        {"obv", [] { return std::make_unique<ObvWindow>(nullptr, nullptr); }},
+        {"donchian", [] { return std::make_unique<DonchianWindow>(nullptr, nullptr); }},
+        {"choppiness", [] { return std::make_unique<ChoppinessWindow>(nullptr, nullptr); }},
+        {"williams", [] { return std::make_unique<WilliamsRWindow>(nullptr, nullptr); }},
+        {"pivot points", [] { return std::make_unique<PivotPointsWindow>(nullptr, nullptr); }},
+        {"support and resistance", [] { return std::make_unique<SRDetectorWindow>(nullptr, nullptr); }},
+    };
+    int symbol = 0;
+    for (const auto& window : windows) {
+        for (const char* locale : {"en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "ar"}) {
+            SCOPED_TRACE(std::string(window.name) + ", " + locale);
+            setCurrentLocale(QLatin1String(locale));
+            const std::unique_ptr<IndicatorWindow> w = window.open();
+            w->resize(900, 520);
+            w->setBarSourceForTest([](int, uint64_t) {
+                std::vector<QuorvaneBar> bars = walkBars(250, 5100);
+                for (std::size_t i = 200; i < bars.size(); ++i) {
+                    bars[i].close = bars[i - 1].close + 3;
+                    bars[i].high = bars[i].close + 1;
+                }
+                return bars;
+            });
+            // Each its own symbol, as the bar cache keeps a symbol's bars.
+            w->symbolEdit()->setText(QStringLiteral("ESH%1").arg(++symbol));
+            w->onSymbolEdited();
+            ASSERT_TRUE(w->hasData());
+            testing_support::TextRecorder recorder(900, 520);
+            {
+                QPainter p(&recorder);
+                p.setLayoutDirection(w->layoutDirection());
+                w->paintContentOnto(p);
+            }
+            const testing_support::RecordedTexts painted = recorder.snapshot();
+            // The band is painted shifted below the strip; the recorder keeps the band's own lines.
+            QString header;
+            for (const testing_support::RecordedText& t : painted.texts())
+                if (t.pos.y() < 22)
+                    header += t.text;
+            EXPECT_FALSE(header.contains(QChar(0x2026))) << header.toStdString();
+            // A title of two scripts is laid as a run of each: each of its words is there.
+            for (QString word : tr_(w->title()).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_TRUE(header.contains(word.remove(QLatin1Char('(')).remove(QLatin1Char(')'))))
+                    << word.toStdString() << " not in " << header.toStdString();
+        }
+    }
+}
+
+// An Arabic key that starts with a code reads from the right as the panel paints it (its cached
+// picture has no direction of its own): the cumulative delta's "Δ" first, at the right of the
+// words that follow it ("Δ التراكمي أبيض · الإغلاق رمادي"), not at their left where it is read last.
+TEST_F(IndicatorWindows, AnArabicKeyStartingWithACodeReadsFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    CvdWindow w(nullptr, nullptr);
+    w.resize(900, 520);
+    w.setBarSourceForTest([](int, uint64_t) { return walkBars(160); });
+    w.onTick();
+    ASSERT_TRUE(w.hasData());
+    const QString key = tr_("cum Δ white · close grey");
+    ASSERT_TRUE(key.startsWith(QChar(0x0394))) << "the fixture needs the Arabic row that starts with the code";
+    testing_support::TextRecorder recorder(900, 520);
+    {
+        QPainter p(&recorder); // as the panel's cache is painted: no direction set
+        w.paintContentOnto(p);
+    }
+    const testing_support::RecordedTexts texts = recorder.snapshot();
+    const auto xOf = [&](const QString& text) {
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (t.colour == kTextDimmed && t.text.trimmed() == text.trimmed())
+                return t.pos.x();
+        return -1.0;
+    };
+    const double delta = xOf(QStringLiteral("\u0394")), words = xOf(key.mid(1));
+    ASSERT_GE(delta, 0) << texts.all().join('|').toStdString();
+    ASSERT_GE(words, 0) << texts.all().join('|').toStdString();
+    EXPECT_GT(delta, words) << "the code stands at the right of its words";
 }

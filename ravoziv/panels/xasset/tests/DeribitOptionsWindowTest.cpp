@@ -337,6 +337,34 @@ TEST_F(DeribitTest, EveryStatusPaintsItsMessage) {
     EXPECT_TRUE(paneltest::paints(panel.get(), QStringLiteral("ETH STALE")));
 }
 
+// The note of a book without open interest near the forward names its band "±30%": on an Arabic
+// desk too the sign stands in front of its figure, not behind it ("%30±").
+TEST_F(DeribitTest, TheBandsSignStandsBeforeItsFigureOnEitherDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    panel->onFetched(QStringLiteral("BTC"), bookOf({option(QStringLiteral("BTC-13AUG26-100000-C"), 50, 0, 100000),
+                                                    option(QStringLiteral("BTC-13AUG26-200000-C"), 50, 5, 100000)}));
+    ASSERT_EQ(panel->btc().ladder.status, CryptoGammaLadder::NoOiInBand);
+    for (const char* locale : {"en", "ar"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        const testing_support::RecordedTexts texts = paneltest::recordedTexts(panel.get());
+        const testing_support::RecordedText *sign = nullptr, *figure = nullptr;
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (!sign && t.text.contains(QChar(0x00b1)))
+                sign = &t;
+        ASSERT_TRUE(sign) << texts.all().join('|').toStdString();
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (!figure && t.text.contains(QStringLiteral("30")) && std::abs(t.pos.y() - sign->pos.y()) < 1)
+                figure = &t;
+        ASSERT_TRUE(figure) << texts.all().join('|').toStdString();
+        if (sign != figure)
+            EXPECT_LE(sign->pos.x() + sign->width, figure->pos.x() + 0.5)
+                << "the sign at " << sign->pos.x() << ", its figure at " << figure->pos.x();
+        else
+            EXPECT_TRUE(sign->text.contains(QString::fromUtf8("\u00b130"))) << sign->text.toStdString();
+    }
+}
+
 TEST_F(DeribitTest, TheSelectorsHitAreasAndTheMessagesWithoutABook) {
     // Before any book: no selector, and a click where it would be does nothing.
     EXPECT_TRUE(paneltest::paints(panel.get(), QStringLiteral("Deribit unreachable from this machine")))
