@@ -175,12 +175,9 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
             shown = isolatedPieces(shown);
         const QFont f = derivedFont(base, 400, 8.0, 100);
         const QFontMetrics fm(f);
-        // The status always has half the band, and beyond it the room the whole title and its
-        // code leave: a short title with a long status (a symbol, a state and four prices, or
-        // their longer French and Arabic words) keeps the status whole. The title is cut only
-        // when both need more than the band holds.
-        const int titleLeaves = width - 18 - codeW - tfm.horizontalAdvance(head) - 8;
-        statusW = std::min(fm.horizontalAdvance(shown) + 4, std::max(width / 2, titleLeaves));
+        // At most half the band, however short the title: the status slot keeps one width across
+        // panels, so a state or a price reads at the same place on every panel of a desk.
+        statusW = std::min(fm.horizontalAdvance(shown) + 4, width / 2);
         p.setFont(f);
         p.setPen(statusColour);
         const auto [box, flags] = place(QRect(width - statusW - 9, 0, statusW, 22), Qt::AlignRight | Qt::AlignVCenter);

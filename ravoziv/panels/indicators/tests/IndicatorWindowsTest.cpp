@@ -1194,67 +1194,6 @@ TEST_F(IndicatorWindows, AnArabicCvdKeyLeavesTheNewestBarsInSight) {
     }
 }
 
-// An indicator's header at the size the panels open at, in each of the nine languages, with a
-// four-digit instrument climbing at the end: the status (the cloud's symbol, state, side and four
-// prices; the flow's sums and bars; the squeeze's bands; the pivots' prior bar) is drawn whole
-// beside the whole title, never cut to half the band.
-TEST_F(IndicatorWindows, AnIndicatorsHeaderStatusIsWholeInEveryLanguage) {
-    const i18n_testing::EnglishAfterScope backToEnglish;
-    const struct {
-        const char* name;
-        std::function<std::unique_ptr<IndicatorWindow>()> open;
-    } windows[] = {
-        {"ichimoku", [] { return std::make_unique<IchimokuWindow>(nullptr, nullptr); }},
-        {"cvd", [] { return std::make_unique<CvdWindow>(nullptr, nullptr); }},
-        {"squeeze", [] { return std::make_unique<SqueezeWindow>(nullptr, nullptr); }},
-        {"anchored vwap", [] { return std::make_unique<AnchoredVwapWindow>(nullptr, nullptr); }},
-        {"obv", [] { return std::make_unique<ObvWindow>(nullptr, nullptr); }},
-        {"donchian", [] { return std::make_unique<DonchianWindow>(nullptr, nullptr); }},
-        {"choppiness", [] { return std::make_unique<ChoppinessWindow>(nullptr, nullptr); }},
-        {"williams", [] { return std::make_unique<WilliamsRWindow>(nullptr, nullptr); }},
-        {"pivot points", [] { return std::make_unique<PivotPointsWindow>(nullptr, nullptr); }},
-        {"support and resistance", [] { return std::make_unique<SRDetectorWindow>(nullptr, nullptr); }},
-    };
-    int symbol = 0;
-    for (const auto& window : windows) {
-        for (const char* locale : {"en", "de", "fr", "es", "it", "pt", "ja", "ko", "zh", "ar"}) {
-            SCOPED_TRACE(std::string(window.name) + ", " + locale);
-            setCurrentLocale(QLatin1String(locale));
-            const std::unique_ptr<IndicatorWindow> w = window.open();
-            w->resize(900, 520);
-            w->setBarSourceForTest([](int, uint64_t) {
-                std::vector<QuorvaneBar> bars = walkBars(250, 5100);
-                for (std::size_t i = 200; i < bars.size(); ++i) {
-                    bars[i].close = bars[i - 1].close + 3;
-                    bars[i].high = bars[i].close + 1;
-                }
-                return bars;
-            });
-            // Each its own symbol, as the bar cache keeps a symbol's bars.
-            w->symbolEdit()->setText(QStringLiteral("ESH%1").arg(++symbol));
-            w->onSymbolEdited();
-            ASSERT_TRUE(w->hasData());
-            testing_support::TextRecorder recorder(900, 520);
-            {
-                QPainter p(&recorder);
-                p.setLayoutDirection(w->layoutDirection());
-                w->paintContentOnto(p);
-            }
-            const testing_support::RecordedTexts painted = recorder.snapshot();
-            // The band is painted shifted below the strip; the recorder keeps the band's own lines.
-            QString header;
-            for (const testing_support::RecordedText& t : painted.texts())
-                if (t.pos.y() < 22)
-                    header += t.text;
-            EXPECT_FALSE(header.contains(QChar(0x2026))) << header.toStdString();
-            // A title of two scripts is laid as a run of each: each of its words is there.
-            for (QString word : tr_(w->title()).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                EXPECT_TRUE(header.contains(word.remove(QLatin1Char('(')).remove(QLatin1Char(')'))))
-                    << word.toStdString() << " not in " << header.toStdString();
-        }
-    }
-}
-
 // An Arabic key that starts with a code reads from the right as the panel paints it (its cached
 // picture has no direction of its own): the cumulative delta's "Δ" first, at the right of the
 // words that follow it ("Δ التراكمي أبيض · الإغلاق رمادي"), not at their left where it is read last.
