@@ -110,7 +110,7 @@ TEST_F(GexProfileTickTest, TheKeptPictureFollowsEachInputTheTickReads) {
         std::function<void(GexProfileWindow&)> change;
         bool headerOnly = false;
     };
-    double price = 5001.25;
+    const double price = 5001.25;
     const Step steps[] = {
         {"the clock passes the book's five minutes", [&](GexProfileWindow&) { now += 60001; }, true},
         {"a print moves the spot",
@@ -131,13 +131,11 @@ TEST_F(GexProfileTickTest, TheKeptPictureFollowsEachInputTheTickReads) {
                  setDisplayClock(DisplayTzMode::Custom, QByteArrayLiteral("Asia/Tokyo"));
          }},
         {"the projection view", [&](GexProfileWindow& p) { p.setView(5); }},
-        {"prints feed the measured box second by second",
+        {"a second later, a print at the same price adds a sample to the measured box",
          [&](GexProfileWindow& p) {
-             if (&p == kept.get()) {
+             if (&p == kept.get())
                  now += 1000;
-                 price += 0.25;
-             }
-             p.setLastTrade(QStringLiteral("ES"), price, 1, true);
+             p.setLastTrade(QStringLiteral("ES"), price + 2.5, 1, true);
          }},
     };
     QImage before = keptPicture();
