@@ -63,6 +63,8 @@ public:
     void noteRvSample(double price);
     void clearHover();
     void setTheme(const ChartTheme& theme);
+    // The display clock moved to another zone: the times the picture writes are drawn again.
+    void redrawTimes();
 
     // View and lens, persisted in "gamma/view" and "gamma/zeroDteLens".
     void setView(int view);

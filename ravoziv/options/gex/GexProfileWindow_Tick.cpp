@@ -45,6 +45,11 @@ void GexProfileWindow::setAlertsArmed(bool armed) {
     repaintContent();
 }
 
+void GexProfileWindow::redrawTimes() {
+    if (tickKeys(nowMs()).body != m_paintedKeys.body)
+        repaintContent();
+}
+
 bool GexProfileWindow::showsHistory(int width) const {
     return m_historyMode && (m_view == 0 || m_view == 1 || m_view == 4) && width >= 700;
 }
