@@ -170,22 +170,24 @@ TEST_F(GexProfileTickTest, AQuietPanelSleepsUntilTheClockChangesItsPicture) {
     for (int m = 0; m < 120; ++m)
         path.append(QPointF(double(base - (120 - m) * 60000), 5000 + 4 * std::sin(m * 0.1)));
     panel.setSessionPath(path);
-    GexSummary summary;
-    summary.spot = 5000;
-    // Stale one and a half seconds after the panel is made.
-    summary.updatedAt = tickIso(base + 1500 - 300001);
-    panel.setSummary(summary);
     testkit::EventTally tally(&panel);
-    const int painted = panel.contentPaints();
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    // A book that turns stale one and a half seconds after it comes, however long showing took.
+    GexSummary summary;
+    summary.spot = 5000;
+    const int64_t came = wall.elapsed();
+    summary.updatedAt = tickIso(base + came + 1500 - 300001);
+    panel.setSummary(summary);
+    panel.ensureContentCache(1.0);
+    const int painted = panel.contentPaints();
     ASSERT_TRUE(testkit::turnUntil([&] {
         panel.ensureContentCache(1.0);
         return panel.lastRedraw() == QRegion(0, 0, 900, 22);
     })) << "the header turns stale on its own";
-    EXPECT_GE(wall.elapsed(), 1500);
+    EXPECT_GE(wall.elapsed() - came, 1500);
     EXPECT_LE(tally.timers(), 2) << "the first second's tick and the one the clock asked for";
-    EXPECT_LE(panel.contentPaints(), painted + 2) << "drawn when shown and at the turn";
+    EXPECT_EQ(panel.contentPaints(), painted + 1) << "drawn again once, at the turn";
     tally.reset();
     const int paints = panel.contentPaints();
     testkit::passQuietSpell(2500);
