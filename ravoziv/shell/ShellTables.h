@@ -67,6 +67,7 @@ enum class DisplayTimezoneStep {
     RefreshEconCalendar,
     RefreshReconTape,
     RefreshReplay,
+    RefreshGammaPanels,
     Count
 };
 // The workspace restore; the boot cues of its beginning and of the applied state stand around

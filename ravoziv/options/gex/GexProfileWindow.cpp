@@ -118,6 +118,8 @@ void GexProfileWindow::setLastTrade(const QString& symbol, double price, double 
     if (!(price > 0) || !tradeSymbolMatches(m_symbol, symbol))
         return;
     noteRvSample(price);
+    // A print may make a volatility reading possible: the tick that takes it wakes.
+    planTick(false);
     if (price != m_lastTrade) {
         m_lastTrade = price;
         m_lastPrice = price;
@@ -170,16 +172,6 @@ void GexProfileWindow::onSymbolChanged(const QString& symbol) {
     clearPosHist();
     recompute();
     markContentDirty();
-}
-
-void GexProfileWindow::onTick() {
-    if (!isVisible())
-        return;
-    recompute();
-    maybeRefreshPosHist();
-    updateThrottle();
-    markContentDirty();
-    update();
 }
 
 void GexProfileWindow::recompute() {
@@ -250,8 +242,11 @@ void GexProfileWindow::persistGammaLens() { QSettings().setValue(QStringLiteral(
 QImage GexProfileWindow::renderContent(const QSize& size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
+    // A picture for someone else: the kept one is still what the keys say was painted.
+    const TickKeys painted = m_paintedKeys;
     QPainter p(&image);
     paintContent(p, QRect(QPoint(0, 0), size));
+    m_paintedKeys = painted;
     return image;
 }
 

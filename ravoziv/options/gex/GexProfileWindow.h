@@ -63,6 +63,8 @@ public:
     void noteRvSample(double price);
     void clearHover();
     void setTheme(const ChartTheme& theme);
+    // The display clock moved to another zone: the times the picture writes are drawn again.
+    void redrawTimes();
 
     // View and lens, persisted in "gamma/view" and "gamma/zeroDteLens".
     void setView(int view);
@@ -70,7 +72,7 @@ public:
     void toggleZeroDteLens();
     void toggleAlertsArmed();
     // The window's armed set; a stored arm shows only once something evaluates gamma alerts.
-    void setAlertsArmed(bool armed) { m_alertsArmed = armed && gammaAlertsAvailable(); }
+    void setAlertsArmed(bool armed);
     // Until the alerts subsystem says it evaluates gamma alerts, the toggle arms nothing and
     // says so ("Alerts are not available yet").
     static void setGammaAlertsAvailable(bool available);
@@ -209,6 +211,23 @@ private:
                               const QString& asOfClock, int64_t updateSecs);
 
     void clearThrottle();
+    // What the clock and the tick's own reads put in the picture (GexProfileWindow_Tick.cpp):
+    // the header's pill, which turns stale with time, and the rest (the session path, the spot,
+    // the display clock the times are written in, the measured box of the projection view).
+    // Every other input is the setters' and the input handlers', which repaint themselves.
+    struct TickKeys {
+        uint64_t header = 0;
+        uint64_t body = 0;
+    };
+    TickKeys tickKeys(int64_t now) const;
+    // After a tick: the header band alone when only the pill changed, the whole panel when more.
+    void repaintWhereChanged(int64_t now);
+    // Sets the tick for the next moment something it reads can change; stopped when none can.
+    void planTick(bool fromTick);
+    int64_t nextTickInMs(int64_t now) const;
+    bool showsHistory(int width) const;
+    // The summary's "updated at" in ms since the epoch, parsed once per text.
+    int64_t summaryUpdatedMs(bool* ok) const;
     void persistGammaView();
     void persistGammaLens();
     int64_t nowMs() const;
@@ -308,6 +327,10 @@ private:
     gexprofile::PlotLayout m_layout;
 
     std::function<int64_t()> m_clock;
+    TickKeys m_paintedKeys;
+    mutable QString m_parsedUpdatedAt;
+    mutable int64_t m_parsedUpdatedMs = 0;
+    mutable bool m_parsedUpdatedOk = false;
 };
 
 } // namespace quorvane

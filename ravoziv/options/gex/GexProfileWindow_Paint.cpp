@@ -82,8 +82,13 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor dimmed = gexPaintArgb(m_theme.fgDimmed);
     const bool light = gexPaintLight();
 
+    // What this picture shows of the clock and the tick's reads, and when the tick next looks.
+    const int64_t now = nowMs();
+    m_paintedKeys = tickKeys(now);
+    planTick(false);
+
     // Header.
-    const Pill pill = headerPill(historyShown, m_view, m_summary.updatedAt, QDateTime::currentMSecsSinceEpoch(),
+    const Pill pill = headerPill(historyShown, m_view, m_summary.updatedAt, now,
                                  qEnvironmentVariableIsSet("QUORVANE_GEXPROFILESHOT"));
     const QByteArray symbolUtf8 = m_symbol.toUtf8();
     // The panel's name is the same on every desk, as its dock title keeps "Gamma Stream".
@@ -148,7 +153,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         int rightLimit = W - 8;
         if (!asOfClock.isEmpty()) {
             gexPaintFont(p, 7.4, 400);
-            const long secs = updateSecs > 0 ? long(updateSecs) : long(QDateTime::currentSecsSinceEpoch());
+            const long secs = updateSecs > 0 ? long(updateSecs) : long(now / 1000);
             const QString caption = (wide ? tr_("OI-derived \u00b7 ~60s \u00b7 as of %1 %2") : tr_("as of %1 %2"))
                                         .arg(asOfClock, displaySuffixQ(secs));
             const int tw = int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(caption)));

@@ -66,7 +66,7 @@ void GexProfileWindow::paintProjection(QPainter& p) {
             gridMax = std::max(gridMax, std::fabs(v));
     if (gridMax > 0) {
         p.save();
-        p.setClipRect(plot);
+        p.setClipRect(plot, Qt::IntersectClip);
         p.setRenderHint(QPainter::Antialiasing, false);
         const QList<double>& s = pr.spotAxis;
         for (qsizetype h = 0; h < n; ++h) {

@@ -38,7 +38,9 @@ bool GexSessionPathLayer::keepable(const QPainter& p) {
 void GexSessionPathLayer::paint(QPainter& p, const QRect& clip, const QList<Run>& runs, const Pens& pens,
                                 QPoint offset) {
     p.save();
-    p.setClipRect(clip);
+    // Within the painter's own clip: a part of the panel drawn again (its header band) must not
+    // get the path laid over the path already there.
+    p.setClipRect(clip, Qt::IntersectClip);
     if (!keepable(p)) {
         m_valid = false;
         ++m_strokes;

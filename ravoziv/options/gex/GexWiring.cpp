@@ -551,6 +551,11 @@ void registerGammaSubsystem(AppCore& core) {
                                                (panel->*run)();
                                        }});
     }
+    // The panels write the book's times in the display clock's zone; their timers may be asleep.
+    core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshGammaPanels, [](ShellHost& w) {
+        for (GexProfileWindow* panel : GexWindowWiring::of(w)->gammaPanels())
+            panel->redrawTimes();
+    });
     core.tables().themeSwitch.fill(ThemeSwitchStep::GammaPanels, [](ShellHost& w, bool) {
         GexWindowWiring* wiring = GexWindowWiring::of(w);
         if (PrimaryChartRegistry* reg = PrimaryChartRegistry::of(w))

@@ -311,7 +311,14 @@ void CorrelatedMarketsWindow::takeTradesLater(const TradeTickList& batch) {
     if (batch.isEmpty())
         return;
     const bool idle = m_pendingTrades.isEmpty();
-    m_pendingTrades += batch;
+    // Most of the tape is other markets' (the desk's watchlist, charts and ladders): a print no
+    // row of the complex takes changes nothing here, and a batch of only such prints costs no
+    // call at all. The rows' prints keep their order.
+    for (const TradeTick& t : batch)
+        if (t.price > 0 && !rowsMatching(t.symbol).isEmpty())
+            m_pendingTrades.append(t);
+    if (m_pendingTrades.isEmpty())
+        return;
     // A running flash's next frame takes them; else one call takes every batch before it.
     if (idle && !m_flashTimer->isActive())
         QMetaObject::invokeMethod(this, &CorrelatedMarketsWindow::takePendingTrades, Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 // symbol's status; the armed set persists.
 #include "options/gex/GexWiring.h"
 
+#include "core/LiveSettings.h"
 #include "data/TradeBus.h"
 
 #include "options/gex/GexFetchCycle.h"
@@ -190,6 +191,35 @@ TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
     window.onAddAnotherGexProfile();
     EXPECT_FALSE(main->isClosed());
     EXPECT_EQ(gammaExtras().size(), 1);
+}
+
+// The panels write the book's times in the display clock's zone, and a panel whose picture
+// nothing moves sleeps: a new zone in the preferences draws them again at once.
+TEST_F(GexWiringTest, ADisplayClockChangeRedrawsTheGammaPanels) {
+    testkit::HttpService service;
+    ASSERT_TRUE(serveFrom(service));
+    service.setReply("/api/gex/public", HttpReply::withStatus(503));
+    AppCore core(&engine, &dispatcher);
+    registerGammaSubsystem(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    window.show();
+    window.onAddAnotherGexProfile();
+    ads::CDockWidget* main = window.dockManager()->findDockWidget("gex-profile-panel");
+    ASSERT_NE(main, nullptr);
+    auto* panel = qobject_cast<GexProfileWindow*>(main->widget());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    panel->ensureContentCache(1.0);
+    const int paints = panel->contentPaints();
+    livesettings::write(QStringLiteral("prefs/display_tz_mode"), QStringLiteral("custom"));
+    livesettings::write(QStringLiteral("prefs/display_tz_iana"), QStringLiteral("Asia/Tokyo"));
+    window.applyDisplayTimezonePreference();
+    panel->ensureContentCache(1.0);
+    EXPECT_EQ(panel->contentPaints(), paints + 1);
+    livesettings::remove(QStringLiteral("prefs/display_tz_mode"));
+    livesettings::remove(QStringLiteral("prefs/display_tz_iana"));
+    window.applyDisplayTimezonePreference();
 }
 
 TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -365,6 +367,85 @@ TEST_F(CorrelatedTest, BatchesAreTakenOnceATurnOrByTheNextFlashFrame) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel.complexRows().first().last == 5001.25; }, 20000))
         << "the next frame takes it";
     EXPECT_EQ(queued.calls, 0);
+}
+
+// The fan-out hands the panel the whole tape, most of it other markets' (the desk's watchlist,
+// charts and ladders): a batch of only those costs no call, and the rows still take every print
+// of theirs in its order, drawn as a panel handed each print at once draws them.
+TEST_F(CorrelatedTest, OtherMarketsBatchesCostNoCallAndTheRowsTakeEachOfTheirPrints) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    CorrelatedMarketsWindow twin(nullptr, nullptr);
+    for (CorrelatedMarketsWindow* p : {&panel, &twin}) {
+        p->resize(520, 640);
+        ASSERT_TRUE(showAndSeed(*p));
+        p->ensureContentCache(1.0);
+    }
+    const QString a = panel.complexRows().at(0).symbol, b = panel.complexRows().at(1).symbol,
+                  fund = panel.sectorRows().at(0).symbol, own = panel.root();
+    struct CallCount : QObject {
+        int calls = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            calls += e->type() == QEvent::MetaCall ? 1 : 0;
+            return false;
+        }
+    } queued;
+    panel.installEventFilter(&queued);
+    const auto batch = [](std::initializer_list<std::pair<const char*, double>> prints) {
+        TradeTickList out;
+        for (const auto& [symbol, price] : prints) {
+            TradeTick t;
+            t.symbol = QString::fromLatin1(symbol);
+            t.price = price;
+            out.append(t);
+        }
+        return out;
+    };
+    const QByteArray ra = a.toLatin1(), rb = b.toLatin1(), rf = fund.toLatin1(), ro = own.toLatin1();
+    const TradeTickList others[] = {batch({{"AAPL", 190.5}, {"MSFT", 410.25}}), batch({{"BTCUSDT", 60000}}),
+                                    batch({{"TSLA", 250}, {"AAPL", 190.75}, {"GC", 2400.1}})};
+    for (const TradeTickList& other : others) {
+        panel.takeTradesLater(other);
+        QCoreApplication::sendPostedEvents(&panel, QEvent::MetaCall);
+    }
+    EXPECT_EQ(queued.calls, 0) << "no row takes these prints";
+    const TradeTickList run[] = {
+        batch({{"AAPL", 191}, {ra.constData(), 600.0}, {"TSLA", 251}}),
+        batch({{rb.constData(), 480.0}, {ra.constData(), 600.5}, {"NVDA", 120}, {ra.constData(), 599.75}}),
+        batch({{rf.constData(), 230.0}, {ro.constData(), 6000.25}, {"MSFT", 411}}),
+        batch({{"AAPL", 192}}),
+        batch({{rf.constData(), 230.5}, {rb.constData(), 479.5}, {ro.constData(), 6000.0}}),
+    };
+    for (const TradeTickList& prints : run) {
+        panel.takeTradesLater(prints);
+        QCoreApplication::sendPostedEvents(&panel, QEvent::MetaCall);
+        for (const TradeTick& t : prints)
+            twin.setLastTrade(t.symbol, t.price);
+    }
+    EXPECT_GE(queued.calls, 1) << "the first batch with a row's print is taken a turn later";
+    EXPECT_LE(queued.calls, 1 + int(std::size(run))) << "at most one call a batch";
+    const auto sameRows = [&] {
+        if (panel.anchor().last != twin.anchor().last)
+            return false;
+        for (qsizetype i = 0; i < panel.complexRows().size(); ++i)
+            if (panel.complexRows()[i].last != twin.complexRows()[i].last)
+                return false;
+        for (qsizetype i = 0; i < panel.sectorRows().size(); ++i)
+            if (panel.sectorRows()[i].last != twin.sectorRows()[i].last)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(sameRows, 20000)) << "a flash frame takes what came during it";
+    EXPECT_EQ(panel.complexRows().at(0).last, 599.75) << "the last of the row's prints, taken in order";
+    EXPECT_EQ(panel.complexRows().at(0).tickDir, -1);
+    EXPECT_EQ(panel.complexRows().at(1).tickDir, twin.complexRows().at(1).tickDir);
+    EXPECT_EQ(panel.sectorRows().at(0).tickDir, twin.sectorRows().at(0).tickDir);
+    EXPECT_TRUE(panel.series() == twin.series()) << "every print's minute";
+    fixedNowMsRef() += 5000; // past every wash
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.flashTimerActive(); }, 20000));
+    panel.ensureContentCache(1.0);
+    twin.markContentDirty();
+    twin.ensureContentCache(1.0);
+    EXPECT_TRUE(panel.contentCache().toImage() == twin.contentCache().toImage());
 }
 
 // While a flash runs, its frames draw the prints that come between them: a busy tape costs one
