@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <boost/lockfree/queue.hpp>
 #include <boost/lockfree/spsc_queue.hpp>
 
@@ -226,12 +227,35 @@ static void BM_PushPop_DropOldestRingCopiedIn(benchmark::State& state) {
 }
 BENCHMARK(BM_PushPop_DropOldestRingCopiedIn);
 
+// The several-producer ring with one producing thread, which owns it and claims without a
+// locked instruction.
 static void BM_PushPop_MpmcDropRing(benchmark::State& state) {
     MpmcDropRing<TickEvent> r(65536);
     pushPopLoop(
         state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); }, [&](TickEvent& o) { r.tryPop(o); });
 }
 BENCHMARK(BM_PushPop_MpmcDropRing);
+
+namespace {
+// A second thread's push takes the ring back from the bench's thread for every producer, and its
+// event is taken out again: from here on each push claims by compare-and-swap, as with several
+// producers.
+void shareWithAnotherThread(MpmcDropRing<TickEvent>& r) {
+    r.pushDropOldest(sampleEvent(0));
+    std::thread([&r] { r.pushDropOldest(sampleEvent(0)); }).join();
+    TickEvent out[2];
+    r.tryPopBatch(out, 2);
+}
+} // namespace
+
+// The same ring once a second producer has pushed into it: what the claim costs several producers.
+static void BM_PushPop_MpmcDropRingShared(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536);
+    shareWithAnotherThread(r);
+    pushPopLoop(
+        state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); }, [&](TickEvent& o) { r.tryPop(o); });
+}
+BENCHMARK(BM_PushPop_MpmcDropRingShared);
 
 // The floor under a plain copy in the loop above: the same events written to the next slot of
 // a plain array as large as the rings and read back, with no index published or checked and
@@ -330,6 +354,25 @@ static void BM_PushPopRuns64_MpmcDropRingCopiedIn(benchmark::State& state) {
         [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
 }
 BENCHMARK(BM_PushPopRuns64_MpmcDropRingCopiedIn);
+
+// Both once shared, see above.
+static void BM_PushPopRuns64_MpmcDropRingShared(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536);
+    shareWithAnotherThread(r);
+    pushPopRunsLoop(
+        state, [&](uint64_t i) { r.emplaceDropOldest([i](TickEvent& ev) noexcept { fillSampleEvent(ev, i); }); },
+        [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+}
+BENCHMARK(BM_PushPopRuns64_MpmcDropRingShared);
+
+static void BM_PushPopRuns64_MpmcDropRingCopiedInShared(benchmark::State& state) {
+    MpmcDropRing<TickEvent> r(65536);
+    shareWithAnotherThread(r);
+    pushPopRunsLoop(
+        state, [&](uint64_t i) { r.pushDropOldest(sampleEvent(i)); },
+        [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
+}
+BENCHMARK(BM_PushPopRuns64_MpmcDropRingCopiedInShared);
 
 // Runs of 64 handed over as runs: a producer pushes events first..first+63 with one call, then
 // the consumer takes the run at once, as a burst handed on whole meets a drain.

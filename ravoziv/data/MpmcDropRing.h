@@ -5,6 +5,18 @@
 // Producers never wait on the consumer: a consumer preempted mid-read costs the newest
 // element, not the whole ring. There is one consumer: its pops keep the claim they made of the
 // read index (see `tryPop`), so that most of them need no read-modify-write.
+//
+// Most rings have one producing thread all their lives (the coalescer's shared ring serves a
+// fifth producing thread, and only when there is one), and a compare-and-swap per push settles
+// nothing there while it costs the push most of its time: the locked instruction waits for every
+// store before it, the caller's building of the element included. So the first thread to push
+// owns the ring and claims its positions with a plain store of the write index. The first push
+// from another thread takes the ring back from its owner for good: it marks the ring as changing
+// hands, makes every thread of the process pass a full barrier (`processBarrier`), waits for a
+// push of the owner's still under way to end, and from then on every producer claims by
+// compare-and-swap. That wait, once in a ring's life and a push long unless the owner is
+// preempted mid-push, is the only time a producer waits for another. Where the system has no
+// such barrier the ring is shared from the start.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "data/RingSlots.h"
 
@@ -25,31 +38,15 @@ public:
     explicit MpmcDropRing(uint64_t capacity)
         : m_capacity(capacity < 2 ? 2 : capacity), m_mask((m_capacity & (m_capacity - 1)) == 0 ? m_capacity - 1 : 0),
           m_claimAhead(std::clamp<uint64_t>(m_capacity / 64, 1, 64)), m_seqWords(static_cast<size_t>(m_capacity)),
-          m_values(static_cast<size_t>(m_capacity)) {}
+          m_values(static_cast<size_t>(m_capacity)), m_owner(processBarrierAvailable() ? kUnowned : kShared) {}
     MpmcDropRing(const MpmcDropRing&) = delete;
     MpmcDropRing& operator=(const MpmcDropRing&) = delete;
 
     uint64_t capacity() const noexcept { return m_capacity; }
 
+    // Pushes unless the ring is full; false then, and nothing queued is lost.
     bool tryPush(const T& value) noexcept {
-        uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
-        for (;;) {
-            const CellRef cell = cellAt(pos);
-            const uint64_t seq = cell.seq.load();
-            const int64_t diff = static_cast<int64_t>(seq - pos);
-            if (diff == 0) {
-                if (m_enqueue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
-                    break;
-            } else if (diff < 0) {
-                return false; // full
-            } else {
-                pos = m_enqueue.value.load(std::memory_order_relaxed);
-            }
-        }
-        const CellRef cell = cellAt(pos);
-        cell.value = value;
-        cell.seq.store(pos + 1);
-        return true;
+        return asProducer([&](auto owned) noexcept { return tryPushAs<decltype(owned)::value>(value); });
     }
 
     // One element. The one consumer pays a compare-and-swap of the read index to settle who
@@ -160,15 +157,22 @@ public:
     }
 
     // Pushes; when the ring is full the oldest queued element gives way. One push discards
-    // at most one queued element and never waits on anybody: when the slot it needs is still
+    // at most one queued element and never waits on anybody (but for the ring's one change of
+    // hands, see the top of the file): when the slot it needs is still
     // being read by a stalled consumer, or still being written by a stalled producer, the new
     // element is the one given up instead. Returns how many elements were lost: 0 or 1, and 2
     // only when a concurrent producer took the room this push had just made.
-    // The element is copied as it stands, not a word at a time as the single-producer rings copy
-    // it: the claim's locked instruction has already waited for the caller's stores to reach the
-    // cache, so reading them back word by word would only add instructions.
+    // The owner copies the element a word at a time, as the single-producer rings do. Once the
+    // ring is shared it is copied as it stands: the claim's locked instruction has already waited
+    // for the caller's stores to reach the cache, so reading them back word by word would only add
+    // instructions.
     uint64_t pushDropOldest(const T& value) noexcept {
-        return emplaceDropOldest([&value](T& cell) noexcept { cell = value; });
+        return asProducer([&](auto owned) noexcept {
+            if constexpr (decltype(owned)::value)
+                return emplaceAs<true>([&value](T& cell) noexcept { copyIntoSlot(cell, value); });
+            else
+                return emplaceAs<false>([&value](T& cell) noexcept { cell = value; });
+        });
     }
 
     // The same, with `fill(T&)` writing every member of the element straight into the cell it
@@ -177,6 +181,158 @@ public:
     // for a claimed cell, never for an element that is given up.
     template <typename Fill>
     uint64_t emplaceDropOldest(Fill&& fill) noexcept {
+        return asProducer([&](auto owned) noexcept { return emplaceAs<decltype(owned)::value>(fill); });
+    }
+
+    // Pushes a run of `n` elements in order, as `n` pushes in a row would, but the vacant cells
+    // the run finds ahead of the write index are claimed together: the claim of a push, paid once
+    // a run instead of once an element. Where the run meets a full ring, the rest goes one element
+    // at a time, each making room as `pushDropOldest` does. Returns how many elements were lost,
+    // the run's own included.
+    uint64_t pushRunDropOldest(const T* values, size_t n) noexcept {
+        return asProducer([&](auto owned) noexcept {
+            return claimRuns<decltype(owned)::value>(
+                n, [values](Value* cells, size_t k, size_t count) noexcept { copyRunIn(cells, values + k, count); },
+                [values](T& cell, size_t k) noexcept { cell = values[k]; });
+        });
+    }
+
+    // The same, with `fill(T& cell, size_t k)` writing every member of the run's element k
+    // straight into the cell claimed for it. Called only for claimed cells, so an element that
+    // is given up is never built.
+    template <typename Fill>
+    uint64_t emplaceRunDropOldest(size_t n, Fill&& fill) noexcept {
+        return asProducer([&](auto owned) noexcept {
+            return claimRuns<decltype(owned)::value>(
+                n,
+                [&fill](Value* cells, size_t k, size_t count) noexcept {
+                    for (size_t j = 0; j < count; ++j)
+                        fill(cells[j].value, k + j);
+                },
+                [&fill](T& cell, size_t k) noexcept { fill(cell, k); });
+        });
+    }
+
+private:
+    // Who may push without a compare-and-swap (see the top of the file): `kUnowned` until the
+    // first push, then that thread's `t_ringProducer`, then `kChanging` while another thread takes
+    // the ring back, and `kShared` for good. Thread numbers start at 1 and never reach these.
+    static constexpr uint64_t kShared = ~uint64_t(0), kChanging = kShared - 1, kUnowned = kShared - 2;
+
+    // Runs `push(std::true_type)` as the ring's owner or `push(std::false_type)` as one of several
+    // producers.
+    template <typename Push>
+    auto asProducer(Push&& push) noexcept {
+        if (enterOwned()) {
+            const auto result = push(std::true_type{});
+            leaveOwned();
+            return result;
+        }
+        return push(std::false_type{});
+    }
+
+    // Whether this push claims as the owner; if so its busy mark is up until leaveOwned.
+    bool enterOwned() noexcept {
+        const uint64_t me = t_ringProducer;
+        const uint64_t owner = m_owner.load(std::memory_order_relaxed);
+        if (owner == me) [[likely]]
+            return holdOwned(me);
+        if (owner == kShared)
+            return false;
+        return settleProducer();
+    }
+
+    bool holdOwned(uint64_t me) noexcept {
+        // The mark goes up before the owner is looked at again, and the thread taking the ring
+        // back marks the ring changing hands before its barrier and reads this mark after it. The
+        // barrier reaches this thread between two of its instructions (the signal fence keeps the
+        // compiler from swapping these two), so either the load below comes after it and sees the
+        // ring changing hands, or the mark was stored before it and the taker sees it and waits.
+        // Neither needs more than a plain store and load here.
+        m_enqueue.ownerBusy.store(1, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (m_owner.load(std::memory_order_relaxed) == me) [[likely]]
+            return true;
+        leaveOwned();
+        return false;
+    }
+
+    // Release: the push's stores, its plain store of the write index included, come before the
+    // taker's first claim, which it makes after it has seen the mark down.
+    void leaveOwned() noexcept { m_enqueue.ownerBusy.store(0, std::memory_order_release); }
+
+    // A thread's first push here, or any push while the ring changes hands: takes the ring if it
+    // has no owner yet, or takes it back from its owner for every producer. True when the caller
+    // owns the ring, its busy mark up.
+    [[gnu::cold, gnu::noinline]] bool settleProducer() noexcept {
+        const uint64_t me = ringProducerToken();
+        for (;;) {
+            uint64_t owner = m_owner.load(std::memory_order_acquire);
+            if (owner == me)
+                return holdOwned(me);
+            if (owner == kShared)
+                return false;
+            if (owner == kChanging) {
+                // Until the taker has seen the owner's last push end: the index is the owner's alone
+                // till then.
+                spinWhile([this] { return m_owner.load(std::memory_order_acquire) == kChanging; });
+                continue;
+            }
+            if (owner == kUnowned) {
+                m_owner.compare_exchange_strong(owner, me, std::memory_order_acq_rel);
+                continue;
+            }
+            if (m_owner.compare_exchange_strong(owner, kChanging, std::memory_order_acq_rel)) {
+                processBarrier();
+                // A push of the owner's that saw it still owned the ring stores the index plainly:
+                // it must end before anybody claims by compare-and-swap.
+                spinWhile([this] { return m_enqueue.ownerBusy.load(std::memory_order_acquire) != 0; });
+                m_owner.store(kShared, std::memory_order_release);
+                return false;
+            }
+        }
+    }
+
+    // How a push takes the positions up to `to` from `pos`: the owner by a plain store, since no
+    // other producer moves the index while it holds the ring; one of several producers by
+    // compare-and-swap, which fails and reloads `pos` when another producer got there first.
+    template <bool kOwned>
+    bool claim(uint64_t& pos, uint64_t to) noexcept {
+        if constexpr (kOwned) {
+            m_enqueue.value.store(to, std::memory_order_relaxed);
+            return true;
+        } else {
+            return m_enqueue.value.compare_exchange_weak(pos, to, std::memory_order_relaxed);
+        }
+    }
+
+    template <bool kOwned>
+    bool tryPushAs(const T& value) noexcept {
+        uint64_t pos = m_enqueue.value.load(std::memory_order_relaxed);
+        for (;;) {
+            const CellRef cell = cellAt(pos);
+            const uint64_t seq = cell.seq.load();
+            const int64_t diff = static_cast<int64_t>(seq - pos);
+            if (diff == 0) {
+                if (claim<kOwned>(pos, pos + 1))
+                    break;
+            } else if (diff < 0) {
+                return false; // full
+            } else {
+                pos = m_enqueue.value.load(std::memory_order_relaxed);
+            }
+        }
+        const CellRef cell = cellAt(pos);
+        if constexpr (kOwned)
+            copyIntoSlot(cell.value, value);
+        else
+            cell.value = value;
+        cell.seq.store(pos + 1);
+        return true;
+    }
+
+    template <bool kOwned, typename Fill>
+    uint64_t emplaceAs(Fill&& fill) noexcept {
         uint64_t lost = 0;
         bool madeRoom = false;
         const Seqs seqs{m_seqWords.get()};
@@ -189,7 +345,7 @@ public:
             const uint64_t word = seqs.word(i);
             const int64_t diff = static_cast<int64_t>(word - vacant);
             if (diff == 0) {
-                if (m_enqueue.value.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+                if (claim<kOwned>(pos, pos + 1)) {
                     fill(values[i].value);
                     seqs.setWord(i, vacant + 1);
                     return lost;
@@ -220,32 +376,6 @@ public:
         }
     }
 
-    // Pushes a run of `n` elements in order, as `n` pushes in a row would, but the vacant cells
-    // the run finds ahead of the write index are claimed together with one compare-and-swap: the
-    // locked instruction of a push, paid once a run instead of once an element. Where the run
-    // meets a full ring, the rest goes one element at a time, each making room as
-    // `pushDropOldest` does. Returns how many elements were lost, the run's own included.
-    uint64_t pushRunDropOldest(const T* values, size_t n) noexcept {
-        return claimRuns(
-            n, [values](Value* cells, size_t k, size_t count) noexcept { copyRunIn(cells, values + k, count); },
-            [values](T& cell, size_t k) noexcept { cell = values[k]; });
-    }
-
-    // The same, with `fill(T& cell, size_t k)` writing every member of the run's element k
-    // straight into the cell claimed for it. Called only for claimed cells, so an element that
-    // is given up is never built.
-    template <typename Fill>
-    uint64_t emplaceRunDropOldest(size_t n, Fill&& fill) noexcept {
-        return claimRuns(
-            n,
-            [&fill](Value* cells, size_t k, size_t count) noexcept {
-                for (size_t j = 0; j < count; ++j)
-                    fill(cells[j].value, k + j);
-            },
-            [&fill](T& cell, size_t k) noexcept { fill(cell, k); });
-    }
-
-private:
     // Takes up to `max` of the positions `tryPop` claimed, in order, as far as they are
     // pushed; hands the claim back when the first of them is not.
     size_t popClaimed(T* out, size_t max) noexcept {
@@ -269,7 +399,7 @@ private:
 
     // The run pushes: `fillStretch(cells, k, count)` writes elements k.. of the run into `count`
     // contiguous cells, `fillOne(cell, k)` writes element k alone.
-    template <typename FillStretch, typename FillOne>
+    template <bool kOwned, typename FillStretch, typename FillOne>
     uint64_t claimRuns(size_t n, FillStretch&& fillStretch, FillOne&& fillOne) noexcept {
         const Seqs seqs{m_seqWords.get()};
         Value* const values = m_values.get();
@@ -295,14 +425,15 @@ private:
             }
             if (free == 0) {
                 // Full, or other producers have moved on: one element the way a single push goes.
-                lost += emplaceDropOldest([&fillOne, done](T& cell) noexcept { fillOne(cell, done); });
+                auto one = [&fillOne, done](T& cell) noexcept { fillOne(cell, done); };
+                lost += emplaceAs<kOwned>(one);
                 ++done;
                 pos = m_enqueue.value.load(std::memory_order_relaxed);
                 continue;
             }
             // Positions only grow, so a claim from `pos` that succeeds means no other producer
             // took any of the cells seen free; a failed one reloads `pos`.
-            if (!m_enqueue.value.compare_exchange_weak(pos, pos + free, std::memory_order_relaxed))
+            if (!claim<kOwned>(pos, pos + free))
                 continue;
             const size_t head = std::min(free, first);
             fillStretch(values + start, done, head);
@@ -399,12 +530,21 @@ private:
     struct alignas(64) Index {
         std::atomic<uint64_t> value{0};
     };
+    // The write index, and beside it the owner's busy mark, which only the owner writes and only
+    // on the pushes that store the index (see holdOwned).
+    struct alignas(64) WriteIndex {
+        std::atomic<uint64_t> value{0};
+        std::atomic<uint64_t> ownerBusy{0};
+    };
 
     const uint64_t m_capacity;
     const uint64_t m_mask; // capacity - 1 for a power of two, else 0
     const uint64_t m_claimAhead;
     ZeroedWords m_seqWords;
     RingSlots<Value> m_values;
+    // Read by every push, written at most three times in the ring's life: on the line of the
+    // members above, which nothing writes.
+    std::atomic<uint64_t> m_owner;
     struct alignas(64) Consumer {
         uint64_t next = 0; // the next position the consumer reads while it holds a claim
         // End of the positions the consumer has claimed; it holds a claim while this is
@@ -412,7 +552,7 @@ private:
         uint64_t claimEnd = 0;
     };
 
-    Index m_enqueue;
+    WriteIndex m_enqueue;
     Index m_dequeue;
     Consumer m_consumer;
 };

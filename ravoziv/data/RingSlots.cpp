@@ -1,10 +1,18 @@
-// Zeroed bookkeeping words for the rings, mapped when large so that untouched pages cost nothing.
+// Zeroed bookkeeping words for the rings, mapped when large so that untouched pages cost nothing;
+// the numbers the rings know their producing threads by, and the barrier across the process.
 #include "data/RingSlots.h"
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
+
+#ifdef __linux__
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace quorvane {
 
@@ -13,7 +21,49 @@ namespace {
 // Below this a zeroed heap block costs less than a mapping of its own, and holds little.
 constexpr size_t kMapFromBytes = 64 * 1024;
 
+std::atomic<uint64_t> g_nextRingProducer{1};
+
+#ifdef __linux__
+long membarrierCall(int command) { return ::syscall(__NR_membarrier, command, 0u, 0); }
+
+// The expedited barrier interrupts only the CPUs running this process's threads, in microseconds;
+// a process registers for it once. Queried first: a tool running the process (valgrind) may not
+// pass the call on.
+bool registerExpedited() noexcept {
+    const long commands = membarrierCall(MEMBARRIER_CMD_QUERY);
+    if (commands < 0 || !(commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED))
+        return false;
+    return membarrierCall(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
+}
+#endif
+
 } // namespace
+
+constinit thread_local uint64_t t_ringProducer = 0;
+
+uint64_t ringProducerToken() noexcept {
+    if (t_ringProducer == 0)
+        t_ringProducer = g_nextRingProducer.fetch_add(1, std::memory_order_relaxed);
+    return t_ringProducer;
+}
+
+bool processBarrierAvailable() noexcept {
+#ifdef __linux__
+    static const bool registered = registerExpedited();
+    return registered;
+#else
+    return false;
+#endif
+}
+
+void processBarrier() noexcept {
+#ifdef __linux__
+    // Registered, the expedited barrier fails only for want of memory; the global one, which
+    // waits for every CPU of the machine to pass a quiet state, then gives the same guarantee.
+    if (membarrierCall(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0)
+        membarrierCall(MEMBARRIER_CMD_GLOBAL);
+#endif
+}
 
 ZeroedWords::ZeroedWords(size_t count) : m_bytes((count ? count : 1) * sizeof(uint64_t)) {
     if (m_bytes >= kMapFromBytes) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <type_traits>
 
 namespace quorvane {
@@ -25,8 +26,8 @@ public:
 private:
     // A plain slot (an aggregate of trivially copyable members) begins its life in the storage
     // as it is; any other kind is constructed, one by one.
-    static constexpr bool kPlain = std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot> &&
-                                   std::is_aggregate_v<Slot>;
+    static constexpr bool kPlain =
+        std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot> && std::is_aggregate_v<Slot>;
     static constexpr std::align_val_t kAlign{alignof(Slot)};
 
     struct Free {
@@ -67,6 +68,30 @@ private:
     size_t m_bytes = 0;
     bool m_mapped = false;
 };
+
+// The calling thread's number for the rings that know their producers (MpmcDropRing compares it
+// with its owner's): 0 until ringProducerToken first gives the thread one, then the same for the
+// thread's life and never another thread's.
+extern constinit thread_local uint64_t t_ringProducer;
+uint64_t ringProducerToken() noexcept;
+
+// Makes every thread of the process pass a full memory barrier before it returns, the threads
+// paying nothing until then: each thread's loads and stores on either side of the moment it is
+// reached keep their order for the caller, so a store of the caller's before the call is seen by
+// any load a thread makes after that moment, and a store a thread made before it is seen by the
+// caller after the call. Only where processBarrierAvailable (Linux, a process that could register
+// for the expedited barrier).
+bool processBarrierAvailable() noexcept;
+void processBarrier() noexcept;
+
+// Spins while `busy()` holds, giving the processor away after the first few rounds: for a wait a
+// few stores long unless the thread waited for was preempted.
+template <typename Busy>
+void spinWhile(Busy&& busy) noexcept {
+    for (int round = 0; busy(); ++round)
+        if (round >= 64)
+            std::this_thread::yield();
+}
 
 // Copies an element the caller built into its slot one 64-bit word at a time. The caller has
 // most often just written the element member by member, and a plain copy reads it back in

@@ -1,10 +1,13 @@
 // The several-producer drop ring beyond the cases beside the other rings: the exact count of what
-// a full ring gives up for capacities that do and do not take the mask, and free-running
-// producers against a consumer that mixes single pops and runs.
+// a full ring gives up for capacities that do and do not take the mask, whether its first
+// producer still owns it or it is shared, free-running producers against a consumer that mixes
+// single pops and runs, and producers joining a ring its first producer owns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <latch>
@@ -58,27 +61,61 @@ std::vector<uint64_t> valuesFrom(uint64_t from, uint64_t count) {
     return out;
 }
 
+// A ring's first producer owns it and claims without a compare-and-swap until another thread
+// pushes. Handed on as made, the ring is owned by whichever thread pushes first (the test's own);
+// shared, another thread has pushed once and that element has been taken again, so the test's
+// first push takes the ring back and every push after it claims as one of several. `prepare`
+// returns how many positions it used.
+struct RingOwnership {
+    const char* name;
+    uint64_t (*prepare)(U64DropRing& ring);
+};
+
+uint64_t ownedByFirstPusher(U64DropRing&) { return 0; }
+
+uint64_t sharedByTwoThreads(U64DropRing& ring) {
+    std::thread([&ring] { ring.pushDropOldest(0); }).join();
+    uint64_t taken = 0;
+    // A run pop, which claims only what it takes: a single pop may keep positions ahead claimed.
+    EXPECT_EQ(ring.tryPopBatch(&taken, 1), 1u);
+    return 1;
+}
+
+const RingOwnership kOwnerships[] = {{"owned", ownedByFirstPusher}, {"shared", sharedByTwoThreads}};
+
 } // namespace
 
 // Overfilled with no consumer, the ring gives up exactly one oldest element per push past its
 // capacity, and the newest capacity's worth comes out in order; afterwards it takes a full
 // ring's worth again without a loss.
 TEST(MpmcDropRing, AFullRingGivesUpExactlyOneOldestPerPush) {
-    for (const uint64_t capacity : {2ull, 16ull, 64ull, 100ull, 1000ull}) {
-        for (const DropRingTaker& take : kDropRingTakers) {
-            U64DropRing ring(capacity);
-            const uint64_t pushes = 3 * capacity + 5;
-            uint64_t lost = 0;
-            for (uint64_t i = 0; i < pushes; ++i) {
-                const uint64_t n = ring.pushDropOldest(i);
-                EXPECT_EQ(n, i < capacity ? 0u : 1u) << capacity << " " << take.name << " push " << i;
-                lost += n;
+    for (const RingOwnership& ownership : kOwnerships) {
+        for (const uint64_t capacity : {2ull, 16ull, 64ull, 100ull, 1000ull}) {
+            for (const DropRingTaker& take : kDropRingTakers) {
+                SCOPED_TRACE(std::string(ownership.name) + ", capacity " + std::to_string(capacity) + ", " + take.name);
+                U64DropRing ring(capacity);
+                ownership.prepare(ring);
+                const uint64_t pushes = 3 * capacity + 5;
+                uint64_t lost = 0;
+                for (uint64_t i = 0; i < pushes; ++i) {
+                    const uint64_t n = ring.pushDropOldest(i);
+                    EXPECT_EQ(n, i < capacity ? 0u : 1u) << "push " << i;
+                    lost += n;
+                }
+                EXPECT_EQ(lost, pushes - capacity);
+                EXPECT_EQ(take.takeAll(ring), valuesFrom(pushes - capacity, capacity));
+                for (uint64_t i = 0; i < capacity; ++i)
+                    EXPECT_EQ(ring.pushDropOldest(10000 + i), 0u);
+                EXPECT_EQ(take.takeAll(ring), valuesFrom(10000, capacity));
+                // Written in place too, and refused rather than dropped by tryPush on a full ring.
+                for (uint64_t i = 0; i < capacity + 3; ++i)
+                    EXPECT_EQ(ring.emplaceDropOldest([i](uint64_t& cell) noexcept { cell = 20000 + i; }),
+                              i < capacity ? 0u : 1u);
+                EXPECT_FALSE(ring.tryPush(1));
+                EXPECT_EQ(take.takeAll(ring), valuesFrom(20003, capacity));
+                EXPECT_TRUE(ring.tryPush(1));
+                EXPECT_EQ(take.takeAll(ring), std::vector<uint64_t>{1});
             }
-            EXPECT_EQ(lost, pushes - capacity) << capacity << " " << take.name;
-            EXPECT_EQ(take.takeAll(ring), valuesFrom(pushes - capacity, capacity)) << capacity << " " << take.name;
-            for (uint64_t i = 0; i < capacity; ++i)
-                EXPECT_EQ(ring.pushDropOldest(10000 + i), 0u) << capacity << " " << take.name;
-            EXPECT_EQ(take.takeAll(ring), valuesFrom(10000, capacity)) << capacity << " " << take.name;
         }
     }
 }
@@ -173,35 +210,40 @@ const RunPusher kRunPushers[] = {{"pushRunDropOldest", pushRunCopied}, {"emplace
 // and do not take the mask, runs shorter and longer than the ring. What it lost and what comes
 // out afterwards, in order, match a twin ring fed one push at a time.
 TEST(MpmcDropRing, ARunPushEndsAsThatManySinglePushes) {
-    for (const uint64_t capacity : {uint64_t(2), uint64_t(16), uint64_t(64), uint64_t(100)}) {
-        for (const RunPusher& pusher : kRunPushers) {
-            for (const uint64_t queued : {uint64_t(0), capacity / 2, capacity}) {
-                for (const uint64_t length :
-                     {uint64_t(1), uint64_t(3), capacity - 1, capacity, capacity + 5, 2 * capacity + 3}) {
-                    SCOPED_TRACE(std::string(pusher.name) + ", capacity " + std::to_string(capacity) + ", " +
-                                 std::to_string(queued) + " queued, run of " + std::to_string(length));
-                    U64DropRing ring(capacity), twin(capacity);
-                    // Moves the positions to just before the end of the slots, so the run wraps.
-                    uint64_t next = 1;
-                    for (uint64_t i = 0; i + 1 < capacity; ++i, ++next) {
-                        ring.pushDropOldest(next);
-                        twin.pushDropOldest(next);
+    for (const RingOwnership& ownership : kOwnerships) {
+        for (const uint64_t capacity : {uint64_t(2), uint64_t(16), uint64_t(64), uint64_t(100)}) {
+            for (const RunPusher& pusher : kRunPushers) {
+                for (const uint64_t queued : {uint64_t(0), capacity / 2, capacity}) {
+                    for (const uint64_t length :
+                         {uint64_t(1), uint64_t(3), capacity - 1, capacity, capacity + 5, 2 * capacity + 3}) {
+                        SCOPED_TRACE(std::string(ownership.name) + ", " + pusher.name + ", capacity " +
+                                     std::to_string(capacity) + ", " + std::to_string(queued) + " queued, run of " +
+                                     std::to_string(length));
+                        U64DropRing ring(capacity), twin(capacity);
+                        const uint64_t used = ownership.prepare(ring);
+                        ownership.prepare(twin);
+                        // Moves the positions to just before the end of the slots, so the run wraps.
+                        uint64_t next = 1;
+                        for (uint64_t i = used; i + 1 < capacity; ++i, ++next) {
+                            ring.pushDropOldest(next);
+                            twin.pushDropOldest(next);
+                        }
+                        takeEachOfRing(ring);
+                        takeEachOfRing(twin);
+                        for (uint64_t i = 0; i < queued; ++i, ++next) {
+                            ASSERT_EQ(ring.pushDropOldest(next), 0u);
+                            ASSERT_EQ(twin.pushDropOldest(next), 0u);
+                        }
+                        const std::vector<uint64_t> run = valuesFrom(next, length);
+                        uint64_t twinLost = 0;
+                        for (const uint64_t v : run)
+                            twinLost += twin.pushDropOldest(v);
+                        ASSERT_EQ(pusher.push(ring, run), twinLost);
+                        EXPECT_EQ(takeRunsOfRing(ring), takeRunsOfRing(twin));
+                        // The ring goes on as a ring: a push after the run comes out alone.
+                        EXPECT_EQ(ring.pushDropOldest(7), 0u);
+                        EXPECT_EQ(takeEachOfRing(ring), std::vector<uint64_t>{7});
                     }
-                    takeEachOfRing(ring);
-                    takeEachOfRing(twin);
-                    for (uint64_t i = 0; i < queued; ++i, ++next) {
-                        ASSERT_EQ(ring.pushDropOldest(next), 0u);
-                        ASSERT_EQ(twin.pushDropOldest(next), 0u);
-                    }
-                    const std::vector<uint64_t> run = valuesFrom(next, length);
-                    uint64_t twinLost = 0;
-                    for (const uint64_t v : run)
-                        twinLost += twin.pushDropOldest(v);
-                    ASSERT_EQ(pusher.push(ring, run), twinLost);
-                    EXPECT_EQ(takeRunsOfRing(ring), takeRunsOfRing(twin));
-                    // The ring goes on as a ring: a push after the run comes out alone.
-                    EXPECT_EQ(ring.pushDropOldest(7), 0u);
-                    EXPECT_EQ(takeEachOfRing(ring), std::vector<uint64_t>{7});
                 }
             }
         }
@@ -231,6 +273,107 @@ bool wholeRecord(const StampedRecord& r) {
     return true;
 }
 
+using StampedRing = MpmcDropRing<StampedRecord>;
+
+// Pushes the records stamped `base | i` on to `base | (i + length - 1)` in one of four ways: a run
+// copied in from `run` (which holds at least `length`), a run written in place, single pushes
+// copied in, single pushes written in place. Returns how many the pushes lost.
+uint64_t pushStamped(StampedRing& ring, uint64_t way, uint64_t base, uint64_t i, uint64_t length,
+                     std::vector<StampedRecord>& run) {
+    uint64_t lost = 0;
+    switch (way % 4) {
+    case 0:
+        for (uint64_t k = 0; k < length; ++k)
+            stampRecord(run[k], base | (i + k));
+        lost += ring.pushRunDropOldest(run.data(), length);
+        break;
+    case 1:
+        lost += ring.emplaceRunDropOldest(
+            length, [&](StampedRecord& cell, size_t k) noexcept { stampRecord(cell, base | (i + k)); });
+        break;
+    case 2:
+        for (uint64_t k = 0; k < length; ++k) {
+            StampedRecord r;
+            stampRecord(r, base | (i + k));
+            lost += ring.pushDropOldest(r);
+        }
+        break;
+    default:
+        for (uint64_t k = 0; k < length; ++k)
+            lost += ring.emplaceDropOldest([&](StampedRecord& cell) noexcept { stampRecord(cell, base | (i + k)); });
+        break;
+    }
+    return lost;
+}
+
+// What the consumer took from producers stamping `producer << 32 | n`, n below `perProducer`:
+// torn records, records of nobody's, records twice and records out of their producer's order.
+class StampTally {
+public:
+    StampTally(size_t producers, uint64_t perProducer)
+        : m_per(perProducer), m_seen(producers * perProducer, 0), m_last(producers, 0) {}
+
+    void note(const StampedRecord& r) {
+        ++delivered;
+        if (!wholeRecord(r)) {
+            ++torn;
+            return;
+        }
+        const uint64_t who = r.words[0] >> 32, n = r.words[0] & 0xFFFFFFFFu;
+        if (who >= m_last.size() || n >= m_per) {
+            ++strange;
+            return;
+        }
+        char& mark = m_seen[who * m_per + n];
+        twice += mark != 0;
+        mark = 1;
+        outOfOrder += n + 1 <= m_last[who];
+        m_last[who] = n + 1;
+    }
+
+    // A ring handing out more than could be pushed has gone wrong: the consumer stops instead of
+    // spinning.
+    bool more() const { return delivered <= m_seen.size(); }
+    // A record torn, of nobody's, twice or out of order: the ring has gone wrong.
+    bool broken() const { return torn + strange + twice + outOfOrder != 0; }
+
+    // Takes records, single pops and runs of varying length in turn, until `finished()` holds and
+    // then what is left, or until the ring is seen broken.
+    template <typename Finished>
+    void takeUntil(StampedRing& ring, Finished&& finished) {
+        std::vector<StampedRecord> out(32);
+        for (uint64_t turn = 0; !finished() && !broken(); ++turn) {
+            if (turn % 2 == 0) {
+                while (more() && ring.tryPop(out[0]))
+                    note(out[0]);
+            } else {
+                while (size_t n = more() ? ring.tryPopBatch(out.data(), 1 + turn % 31) : 0)
+                    for (size_t k = 0; k < n; ++k)
+                        note(out[k]);
+            }
+        }
+        while (size_t n = more() ? ring.tryPopBatch(out.data(), out.size()) : 0)
+            for (size_t k = 0; k < n; ++k)
+                note(out[k]);
+    }
+
+    void expectSound(uint64_t lost, uint64_t pushed) const {
+        EXPECT_EQ(torn, 0u);
+        EXPECT_EQ(strange, 0u);
+        EXPECT_EQ(twice, 0u);
+        EXPECT_EQ(outOfOrder, 0u);
+        EXPECT_EQ(delivered + lost, pushed);
+        EXPECT_GT(delivered, 0u);
+    }
+
+    uint64_t delivered = 0, torn = 0, twice = 0, outOfOrder = 0, strange = 0;
+
+private:
+    uint64_t m_per;
+    std::vector<char> m_seen;
+    std::vector<uint64_t> m_last;
+};
+
 } // namespace
 
 // Six producers let go at once push runs, copied in and written in place, of lengths from one to
@@ -241,10 +384,9 @@ bool wholeRecord(const StampedRecord& r) {
 TEST(MpmcDropRing, ProducersPushingRunsAndSinglesDeliverWholeRecordsInTheirOrder) {
     for (const uint64_t capacity : {uint64_t(64), uint64_t(100)}) {
         SCOPED_TRACE("capacity " + std::to_string(capacity));
-        using Ring = MpmcDropRing<StampedRecord>;
         constexpr int kProducers = 6;
         constexpr uint64_t kPer = 30000;
-        Ring ring(capacity);
+        StampedRing ring(capacity);
         std::latch start(kProducers + 1);
         std::atomic<uint64_t> lost{0};
         std::atomic<int> done{0};
@@ -258,78 +400,75 @@ TEST(MpmcDropRing, ProducersPushingRunsAndSinglesDeliverWholeRecordsInTheirOrder
                 start.arrive_and_wait();
                 for (uint64_t step = 0; i < kPer; ++step) {
                     const uint64_t length = std::min<uint64_t>(kPer - i, 1 + (step * 37 + id * 11) % (capacity + 9));
-                    switch ((step + id) % 4) {
-                    case 0:
-                        for (uint64_t k = 0; k < length; ++k)
-                            stampRecord(run[k], base | (i + k));
-                        mine += ring.pushRunDropOldest(run.data(), length);
-                        break;
-                    case 1:
-                        mine += ring.emplaceRunDropOldest(
-                            length, [&](StampedRecord& cell, size_t k) noexcept { stampRecord(cell, base | (i + k)); });
-                        break;
-                    case 2:
-                        for (uint64_t k = 0; k < length; ++k) {
-                            StampedRecord r;
-                            stampRecord(r, base | (i + k));
-                            mine += ring.pushDropOldest(r);
-                        }
-                        break;
-                    default:
-                        for (uint64_t k = 0; k < length; ++k)
-                            mine += ring.emplaceDropOldest(
-                                [&](StampedRecord& cell) noexcept { stampRecord(cell, base | (i + k)); });
-                        break;
-                    }
+                    mine += pushStamped(ring, step + id, base, i, length, run);
                     i += length;
                 }
                 lost += mine;
                 ++done;
             });
-        std::vector<char> seen(size_t(kProducers) * kPer, 0);
-        uint64_t last[kProducers] = {};
-        uint64_t delivered = 0, torn = 0, twice = 0, outOfOrder = 0, strange = 0;
-        const auto note = [&](const StampedRecord& r) {
-            ++delivered;
-            if (!wholeRecord(r)) {
-                ++torn;
-                return;
-            }
-            const uint64_t who = r.words[0] >> 32, n = r.words[0] & 0xFFFFFFFFu;
-            if (who >= kProducers || n >= kPer) {
-                ++strange;
-                return;
-            }
-            char& mark = seen[who * kPer + n];
-            twice += mark != 0;
-            mark = 1;
-            outOfOrder += n + 1 <= last[who];
-            last[who] = n + 1;
-        };
-        // A ring handing out more than was pushed has gone wrong: the case fails instead of spinning.
-        const auto more = [&] { return delivered <= kProducers * kPer; };
-        std::vector<StampedRecord> out(32);
+        StampTally tally(kProducers, kPer);
         start.arrive_and_wait();
-        for (uint64_t turn = 0; done.load() < kProducers; ++turn) {
-            if (turn % 2 == 0) {
-                while (more() && ring.tryPop(out[0]))
-                    note(out[0]);
-            } else {
-                while (size_t n = more() ? ring.tryPopBatch(out.data(), 1 + turn % 31) : 0)
-                    for (size_t k = 0; k < n; ++k)
-                        note(out[k]);
+        tally.takeUntil(ring, [&] { return done.load() == kProducers; });
+        for (std::thread& t : threads)
+            t.join();
+        tally.expectSound(lost.load(), kProducers * kPer);
+    }
+}
+
+// A fresh ring's first producer owns it and claims without a compare-and-swap; three producers
+// let go after it has pushed a different number of records on each of many fresh rings take the
+// ring back while it goes on pushing, singles and runs of every kind, the consumer taking all the
+// while. Whatever the moment, every record comes out whole, none twice, each producer's in its
+// order, and what came out plus what was lost is what was pushed.
+TEST(MpmcDropRing, ProducersJoiningARingItsFirstProducerOwnsTakeItBackMidFlow) {
+    constexpr int kRounds = 150;
+    constexpr int kJoiners = 3;
+    constexpr uint64_t kOwnerPushes = 4000, kJoinerPushes = 600;
+    for (int round = 0; round < kRounds; ++round) {
+        const uint64_t capacity = round % 2 ? 64 : 100;
+        const uint64_t joinAfter = 1 + uint64_t(round) * 13 % 700;
+        SCOPED_TRACE("round " + std::to_string(round) + ", joined after " + std::to_string(joinAfter));
+        StampedRing ring(capacity);
+        std::latch joinersGo(1);
+        std::atomic<uint64_t> lost{0};
+        std::atomic<int> done{0};
+        const auto produce = [&](int id, uint64_t count) {
+            const uint64_t base = uint64_t(id) << 32;
+            std::vector<StampedRecord> run(capacity + 9);
+            uint64_t mine = 0, i = 0;
+            for (uint64_t step = 0; i < count; ++step) {
+                uint64_t length = std::min<uint64_t>(count - i, 1 + (step * 29 + id * 7) % (capacity + 9));
+                // The owner lets the others go once it has pushed `joinAfter`, mid-run or not.
+                if (id == 0 && i < joinAfter && i + length >= joinAfter)
+                    length = joinAfter - i;
+                mine += pushStamped(ring, step + id, base, i, length, run);
+                i += length;
+                if (id == 0 && i == joinAfter)
+                    joinersGo.count_down();
             }
+            lost += mine;
+            ++done;
+        };
+        std::vector<std::thread> threads;
+        threads.emplace_back(produce, 0, kOwnerPushes);
+        for (int id = 1; id <= kJoiners; ++id)
+            threads.emplace_back([&, id] {
+                joinersGo.wait();
+                produce(id, kJoinerPushes);
+            });
+        StampTally tally(kJoiners + 1, kOwnerPushes);
+        tally.takeUntil(ring, [&] { return done.load() == kJoiners + 1; });
+        if (tally.broken()) {
+            // Producers of a ring gone wrong may spin for ever on indices that no longer agree: the
+            // case says what it saw and ends the program rather than hang until the time-out.
+            tally.expectSound(lost.load(), kOwnerPushes + kJoiners * kJoinerPushes);
+            std::fflush(stdout);
+            std::_Exit(1);
         }
         for (std::thread& t : threads)
             t.join();
-        while (size_t n = more() ? ring.tryPopBatch(out.data(), out.size()) : 0)
-            for (size_t k = 0; k < n; ++k)
-                note(out[k]);
-        EXPECT_EQ(torn, 0u);
-        EXPECT_EQ(strange, 0u);
-        EXPECT_EQ(twice, 0u);
-        EXPECT_EQ(outOfOrder, 0u);
-        EXPECT_EQ(delivered + lost.load(), kProducers * kPer);
-        EXPECT_GT(delivered, 0u);
+        tally.expectSound(lost.load(), kOwnerPushes + kJoiners * kJoinerPushes);
+        if (::testing::Test::HasFailure())
+            break;
     }
 }
