@@ -115,8 +115,9 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
         m.onFlashDecay();
         EXPECT_EQ(reported, t.rows) << t.why;
         EXPECT_EQ(m.flashTimerActive(), t.flashing) << t.why;
-        if (t.flashing)
+        if (t.flashing) {
             EXPECT_EQ(timer->interval(), t.wakeInMs) << t.why;
+        }
     }
     EXPECT_EQ(m.index(0, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
     EXPECT_EQ(m.index(1, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
