@@ -106,11 +106,15 @@ public:
                                                                                         : Qt::AscendingOrder;
             m_view->sortByColumn(0, order);
         });
+        // The view hears of its resize before it lays out its viewport and head: the copy is
+        // placed again when they take their new sizes.
         view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        view->horizontalHeader()->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+        if ((watched == m_view && event->type() == QEvent::LayoutDirectionChange) || event->type() == QEvent::Resize)
             place();
         return false;
     }

@@ -1,12 +1,14 @@
 // See WatchlistTable.h.
 #include "trading/panels/WatchlistTable.h"
 
+#include <QAbstractItemView>
 #include <QBrush>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QRegion>
 
 namespace quorvane {
 
@@ -79,22 +81,37 @@ void WatchlistTable::scrollContentsBy(int dx, int dy) {
         viewport()->update();
 }
 
+// The part of the viewport another view laid over it hides (the pinned symbol column).
+QRegion WatchlistTable::coveredCells() const {
+    QRegion covered;
+    for (QObject* child : children()) {
+        auto* over = qobject_cast<QAbstractItemView*>(child);
+        if (over && over->isVisible())
+            covered += over->geometry().translated(-viewport()->pos());
+    }
+    return covered;
+}
+
 // The view repaints its whole viewport for a change of more than one cell; the watchlist reports
-// a row's change columns on every price and every wash step, so each cell is repainted alone.
+// a row's change columns on every price and every wash step, so each cell is repainted alone,
+// and a cell that is hidden under the pinned column or shows no wash is left alone.
 void WatchlistTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
-    const bool washStep = m_washRole >= 0 && roles.size() == 1 && roles.front() == m_washRole;
-    const bool range = topLeft != bottomRight;
-    if ((!range && !washStep) || !topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex() ||
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex() ||
         bottomRight.parent() != rootIndex() ||
         (bottomRight.row() - topLeft.row() + 1) * (bottomRight.column() - topLeft.column() + 1) > kMostCells) {
         QTableView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
+    const bool washStep = m_washRole >= 0 && roles.size() == 1 && roles.front() == m_washRole;
     const QItemSelectionModel* selection = selectionModel();
+    const QRegion covered = coveredCells();
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
         for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
             const QModelIndex cell = model()->index(r, c, rootIndex());
             if (washStep && selection && selection->isSelected(cell))
+                continue;
+            const QRect shown = visualRect(cell);
+            if (!shown.isEmpty() && (QRegion(shown) - covered).isEmpty())
                 continue;
             QTableView::dataChanged(cell, cell, roles);
         }

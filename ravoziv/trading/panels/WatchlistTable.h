@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QRegion>
 #include <QTableView>
 
 namespace quorvane {
@@ -21,6 +22,8 @@ protected:
                      const QList<int>& roles = QList<int>()) override;
 
 private:
+    QRegion coveredCells() const;
+
     int m_washRole = -1;
 };
 

@@ -659,6 +659,40 @@ TEST_F(WatchlistWindowTest, ThePinnedSymbolColumnCoversTheSymbolColumnInEitherDi
     }
 }
 
+// The pinned copy of the symbol column runs from the head's top to the foot of the rows' viewport
+// whatever size the table takes, so scrolled sideways it still shows the symbols and not the
+// column scrolled under it: shown, made taller, made shorter, in either direction.
+TEST_F(WatchlistWindowTest, ThePinnedSymbolColumnRunsTheTablesHeightAsItIsResized) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", WatchlistWindow::defaultSeedSymbols());
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    const QSize sizes[] = {{520, 360}, {520, 640}, {480, 300}};
+    for (const char* code : {"en", "ar"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        WatchlistWindow w(nullptr);
+        auto* pinned = w.findChild<QTableView*>(QStringLiteral("frozenColumnView"));
+        ASSERT_NE(pinned, nullptr);
+        QTableView* view = w.table();
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(::testing::Message() << code << " " << size.width() << "x" << size.height());
+            w.resize(size);
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            QCoreApplication::sendPostedEvents();
+            const QRect rows = view->viewport()->geometry();
+            EXPECT_EQ(pinned->geometry().top(), view->horizontalHeader()->geometry().top());
+            EXPECT_EQ(pinned->geometry().bottom(), rows.bottom()) << "the rows' viewport ends at " << rows.bottom();
+            EXPECT_EQ(pinned->viewport()->height(), rows.height());
+        }
+    }
+}
+
 // The list the program made before the trader named anything shows its name in the trader's
 // language and keeps "Default" in the store; a list the trader named, "Default" included, shows
 // the name as typed. Choosing a list by its shown name opens the stored one.
