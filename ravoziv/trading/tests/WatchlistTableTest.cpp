@@ -349,19 +349,35 @@ TEST_F(WatchlistTableTest, TheStatusLineADockCutsAwayReadsRightWhenItComesIntoSi
     listOf({"ES", "NQ"});
     const struct {
         const char* how;
-        std::function<void(QScrollArea&)> bringIntoSight;
+        bool sizesTheWindow; // a dock's scroll area sizes the window to itself, down to its least size
+        QSize dockSize;
+        QSize windowSize; // where the dock leaves the window its own size
+        std::function<void(QScrollArea&, QWidget&)> bringIntoSight;
     } ways[] = {
         {"the dock scrolled to the window's foot",
-         [](QScrollArea& dock) { dock.verticalScrollBar()->setValue(dock.verticalScrollBar()->maximum()); }},
-        {"the dock grown to hold the window", [](QScrollArea& dock) { dock.resize(700, 600); }},
+         true,
+         {240, 120},
+         {},
+         [](QScrollArea& dock, QWidget&) { dock.verticalScrollBar()->setValue(dock.verticalScrollBar()->maximum()); }},
+        {"the dock grown to hold the window",
+         true,
+         {240, 120},
+         {},
+         [](QScrollArea& dock, QWidget&) { dock.resize(700, 600); }},
+        {"the window made shorter inside a dock that keeps its size",
+         false,
+         {520, 420},
+         {460, 900},
+         [](QScrollArea&, QWidget& w) { w.resize(460, 380); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
-        // As the docks hold a panel: a scroll area that sizes the window to it, down to its least size.
         QScrollArea dock;
-        dock.setWidgetResizable(true);
-        dock.resize(240, 120);
+        dock.setWidgetResizable(way.sizesTheWindow);
+        dock.resize(way.dockSize);
         auto* w = new WatchlistWindow(nullptr);
+        if (!way.sizesTheWindow)
+            w->resize(way.windowSize);
         dock.setWidget(w);
         dock.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
@@ -377,7 +393,7 @@ TEST_F(WatchlistTableTest, TheStatusLineADockCutsAwayReadsRightWhenItComesIntoSi
         EXPECT_EQ(status->text(), before) << "out of sight the line keeps its text";
         EXPECT_EQ(across.count() + down.count(), 0) << "the dock's scroll bars are not painted again";
 
-        way.bringIntoSight(dock);
+        way.bringIntoSight(dock, *w);
         landPaints(dock);
         ASSERT_FALSE(status->visibleRegion().isEmpty());
         EXPECT_TRUE(status->text().startsWith(QStringLiteral("2 symbols   |   as of ")))
