@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
