@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <array>
 #include <cstdlib>
 
 #include "core/Theme.h"
@@ -50,6 +51,72 @@ int ColoredPnlDelegate::washAlpha(qint64 flashValue, qint64 nowMs, bool selected
     return int(f * f * 96.0);
 }
 
+namespace {
+
+// The steps of the stepped wash, as ages in ms and the alphas painted from them on.
+struct WashSteps {
+    static constexpr int kMost = 16;
+    std::array<int, kMost> at{};
+    std::array<int, kMost> alpha{};
+    int count = 0;
+};
+
+constexpr int kWashFrameMs = 33;
+
+const WashSteps& washSteps() {
+    static const WashSteps steps = [] {
+        const auto alphaAt = [](int age) { return ColoredPnlDelegate::washAlpha(-1, age + 1, false); };
+        const int largest = alphaAt(0) - alphaAt(kWashFrameMs);
+        int gone = 0;
+        while (alphaAt(gone) > 0)
+            ++gone;
+        WashSteps s;
+        int t = 0;
+        s.at[0] = 0;
+        s.alpha[0] = alphaAt(0);
+        s.count = 1;
+        while (s.alpha[s.count - 1] > 0 && s.count < WashSteps::kMost) {
+            const int from = s.alpha[s.count - 1];
+            int next = gone;
+            if (from - largest > 0) {
+                next = t + kWashFrameMs;
+                while (next + 1 < gone && alphaAt(next + 1) >= from - largest)
+                    ++next;
+            }
+            t = next;
+            s.at[s.count] = t;
+            s.alpha[s.count] = alphaAt(t);
+            ++s.count;
+        }
+        return s;
+    }();
+    return steps;
+}
+
+} // namespace
+
+int ColoredPnlDelegate::washStepAlpha(qint64 flashValue, qint64 nowMs, bool selected) {
+    if (washAlpha(flashValue, nowMs, selected) == 0)
+        return 0;
+    const qint64 age = nowMs - std::llabs(flashValue);
+    const WashSteps& steps = washSteps();
+    int alpha = 0;
+    for (int i = 0; i < steps.count && steps.at[i] <= age; ++i)
+        alpha = steps.alpha[i];
+    return alpha;
+}
+
+qint64 ColoredPnlDelegate::nextWashStepMs(qint64 flashValue, qint64 nowMs) {
+    if (flashValue == 0)
+        return 0;
+    const qint64 start = std::llabs(flashValue);
+    const WashSteps& steps = washSteps();
+    for (int i = 0; i < steps.count; ++i)
+        if (start + steps.at[i] > nowMs)
+            return start + steps.at[i];
+    return 0;
+}
+
 void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
@@ -60,7 +127,8 @@ void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const bool selected = opt.state & QStyle::State_Selected;
     const qint64 flash = index.data(m_flashRole).toLongLong();
-    const int alpha = washAlpha(flash, QDateTime::currentMSecsSinceEpoch(), selected);
+    const qint64 now = nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch();
+    const int alpha = steppedWash ? washStepAlpha(flash, now, selected) : washAlpha(flash, now, selected);
     if (alpha > 0) {
         QColor wash = flash > 0 ? kLong : kShort;
         wash.setAlpha(alpha);

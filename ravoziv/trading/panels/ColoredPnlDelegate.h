@@ -6,6 +6,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 namespace quorvane {
 
 // Whether `text`, set in the option's font with `align` in `textRect`, runs past the side of
@@ -29,10 +31,23 @@ public:
 
     // Off: the text is always the primary text colour (the wash still shows).
     bool colourByValue = true;
+    // On: the wash is painted in the steps of washStepAlpha, so a cell painted between two steps
+    // (a neighbour's repaint, an exposure) shows what the last step painted.
+    bool steppedWash = false;
+    // The clock the wash is read by: the wall clock unless its table's model keeps another.
+    std::function<qint64()> nowMs;
 
     // The wash's alpha for a flash value at a moment: 96 at the change, falling on a square
     // curve to 0 over 300 ms; 0 for no flash, a future value or a selected cell.
     static int washAlpha(qint64 flashValue, qint64 nowMs, bool selected);
+    // The same fade in as few steps as the eye needs: each step moves the wash no further than
+    // the first 33 ms of the curve do (where it falls fastest), steps come at least 33 ms apart,
+    // and the wash is gone when the curve reaches 0. The alpha of the last step at or before
+    // `nowMs`; 0 where washAlpha is 0.
+    static int washStepAlpha(qint64 flashValue, qint64 nowMs, bool selected);
+    // When the stepped wash next changes after `nowMs`, in ms since the epoch; 0 when it has gone
+    // (or there is none).
+    static qint64 nextWashStepMs(qint64 flashValue, qint64 nowMs);
 
 private:
     int m_rawRole;

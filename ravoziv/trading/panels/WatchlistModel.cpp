@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFont>
+#include <QMetaObject>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -20,6 +21,7 @@
 #include "market/PriceText.h"
 #include "render/dense.h"
 #include "trading/panels/ColoredPnlDelegate.h"
+#include "trading/panels/WatchlistTable.h"
 #include "core/numtext.h"
 
 namespace quorvane {
@@ -59,7 +61,7 @@ QColor watchTint(const WatchlistRow& r) {
 // Keeps a second view over the first column in step with the table under it.
 class FrozenColumn : public QObject {
 public:
-    FrozenColumn(QTableView* view) : QObject(view), m_view(view), m_overlay(new QTableView(view)) {
+    FrozenColumn(QTableView* view) : QObject(view), m_view(view), m_overlay(new WatchlistTable(view)) {
         m_overlay->setObjectName(QStringLiteral("frozenColumnView"));
         m_overlay->setModel(view->model());
         m_overlay->setSelectionModel(view->selectionModel());
@@ -104,11 +106,15 @@ public:
                                                                                         : Qt::AscendingOrder;
             m_view->sortByColumn(0, order);
         });
+        // The view hears of its resize before it lays out its viewport and head: the copy is
+        // placed again when they take their new sizes.
         view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        view->horizontalHeader()->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+        if ((watched == m_view && event->type() == QEvent::LayoutDirectionChange) || event->type() == QEvent::Resize)
             place();
         return false;
     }
@@ -131,7 +137,10 @@ private:
 WatchlistModel::WatchlistModel(QObject* parent)
     : QAbstractTableModel(parent), m_flashTimer(new QTimer(this)),
       m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    m_flashTimer->setInterval(33);
+    // The timer wakes for the next step of a wash in sight, not every frame: most frames of a
+    // fade change no pixel, and a quiet list sleeps.
+    m_flashTimer->setSingleShot(true);
+    m_flashTimer->setTimerType(Qt::PreciseTimer);
     connect(m_flashTimer, &QTimer::timeout, this, &WatchlistModel::onFlashDecay);
 }
 
@@ -218,9 +227,9 @@ void WatchlistModel::setLast(int32_t row, double price) {
     if (price != previous) {
         r.flashStartMs = m_nowMs();
         r.flashDir = price > previous ? 1 : -1;
-        r.flashAlpha = ColoredPnlDelegate::washAlpha(r.flashStartMs, r.flashStartMs, false);
-        if (!m_flashTimer->isActive() && (!m_inSight || m_inSight(row)))
-            m_flashTimer->start();
+        r.flashAlpha = ColoredPnlDelegate::washStepAlpha(r.flashStartMs, r.flashStartMs, false);
+        if (!m_inSight || m_inSight(row))
+            scheduleStep(ColoredPnlDelegate::nextWashStepMs(r.flashStartMs, r.flashStartMs));
     }
     reportChange(row, tint, {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole});
 }
@@ -253,22 +262,52 @@ void WatchlistModel::setBar(int32_t row, double open, double high, double low, d
 
 void WatchlistModel::onFlashDecay() {
     const int64_t now = m_nowMs();
-    if (!stepFlashWashes(m_rows, now, [this](int i) { reportRow(i, 1, 3, {kFlashRole}); }) || !flashInSight(now))
-        m_flashTimer->stop();
+    m_stepDueMs = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        WatchlistRow& r = m_rows[i];
+        if (r.flashDir == 0)
+            continue;
+        const int alpha = ColoredPnlDelegate::washStepAlpha(r.flashStartMs, now, false);
+        if (alpha == 0) {
+            r.flashDir = 0;
+            r.flashStartMs = 0;
+        }
+        if (alpha != r.flashAlpha) {
+            r.flashAlpha = alpha;
+            reportRow(i, 1, 3, {kFlashRole});
+        }
+    }
+    scheduleStep(nextStepInSight(now));
 }
 
-bool WatchlistModel::flashInSight(int64_t nowMs) const {
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].flashDir != 0 && ColoredPnlDelegate::washAlpha(m_rows[i].flashStartMs, nowMs, false) > 0 &&
-            (!m_inSight || m_inSight(i)))
-            return true;
-    return false;
+// The next moment a wash in sight turns a step; 0 when none fades in sight.
+int64_t WatchlistModel::nextStepInSight(int64_t nowMs) const {
+    int64_t next = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const WatchlistRow& r = m_rows[i];
+        if (r.flashDir == 0)
+            continue;
+        const int64_t at = ColoredPnlDelegate::nextWashStepMs(r.flashStartMs, nowMs);
+        if (at > 0 && (next == 0 || at < next) && (!m_inSight || m_inSight(i)))
+            next = at;
+    }
+    return next;
 }
 
-void WatchlistModel::flashSightChanged() {
-    if (!m_flashTimer->isActive() && flashInSight(m_nowMs()))
-        m_flashTimer->start();
+// Wakes at `atMs` unless a wake is due sooner; 0 lets a pending wake stand or, with none, sleeps.
+void WatchlistModel::scheduleStep(int64_t atMs) {
+    if (atMs <= 0) {
+        if (m_stepDueMs == 0)
+            m_flashTimer->stop();
+        return;
+    }
+    if (m_flashTimer->isActive() && m_stepDueMs > 0 && m_stepDueMs <= atMs)
+        return;
+    m_stepDueMs = atMs;
+    m_flashTimer->start(int(std::clamp<int64_t>(atMs - m_nowMs(), 0, 1000)));
 }
+
+void WatchlistModel::flashSightChanged() { scheduleStep(nextStepInSight(m_nowMs())); }
 
 QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
     const WatchlistRow* r = index.isValid() ? rowAt(index.row()) : nullptr;
@@ -402,22 +441,13 @@ bool changesWidth(const QList<int>& roles) {
 
 } // namespace
 
-ColumnFit::ColumnFit(QTableView* view, int delayMs) : QObject(view), m_view(view), m_timer(new QTimer(this)) {
-    m_timer->setSingleShot(true);
-    m_timer->setInterval(delayMs);
-    connect(m_timer, &QTimer::timeout, this, &ColumnFit::flush);
+ColumnFit::ColumnFit(QTableView* view) : QObject(view), m_view(view) {
     QAbstractItemModel* model = view->model();
     connect(model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
-                if (changesWidth(roles))
-                    queue(topLeft, bottomRight);
+                if (changesWidth(roles) && topLeft.isValid() && bottomRight.isValid() && !topLeft.parent().isValid())
+                    fitCells(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
             });
-    // Queued cells are measured before rows come or go, while their numbers still hold.
-    for (auto before : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
-        connect(model, before, this, [this](const QModelIndex& parent, int, int) {
-            if (!parent.isValid() && !m_queued.isEmpty())
-                flush();
-        });
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
         if (!parent.isValid())
             rowsCame(first, last);
@@ -454,21 +484,43 @@ bool ColumnFit::measuresEveryRow() const {
     return precision < 0 || (precision > 0 && m_view->model()->rowCount() <= precision);
 }
 
+// A cell's width is its text's, as the column set it before (the same font, alignment and
+// padding hold down a column); only a text not seen yet is measured.
 int ColumnFit::measure(int row, int column) {
+    const QModelIndex index = m_view->model()->index(row, column);
+    QString key = index.data(Qt::DisplayRole).toString();
+    const QVariant font = index.data(Qt::FontRole);
+    if (font.isValid())
+        key += QChar(0x1f) + font.value<QFont>().key();
+    QHash<QString, int>& texts = m_texts[column];
+    const auto known = texts.constFind(key);
+    if (known != texts.cend())
+        return *known;
     ++m_measured;
-    return m_view->sizeHintForIndex(m_view->model()->index(row, column)).width();
+    const int width = m_view->sizeHintForIndex(index).width();
+    // A column whose texts never repeat (a clock, a counter) would keep every one of them.
+    if (texts.size() >= 4096)
+        texts.clear();
+    texts.insert(key, width);
+    return width;
 }
 
 void ColumnFit::measureColumn(int column) {
-    Widest widest;
     const int rows = m_view->model()->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        if (m_view->isRowHidden(r))
-            continue;
-        const int w = measure(r, column);
-        if (widest.row < 0 || w > widest.width)
-            widest = {w, r};
-    }
+    QVector<int>& widths = m_widths[column];
+    widths = QVector<int>(rows, -1);
+    for (int r = 0; r < rows; ++r)
+        if (!m_view->isRowHidden(r))
+            widths[r] = measure(r, column);
+    widestAgain(column);
+}
+
+void ColumnFit::widestAgain(int column) {
+    Widest widest;
+    const QVector<int>& widths = m_widths[column];
+    for (int r = 0; r < widths.size(); ++r)
+        if (widths[r] >= 0 && (widest.row < 0 || widths[r] > widest.width))
+            widest = {widths[r], r};
     m_widest[column] = widest;
 }
 
@@ -484,13 +536,15 @@ void ColumnFit::apply(int column) {
 }
 
 void ColumnFit::fitAll() {
-    m_timer->stop();
-    m_queued.clear();
+    m_wholeFitDue = false;
     m_locale = currentLocale();
     m_view->ensurePolished();
     m_view->horizontalHeader()->ensurePolished();
     const int columns = m_view->model()->columnCount();
     m_widest = QVector<Widest>(columns);
+    m_widths = QVector<QVector<int>>(columns);
+    // A new font, style or language sets every text otherwise.
+    m_texts = QVector<QHash<QString, int>>(columns);
     if (!measuresEveryRow()) {
         m_widest.clear();
         m_view->resizeColumnsToContents();
@@ -502,59 +556,67 @@ void ColumnFit::fitAll() {
     }
 }
 
-void ColumnFit::queue(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent().isValid())
+void ColumnFit::fitWholeLater() {
+    if (m_wholeFitDue)
         return;
-    for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
-        for (int c = topLeft.column(); c <= bottomRight.column(); ++c)
-            m_queued.insert({r, c});
-    if (!m_timer->isActive())
-        m_timer->start();
+    m_wholeFitDue = true;
+    QMetaObject::invokeMethod(this, &ColumnFit::flush, Qt::QueuedConnection);
 }
 
 void ColumnFit::flush() {
-    m_timer->stop();
+    if (m_wholeFitDue)
+        fitAll();
+}
+
+void ColumnFit::fitCells(int firstRow, int lastRow, int firstColumn, int lastColumn) {
     const int columns = m_view->model()->columnCount();
+    if (!measuresEveryRow()) {
+        fitWholeLater();
+        return;
+    }
     // The heads and every text may read otherwise in a new language.
-    if (m_widest.size() != columns || m_locale != currentLocale() || !measuresEveryRow()) {
+    if (m_widest.size() != columns || m_locale != currentLocale()) {
         fitAll();
         return;
     }
-    const QSet<QPair<int, int>> cells = std::exchange(m_queued, {});
     m_view->ensurePolished();
     const int rows = m_view->model()->rowCount();
-    QVector<char> wider(columns, 0);
-    QVector<char> again(columns, 0);
-    for (const auto& [row, column] : cells) {
-        if (row >= rows || column >= columns || m_view->isRowHidden(row))
-            continue;
+    for (int column = std::max(firstColumn, 0); column <= lastColumn && column < columns; ++column) {
         Widest& widest = m_widest[column];
-        const int w = measure(row, column);
-        if (w > widest.width || widest.row < 0) {
-            widest = {w, row};
-            wider[column] = 1;
-        } else if (row == widest.row && w < widest.width) {
-            // The widest cell narrowed: which row is widest now only the whole column says.
-            again[column] = 1;
+        QVector<int>& widths = m_widths[column];
+        bool wider = false, again = false;
+        for (int row = std::max(firstRow, 0); row <= lastRow && row < rows && row < widths.size(); ++row) {
+            if (m_view->isRowHidden(row))
+                continue;
+            const int w = measure(row, column);
+            widths[row] = w;
+            if (w > widest.width || widest.row < 0) {
+                widest = {w, row};
+                wider = true;
+            } else if (row == widest.row && w < widest.width) {
+                // The widest cell narrowed: the widest is now the widest of the kept widths.
+                again = true;
+            }
         }
-    }
-    for (int c = 0; c < columns; ++c) {
-        if (again[c])
-            measureColumn(c);
-        if (again[c] || wider[c])
-            apply(c);
+        if (again)
+            widestAgain(column);
+        if (again || wider)
+            apply(column);
     }
 }
 
 void ColumnFit::rowsCame(int first, int last) {
     const int count = last - first + 1;
-    for (Widest& widest : m_widest)
-        if (widest.row >= first)
-            widest.row += count;
-    for (int r = first; r <= last; ++r)
-        for (int c = 0; c < m_widest.size(); ++c)
-            m_queued.insert({r, c});
-    flush();
+    if (m_widest.size() != m_view->model()->columnCount() || !measuresEveryRow()) {
+        fitAll();
+        return;
+    }
+    for (int c = 0; c < m_widest.size(); ++c) {
+        if (m_widest[c].row >= first)
+            m_widest[c].row += count;
+        m_widths[c].insert(std::min<qsizetype>(first, m_widths[c].size()), count, -1);
+    }
+    fitCells(first, last, 0, int(m_widest.size()) - 1);
 }
 
 void ColumnFit::rowsWent(int first, int last) {
@@ -564,9 +626,12 @@ void ColumnFit::rowsWent(int first, int last) {
     }
     const int count = last - first + 1;
     for (int c = 0; c < m_widest.size(); ++c) {
+        QVector<int>& widths = m_widths[c];
+        if (first < widths.size())
+            widths.remove(first, std::min<qsizetype>(count, widths.size() - first));
         Widest& widest = m_widest[c];
         if (widest.row >= first && widest.row <= last) {
-            measureColumn(c);
+            widestAgain(c);
             apply(c);
         } else if (widest.row > last) {
             widest.row -= count;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPair>
 #include <QSet>
 #include <QSortFilterProxyModel>
@@ -65,8 +66,9 @@ public:
     // The rows in sight changed (a scroll, a resize, the view shown): a flash now in sight fades
     // on from where it stands.
     void flashSightChanged();
-    // The clock the flash is timed by (the wall clock, which the cells' painter reads too).
+    // The clock the flash is timed by (the wall clock unless set); the cells' painter reads it too.
     void setClock(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
+    int64_t nowMs() const { return m_nowMs(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -80,10 +82,12 @@ public slots:
 private:
     void reportRow(int row, int first, int last, const QList<int>& roles);
     void reportChange(int row, const QColor& tintBefore, const QList<int>& roles);
-    bool flashInSight(int64_t nowMs) const;
+    int64_t nextStepInSight(int64_t nowMs) const;
+    void scheduleStep(int64_t atMs);
 
     QVector<WatchlistRow> m_rows;
     QTimer* m_flashTimer = nullptr;
+    int64_t m_stepDueMs = 0; // when the flash timer is due to wake, 0 while it sleeps
     std::function<int64_t()> m_nowMs;
     std::function<bool(int row)> m_inSight;
 };
@@ -102,19 +106,21 @@ protected:
 void installFrozenColumn(QTableView* view);
 
 // Keeps a table's columns as wide as QTableView::resizeColumnsToContents makes them while
-// measuring only the cells whose text changed. Each column keeps its widest cell's width and
-// row: a changed cell wider than that widens the column, a narrower one changes nothing unless
-// it is the widest cell, and only then is its column measured again. Texts that change many
-// times a second are measured at most once per `delayMs`; rows that come or go, a font, style
-// or language change fit at once. A measured cell's width is the view's own hint for it, with
-// its delegate and option, so the widths are the full fit's.
+// measuring only the cells whose text changed, when they change. Each column keeps every cell's
+// width and its widest cell's row: a changed cell wider than the widest widens the column, a
+// narrower one changes nothing unless it is the widest cell, and then the column's widest is
+// found again among the widths it keeps. A text the column has measured before is not measured
+// again, so a price moving between a few ticks measures nothing; rows that come or go, a font,
+// style or language change fit at once. A measured cell's width is the view's own hint for it,
+// with its delegate and option, so the widths are the full fit's. A table longer than the full
+// fit looks at is fitted whole, once per turn of the event loop however many cells change.
 class ColumnFit : public QObject {
 public:
-    ColumnFit(QTableView* view, int delayMs);
+    explicit ColumnFit(QTableView* view);
 
     // Measures every cell afresh (after a font, style or language change, a reset or a sort).
     void fitAll();
-    // Measures the cells queued since the last fit now, instead of when the delay runs out.
+    // Fits a long table whose fit waits for the end of this turn now.
     void flush();
     // Cells measured so far, for the window's own checks that a change measures only its cells.
     qint64 measuredCells() const { return m_measured; }
@@ -130,16 +136,19 @@ private:
     bool measuresEveryRow() const;
     int measure(int row, int column);
     void measureColumn(int column);
+    void widestAgain(int column);
     void apply(int column);
-    void queue(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void fitCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void fitWholeLater();
     void rowsCame(int first, int last);
     void rowsWent(int first, int last);
 
     QTableView* m_view;
-    QTimer* m_timer;
     QVector<Widest> m_widest;
-    QSet<QPair<int, int>> m_queued; // (row, column) of texts changed since the last fit
-    QString m_locale;               // the language the columns were last measured in
+    QVector<QVector<int>> m_widths;       // per column, each row's width (-1 for a hidden row)
+    QVector<QHash<QString, int>> m_texts; // per column, the widths of texts measured so far
+    QString m_locale;                     // the language the columns were last measured in
+    bool m_wholeFitDue = false;
     qint64 m_measured = 0;
 };
 

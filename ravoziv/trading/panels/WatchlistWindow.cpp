@@ -38,6 +38,7 @@
 #include "selftest/FixedClock.h"
 #include "trading/panels/ColoredPnlDelegate.h"
 #include "trading/panels/WatchlistModel.h"
+#include "trading/panels/WatchlistTable.h"
 
 namespace quorvane {
 
@@ -116,11 +117,13 @@ int64_t watchBarMs(int64_t t) { return t <= 100000000000LL ? t * 1000 : t; }
 // part of the table on screen (the docked watchlist is often shorter than its rows, or cut by
 // its dock), and tells it again when that part moves: a scroll, a resize, the table shown, the
 // window moved inside its dock, or any widget holding it resized or moved (a dock's scroll area
-// showing more of a window it does not resize).
+// showing more of a window it does not resize). The window hears of those moves too: its status
+// line may have come into sight.
 class WatchFlashSight final : public QObject {
 public:
-    WatchFlashSight(QWidget* window, QTableView* view, QSortFilterProxyModel* proxy, WatchlistModel* model)
-        : QObject(window), m_model(model) {
+    WatchFlashSight(QWidget* window, QTableView* view, QSortFilterProxyModel* proxy, WatchlistModel* model,
+                    std::function<void()> sightChanged)
+        : QObject(window), m_model(model), m_sightChanged(std::move(sightChanged)) {
         model->setFlashInSight([view, proxy, model](int row) {
             if (!view->isVisible())
                 return false;
@@ -150,6 +153,7 @@ protected:
         case QEvent::Resize:
         case QEvent::Move:
             m_model->flashSightChanged();
+            m_sightChanged();
             break;
         default:
             break;
@@ -168,6 +172,7 @@ private:
 
     QWidget* m_window = nullptr;
     WatchlistModel* m_model;
+    std::function<void()> m_sightChanged;
 };
 
 } // namespace
@@ -240,7 +245,9 @@ void WatchlistWindow::buildUi() {
     m_proxy = new WatchlistSortProxy(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setDynamicSortFilter(false);
-    m_view = new QTableView(this);
+    auto* table = new WatchlistTable(this);
+    table->setWashRole(WatchlistModel::kFlashRole);
+    m_view = table;
     m_view->setModel(m_proxy);
     m_view->setSortingEnabled(true);
     m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -252,20 +259,29 @@ void WatchlistWindow::buildUi() {
     m_view->verticalHeader()->hide();
     // Sizing to contents in the header measures every row on every change, i.e. on every tick
     // of every symbol: a busy stream then queues ticks faster than the window can take them.
-    // The fit measures only the cells whose text changed, at once when rows come or go and at
-    // most a few times a second while prices move.
+    // The fit measures only the cells whose text changed, and only a text it has not measured.
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->horizontalHeader()->setMinimumSectionSize(40);
-    m_columnFit = new ColumnFit(m_view, 250);
+    m_columnFit = new ColumnFit(m_view);
     m_view->setItemDelegate(new WholeTextDelegate(m_view));
-    auto* byValue = new ColoredPnlDelegate(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole);
+    // The cells paint the wash in the steps the model wakes for, by the model's clock.
+    const auto washPainter = [this] {
+        auto* d = new ColoredPnlDelegate(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole);
+        d->steppedWash = true;
+        d->nowMs = [model = m_model] { return qint64(model->nowMs()); };
+        return d;
+    };
+    auto* byValue = washPainter();
     m_view->setItemDelegateForColumn(2, byValue);
     m_view->setItemDelegateForColumn(3, byValue);
-    auto* lastCol = new ColoredPnlDelegate(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole);
+    auto* lastCol = washPainter();
     lastCol->colourByValue = false;
     m_view->setItemDelegateForColumn(1, lastCol);
     installFrozenColumn(m_view);
-    new WatchFlashSight(this, m_view, m_proxy, m_model);
+    new WatchFlashSight(this, m_view, m_proxy, m_model, [this] {
+        if (m_statusDue && !statusOutOfSight())
+            updateStatus();
+    });
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &WatchlistWindow::showContextMenu);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
@@ -654,6 +670,11 @@ void WatchlistWindow::markLast(const QString& symbol, freshness::Source source, 
 }
 
 void WatchlistWindow::updateStatus() {
+    // A status line the dock has cut away is written when it comes into sight: a new text lays
+    // the line out again, and its window and the dock holding it after it.
+    m_statusDue = statusOutOfSight();
+    if (m_statusDue)
+        return;
     const int n = m_model->rowCount();
     QString count = n == 0 ? tr_("No symbols") : (n == 1 ? tr_("1 symbol") : trCountArg("1 symbol", "%1 symbols", n));
     bool live = false;
@@ -670,8 +691,11 @@ void WatchlistWindow::updateStatus() {
     QString text = tr_("%1   |   as of %2   |   Ticks: %3").arg(count, when).arg(m_tickCount);
     if (!m_quoteError.isEmpty())
         text += tr_("   |   Quotes STALE — %1").arg(m_quoteError);
-    m_status->setText(text);
+    if (m_status->text() != text)
+        m_status->setText(text);
 }
+
+bool WatchlistWindow::statusOutOfSight() const { return isVisible() && m_status->visibleRegion().isEmpty(); }
 
 // The columns fit their texts as the style paints them: a new style (the application's sheet put
 // on after the desk is built, a theme or text-size change) pads the cells and headers anew.

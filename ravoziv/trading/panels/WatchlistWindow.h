@@ -83,6 +83,7 @@ private:
     void showContextMenu(const QPoint& pos);
     void onAddList();
     void onManageList();
+    bool statusOutOfSight() const;
     bool adoptsLast(const QString& symbol, freshness::Source source, int64_t stampMs) const;
     void markLast(const QString& symbol, freshness::Source source, int64_t stampMs, int64_t cadenceMs);
 
@@ -104,6 +105,7 @@ private:
     int m_tickCount = 0;
     int64_t m_lastUpdateMs = 0;
     QString m_quoteError;
+    bool m_statusDue = false; // the status line changed while out of sight
     QSet<QString> m_barSymbols;
 };
 

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,7 +74,9 @@ private:
 };
 
 // The flash's decay reports a row only when its wash turns a step, ends the flash once the
-// wash has gone, and stops its timer when no row flashes. ES moves at 1000 ms, ZB at 1150 ms.
+// wash has gone, and stops its timer when no row flashes. The wash fades in steps (at 0, 33, 70,
+// 116 and 177 ms, gone at 270 ms), and the timer wakes only for the next step of any row.
+// ES moves at 1000 ms, ZB at 1150 ms.
 TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     WatchlistModel m;
     int64_t now = 1000;
@@ -85,6 +89,8 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     m.setLast(0, 5000.0);
     now = 1150;
     m.setLast(1, 110.0);
+    auto* timer = m.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
 
     QList<int> reported;
     QObject::connect(&m, &QAbstractItemModel::dataChanged,
@@ -93,15 +99,17 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
         int64_t at;
         QList<int> rows;
         bool flashing;
+        int wakeInMs; // when the timer wakes next, while it runs
         const char* why;
     } ticks[] = {
-        {1150, {0}, true, "ES has faded since its move, ZB is at its full wash"},
-        {1150, {}, true, "a second tick in the same moment changes no wash"},
-        {1151, {0, 1}, true, "a millisecond turns both washes a step"},
-        {1290, {0, 1}, true, "ES's wash is gone: reported once, its flash over"},
-        {1291, {1}, true, "ES flashes no more"},
-        {1449, {1}, false, "ZB's wash is gone and no row flashes"},
-        {1460, {}, false, "nothing left to report"},
+        {1150, {0}, true, 27, "ES has faded since its move, ZB is at its full wash; ES steps next"},
+        {1150, {}, true, 27, "a second tick in the same moment changes no wash"},
+        {1183, {0, 1}, true, 37, "ZB's first step and ES's last before it goes"},
+        {1200, {}, true, 20, "between two steps no wash changes"},
+        {1270, {0, 1}, true, 57, "ES's wash is gone: reported once, its flash over"},
+        {1327, {1}, true, 93, "ES flashes no more"},
+        {1420, {1}, false, 0, "ZB's wash is gone and no row flashes"},
+        {1460, {}, false, 0, "nothing left to report"},
     };
     for (const auto& t : ticks) {
         now = t.at;
@@ -109,6 +117,9 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
         m.onFlashDecay();
         EXPECT_EQ(reported, t.rows) << t.why;
         EXPECT_EQ(m.flashTimerActive(), t.flashing) << t.why;
+        if (t.flashing) {
+            EXPECT_EQ(timer->interval(), t.wakeInMs) << t.why;
+        }
     }
     EXPECT_EQ(m.index(0, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
     EXPECT_EQ(m.index(1, 1).data(WatchlistModel::kFlashRole).toLongLong(), 0);
@@ -165,7 +176,7 @@ TEST(WatchlistModel, AChangeRepaintsTheCellsItPaintsOtherwise) {
                     i.data().toString() + u'|' + i.data(Qt::ForegroundRole).value<QColor>().name(QColor::HexArgb) +
                     u'|' + i.data(Qt::BackgroundRole).value<QBrush>().color().name(QColor::HexArgb) + u'|' +
                     QString::number(
-                        ColoredPnlDelegate::washAlpha(i.data(WatchlistModel::kFlashRole).toLongLong(), now, false));
+                        ColoredPnlDelegate::washStepAlpha(i.data(WatchlistModel::kFlashRole).toLongLong(), now, false));
             }
         return out;
     };
@@ -318,8 +329,9 @@ TEST_F(WatchlistWindowTest, FirstStartMigrationAndNamedLists) {
     EXPECT_EQ(w.activeList(), QStringLiteral("Default")) << "the last list is never deleted";
 }
 
-// The columns fit their texts again after a new price, not after a fading wash, which
-// reports its row many times a second and changes no text.
+// The columns fit their texts again after a new price, at once, not after a fading wash, which
+// reports its row many times a second and changes no text, nor for a price whose texts the
+// columns have measured before.
 TEST_F(WatchlistWindowTest, OnlyANewTextFitsTheColumnsAgain) {
     QSettings().setValue("watchlist/list_names", QStringList{"Default"});
     QSettings().setValue("watchlist/active_list", "Default");
@@ -327,21 +339,31 @@ TEST_F(WatchlistWindowTest, OnlyANewTextFitsTheColumnsAgain) {
     WatchlistWindow w(nullptr);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTimer* fit = nullptr;
-    for (QTimer* t : w.findChildren<QTimer*>())
-        if (t->isSingleShot() && t->interval() == 250)
-            fit = t;
-    ASSERT_NE(fit, nullptr);
+    ColumnFit* fit = w.columnFit();
     int64_t now = 1000;
     w.model()->setClock([&] { return now; });
     w.model()->setLast(0, 5000.0);
-    w.model()->setLast(0, 5000.25);
-    EXPECT_TRUE(fit->isActive()) << "a new price's text";
-    fit->stop();
-    now = 1100;
-    w.model()->onFlashDecay();
-    ASSERT_TRUE(w.model()->flashTimerActive()) << "the wash fades on";
-    EXPECT_FALSE(fit->isActive()) << "a fading wash changes no text";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        qint64 measured;
+    } steps[] = {
+        {"a new price's texts", [&] { w.model()->setLast(0, 5000.25); }, 3},
+        {"a fading wash changes no text",
+         [&] {
+             now = 1100;
+             w.model()->onFlashDecay();
+             ASSERT_TRUE(w.model()->flashTimerActive()) << "the wash fades on";
+         },
+         0},
+        {"back to a price whose texts were measured", [&] { w.model()->setLast(0, 5000.0); }, 0},
+        {"a price not seen yet", [&] { w.model()->setLast(0, 5001.0); }, 3},
+    };
+    for (const auto& step : steps) {
+        const qint64 before = fit->measuredCells();
+        step.change();
+        EXPECT_EQ(fit->measuredCells() - before, step.measured) << step.what;
+    }
 }
 
 // The wash fades on its timer only while a row the trader can see flashes: a row below the
@@ -435,8 +457,8 @@ TEST_F(WatchlistWindowTest, AFlashShownByAGrowingDockFadesOn) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return m->flashTimerActive(); }, 5000)) << "in sight mid-flash";
 }
 
-// After each change the columns stand where resizeColumnsToContents would put them, though only
-// the changed cells are measured: wider, narrower, the widest cell narrowing, a head wider than
+// After each change the columns stand where resizeColumnsToContents would put them, at once,
+// though only the changed cells are measured: wider, narrower, the widest cell narrowing, a head wider than
 // its cells, rows that come and go, a font and a language change.
 TEST_F(WatchlistWindowTest, EachChangeLeavesTheColumnsAsAFullFitWould) {
     struct Restore {
@@ -456,8 +478,6 @@ TEST_F(WatchlistWindowTest, EachChangeLeavesTheColumnsAsAFullFitWould) {
     WatchlistModel* m = w.model();
     auto* lists = w.findChild<QComboBox*>();
     ASSERT_NE(lists, nullptr);
-    auto* delay = w.columnFit()->findChild<QTimer*>();
-    ASSERT_NE(delay, nullptr);
     const auto widths = [&] {
         QList<int> out;
         for (int c = 0; c < m->columnCount(); ++c)
@@ -482,7 +502,7 @@ TEST_F(WatchlistWindowTest, EachChangeLeavesTheColumnsAsAFullFitWould) {
         {"the bar back under its heads", true, [&] { m->setBar(2, 1, 2, 0.5, 5, 1); }},
         {"a new row with a wider symbol", true, [&] { w.addSymbol(QStringLiteral("WWWWWWWWWWWW")); }},
         {"the widest row removed", true, [&] { m->removeRow(m->rowForSymbol(QStringLiteral("WWWWWWWWWWWW"))); }},
-        {"a row above the widest removed while its price is queued", true,
+        {"a row above the widest removed right after a price", true,
          [&] {
              m->setLast(2, 987654.5);
              m->removeRow(0);
@@ -506,7 +526,7 @@ TEST_F(WatchlistWindowTest, EachChangeLeavesTheColumnsAsAFullFitWould) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !delay->isActive(); }, 5000));
+        // At once: no fit waits for a later turn.
         const QList<int> fitted = widths();
         view->resizeColumnsToContents();
         EXPECT_EQ(fitted, widths()) << "as the full fit";
@@ -524,12 +544,10 @@ TEST_F(WatchlistWindowTest, APriceMeasuresOnlyTheCellsItChanged) {
     ASSERT_EQ(w.model()->rowCount(), WatchlistWindow::defaultSeedSymbols().size());
     ColumnFit* fit = w.columnFit();
     w.model()->setLast(3, 2210.5);
-    fit->flush();
     const qint64 before = fit->measuredCells();
     w.model()->setLast(3, 2210.6);
     w.model()->setLast(3, 2210.7);
-    fit->flush();
-    EXPECT_EQ(fit->measuredCells() - before, 3) << "Last, Chg and %Chg of one row, once for both prices";
+    EXPECT_EQ(fit->measuredCells() - before, 6) << "Last, Chg and %Chg of one row, for each new price";
 }
 
 TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
@@ -640,6 +658,40 @@ TEST_F(WatchlistWindowTest, ThePinnedSymbolColumnCoversTheSymbolColumnInEitherDi
         EXPECT_EQ(pinned->geometry().left(), symbols.left());
         EXPECT_EQ(pinned->geometry().right(), symbols.right());
         EXPECT_FALSE(pinned->geometry().intersects(inView(8))) << "the delta column stays in sight";
+    }
+}
+
+// The pinned copy of the symbol column runs from the head's top to the foot of the rows' viewport
+// whatever size the table takes, so scrolled sideways it still shows the symbols and not the
+// column scrolled under it: shown, made taller, made shorter, in either direction.
+TEST_F(WatchlistWindowTest, ThePinnedSymbolColumnRunsTheTablesHeightAsItIsResized) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", WatchlistWindow::defaultSeedSymbols());
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    const QSize sizes[] = {{520, 360}, {520, 640}, {480, 300}};
+    for (const char* code : {"en", "ar"}) {
+        setCurrentLocale(QString::fromLatin1(code));
+        WatchlistWindow w(nullptr);
+        auto* pinned = w.findChild<QTableView*>(QStringLiteral("frozenColumnView"));
+        ASSERT_NE(pinned, nullptr);
+        QTableView* view = w.table();
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(::testing::Message() << code << " " << size.width() << "x" << size.height());
+            w.resize(size);
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            QCoreApplication::sendPostedEvents();
+            const QRect rows = view->viewport()->geometry();
+            EXPECT_EQ(pinned->geometry().top(), view->horizontalHeader()->geometry().top());
+            EXPECT_EQ(pinned->geometry().bottom(), rows.bottom()) << "the rows' viewport ends at " << rows.bottom();
+            EXPECT_EQ(pinned->viewport()->height(), rows.height());
+        }
     }
 }
 

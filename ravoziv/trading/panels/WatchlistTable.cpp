@@ -1,0 +1,120 @@
+// See WatchlistTable.h.
+#include "trading/panels/WatchlistTable.h"
+
+#include <QAbstractItemView>
+#include <QBrush>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QRegion>
+
+namespace quorvane {
+
+namespace {
+
+// A range wider than this is repainted whole, as the view does for any range.
+constexpr int kMostCells = 64;
+
+// Paints the viewport's ground itself, so the viewport is opaque. A style sheet that gives the
+// table a ground turns the viewport's own fill off and paints that ground on the table behind
+// it, so every repaint of a cell also repainted the table and the window behind the table. The
+// sheet puts the same ground in the viewport's palette: filled there, the picture is the same.
+// A ground that is not one solid colour (an image, a gradient, a see-through colour) is left to
+// the table, as before.
+class OpaqueGround final : public QObject {
+public:
+    explicit OpaqueGround(QWidget* viewport) : QObject(viewport), m_viewport(viewport) {
+        setObjectName(QStringLiteral("opaqueGround"));
+        viewport->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_viewport)
+            return false;
+        switch (event->type()) {
+        case QEvent::Paint:
+            // An opaque widget gets no fill from Qt, whether it fills itself or not.
+            if (m_viewport->testAttribute(Qt::WA_OpaquePaintEvent)) {
+                const QBrush ground = m_viewport->palette().brush(m_viewport->backgroundRole());
+                QPainter painter(m_viewport);
+                for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                    painter.fillRect(r, ground);
+            }
+            break;
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::Polish:
+            follow();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void follow() {
+        const QBrush ground = m_viewport->palette().brush(m_viewport->backgroundRole());
+        const bool opaque = ground.style() == Qt::SolidPattern && ground.isOpaque();
+        if (m_viewport->testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+            m_viewport->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
+
+    QWidget* m_viewport;
+};
+
+} // namespace
+
+WatchlistTable::WatchlistTable(QWidget* parent) : QTableView(parent) { new OpaqueGround(viewport()); }
+
+// An opaque viewport scrolls by moving its pixels and painting the strip that came into sight.
+// Sideways that is not the picture: a cell cut by the view's edge shows no text (a cut figure
+// reads as another number), so a cell that was cut and now is not, or the other way round, is
+// drawn otherwise than the pixels moved with it. Down and up, nothing is cut.
+void WatchlistTable::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0)
+        viewport()->update();
+}
+
+// The part of the viewport another view laid over it hides (the pinned symbol column).
+QRegion WatchlistTable::coveredCells() const {
+    QRegion covered;
+    for (QObject* child : children()) {
+        auto* over = qobject_cast<QAbstractItemView*>(child);
+        if (over && over->isVisible())
+            covered += over->geometry().translated(-viewport()->pos());
+    }
+    return covered;
+}
+
+// The view repaints its whole viewport for a change of more than one cell; the watchlist reports
+// a row's change columns on every price and every wash step, so each cell is repainted alone,
+// and a cell that is hidden under the pinned column or shows no wash is left alone.
+void WatchlistTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex() ||
+        bottomRight.parent() != rootIndex() ||
+        (bottomRight.row() - topLeft.row() + 1) * (bottomRight.column() - topLeft.column() + 1) > kMostCells) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const bool washStep = m_washRole >= 0 && roles.size() == 1 && roles.front() == m_washRole;
+    const QItemSelectionModel* selection = selectionModel();
+    const QRegion covered = coveredCells();
+    for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+        for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+            const QModelIndex cell = model()->index(r, c, rootIndex());
+            if (washStep && selection && selection->isSelected(cell))
+                continue;
+            const QRect shown = visualRect(cell);
+            if (!shown.isEmpty() && (QRegion(shown) - covered).isEmpty())
+                continue;
+            QTableView::dataChanged(cell, cell, roles);
+        }
+}
+
+} // namespace quorvane

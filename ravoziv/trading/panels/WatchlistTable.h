@@ -1,0 +1,30 @@
+// The watchlist's table view: a change repaints only the cells it reaches, and the viewport paints
+// every pixel it covers, so a price or a wash step repaints those cells and nothing behind them.
+#pragma once
+
+#include <QList>
+#include <QRegion>
+#include <QTableView>
+
+namespace quorvane {
+
+class WatchlistTable : public QTableView {
+    Q_OBJECT
+public:
+    explicit WatchlistTable(QWidget* parent = nullptr);
+
+    // A change of this role alone is a wash step: a selected cell shows no wash, so it is left.
+    void setWashRole(int role) { m_washRole = role; }
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+
+private:
+    QRegion coveredCells() const;
+
+    int m_washRole = -1;
+};
+
+} // namespace quorvane
