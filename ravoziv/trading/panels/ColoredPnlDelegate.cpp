@@ -61,32 +61,20 @@ struct WashSteps {
     int count = 0;
 };
 
+// The fade's frame: a wash turns a step every 33 ms of its age, as the models' flash timers run.
 constexpr int kWashFrameMs = 33;
 
 const WashSteps& washSteps() {
     static const WashSteps steps = [] {
         const auto alphaAt = [](int age) { return ColoredPnlDelegate::washAlpha(-1, age + 1, false); };
-        const int largest = alphaAt(0) - alphaAt(kWashFrameMs);
-        int gone = 0;
-        while (alphaAt(gone) > 0)
-            ++gone;
         WashSteps s;
-        int t = 0;
-        s.at[0] = 0;
-        s.alpha[0] = alphaAt(0);
-        s.count = 1;
-        while (s.alpha[s.count - 1] > 0 && s.count < WashSteps::kMost) {
-            const int from = s.alpha[s.count - 1];
-            int next = gone;
-            if (from - largest > 0) {
-                next = t + kWashFrameMs;
-                while (next + 1 < gone && alphaAt(next + 1) >= from - largest)
-                    ++next;
-            }
-            t = next;
+        // Every frame of the curve, the last the one where it reaches 0 (the wash gone).
+        for (int t = 0; s.count < WashSteps::kMost; t += kWashFrameMs) {
             s.at[s.count] = t;
             s.alpha[s.count] = alphaAt(t);
             ++s.count;
+            if (s.alpha[s.count - 1] == 0)
+                break;
         }
         return s;
     }();

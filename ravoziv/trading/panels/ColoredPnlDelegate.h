@@ -40,10 +40,9 @@ public:
     // The wash's alpha for a flash value at a moment: 96 at the change, falling on a square
     // curve to 0 over 300 ms; 0 for no flash, a future value or a selected cell.
     static int washAlpha(qint64 flashValue, qint64 nowMs, bool selected);
-    // The same fade in as few steps as the eye needs: each step moves the wash no further than
-    // the first 33 ms of the curve do (where it falls fastest), steps come at least 33 ms apart,
-    // and the wash is gone when the curve reaches 0. The alpha of the last step at or before
-    // `nowMs`; 0 where washAlpha is 0.
+    // The same fade in the frames a flash timer paints it in: a step every 33 ms of the wash's
+    // age, the alpha of the curve at the step, until the curve reaches 0. The alpha of the last
+    // step at or before `nowMs`; 0 where washAlpha is 0.
     static int washStepAlpha(qint64 flashValue, qint64 nowMs, bool selected);
     // When the stepped wash next changes after `nowMs`, in ms since the epoch; 0 when it has gone
     // (or there is none).

@@ -137,8 +137,8 @@ private:
 WatchlistModel::WatchlistModel(QObject* parent)
     : QAbstractTableModel(parent), m_flashTimer(new QTimer(this)),
       m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    // The timer wakes for the next step of a wash in sight, not every frame: most frames of a
-    // fade change no pixel, and a quiet list sleeps.
+    // The timer wakes for the next frame of a wash in sight, 33 ms of its age apart, and a quiet
+    // list sleeps.
     m_flashTimer->setSingleShot(true);
     m_flashTimer->setTimerType(Qt::PreciseTimer);
     connect(m_flashTimer, &QTimer::timeout, this, &WatchlistModel::onFlashDecay);

@@ -74,8 +74,8 @@ private:
 };
 
 // The flash's decay reports a row only when its wash turns a step, ends the flash once the
-// wash has gone, and stops its timer when no row flashes. The wash fades in steps (at 0, 33, 70,
-// 116 and 177 ms, gone at 270 ms), and the timer wakes only for the next step of any row.
+// wash has gone, and stops its timer when no row flashes. The wash turns a step every 33 ms of
+// its age (gone at 297 ms), and the timer wakes only for the next step of any row.
 // ES moves at 1000 ms, ZB at 1150 ms.
 TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     WatchlistModel m;
@@ -102,13 +102,13 @@ TEST(WatchlistModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
         int wakeInMs; // when the timer wakes next, while it runs
         const char* why;
     } ticks[] = {
-        {1150, {0}, true, 27, "ES has faded since its move, ZB is at its full wash; ES steps next"},
-        {1150, {}, true, 27, "a second tick in the same moment changes no wash"},
-        {1183, {0, 1}, true, 37, "ZB's first step and ES's last before it goes"},
-        {1200, {}, true, 20, "between two steps no wash changes"},
-        {1270, {0, 1}, true, 57, "ES's wash is gone: reported once, its flash over"},
-        {1327, {1}, true, 93, "ES flashes no more"},
-        {1420, {1}, false, 0, "ZB's wash is gone and no row flashes"},
+        {1150, {0}, true, 15, "ES has faded since its move, ZB is at its full wash; ES steps next"},
+        {1150, {}, true, 15, "a second tick in the same moment changes no wash"},
+        {1183, {0, 1}, true, 15, "ZB's first step and ES's next"},
+        {1190, {}, true, 8, "between two steps no wash changes"},
+        {1297, {0, 1}, true, 18, "ES's wash is gone: reported once, its flash over"},
+        {1330, {1}, true, 18, "ES flashes no more"},
+        {1447, {1}, false, 0, "ZB's wash is gone and no row flashes"},
         {1460, {}, false, 0, "nothing left to report"},
     };
     for (const auto& t : ticks) {
