@@ -8,6 +8,7 @@
 #include "HttpServiceThread.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -30,6 +31,22 @@ using quorvane::testkit::HttpService;
 namespace {
 
 constexpr qint64 kCap = 1 << 20;
+
+// What the kernel may hold of a loopback stream the taker does not read: the receiving socket's
+// largest buffer and the sending one's (Linux tunes both up to these as the flow runs; elsewhere
+// the usual defaults' order).
+qint64 kernelBufferedAtMost() {
+    const auto largestOf = [](const char* path, qint64 otherwise) {
+        QFile f(QString::fromLatin1(path));
+        if (!f.open(QIODevice::ReadOnly))
+            return otherwise;
+        const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+        bool ok = false;
+        const qint64 largest = fields.isEmpty() ? 0 : fields.last().toLongLong(&ok);
+        return ok && largest > 0 ? largest : otherwise;
+    };
+    return largestOf("/proc/sys/net/ipv4/tcp_rmem", 8 * kCap) + largestOf("/proc/sys/net/ipv4/tcp_wmem", 4 * kCap);
+}
 const QByteArray kPattern(1024, 'x');
 
 class ReplyReaderTest : public ::testing::Test {
@@ -171,7 +188,11 @@ TEST_F(ReplyReaderTest, AnUploadsAnswerIsReadNoFurtherAheadThanAFetchs) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return flood.generatedBytesSent() > before; }, 20000));
         QThread::msleep(600);
         const qint64 sentWhileBusy = flood.generatedBytesSent() - before;
-        EXPECT_LT(sentWhileBusy, 16 * kCap) << sentWhileBusy / kCap << " MB left the service for a busy taker";
+        // Past the reader's read-ahead only the kernel's socket buffers may fill; a reply read
+        // without bound takes the flood as fast as the loopback carries it.
+        const qint64 bound = replyreader::kReadAheadBytes + kernelBufferedAtMost() + 4 * kCap;
+        EXPECT_LT(sentWhileBusy, bound) << sentWhileBusy / kCap << " MB left the service for a busy taker (at most "
+                                        << bound / kCap << " MB)";
         ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 60000));
         EXPECT_TRUE(heard->refused);
     }
