@@ -146,6 +146,34 @@ TEST_F(Internals, AnArabicDeskReadsTheRowsFromTheRight) {
     }
 }
 
+// At the size the panel opens at, every text it paints shows whole inside its room on either
+// desk: the Arms row's read ("(A/D) / (up/dn vol), n=131") is wider than its fixed column, and ran
+// cut out of the row, past the panel's left edge on an Arabic desk.
+TEST_F(Internals, EveryReadShowsWholeInItsColumnOnEitherDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        MarketInternalsWindow w;
+        w.resize(900, 520);
+        w.onScreenerFetched(screener(63, 68, 0, 1.04));
+        ASSERT_TRUE(w.armsValid());
+        const testkit::PaintedPage page = testkit::paintedPage(&w);
+        EXPECT_EQ(testkit::misfitRuns(page), QStringList());
+        const QString read = tr_("(A/D) / (up/dn vol), n=%1").arg(131);
+        int pieces = 0;
+        for (const testkit::PaintedRun& t : page.runs) {
+            if (t.text.trimmed().isEmpty() || !read.contains(t.text.trimmed()))
+                continue;
+            ++pieces;
+            EXPECT_GE(t.box.left(), 0) << t.text.toStdString();
+            EXPECT_LE(t.box.right(), w.width()) << t.text.toStdString();
+            EXPECT_TRUE(t.room.contains(t.box.adjusted(0.5, 0.5, -0.5, -0.5))) << t.text.toStdString() << " cut";
+        }
+        EXPECT_GT(pieces, 0) << read.toStdString();
+    }
+}
+
 TEST_F(Internals, TheSessionsTrendGrowsOnNewQuotesOnly) {
     MarketInternalsWindow w;
     w.onScreenerFetched(screener(70, 40, 0, 1.0, "regular", kT0));
