@@ -12,6 +12,7 @@
 #include "shell/SymbolBus.h"
 
 #include "TerminalWorld.h"
+#include "TraderLook.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +224,24 @@ TEST_F(VolConeWindowTest, AnArabicHeadersCountStandsBesideItsWord) {
     ASSERT_TRUE(count && named) << word.toStdString() << " among " << header.join('|').toStdString();
     EXPECT_LE(std::abs(count->box.left() - named->box.right()), 12)
         << "the count at " << count->box.left() << ", its word ending at " << named->box.right();
+}
+
+// In the languages whose words run longer every text of the cone fits its room at the size the
+// panel opens at: the key under it was cut mid-word at the right edge in French, the lookbacks'
+// names ("barra de 10") at their column's edge in Spanish.
+TEST_F(VolConeWindowTest, EveryTextFitsItsRoomInEveryLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    ingestCloses(engine, "CONEHI", jumpAtEnd(240));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CONEHI"));
+    for (const char* locale : {"en", "ar", "de", "fr", "it", "pt", "es"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        // The faces the terminal starts with in that language.
+        const testkit::TraderLook look;
+        VolConeWindow w(&engine, &bus);
+        w.resize(900, 520);
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&w));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
 }
