@@ -1,10 +1,12 @@
 // Panels whose texts ran into each other: at the size a panel opens at, no two texts it paints
 // share a pixel of their boxes, on an Arabic desk as on an English one, over many days of the
 // stand-in's answers or many simulations (a chart's last value moves its pill across the value
-// labels, a longer history moves the "now" line).
+// labels, a longer history moves the "now" line). Panels whose texts were cut: none is cut by its
+// room or runs into another, in the languages whose words run longest too.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,13 +21,21 @@
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
 #include "PanelShotRun.h"
+#include "StandinBoard.h"
 #include "StandinDocuments.h"
+#include "StandinMarket.h"
+#include "StandinMovers.h"
+#include "StandinWires.h"
 #include "TraderLook.h"
 #include "core/Translation.h"
 #include "panels/economy/BusinessPulseWindow.h"
 #include "panels/indicators/IchimokuWindow.h"
+#include "panels/filings/StockScreenerWindow.h"
 #include "panels/indicators/PatternRecognitionWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
+#include "panels/scanners/FdaCatalystWindow.h"
+#include "panels/scanners/MarketBoardWindow.h"
+#include "panels/scanners/PennyScannerWindow.h"
 #include "quant/MonteCarloWindow.h"
 
 using namespace quorvane;
@@ -174,5 +184,87 @@ TEST_P(TextsApart, NoTwoTextsOfThePanelMeetInEitherDirection) {
 
 INSTANTIATE_TEST_SUITE_P(Panels, TextsApart, ::testing::ValuesIn(kPanels),
                          [](const ::testing::TestParamInfo<PanelRow>& info) { return std::string(info.param.name); });
+
+// The stand-in's equities at one instant of the day the answers are made for.
+struct StandinEquities {
+    standin::Market market{[] {
+        standin::MarketOptions options;
+        options.startNs = (kTodayMs + 14 * 3600000LL) * 1000000;
+        return options;
+    }()};
+    QList<standin::EquitySnapshot> snapshots;
+    StandinEquities() {
+        standin::EquityBoard board(market);
+        snapshots = board.snapshots(kTodayMs + 15 * 3600000LL);
+    }
+};
+StandinEquities& equities() {
+    static StandinEquities shared;
+    return shared;
+}
+
+struct WholeRow {
+    const char* name;
+    // The panel at its opening size with the stand-in's answer.
+    std::function<std::unique_ptr<QWidget>()> open;
+};
+
+const WholeRow kWholePanels[] = {
+    {"fdaCatalysts",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<FdaCatalystWindow>(nullptr);
+         panel->resize(900, 520);
+         panel->onFetched(standin::fdaCatalystsJson(kTodayMs));
+         return panel;
+     }},
+    {"pennyScanner",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<PennyScannerWindow>(nullptr);
+         panel->resize(900, 520);
+         panel->onFetched(standin::pennyScannerJson(equities().snapshots, kTodayMs));
+         return panel;
+     }},
+    {"marketBoard",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<MarketBoardWindow>(nullptr);
+         panel->resize(900, 520);
+         panel->onFetched(standin::boardCatalogueJson());
+         panel->onFetched(standin::boardJson(QStringLiteral("us-live"), {}, equities().snapshots, equities().market,
+                                             (kTodayMs + 15 * 3600000LL) * 1000000));
+         return panel;
+     }},
+    {"stockScreener",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<StockScreenerWindow>(nullptr, nullptr);
+         panel->resize(900, 520);
+         panel->onRows(standin::filingScreenerJson(standin::DocumentClock{1, kTodayMs}));
+         return panel;
+     }},
+};
+
+// At the size a panel opens at, with the stand-in's answer, no text it paints is cut by its room
+// or runs into another, in English, in Arabic and in the languages whose words run longer: a
+// closing note drawn whole into its line was cut mid-word at the panel's edge in French, Italian,
+// Portuguese and Spanish; an FDA action word ran into the company's name.
+class TextsWhole : public ::testing::TestWithParam<WholeRow> {};
+
+TEST_P(TextsWhole, NoTextOfThePanelIsCutOrRunsIntoAnotherInAnyLanguage) {
+    const WholeRow& row = GetParam();
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "ar", "de", "fr", "it", "pt", "es"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        const testkit::TraderLook look;
+        const std::unique_ptr<QWidget> panel = row.open();
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()));
+        if (!misfits.isEmpty())
+            testkit::keepPanelShot(paneltest::picture(panel.get()),
+                                   QStringLiteral("whole-%1-%2").arg(QLatin1String(row.name), QLatin1String(locale)));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, TextsWhole, ::testing::ValuesIn(kWholePanels),
+                         [](const ::testing::TestParamInfo<WholeRow>& info) { return std::string(info.param.name); });
 
 } // namespace
