@@ -5,6 +5,7 @@
 // room or runs into another, in the languages whose words run longest too.
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QLineEdit>
 #include <QList>
 #include <QString>
@@ -29,11 +30,14 @@
 #include "TraderLook.h"
 #include "core/Translation.h"
 #include "panels/economy/BusinessPulseWindow.h"
+#include "panels/economy/EuMacroWindow.h"
 #include "panels/indicators/IchimokuWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "panels/indicators/PatternRecognitionWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/scanners/FdaCatalystWindow.h"
+#include "panels/scanners/IntelScreenWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
 #include "quant/MonteCarloWindow.h"
@@ -231,6 +235,24 @@ const WholeRow kWholePanels[] = {
          panel->onFetched(standin::boardCatalogueJson());
          panel->onFetched(standin::boardJson(QStringLiteral("us-live"), {}, equities().snapshots, equities().market,
                                              (kTodayMs + 15 * 3600000LL) * 1000000));
+         return panel;
+     }},
+    {"tipsBreakeven",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<TipsBreakevenWindow>(nullptr);
+         panel->resize(900, 520);
+         panel->onFetched(standin::tipsBreakevenJson(standin::DocumentClock{1, kTodayMs}));
+         return panel;
+     }},
+    {"euMacro", [] { return fedFromStandin<EuMacroWindow>(EuMacroWindow::kPath, 0); }},
+    {"intelScreen",
+     []() -> std::unique_ptr<QWidget> {
+         QHash<QString, double> closes;
+         for (const standin::EquitySnapshot& e : equities().snapshots)
+             closes.insert(e.symbol, e.prevClose);
+         auto panel = std::make_unique<IntelScreenWindow>(nullptr);
+         panel->resize(900, 520);
+         panel->onFetched(standin::intelScreenJson(kTodayMs + 20 * 3600000LL, closes));
          return panel;
      }},
     {"stockScreener",
