@@ -40,6 +40,7 @@
 #include "panels/scanners/IntelScreenWindow.h"
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
+#include "panels/scanners/PreMarketScannerWindow.h"
 #include "quant/MonteCarloWindow.h"
 
 using namespace quorvane;
@@ -253,6 +254,13 @@ const WholeRow kWholePanels[] = {
          auto panel = std::make_unique<IntelScreenWindow>(nullptr);
          panel->resize(900, 520);
          panel->onFetched(standin::intelScreenJson(kTodayMs + 20 * 3600000LL, closes));
+         return panel;
+     }},
+    {"preMarketScanner",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<PreMarketScannerWindow>();
+         panel->resize(900, 520);
+         panel->onFetched(standin::marketMoversJson(equities().snapshots));
          return panel;
      }},
     {"stockScreener",
