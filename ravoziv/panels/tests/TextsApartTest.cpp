@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "DataPanelTestKit.h"
@@ -29,6 +30,7 @@
 #include "StandinWires.h"
 #include "TraderLook.h"
 #include "core/Translation.h"
+#include "engine_bridge/EngineHandle.h"
 #include "panels/economy/BusinessPulseWindow.h"
 #include "panels/economy/EuMacroWindow.h"
 #include "panels/indicators/IchimokuWindow.h"
@@ -42,6 +44,7 @@
 #include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/PreMarketScannerWindow.h"
 #include "quant/MonteCarloWindow.h"
+#include "quant/SymbolCompareWindow.h"
 
 using namespace quorvane;
 
@@ -137,6 +140,32 @@ const PanelRow kPanels[] = {
          panel->reseedForTest(uint64_t(day) + 1);
          panel->onResimulate();
          panel->resize(900, 520);
+         return panel;
+     }},
+    {"symbolCompare",
+     [](int day) -> std::unique_ptr<QWidget> {
+         // Two walks whose last values fall, case by case, at other places on the value scale and
+         // next to each other, so their end pills pass over the scale's labels.
+         auto panel = std::make_unique<SymbolCompareWindow>(nullptr);
+         const uint64_t first = EngineHandle::seedForKey(QStringLiteral("WALKA"));
+         const uint64_t second = EngineHandle::seedForKey(QStringLiteral("WALKB"));
+         panel->setReadForTest([=](std::size_t, uint64_t id) -> std::optional<std::vector<QuorvaneBar>> {
+             if (id != first && id != second)
+                 return std::nullopt;
+             std::vector<QuorvaneBar> bars = waveBars(80);
+             for (std::size_t i = 0; i < bars.size(); ++i) {
+                 const double t = double(i) / double(bars.size() - 1);
+                 const double drift = id == first ? 0.03 * t * std::sin(day * 0.7) : -0.02 * t * std::cos(day * 0.45);
+                 bars[i].close = 100.0 * (1.0 + drift + 0.004 * std::sin(double(i) * 0.5 + day));
+             }
+             return bars;
+         });
+         panel->resize(900, 520);
+         panel->symbolField(0)->setText(QStringLiteral("WALKA"));
+         panel->symbolField(1)->setText(QStringLiteral("WALKB"));
+         panel->symbolField(2)->setText(QString());
+         panel->onInputsChanged();
+         EXPECT_GE(panel->curves()[1].size(), 2u);
          return panel;
      }},
 };
