@@ -36,6 +36,7 @@
 #include "panels/indicators/IchimokuWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "panels/indicators/PatternRecognitionWindow.h"
+#include "panels/positioning/CotReportWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/scanners/FdaCatalystWindow.h"
@@ -43,6 +44,7 @@
 #include "panels/scanners/MarketBoardWindow.h"
 #include "panels/scanners/PennyScannerWindow.h"
 #include "panels/scanners/PreMarketScannerWindow.h"
+#include "panels/xasset/CreditSpreadsWindow.h"
 #include "quant/MonteCarloWindow.h"
 #include "quant/SymbolCompareWindow.h"
 
@@ -292,6 +294,8 @@ const WholeRow kWholePanels[] = {
          panel->onFetched(standin::marketMoversJson(equities().snapshots));
          return panel;
      }},
+    {"creditSpreads", [] { return fedFromStandin<CreditSpreadsWindow>(CreditSpreadsWindow::kPath, 0); }},
+    {"cotReport", [] { return fedFromStandin<CotReportWindow>(CotReportWindow::kPath, 0); }},
     {"stockScreener",
      []() -> std::unique_ptr<QWidget> {
          auto panel = std::make_unique<StockScreenerWindow>(nullptr, nullptr);
