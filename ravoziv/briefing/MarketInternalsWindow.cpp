@@ -400,7 +400,10 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
         }
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(row.biasColour);
-        text(briefing::edges(194, top, 275, top + 25), Qt::AlignRight | Qt::AlignVCenter, tr_(row.bias));
+        // The bias word is set smaller where it is longer than its 81 px: the Arabic "RISK-ON"
+        // ran over the value beside it.
+        dense::fittedCaption(p, side.box(briefing::edges(194, top, 275, top + 25)),
+                             side.align(Qt::AlignRight | Qt::AlignVCenter), tr_(row.bias));
         const QRect box = side.box(briefing::edges(284, top + 4, P - 165, top + 21));
         p.fillRect(box, kBgChart);
         dense::sparkline(p, QRectF(box), *row.history, row.valueColour);
