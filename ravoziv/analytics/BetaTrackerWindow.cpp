@@ -149,7 +149,10 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
                 {404, 469, tr_("Hedge")}};
     for (const auto& c : cols)
         text(c.x1, c.x2, 45, 58, Qt::AlignRight, c.text);
-    text(474, profileEnd, 45, 58, Qt::AlignLeft, tr_("Profile"));
+    // The profile, words after the hedge's figures, starts 14 px after them: at 5 px the two read
+    // as one ("Hedge Profile", "-1.03 Market hedge").
+    constexpr int profileStart = 484;
+    text(profileStart, profileEnd, 45, 58, Qt::AlignLeft, tr_("Profile"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, 60, width - 10, 60);
 
@@ -200,7 +203,7 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
         figure(308, 399, numtext::asprintf("%.2fx", r.volRatio), r.volRatio >= 1.25 ? kAccent : kTextMuted);
         figure(404, 469, numtext::asprintf("%+.2f", r.hedge), r.hedge >= 0 ? kLong : kShort);
         p.setFont(profile);
-        cell(474, profileEnd, profileOf(r.beta), kTextMuted, Qt::AlignLeft);
+        cell(profileStart, profileEnd, profileOf(r.beta), kTextMuted, Qt::AlignLeft);
     }
     const QString note =
         m_hidden == 0

@@ -400,13 +400,19 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
         }
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(row.biasColour);
-        text(briefing::edges(194, top, 275, top + 25), Qt::AlignRight | Qt::AlignVCenter, tr_(row.bias));
+        // The bias word is set smaller where it is longer than its 81 px: the Arabic "RISK-ON"
+        // ran over the value beside it.
+        dense::fittedCaption(p, side.box(briefing::edges(194, top, 275, top + 25)),
+                             side.align(Qt::AlignRight | Qt::AlignVCenter), tr_(row.bias));
         const QRect box = side.box(briefing::edges(284, top + 4, P - 165, top + 21));
         p.fillRect(box, kBgChart);
         dense::sparkline(p, QRectF(box), *row.history, row.valueColour);
         p.setFont(uiFont(8));
         p.setPen(kTextMuted);
-        text(briefing::edges(P - 154, top, P - 13, top + 25), Qt::AlignLeft | Qt::AlignVCenter, row.note);
+        // The read is a fixed 141 px: "(A/D) / (up/dn vol), n=131" is wider, and ran out of the
+        // row and the panel (past the left edge on an Arabic desk). It is set smaller to fit.
+        dense::fittedCaption(p, side.box(briefing::edges(P - 154, top, P - 13, top + 25)),
+                             side.align(Qt::AlignLeft | Qt::AlignVCenter), row.note);
     }
     const int yE = rowsTop + 26 * int(rows.size());
     p.setPen(kBorder);
@@ -419,7 +425,7 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
         p.setFont(uiFont(8));
         p.setPen(kTextMuted);
         p.drawText(side.box(briefing::edges(12, yE + 31, w - 13, noteBottom)),
-                   int(side.align(Qt::AlignLeft | Qt::AlignTop)) | Qt::TextWordWrap,
+                   int(side.align(Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap))),
                    tr_("NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no "
                        "feed I hold publishes it \u2014 so there is no row for it here. I'd rather run two rows I can "
                        "source than three with one permanently dark."));

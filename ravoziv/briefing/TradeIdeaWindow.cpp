@@ -314,7 +314,8 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
                                   ? trSense(QStringLiteral("Expiry"), QStringLiteral("Idea expiry"))
                               : qstrcmp(c.title, "#") == 0 ? QString::fromLatin1(c.title)
                                                            : tr_(c.title);
-        p.drawText(side.box(QRect(QPoint(x, 40), QPoint(x + c.width - 1, 61))), int(Qt::AlignCenter), title);
+        // A head longer than its column in the trader's language ("Puntuación") is set smaller.
+        dense::fittedCaption(p, side.box(QRect(QPoint(x, 40), QPoint(x + c.width - 1, 61))), Qt::AlignCenter, title);
         x += c.width;
     }
     p.setPen(kBorderStrong);
@@ -378,10 +379,12 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
     footer.setPointSizeF(8.5);
     p.setFont(footer);
     p.setPen(themed(kTextDimmed, "#707880"));
-    p.drawText(side.box(QRect(QPoint(10, H - 22), QPoint(W - 11, H - 5))),
-               int(side.align(Qt::AlignLeft | Qt::AlignVCenter)),
-               tr_("Pulled from Stat-Arb scanner + Premarket + Earnings + Macro \u00b7 Ranked by signal-strength score "
-                   "\u00b7 Click row \u2192 workspace symbol"));
+    // Set smaller, then elided, where a language's words run longer than the panel is wide: it
+    // was cut mid-word at the edge.
+    dense::fittedCaption(
+        p, side.box(QRect(QPoint(10, H - 22), QPoint(W - 11, H - 5))), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+        tr_("Pulled from Stat-Arb scanner + Premarket + Earnings + Macro \u00b7 Ranked by signal-strength score "
+            "\u00b7 Click row \u2192 workspace symbol"));
 }
 
 void TradeIdeaWindow::mousePressEvent(QMouseEvent* event) {

@@ -280,7 +280,6 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
                               slotColour(slot), graph::Series::Line, 2);
     p.restore();
     graph::drawSpine(p, plot);
-    graph::drawValueLabels(p, plot, ticks, 1);
     struct End {
         double y;
         int slot;
@@ -288,15 +287,8 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
     std::vector<End> ends;
     for (int slot = 0; slot < 3; ++slot) {
         const std::vector<double>& c = m_curves[std::size_t(slot)];
-        if (c.size() < 2)
-            continue;
-        const QPointF at(plot.x + plot.w, plot.pixelOf(c.back()));
-        p.setPen(Qt::NoPen);
-        p.setBrush(kBgChart);
-        p.drawEllipse(at, 3.6, 3.6);
-        p.setBrush(slotColour(slot));
-        p.drawEllipse(at, 2.2, 2.2);
-        ends.push_back({at.y(), slot});
+        if (c.size() >= 2)
+            ends.push_back({plot.pixelOf(c.back()), slot});
     }
     std::stable_sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.y < b.y; });
     std::vector<double> ys;
@@ -304,6 +296,20 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
         ys.push_back(e.y);
     const std::vector<int> centres = pillCentres(ys, plot.y, plot.y + plot.h);
     const int R = int(plot.x + plot.w);
+    QList<QRectF> pills;
+    for (const int c : centres)
+        pills << QRectF(QRect(QPoint(R + 2, c - 9), QPoint(R + 55, c + 8)));
+    // The scale leaves out a value a pill is laid over: drawn, the part the pill did not hide
+    // showed above or below it ("100.0" over "99.9").
+    graph::drawValueLabels(p, plot, graph::valuesClearOf(plot, ticks, 1, pills), 1);
+    for (const End& e : ends) {
+        const QPointF at(plot.x + plot.w, e.y);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBgChart);
+        p.drawEllipse(at, 3.6, 3.6);
+        p.setBrush(slotColour(e.slot));
+        p.drawEllipse(at, 2.2, 2.2);
+    }
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const int c = centres[i];
         dense::endLabelPill(p, QRect(QPoint(R + 2, c - 9), QPoint(R + 55, c + 8)), slotColour(ends[i].slot),

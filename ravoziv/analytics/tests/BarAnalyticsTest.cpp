@@ -237,6 +237,43 @@ TEST_F(BarAnalytics, AnArabicDeskReadsTheTrackersTableFromTheRight) {
     }
 }
 
+// The hedge's figures and the profile's words after them stand apart, heads and rows, on either
+// desk: 5 px apart they read as one ("Hedge Profile", "-1.03 Market hedge").
+TEST_F(BarAnalytics, TheTrackersHedgeAndProfileReadApartOnEitherDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const std::vector<double> spy = walk(120, 500.0, 0.01, 9);
+    ingest(QStringLiteral("SPY"), dailyBars(spy));
+    std::vector<double> hedge;
+    for (double c : spy)
+        hedge.push_back(1000.0 * spy[0] / c);
+    ingest(QStringLiteral("AAPL"), dailyBars(hedge));
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        BetaTrackerWindow w(&engine, nullptr);
+        w.resize(900, 360);
+        ASSERT_EQ(w.rows().size(), 1);
+        const testkit::PaintedPage page = testkit::paintedPage(&w);
+        const auto box = [&](const QString& text) -> std::optional<QRectF> {
+            for (const testkit::PaintedRun& t : page.runs)
+                if (t.text.trimmed() == text)
+                    return t.box;
+            return std::nullopt;
+        };
+        const QString figure = QString::asprintf("%+.2f", w.rows()[0].hedge);
+        const struct {
+            QString left, right;
+        } pairs[] = {{tr_("Hedge"), tr_("Profile")}, {figure, BetaTrackerWindow::profileOf(w.rows()[0].beta)}};
+        for (const auto& pair : pairs) {
+            SCOPED_TRACE(pair.left.toStdString());
+            const std::optional<QRectF> a = box(pair.left), b = box(pair.right);
+            ASSERT_TRUE(a && b);
+            const double gap = std::max(b->left() - a->right(), a->left() - b->right());
+            EXPECT_GE(gap, 10) << "apart by " << gap << " px";
+        }
+    }
+}
+
 // The footer counts the symbols it hides in the trader's language, in the form that language
 // gives the count, inside the footer's own sentence.
 TEST_F(BarAnalytics, TheTrackersFooterCountsWhatItHidesInTheTradersLanguage) {

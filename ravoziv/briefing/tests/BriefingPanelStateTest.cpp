@@ -13,6 +13,9 @@
 #include <functional>
 #include <memory>
 
+#include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
+#include "Sandbox.h"
 #include "StandinBreadth.h"
 #include "StandinDocuments.h"
 #include "StandinMarket.h"
@@ -28,6 +31,8 @@
 #include "briefing/VolSurface3DWindow.h"
 #include "briefing/YieldSpreadWindow.h"
 #include "engine_bridge/EngineHandle.h"
+#include "TraderLook.h"
+#include "core/Translation.h"
 #include "panels/tests/DataPanelTestKit.h"
 
 using namespace quorvane;
@@ -280,3 +285,25 @@ INSTANTIATE_TEST_SUITE_P(EveryBriefingPanel, BriefingPanelState, ::testing::Valu
                          [](const ::testing::TestParamInfo<const StateRow*>& info) {
                              return std::string(info.param->key);
                          });
+
+// With both feeds' answers the ideas' texts fit their rooms at the size the panel opens at, in
+// English, Arabic and the languages whose words run longer: the closing note, drawn whole into
+// its line, was cut mid-word at the right edge in French, Italian, Portuguese and Spanish, and the
+// score's head at its column's edges in Spanish.
+TEST(TradeIdeaTexts, NoTextIsCutOrRunsIntoAnotherInAnyLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    for (const char* locale : {"en", "ar", "de", "fr", "it", "pt", "es"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        const testkit::TraderLook look;
+        TradeIdeaWindow panel(&sharedEngine(), nullptr);
+        panel.resize(900, 520);
+        panel.onGappersFetched(moversDoc());
+        panel.onEarningsFetched(earningsDoc());
+        ASSERT_TRUE(paints(&panel, QStringLiteral("LONG break")) || !panel.heldGapperIdeas().isEmpty());
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&panel));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}

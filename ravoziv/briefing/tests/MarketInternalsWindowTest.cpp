@@ -146,6 +146,37 @@ TEST_F(Internals, AnArabicDeskReadsTheRowsFromTheRight) {
     }
 }
 
+// At the size the panel opens at, every text it paints shows whole inside its room on either
+// desk, leaning either way: the Arms row's read ("(A/D) / (up/dn vol), n=131") is wider than its
+// fixed column, and ran cut out of the row, past the panel's left edge on an Arabic desk; the
+// Arabic "RISK-ON" ran over the A/D value beside it.
+TEST_F(Internals, EveryReadShowsWholeInItsColumnOnEitherDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true})
+        for (const bool riskOn : {false, true}) {
+            SCOPED_TRACE(std::string(arabic ? "ar" : "en") + (riskOn ? " risk-on" : " risk-off"));
+            setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+            MarketInternalsWindow w;
+            w.resize(900, 520);
+            w.onScreenerFetched(riskOn ? screener(68, 63, 0, 0.7) : screener(63, 68, 0, 1.04));
+            ASSERT_TRUE(w.armsValid());
+            const testkit::PaintedPage page = testkit::paintedPage(&w);
+            const QStringList misfits = testkit::misfitRuns(page);
+            EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+            const QString read = tr_("(A/D) / (up/dn vol), n=%1").arg(131);
+            int pieces = 0;
+            for (const testkit::PaintedRun& t : page.runs) {
+                if (t.text.trimmed().isEmpty() || !read.contains(t.text.trimmed()))
+                    continue;
+                ++pieces;
+                EXPECT_GE(t.box.left(), 0) << t.text.toStdString();
+                EXPECT_LE(t.box.right(), w.width()) << t.text.toStdString();
+                EXPECT_TRUE(t.room.contains(t.box.adjusted(0.5, 0.5, -0.5, -0.5))) << t.text.toStdString() << " cut";
+            }
+            EXPECT_GT(pieces, 0) << read.toStdString();
+        }
+}
+
 TEST_F(Internals, TheSessionsTrendGrowsOnNewQuotesOnly) {
     MarketInternalsWindow w;
     w.onScreenerFetched(screener(70, 40, 0, 1.0, "regular", kT0));

@@ -206,8 +206,9 @@ void VolConeWindow::paintContent(QPainter& p, const QRect& rect) {
         const int mid = y + m;
         p.setFont(monoFont(8, false));
         p.setPen(kTextMuted);
-        p.drawText(side.box(QRect(QPoint(x0 + 8, y), QPoint(x0 + 73, y + rh - 1))),
-                   side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("%1-bar").arg(r.lookback));
+        // Set smaller where the language's word is longer than its 66 px ("barra de 10").
+        dense::fittedCaption(p, side.box(QRect(QPoint(x0 + 8, y), QPoint(x0 + 73, y + rh - 1))),
+                             side.align(Qt::AlignRight | Qt::AlignVCenter), tr_("%1-bar").arg(r.lookback));
         p.fillRect(QRect(QPoint(X(r.p25), mid - 8), QPoint(X(r.p75) - 1, mid + 7)), box);
         p.setPen(QPen(kTextDimmed, 1));
         p.drawLine(X(r.minVol), mid, X(r.p25), mid);
@@ -235,10 +236,13 @@ void VolConeWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    p.drawText(QRect(QPoint(x0 + 8, rect.top() + H - 17), QPoint(x0 + W - 8, rect.top() + H - 2)),
-               side.align(Qt::AlignLeft | Qt::AlignVCenter),
-               tr_("Cone: p25..p75 \u00b7 Whiskers: min..max \u00b7 Pin: current vol \u00b7 Red=\u2265p75 \u00b7 "
-                   "Blue=\u2264p25 \u00b7 Annualized close-to-close log-return \u03c3"));
+    // Set smaller, then elided, where a language's words run longer than the panel is wide: it
+    // was cut mid-word at the edge.
+    dense::fittedCaption(
+        p, QRect(QPoint(x0 + 8, rect.top() + H - 17), QPoint(x0 + W - 8, rect.top() + H - 2)),
+        side.align(Qt::AlignLeft | Qt::AlignVCenter),
+        tr_("Cone: p25..p75 \u00b7 Whiskers: min..max \u00b7 Pin: current vol \u00b7 Red=\u2265p75 \u00b7 "
+            "Blue=\u2264p25 \u00b7 Annualized close-to-close log-return \u03c3"));
 }
 
 } // namespace quorvane

@@ -169,10 +169,12 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
     p.setPen(kAccentDim);
     p.drawText(side.box(span(12, top, l.nameW + 7, top + 12)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("Country"));
-    p.drawText(side.box(QRect(l.hicpX, top, l.valW - 4, 13)), right, tr_("HICP"));
+    // A value column's head longer than the column in the trader's language ("SOUS-JACENTE",
+    // "SUBYACENTE") is set smaller to fit; drawn as it was, it ran into the head before it.
+    dense::fittedCaption(p, side.box(QRect(l.hicpX, top, l.valW - 4, 13)), right, tr_("HICP"));
     if (l.showCore)
-        p.drawText(side.box(QRect(l.coreX, top, l.valW - 4, 13)), right, tr_("CORE"));
-    p.drawText(side.box(QRect(l.unempX, top, l.valW - 4, 13)), right, tr_("Unemp"));
+        dense::fittedCaption(p, side.box(QRect(l.coreX, top, l.valW - 4, 13)), right, tr_("CORE"));
+    dense::fittedCaption(p, side.box(QRect(l.unempX, top, l.valW - 4, 13)), right, tr_("Unemp"));
 
     const int n = int(m_rows.size());
     const RowMetrics metrics = rowsIn(H - top - 32, n);

@@ -182,8 +182,10 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextMuted);
     p.drawText(place(tw + 34, H + 2, w - 11, H + 16), left, m_screenRule.text());
     p.setPen(kTextDimmed);
-    p.drawText(
-        place(10, H + 19, w - 11, H + 31), left,
+    // Set smaller, then elided, where a language's words run longer than the panel is wide: it
+    // was cut mid-word at the edge.
+    dense::fittedCaption(
+        p, place(10, H + 19, w - 11, H + 31), left,
         // The verb agrees with the filers that match, the noun with all of them.
         trCount("%1 %2 matches \u00b7 %3 \u00b7 click a row to walk the desk to it",
                 "%1 %2 match \u00b7 %3 \u00b7 click a row to walk the desk to it", m_matched)

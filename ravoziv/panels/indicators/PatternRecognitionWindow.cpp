@@ -261,7 +261,9 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
     head(70, 121, Qt::AlignLeft, "SIDE");
     head(126, 177, Qt::AlignRight, "BAR");
     head(182, 257, Qt::AlignRight, "PRICE");
-    head(262, w - 15, Qt::AlignLeft, "RANGE POSITION");
+    // Centred over the range bars it heads: from their left end it stood 5 px after the price's
+    // head and read as one head, "PRICE RANGE POSITION".
+    head(262, w - 19, Qt::AlignHCenter, "RANGE POSITION");
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, t + 14, w - 10, t + 14);
     p.restore();

@@ -114,12 +114,14 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
     const auto cell = [&side](int x1, int y1, int x2, int y2) { return side.box(filings::span(x1, y1, x2, y2)); };
     const Qt::Alignment right = side.align(Qt::AlignRight | Qt::AlignVCenter);
     const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
-    p.drawText(cell(10, hy0, 79, hy1), left, tr_("Symbol"));
-    p.drawText(cell(80, hy0, 189, hy1), right, tr_("MM Net"));
-    p.drawText(cell(190, hy0, 279, hy1), right, tr_("\u0394WoW"));
-    p.drawText(cell(280, hy0, 354, hy1), right, tr_("%Rank"));
-    p.drawText(cell(355, hy0, 449, hy1), right, tr_("OI"));
-    p.drawText(cell(450, hy0, 564, hy1), right, tr_("Producer Net"));
+    // A head longer than its column in the trader's language ("Produtores líquido") is set
+    // smaller to fit; drawn as it was, it ran into the head before it.
+    dense::fittedCaption(p, cell(10, hy0, 79, hy1), left, tr_("Symbol"));
+    dense::fittedCaption(p, cell(80, hy0, 189, hy1), right, tr_("MM Net"));
+    dense::fittedCaption(p, cell(190, hy0, 279, hy1), right, tr_("\u0394WoW"));
+    dense::fittedCaption(p, cell(280, hy0, 354, hy1), right, tr_("%Rank"));
+    dense::fittedCaption(p, cell(355, hy0, 449, hy1), right, tr_("OI"));
+    dense::fittedCaption(p, cell(450, hy0, 564, hy1), right, tr_("Producer Net"));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(kBorder, 1));

@@ -109,7 +109,11 @@ void RegShoWindow::paintSection(QPainter& p, int y0, int limit, int W, const QCo
     const Qt::Alignment left = side.align(Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < items.size(); ++i) {
         const int y = y0 + 18 + 17 * i;
-        if (y > limit - 17) {
+        // A row with names after it is drawn only when the line counting them still fits below
+        // it: that line, 13 px high, ran past the section's limit (over the separator, or out of
+        // the panel's bottom) when the last row fitted just so.
+        const bool moreFollow = i + 1 < items.size();
+        if (y > limit - 17 || (moreFollow && y + 17 + 13 > limit)) {
             p.setFont(wire::font(base, 8, QFont::Normal));
             p.setPen(kTextMuted);
             p.drawText(span(10, y, W - 11, y + 13), left, trCountArg("+%1 more\u2026", "+%1 more\u2026", items.size() - i));

@@ -1,9 +1,12 @@
 // The CDS tape; see CdsWindow.h. Its rows are 18 pixels apart, one less than the other wires.
 #include "panels/rates/CdsWindow.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -98,14 +101,29 @@ void CdsWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     // The columns are placed left to right once; an Arabic desk reads them from the right.
     const dense::TableSpan side = dense::tableSpan(p, 0, W);
-    wire::heading(p, side, 10, 51, tr_("Time"));
-    wire::heading(p, side, 56, W - 145, tr_("Reference"));
-    wire::heading(p, side, W - 140, W - 67, tr_("Notional"), Qt::AlignRight);
-    wire::heading(p, side, W - 62, W - 15, tr_("Action"));
-    wire::rule(p, wire::kRuleY, W);
-
     const QFont body = wire::font(wire::baseFont(), 9, 400);
     const QFont bold = wire::font(wire::baseFont(), 9, 700);
+    // The action column takes the widest action word of the trader's language, and the notionals
+    // end 10 px before it: at 48 px "CORRECT" showed as "CORRE…", and a notional stood 4 px from
+    // its action, as one text ("$91M NEW"). The notionals keep room for "$110M+".
+    int actionWidth = 48;
+    {
+        const QFontMetrics boldMetrics(bold);
+        for (const wire::SensedWord& w : kCdsActions) {
+            const QString shown = wire::shownServiceWord(QString::fromLatin1(w.word), kCdsActions);
+            actionWidth = std::max(actionWidth, boldMetrics.horizontalAdvance(shown) + 1);
+        }
+        const QFontMetrics headMetrics(wire::font(wire::baseFont(), 8, 700));
+        actionWidth = std::min(std::max(actionWidth, headMetrics.horizontalAdvance(tr_("Action")) + 1), 72);
+    }
+    const int actionLeft = W - 15 - actionWidth + 1;
+    const int notionalRight = actionLeft - 10;
+    wire::heading(p, side, 10, 51, tr_("Time"));
+    wire::heading(p, side, 56, W - 145, tr_("Reference"));
+    wire::heading(p, side, W - 140, notionalRight, tr_("Notional"), Qt::AlignRight);
+    wire::heading(p, side, actionLeft, W - 15, tr_("Action"));
+    wire::rule(p, wire::kRuleY, W);
+
     for (int i = 0; i < m_rows.size(); ++i) {
         const int top = wire::kFirstRowTop + 18 * i;
         if (top > H - 34)
@@ -116,11 +134,12 @@ void CdsWindow::paintContent(QPainter& p, const QRect& rect) {
         wire::cell(p, side, wire::box(10, top, 51, bottom), t.time, kTextMuted, body);
         wire::cell(p, side, wire::box(56, top, W - 145, bottom), t.reference, kTextPrimary, body, Qt::AlignLeft,
                    W - 202);
-        wire::cell(p, side, wire::box(W - 140, top, W - 67, bottom), notionalText(t),
+        wire::cell(p, side, wire::box(W - 140, top, notionalRight, bottom), notionalText(t),
                    t.notional >= 2.5e7 ? kAccent : kTextPrimary, body, Qt::AlignRight);
         if (!t.action.isEmpty())
-            wire::cell(p, side, wire::box(W - 62, top, W - 15, bottom), wire::shownServiceWord(t.action, kCdsActions),
-                       actionColour(t.action), bold, Qt::AlignLeft, 48);
+            wire::cell(p, side, wire::box(actionLeft, top, W - 15, bottom),
+                       wire::shownServiceWord(t.action, kCdsActions), actionColour(t.action), bold, Qt::AlignLeft,
+                       actionWidth);
     }
     QString date = m_asOf;
     date.replace(QLatin1Char('_'), QLatin1Char('-'));

@@ -144,8 +144,11 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
     head.setPointSizeF(8);
     p.setFont(head);
     p.setPen(kAccent);
+    // A head longer than its column in the trader's language ("Laufzeit", "Scadenza" over 40 px)
+    // is set smaller to fit; drawn as it was, it ran into the next column's head.
     const auto title = [&](int x1, int x2, const char* text, Qt::Alignment align) {
-        p.drawText(side.box(rates::span(x1, y1, x2, y1 + 13)), side.align(align | Qt::AlignVCenter), tr_(text));
+        dense::fittedCaption(p, side.box(rates::span(x1, y1, x2, y1 + 13)), side.align(align | Qt::AlignVCenter),
+                             tr_(text));
     };
     title(10, 49, "Tenor", Qt::AlignLeft);
     title(56, 105, "Nominal", Qt::AlignRight);

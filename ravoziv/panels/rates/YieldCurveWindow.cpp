@@ -430,9 +430,27 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.setBrush(Qt::NoBrush);
                 p.setFont(uiFont(8));
                 p.setPen(kTextMuted);
-                // The history's span, at its newest end, where its time runs on every desk.
+                // The history's span, at its newest end, where its time runs on every desk: in the
+                // top corner, or in the bottom one when the line's newest stretch and its end dot
+                // pass through the top (a history ending at its high), so the two never share it.
+                const QString spanText = QStringLiteral("18M");
+                const QFontMetricsF spanMetrics(p.font());
+                const double spanLeft = left + aw - spanMetrics.horizontalAdvance(spanText) - 2;
+                double reachTop = sy(m_spreadHistory.last()) - 3, reachBottom = reachTop + 6;
+                for (qsizetype i = n - 1; i >= 0; --i) {
+                    reachTop = std::min(reachTop, sy(m_spreadHistory[i]) - 1);
+                    reachBottom = std::max(reachBottom, sy(m_spreadHistory[i]) + 1);
+                    if (sx(i) < spanLeft)
+                        break;
+                }
+                const double spanHeight = spanMetrics.height();
+                const bool atBottom = reachTop < 43 + spanHeight && reachBottom < 78 - spanHeight;
                 const TextPlaceScope onHistory(p, TextPlaceKind::Axis);
-                p.drawText(QRectF(left, 43, aw, 10), Qt::AlignRight | Qt::AlignTop, QStringLiteral("18M"));
+                if (atBottom)
+                    p.drawText(QRectF(left, 78 - spanHeight, aw, spanHeight), Qt::AlignRight | Qt::AlignBottom,
+                               spanText);
+                else
+                    p.drawText(QRectF(left, 43, aw, 10), Qt::AlignRight | Qt::AlignTop, spanText);
             }
         }
         p.restore();
@@ -556,10 +574,48 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         std::iota(order.begin(), order.end(), 0);
         auto firstY = [&](int k) { return yOf(namedPoint(m_ghosts[k]).second); };
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return firstY(a) < firstY(b); });
+        // The current curve and the prior one are drawn over the names: a name that would lie on
+        // either where it stands moves off it, clear of its glow.
+        const auto heightAt = [](const QList<QPointF>& line, double x) {
+            if (line.isEmpty())
+                return std::numeric_limits<double>::quiet_NaN();
+            if (x <= line.first().x())
+                return line.first().y();
+            for (qsizetype i = 1; i < line.size(); ++i)
+                if (x <= line[i].x()) {
+                    const double run = line[i].x() - line[i - 1].x();
+                    return run > 1e-9 ? line[i - 1].y() + (line[i].y() - line[i - 1].y()) * (x - line[i - 1].x()) / run
+                                      : line[i].y();
+                }
+            return line.last().y();
+        };
+        // Half a name's height and the widest stroke's half (the current curve's glow), apart.
+        const double reach = 6 + 4.5;
+        const QFontMetricsF nameMetrics(uiFont(8));
+        const auto clearOfCurves = [&](int k, double y) {
+            const double x = xOf(namedPoint(m_ghosts[k]).first);
+            const double advance = nameMetrics.horizontalAdvance(m_ghosts[k].label);
+            const double from = namesAtEnd ? x - 10 - advance : x + 8, to = from + advance + 2;
+            for (int pass = 0; pass < 2; ++pass)
+                for (const QList<QPointF>* line : {&curve, &priorPts}) {
+                    // The line's heights over the name's width, its ends and every tenor between.
+                    double top = std::min(heightAt(*line, from), heightAt(*line, to)),
+                           bottom = std::max(heightAt(*line, from), heightAt(*line, to));
+                    for (const QPointF& pt : *line)
+                        if (pt.x() > from && pt.x() < to) {
+                            top = std::min(top, pt.y());
+                            bottom = std::max(bottom, pt.y());
+                        }
+                    // Below the line, or above it where below would leave the plot.
+                    if (y > top - reach && y < bottom + reach)
+                        y = bottom + reach <= plot.y + plot.h - 7 ? bottom + reach : top - reach;
+                }
+            return y;
+        };
         double prev = -1e9;
         for (int k : order) {
             const double own = firstY(k);
-            labelY[k] = own - prev < 13 ? prev + 13 : own;
+            labelY[k] = clearOfCurves(k, own - prev < 13 ? prev + 13 : own);
             prev = labelY[k];
         }
     }
@@ -586,21 +642,26 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
             if (pts.size() >= 2)
                 p.drawPath(dense::smoothCurve(pts));
         }
-        if (r >= 1) {
-            p.setFont(uiFont(8));
-            if (namesAtEnd) {
-                const double advance = QFontMetricsF(p.font()).horizontalAdvance(g.label);
-                const Qt::LayoutDirection desk = p.layoutDirection();
-                // The name is a figure ("-6M"): it keeps its sign in front.
-                p.setLayoutDirection(Qt::LeftToRight);
-                p.drawText(QRectF(xOf(namedPoint(g).first) - 9 - advance, labelY[k] - 6, advance + 1, 12),
-                           Qt::AlignLeft | Qt::AlignVCenter, g.label);
-                p.setLayoutDirection(desk);
-            } else {
-                p.drawText(QRectF(xOf(g.points.first().first) + 9, labelY[k] - 6, 58, 12),
-                           Qt::AlignLeft | Qt::AlignVCenter, g.label);
-            }
-        }
+    }
+    // The names after every earlier curve's line, each on a plate of the plot's ground: the curves
+    // run together at their ends, and a line crossing a name drawn over it left it unreadable.
+    for (qsizetype k = 0; k < m_ghosts.size(); ++k) {
+        const Ghost& g = m_ghosts[k];
+        if (reveal(250 + 140.0 * double(k), 400) < 1 || g.points.size() < 2)
+            continue;
+        p.setFont(uiFont(8));
+        p.setPen(withAlpha(kTextPrimary, std::min(255, 42 + 28 * int(k))));
+        const double advance = QFontMetricsF(p.font()).horizontalAdvance(g.label);
+        const QRectF name = namesAtEnd ? QRectF(xOf(namedPoint(g).first) - 9 - advance, labelY[k] - 6, advance + 1, 12)
+                                       : QRectF(xOf(g.points.first().first) + 9, labelY[k] - 6, 58, 12);
+        p.fillRect(QRectF(name.left() - 1, name.top(), std::min(advance + 2, name.width() + 1), name.height()),
+                   kBgChart);
+        const Qt::LayoutDirection desk = p.layoutDirection();
+        // The name is a figure ("-6M"): it keeps its sign in front.
+        if (namesAtEnd)
+            p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, g.label);
+        p.setLayoutDirection(desk);
     }
 
     const double priorReveal = reveal(210, 260);

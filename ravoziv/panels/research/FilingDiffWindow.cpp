@@ -200,9 +200,14 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
                   {trCountArg("%1 unchanged", "%1 unchanged", m_unchangedParagraphs), kTextMuted}};
     int x = 12;
     const QFontMetrics fm(bold10);
+    // On a narrow panel the line of counts is wider than the panel: a count that no longer fits
+    // in what is left is set smaller or elided, never cut at the edge, and one with no room left
+    // is not drawn.
     for (const auto& c : counts) {
+        if (x >= W - 13 - 8)
+            break;
         p.setPen(c.colour);
-        p.drawText(place(x, 58, W - 13, 75), leading, c.text);
+        dense::fittedCaption(p, place(x, 58, W - 13, 75), leading, c.text);
         x += fm.horizontalAdvance(c.text) + 18;
     }
     int Y = 78;
@@ -218,7 +223,8 @@ void FilingDiffWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_rows.isEmpty()) {
         p.setFont(bold10);
         p.setPen(kTextMuted);
-        p.drawText(place(12, Y + 10, W - 13, Y + 49), side.align(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap,
+        p.drawText(place(12, Y + 10, W - 13, Y + 49),
+                   side.align(Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap)),
                    tr_("No paragraphs added or dropped \u2014 the wording moved, the disclosures did not."));
         return;
     }

@@ -139,16 +139,21 @@ void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {
         const bool strong = fdaIsCatalyst(e.kind) || e.kind == QLatin1String("RECALL_I");
         p.setFont(strong ? bold : regular);
         p.setPen(fdaActionColour(e.kind));
-        p.drawText(cell(102, top, 231, bottom), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-                   wire::shownServiceWord(e.label, kFdaActionWords));
+        // A longer action word ("Nouvelle indication") is set smaller to fit its column; drawn as
+        // it was, it ran into the company's name.
+        dense::fittedCaption(p, cell(102, top, 231, bottom), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                             wire::shownServiceWord(e.label, kFdaActionWords));
         wire::cell(p, cell(232, top, 435, bottom), e.company, kTextPrimary, regular, side.align(Qt::AlignLeft), 202);
         wire::cell(p, cell(442, top, W - 9, bottom), e.detail, kTextMuted, regular, side.align(Qt::AlignLeft), W - 454);
     }
     p.setFont(wire::font(base, 8.5, 400));
     p.setPen(kTextMuted);
-    p.drawText(cell(10, H - 18, W - 11, H - 5), side.align(Qt::AlignLeft | Qt::AlignVCenter),
-               tr_("Drug actions + recalls \u00b7 NEW DRUG / NEW INDICATION = catalysts \u00b7 firm name as filed (no "
-                   "ticker map)"));
+    // Set smaller, then elided, where a language's words run longer than the panel is wide: it
+    // was cut mid-word at the edge.
+    dense::fittedCaption(
+        p, cell(10, H - 18, W - 11, H - 5), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+        tr_("Drug actions + recalls \u00b7 NEW DRUG / NEW INDICATION = catalysts \u00b7 firm name as filed (no "
+            "ticker map)"));
 }
 
 } // namespace quorvane

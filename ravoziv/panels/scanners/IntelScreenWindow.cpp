@@ -93,8 +93,11 @@ void IntelScreenWindow::paintFeed(QPainter& p, const QRect& rect) {
     const QFont base = wire::baseFont();
     p.setFont(wire::font(base, 8.5, 400));
     p.setPen(kTextMuted);
+    // A head or a rating word longer than its column in the trader's language ("Punteggio",
+    // "Acquisto forte") is set smaller to fit; drawn as it was, it ran into the next column.
     const auto headingAt = [&](int left, int right, const char* text) {
-        p.drawText(side.box(wire::box(left, 28, right, 47)), side.align(Qt::AlignLeft | Qt::AlignVCenter), tr_(text));
+        dense::fittedCaption(p, side.box(wire::box(left, 28, right, 47)), side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                             tr_(text));
     };
     headingAt(10, 47, QT_TR_NOOP("Score"));
     headingAt(54, 109, QT_TR_NOOP("Ticker"));
@@ -120,7 +123,11 @@ void IntelScreenWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::cell(p, side, wire::box(116, top, 175, bottom),
                    r.close > 0 ? numtext::number(r.close, 'f', 2) : wire::dash(), kTextMuted, regular);
         // The firm's rating word ("Buy", "Hold") in the trader's language where it has it.
-        wire::cell(p, side, wire::box(182, top, 253, bottom), trShown(r.rating), kTextMuted, regular);
+        p.setFont(regular);
+        p.setPen(kTextMuted);
+        dense::fittedCaption(p, side.box(wire::box(182, top, 253, bottom)),
+                             side.align(Qt::AlignLeft | Qt::AlignVCenter),
+                             r.rating.isEmpty() ? wire::dash() : trShown(r.rating));
         wire::cell(p, side, wire::box(260, top, W - 17, bottom), r.why, kTextPrimary, regular, Qt::AlignLeft, W - 278);
         addHit(band, r.symbol);
     }

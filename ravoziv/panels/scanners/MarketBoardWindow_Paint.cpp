@@ -255,11 +255,13 @@ void MarketBoardWindow::paintTiles(QPainter& p, int W, int PH, int H) {
     footer.setPointSizeF(8.5);
     p.setFont(footer);
     p.setPen(kTextMuted);
-    p.drawText(place(8, PH - 16, W - 9, PH - 3), left,
-               trCount(kBoardShownText, kBoardShownText, drawn)
-                   .arg(presetShown(m_presetId, m_presetLabel))
-                   .arg(drawn)
-                   .arg(matches));
+    // Set smaller, then elided, where a language's words run longer than the board is wide: it
+    // was cut mid-word at the edge.
+    dense::fittedCaption(p, place(8, PH - 16, W - 9, PH - 3), left,
+                         trCount(kBoardShownText, kBoardShownText, drawn)
+                             .arg(presetShown(m_presetId, m_presetLabel))
+                             .arg(drawn)
+                             .arg(matches));
 }
 
 void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
@@ -386,7 +388,9 @@ void MarketBoardWindow::paintTable(QPainter& p, int W, int PH, int H) {
             : tr_("filter \"%1\" — showing %2 of %3 · Esc clears").arg(m_typedFilter).arg(matches).arg(m_rows.size());
     if (!m_missing.isEmpty())
         text += QStringLiteral("  \u00b7  ") + tr_("not found: %1").arg(m_missing.join(QStringLiteral(", ")));
-    p.drawText(boardCorners(8, PH - 16, W - 9, PH - 3), Qt::AlignLeft | Qt::AlignVCenter, text);
+    // Set smaller, then elided, where a language's words run longer than the board is wide: it
+    // was cut mid-word at the edge.
+    dense::fittedCaption(p, boardCorners(8, PH - 16, W - 9, PH - 3), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 void MarketBoardWindow::mousePressEvent(QMouseEvent* event) {

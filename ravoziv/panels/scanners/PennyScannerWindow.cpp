@@ -253,9 +253,12 @@ void PennyScannerWindow::paintEvent(QPaintEvent*) {
     }
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextMuted);
-    p.drawText(side.box(wire::box(10, H - 16, W - 11, H - 3)), leading,
-               tr_("Near real-time \u00b7 penny/sub-$10 \u00b7 Float amber <20M (squeeze-prone) \u00b7 RVOL amber >=3x "
-                   "(in play) \u00b7 click a row to chart it"));
+    // Set smaller, then elided, where a language's words run longer than the panel is wide: it
+    // was cut mid-word at the edge.
+    dense::fittedCaption(
+        p, side.box(wire::box(10, H - 16, W - 11, H - 3)), leading,
+        tr_("Near real-time \u00b7 penny/sub-$10 \u00b7 Float amber <20M (squeeze-prone) \u00b7 RVOL amber >=3x "
+            "(in play) \u00b7 click a row to chart it"));
 }
 
 void PennyScannerWindow::drawScan(QPainter& p, const dense::TableSpan& side, const QRect& card, const QString& title,

@@ -186,8 +186,8 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
     const QString headings[7] = {tr_("Ticker"), tr_("Last"), tr_("Gap %"), tr_("Chg %"),
                                  tr_("Volume"), tr_("RVOL"), tr_("Tag")};
     for (int c = 0; c < 7; ++c)
-        p.drawText(side.box(column(c, B, B + 15)),
-                   side.align((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter), headings[c]);
+        dense::fittedCaption(p, side.box(column(c, B, B + 15)),
+                             side.align((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter), headings[c]);
     p.fillRect(side.box(wire::box(10, B + 16, 10 + tableWidth, B + 16)), kBorder);
 
     m_rowsTop = B + 17;
@@ -214,7 +214,12 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
                    Qt::AlignRight);
         wire::cell(p, side, column(5, rowTop, rowBottom), numtext::asprintf("%.2fx", m.rvol),
                    m.unusual ? kAccent : kTextSecondary, m.unusual ? bold : regular, Qt::AlignRight);
-        wire::cell(p, side, column(6, rowTop, rowBottom), tr_(m.tag), moverTagColour(m.tag), bold, Qt::AlignRight);
+        // A tag longer than its column in the trader's language ("Gap ribassista") is set smaller
+        // to fit; drawn as it was, it ran into the relative volume before it.
+        p.setFont(bold);
+        p.setPen(moverTagColour(m.tag));
+        dense::fittedCaption(p, side.box(column(6, rowTop, rowBottom)), side.align(Qt::AlignRight | Qt::AlignVCenter),
+                             tr_(m.tag));
         ++m_painted;
     }
     p.setFont(base);

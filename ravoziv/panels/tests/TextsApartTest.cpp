@@ -1,10 +1,13 @@
 // Panels whose texts ran into each other: at the size a panel opens at, no two texts it paints
 // share a pixel of their boxes, on an Arabic desk as on an English one, over many days of the
 // stand-in's answers or many simulations (a chart's last value moves its pill across the value
-// labels, a longer history moves the "now" line).
+// labels, a longer history moves the "now" line). Panels whose texts were cut: none is cut by its
+// room or runs into another, in the languages whose words run longest too.
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QLineEdit>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,20 +16,37 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "DataPanelTestKit.h"
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
 #include "PanelShotRun.h"
+#include "StandinBoard.h"
 #include "StandinDocuments.h"
+#include "StandinMarket.h"
+#include "StandinMovers.h"
+#include "StandinWires.h"
 #include "TraderLook.h"
 #include "core/Translation.h"
+#include "engine_bridge/EngineHandle.h"
 #include "panels/economy/BusinessPulseWindow.h"
+#include "panels/economy/EuMacroWindow.h"
 #include "panels/indicators/IchimokuWindow.h"
+#include "panels/filings/StockScreenerWindow.h"
 #include "panels/indicators/PatternRecognitionWindow.h"
+#include "panels/positioning/CotReportWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/scanners/FdaCatalystWindow.h"
+#include "panels/scanners/IntelScreenWindow.h"
+#include "panels/scanners/MarketBoardWindow.h"
+#include "panels/scanners/PennyScannerWindow.h"
+#include "panels/scanners/PreMarketScannerWindow.h"
+#include "panels/xasset/CreditSpreadsWindow.h"
 #include "quant/MonteCarloWindow.h"
+#include "quant/SymbolCompareWindow.h"
 
 using namespace quorvane;
 
@@ -124,6 +144,32 @@ const PanelRow kPanels[] = {
          panel->resize(900, 520);
          return panel;
      }},
+    {"symbolCompare",
+     [](int day) -> std::unique_ptr<QWidget> {
+         // Two walks whose last values fall, case by case, at other places on the value scale and
+         // next to each other, so their end pills pass over the scale's labels.
+         auto panel = std::make_unique<SymbolCompareWindow>(nullptr);
+         const uint64_t first = EngineHandle::seedForKey(QStringLiteral("WALKA"));
+         const uint64_t second = EngineHandle::seedForKey(QStringLiteral("WALKB"));
+         panel->setReadForTest([=](std::size_t, uint64_t id) -> std::optional<std::vector<QuorvaneBar>> {
+             if (id != first && id != second)
+                 return std::nullopt;
+             std::vector<QuorvaneBar> bars = waveBars(80);
+             for (std::size_t i = 0; i < bars.size(); ++i) {
+                 const double t = double(i) / double(bars.size() - 1);
+                 const double drift = id == first ? 0.03 * t * std::sin(day * 0.7) : -0.02 * t * std::cos(day * 0.45);
+                 bars[i].close = 100.0 * (1.0 + drift + 0.004 * std::sin(double(i) * 0.5 + day));
+             }
+             return bars;
+         });
+         panel->resize(900, 520);
+         panel->symbolField(0)->setText(QStringLiteral("WALKA"));
+         panel->symbolField(1)->setText(QStringLiteral("WALKB"));
+         panel->symbolField(2)->setText(QString());
+         panel->onInputsChanged();
+         EXPECT_GE(panel->curves()[1].size(), 2u);
+         return panel;
+     }},
 };
 
 constexpr int kCases = 40;
@@ -174,5 +220,114 @@ TEST_P(TextsApart, NoTwoTextsOfThePanelMeetInEitherDirection) {
 
 INSTANTIATE_TEST_SUITE_P(Panels, TextsApart, ::testing::ValuesIn(kPanels),
                          [](const ::testing::TestParamInfo<PanelRow>& info) { return std::string(info.param.name); });
+
+// The stand-in's equities at one instant of the day the answers are made for.
+struct StandinEquities {
+    standin::Market market{[] {
+        standin::MarketOptions options;
+        options.startNs = (kTodayMs + 14 * 3600000LL) * 1000000;
+        return options;
+    }()};
+    QList<standin::EquitySnapshot> snapshots;
+    StandinEquities() {
+        standin::EquityBoard board(market);
+        snapshots = board.snapshots(kTodayMs + 15 * 3600000LL);
+    }
+};
+StandinEquities& equities() {
+    static StandinEquities shared;
+    return shared;
+}
+
+struct WholeRow {
+    const char* name;
+    // The panel at its opening size with the stand-in's answer.
+    std::function<std::unique_ptr<QWidget>()> open;
+};
+
+const WholeRow kWholePanels[] = {
+    {"fdaCatalysts",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<FdaCatalystWindow>(nullptr);
+         panel->resize(900, 520);
+         panel->onFetched(standin::fdaCatalystsJson(kTodayMs));
+         return panel;
+     }},
+    {"pennyScanner",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<PennyScannerWindow>(nullptr);
+         panel->resize(900, 520);
+         panel->onFetched(standin::pennyScannerJson(equities().snapshots, kTodayMs));
+         return panel;
+     }},
+    {"marketBoard",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<MarketBoardWindow>(nullptr);
+         panel->resize(900, 520);
+         panel->onFetched(standin::boardCatalogueJson());
+         panel->onFetched(standin::boardJson(QStringLiteral("us-live"), {}, equities().snapshots, equities().market,
+                                             (kTodayMs + 15 * 3600000LL) * 1000000));
+         return panel;
+     }},
+    {"tipsBreakeven",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<TipsBreakevenWindow>(nullptr);
+         panel->resize(900, 520);
+         panel->onFetched(standin::tipsBreakevenJson(standin::DocumentClock{1, kTodayMs}));
+         return panel;
+     }},
+    {"euMacro", [] { return fedFromStandin<EuMacroWindow>(EuMacroWindow::kPath, 0); }},
+    {"intelScreen",
+     []() -> std::unique_ptr<QWidget> {
+         QHash<QString, double> closes;
+         for (const standin::EquitySnapshot& e : equities().snapshots)
+             closes.insert(e.symbol, e.prevClose);
+         auto panel = std::make_unique<IntelScreenWindow>(nullptr);
+         panel->resize(900, 520);
+         panel->onFetched(standin::intelScreenJson(kTodayMs + 20 * 3600000LL, closes));
+         return panel;
+     }},
+    {"preMarketScanner",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<PreMarketScannerWindow>();
+         panel->resize(900, 520);
+         panel->onFetched(standin::marketMoversJson(equities().snapshots));
+         return panel;
+     }},
+    {"creditSpreads", [] { return fedFromStandin<CreditSpreadsWindow>(CreditSpreadsWindow::kPath, 0); }},
+    {"cotReport", [] { return fedFromStandin<CotReportWindow>(CotReportWindow::kPath, 0); }},
+    {"stockScreener",
+     []() -> std::unique_ptr<QWidget> {
+         auto panel = std::make_unique<StockScreenerWindow>(nullptr, nullptr);
+         panel->resize(900, 520);
+         panel->onRows(standin::filingScreenerJson(standin::DocumentClock{1, kTodayMs}));
+         return panel;
+     }},
+};
+
+// At the size a panel opens at, with the stand-in's answer, no text it paints is cut by its room
+// or runs into another, in English, in Arabic and in the languages whose words run longer: a
+// closing note drawn whole into its line was cut mid-word at the panel's edge in French, Italian,
+// Portuguese and Spanish; an FDA action word ran into the company's name.
+class TextsWhole : public ::testing::TestWithParam<WholeRow> {};
+
+TEST_P(TextsWhole, NoTextOfThePanelIsCutOrRunsIntoAnotherInAnyLanguage) {
+    const WholeRow& row = GetParam();
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "ar", "de", "fr", "it", "pt", "es"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        const testkit::TraderLook look;
+        const std::unique_ptr<QWidget> panel = row.open();
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()));
+        if (!misfits.isEmpty())
+            testkit::keepPanelShot(paneltest::picture(panel.get()),
+                                   QStringLiteral("whole-%1-%2").arg(QLatin1String(row.name), QLatin1String(locale)));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, TextsWhole, ::testing::ValuesIn(kWholePanels),
+                         [](const ::testing::TestParamInfo<WholeRow>& info) { return std::string(info.param.name); });
 
 } // namespace

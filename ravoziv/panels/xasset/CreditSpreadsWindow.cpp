@@ -121,8 +121,10 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
         {QStringLiteral("\u03941M"), W - 175, W - 98, Qt::AlignRight},
         {tr_("5Y %ile"), W - 97, W - 14, Qt::AlignRight},
     };
+    // A head longer than its column in the trader's language ("Percentil 5 años") is set smaller
+    // to fit; drawn as it was, it ran into the head before it.
     for (const Title& t : titles)
-        p.drawText(cell(t.x1, b + 4, t.x2, b + 21), side.align(t.align | Qt::AlignVCenter), t.text);
+        dense::fittedCaption(p, cell(t.x1, b + 4, t.x2, b + 21), side.align(t.align | Qt::AlignVCenter), t.text);
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, b + 22, W - 10, b + 22);
 

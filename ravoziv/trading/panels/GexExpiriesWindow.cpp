@@ -1,6 +1,7 @@
 #include "trading/panels/GexExpiriesWindow.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -203,7 +204,8 @@ void GexExpiriesWindow::paintContent(QPainter& p, const QRect& rect) {
 
     p.setFont(gexExpFont(base, 400, 8));
     p.setPen(kTextDimmed);
-    p.drawText(gexExpBox(10, W - 11, Ht - 30, Ht - 1), side.align(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWordWrap,
+    p.drawText(gexExpBox(10, W - 11, Ht - 30, Ht - 1),
+               side.align(Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap)),
                tr_("Each expiry read on its own with the chart's wall rules. Option data is delayed 15 minutes; net "
                    "gamma is a model sign, not dollars."));
 }
@@ -226,9 +228,18 @@ void GexExpiriesWindow::paintRows(QPainter& p, int W, int Ht, int B) {
     const dense::TableSpan side = dense::tableSpan(p, 0, W);
     p.setFont(gexExpFont(base, 700, 8));
     p.setPen(kTextDimmed);
-    for (const Column& c : cols)
-        p.drawText(side.box(gexExpBox(c.left, c.right, B + 1, B + 13)), side.align(c.align | Qt::AlignVCenter),
-                   tr_(c.title));
+    // The net sign's column is 30 px, narrower than its head in some languages ("الصافي",
+    // "LÍQUIDO"), which lost its last letters at the column's edge: the head may run on over the
+    // call wall's column up to that column's own head (its figures stand at its right). A head
+    // longer than its room still is set smaller to fit.
+    const QFontMetrics headMetrics(p.font());
+    for (int k = 0; k < 6; ++k) {
+        const Column& c = cols[k];
+        const int right =
+            k == 2 ? std::max(c.right, cols[3].right - headMetrics.horizontalAdvance(tr_(cols[3].title)) - 8) : c.right;
+        dense::fittedCaption(p, side.box(gexExpBox(c.left, right, B + 1, B + 13)),
+                             side.align(c.align | Qt::AlignVCenter), tr_(c.title));
+    }
     // A figure ("6190.00", "−γ", "38.5%") keeps its sign in front on either desk.
     const auto figure = [&](const QRect& box, Qt::Alignment align, const QString& text) {
         const Qt::LayoutDirection desk = p.layoutDirection();

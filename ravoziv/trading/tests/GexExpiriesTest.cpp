@@ -16,6 +16,7 @@
 
 #include "HttpService.h"
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "ReadingOrder.h"
 #include "PanelShots.h"
 #include "Sandbox.h"
@@ -297,6 +298,36 @@ TEST_F(GexExpiries, AnArabicDeskReadsThePanelFromTheRight) {
         const std::optional<double> apart = testkit::headsApart(&w, tr_("EXPIRY"), tr_("FLIP"));
         ASSERT_TRUE(apart.has_value());
         EXPECT_EQ(*apart > 0, arabic) << "the expiry column " << *apart << " px from the flip's";
+    }
+}
+
+// Every head and the closing note show whole on either desk and where words are longer, at the
+// size the panel opens at (and nothing cut at a narrow one, where the note takes two lines): the
+// net sign's head ("الصافي", "LÍQUIDO"), wider than its column, lost its last letters; the note
+// keeps its wrap through the mirrored alignment.
+TEST_F(GexExpiries, EveryHeadAndTheNoteShowWholeOnEitherDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const char* locale : {"en", "ar", "pt", "de"}) {
+        setCurrentLocale(QLatin1String(locale));
+        for (const QSize size : {QSize(900, 520), QSize(560, 260)}) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(size.width()));
+            GexExpiriesWindow w;
+            w.pollTimer()->stop();
+            w.onFetched(gexFixture());
+            w.resize(size);
+            const testkit::PaintedPage page = testkit::paintedPage(&w);
+            ASSERT_FALSE(page.runs.isEmpty());
+            EXPECT_EQ(testkit::misfitRuns(page), QStringList());
+            // Narrower, a long head may be elided; at the opening size each reads whole.
+            if (size.width() < 900)
+                continue;
+            for (const char* head : {"EXPIRY", "SHARE", "NET", "CALL WALL", "PUT WALL", "FLIP"}) {
+                const QString shown = tr_(head);
+                EXPECT_TRUE(std::any_of(page.runs.cbegin(), page.runs.cend(),
+                                        [&](const testkit::PaintedRun& r) { return r.text.trimmed() == shown; }))
+                    << head << " shown whole";
+            }
+        }
     }
 }
 

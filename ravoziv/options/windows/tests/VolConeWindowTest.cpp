@@ -2,6 +2,7 @@
 // volatility and its pin colour, and too little history shown as missing rather than zero.
 #include "options/windows/VolConeWindow.h"
 
+#include "KeptPictures.h"
 #include "LocaleScope.h"
 #include "OptionsWindowsTestKit.h"
 #include "PaintedCaptionFit.h"
@@ -11,6 +12,7 @@
 #include "shell/SymbolBus.h"
 
 #include "TerminalWorld.h"
+#include "TraderLook.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +94,7 @@ TEST_F(VolConeWindowTest, PercentilePinFromEngineBars) {
     w.resize(700, 320);
     w.ensureContentCache(1.0);
     QImage img = w.contentCache().toImage();
-    img.save(shotPath("vol_cone_stretched.png"));
+    testkit::keepPicture(img, QStringLiteral("vol_cone_stretched.png"));
     // Rows start at 30 (22 + 8) and are 38 high; the 5-bar pin is red, right of the box.
     EXPECT_GT(countNear(img, QRect(80, 30, 700 - 156, 38), kShort, 40), 20) << "the stretched pin";
     EXPECT_GT(countNear(img, QRect(700 - 72, 30, 72, 38), kShort, 80), 5) << "its percentile text";
@@ -127,7 +129,8 @@ TEST_F(VolConeWindowTest, PercentilePinFromEngineBars) {
         applyTheme(theme);
         w.markContentDirty();
         w.ensureContentCache(1.0);
-        w.contentCache().toImage().save(shotPath(theme == Theme::Dark ? "vol_cone_dark.png" : "vol_cone_light.png"));
+        testkit::keepPicture(w.contentCache().toImage(),
+                             theme == Theme::Dark ? QStringLiteral("vol_cone_dark.png") : QStringLiteral("vol_cone_light.png"));
     }
 }
 
@@ -141,7 +144,7 @@ TEST_F(VolConeWindowTest, TooFewBarsAreShownAsMissingNotZero) {
     w.resize(700, 320);
     w.ensureContentCache(1.0);
     const QImage img = w.contentCache().toImage();
-    img.save(shotPath("vol_cone_awaiting.png"));
+    testkit::keepPicture(img, QStringLiteral("vol_cone_awaiting.png"));
     EXPECT_EQ(countNear(img, QRect(80, 30, 700 - 156, 200), kAccentMag, 30), 0) << "no cone drawn at zero";
     EXPECT_GT(countNear(img, QRect(0, 100, 700, 120), kTextMuted, 40), 10) << "the awaiting-history note";
 
@@ -221,4 +224,24 @@ TEST_F(VolConeWindowTest, AnArabicHeadersCountStandsBesideItsWord) {
     ASSERT_TRUE(count && named) << word.toStdString() << " among " << header.join('|').toStdString();
     EXPECT_LE(std::abs(count->box.left() - named->box.right()), 12)
         << "the count at " << count->box.left() << ", its word ending at " << named->box.right();
+}
+
+// In the languages whose words run longer every text of the cone fits its room at the size the
+// panel opens at: the key under it was cut mid-word at the right edge in French, the lookbacks'
+// names ("barra de 10") at their column's edge in Spanish.
+TEST_F(VolConeWindowTest, EveryTextFitsItsRoomInEveryLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    ingestCloses(engine, "CONEHI", jumpAtEnd(240));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CONEHI"));
+    for (const char* locale : {"en", "ar", "de", "fr", "it", "pt", "es"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        // The faces the terminal starts with in that language.
+        const testkit::TraderLook look;
+        VolConeWindow w(&engine, &bus);
+        w.resize(900, 520);
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(&w));
+        EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QLatin1Char('\n')).toStdString();
+    }
 }

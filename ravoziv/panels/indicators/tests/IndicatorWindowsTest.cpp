@@ -1003,6 +1003,42 @@ TEST_F(IndicatorWindows, TheSwingMapsTagsAndLabelsAreMarkedAsPlacedByItsBars) {
     }
 }
 
+// The pivot table's heads stand apart enough to read as five heads on either desk: the price's
+// head, set against its figures' end, and the range position's, over its bars, read as one
+// "PRICE RANGE POSITION" when they stood 5 px apart.
+TEST_F(IndicatorWindows, ThePivotTablesHeadsReadApartOnEitherDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        PatternRecognitionWindow w(nullptr, nullptr);
+        w.setBarSourceForTest([](int, uint64_t) { return wideRangeBars(120); });
+        w.resize(900, 560);
+        w.symbolEdit()->setText(arabic ? QStringLiteral("HEADSAR") : QStringLiteral("HEADSEN"));
+        w.onParamsChanged();
+        ASSERT_TRUE(w.hasData());
+        w.show();
+        const QList<testkit::PlacedRun> runs = testkit::placedRuns(&w);
+        QList<QRect> heads;
+        for (const char* head : {"TAG", "SIDE", "BAR", "PRICE", "RANGE POSITION"}) {
+            const QString shown = tr_(head);
+            // The table's head row: below the banner, above the first row (the header's fields
+            // and the swing map's tags hold some of these words too).
+            const auto it = std::find_if(runs.cbegin(), runs.cend(), [&](const testkit::PlacedRun& r) {
+                return r.text.trimmed() == shown && r.box.top() > 80 && r.box.bottom() < 110;
+            });
+            ASSERT_NE(it, runs.cend()) << head;
+            heads << it->box;
+        }
+        std::sort(heads.begin(), heads.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        // Two letters of the heads' face between any two of them.
+        const int apart = 2 * QFontMetrics(monoFont(7.5, true)).horizontalAdvance(QLatin1Char('M'));
+        for (qsizetype i = 1; i < heads.size(); ++i)
+            EXPECT_GE(heads[i].left() - heads[i - 1].right() - 1, apart)
+                << "heads at x " << heads[i - 1].left() << " and " << heads[i].left();
+    }
+}
+
 TEST_F(IndicatorWindows, TheSwingMapHoldsItsPivotsAndLabelsItsDoubles) {
     const i18n_testing::EnglishAfterScope backToEnglish;
     for (const bool arabic : {false, true}) {

@@ -8,8 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <memory>
 
+#include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/positioning/CotReportWindow.h"
@@ -313,9 +316,16 @@ TEST_F(PositioningPanels, RegShoShowsTriggerTimesAndWhatDidNotFit) {
     EXPECT_EQ(reg->thresholdItems().size(), 20);
     const auto texts = recordedTexts(reg.get());
     EXPECT_TRUE(texts.says(QStringLiteral("(20)"))) << "the title counts every name";
-    // (300 - 34) / 2 = 133: rows from 48, 17 apart, while their top stays at or above 159 - 17.
-    EXPECT_TRUE(texts.says(QStringLiteral("+14 more\u2026"))) << texts.all().join('|').toStdString();
-    EXPECT_EQ(reg->clickTargets().size(), 6 + 1) << "the rows left out cannot be clicked";
+    // (300 - 34) / 2 = 133: rows from 48, 17 apart, while their top stays at or above 159 - 17 and
+    // the line counting the rest still fits under the last of them, above the limit 159.
+    EXPECT_TRUE(texts.says(QStringLiteral("+15 more\u2026"))) << texts.all().join('|').toStdString();
+    EXPECT_EQ(reg->clickTargets().size(), 5 + 1) << "the rows left out cannot be clicked";
+    const testkit::PaintedPage page = testkit::paintedPage(reg.get());
+    const auto more = std::find_if(page.runs.cbegin(), page.runs.cend(), [](const testkit::PaintedRun& r) {
+        return r.text.trimmed() == QStringLiteral("+15 more\u2026");
+    });
+    ASSERT_NE(more, page.runs.cend());
+    EXPECT_LE(more->box.bottom(), 159) << "the count ran over the separator at 163";
     EXPECT_TRUE(texts.contains(QStringLiteral("10:31")));
     ASSERT_NE(texts.find(QStringLiteral("LIVE")), nullptr);
     EXPECT_EQ(texts.find(QStringLiteral("LIVE"))->colour, kLedLive);
@@ -327,6 +337,30 @@ TEST_F(PositioningPanels, RegShoShowsTriggerTimesAndWhatDidNotFit) {
     reg->onFetchFailed(QStringLiteral("refused"));
     EXPECT_EQ(reg->statusText(), QStringLiteral("OFFLINE \u2014 refused"));
     EXPECT_TRUE(paints(reg.get(), QStringLiteral("OFFLINE \u2014 refused")));
+}
+
+// At the size the panel opens at, a restriction list longer than the room ends in its count
+// inside the panel on either desk: the count stood under a last row that fitted just so, and ran
+// out of the panel's bottom.
+TEST_F(PositioningPanels, RegShosCountOfTheRestStaysInsideThePanelOnEitherDesk) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    QJsonArray ssr;
+    for (int i = 0; i < 19; ++i)
+        ssr.append(QJsonObject{{"symbol", QStringLiteral("S%1").arg(i)}, {"trigger", "2026-05-14 10:31:07"}});
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        auto reg = make<RegShoWindow>(900, 520);
+        reg->onFetched(researchtest::bytes(
+            {{"threshold", QJsonArray{QJsonObject{{"symbol", "AAPL"}, {"name", "Apple Inc."}}}}, {"ssr", ssr}}));
+        const testkit::PaintedPage page = testkit::paintedPage(reg.get());
+        ASSERT_FALSE(page.runs.isEmpty());
+        for (const testkit::PaintedRun& r : page.runs)
+            if (!r.text.trimmed().isEmpty())
+                EXPECT_LE(r.box.bottom(), 520 - 4) << r.text.toStdString() << " at " << r.box.top();
+        // 1 + 12 rows can be clicked; the count says how many more there are.
+        EXPECT_EQ(reg->clickTargets().size(), 1 + 12);
+    }
 }
 
 TEST_F(PositioningPanels, ShortVolumeAndFailsFormatTheirDatesPeriodsAndShares) {

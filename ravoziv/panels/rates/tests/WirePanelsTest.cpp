@@ -4,8 +4,14 @@
 // regime words and colours at their boundaries, the chart's threshold and its zero line, and
 // the sub-index bars' scale.
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+
+#include <algorithm>
+#include <cmath>
 
 #include "LocaleScope.h"
+#include "PaintedCaptionFit.h"
 #include "RatesTestKit.h"
 #include "core/Translation.h"
 #include "panels/rates/BankStressWindow.h"
@@ -182,6 +188,41 @@ TEST_F(WirePanels, CdsActionsReadInTheTradersLanguage) {
         EXPECT_TRUE(sameColour(shown->colour, c.colour)) << c.locale << " " << c.action;
         if (qstrcmp(c.action, c.shown) != 0)
             EXPECT_FALSE(texts.contains(QString::fromLatin1(c.action))) << c.locale << " painted " << c.action;
+    }
+}
+
+// Every action word reads whole in its column at the size the panel opens at, and each row's
+// notional stands apart from its action, on either desk and where words are longer: "CORRECT"
+// showed as "CORRE…" in its 48 px, and a notional 4 px from its action read as one text.
+TEST_F(WirePanels, CdsActionsShowWholeApartFromTheirNotionals) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const char* actions[] = {"NEW", "TERM", "MODIFY", "CORRECT"};
+    for (const char* locale : {"en", "ar", "de", "fr", "it", "pt", "es"}) {
+        SCOPED_TRACE(locale);
+        setCurrentLocale(QLatin1String(locale));
+        CdsWindow panel(nullptr);
+        panel.resize(900, 520);
+        QList<QJsonObject> rows;
+        for (const char* action : actions)
+            rows << trade("Republic of Italy", 1.1e8, true, QString::fromLatin1(action));
+        panel.onFetched(trades(rows));
+        const testkit::PaintedPage page = testkit::paintedPage(&panel);
+        EXPECT_TRUE(testkit::misfitRuns(page).isEmpty()) << testkit::misfitRuns(page).join('\n').toStdString();
+        const QString notional = CdsWindow::notionalText(panel.rows().first());
+        for (const char* action : actions) {
+            // The action as the panel's list words it: its code read in the sense of a swap report.
+            const QString shown = trSense(QString::fromLatin1(action),
+                                          QString::fromLatin1(action) + QStringLiteral(" (swap report action)"));
+            const auto word = std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                           [&](const testkit::PaintedRun& r) { return r.text.trimmed() == shown; });
+            ASSERT_NE(word, page.runs.cend()) << action << " shown whole as " << shown.toStdString();
+            const auto figure = std::find_if(page.runs.cbegin(), page.runs.cend(), [&](const testkit::PaintedRun& r) {
+                return r.text.trimmed() == notional && std::abs(r.box.center().y() - word->box.center().y()) < 3;
+            });
+            ASSERT_NE(figure, page.runs.cend()) << action;
+            const double gap = std::max(word->box.left() - figure->box.right(), figure->box.left() - word->box.right());
+            EXPECT_GE(gap, 8) << action << ": the notional " << gap << " px from its action";
+        }
     }
 }
 

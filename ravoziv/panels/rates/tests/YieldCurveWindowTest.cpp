@@ -3,9 +3,13 @@
 // the end of a run, the press that flips the change pane between one week and one day, the move
 // word and the hover read-out.
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QMouseEvent>
 #include <QRectF>
@@ -25,6 +29,7 @@
 #include "render/PaintStamps.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "core/Translation.h"
+#include "core/Theme.h"
 #include "core/numtext.h"
 
 using namespace quorvane;
@@ -331,6 +336,95 @@ TEST_F(YieldCurve, WhatTheChartPlacesByItsTenorsIsMarkedAsItsAxis) {
         EXPECT_GT(changes, 0) << all.join('|').toStdString();
         EXPECT_EQ(testkit::placesOf(runs, QStringLiteral("3M10Y")), QStringList{QStringLiteral("panel")});
         EXPECT_EQ(testkit::placesOf(runs, tr_("IMPLIED FORWARD")), QStringList{QStringLiteral("panel")});
+    }
+}
+
+// The 2s10s history's span ("18M") stands in a corner of the history's box that neither its line
+// nor its end dot passes through, on either desk: a history ending at its high put the dot and
+// the line's newest stretch over the span in the top corner, where it always stood.
+TEST_F(YieldCurve, TheHistorysSpanSharesItsCornerWithNeitherItsLineNorItsEndDot) {
+    const QJsonObject standin = QJsonDocument::fromJson(standinCurve()).object();
+    QJsonArray rising, falling;
+    for (int i = 0; i < 18; ++i) {
+        rising.append(4.0 * i);
+        falling.append(68.0 - 4.0 * i);
+    }
+    const struct {
+        const char* name;
+        QJsonValue history;
+    } cases[] = {{"the stand-in's", standin.value("spread_history")},
+                 {"ending at its high", rising},
+                 {"ending at its low", falling}};
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(arabic ? "ar, " : "en, ") + c.name);
+            QJsonObject answer = standin;
+            answer.insert("spread_history", c.history);
+            YieldCurveWindow panel(nullptr);
+            panel.resize(900, 520);
+            panel.onFetched(doc(answer));
+            fixedNowMsRef() = kNowMs + int64_t(panel.traceRun().durationMs()) + 1;
+            QTRY_VERIFY(panel.traceRun().settled());
+            fixedNowMsRef() = kNowMs;
+            const testkit::PaintedPage page = testkit::paintedPage(&panel);
+            const auto span = std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                           [](const testkit::PaintedRun& r) { return r.text == QLatin1String("18M"); });
+            ASSERT_NE(span, page.runs.cend());
+            const QImage shot = picture(&panel);
+            // The span's own ink is never brighter than its muted pen; the line is, and the dot
+            // has the long or the short colour.
+            int foreign = 0;
+            const QRect box = span->box.toAlignedRect().intersected(shot.rect());
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QRgb px = shot.pixel(x, y);
+                    foreign += qGray(px) > qGray(kTextMuted.rgb()) + 40 || nearColour(px, kLong, 90) ||
+                               nearColour(px, kShort, 90);
+                }
+            EXPECT_EQ(foreign, 0) << "the span at " << box.x() << "," << box.y();
+        }
+    }
+}
+
+// Each earlier curve's name reads on a plate of the plot's ground on either desk: the curves run
+// together at their ends (where an Arabic desk names them) and cross their starts (where an
+// English one does), and a line over a name's letters left it unreadable. Above and below the
+// letters, inside the name's box, only the ground shows.
+TEST_F(YieldCurve, EachEarlierCurvesNameStandsClearOfTheLines) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        YieldCurveWindow panel(nullptr);
+        panel.resize(900, 520);
+        panel.onFetched(standinCurve());
+        fixedNowMsRef() = kNowMs + int64_t(panel.traceRun().durationMs()) + 1;
+        QTRY_VERIFY(panel.traceRun().settled());
+        fixedNowMsRef() = kNowMs;
+        ASSERT_GE(panel.ghosts().size(), 4);
+        const testkit::PaintedPage page = testkit::paintedPage(&panel);
+        const QImage shot = picture(&panel);
+        const QFontMetrics metrics(uiFont(8));
+        int crossed = 0;
+        for (const YieldCurveWindow::Ghost& g : panel.ghosts()) {
+            const auto it = std::find_if(page.runs.cbegin(), page.runs.cend(),
+                                         [&](const testkit::PaintedRun& r) { return r.text == g.label; });
+            ASSERT_NE(it, page.runs.cend()) << g.label.toStdString();
+            // The box is the line's height; the names' letters (digits, "M", a sign) stand
+            // between the capitals' top and the baseline.
+            const QRect box = it->box.toAlignedRect().adjusted(2, 1, -2, -1);
+            const int baseline = int(std::floor(it->box.top() + metrics.ascent()));
+            const int capTop = int(std::ceil(it->box.top() + metrics.ascent() - metrics.capHeight()));
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                if (y >= capTop - 1 && y <= baseline + 1)
+                    continue;
+                for (int x = box.left(); x <= box.right(); ++x)
+                    crossed += !nearColour(shot.pixel(x, y), kBgChart, 30);
+            }
+        }
+        EXPECT_EQ(crossed, 0);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "PaintedCaptionFit.h"
 #include "ResearchTestKit.h"
 #include "core/Translation.h"
 #include "panels/research/FilingDiffWindow.h"
@@ -110,4 +111,45 @@ TEST(FilingDiffLocale, AnArabicDeskReadsTheComparisonFromTheRight) {
     EXPECT_GT(added->pos.x(), panel.width() / 2.0) << "the counts start at the right";
     EXPECT_LT(dropped->pos.x(), added->pos.x()) << "the dropped count after the new one, to its left";
     EXPECT_GT(mark->pos.x(), lede->pos.x() + lede->width) << "the mark at the right edge, before its lede";
+}
+
+// A comparison with no paragraph added or dropped says so in a note that wraps inside the panel
+// on either desk, on an Arabic desk from the right. Above it the line of counts is wider than a
+// narrow panel: its last count is set smaller or elided, where it was cut at the panel's edge.
+TEST(FilingDiffLocale, TheNoParagraphsNoteWrapsInsideThePanelOnEitherDesk) {
+    fixedNowMsRef() = kNowMs;
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            fixedNowMsRef() = 0;
+        }
+    } restore;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        FilingDiffWindow panel(nullptr);
+        panel.resize(400, 300);
+        panel.setSymbol(QStringLiteral("AAPL"));
+        panel.onFetched(bytes(comparison(0, 0, 3, 1, 40)));
+        ASSERT_TRUE(panel.hasData());
+        const QString note = tr_("No paragraphs added or dropped \u2014 the wording moved, the disclosures did not.");
+        const testkit::PaintedPage page = testkit::paintedPage(&panel);
+        EXPECT_TRUE(testkit::misfitRuns(page).isEmpty()) << testkit::misfitRuns(page).join('\n').toStdString();
+        QList<QRectF> lines;
+        for (const testkit::PaintedRun& r : page.runs)
+            if (!r.text.trimmed().isEmpty() && note.contains(r.text.trimmed()) && r.text.trimmed().size() > 3)
+                lines << r.box;
+        ASSERT_GE(lines.size(), 2) << "the note in two lines or more";
+        for (const QRectF& line : lines) {
+            EXPECT_GE(line.left(), 11);
+            EXPECT_LE(line.right(), panel.width() - 12);
+        }
+        // The first line starts at the edge the desk reads from.
+        const QRectF& first = *std::min_element(lines.cbegin(), lines.cend(),
+                                                [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        if (arabic)
+            EXPECT_GT(first.right(), panel.width() - 20) << "at " << first.right();
+        else
+            EXPECT_LT(first.left(), 20) << "at " << first.left();
+    }
 }
