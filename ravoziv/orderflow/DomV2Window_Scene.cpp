@@ -268,7 +268,11 @@ uint64_t DomV2Window::State::sceneKey(const Frame& f) const {
 
 LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) {
     LadderFrameKeep::Keys keys{};
-    keys[LadderFrameKeep::Header] = prepareHeaderStrip(f);
+    // The strip says where its picture changed (a chip that reads anew), so that only there is
+    // drawn again, not the column heads the strip's lowest tiles share.
+    prepareHeaderStrip(f);
+    keys[LadderFrameKeep::Header] = header.keptKey(gridChanged);
+    takeHeaderHits();
     keys[LadderFrameKeep::Base] = 1;
     keys[LadderFrameKeep::Grid] = 1; // its changes come from its pixels
     FrameKeyHash heads;
@@ -380,6 +384,10 @@ uint64_t DomV2Window::State::prepareHeaderStrip(const Frame& f) {
 
 void DomV2Window::State::paintPreparedHeaderStrip(SkCanvas* canvas) {
     header.paintPrepared(canvas);
+    takeHeaderHits();
+}
+
+void DomV2Window::State::takeHeaderHits() {
     using Item = LadderHeaderStrip::Item;
     static constexpr std::pair<Item, Hit> kItems[] = {{Item::Follow, Hit::Center},
                                                       {Item::TickGroup, Hit::TickGroup},

@@ -373,6 +373,51 @@ TEST_F(LadderFrameKeepTest, AnEasingBasketPaintsOnlyTheFramesThatMoveAPixel) {
     EXPECT_GE(slept, 20) << "and the ladder slept between their pixels";
 }
 
+// A resting book's age chip reads anew every tenth of a second, and turns amber, red and to whole
+// seconds as the book grows old. Each such frame equals the frame a ladder draws whole at that
+// moment, and while nothing else changes it draws again only where the chip's text changed: not
+// the rest of the header strip, nor the column heads below it.
+TEST_F(LadderFrameKeepTest, TheBooksAgeReadingAnewDrawsOnlyTheChip) {
+    struct Age {
+        int64_t ms;    // since the book
+        bool chipOnly; // only the chip's text changes (past 5 s the stale veil dims the rows too)
+    };
+    const Age ages[] = {{51, true},   {151, true},  {251, true},   {1351, true},  {2451, true},   {2501, true},
+                        {3001, true}, {4951, true}, {5001, false}, {9951, false}, {10000, false}, {11000, false}};
+    for (const QSize size : {QSize(420, 860), QSize(1400, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        send(*kept);
+        send(*whole);
+        ASSERT_TRUE(kept->renderRasterFrame());
+        for (const Age& age : ages) {
+            SCOPED_TRACE(testing::Message() << age.ms << " ms after the book");
+            fixedNowMsRef() = kT0 + age.ms;
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            const QRect drawn = kept->lastFrameDrawnRegion().boundingRect();
+            EXPECT_FALSE(drawn.isEmpty()) << "the chip reads anew";
+            if (age.chipOnly) {
+                // The chip's text stands within the strip's top two rows of tiles, clear of the
+                // column heads at its foot.
+                EXPECT_LE(drawn.bottom(), 15) << "the frame drew below the chip's text";
+                EXPECT_LE(drawn.width(), 80) << "the frame drew beyond the chip";
+            }
+        }
+    }
+}
+
 // The kept frame on its own, over a scene of three parts: a block whose key is its place, a
 // block that never changes, under it, and a block that cannot tell (key 0) and moves. Each frame
 // must equal the scene drawn whole; a part that moves beyond its last tiles is mended in a second
