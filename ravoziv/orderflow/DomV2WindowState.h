@@ -123,7 +123,7 @@ struct DomV2Window::State {
     // (The header strip's key is that of the strip it lays out for the frame, apart from the
     // places where its picture changed, which partKeys adds to gridChanged.)
     LadderFrameKeep::Keys partKeys(const Frame& f);
-    uint64_t prepareHeaderStrip(const Frame& f);
+    void prepareHeaderStrip(const Frame& f);
     void paintPreparedHeaderStrip(SkCanvas* canvas);
     // Where the strip's clickable items stand, from its last picture.
     void takeHeaderHits();

@@ -359,7 +359,7 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     paintPreparedHeaderStrip(canvas);
 }
 
-uint64_t DomV2Window::State::prepareHeaderStrip(const Frame& f) {
+void DomV2Window::State::prepareHeaderStrip(const Frame& f) {
     LadderHeaderInputs in;
     in.symbol = &symbol;
     in.followPrice = rowWin.followPrice;
@@ -379,7 +379,7 @@ uint64_t DomV2Window::State::prepareHeaderStrip(const Frame& f) {
     in.bracketTemplateIndex = ticket.templateIndex();
     in.tradeQty = ticket.qty();
     in.tradeModeLabel = &ticket.modeLabel();
-    return header.prepare(float(f.W), f.now, in);
+    header.prepare(float(f.W), f.now, in);
 }
 
 void DomV2Window::State::paintPreparedHeaderStrip(SkCanvas* canvas) {

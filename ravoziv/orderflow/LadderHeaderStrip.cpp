@@ -44,7 +44,7 @@ void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const 
     paintPrepared(canvas);
 }
 
-uint64_t LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInputs& in) {
+void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInputs& in) {
     hdr::HeaderItem* items = m_items;
     int n = 0;
     const auto add = [&](int id, uint8_t kind, const char* text, uint32_t color, bool clickable) -> hdr::HeaderItem& {
@@ -131,7 +131,6 @@ uint64_t LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeader
     spec.itemCount = n;
     spec.bottomRule = 1;
     m_width = width;
-    return hdr::panelHeaderKey(width, spec);
 }
 
 void LadderHeaderStrip::paintPrepared(SkCanvas* canvas) {

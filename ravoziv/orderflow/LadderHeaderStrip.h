@@ -44,9 +44,8 @@ public:
     enum Item { Follow = 1, TickGroup = 2, DeltaReset = 3, Basket = 4, Arm = 5, Sl = 7, Tp = 8, Bracket = 9, Qty = 10 };
 
     void paint(SkCanvas* canvas, float width, int64_t nowMs, const LadderHeaderInputs& in);
-    // The same in two steps: what the strip shows at this frame, laid out, with the key of its
-    // pixels (the same key, the same strip), then its paint.
-    uint64_t prepare(float width, int64_t nowMs, const LadderHeaderInputs& in);
+    // The same in two steps: what the strip shows at this frame, laid out, then its paint.
+    void prepare(float width, int64_t nowMs, const LadderHeaderInputs& in);
     void paintPrepared(SkCanvas* canvas);
     // For a frame drawn over the last one, after `prepare`: brings the strip's picture to what it
     // laid out and adds to `changed` where its pixels differ from the picture the last such frame
