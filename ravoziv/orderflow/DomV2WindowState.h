@@ -120,10 +120,13 @@ struct DomV2Window::State {
     // The frame's passes, each through the kept frame (which skips the parts it leaves as they
     // are), and their keys.
     void drawParts(SkCanvas* canvas, Frame& f);
-    // (The header strip's key is that of the strip it lays out for the frame.)
+    // (The header strip's key is that of the strip it lays out for the frame, apart from the
+    // places where its picture changed, which partKeys adds to gridChanged.)
     LadderFrameKeep::Keys partKeys(const Frame& f);
-    uint64_t prepareHeaderStrip(const Frame& f);
+    void prepareHeaderStrip(const Frame& f);
     void paintPreparedHeaderStrip(SkCanvas* canvas);
+    // Where the strip's clickable items stand, from its last picture.
+    void takeHeaderHits();
     uint64_t sceneKey(const Frame& f) const;
     void paintGutter(SkCanvas* canvas, Frame& f);
     // The same in its steps: where the gutter's columns stand (for the pointer), the side

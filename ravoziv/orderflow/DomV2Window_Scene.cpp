@@ -268,7 +268,11 @@ uint64_t DomV2Window::State::sceneKey(const Frame& f) const {
 
 LadderFrameKeep::Keys DomV2Window::State::partKeys(const Frame& f) {
     LadderFrameKeep::Keys keys{};
-    keys[LadderFrameKeep::Header] = prepareHeaderStrip(f);
+    // The strip says where its picture changed (a chip that reads anew), so that only there is
+    // drawn again, not the column heads the strip's lowest tiles share.
+    prepareHeaderStrip(f);
+    keys[LadderFrameKeep::Header] = header.keptKey(gridChanged);
+    takeHeaderHits();
     keys[LadderFrameKeep::Base] = 1;
     keys[LadderFrameKeep::Grid] = 1; // its changes come from its pixels
     FrameKeyHash heads;
@@ -355,7 +359,7 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     paintPreparedHeaderStrip(canvas);
 }
 
-uint64_t DomV2Window::State::prepareHeaderStrip(const Frame& f) {
+void DomV2Window::State::prepareHeaderStrip(const Frame& f) {
     LadderHeaderInputs in;
     in.symbol = &symbol;
     in.followPrice = rowWin.followPrice;
@@ -375,11 +379,15 @@ uint64_t DomV2Window::State::prepareHeaderStrip(const Frame& f) {
     in.bracketTemplateIndex = ticket.templateIndex();
     in.tradeQty = ticket.qty();
     in.tradeModeLabel = &ticket.modeLabel();
-    return header.prepare(float(f.W), f.now, in);
+    header.prepare(float(f.W), f.now, in);
 }
 
 void DomV2Window::State::paintPreparedHeaderStrip(SkCanvas* canvas) {
     header.paintPrepared(canvas);
+    takeHeaderHits();
+}
+
+void DomV2Window::State::takeHeaderHits() {
     using Item = LadderHeaderStrip::Item;
     static constexpr std::pair<Item, Hit> kItems[] = {{Item::Follow, Hit::Center},
                                                       {Item::TickGroup, Hit::TickGroup},

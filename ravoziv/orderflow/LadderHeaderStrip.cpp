@@ -1,9 +1,12 @@
 // The header strip's items in their order (the first stands rightmost) and their colours.
 #include "orderflow/LadderHeaderStrip.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "core/DisplayClock.h"
@@ -41,7 +44,7 @@ void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const 
     paintPrepared(canvas);
 }
 
-uint64_t LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInputs& in) {
+void LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeaderInputs& in) {
     hdr::HeaderItem* items = m_items;
     int n = 0;
     const auto add = [&](int id, uint8_t kind, const char* text, uint32_t color, bool clickable) -> hdr::HeaderItem& {
@@ -128,12 +131,61 @@ uint64_t LadderHeaderStrip::prepare(float width, int64_t now, const LadderHeader
     spec.itemCount = n;
     spec.bottomRule = 1;
     m_width = width;
-    return hdr::panelHeaderKey(width, spec);
 }
 
 void LadderHeaderStrip::paintPrepared(SkCanvas* canvas) {
-    const hdr::HeaderHits header = hdr::paintPanelHeaderCached(canvas, m_width, m_spec, m_cache);
+    takeHits(hdr::paintPanelHeaderCached(canvas, m_width, m_spec, m_cache));
+}
 
+namespace {
+
+// Where two pictures of the strip differ, a rectangle for each band of `band` rows, appended to
+// `out`.
+void differingBands(const QImage& a, const QImage& b, int band, std::vector<QRect>& out) {
+    const int w = a.width();
+    for (int top = 0; top < a.height(); top += band) {
+        int x0 = w, x1 = -1;
+        const int bottom = std::min(top + band, a.height());
+        for (int y = top; y < bottom; ++y) {
+            const auto* pa = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+            const auto* pb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+            if (std::memcmp(pa, pb, size_t(w) * sizeof(uint32_t)) == 0)
+                continue;
+            int l = 0, r = w - 1;
+            while (pa[l] == pb[l])
+                ++l;
+            while (pa[r] == pb[r])
+                --r;
+            x0 = std::min(x0, l);
+            x1 = std::max(x1, r);
+        }
+        if (x1 >= x0)
+            out.push_back(QRect(x0, top, x1 - x0 + 1, bottom - top));
+    }
+}
+
+} // namespace
+
+uint64_t LadderHeaderStrip::keptKey(std::vector<QRect>& changed) {
+    const std::string before = m_shownKey;
+    if (!hdr::refreshPanelHeaderCache(m_width, m_spec, m_cache)) {
+        m_shownKey.clear();
+        return ++m_keptEpoch;
+    }
+    takeHits(m_cache.hits);
+    m_shownKey = m_cache.key;
+    if (before == m_cache.key)
+        return m_keptEpoch;
+    // The picture shown before is among those the cache keeps right after it gave way.
+    const QImage* shown = before.empty() ? nullptr : hdr::cachedPanelHeader(m_cache, before);
+    const QImage& now = m_cache.image;
+    if (!shown || shown->size() != now.size() || shown->format() != now.format())
+        return ++m_keptEpoch;
+    differingBands(*shown, now, 8, changed);
+    return m_keptEpoch;
+}
+
+void LadderHeaderStrip::takeHits(const hdr::HeaderHits& header) {
     const auto toRect = [](const hdr::HeaderRect& r) { return QRectF(r.x, r.y, r.w, r.h); };
     m_symbolRect = toRect(header.symbolRect);
     for (QRectF& r : m_itemRects)

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "orderflow/PanelHeader.h"
 
@@ -41,10 +44,15 @@ public:
     enum Item { Follow = 1, TickGroup = 2, DeltaReset = 3, Basket = 4, Arm = 5, Sl = 7, Tp = 8, Bracket = 9, Qty = 10 };
 
     void paint(SkCanvas* canvas, float width, int64_t nowMs, const LadderHeaderInputs& in);
-    // The same in two steps: what the strip shows at this frame, laid out, with the key of its
-    // pixels (the same key, the same strip), then its paint.
-    uint64_t prepare(float width, int64_t nowMs, const LadderHeaderInputs& in);
+    // The same in two steps: what the strip shows at this frame, laid out, then its paint.
+    void prepare(float width, int64_t nowMs, const LadderHeaderInputs& in);
     void paintPrepared(SkCanvas* canvas);
+    // For a frame drawn over the last one, after `prepare`: brings the strip's picture to what it
+    // laid out and adds to `changed` where its pixels differ from the picture the last such frame
+    // showed, so a chip that reads anew (the book's age, a tenth at a time) is all of the strip
+    // drawn again. Returns the key of what the rest of the strip is drawn from: a new one when the
+    // pictures cannot be compared, and the strip is then drawn again whole.
+    uint64_t keptKey(std::vector<QRect>& changed);
     // The first moment after `nowMs` at which the book's age chip reads differently (its text
     // or its colour), or INT64_MAX when the strip shows nothing the clock changes.
     static int64_t nextChangeMs(int64_t nowMs, bool hasBook, int64_t lastBookChangeMs);
@@ -56,11 +64,15 @@ public:
     bool streamMasked() const { return m_streamMasked; }
 
 private:
+    void takeHits(const hdr::HeaderHits& header);
+
     bool m_streamMasked = false;
     hdr::HeaderItem m_items[12];
     hdr::HeaderSpec m_spec;
     float m_width = 0;
     hdr::HeaderCache m_cache;
+    std::string m_shownKey; // the cache key of the picture the last kept frame showed
+    uint64_t m_keptEpoch = 1;
     QRectF m_symbolRect;
     std::array<QRectF, 11> m_itemRects{};
     // Encoded again only when a text changes, so a steady frame allocates nothing here.

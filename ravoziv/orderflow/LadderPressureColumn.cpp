@@ -134,7 +134,23 @@ LadderPressureColumn::LegPixels LadderPressureColumn::legPixels(const LadderFram
     // The bar, its box and the letter's smoothed edges, with a pixel to spare.
     const float half = std::max(g.bw, g.tbw) / 2;
     const int left = int(std::floor(cx - half)) - 2, top = int(std::floor(y0)) - 2;
-    return {k.key(), QRect(QPoint(left, top), QPoint(int(std::ceil(cx + half)) + 2, int(std::ceil(y1)) + 2))};
+    const int right = int(std::ceil(cx + half)) + 2;
+    LegPixels out{k.key(), QRect(QPoint(left, top), QPoint(right, int(std::ceil(y1)) + 2)), QRect(), up};
+    if (len >= 1) {
+        // The bar's free end (its fill edge lands on a whole row) and the box beyond it.
+        const float end = up ? yRef - len : yRef + len;
+        const float m0 = std::min(end, boxTop), m1 = std::max(end, boxTop + g.tbh);
+        out.moving = QRect(QPoint(left, int(std::floor(m0)) - 2), QPoint(right, int(std::ceil(m1)) + 2));
+    }
+    return out;
+}
+
+QRect LadderPressureColumn::legChange(const LegPixels& was, const LegPixels& is) {
+    // Along the same side the bar's rows between the line and the nearer free end are the same
+    // before and after: only the rows from one free end to the other, with the boxes, change.
+    if (was.moving.isEmpty() || is.moving.isEmpty() || was.up != is.up)
+        return was.extent | is.extent;
+    return was.moving | is.moving;
 }
 
 uint64_t LadderPressureColumn::legsKey(const LadderFrameView& f, float yRef, const std::vector<float>& display) const {
@@ -224,7 +240,7 @@ uint64_t LadderPressureColumn::prepareOverlay(const LadderFrameView& f) {
             if (band == m_shownBandKey && m_shownLegs.size() == shown.size()) {
                 for (size_t i = 0; i < shown.size(); ++i)
                     if (shown[i].key != m_shownLegs[i].key)
-                        m_changes.push_back(shown[i].extent | m_shownLegs[i].extent);
+                        m_changes.push_back(legChange(m_shownLegs[i], shown[i]));
             }
             m_shownLegs = std::move(shown);
             m_shownBandKey = band;

@@ -48,12 +48,17 @@ private:
         bool visible = false;
     };
     static Reference referenceOf(const LadderFrameView& view);
-    // What one leg at `v` draws: the pixels its bar, box and letter land on as a key, and the
-    // rectangle they stay within.
+    // What one leg at `v` draws: the pixels its bar, box and letter land on as a key, the
+    // rectangle they stay within, and the rows from the bar's free end through its box, the only
+    // ones a move along the same side changes (the bar's rows nearer the line stay as they were).
     struct LegPixels {
         uint64_t key = 0;
         QRect extent;
+        QRect moving; // empty without a bar
+        bool up = true;
     };
+    // Where the pixels of a leg that went from `was` to `is` differ.
+    static QRect legChange(const LegPixels& was, const LegPixels& is);
     LegPixels legPixels(const LadderFrameView& view, float yRef, int i, float v) const;
     // The pixels the basket strip lands on with the legs at `display`.
     uint64_t legsKey(const LadderFrameView& view, float yRef, const std::vector<float>& display) const;

@@ -256,16 +256,10 @@ uint64_t panelHeaderKey(float width, const HeaderSpec& spec) {
     return h ? h : 1;
 }
 
-HeaderHits paintPanelHeaderCached(SkCanvas* canvas, float width, const HeaderSpec& spec, HeaderCache& cache) {
-    if (!canvas)
-        return {};
-    const SkMatrix m = canvas->getTotalMatrix();
-    const QTransform& t = m.qtransform();
+bool refreshPanelHeaderCache(float width, const HeaderSpec& spec, HeaderCache& cache) {
     const int w = int(width);
-    // Only whole-pixel placements keep the cached pixels exactly what painting would give.
-    if (t.type() > QTransform::TxTranslate || float(w) != width || t.dx() != std::floor(t.dx()) ||
-        t.dy() != std::floor(t.dy()) || w < 1)
-        return paintPanelHeader(canvas, width, spec);
+    if (float(w) != width || w < 1)
+        return false;
     // Kept between frames so a steady header allocates nothing.
     static thread_local std::string key;
     hdrCacheKey(key, width, spec);
@@ -290,6 +284,27 @@ HeaderHits paintPanelHeaderCached(SkCanvas* canvas, float width, const HeaderSpe
             cache.key = key;
         }
     }
+    return true;
+}
+
+const QImage* cachedPanelHeader(const HeaderCache& cache, const std::string& key) {
+    if (key == cache.key && !cache.image.isNull())
+        return &cache.image;
+    for (const HeaderCache::Picture& p : cache.before)
+        if (p.key == key && !p.image.isNull())
+            return &p.image;
+    return nullptr;
+}
+
+HeaderHits paintPanelHeaderCached(SkCanvas* canvas, float width, const HeaderSpec& spec, HeaderCache& cache) {
+    if (!canvas)
+        return {};
+    const SkMatrix m = canvas->getTotalMatrix();
+    const QTransform& t = m.qtransform();
+    // Only whole-pixel placements keep the cached pixels exactly what painting would give.
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
+        !refreshPanelHeaderCache(width, spec, cache))
+        return paintPanelHeader(canvas, width, spec);
     canvas->drawImage(SkImage::adopt(cache.image), 0, 0);
     return cache.hits;
 }

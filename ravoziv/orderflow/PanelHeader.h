@@ -87,6 +87,11 @@ struct HeaderCache {
 // As paintPanelHeader, drawn from `cache` while nothing it shows has changed. Painting goes
 // straight to the canvas when the canvas scales or rotates (the pixels would not be the same).
 HeaderHits paintPanelHeaderCached(SkCanvas* canvas, float width, const HeaderSpec& spec, HeaderCache& cache);
+// Brings `cache` to the header `spec` shows (its picture, key and hits), painting it only when
+// none of the kept pictures is it; false for a width of no whole pixels, which is never cached.
+bool refreshPanelHeaderCache(float width, const HeaderSpec& spec, HeaderCache& cache);
+// The kept picture of `key` (the current one or one of those before), or null.
+const QImage* cachedPanelHeader(const HeaderCache& cache, const std::string& key);
 // What the header's pixels are drawn from, as a hash: the same value, the same header.
 uint64_t panelHeaderKey(float width, const HeaderSpec& spec);
 HeaderHits paintPanelHeaderToImage(QImage& image, int width, const HeaderSpec& spec);

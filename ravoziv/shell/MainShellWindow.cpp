@@ -20,6 +20,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
+#include "shell/SteadyCaption.h"
 #include "shell/StyleSheetHold.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/KeyedDocks.h"
@@ -93,8 +94,8 @@ void MainShellWindow::fillOwnSteps() {
         connect(w.m_dispatcher, &EventDispatcher::heartbeatReceived, &w, [window = &w](const QDateTime&) {
             ++window->m_engineHeartbeatCount;
             setLedState(window->m_engineLed, 1);
-            if (window->m_engineLabel)
-                window->m_engineLabel->setText(tr_("ENGINE %1").arg(window->m_engineHeartbeatCount));
+            // A count of the same width repaints the caption alone, not the bar around it.
+            setSteadyCaption(window->m_engineLabel, tr_("ENGINE %1").arg(window->m_engineHeartbeatCount));
         });
     });
 }

@@ -373,6 +373,109 @@ TEST_F(LadderFrameKeepTest, AnEasingBasketPaintsOnlyTheFramesThatMoveAPixel) {
     EXPECT_GE(slept, 20) << "and the ladder slept between their pixels";
 }
 
+// A long leg of the basket easing a little at a time changes only the rows about its bar's free
+// end and its box: each frame draws again only those (not the whole bar down to the line), and
+// equals the frame a ladder draws whole at that moment, on either side of the line.
+TEST_F(LadderFrameKeepTest, AnEasingLegDrawsAgainOnlyAboutItsFreeEnd) {
+    const auto leg = [](double pressure) {
+        return QList<Mag7Leg>{{QStringLiteral("LA"), QChar('A'), pressure, 1.0, 0.0},
+                              {QStringLiteral("LB"), QChar('B'), 0.3, 1.0, 0.0}};
+    };
+    for (const double sign : {1.0, -1.0}) {
+        SCOPED_TRACE(sign > 0 ? "a leg above the line" : "a leg below the line");
+        fixedNowMsRef() = kT0;
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(1400, 560);
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(1400, 560);
+        send(*kept);
+        send(*whole);
+        for (DomV2Window* ladder : {kept.get(), whole.get()})
+            ladder->setMag7State(leg(0.9 * sign), 1.0, {}, 0.5);
+        // The legs settle at their first values; both ladders ease them frame by frame alike.
+        int64_t now = kT0;
+        for (int i = 0; i < 40; ++i) {
+            now += 33;
+            fixedNowMsRef() = now;
+            for (DomV2Window* ladder : {kept.get(), whole.get()})
+                ASSERT_TRUE(ladder->renderRasterFrame());
+        }
+        now += 1;
+        fixedNowMsRef() = now;
+        for (DomV2Window* ladder : {kept.get(), whole.get()})
+            ladder->setMag7State(leg(0.84 * sign), 1.0, {}, 0.5);
+        const QRect band = kept->lastSceneColumns().ps.toAlignedRect().adjusted(-1, -1, 1, 1);
+        int eased = 0;
+        for (int i = 0; i < 30; ++i) {
+            now += 9;
+            fixedNowMsRef() = now;
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            ASSERT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise, frame " << i;
+            // The basket's band alone: the book's age chip reads anew meanwhile.
+            const QRect drawn = (kept->lastFrameDrawnRegion() & band).boundingRect();
+            if (drawn.isEmpty())
+                continue;
+            ++eased;
+            // The bar runs about 0.4 of the band's height; its box is 13 pixels, a frame's step a
+            // few, and the tiles round each out to 8.
+            EXPECT_LE(drawn.height(), 48) << "frame " << i << " drew the leg's bar again, " << drawn.height()
+                                          << " rows of a band " << band.height() << " high";
+        }
+        EXPECT_GE(eased, 5) << "the leg was seen easing";
+    }
+}
+
+// A resting book's age chip reads anew every tenth of a second, and turns amber, red and to whole
+// seconds as the book grows old. Each such frame equals the frame a ladder draws whole at that
+// moment, and while nothing else changes it draws again only where the chip's text changed: not
+// the rest of the header strip, nor the column heads below it.
+TEST_F(LadderFrameKeepTest, TheBooksAgeReadingAnewDrawsOnlyTheChip) {
+    struct Age {
+        int64_t ms;    // since the book
+        bool chipOnly; // only the chip's text changes (past 5 s the stale veil dims the rows too)
+    };
+    const Age ages[] = {{51, true},   {151, true},  {251, true},   {1351, true},  {2451, true},   {2501, true},
+                        {3001, true}, {4951, true}, {5001, false}, {9951, false}, {10000, false}, {11000, false}};
+    for (const QSize size : {QSize(420, 860), QSize(1400, 560)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        fixedNowMsRef() = kT0;
+        std::unique_ptr<DomV2Window> kept = ladderOfSize(size.width(), size.height());
+        std::unique_ptr<DomV2Window> whole = ladderOfSize(size.width(), size.height());
+        send(*kept);
+        send(*whole);
+        ASSERT_TRUE(kept->renderRasterFrame());
+        for (const Age& age : ages) {
+            SCOPED_TRACE(testing::Message() << age.ms << " ms after the book");
+            fixedNowMsRef() = kT0 + age.ms;
+            ASSERT_TRUE(kept->renderRasterFrame());
+            whole->forgetKeptFrame();
+            ASSERT_TRUE(whole->renderRasterFrame());
+            const QImage& a = kept->rasterImage();
+            const QImage& b = whole->rasterImage();
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pixels of the kept frame that the whole frame draws otherwise";
+            const QRect drawn = kept->lastFrameDrawnRegion().boundingRect();
+            EXPECT_FALSE(drawn.isEmpty()) << "the chip reads anew";
+            if (age.chipOnly) {
+                // The chip's text stands within the strip's top two rows of tiles, clear of the
+                // column heads at its foot.
+                EXPECT_LE(drawn.bottom(), 15) << "the frame drew below the chip's text";
+                EXPECT_LE(drawn.width(), 80) << "the frame drew beyond the chip";
+            }
+        }
+    }
+}
+
 // The kept frame on its own, over a scene of three parts: a block whose key is its place, a
 // block that never changes, under it, and a block that cannot tell (key 0) and moves. Each frame
 // must equal the scene drawn whole; a part that moves beyond its last tiles is mended in a second

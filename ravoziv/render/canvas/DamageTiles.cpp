@@ -67,11 +67,32 @@ void DamageTiles::reset(const QSize& size) {
     m_cols = size.width() > 0 ? (size.width() + kTile - 1) / kTile : 0;
     m_rows = size.height() > 0 ? (size.height() + kTile - 1) / kTile : 0;
     m_tiles.assign(size_t(m_cols) * size_t(m_rows), 0);
+    m_lo = m_hi = 0;
 }
 
-void DamageTiles::clear() { std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(0)); }
+void DamageTiles::extend(int lo, int hi) {
+    if (lo >= hi)
+        return;
+    if (m_lo >= m_hi) {
+        m_lo = lo;
+        m_hi = hi;
+        return;
+    }
+    m_lo = std::min(m_lo, lo);
+    m_hi = std::max(m_hi, hi);
+}
 
-void DamageTiles::markAll() { std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(1)); }
+void DamageTiles::clear() {
+    if (m_lo < m_hi)
+        std::fill(m_tiles.begin() + ptrdiff_t(m_lo) * m_cols, m_tiles.begin() + ptrdiff_t(m_hi) * m_cols, uint8_t(0));
+    m_lo = m_hi = 0;
+}
+
+void DamageTiles::markAll() {
+    std::fill(m_tiles.begin(), m_tiles.end(), uint8_t(1));
+    m_lo = 0;
+    m_hi = m_rows;
+}
 
 void DamageTiles::mark(const QRect& r) {
     const QRect device = r & QRect(QPoint(0, 0), m_size);
@@ -81,6 +102,7 @@ void DamageTiles::mark(const QRect& r) {
     const int r0 = device.top() / kTile, r1 = device.bottom() / kTile;
     for (int ty = r0; ty <= r1; ++ty)
         std::fill_n(m_tiles.data() + size_t(ty) * size_t(m_cols) + c0, c1 - c0 + 1, uint8_t(1));
+    extend(r0, r1 + 1);
 }
 
 void DamageTiles::mark(std::span<const QRect> device) {
@@ -90,11 +112,14 @@ void DamageTiles::mark(std::span<const QRect> device) {
 
 namespace {
 
-// The masks are combined eight tiles at a time: a frame combines each part's mask with the cut.
+// The masks are combined eight tiles at a time over tile rows [lo, hi): a frame combines each
+// part's mask with the cut.
 template <class Op>
-void eachWord(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, Op op) {
-    const size_t n = a.size();
-    size_t i = 0;
+void eachWord(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int cols, int lo, int hi, Op op) {
+    if (lo >= hi)
+        return;
+    const size_t n = size_t(hi) * size_t(cols);
+    size_t i = size_t(lo) * size_t(cols);
     for (; i + 8 <= n; i += 8) {
         uint64_t x, y;
         std::memcpy(&x, a.data() + i, 8);
@@ -113,32 +138,40 @@ void DamageTiles::add(const DamageTiles& other) {
     if (other.m_tiles.size() != m_tiles.size())
         return markAll();
     uint8_t* out = m_tiles.data();
-    eachWord(m_tiles, other.m_tiles, [&](size_t i, size_t width, uint64_t x, uint64_t y) {
-        if (y) {
-            const uint64_t v = x | y;
-            std::memcpy(out + i, &v, width);
-        }
-        return true;
-    });
+    eachWord(m_tiles, other.m_tiles, m_cols, other.m_lo, other.m_hi,
+             [&](size_t i, size_t width, uint64_t x, uint64_t y) {
+                 if (y) {
+                     const uint64_t v = x | y;
+                     std::memcpy(out + i, &v, width);
+                 }
+                 return true;
+             });
+    extend(other.m_lo, other.m_hi);
 }
 
 bool DamageTiles::missingFrom(const DamageTiles& other, DamageTiles& out) const {
-    out.reset(m_size);
+    if (out.m_size != m_size || out.m_tiles.size() != m_tiles.size())
+        out.reset(m_size);
+    else
+        out.clear();
     if (other.m_tiles.size() != m_tiles.size()) {
         out.markAll();
         return true;
     }
     bool found = false;
     uint8_t* dst = out.m_tiles.data();
-    eachWord(m_tiles, other.m_tiles, [&](size_t i, size_t width, uint64_t x, uint64_t y) {
-        // Flags are 0 or 1 a byte: what `other` has and this lacks.
-        const uint64_t v = y & ~x;
-        if (v) {
-            std::memcpy(dst + i, &v, width);
-            found = true;
-        }
-        return true;
-    });
+    eachWord(m_tiles, other.m_tiles, m_cols, other.m_lo, other.m_hi,
+             [&](size_t i, size_t width, uint64_t x, uint64_t y) {
+                 // Flags are 0 or 1 a byte: what `other` has and this lacks.
+                 const uint64_t v = y & ~x;
+                 if (v) {
+                     std::memcpy(dst + i, &v, width);
+                     found = true;
+                 }
+                 return true;
+             });
+    if (found)
+        out.extend(other.m_lo, other.m_hi);
     return found;
 }
 
@@ -146,10 +179,11 @@ bool DamageTiles::intersects(const DamageTiles& other) const {
     if (other.m_tiles.size() != m_tiles.size())
         return true;
     bool met = false;
-    eachWord(m_tiles, other.m_tiles, [&](size_t, size_t, uint64_t x, uint64_t y) {
-        met = (x & y) != 0;
-        return !met;
-    });
+    eachWord(m_tiles, other.m_tiles, m_cols, std::max(m_lo, other.m_lo), std::min(m_hi, other.m_hi),
+             [&](size_t, size_t, uint64_t x, uint64_t y) {
+                 met = (x & y) != 0;
+                 return !met;
+             });
     return met;
 }
 
@@ -158,7 +192,7 @@ bool DamageTiles::touches(const QRect& r) const {
     if (device.isEmpty())
         return false;
     const int c0 = device.left() / kTile, c1 = device.right() / kTile;
-    const int r0 = device.top() / kTile, r1 = device.bottom() / kTile;
+    const int r0 = std::max(device.top() / kTile, m_lo), r1 = std::min(device.bottom() / kTile, m_hi - 1);
     for (int ty = r0; ty <= r1; ++ty) {
         const uint8_t* row = m_tiles.data() + size_t(ty) * size_t(m_cols);
         if (nextSetTile(row, c0, c1 + 1) <= c1)
@@ -167,7 +201,24 @@ bool DamageTiles::touches(const QRect& r) const {
     return false;
 }
 
-bool DamageTiles::any() const { return nextSetTile(m_tiles.data(), 0, int(m_tiles.size())) < int(m_tiles.size()); }
+bool DamageTiles::any() const {
+    if (m_lo >= m_hi)
+        return false;
+    const int from = m_lo * m_cols, to = m_hi * m_cols;
+    return nextSetTile(m_tiles.data(), from, to) < to;
+}
+
+std::vector<QRect> DamageTiles::spansOf(bool joinRows) const {
+    if (m_lo >= m_hi)
+        return {};
+    // The rows that may hold marks, as a mask of their own, placed back where they lie.
+    const int top = m_lo * kTile;
+    std::vector<QRect> out = tileSpans(m_tiles.data() + size_t(m_lo) * size_t(m_cols), m_cols, m_hi - m_lo, kTile,
+                                       QSize(m_size.width(), m_size.height() - top), joinRows);
+    for (QRect& r : out)
+        r.translate(0, top);
+    return out;
+}
 
 qint64 DamageTiles::pixels() const {
     qint64 sum = 0;
@@ -177,6 +228,8 @@ qint64 DamageTiles::pixels() const {
 }
 
 bool DamageTiles::all() const {
+    if (!m_tiles.empty() && (m_lo > 0 || m_hi < m_rows))
+        return false;
     return std::all_of(m_tiles.begin(), m_tiles.end(), [](uint8_t t) { return t != 0; });
 }
 

@@ -40,15 +40,23 @@ public:
     bool touches(const QRect& device) const;
     bool any() const;
     bool all() const;
-    std::vector<QRect> spans() const { return tileSpans(m_tiles.data(), m_cols, m_rows, kTile, m_size); }
+    std::vector<QRect> spans() const { return spansOf(true); }
     // The same tiles as the bands of a region: one row of tiles per band.
-    std::vector<QRect> bands() const { return tileSpans(m_tiles.data(), m_cols, m_rows, kTile, m_size, false); }
+    std::vector<QRect> bands() const { return spansOf(false); }
     // How many device pixels the marked tiles cover.
     qint64 pixels() const;
 
 private:
+    std::vector<QRect> spansOf(bool joinRows) const;
+    // Takes rows [lo, hi) into the rows that may hold marks.
+    void extend(int lo, int hi);
+
     QSize m_size;
     int m_cols = 0, m_rows = 0;
+    // Every mark lies in tile rows [m_lo, m_hi) (some of them may be clear): a frame marks a few
+    // rows of a mask of thousands of tiles, and each part's masks are cleared, combined and
+    // scanned every frame, so only these rows are touched.
+    int m_lo = 0, m_hi = 0;
     std::vector<uint8_t> m_tiles;
 };
 

@@ -162,6 +162,41 @@ TEST_F(MainShellWindowStatusBarTest, ANewSecondRepaintsTheClockAndNotTheBar) {
         EXPECT_EQ(besidePaints[i]->count(), 0) << beside[int(i)]->metaObject()->className() << " repainted";
 }
 
+// The engine's heartbeat counts up on its caption beside the lamps: a new count repaints that
+// caption alone, not the readouts, lamps and captions beside it, while it keeps its width.
+TEST_F(MainShellWindowStatusBarTest, AHeartbeatRepaintsItsCaptionAndNotTheBar) {
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLabel* caption = window.engineLabel();
+    const auto beat = [&] {
+        testkit::PaintCount paints(caption);
+        emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(testkit::turnUntil([&] { return paints.count() > 0; })) << caption->text().toStdString();
+        // The layout and the repaints it asks for are posted events, all taken within a few turns.
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+    };
+    // The first count takes the caption from its bare word to a figure, a new width.
+    beat();
+    QList<QWidget*> beside{window.feedLabel(), window.feedLed(), window.engineLed()};
+    for (const char* pattern : {"^Pos 0$", "^DD \\$0$", "^ALERTS", "^Engine "})
+        for (QLabel* l : window.statusBar()->findChildren<QLabel*>())
+            if (l->isVisible() && QRegularExpression(QString::fromLatin1(pattern)).match(l->text()).hasMatch())
+                beside << l;
+    beside << window.statusBar()->findChild<ConnectionStatusBar*>();
+    ASSERT_EQ(beside.size(), 8);
+    ASSERT_FALSE(beside.contains(nullptr));
+    std::vector<std::unique_ptr<testkit::PaintCount>> besidePaints;
+    for (QWidget* w : beside)
+        besidePaints.push_back(std::make_unique<testkit::PaintCount>(w));
+    for (int n = 2; n <= 5; ++n)
+        beat();
+    EXPECT_EQ(caption->text(), QStringLiteral("ENGINE 5"));
+    for (std::size_t i = 0; i < besidePaints.size(); ++i)
+        EXPECT_EQ(besidePaints[i]->count(), 0) << beside[int(i)]->metaObject()->className() << " repainted";
+}
+
 // Words the bar keeps in English for its own logic (the session phase, the channel names, a
 // message handed over in English) are shown in the trader's language where it has them.
 TEST_F(MainShellWindowStatusBarTest, StatusWordsChannelKeysAndMessagesShowTranslated) {
