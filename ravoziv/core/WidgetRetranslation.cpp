@@ -3,10 +3,12 @@
 #include "core/WidgetRetranslation.h"
 
 #include "core/PopupMenuTranslator.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +58,10 @@ void translateOne(QWidget* w) {
         setShownText(w, sensed);
     } else if (isDockTitleLabel(w)) {
         // Translated through its dock's title, never by hand.
+    } else if (reexpressLocaleText(w)) {
+        // Composed again from its pattern and what it is about.
+    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+        reexpressChoices(box);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         const bool pixmap = !label->pixmap().isNull();
         if (!pixmap && label->textFormat() != Qt::RichText &&
@@ -84,6 +90,8 @@ void translateOne(QWidget* w) {
             tabs->setTabText(i, tr_(stored.toString()));
         }
     }
+    if (reexpressLocaleToolTip(w))
+        return;
     if (!w->toolTip().isEmpty() && translateRemembered(w, "i18nTip", w->toolTip(), &result))
         w->setToolTip(result);
 }
@@ -193,6 +201,12 @@ void relocaliseWidget(QWidget* widget) {
         setShownText(widget, sensed);
     } else if (isDockTitleLabel(widget)) {
         // Translated through its dock's title, never by hand.
+    } else if (reexpressLocaleText(widget)) {
+        // Composed again from its pattern and what it is about: tracing the words back would
+        // find no source for a text with data in it.
+    } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        // Only the choices made as words of the terminal: the others are data.
+        reexpressChoices(box);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         apply("Text", label->text(), [label](const QString& t) { label->setText(t); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -205,7 +219,8 @@ void relocaliseWidget(QWidget* widget) {
             apply("TabTip" + QByteArray::number(i), tabs->tabToolTip(i), [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
         }
     }
-    apply("Tip", widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
+    if (!reexpressLocaleToolTip(widget))
+        apply("Tip", widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
 }
 
 void retranslateWidgetTree() {

@@ -1,0 +1,131 @@
+// Kept words of widgets, written again on a language switch.
+#include "core/ShownWords.h"
+
+#include "core/Translation.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QWidget>
+
+namespace quorvane {
+
+namespace {
+
+// Held in a role of the item (or a property of the widget) beside the text it last showed: when
+// the code has set another text since, the kept one is stale and is not written over it.
+struct KeptWords {
+    LocaleText text;
+};
+
+// Roles well clear of the item data callers keep under Qt::UserRole.
+constexpr int kChoiceWordsRole = Qt::UserRole + 0x1a18;
+constexpr int kChoiceShownRole = Qt::UserRole + 0x1a19;
+
+void setShown(QWidget* widget, const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+}
+
+QString shownText(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    return {};
+}
+
+// One kept text of a widget under a pair of properties: composed again when the widget still
+// shows the text it was given.
+bool reexpressKept(QWidget* widget, const char* wordsKey, const char* shownKey, const QString& current,
+                   void (*set)(QWidget*, const QString&)) {
+    if (widget == nullptr)
+        return false;
+    const QVariant kept = widget->property(wordsKey);
+    if (!kept.isValid())
+        return false;
+    if (current != widget->property(shownKey).toString())
+        return false; // the code showed something else since
+    const QString text = kept.value<KeptWords>().text.text();
+    widget->setProperty(shownKey, text);
+    if (text != current)
+        set(widget, text);
+    return true;
+}
+
+} // namespace
+
+void addWordChoice(QComboBox* box, const char* english, const QVariant& data) {
+    addWordChoice(box, LocaleText::fromEnglish(english), data);
+}
+
+void addWordChoice(QComboBox* box, const QString& english, const QVariant& data) {
+    addWordChoice(box, LocaleText::fromEnglish(english), data);
+}
+
+void addWordChoice(QComboBox* box, const LocaleText& text, const QVariant& data) {
+    if (box == nullptr)
+        return;
+    box->addItem(text.text(), data);
+    setWordChoice(box, box->count() - 1, text);
+}
+
+void setWordChoice(QComboBox* box, int index, const LocaleText& text) {
+    if (box == nullptr || index < 0 || index >= box->count())
+        return;
+    const QString shown = text.text();
+    box->setItemData(index, QVariant::fromValue(KeptWords{text}), kChoiceWordsRole);
+    box->setItemData(index, shown, kChoiceShownRole);
+    if (box->itemText(index) != shown)
+        box->setItemText(index, shown);
+}
+
+void reexpressChoices(QComboBox* box) {
+    if (box == nullptr)
+        return;
+    for (int i = 0; i < box->count(); ++i) {
+        const QVariant kept = box->itemData(i, kChoiceWordsRole);
+        if (!kept.isValid())
+            continue; // data, shown as given
+        const QString current = box->itemText(i);
+        if (current != box->itemData(i, kChoiceShownRole).toString())
+            continue; // the code wrote this item itself since
+        const QString text = kept.value<KeptWords>().text.text();
+        box->setItemData(i, text, kChoiceShownRole);
+        if (text != current)
+            box->setItemText(i, text);
+    }
+}
+
+void showLocaleText(QWidget* widget, const LocaleText& text) {
+    if (widget == nullptr)
+        return;
+    const QString shown = text.text();
+    widget->setProperty("i18nKeptText", QVariant::fromValue(KeptWords{text}));
+    widget->setProperty("i18nKeptTextShown", shown);
+    setShown(widget, shown);
+}
+
+void showLocaleToolTip(QWidget* widget, const LocaleText& text) {
+    if (widget == nullptr)
+        return;
+    const QString shown = text.text();
+    widget->setProperty("i18nKeptTip", QVariant::fromValue(KeptWords{text}));
+    widget->setProperty("i18nKeptTipShown", shown);
+    widget->setToolTip(shown);
+}
+
+bool reexpressLocaleText(QWidget* widget) {
+    return reexpressKept(widget, "i18nKeptText", "i18nKeptTextShown", shownText(widget), setShown);
+}
+
+bool reexpressLocaleToolTip(QWidget* widget) {
+    if (widget == nullptr)
+        return false;
+    return reexpressKept(widget, "i18nKeptTip", "i18nKeptTipShown", widget->toolTip(),
+                         [](QWidget* w, const QString& t) { w->setToolTip(t); });
+}
+
+} // namespace quorvane

@@ -1,0 +1,38 @@
+// Words of the terminal that a widget shows beside data: a drop-down's fixed choices, a note
+// composed from a pattern and what it is about. Each keeps the way it was made, so a language
+// switch writes it again in the new language; whatever was set otherwise is data and stays as it
+// was given (a trader's list names, symbols, a service's own words).
+#pragma once
+
+#include "core/LocaleText.h"
+
+#include <QString>
+#include <QVariant>
+
+class QComboBox;
+class QWidget;
+
+namespace quorvane {
+
+// A choice whose text is a word of the terminal, shown in the current language, with its data.
+void addWordChoice(QComboBox* box, const char* english, const QVariant& data = {});
+void addWordChoice(QComboBox* box, const QString& english, const QVariant& data = {});
+// A choice composed in the current language (a sense pair, a pattern with its arguments).
+void addWordChoice(QComboBox* box, const LocaleText& text, const QVariant& data = {});
+// Makes the choice at `index` a word of the terminal composed by `text`.
+void setWordChoice(QComboBox* box, int index, const LocaleText& text);
+// Writes every kept choice again in the current language; the current choice, each item's data
+// and the items given as data stay as they are. The retranslation walk calls it.
+void reexpressChoices(QComboBox* box);
+
+// Shows `text` on a label or button, kept so a language switch composes it again; a plain
+// setText afterwards replaces it for good.
+void showLocaleText(QWidget* widget, const LocaleText& text);
+// The same for a widget's tool tip.
+void showLocaleToolTip(QWidget* widget, const LocaleText& text);
+// Composes the kept text (and tip) of a widget again when it still shows what it was given.
+// Returns true when the widget's text is a kept one (the walk then leaves it alone).
+bool reexpressLocaleText(QWidget* widget);
+bool reexpressLocaleToolTip(QWidget* widget);
+
+} // namespace quorvane
