@@ -1,6 +1,7 @@
 #include "trading/connections/ConnectionsWindow.h"
 
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -170,7 +171,7 @@ void ConnectionsWindow::buildLayout() {
     brokerCombo_ = new QComboBox;
     brokerCombo_->setObjectName(QStringLiteral("brokerCombo"));
     for (const char* name : kBrokerNames)
-        brokerCombo_->addItem(tr_(name));
+        addWordChoice(brokerCombo_, name);
     brokerCombo_->setMaximumWidth(260);
     top->addWidget(brokerCombo_);
     top->addStretch();
@@ -635,7 +636,7 @@ void ConnectionsWindow::buildMtEditorPanel(QVBoxLayout* l) {
     connect(eaPath, &QPushButton::clicked, this, [this] {
         const QString path = appResourceDir() + QStringLiteral("/QuorvaneBridge.mq5");
         QApplication::clipboard()->setText(path);
-        setResult(tr_("EA path copied: %1").arg(path), QStringLiteral("#22c55e"));
+        setResult(LocaleText([path] { return tr_("EA path copied: %1").arg(path); }), QStringLiteral("#22c55e"));
     });
     l->addWidget(eaPath);
 }
@@ -1070,6 +1071,16 @@ void ConnectionsWindow::fail(const QString& text) {
     paintResultError(resultLabel_);
 }
 
+void ConnectionsWindow::setResult(const LocaleText& text, const QString& colour) {
+    showLocaleText(resultLabel_, text);
+    resultLabel_->setStyleSheet(QStringLiteral("color:%1;").arg(colour));
+}
+
+void ConnectionsWindow::fail(const LocaleText& text) {
+    showLocaleText(resultLabel_, text);
+    paintResultError(resultLabel_);
+}
+
 QStringList ConnectionsWindow::symbolList(const QString& text) {
     QStringList out;
     for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -1151,7 +1162,8 @@ bool ConnectionsWindow::storeSecret(const QString& entry, const QString& value, 
     if (kept == keychain::Kept::ThisRunOnly)
         keptThisRunOnly(entry, why);
     if (kept == keychain::Kept::Failed && required) {
-        fail(tr_("Keychain store failed — %1").arg(why));
+        // The keychain's own words stay as it gave them.
+        fail(LocaleText([why] { return tr_("Keychain store failed — %1").arg(why); }));
         return false;
     }
     return true;
@@ -1167,13 +1179,15 @@ void ConnectionsWindow::onSave() {
     const auto finish = [this, &secrets] {
         if (thisRunOnly_.isEmpty()) {
             if (secrets)
-                saveNote_ = tr_("Credentials stored in your OS keychain.");
+                saveNote_ = LocaleText::fromEnglish("Credentials stored in your OS keychain.");
             accept();
             return;
         }
-        saveNote_ = tr_("The OS keychain refused the credentials (%1): kept for this session only — you will be "
-                        "asked again after a restart.")
-                        .arg(thisRunOnly_.join(QStringLiteral("; ")));
+        saveNote_ = LocaleText([refused = thisRunOnly_.join(QStringLiteral("; "))] {
+            return tr_("The OS keychain refused the credentials (%1): kept for this session only — you will be "
+                       "asked again after a restart.")
+                .arg(refused);
+        });
         setResult(saveNote_, QStringLiteral("#f59e0b"));
     };
     switch (page) {
@@ -1275,7 +1289,7 @@ void ConnectionsWindow::onSave() {
         QString keychainReason;
         keychain::Kept where = keychain::Kept::Keychain;
         if (!writeFixConfigToBrokerJson(fix_, &error, &where, &keychainReason)) {
-            fail(tr_("Save failed: ") + error);
+            fail(LocaleText([error] { return tr_("Save failed: ") + error; }));
             logFormatted(LogLevel::Warn, "ConnectionsWindow FIX save failed -- {}", error.toStdString());
             return;
         }
@@ -1319,8 +1333,9 @@ void ConnectionsWindow::onSave() {
                                   ibkrExchange_->text().trimmed());
         if (connectOutcome_ != 0)
             return finish();
-        fail(tr_("Connect failed — %1")
-                 .arg(connectMessage_.isEmpty() ? QStringLiteral("gateway unreachable") : connectMessage_));
+        fail(LocaleText([why = connectMessage_] {
+            return tr_("Connect failed — %1").arg(why.isEmpty() ? QStringLiteral("gateway unreachable") : why);
+        }));
         refreshIbkrStatusCard();
         return;
     }
@@ -1330,13 +1345,15 @@ void ConnectionsWindow::onSave() {
         if (c.systemName.isEmpty() || c.user.isEmpty() || c.password.isEmpty() || c.orderUrl.isEmpty())
             return fail(tr_("Cannot save: missing required field (system / user / password / order URL)"));
         if (c.sessionSchedule && !QTimeZone::isTimeZoneIdAvailable(c.sessionSchedule->timezone.toUtf8()))
-            return fail(tr_("Cannot save: invalid timezone \"%1\" — use an IANA name like %2")
-                            .arg(c.sessionSchedule->timezone, RithmicSessionSchedule().timezone));
+            return fail(LocaleText([zone = c.sessionSchedule->timezone] {
+                return tr_("Cannot save: invalid timezone \"%1\" — use an IANA name like %2")
+                    .arg(zone, RithmicSessionSchedule().timezone);
+            }));
         QString error;
         QString keychainReason;
         keychain::Kept where = keychain::Kept::Keychain;
         if (!writeRithmicConfigToBrokerJson(c, &error, &where, &keychainReason)) {
-            fail(tr_("Save failed: ") + error);
+            fail(LocaleText([error] { return tr_("Save failed: ") + error; }));
             logFormatted(LogLevel::Warn, "ConnectionsWindow save failed -- {}", error.toStdString());
             return;
         }
@@ -1351,7 +1368,7 @@ void ConnectionsWindow::onSave() {
 
 void ConnectionsWindow::onTestConnection() {
     const int page = currentPage();
-    const auto report = [this](const QString& text, bool ok) { setResult(text, ok ? kLong.name() : kShort.name()); };
+    const auto report = [this](const auto& text, bool ok) { setResult(text, ok ? kLong.name() : kShort.name()); };
     switch (page) {
     case Ibkr:
         return probeGateway();
@@ -1409,8 +1426,10 @@ void ConnectionsWindow::onTestConnection() {
         if (c.systemName.isEmpty() || c.user.isEmpty() || c.password.isEmpty() || c.orderUrl.isEmpty())
             return report(tr_("Missing required field (system / user / password / order URL)"), false);
         if (c.sessionSchedule && !QTimeZone::isTimeZoneIdAvailable(c.sessionSchedule->timezone.toUtf8()))
-            return report(tr_("Invalid timezone \"%1\" — use an IANA name like %2")
-                              .arg(c.sessionSchedule->timezone, RithmicSessionSchedule().timezone),
+            return report(LocaleText([zone = c.sessionSchedule->timezone] {
+                              return tr_("Invalid timezone \"%1\" — use an IANA name like %2")
+                                  .arg(zone, RithmicSessionSchedule().timezone);
+                          }),
                           false);
         return report(tr_("Config structurally valid. Press Save to apply + reconnect."), true);
     }
@@ -1418,7 +1437,7 @@ void ConnectionsWindow::onTestConnection() {
 }
 
 void ConnectionsWindow::probeGateway() {
-    const auto report = [this](const QString& text, bool ok) { setResult(text, ok ? kLong.name() : kShort.name()); };
+    const auto report = [this](const auto& text, bool ok) { setResult(text, ok ? kLong.name() : kShort.name()); };
     // "…/v1/api/" and "…/v1/api" name the same gateway; a doubled slash would ask it for a
     // path it does not serve.
     QString base = ibkrGateway_->text().trimmed();
@@ -1440,10 +1459,13 @@ void ConnectionsWindow::probeGateway() {
         const int status = end.httpStatus;
         const QNetworkReply::NetworkError error = end.error;
         if (end.refused)
-            return report(tr_("Gateway probe failed — %1").arg(end.errorText), false);
+            return report(LocaleText([why = end.errorText] { return tr_("Gateway probe failed — %1").arg(why); }),
+                          false);
         if (error == QNetworkReply::NoError && status >= 200 && status <= 299)
-            return report(tr_("Gateway session live — Connect streams %1 depth into the DOM.")
-                              .arg(symbol.isEmpty() ? QStringLiteral("contract") : symbol),
+            return report(LocaleText([symbol] {
+                              return tr_("Gateway session live — Connect streams %1 depth into the DOM.")
+                                  .arg(symbol.isEmpty() ? QStringLiteral("contract") : symbol);
+                          }),
                           true);
         if (status == 401 || status == 403)
             return report(tr_("Gateway is running but not signed in — finish the browser login, then retry."), false);
@@ -1451,7 +1473,7 @@ void ConnectionsWindow::probeGateway() {
             return report(tr_("Gateway not running — start your local gateway, sign in, then retry."), false);
         if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
             return report(tr_("No response from the gateway — check the URL and port."), false);
-        report(tr_("Gateway probe failed — %1").arg(end.errorText), false);
+        report(LocaleText([why = end.errorText] { return tr_("Gateway probe failed — %1").arg(why); }), false);
     });
 }
 
