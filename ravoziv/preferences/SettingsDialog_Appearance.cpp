@@ -22,6 +22,7 @@
 #include "chart/ChartThemeEditor.h"
 #include "chart/ChartThemeFile.h"
 #include "core/PreferenceReaders.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
@@ -63,7 +64,7 @@ QWidget* SettingsDialog::buildAppearanceTab() {
     m_textSize = new QComboBox(page);
     m_textSize->setObjectName(QStringLiteral("appearanceTextSize"));
     for (const TextSizeChoice& choice : kAppearanceTextSizes)
-        m_textSize->addItem(tr_(choice.label), choice.factor);
+        addWordChoice(m_textSize, choice.label, choice.factor);
     form->addRow(QStringLiteral("Text size:"), m_textSize);
 
     auto* note = new QLabel(tr_("<small style='color:%1'>Theme change applies immediately; tables, menus and dialogs "

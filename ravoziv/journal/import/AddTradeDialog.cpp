@@ -8,6 +8,7 @@
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
+#include "core/ShownWords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,7 +87,8 @@ void AddTradeDialog::build() {
     auto* sideRow = new QHBoxLayout;
     direction_ = new QComboBox(this);
     direction_->setObjectName(QStringLiteral("direction"));
-    direction_->addItems({tr_("LONG"), tr_("SHORT")});
+    addWordChoice(direction_, "LONG");
+    addWordChoice(direction_, "SHORT");
     qty_ = new QSpinBox(this);
     qty_->setObjectName(QStringLiteral("qty"));
     qty_->setRange(1, 1000000);

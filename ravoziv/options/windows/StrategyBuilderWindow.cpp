@@ -3,6 +3,7 @@
 
 #include "chart/ChartOptionsChain.h"
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/fnv1a.h"
@@ -158,8 +159,11 @@ void StrategyBuilderWindow::buildUi() {
     caption(5, tr_("IV % (THEO):"));
     m_strategy = new QComboBox(this);
     m_strategy->setObjectName(QStringLiteral("strategy"));
-    m_strategy->addItems({tr_("Bull Call Spread"), tr_("Bear Put Spread"), tr_("Iron Condor"), tr_("Long Straddle"),
-                          tr_("Long Strangle")});
+    addWordChoice(m_strategy, "Bull Call Spread");
+    addWordChoice(m_strategy, "Bear Put Spread");
+    addWordChoice(m_strategy, "Iron Condor");
+    addWordChoice(m_strategy, "Long Straddle");
+    addWordChoice(m_strategy, "Long Strangle");
     auto doubleBox = [this](const char* name, double lo, double hi, int decimals, double value) {
         auto* b = new QDoubleSpinBox(this);
         b->setObjectName(QString::fromLatin1(name));

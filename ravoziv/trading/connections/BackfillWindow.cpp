@@ -1,6 +1,7 @@
 #include "trading/connections/BackfillWindow.h"
 
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/style.h"
@@ -66,7 +67,7 @@ void BackfillWindow::buildLayout() {
     barType_->setObjectName(QStringLiteral("backfillBarType"));
     // The request names the bar type in English; the box shows it in the trader's language.
     for (const char* type : {QT_TR_NOOP("minute"), QT_TR_NOOP("second"), QT_TR_NOOP("daily"), QT_TR_NOOP("weekly")})
-        barType_->addItem(tr_(type), QString::fromLatin1(type));
+        addWordChoice(barType_, type, QString::fromLatin1(type));
     l->addWidget(style::makeFormRow(tr_("Bar Type"), barType_));
     period_ = new QSpinBox;
     period_->setObjectName(QStringLiteral("backfillPeriod"));

@@ -6,6 +6,7 @@
 #include "core/numtext.h"
 #include "market/Instruments.h"
 #include "shell/SymbolBus.h"
+#include "core/ShownWords.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -157,7 +158,9 @@ void PositionSizingWindow::buildUi() {
     m_title->setStyleSheet(QStringLiteral("color:#FF6B35; font-weight:bold; font-size:12pt;"));
     v->addWidget(m_title);
     m_mode = new QComboBox(this);
-    m_mode->addItems({tr_("Fixed-Risk %"), tr_("Kelly Fraction (½ Kelly)"), tr_("Vol-Targeted (ATR%)")});
+    addWordChoice(m_mode, "Fixed-Risk %");
+    addWordChoice(m_mode, "Kelly Fraction (½ Kelly)");
+    addWordChoice(m_mode, "Vol-Targeted (ATR%)");
     v->addWidget(m_mode);
     auto* account = new QGroupBox(tr_("Account"), this);
     auto* accountForm = new QFormLayout(account);

@@ -6,6 +6,7 @@
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
 #include "shell/ToastManager.h"
+#include "core/ShownWords.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -95,7 +96,7 @@ void TradePlanWindow::buildUi() {
     m_symbol->setMaxLength(8);
     m_setup = new QComboBox(this);
     for (const char* setup : kSetups)
-        m_setup->addItem(tr_(setup), QString::fromLatin1(setup));
+        addWordChoice(m_setup, setup, QString::fromLatin1(setup));
     m_entry = priceBox(this, 0.01, 1e6, 1, 100);
     m_stop = priceBox(this, 0.01, 1e6, 1, 98);
     m_target = priceBox(this, 0.01, 1e6, 1, 106);
