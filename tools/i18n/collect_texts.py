@@ -59,7 +59,9 @@ SPOKEN_LINE_CALLS = {'announceShipSpeak': (0,), 'announceShipWatch': (2,), 'anno
 UI_BUILDER_CALLS = {'generalCheck': (2, 3), 'riskCheck': (2,), 'riskCap': (2,), 'voiceCheck': (2,),
                     'appearanceButton': (2,),
                     # a drop-down's fixed choice, kept English and written in each language it is shown
-                    'addWordChoice': (1,)}
+                    'addWordChoice': (1,),
+                    # a bracketed button's caption, kept English and written in capitals in each language
+                    'makeBracketButton': (0,)}
 # Calls that paint a text straight onto a surface (QPainter and the canvas layer): a literal
 # English argument there is a text the trader reads, so it belongs in the list (and in tr_).
 PAINT_CALLS = ('drawText', 'drawString', 'drawCachedText', 'drawSimpleText', 'MakeFromString')

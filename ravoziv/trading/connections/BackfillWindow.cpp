@@ -83,10 +83,10 @@ void BackfillWindow::buildLayout() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
-    auto* request = style::makeBracketButton(tr_("Request Bars"), true);
+    auto* request = style::makeBracketButton("Request Bars", true);
     request->setObjectName(QStringLiteral("backfillRequest"));
     connect(request, &QPushButton::clicked, this, &BackfillWindow::onRequestBars);
-    auto* close = style::makeBracketButton(tr_("Close"), false);
+    auto* close = style::makeBracketButton("Close", false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(request);
     buttons->addWidget(close);

@@ -336,11 +336,11 @@ void ConnectionsWindow::buildLayout() {
 void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    testButton_ = style::makeBracketButton(tr_("Test"), false);
+    testButton_ = style::makeBracketButton("Test", false);
     testButton_->setObjectName(QStringLiteral("testButton"));
     testButton_->setToolTip(QStringLiteral("Validate credentials. Does not save changes to broker.json."));
     connect(testButton_, &QPushButton::clicked, this, &ConnectionsWindow::onTestConnection);
-    disconnectButton_ = style::makeBracketButton(tr_("Disconnect"), false);
+    disconnectButton_ = style::makeBracketButton("Disconnect", false);
     disconnectButton_->setObjectName(QStringLiteral("disconnectButton"));
     disconnectButton_->setToolTip(QStringLiteral("Stop the live data session for this connection."));
     disconnectButton_->hide();
@@ -354,10 +354,10 @@ void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
     resultLabel_->setWordWrap(true);
     resultLabel_->setStyleSheet(QStringLiteral("color:%1;%2font-size:10px;letter-spacing:0.05em;")
                                     .arg(QLatin1String(kMuted), QLatin1String(kFont)));
-    cancelButton_ = style::makeBracketButton(tr_("Cancel"), false);
+    cancelButton_ = style::makeBracketButton("Cancel", false);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    primaryButton_ = style::makeBracketButton(tr_("Save && Reconnect"), true);
+    primaryButton_ = style::makeBracketButton("Save && Reconnect", true);
     primaryButton_->setObjectName(QStringLiteral("primaryButton"));
     primaryButton_->setDefault(true);
     connect(primaryButton_, &QPushButton::clicked, this, &ConnectionsWindow::onSave);
@@ -422,14 +422,16 @@ void ConnectionsWindow::refreshFixSecretNote() {
     if (!fixSecretNote_)
         return;
     // Where the password is, as it is: the card never says the keychain holds one it does not.
-    const QString where = fix_.passwordInKeychain ? tr_("the password lives in your OS keychain.")
-                          : fix_.password.isEmpty()
-                              ? tr_("no password is stored.")
-                              : tr_("the password is kept for this session only — the OS keychain did not take it.");
-    fixSecretNote_->setText(
-        tr_("Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; "
-            "%1")
-            .arg(where));
+    showLocaleText(fixSecretNote_, LocaleText([inKeychain = fix_.passwordInKeychain, none = fix_.password.isEmpty()] {
+                       const QString where =
+                           inKeychain ? tr_("the password lives in your OS keychain.")
+                           : none     ? tr_("no password is stored.")
+                                      : tr_("the password is kept for this session only — the OS keychain did not "
+                                                "take it.");
+                       return tr_("Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. "
+                                  "Settings live in broker.json; %1")
+                           .arg(where);
+                   }));
 }
 
 void ConnectionsWindow::buildStatusPanel(QVBoxLayout* l) {
@@ -610,10 +612,10 @@ void ConnectionsWindow::buildMtEditorPanel(QVBoxLayout* l) {
     mtToken_->setObjectName(QStringLiteral("mtToken"));
     l->addWidget(style::makeFormRow(tr_("Token"), mtToken_));
     auto* buttons = new QHBoxLayout;
-    auto* gen = style::makeBracketButton(tr_("Generate"), false);
+    auto* gen = style::makeBracketButton("Generate", false);
     gen->setObjectName(QStringLiteral("mtGenerate"));
     connect(gen, &QPushButton::clicked, this, [this] { mtToken_->setText(generateBridgeToken()); });
-    auto* copy = style::makeBracketButton(tr_("Copy"), false);
+    auto* copy = style::makeBracketButton("Copy", false);
     copy->setObjectName(QStringLiteral("mtCopy"));
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(mtToken_->text()); });
     buttons->addWidget(gen);
@@ -631,7 +633,7 @@ void ConnectionsWindow::buildMtEditorPanel(QVBoxLayout* l) {
         "'Allow DLL imports' UNCHECKED.\n"
         "3. Generate a token, press Save & Reconnect (the desktop starts listening), then drag the EA onto a chart and "
         "paste the same token + port.")));
-    auto* eaPath = style::makeBracketButton(tr_("Copy bundled EA path"), false);
+    auto* eaPath = style::makeBracketButton("Copy bundled EA path", false);
     eaPath->setObjectName(QStringLiteral("mtCopyEaPath"));
     connect(eaPath, &QPushButton::clicked, this, [this] {
         const QString path = appResourceDir() + QStringLiteral("/QuorvaneBridge.mq5");
