@@ -102,7 +102,7 @@ void OptionsPayoffWindow::buildUi() {
     connect(m_preset, &QComboBox::currentIndexChanged, this, &OptionsPayoffWindow::onPresetChanged);
 
     m_table = new QTableWidget(0, 4, this);
-    m_table->setHorizontalHeaderLabels({tr_("Kind"), tr_("Strike"), tr_("Premium"), tr_("Qty")});
+    setWordHeaders(m_table, {"Kind", "Strike", "Premium", "Qty"});
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setMaximumHeight(140);

@@ -5,7 +5,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace quorvane {
@@ -97,6 +100,73 @@ void reexpressChoices(QComboBox* box) {
         if (text != current)
             box->setItemText(i, text);
     }
+}
+
+void setWordHeaders(QTableWidget* table, std::initializer_list<const char*> english) {
+    if (table == nullptr)
+        return;
+    QStringList shown;
+    for (const char* e : english)
+        shown << tr_(e);
+    table->setHorizontalHeaderLabels(shown);
+    int column = 0;
+    for (const char* e : english) {
+        if (QTableWidgetItem* head = table->horizontalHeaderItem(column)) {
+            head->setData(kChoiceWordsRole, QVariant::fromValue(KeptWords{LocaleText::fromEnglish(e)}));
+            head->setData(kChoiceShownRole, shown.at(column));
+        }
+        ++column;
+    }
+}
+
+void setWordHeaders(QTreeWidget* tree, std::initializer_list<const char*> english) {
+    if (tree == nullptr)
+        return;
+    QStringList shown;
+    for (const char* e : english)
+        shown << tr_(e);
+    tree->setHeaderLabels(shown);
+    QTreeWidgetItem* head = tree->headerItem();
+    int column = 0;
+    for (const char* e : english) {
+        head->setData(column, kChoiceWordsRole, QVariant::fromValue(KeptWords{LocaleText::fromEnglish(e)}));
+        head->setData(column, kChoiceShownRole, shown.at(column));
+        ++column;
+    }
+}
+
+bool reexpressHeaders(QWidget* view) {
+    // One head: written again when it still shows what it was given.
+    const auto again = [](const QVariant& kept, const QVariant& given, const QString& current) -> QString {
+        if (!kept.isValid() || current != given.toString())
+            return {};
+        return kept.value<KeptWords>().text.text();
+    };
+    if (auto* table = qobject_cast<QTableWidget*>(view)) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            QTableWidgetItem* head = table->horizontalHeaderItem(c);
+            if (head == nullptr)
+                continue;
+            const QString text = again(head->data(kChoiceWordsRole), head->data(kChoiceShownRole), head->text());
+            if (text.isEmpty() || text == head->text())
+                continue;
+            head->setData(kChoiceShownRole, text);
+            head->setText(text);
+        }
+        return true;
+    }
+    if (auto* tree = qobject_cast<QTreeWidget*>(view)) {
+        QTreeWidgetItem* head = tree->headerItem();
+        for (int c = 0; head != nullptr && c < head->columnCount(); ++c) {
+            const QString text = again(head->data(c, kChoiceWordsRole), head->data(c, kChoiceShownRole), head->text(c));
+            if (text.isEmpty() || text == head->text(c))
+                continue;
+            head->setData(c, kChoiceShownRole, text);
+            head->setText(c, text);
+        }
+        return true;
+    }
+    return false;
 }
 
 void showLocaleText(QWidget* widget, const LocaleText& text) {

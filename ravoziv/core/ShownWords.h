@@ -9,7 +9,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+
 class QComboBox;
+class QTableWidget;
+class QTreeWidget;
 class QWidget;
 
 namespace quorvane {
@@ -24,6 +28,13 @@ void setWordChoice(QComboBox* box, int index, const LocaleText& text);
 // Writes every kept choice again in the current language; the current choice, each item's data
 // and the items given as data stay as they are. The retranslation walk calls it.
 void reexpressChoices(QComboBox* box);
+
+// A table's or tree's column heads, words of the terminal given in English, shown in the current
+// language and written again on a switch. Heads set otherwise (a symbol per column) stay.
+void setWordHeaders(QTableWidget* table, std::initializer_list<const char*> english);
+void setWordHeaders(QTreeWidget* tree, std::initializer_list<const char*> english);
+// Writes the kept heads of a table or tree again; false when the widget is neither.
+bool reexpressHeaders(QWidget* view);
 
 // Shows `text` on a label or button, kept so a language switch composes it again; a plain
 // setText afterwards replaces it for good.

@@ -62,6 +62,8 @@ void translateOne(QWidget* w) {
         // Composed again from its pattern and what it is about.
     } else if (auto* box = qobject_cast<QComboBox*>(w)) {
         reexpressChoices(box);
+    } else if (reexpressHeaders(w)) {
+        // A table's or tree's kept column heads.
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         const bool pixmap = !label->pixmap().isNull();
         if (!pixmap && label->textFormat() != Qt::RichText &&
@@ -207,6 +209,8 @@ void relocaliseWidget(QWidget* widget) {
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         // Only the choices made as words of the terminal: the others are data.
         reexpressChoices(box);
+    } else if (reexpressHeaders(widget)) {
+        // A table's or tree's column heads kept as words of the terminal; other heads are data.
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         apply("Text", label->text(), [label](const QString& t) { label->setText(t); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

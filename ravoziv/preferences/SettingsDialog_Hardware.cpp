@@ -114,7 +114,7 @@ QWidget* SettingsDialog::buildHardwareTab() {
 
     m_midiBindings = new QTableWidget(0, 3, page);
     m_midiBindings->setObjectName(QStringLiteral("midiBindings"));
-    m_midiBindings->setHorizontalHeaderLabels({tr_("Control"), tr_("Role"), tr_("Does")});
+    setWordHeaders(m_midiBindings, {"Control", "Role", "Does"});
     m_midiBindings->verticalHeader()->hide();
     m_midiBindings->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_midiBindings->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -680,6 +680,11 @@ def scan_source(path, code, found, consts):
                     found.add(t, 'ui')
                 # A record's member handed over (addWordChoice(box, row.label)) shows that column.
                 translated.append(('ui', args[index:]))
+    # A view's column heads, kept English and written in each language they are shown in.
+    for _, _, args in calls(code, ('setWordHeaders',)):
+        if len(args) > 1:
+            for t in all_literals(args[1]):
+                found.add(t, 'ui')
     member_tables(code, found, translated)
     for name, args in new_calls(code, UI_CONSTRUCTORS):
         if args:

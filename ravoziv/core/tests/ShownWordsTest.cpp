@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -141,6 +143,37 @@ TEST(ShownWords, ANoteComposedWithDataIsComposedAgainOnEachSwitch) {
         }
         switchTo("de", walk.walk, &root);
         EXPECT_EQ(button->text(), QStringLiteral("Folge ES"));
+    }
+}
+
+TEST(ShownWords, ATablesAndATreesColumnHeadsFollowEachSwitchAndSymbolHeadsStay) {
+    const struct {
+        const char* code;
+        const char* orders;
+        const char* positions;
+    } steps[] = {{"de", "Aufträge", "Positionen"}, {"ar", "الأوامر", "المراكز"}, {"en", "Orders", "Positions"}};
+    for (const auto& walk : kWalks) {
+        SCOPED_TRACE(walk.name);
+        const TranslationScope scope(tables());
+        QWidget root;
+        auto* table = new QTableWidget(2, 2, &root);
+        setWordHeaders(table, {"Orders", "Positions"});
+        auto* tree = new QTreeWidget(&root);
+        setWordHeaders(tree, {"Positions", "Orders"});
+        // A matrix's heads are its symbols, here one named like the word.
+        auto* matrix = new QTableWidget(2, 2, &root);
+        matrix->setHorizontalHeaderLabels({QStringLiteral("Orders"), QStringLiteral("ES")});
+        walk.walk(&root);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.code);
+            switchTo(step.code, walk.walk, &root);
+            EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QString::fromUtf8(step.orders));
+            EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QString::fromUtf8(step.positions));
+            EXPECT_EQ(tree->headerItem()->text(0), QString::fromUtf8(step.positions));
+            EXPECT_EQ(tree->headerItem()->text(1), QString::fromUtf8(step.orders));
+            EXPECT_EQ(matrix->horizontalHeaderItem(0)->text(), QStringLiteral("Orders"));
+            EXPECT_EQ(matrix->horizontalHeaderItem(1)->text(), QStringLiteral("ES"));
+        }
     }
 }
 

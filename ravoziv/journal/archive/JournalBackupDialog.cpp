@@ -196,7 +196,7 @@ void JournalBackupDialog::build() {
     v->addWidget(backupsStatus_);
     generations_ = new QTableWidget(0, 5, this);
     generations_->setObjectName(QStringLiteral("generations"));
-    generations_->setHorizontalHeaderLabels({tr_("TAKEN"), tr_("SIZE"), tr_("TRADES"), tr_("IMAGES"), tr_("KIND")});
+    setWordHeaders(generations_, {"TAKEN", "SIZE", "TRADES", "IMAGES", "KIND"});
     generations_->verticalHeader()->hide();
     generations_->setSelectionBehavior(QAbstractItemView::SelectRows);
     generations_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -225,7 +225,7 @@ void StrategyBuilderWindow::buildUi() {
 
     m_legsTable = new QTableWidget(0, 5, this);
     m_legsTable->setObjectName(QStringLiteral("legs"));
-    m_legsTable->setHorizontalHeaderLabels({tr_("Type"), tr_("Side"), tr_("Strike"), tr_("Qty"), tr_("Premium")});
+    setWordHeaders(m_legsTable, {"Type", "Side", "Strike", "Qty", "Premium"});
     m_legsTable->verticalHeader()->hide();
     m_legsTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_legsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);

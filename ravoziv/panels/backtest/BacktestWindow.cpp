@@ -353,7 +353,7 @@ void BacktestWindow::populateStatsTable(double totalPnl, int trades, double winR
     statsTable->clear();
     statsTable->setColumnCount(2);
     statsTable->setRowCount(8);
-    statsTable->setHorizontalHeaderLabels({tr_("Metric"), tr_("Value")});
+    setWordHeaders(statsTable, {"Metric", "Value"});
     statsTable->setColumnWidth(0, 160);
     statsTable->horizontalHeader()->setStretchLastSection(true);
     const QColor none;

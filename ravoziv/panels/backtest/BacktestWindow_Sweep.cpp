@@ -15,6 +15,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "panels/backtest/backtests.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -119,8 +120,7 @@ void BacktestWindow::finalizeSweep() {
     setControlsEnabled(true);
     statsTable->clearContents();
     statsTable->setColumnCount(6);
-    statsTable->setHorizontalHeaderLabels(
-        {tr_("Slow period"), tr_("Return %"), tr_("Sharpe"), tr_("Trades"), tr_("Win %"), tr_("Max DD %")});
+    setWordHeaders(statsTable, {"Slow period", "Return %", "Sharpe", "Trades", "Win %", "Max DD %"});
     statsTable->setColumnWidth(0, 110);
     statsTable->setRowCount(int(sweepPoints.size()));
     int best = -1;

@@ -15,6 +15,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "panels/backtest/backtests.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -157,8 +158,7 @@ void BacktestWindow::finalizeWalkForward() {
     setControlsEnabled(true);
     statsTable->clearContents();
     statsTable->setColumnCount(7);
-    statsTable->setHorizontalHeaderLabels({tr_("Fold"), tr_("IS window"), tr_("Best slow"), tr_("IS ret %"),
-                                           tr_("OOS window"), tr_("OOS ret %"), tr_("OOS trades")});
+    setWordHeaders(statsTable, {"Fold", "IS window", "Best slow", "IS ret %", "OOS window", "OOS ret %", "OOS trades"});
     statsTable->setColumnWidth(0, 44);
     statsTable->setRowCount(int(wfPairs.size()));
     equityPoints.clear();

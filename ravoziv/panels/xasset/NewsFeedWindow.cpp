@@ -107,7 +107,7 @@ void NewsFeedWindow::buildUi() {
     layout->addLayout(header);
 
     m_table = new QTableWidget(0, 3, this);
-    m_table->setHorizontalHeaderLabels({tr_("Time"), tr_("Source"), tr_("Headline")});
+    setWordHeaders(m_table, {"Time", "Source", "Headline"});
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(22);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
