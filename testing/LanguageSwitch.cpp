@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QRectF>
@@ -130,13 +132,23 @@ QString boxName(const QComboBox* box, int index) {
     return box->objectName().isEmpty() ? QStringLiteral("box %1").arg(index) : box->objectName();
 }
 
-// The items without their data or the current mark: what a fresh panel on the desk must show too.
+// The items without their data or the current mark, and every table's and tree's column heads:
+// what a fresh panel on the desk must show too.
 QStringList itemTexts(QWidget* panel) {
     QStringList lines;
     const QList<QComboBox*> boxes = boxesOf(panel);
     for (int b = 0; b < boxes.size(); ++b)
         for (int i = 0; i < boxes[b]->count(); ++i)
             lines << QStringLiteral("%1 %2: %3").arg(boxName(boxes[b], b)).arg(i).arg(boxes[b]->itemText(i));
+    const QList<QTableWidget*> tables = panel->findChildren<QTableWidget*>();
+    for (int t = 0; t < tables.size(); ++t)
+        for (int c = 0; c < tables[t]->columnCount(); ++c)
+            if (const QTableWidgetItem* head = tables[t]->horizontalHeaderItem(c))
+                lines << QStringLiteral("table %1 head %2: %3").arg(t).arg(c).arg(head->text());
+    const QList<QTreeWidget*> trees = panel->findChildren<QTreeWidget*>();
+    for (int t = 0; t < trees.size(); ++t)
+        for (int c = 0; c < trees[t]->headerItem()->columnCount(); ++c)
+            lines << QStringLiteral("tree %1 head %2: %3").arg(t).arg(c).arg(trees[t]->headerItem()->text(c));
     return lines;
 }
 
@@ -181,7 +193,7 @@ QStringList choiceLines(QWidget* panel) {
         choose(kept.get());
     const QStringList onEnglish = itemTexts(kept.get());
     if (onEnglish.isEmpty())
-        return ::testing::AssertionFailure() << "the panel has no drop-down with items";
+        return ::testing::AssertionFailure() << "the panel has no drop-down with items and no column heads";
     const QStringList picked = pickedAndData(kept.get());
     for (const QString& code : switches) {
         switchDesk(code);

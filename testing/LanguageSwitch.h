@@ -35,8 +35,9 @@ QStringList choiceLines(QWidget* panel);
 
 // Opens the panel on an English desk, lets the trader pick (`choose`, may be empty), then switches
 // the desk to each language of `switches` in turn as followsEachSwitch does: every drop-down's items
-// must read as on the same panel opened on that desk, each item keeps its data, and each box keeps
-// the item the trader had picked. Fails too when no item changed on a desk other than English.
+// and every table's and tree's column heads must read as on the same panel opened on that desk,
+// each item keeps its data, and each box keeps the item the trader had picked. Fails too when
+// nothing of these changed on a desk other than English.
 ::testing::AssertionResult choicesFollowEachSwitch(const OpenedPanel& open, const QStringList& switches,
                                                    const std::function<void(QWidget*)>& choose);
 

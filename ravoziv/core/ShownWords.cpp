@@ -119,6 +119,18 @@ void setWordHeaders(QTableWidget* table, std::initializer_list<const char*> engl
     }
 }
 
+void setWordHeader(QTableWidget* table, int column, const LocaleText& text) {
+    if (table == nullptr || column < 0)
+        return;
+    if (table->columnCount() <= column)
+        table->setColumnCount(column + 1);
+    const QString shown = text.text();
+    auto* head = new QTableWidgetItem(shown);
+    head->setData(kChoiceWordsRole, QVariant::fromValue(KeptWords{text}));
+    head->setData(kChoiceShownRole, shown);
+    table->setHorizontalHeaderItem(column, head);
+}
+
 void setWordHeaders(QTreeWidget* tree, std::initializer_list<const char*> english) {
     if (tree == nullptr)
         return;

@@ -33,6 +33,8 @@ void reexpressChoices(QComboBox* box);
 // language and written again on a switch. Heads set otherwise (a symbol per column) stay.
 void setWordHeaders(QTableWidget* table, std::initializer_list<const char*> english);
 void setWordHeaders(QTreeWidget* tree, std::initializer_list<const char*> english);
+// One column head of a table, made by `text` (which may change with the table's state).
+void setWordHeader(QTableWidget* table, int column, const LocaleText& text);
 // Writes the kept heads of a table or tree again; false when the widget is neither.
 bool reexpressHeaders(QWidget* view);
 

@@ -349,8 +349,7 @@ void StrategyBuilderWindow::rebuildLegs() {
     }
 
     if (m_legsTable) {
-        m_legsTable->setHorizontalHeaderItem(
-            4, new QTableWidgetItem(m_livePricing ? tr_("Premium (MID)") : tr_("Premium (THEO)")));
+        setWordHeader(m_legsTable, 4, LocaleText::fromEnglish(m_livePricing ? "Premium (MID)" : "Premium (THEO)"));
         m_legsTable->setRowCount(int(m_legs.size()));
         for (int r = 0; r < int(m_legs.size()); ++r) {
             const Leg& leg = m_legs[size_t(r)];
