@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QWidget>
@@ -197,6 +199,42 @@ void showLocaleToolTip(QWidget* widget, const LocaleText& text) {
     widget->setProperty("i18nKeptTip", QVariant::fromValue(KeptWords{text}));
     widget->setProperty("i18nKeptTipShown", shown);
     widget->setToolTip(shown);
+}
+
+void showLocaleMessage(QStatusBar* bar, const LocaleText& text, int ms) {
+    if (bar == nullptr)
+        return;
+    const QString shown = text.text();
+    bar->setProperty("i18nKeptMessage", QVariant::fromValue(KeptWords{text}));
+    bar->setProperty("i18nKeptMessageShown", shown);
+    // The end of the line's time, so a switch shows the new words only for what is left of it.
+    bar->setProperty("i18nKeptMessageEnds", ms > 0 ? QDeadlineTimer(ms).deadline() : qint64(-1));
+    bar->showMessage(shown, ms);
+}
+
+bool reexpressLocaleMessage(QWidget* widget) {
+    auto* bar = qobject_cast<QStatusBar*>(widget);
+    if (bar == nullptr)
+        return false;
+    const QVariant kept = bar->property("i18nKeptMessage");
+    const QString current = bar->currentMessage();
+    if (!kept.isValid() || current.isEmpty() || current != bar->property("i18nKeptMessageShown").toString())
+        return true;
+    const qint64 ends = bar->property("i18nKeptMessageEnds").toLongLong();
+    int left = 0;
+    if (ends >= 0) {
+        QDeadlineTimer deadline;
+        deadline.setDeadline(ends);
+        left = int(deadline.remainingTime());
+        if (left <= 0)
+            return true; // its time is up: the bar clears it by itself
+    }
+    const QString text = kept.value<KeptWords>().text.text();
+    if (text == current)
+        return true;
+    bar->setProperty("i18nKeptMessageShown", text);
+    bar->showMessage(text, left);
+    return true;
 }
 
 bool reexpressLocaleText(QWidget* widget) {

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 class QComboBox;
+class QStatusBar;
 class QTableWidget;
 class QTreeWidget;
 class QWidget;
@@ -43,6 +44,11 @@ bool reexpressHeaders(QWidget* view);
 void showLocaleText(QWidget* widget, const LocaleText& text);
 // The same for a widget's tool tip.
 void showLocaleToolTip(QWidget* widget, const LocaleText& text);
+// A status-bar line composed in the current language for `ms` (0: until replaced); a switch while
+// it shows writes it again for the time it has left.
+void showLocaleMessage(QStatusBar* bar, const LocaleText& text, int ms);
+// Writes the kept line of a status bar again when it still shows it; false for other widgets.
+bool reexpressLocaleMessage(QWidget* bar);
 // Composes the kept text (and tip) of a widget again when it still shows what it was given.
 // Returns true when the widget's text is a kept one (the walk then leaves it alone).
 bool reexpressLocaleText(QWidget* widget);

@@ -62,6 +62,8 @@ void translateOne(QWidget* w) {
         // Composed again from its pattern and what it is about.
     } else if (auto* box = qobject_cast<QComboBox*>(w)) {
         reexpressChoices(box);
+    } else if (reexpressLocaleMessage(w)) {
+        // A status bar's kept line, for the time it has left.
     } else if (reexpressHeaders(w)) {
         // A table's or tree's kept column heads.
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -209,6 +211,8 @@ void relocaliseWidget(QWidget* widget) {
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         // Only the choices made as words of the terminal: the others are data.
         reexpressChoices(box);
+    } else if (reexpressLocaleMessage(widget)) {
+        // A status bar's kept line, for the time it has left.
     } else if (reexpressHeaders(widget)) {
         // A table's or tree's column heads kept as words of the terminal; other heads are data.
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -174,6 +175,38 @@ TEST(ShownWords, ATablesAndATreesColumnHeadsFollowEachSwitchAndSymbolHeadsStay) 
             EXPECT_EQ(matrix->horizontalHeaderItem(0)->text(), QStringLiteral("Orders"));
             EXPECT_EQ(matrix->horizontalHeaderItem(1)->text(), QStringLiteral("ES"));
         }
+    }
+}
+
+// A status-bar line composed with what it is about (an order refused, where a secret went) is
+// written again by a switch while it shows, for the time it has left; a line the window shows
+// after it is the window's own and stays.
+TEST(ShownWords, AStatusLineIsComposedAgainWhileItShows) {
+    for (const auto& walk : kWalks) {
+        SCOPED_TRACE(walk.name);
+        const TranslationScope scope(tables());
+        QWidget root;
+        auto* timed = new QStatusBar(&root);
+        auto* lasting = new QStatusBar(&root);
+        auto* replaced = new QStatusBar(&root);
+        const QString reason = QStringLiteral("disk full");
+        showLocaleMessage(timed, LocaleText([reason] { return tr_("Save failed: %1").arg(reason); }), 600000);
+        showLocaleMessage(lasting, LocaleText([] { return tr_("Following %1").arg(QStringLiteral("ES")); }), 0);
+        showLocaleMessage(replaced, LocaleText([] { return tr_("Following %1").arg(QStringLiteral("NQ")); }), 0);
+        replaced->showMessage(QStringLiteral("Ready"));
+        walk.walk(&root);
+        switchTo("de", walk.walk, &root);
+        EXPECT_EQ(timed->currentMessage(), QStringLiteral("Speichern fehlgeschlagen: disk full"));
+        EXPECT_EQ(lasting->currentMessage(), QStringLiteral("Folge ES"));
+        EXPECT_EQ(replaced->currentMessage(), QStringLiteral("Ready"));
+        switchTo("ar", walk.walk, &root);
+        EXPECT_EQ(timed->currentMessage(), QStringLiteral("فشل الحفظ: disk full"));
+        EXPECT_EQ(lasting->currentMessage(), QStringLiteral("متابعة ES"));
+        // The line's time goes on: cleared by the bar, it is not brought back by the next switch.
+        timed->clearMessage();
+        switchTo("en", walk.walk, &root);
+        EXPECT_EQ(timed->currentMessage(), QString());
+        EXPECT_EQ(lasting->currentMessage(), QStringLiteral("Following ES"));
     }
 }
 

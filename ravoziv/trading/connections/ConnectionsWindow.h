@@ -59,6 +59,8 @@ public:
     // What the last Save said about where its secrets went ("… stored in your OS keychain" or
     // "… kept for this session only"); the opener shows it once the window has closed.
     QString saveNote() const { return saveNote_.text(); }
+    // The same, kept so the status bar can write it again after a language switch.
+    const LocaleText& saveNoteText() const { return saveNote_; }
 
     // The crypto market-data venues, in the order of the depth session's venue numbers.
     struct CryptoVenue {
