@@ -56,7 +56,9 @@ QWidget* SettingsDialog::buildAppearanceTab() {
     m_uiTheme = new QComboBox(page);
     m_uiTheme->setObjectName(QStringLiteral("appearanceTheme"));
     // Never translated: the window compares the chosen text with "Light".
-    m_uiTheme->addItems({QStringLiteral("Dark"), QStringLiteral("Light")});
+    // Shown in the trader's language; the data keeps the theme's own name the terminal stores.
+    addWordChoice(m_uiTheme, "Dark", QStringLiteral("Dark"));
+    addWordChoice(m_uiTheme, "Light", QStringLiteral("Light"));
     m_uiTheme->setToolTip(QStringLiteral("Dark is the default. The same switch sits in the top-right corner of the "
                                          "window, and on Ctrl+Shift+L."));
     form->addRow(QStringLiteral("Theme:"), m_uiTheme);
@@ -163,7 +165,7 @@ void SettingsDialog::loadAppearanceTab() {
 }
 
 void SettingsDialog::writeAppearanceTab() {
-    m_chosenThemeName = m_uiTheme->currentText();
+    m_chosenThemeName = m_uiTheme->currentData().toString();
     QSettings().setValue(QStringLiteral("ui/text_scale"), m_textSize->currentData().toDouble());
 }
 
