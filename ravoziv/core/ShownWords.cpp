@@ -183,7 +183,9 @@ bool reexpressHeaders(QWidget* view) {
     return false;
 }
 
-void showLocaleText(QWidget* widget, const LocaleText& text) {
+namespace {
+
+void keepAndShow(QWidget* widget, const LocaleText& text) {
     if (widget == nullptr)
         return;
     const QString shown = text.text();
@@ -191,6 +193,12 @@ void showLocaleText(QWidget* widget, const LocaleText& text) {
     widget->setProperty("i18nKeptTextShown", shown);
     setShown(widget, shown);
 }
+
+} // namespace
+
+void showLocaleText(QLabel* label, const LocaleText& text) { keepAndShow(label, text); }
+
+void showLocaleText(QAbstractButton* button, const LocaleText& text) { keepAndShow(button, text); }
 
 void showLocaleToolTip(QWidget* widget, const LocaleText& text) {
     if (widget == nullptr)

@@ -11,7 +11,9 @@
 
 #include <initializer_list>
 
+class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QStatusBar;
 class QTableWidget;
 class QTreeWidget;
@@ -41,7 +43,8 @@ bool reexpressHeaders(QWidget* view);
 
 // Shows `text` on a label or button, kept so a language switch composes it again; a plain
 // setText afterwards replaces it for good.
-void showLocaleText(QWidget* widget, const LocaleText& text);
+void showLocaleText(QLabel* label, const LocaleText& text);
+void showLocaleText(QAbstractButton* button, const LocaleText& text);
 // The same for a widget's tool tip.
 void showLocaleToolTip(QWidget* widget, const LocaleText& text);
 // A status-bar line composed in the current language for `ms` (0: until replaced); a switch while

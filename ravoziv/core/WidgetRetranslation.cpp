@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QVariant>
 
 namespace quorvane {
@@ -221,6 +223,14 @@ void relocaliseWidget(QWidget* widget) {
         apply("Text", button->text(), [button](const QString& t) { button->setText(t); });
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         apply("Placeholder", edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        // A group's title is a heading like a label's: left behind, a panel framed its German
+        // fields with English headings after a switch.
+        apply("Title", box->title(), [box](const QString& t) { box->setTitle(t); });
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        apply("Placeholder", plain->placeholderText(), [plain](const QString& t) { plain->setPlaceholderText(t); });
+    } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
+        apply("Placeholder", rich->placeholderText(), [rich](const QString& t) { rich->setPlaceholderText(t); });
     } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i) {
             apply("Tab" + QByteArray::number(i), tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); });

@@ -219,7 +219,9 @@ bool SettingsDialog::validateGeneralTab() {
     if (m_tzMode->currentData().toString() == QLatin1String("custom")) {
         const QString zone = m_tzIana->text().trimmed();
         if (!QTimeZone::isTimeZoneIdAvailable(zone.toUtf8())) {
-            m_tzError->setText(tr_("Invalid timezone \"%1\" - use an IANA name like Europe/Brussels").arg(zone));
+            showLocaleText(m_tzError, LocaleText([a0 = zone] {
+                               return tr_("Invalid timezone \"%1\" - use an IANA name like Europe/Brussels").arg(a0);
+                           }));
             m_tzError->show();
             m_tabs->setCurrentIndex(General);
             return false;

@@ -213,7 +213,9 @@ void SettingsDialog::onMidiLearnClicked() {
         return;
     }
     if (!deck.isDeviceOpen()) {
-        m_midiStatus->setText(tr_("Not listening \u2014 %1.").arg(shellShownText(deck.statusText())));
+        showLocaleText(m_midiStatus, LocaleText([a0 = shellShownText(deck.statusText())] {
+                           return tr_("Not listening \u2014 %1.").arg(a0);
+                       }));
         return;
     }
     deck.beginLearn();
@@ -245,7 +247,7 @@ void SettingsDialog::onMidiLearned(const QString& token, const QString& display)
     }
     refreshMidiBindings();
     refreshMidiTab();
-    m_midiStatus->setText(tr_("Mapped %1.").arg(display));
+    showLocaleText(m_midiStatus, LocaleText([a0 = display] { return tr_("Mapped %1.").arg(a0); }));
 }
 
 void SettingsDialog::onMidiUnmap() {

@@ -15,6 +15,7 @@
 #include "core/Logging.h"
 #include "core/LiveSettings.h"
 #include "core/SessionEventLog.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "data/MarketFeed.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -94,7 +95,8 @@ void MainShellWindow::fillOwnSteps() {
             ++window->m_engineHeartbeatCount;
             setLedState(window->m_engineLed, 1);
             if (window->m_engineLabel)
-                window->m_engineLabel->setText(tr_("ENGINE %1").arg(window->m_engineHeartbeatCount));
+                showLocaleText(window->m_engineLabel,
+                               LocaleText([a0 = window->m_engineHeartbeatCount] { return tr_("ENGINE %1").arg(a0); }));
         });
     });
 }

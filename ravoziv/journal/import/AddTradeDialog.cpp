@@ -190,8 +190,9 @@ void AddTradeDialog::updatePreview() {
     const QString symbol = symbol_->text().trimmed().toUpper();
     const double entry = entryPx_->value();
     if (symbol.isEmpty() || !(entry > 0)) {
-        preview_->setText(
-            tr_("<span style=\"color:%1\">enter a symbol and entry price…</span>").arg(kTextDimmed.name()));
+        showLocaleText(preview_, LocaleText([a0 = kTextDimmed.name()] {
+                           return tr_("<span style=\"color:%1\">enter a symbol and entry price…</span>").arg(a0);
+                       }));
         return;
     }
     const double multiplier = contractMultiplier(symbol);

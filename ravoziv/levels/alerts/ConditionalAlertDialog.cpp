@@ -214,19 +214,23 @@ void ConditionalAlertDialog::refreshTimeframeAvailability() {
             if (QStandardItem* item = model->item(i))
                 item->setEnabled(item->text() == QLatin1String("1D") || intraday);
     if (intraday) {
-        m_hint->setText(
-            tr_("Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that "
-                "series has loaded.")
-                .arg(m_timeframe->currentText()));
+        showLocaleText(m_hint, LocaleText([a0 = m_timeframe->currentText()] {
+                           return tr_("Indicator conditions are computed on %1 bars. The alert does not evaluate at "
+                                      "all until that "
+                                      "series has loaded.")
+                               .arg(a0);
+                       }));
     } else {
         if (m_timeframe->currentText() != QLatin1String("1D")) {
             const QSignalBlocker block(m_timeframe);
             m_timeframe->setCurrentText(QStringLiteral("1D"));
         }
-        m_hint->setText(
-            tr_("%1 has no per-symbol intraday series \u2014 its bare ticker resolves to a different instrument "
-                "on the chart route, so only %2 can be evaluated honestly.")
-                .arg(symbol, QStringLiteral("1D")));
+        showLocaleText(m_hint, LocaleText([a0 = symbol, a1 = QStringLiteral("1D")] {
+                           return tr_("%1 has no per-symbol intraday series \u2014 its bare ticker resolves to a "
+                                      "different instrument "
+                                      "on the chart route, so only %2 can be evaluated honestly.")
+                               .arg(a0, a1);
+                       }));
     }
 }
 

@@ -247,7 +247,9 @@ void StrategyBuilderWindow::buildUi() {
 
 void StrategyBuilderWindow::refreshSymbolLabel() {
     if (m_symbolLabel)
-        m_symbolLabel->setText(tr_("%1   S=%2").arg(m_symbol, numtext::number(m_spot, 'f', 2)));
+        showLocaleText(m_symbolLabel, LocaleText([a0 = m_symbol, a1 = numtext::number(m_spot, 'f', 2)] {
+                           return tr_("%1   S=%2").arg(a0, a1);
+                       }));
 }
 
 double StrategyBuilderWindow::premiumBS(bool isCall, double strike, double spot, double years, double vol) const {

@@ -81,7 +81,9 @@ void BacktestWindow::fireSweepPoint(int index) {
     }
     const int slow = sweepPoints[size_t(index)].slow;
     const QString body = buildSpecJson(sweepSource, sweepFast, slow);
-    statusLabel->setText(tr_("Sweep: slow=%1 (%2/%3)\u2026").arg(slow).arg(index + 1).arg(sweepPoints.size()));
+    showLocaleText(statusLabel, LocaleText([a0 = slow, a1 = index + 1, a2 = sweepPoints.size()] {
+                       return tr_("Sweep: slow=%1 (%2/%3)\u2026").arg(a0).arg(a1).arg(a2);
+                   }));
     postSpec(body, [this, index](int status, bool transportError, const QByteArray& reply) {
         if (!sweepBusy || index >= int(sweepPoints.size()))
             return;

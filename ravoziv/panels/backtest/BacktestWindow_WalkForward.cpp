@@ -89,12 +89,15 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
         slow = wfCandidates[size_t(candidate)];
         start = pair.isStart;
         end = pair.isEnd;
-        statusLabel->setText(tr_("Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)\u2026")
-                                 .arg(pairIndex + 1)
-                                 .arg(pairs)
-                                 .arg(slow)
-                                 .arg(candidate + 1)
-                                 .arg(candidates));
+        showLocaleText(statusLabel,
+                       LocaleText([a0 = pairIndex + 1, a1 = pairs, a2 = slow, a3 = candidate + 1, a4 = candidates] {
+                           return tr_("Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)\u2026")
+                               .arg(a0)
+                               .arg(a1)
+                               .arg(a2)
+                               .arg(a3)
+                               .arg(a4);
+                       }));
     } else {
         if (pair.bestSlow == -1) {
             pair.oosOk = false;
@@ -107,8 +110,10 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
         slow = pair.bestSlow;
         start = pair.oosStart;
         end = pair.oosEnd;
-        statusLabel->setText(
-            tr_("Walk-forward fold %1/%2: OUT-OF-SAMPLE with slow=%3\u2026").arg(pairIndex + 1).arg(pairs).arg(slow));
+        showLocaleText(
+            statusLabel, LocaleText([a0 = pairIndex + 1, a1 = pairs, a2 = slow] {
+                return tr_("Walk-forward fold %1/%2: OUT-OF-SAMPLE with slow=%3\u2026").arg(a0).arg(a1).arg(a2);
+            }));
     }
     const QString body = buildSpecJson(wfSource, wfFast, slow, start, end);
     postSpec(body, [this, pairIndex, candidate](int status, bool transportError, const QByteArray& reply) {

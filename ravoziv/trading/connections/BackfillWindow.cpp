@@ -130,7 +130,7 @@ void BackfillWindow::onRequestBars() {
     }
     const QString why = session_->lastError;
     append(tr_("REQUEST FAILED — %1").arg(why));
-    status_->setText(tr_("Request failed: %1").arg(why));
+    showLocaleText(status_, LocaleText([a0 = why] { return tr_("Request failed: %1").arg(a0); }));
     logFormatted(LogLevel::Warn, "BackfillWindow historyRequestBars failed -- {}", why.toStdString());
 }
 

@@ -278,8 +278,10 @@ void TrailStopWindow::recompute() {
         m_trailLevel = t.level;
         m_distance = t.distance;
         m_distancePct = t.distancePercent;
-        m_distanceLabel->setText(tr_("Distance: $%1 (%2%)")
-                                     .arg(numtext::number(m_distance, 'f', 2), numtext::number(m_distancePct, 'f', 2)));
+        showLocaleText(m_distanceLabel, LocaleText([a0 = numtext::number(m_distance, 'f', 2),
+                                                    a1 = numtext::number(m_distancePct, 'f', 2)] {
+                           return tr_("Distance: $%1 (%2%)").arg(a0, a1);
+                       }));
     }
     evaluateTrail();
     refreshPaintState();

@@ -60,6 +60,27 @@ TEST_F(TradingLanguageSwitch, TheTicketsAndPlanningFormsChoicesFollowEachSwitch)
         EXPECT_TRUE(testkit::choicesFollowEachSwitch(w.open, kSwitches, pickTheLast)) << w.name;
 }
 
+// The forms' result lines are composed with their figures ("Shares: %1", "R-ratio: %1 : 1"):
+// a switch writes them again in the new language, as a form opened on that desk shows them.
+TEST_F(TradingLanguageSwitch, ThePlanningFormsResultLinesFollowEachSwitch) {
+    const struct {
+        const char* name;
+        testkit::OpenedPanel open;
+    } windows[] = {
+        {"position sizing", [this] { return std::unique_ptr<QWidget>(new PositionSizingWindow(&bus)); }},
+        {"trade plan", [] { return std::unique_ptr<QWidget>(new TradePlanWindow()); }},
+    };
+    for (const auto& w : windows) {
+        // As in a dock: the size is the desk's, not the words' of the moment.
+        const auto docked = [&w] {
+            std::unique_ptr<QWidget> form = w.open();
+            form->resize(900, 560);
+            return form;
+        };
+        EXPECT_TRUE(testkit::followsEachSwitch(docked, kSwitches, false)) << w.name;
+    }
+}
+
 // The order type reads as an order type in each language (Limit and Stop by their sense), its
 // data stays the English the order is built from, and the symbols are not words to translate.
 TEST_F(TradingLanguageSwitch, TheTicketsOrderTypeKeepsItsSenseAndItsSymbolsStay) {
