@@ -215,7 +215,10 @@ ScannerWindow::ScannerWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent),
     });
     connect(m_moversFetcher, &PanelDataFetcher::fetched, this, &ScannerWindow::onMoversFetched);
     connect(m_quotesFetcher, &PanelDataFetcher::fetched, this, &ScannerWindow::onQuotesFetched);
-    const auto stale = [this](const QString& error) { m_status->setText(tr_("STALE — %1").arg(error)); };
+    // The service's own words stay as it gave them; the pattern follows a language switch.
+    const auto stale = [this](const QString& error) {
+        showLocaleText(m_status, LocaleText([error] { return tr_("STALE — %1").arg(error); }));
+    };
     connect(m_moversFetcher, &PanelDataFetcher::failed, this, stale);
     connect(m_quotesFetcher, &PanelDataFetcher::failed, this, stale);
 

@@ -548,8 +548,10 @@ void OrderEntryWindow::refreshEdgeChip() {
     m_edgeRefPrice = ref;
     // No scored levels exist yet, so the measurement is never tied to the market price.
     m_edgeTracksMarket = false;
-    const QString sideWord = direction > 0 ? tr_("LONG") : tr_("SHORT");
-    m_edgeChip->setText(tr_("EDGE · %1 %2 · %3").arg(symbol.toUpper(), sideWord, tr_("ALL MY CLOSED FILLS")));
+    showLocaleText(m_edgeChip, LocaleText([shown = symbol.toUpper(), longSide = direction > 0] {
+                       return tr_("EDGE · %1 %2 · %3")
+                           .arg(shown, longSide ? tr_("LONG") : tr_("SHORT"), tr_("ALL MY CLOSED FILLS"));
+                   }));
     TradeStore& journal = m_journal ? *m_journal : TradeStore::instance();
     const TicketEdge e = ticketEdgeFor(journal, symbol, direction);
     QString detail;
