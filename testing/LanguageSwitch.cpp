@@ -2,6 +2,9 @@
 #include "LanguageSwitch.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QRectF>
@@ -111,6 +114,108 @@ QString differences(const QStringList& switched, const QStringList& fresh) {
         if (code != QLatin1String("en") && shownNow == onEnglish)
             return ::testing::AssertionFailure() << "nothing the panel paints changed on " << code.toStdString()
                                                  << ": the case shows no translated text";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+QList<QComboBox*> boxesOf(QWidget* panel) {
+    QList<QComboBox*> boxes;
+    if (auto* self = qobject_cast<QComboBox*>(panel))
+        boxes << self;
+    boxes += panel->findChildren<QComboBox*>();
+    return boxes;
+}
+
+QString boxName(const QComboBox* box, int index) {
+    return box->objectName().isEmpty() ? QStringLiteral("box %1").arg(index) : box->objectName();
+}
+
+// The items without their data or the current mark, and every table's and tree's column heads:
+// what a fresh panel on the desk must show too.
+QStringList itemTexts(QWidget* panel) {
+    QStringList lines;
+    const QList<QComboBox*> boxes = boxesOf(panel);
+    for (int b = 0; b < boxes.size(); ++b)
+        for (int i = 0; i < boxes[b]->count(); ++i)
+            lines << QStringLiteral("%1 %2: %3").arg(boxName(boxes[b], b)).arg(i).arg(boxes[b]->itemText(i));
+    const QList<QTableWidget*> tables = panel->findChildren<QTableWidget*>();
+    for (int t = 0; t < tables.size(); ++t)
+        for (int c = 0; c < tables[t]->columnCount(); ++c)
+            if (const QTableWidgetItem* head = tables[t]->horizontalHeaderItem(c))
+                lines << QStringLiteral("table %1 head %2: %3").arg(t).arg(c).arg(head->text());
+    const QList<QTreeWidget*> trees = panel->findChildren<QTreeWidget*>();
+    for (int t = 0; t < trees.size(); ++t)
+        for (int c = 0; c < trees[t]->headerItem()->columnCount(); ++c)
+            lines << QStringLiteral("tree %1 head %2: %3").arg(t).arg(c).arg(trees[t]->headerItem()->text(c));
+    return lines;
+}
+
+// Each box's picked item and every item's data: what a switch must not touch.
+QStringList pickedAndData(QWidget* panel) {
+    QStringList lines;
+    const QList<QComboBox*> boxes = boxesOf(panel);
+    for (int b = 0; b < boxes.size(); ++b) {
+        lines << QStringLiteral("%1 picks %2").arg(boxName(boxes[b], b)).arg(boxes[b]->currentIndex());
+        for (int i = 0; i < boxes[b]->count(); ++i)
+            lines
+                << QStringLiteral("%1 %2 | %3").arg(boxName(boxes[b], b)).arg(i).arg(boxes[b]->itemData(i).toString());
+    }
+    return lines;
+}
+
+} // namespace
+
+QStringList choiceLines(QWidget* panel) {
+    QStringList lines;
+    const QList<QComboBox*> boxes = boxesOf(panel);
+    for (int b = 0; b < boxes.size(); ++b)
+        for (int i = 0; i < boxes[b]->count(); ++i)
+            lines << QStringLiteral("%1%2 %3: %4 | %5")
+                         .arg(i == boxes[b]->currentIndex() ? QStringLiteral("> ") : QString(), boxName(boxes[b], b))
+                         .arg(i)
+                         .arg(boxes[b]->itemText(i), boxes[b]->itemData(i).toString());
+    return lines;
+}
+
+::testing::AssertionResult choicesFollowEachSwitch(const OpenedPanel& open, const QStringList& switches,
+                                                   const std::function<void(QWidget*)>& choose) {
+    struct English {
+        ~English() { setCurrentLocale(QStringLiteral("en")); }
+    } english;
+    setCurrentLocale(QStringLiteral("en"));
+    const TraderLook look;
+    const std::unique_ptr<QWidget> kept = open();
+    if (!kept)
+        return ::testing::AssertionFailure() << "the panel did not open";
+    if (choose)
+        choose(kept.get());
+    const QStringList onEnglish = itemTexts(kept.get());
+    if (onEnglish.isEmpty())
+        return ::testing::AssertionFailure() << "the panel has no drop-down with items and no column heads";
+    const QStringList picked = pickedAndData(kept.get());
+    for (const QString& code : switches) {
+        switchDesk(code);
+        const QStringList switched = itemTexts(kept.get());
+        QStringList opened;
+        {
+            const TraderLook startedThere;
+            const std::unique_ptr<QWidget> fresh = open();
+            retranslateWidgetSubtree(fresh.get());
+            opened = itemTexts(fresh.get());
+        }
+        if (switched != opened)
+            return ::testing::AssertionFailure() << "after the switch to " << code.toStdString()
+                                                 << " the choices read otherwise than on a panel opened there:\n"
+                                                 << differences(switched, opened).toStdString();
+        if (const QStringList now = pickedAndData(kept.get()); now != picked)
+            return ::testing::AssertionFailure()
+                   << "the switch to " << code.toStdString() << " moved a pick or an item's data:\n"
+                   << differences(now, picked).toStdString();
+        if (code != QLatin1String("en") && switched == onEnglish)
+            return ::testing::AssertionFailure()
+                   << "no choice changed on " << code.toStdString() << ": the case shows no translated choice";
     }
     return ::testing::AssertionSuccess();
 }

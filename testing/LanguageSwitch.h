@@ -28,4 +28,17 @@ QStringList paintedLines(QWidget* panel, bool places);
 // With `places` the boxes must agree as well. The desk is English again afterwards.
 ::testing::AssertionResult followsEachSwitch(const OpenedPanel& open, const QStringList& switches, bool places);
 
+// Every drop-down of the panel, hidden ones too (a page not shown yet), in the order Qt finds
+// them: one line per item, its text and its data ("type 1: Limite | Limit"), the current item
+// marked with a leading "> ".
+QStringList choiceLines(QWidget* panel);
+
+// Opens the panel on an English desk, lets the trader pick (`choose`, may be empty), then switches
+// the desk to each language of `switches` in turn as followsEachSwitch does: every drop-down's items
+// and every table's and tree's column heads must read as on the same panel opened on that desk,
+// each item keeps its data, and each box keeps the item the trader had picked. Fails too when
+// nothing of these changed on a desk other than English.
+::testing::AssertionResult choicesFollowEachSwitch(const OpenedPanel& open, const QStringList& switches,
+                                                   const std::function<void(QWidget*)>& choose);
+
 } // namespace quorvane::testkit

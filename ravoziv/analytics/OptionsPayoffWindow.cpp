@@ -24,6 +24,7 @@
 #include "render/dense.h"
 #include "shell/TabularNumericDelegate.h"
 #include "ui/graph.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -88,15 +89,20 @@ void OptionsPayoffWindow::buildUi() {
     m_spotBox->setFixedWidth(90);
     top->addWidget(m_spotBox);
     m_preset = new QComboBox(this);
-    m_preset->addItems({tr_("Long Call"), tr_("Bull Call Spread"), tr_("Iron Condor"), tr_("Butterfly"),
-                        tr_("Straddle"), tr_("Strangle"), tr_("Covered Call")});
+    addWordChoice(m_preset, "Long Call");
+    addWordChoice(m_preset, "Bull Call Spread");
+    addWordChoice(m_preset, "Iron Condor");
+    addWordChoice(m_preset, "Butterfly");
+    addWordChoice(m_preset, "Straddle");
+    addWordChoice(m_preset, "Strangle");
+    addWordChoice(m_preset, "Covered Call");
     top->addWidget(m_preset);
     root->addLayout(top);
     connect(m_spotBox, &QDoubleSpinBox::valueChanged, this, &OptionsPayoffWindow::onSpotChanged);
     connect(m_preset, &QComboBox::currentIndexChanged, this, &OptionsPayoffWindow::onPresetChanged);
 
     m_table = new QTableWidget(0, 4, this);
-    m_table->setHorizontalHeaderLabels({tr_("Kind"), tr_("Strike"), tr_("Premium"), tr_("Qty")});
+    setWordHeaders(m_table, {"Kind", "Strike", "Premium", "Qty"});
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setMaximumHeight(140);

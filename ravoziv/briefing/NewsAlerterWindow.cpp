@@ -20,6 +20,7 @@
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "shell/ToastManager.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -89,7 +90,7 @@ void NewsAlerterWindow::buildUi() {
     head->addWidget(m_counter);
     right->addLayout(head);
     m_table = new QTableWidget(0, 2, this);
-    m_table->setHorizontalHeaderLabels({tr_("Time"), tr_("Headline")});
+    setWordHeaders(m_table, {"Time", "Headline"});
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setStretchLastSection(true);

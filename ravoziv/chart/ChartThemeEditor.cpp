@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/Translation.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 namespace {
@@ -64,7 +65,7 @@ ChartThemeEditor::ChartThemeEditor(QWidget* parent) : QWidget(parent) {
     m_presets->setObjectName(QStringLiteral("chartThemePresets"));
     for (const char* name : {QT_TR_NOOP("Quorvane"), QT_TR_NOOP("Classic"), QT_TR_NOOP("Monochrome"),
                              QT_TR_NOOP("CRT Phosphor"), QT_TR_NOOP("Custom")})
-        m_presets->addItem(tr_(name));
+        addWordChoice(m_presets, name);
     // Only the trader's own choice counts; the editor moving the list itself does nothing.
     connect(m_presets, &QComboBox::activated, this, &ChartThemeEditor::onPresetActivated);
     root->addWidget(m_presets);

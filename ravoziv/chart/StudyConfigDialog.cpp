@@ -20,6 +20,7 @@
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "studies/StudyManager.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -101,7 +102,9 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
         case studies::InputKind::Choice: {
             auto* combo = new QComboBox(this);
             for (const std::string& choice : spec.choices)
-                combo->addItem(spec.studyPicker ? shownStudyPickerEntry(choice) : shownStudyInputText(choice));
+                addWordChoice(combo, LocaleText([choice, picker = spec.studyPicker] {
+                                  return picker ? shownStudyPickerEntry(choice) : shownStudyInputText(choice);
+                              }));
             combo->setCurrentIndex(int(input.value.intValue));
             row.editor = combo;
             form->addRow(label, combo);
@@ -126,10 +129,10 @@ StudyConfigDialog::StudyConfigDialog(ChartParts* canvas, std::uint64_t studyId, 
             for (const std::string& option : spec.choices)
                 for (int code = 0; code < 11; ++code)
                     if (option == kSourceNames[code])
-                        combo->addItem(tr_(kSourceNames[code]), code);
+                        addWordChoice(combo, kSourceNames[code], code);
             if (combo->count() == 0)
                 for (int code = 0; code < 11; ++code)
-                    combo->addItem(tr_(kSourceNames[code]), code);
+                    addWordChoice(combo, kSourceNames[code], code);
             const int at = combo->findData(int(input.value.sourceValue));
             combo->setCurrentIndex(at >= 0 ? at : 0);
             row.editor = combo;

@@ -3,15 +3,19 @@
 #include "core/WidgetRetranslation.h"
 
 #include "core/PopupMenuTranslator.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QVariant>
 
 namespace quorvane {
@@ -56,6 +60,14 @@ void translateOne(QWidget* w) {
         setShownText(w, sensed);
     } else if (isDockTitleLabel(w)) {
         // Translated through its dock's title, never by hand.
+    } else if (reexpressLocaleText(w)) {
+        // Composed again from its pattern and what it is about.
+    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+        reexpressChoices(box);
+    } else if (reexpressLocaleMessage(w)) {
+        // A status bar's kept line, for the time it has left.
+    } else if (reexpressHeaders(w)) {
+        // A table's or tree's kept column heads.
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         const bool pixmap = !label->pixmap().isNull();
         if (!pixmap && label->textFormat() != Qt::RichText &&
@@ -84,6 +96,8 @@ void translateOne(QWidget* w) {
             tabs->setTabText(i, tr_(stored.toString()));
         }
     }
+    if (reexpressLocaleToolTip(w))
+        return;
     if (!w->toolTip().isEmpty() && translateRemembered(w, "i18nTip", w->toolTip(), &result))
         w->setToolTip(result);
 }
@@ -193,19 +207,38 @@ void relocaliseWidget(QWidget* widget) {
         setShownText(widget, sensed);
     } else if (isDockTitleLabel(widget)) {
         // Translated through its dock's title, never by hand.
+    } else if (reexpressLocaleText(widget)) {
+        // Composed again from its pattern and what it is about: tracing the words back would
+        // find no source for a text with data in it.
+    } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        // Only the choices made as words of the terminal: the others are data.
+        reexpressChoices(box);
+    } else if (reexpressLocaleMessage(widget)) {
+        // A status bar's kept line, for the time it has left.
+    } else if (reexpressHeaders(widget)) {
+        // A table's or tree's column heads kept as words of the terminal; other heads are data.
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         apply("Text", label->text(), [label](const QString& t) { label->setText(t); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         apply("Text", button->text(), [button](const QString& t) { button->setText(t); });
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         apply("Placeholder", edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        // A group's title is a heading like a label's: left behind, a panel framed its German
+        // fields with English headings after a switch.
+        apply("Title", box->title(), [box](const QString& t) { box->setTitle(t); });
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        apply("Placeholder", plain->placeholderText(), [plain](const QString& t) { plain->setPlaceholderText(t); });
+    } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
+        apply("Placeholder", rich->placeholderText(), [rich](const QString& t) { rich->setPlaceholderText(t); });
     } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i) {
             apply("Tab" + QByteArray::number(i), tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
             apply("TabTip" + QByteArray::number(i), tabs->tabToolTip(i), [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
         }
     }
-    apply("Tip", widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
+    if (!reexpressLocaleToolTip(widget))
+        apply("Tip", widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
 }
 
 void retranslateWidgetTree() {

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/ShownWords.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 namespace quorvane::style {
 
@@ -126,6 +128,12 @@ QPushButton* makeBracketButton(const QString& text, bool primary) {
             .arg(QStringLiteral("#020202"), primary ? QStringLiteral("#ff6b35") : QStringLiteral("#a0a5aa"),
                  QStringLiteral("#2a2a32")));
     button->setMinimumHeight(24);
+    return button;
+}
+
+QPushButton* makeBracketButton(const char* english, bool primary) {
+    QPushButton* button = makeBracketButton(tr_(english), primary);
+    showLocaleText(button, LocaleText([english] { return QStringLiteral("[ %1 ]").arg(tr_(english).toUpper()); }));
     return button;
 }
 

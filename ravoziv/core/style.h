@@ -23,5 +23,8 @@ QLabel* makeFormLabel(const QString& text);
 QWidget* makeFormRow(const QString& caption, QWidget* editor);
 QString segmentButtonQss(const QColor& bg, const QColor& fg);
 QPushButton* makeBracketButton(const QString& text, bool primary);
+// The same from the English caption, kept so a language switch writes the caption again (the
+// capitals leave no way back to the English for the walk: "CANCEL" is another text of its own).
+QPushButton* makeBracketButton(const char* english, bool primary);
 
 } // namespace quorvane::style

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "core/DisplayClock.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
@@ -275,7 +276,8 @@ void EconCalendarWindow::rebuildFilter() {
     if (m_model->rowCount() > 0)
         m_overlay->setText(tr_("No calendar data in this window"));
     else if (m_state == FetchState::Failed)
-        m_overlay->setText(tr_("Economic calendar unavailable \u2014 %1").arg(m_error));
+        showLocaleText(m_overlay,
+                       LocaleText([a0 = m_error] { return tr_("Economic calendar unavailable \u2014 %1").arg(a0); }));
     else if (m_state == FetchState::Answered)
         m_overlay->setText(tr_("No releases scheduled"));
     else

@@ -10,6 +10,7 @@
 
 #include "core/Translation.h"
 #include "shell/SymbolBus.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -63,7 +64,7 @@ void NotesWindow::setSymbol(const QString& symbol) {
     if (!m_symbol.isEmpty())
         saveForSymbol(m_symbol);
     m_symbol = symbol;
-    m_header->setText(tr_("Notes for: %1").arg(symbol));
+    showLocaleText(m_header, LocaleText([a0 = symbol] { return tr_("Notes for: %1").arg(a0); }));
     loadForSymbol(symbol);
 }
 

@@ -14,6 +14,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -119,7 +120,7 @@ void PositionCalcWindow::recompute() {
     const double tickValue = m_inputs[5]->value();
     const PositionSizing s = sizePosition(m_inputs[0]->value(), m_inputs[1]->value(), entry, m_inputs[3]->value(),
                                           m_inputs[4]->value(), tickValue);
-    m_outputs[0]->setText(tr_("%1 ctr").arg(s.contracts));
+    showLocaleText(m_outputs[0], LocaleText([a0 = s.contracts] { return tr_("%1 ctr").arg(a0); }));
     // Ticks are written with one decimal: the form of a written fraction ("1,5 tick", "2.0 ticks").
     m_outputs[1]->setText(trCountDecimal("$%1 (%2 tick \u00D7 $%3)", "$%1 (%2 ticks \u00D7 $%3)", s.ticks, 1)
                               .arg(numtext::number(s.riskPerContract * s.contracts, 'f', 2),

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/DisplayClock.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -145,7 +146,9 @@ ReconTapeWindow::ReconTapeWindow(EngineHandle* engine, SymbolBus* bus, QWidget* 
     controls->addSpacing(10);
     controls->addWidget(new QLabel(tr_("Side:"), this));
     m_side = new QComboBox(this);
-    m_side->addItems({tr_("All"), tr_("Buy only"), tr_("Sell only")});
+    addWordChoice(m_side, "All");
+    addWordChoice(m_side, "Buy only");
+    addWordChoice(m_side, "Sell only");
     controls->addWidget(m_side);
     controls->addStretch();
     auto* layout = new QVBoxLayout(this);

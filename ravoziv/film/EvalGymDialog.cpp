@@ -14,6 +14,7 @@
 #include "core/Translation.h"
 #include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -56,7 +57,7 @@ EvalGymDialog::EvalGymDialog(QWidget* parent) : QDialog(parent), m_presets(evalP
     m_account = new QComboBox(this);
     for (const EvalRules& r : m_presets)
         m_account->addItem(r.name);
-    m_account->addItem(tr_("Custom"));
+    addWordChoice(m_account, "Custom");
     m_start = dollars(this);
     m_target = dollars(this);
     m_daily = dollars(this);
@@ -65,7 +66,8 @@ EvalGymDialog::EvalGymDialog(QWidget* parent) : QDialog(parent), m_presets(evalP
     m_trailing = dollars(this);
     m_trailing->setSpecialValueText(tr_("none"));
     m_trailingKind = new QComboBox(this);
-    m_trailingKind->addItems({tr_("Trails intraday (open P&L counts)"), tr_("Trails at the end of each day")});
+    addWordChoice(m_trailingKind, "Trails intraday (open P&L counts)");
+    addWordChoice(m_trailingKind, "Trails at the end of each day");
     m_contracts = new QSpinBox(this);
     m_contracts->setRange(1, 100);
     m_minDays = new QSpinBox(this);
@@ -73,8 +75,9 @@ EvalGymDialog::EvalGymDialog(QWidget* parent) : QDialog(parent), m_presets(evalP
     m_sessions = new QSpinBox(this);
     m_sessions->setRange(1, 10);
     m_window = new QComboBox(this);
-    m_window->addItems({tr_("Full cash session, 09:30-16:00 ET"), tr_("First two hours, 09:30-11:30 ET"),
-                        tr_("First hour, 09:30-10:30 ET")});
+    addWordChoice(m_window, "Full cash session, 09:30-16:00 ET");
+    addWordChoice(m_window, "First two hours, 09:30-11:30 ET");
+    addWordChoice(m_window, "First hour, 09:30-10:30 ET");
     m_firstSession = new QDateEdit(this);
     m_firstSession->setCalendarPopup(true);
     m_firstSession->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -30,6 +30,7 @@
 #include "chart/ChartSeries.h"
 #include "chart/ChartTheme.h"
 #include "core/DisplayClock.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
@@ -760,7 +761,7 @@ void GameFilmWindow::onFeedError(const QString& message) {
     // A failure after prints were replayed (a later chunk of a long session) keeps what the
     // ladder already shows.
     if (!m_ladderFed) {
-        m_noTapeOverlay->setText(tr_("TAPE LOAD FAILED\n%1").arg(message));
+        showLocaleText(m_noTapeOverlay, LocaleText([a0 = message] { return tr_("TAPE LOAD FAILED\n%1").arg(a0); }));
         m_ladder->hide();
         m_tapeReplayLabel->hide();
         m_noTapeOverlay->show();
@@ -771,8 +772,10 @@ void GameFilmWindow::onFeedError(const QString& message) {
 
 void GameFilmWindow::rebuildContextLabel() {
     if (m_blind) {
-        m_contextLabel->setText(
-            tr_("%1  ·  ●  BLIND DRILL — date hidden, no peeking · grade on the scorecard").arg(m_symbol));
+        showLocaleText(
+            m_contextLabel, LocaleText([a0 = m_symbol] {
+                return tr_("%1  ·  ●  BLIND DRILL — date hidden, no peeking · grade on the scorecard").arg(a0);
+            }));
         return;
     }
     if (m_symbol.isEmpty()) {

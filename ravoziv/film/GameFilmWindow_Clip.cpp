@@ -28,6 +28,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/SessionEventLog.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/prompt.h"
@@ -259,11 +260,11 @@ void GameFilmWindow::onClipRequested() {
     auto* form = new QFormLayout;
     auto* length = new QComboBox(dialog);
     for (int seconds : {15, 30, 60, 120})
-        length->addItem(clipLengthText(seconds), seconds);
+        addWordChoice(length, LocaleText([seconds] { return clipLengthText(seconds); }), seconds);
     length->setCurrentIndex(1);
     auto* speed = new QComboBox(dialog);
     for (int x : {1, 2, 4, 8})
-        speed->addItem(tr_("%1x").arg(x), x);
+        addWordChoice(speed, LocaleText([x] { return tr_("%1x").arg(x); }), x);
     speed->setCurrentIndex(1);
     auto* notes = new QCheckBox(dialog);
     form->addRow(tr_("Length"), length);

@@ -14,6 +14,7 @@
 #include <deque>
 
 #include "core/DisplayClock.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/prompt.h"
@@ -156,7 +157,7 @@ void GameFilmWindow::updateSetupChip() {
     QString label = m_declaredSetup.label;
     if (label.size() > 18)
         label = label.left(17) + QStringLiteral("…");
-    m_setupChip->setText(tr_("SETUP · %1").arg(label));
+    showLocaleText(m_setupChip, LocaleText([a0 = label] { return tr_("SETUP · %1").arg(a0); }));
 }
 
 bool GameFilmWindow::haveAnyPlaybook() {

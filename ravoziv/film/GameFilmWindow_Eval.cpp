@@ -32,6 +32,7 @@
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SoundEngine.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -133,7 +134,9 @@ void GameFilmWindow::endEvalSession() {
     run.enforcePending = false;
     run.endSession(fixedOrWallNowMs());
     m_evalSessionOpen = false;
-    m_evalNextButton->setText(tr_("NEXT SESSION ▶ %1 of %2").arg(run.session + 1).arg(run.rules.sessions));
+    showLocaleText(m_evalNextButton, LocaleText([a0 = run.session + 1, a1 = run.rules.sessions] {
+                       return tr_("NEXT SESSION ▶ %1 of %2").arg(a0).arg(a1);
+                   }));
     m_evalNextButton->setVisible(run.outcome == EvalRun::Running);
     if (run.outcome != EvalRun::Running)
         showEvalReport();
@@ -200,7 +203,8 @@ void GameFilmWindow::evalLoadFailed() {
     if (!m_evalRun || m_evalSessionOpen || m_evalRun->outcome != EvalRun::Running || !m_evalNextButton)
         return;
     m_evalRetryPending = true;
-    m_evalNextButton->setText(tr_("RETRY SESSION ▶ %1").arg(evalLabelAt(m_evalIndex)));
+    showLocaleText(m_evalNextButton,
+                   LocaleText([a0 = evalLabelAt(m_evalIndex)] { return tr_("RETRY SESSION ▶ %1").arg(a0); }));
     m_evalNextButton->show();
 }
 

@@ -24,6 +24,7 @@
 #include "orderflow/LadderWidget.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "voice/SoundEngine.h"
+#include "core/ShownWords.h"
 
 #include <QDateTime>
 
@@ -164,16 +165,17 @@ void GameFilmWindow::writePositionLabel(const QString& symbol) {
     const int d = decimalsForTick(tickSizeForSymbol(symbol));
     if (pos.quantity != 0) {
         const double open = pos.markPrice > 0 ? (pos.markPrice - pos.averagePrice) * pos.quantity : 0.0;
-        m_positionLabel->setText(tr_("%1%2 @ %3 · u %4pt")
-                                     .arg(pos.quantity > 0 ? QStringLiteral("+") : QString())
-                                     .arg(pos.quantity)
-                                     .arg(priceStrForSymbol(pos.averagePrice, symbol))
-                                     .arg(numtext::number(open, 'f', d)));
+        showLocaleText(m_positionLabel, LocaleText([a0 = pos.quantity > 0 ? QStringLiteral("+") : QString(),
+                                                    a1 = pos.quantity, a2 = priceStrForSymbol(pos.averagePrice, symbol),
+                                                    a3 = numtext::number(open, 'f', d)] {
+                           return tr_("%1%2 @ %3 · u %4pt").arg(a0).arg(a1).arg(a2).arg(a3);
+                       }));
         m_positionLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px; font-weight:600;")
                                            .arg(QLatin1String(pos.quantity > 0 ? film::kBlue : film::kRed)));
         return;
     }
-    m_positionLabel->setText(tr_("FLAT · r %1pt").arg(numtext::number(pos.realized, 'f', d)));
+    showLocaleText(m_positionLabel,
+                   LocaleText([a0 = numtext::number(pos.realized, 'f', d)] { return tr_("FLAT · r %1pt").arg(a0); }));
     m_positionLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px;").arg(QLatin1String(film::kGrey)));
 }
 

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "core/DisplayClock.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "film/DrillMetaDialog.h"
@@ -150,7 +151,7 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
         QStringLiteral("color:%1; font-size:9px; font-weight:700;").arg(QLatin1String(film::kOrange)));
     column->addWidget(libraryTitle);
     m_libraryTree = new QTreeWidget(this);
-    m_libraryTree->setHeaderLabels({tr_("NAME"), tr_("SYM"), tr_("WINDOW"), tr_("AGE"), tr_("TAPE")});
+    setWordHeaders(m_libraryTree, {"NAME", "SYM", "WINDOW", "AGE", "TAPE"});
     m_libraryTree->setRootIsDecorated(false);
     m_libraryTree->setUniformRowHeights(true);
     m_libraryTree->setAllColumnsShowFocus(true);

@@ -25,6 +25,7 @@
 #include "chart/ChartThemeEditor.h"
 #include "core/Logging.h"
 #include "core/PreferenceReaders.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
@@ -391,9 +392,12 @@ bool SettingsDialog::settingsReachedDisk() {
                                                                   : tr_("the file is not in a readable format");
     logFormatted(LogLevel::Warn, "preferences: settings not saved to {} ({})", store.fileName().toStdString(),
                  why.toStdString());
-    m_saveError->setText(tr_("Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press "
-                             "OK again, or Cancel.")
-                             .arg(store.fileName(), why));
+    showLocaleText(
+        m_saveError, LocaleText([a0 = store.fileName(), a1 = why] {
+            return tr_("Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press "
+                       "OK again, or Cancel.")
+                .arg(a0, a1);
+        }));
     m_saveError->show();
     return false;
 }

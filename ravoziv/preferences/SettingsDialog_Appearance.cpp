@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -22,6 +23,7 @@
 #include "chart/ChartThemeEditor.h"
 #include "chart/ChartThemeFile.h"
 #include "core/PreferenceReaders.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
@@ -55,7 +57,9 @@ QWidget* SettingsDialog::buildAppearanceTab() {
     m_uiTheme = new QComboBox(page);
     m_uiTheme->setObjectName(QStringLiteral("appearanceTheme"));
     // Never translated: the window compares the chosen text with "Light".
-    m_uiTheme->addItems({QStringLiteral("Dark"), QStringLiteral("Light")});
+    // Shown in the trader's language; the data keeps the theme's own name the terminal stores.
+    addWordChoice(m_uiTheme, "Dark", QStringLiteral("Dark"));
+    addWordChoice(m_uiTheme, "Light", QStringLiteral("Light"));
     m_uiTheme->setToolTip(QStringLiteral("Dark is the default. The same switch sits in the top-right corner of the "
                                          "window, and on Ctrl+Shift+L."));
     form->addRow(QStringLiteral("Theme:"), m_uiTheme);
@@ -63,7 +67,7 @@ QWidget* SettingsDialog::buildAppearanceTab() {
     m_textSize = new QComboBox(page);
     m_textSize->setObjectName(QStringLiteral("appearanceTextSize"));
     for (const TextSizeChoice& choice : kAppearanceTextSizes)
-        m_textSize->addItem(tr_(choice.label), choice.factor);
+        addWordChoice(m_textSize, choice.label, choice.factor);
     form->addRow(QStringLiteral("Text size:"), m_textSize);
 
     auto* note = new QLabel(tr_("<small style='color:%1'>Theme change applies immediately; tables, menus and dialogs "
@@ -162,7 +166,7 @@ void SettingsDialog::loadAppearanceTab() {
 }
 
 void SettingsDialog::writeAppearanceTab() {
-    m_chosenThemeName = m_uiTheme->currentText();
+    m_chosenThemeName = m_uiTheme->currentData().toString();
     QSettings().setValue(QStringLiteral("ui/text_scale"), m_textSize->currentData().toDouble());
 }
 

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "core/PreferenceReaders.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "voice/SoundEngine.h"
@@ -71,7 +72,7 @@ QWidget* SettingsDialog::buildAudioTab() {
     // Only the device combo's own handler refers to it.
     auto* device = new QComboBox(page);
     device->setObjectName(QStringLiteral("audioDevice"));
-    device->addItem(tr_("System default"));
+    addWordChoice(device, "System default");
     // A device's long description would otherwise set the page's width, pushing the sliders and
     // the table's head out of the dialog; the open list still shows the whole name.
     device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -14,6 +14,7 @@
 #include <QTimeZone>
 
 #include "core/PreferenceReaders.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/WorkspacePresets.h"
 #include "core/opening.h"
@@ -50,9 +51,9 @@ QWidget* SettingsDialog::buildGeneralTab() {
 
     m_openingLayout = new QComboBox(page);
     m_openingLayout->setObjectName(QStringLiteral("prefOpeningLayout"));
-    m_openingLayout->addItem(tr_(kGeneralRestoreLast), QString());
+    addWordChoice(m_openingLayout, kGeneralRestoreLast, QString());
     for (const WorkspacePresetDef& preset : workspacePresets()) {
-        m_openingLayout->addItem(tr_(preset.title), QString::fromLatin1(preset.id));
+        addWordChoice(m_openingLayout, preset.title, QString::fromLatin1(preset.id));
         m_openingLayout->setItemData(m_openingLayout->count() - 1, tr_(preset.description), Qt::ToolTipRole);
     }
     m_openingLayout->setToolTip(
@@ -80,9 +81,9 @@ QWidget* SettingsDialog::buildGeneralTab() {
 
     m_tzMode = new QComboBox(page);
     m_tzMode->setObjectName(QStringLiteral("prefTzMode"));
-    m_tzMode->addItem(tr_("Exchange (New York)"), QStringLiteral("exchange"));
-    m_tzMode->addItem(tr_("My computer (local)"), QStringLiteral("local"));
-    m_tzMode->addItem(tr_("Custom IANA zone\u2026"), QStringLiteral("custom"));
+    addWordChoice(m_tzMode, "Exchange (New York)", QStringLiteral("exchange"));
+    addWordChoice(m_tzMode, "My computer (local)", QStringLiteral("local"));
+    addWordChoice(m_tzMode, "Custom IANA zone\u2026", QStringLiteral("custom"));
     m_tzMode->setToolTip(QStringLiteral("Which clock every timestamp in the terminal displays - the chart time axis, "
                                         "crosshair, tapes and window clocks. Display only: session opens, closes and "
                                         "resets always follow the exchange."));
@@ -218,7 +219,9 @@ bool SettingsDialog::validateGeneralTab() {
     if (m_tzMode->currentData().toString() == QLatin1String("custom")) {
         const QString zone = m_tzIana->text().trimmed();
         if (!QTimeZone::isTimeZoneIdAvailable(zone.toUtf8())) {
-            m_tzError->setText(tr_("Invalid timezone \"%1\" - use an IANA name like Europe/Brussels").arg(zone));
+            showLocaleText(m_tzError, LocaleText([a0 = zone] {
+                               return tr_("Invalid timezone \"%1\" - use an IANA name like Europe/Brussels").arg(a0);
+                           }));
             m_tzError->show();
             m_tabs->setCurrentIndex(General);
             return false;

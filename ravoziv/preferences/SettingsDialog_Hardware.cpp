@@ -22,6 +22,7 @@
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/MidiDeck.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 namespace {
@@ -92,11 +93,13 @@ QWidget* SettingsDialog::buildHardwareTab() {
     auto* actionRow = new QHBoxLayout;
     m_midiAction = new QComboBox(page);
     m_midiAction->setObjectName(QStringLiteral("midiAction"));
-    m_midiAction->addItem(tr_("\u2014 DEAD-MAN PAD (hold to enable order pads) \u2014"), QString());
+    addWordChoice(m_midiAction, "\u2014 DEAD-MAN PAD (hold to enable order pads) \u2014", QString());
     // No pad can be mapped to arming: those commands are never offered.
     for (const Command& command : CommandRegistry::instance().all())
         if (!MidiDeck::isArmCommand(command.id))
-            m_midiAction->addItem(CommandPalette::displayTitle(command.title), command.id);
+            addWordChoice(m_midiAction,
+                          LocaleText([title = command.title] { return CommandPalette::displayTitle(title); }),
+                          command.id);
     actionRow->addWidget(m_midiAction, 1);
     m_midiLearn = new QPushButton(QString::fromUtf8(kMidiLearnCaption), page);
     m_midiLearn->setObjectName(QStringLiteral("midiLearn"));
@@ -111,7 +114,7 @@ QWidget* SettingsDialog::buildHardwareTab() {
 
     m_midiBindings = new QTableWidget(0, 3, page);
     m_midiBindings->setObjectName(QStringLiteral("midiBindings"));
-    m_midiBindings->setHorizontalHeaderLabels({tr_("Control"), tr_("Role"), tr_("Does")});
+    setWordHeaders(m_midiBindings, {"Control", "Role", "Does"});
     m_midiBindings->verticalHeader()->hide();
     m_midiBindings->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_midiBindings->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -156,12 +159,14 @@ void SettingsDialog::refreshMidiTab() {
         const QStringList devices = deck.availableInputDevices();
         if (devices.isEmpty()) {
             m_midiDevice->setEnabled(false);
-            m_midiDevice->addItem(tr_("No MIDI input devices detected"), QString());
+            addWordChoice(m_midiDevice, "No MIDI input devices detected", QString());
         } else {
             m_midiDevice->setEnabled(true);
             const QString name = deck.deviceName();
             if (!name.isEmpty() && !devices.contains(name))
-                m_midiDevice->addItem(QStringLiteral("%1  (%2)").arg(name, tr_("not connected")), name);
+                addWordChoice(m_midiDevice,
+                              LocaleText([name] { return QStringLiteral("%1  (%2)").arg(name, tr_("not connected")); }),
+                              name);
             for (const QString& device : devices)
                 m_midiDevice->addItem(device, device);
             const int i = m_midiDevice->findData(name);
@@ -208,7 +213,9 @@ void SettingsDialog::onMidiLearnClicked() {
         return;
     }
     if (!deck.isDeviceOpen()) {
-        m_midiStatus->setText(tr_("Not listening \u2014 %1.").arg(shellShownText(deck.statusText())));
+        showLocaleText(m_midiStatus, LocaleText([a0 = shellShownText(deck.statusText())] {
+                           return tr_("Not listening \u2014 %1.").arg(a0);
+                       }));
         return;
     }
     deck.beginLearn();
@@ -240,7 +247,7 @@ void SettingsDialog::onMidiLearned(const QString& token, const QString& display)
     }
     refreshMidiBindings();
     refreshMidiTab();
-    m_midiStatus->setText(tr_("Mapped %1.").arg(display));
+    showLocaleText(m_midiStatus, LocaleText([a0 = display] { return tr_("Mapped %1.").arg(a0); }));
 }
 
 void SettingsDialog::onMidiUnmap() {

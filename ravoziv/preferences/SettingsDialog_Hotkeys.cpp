@@ -16,6 +16,7 @@
 #include "core/Translation.h"
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 namespace {
@@ -40,7 +41,7 @@ QWidget* SettingsDialog::buildHotkeysTab() {
 
     m_hotkeys = new QTableWidget(0, 3, page);
     m_hotkeys->setObjectName(QStringLiteral("hotkeysTable"));
-    m_hotkeys->setHorizontalHeaderLabels({tr_("Command"), tr_("Category"), tr_("Shortcut")});
+    setWordHeaders(m_hotkeys, {"Command", "Category", "Shortcut"});
     m_hotkeys->verticalHeader()->hide();
     m_hotkeys->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_hotkeys->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);

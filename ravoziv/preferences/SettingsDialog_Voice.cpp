@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "core/PreferenceReaders.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "voice/AsrEngine.h"
@@ -90,8 +91,8 @@ QWidget* SettingsDialog::buildVoiceTab() {
     form->addRow(m_voiceConfirm);
     m_voiceEngine = new QComboBox(commands);
     m_voiceEngine->setObjectName(QStringLiteral("voiceEngine"));
-    m_voiceEngine->addItem(tr_("Windows (grammar) \u2014 fixed commands"), QStringLiteral("sapi"));
-    m_voiceEngine->addItem(tr_("Local (free speech, beta)"), QStringLiteral("local"));
+    addWordChoice(m_voiceEngine, "Windows (grammar) \u2014 fixed commands", QStringLiteral("sapi"));
+    addWordChoice(m_voiceEngine, "Local (free speech, beta)", QStringLiteral("local"));
     QString asrWhy;
     const bool localAsr = AsrEngine::runtimeAvailable(&asrWhy);
     if (!localAsr)
@@ -100,9 +101,13 @@ QWidget* SettingsDialog::buildVoiceTab() {
     form->addRow(QStringLiteral("Recognition:"), m_voiceEngine);
     m_voiceMic = new QComboBox(commands);
     m_voiceMic->setObjectName(QStringLiteral("voiceMic"));
-    m_voiceMic->addItem(tr_("System default"), QString());
+    addWordChoice(m_voiceMic, "System default", QString());
     for (const VoiceCapture::InputDevice& input : VoiceCapture::enumerateInputs())
-        m_voiceMic->addItem(input.isDefault ? tr_("%1  (default)").arg(input.name) : input.name, input.id);
+        if (input.isDefault)
+            addWordChoice(m_voiceMic, LocaleText([name = input.name] { return tr_("%1  (default)").arg(name); }),
+                          input.id);
+        else
+            m_voiceMic->addItem(input.name, input.id); // the device's own name
     // The microphone is read once, when the dialog is built; one that is not connected now
     // leaves the system default selected.
     const QString storedMic = QSettings().value(QStringLiteral("voice/input_device")).toString();
@@ -195,9 +200,9 @@ QWidget* SettingsDialog::buildSquawkGroup(QWidget* parent) {
     form->addRow(QStringLiteral("Voice volume:"), m_squawkVolume);
     m_squawkVoice = new QComboBox(group);
     m_squawkVoice->setObjectName(QStringLiteral("squawkVoice"));
-    m_squawkVoice->addItem(tr_("Auto (neural when installed, else Windows SAPI)"), QStringLiteral("auto"));
-    m_squawkVoice->addItem(tr_("Neural \u2014 local model (helper process)"), QStringLiteral("neural"));
-    m_squawkVoice->addItem(tr_("Windows SAPI"), QStringLiteral("sapi"));
+    addWordChoice(m_squawkVoice, "Auto (neural when installed, else Windows SAPI)", QStringLiteral("auto"));
+    addWordChoice(m_squawkVoice, "Neural \u2014 local model (helper process)", QStringLiteral("neural"));
+    addWordChoice(m_squawkVoice, "Windows SAPI", QStringLiteral("sapi"));
     form->addRow(QStringLiteral("Speech engine:"), m_squawkVoice);
     m_squawkModelDir = new QLineEdit(group);
     m_squawkModelDir->setObjectName(QStringLiteral("squawkModelDir"));

@@ -15,6 +15,7 @@
 #include "core/Logging.h"
 #include "core/LiveSettings.h"
 #include "core/SessionEventLog.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "data/MarketFeed.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -94,8 +95,13 @@ void MainShellWindow::fillOwnSteps() {
         connect(w.m_dispatcher, &EventDispatcher::heartbeatReceived, &w, [window = &w](const QDateTime&) {
             ++window->m_engineHeartbeatCount;
             setLedState(window->m_engineLed, 1);
-            // A count of the same width repaints the caption alone, not the bar around it.
-            setSteadyCaption(window->m_engineLabel, tr_("ENGINE %1").arg(window->m_engineHeartbeatCount));
+            // A count of the same width repaints the caption alone, not the bar around it; the
+            // words are kept so a language switch writes them again.
+            if (window->m_engineLabel) {
+                const LocaleText words([n = window->m_engineHeartbeatCount] { return tr_("ENGINE %1").arg(n); });
+                setSteadyCaption(window->m_engineLabel, words.text());
+                keepLocaleText(window->m_engineLabel, words);
+            }
         });
     });
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/DisplayClock.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "selftest/FixedClock.h"
 
@@ -129,9 +130,11 @@ void ReplayWindow::buildLayout() {
 }
 
 void ReplayWindow::refreshTimeDisplay() {
-    m_titleLabel->setText(tr_("Demo Session \u2014 ES \u2014 %1 to %2")
-                              .arg(displayDateTime(m_sessionStart).toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                                   displayDateTime(m_sessionEnd).toString(QStringLiteral("HH:mm"))));
+    showLocaleText(m_titleLabel,
+                   LocaleText([a0 = displayDateTime(m_sessionStart).toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                               a1 = displayDateTime(m_sessionEnd).toString(QStringLiteral("HH:mm"))] {
+                       return tr_("Demo Session \u2014 ES \u2014 %1 to %2").arg(a0, a1);
+                   }));
     if (m_statusLabel)
         updateStatusLabel();
 }

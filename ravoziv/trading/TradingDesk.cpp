@@ -4,6 +4,7 @@
 #include "core/Logging.h"
 #include "levels/LevelsStore.h"
 #include "core/SessionEventLog.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -591,7 +592,7 @@ void TradingDesk::refreshAccountReadouts() {
         p.setColor(QPalette::WindowText, c);
         l->setPalette(p);
     };
-    pos->setText(tr_("Pos %1").arg(f.positions));
+    showLocaleText(pos, LocaleText([a0 = f.positions] { return tr_("Pos %1").arg(a0); }));
     if (QLabel* open = window_.openPnlReadout()) {
         open->setText(money(QT_TR_NOOP("OPEN"), f.openPnl));
         colour(open, f.openPnl >= 0 ? kLong : kShort);

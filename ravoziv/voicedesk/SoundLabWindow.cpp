@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/InlineStyleSheets.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
@@ -123,7 +124,7 @@ void SoundLabWindow::buildUi() {
     lib->addWidget(searchEdit);
     libraryTree = new QTreeWidget(libraryPane);
     libraryTree->setColumnCount(3);
-    libraryTree->setHeaderLabels({tr_("Name"), tr_("Dur"), tr_("Size")});
+    setWordHeaders(libraryTree, {"Name", "Dur", "Size"});
     libraryTree->setRootIsDecorated(false);
     libraryTree->setAlternatingRowColors(true);
     libraryTree->header()->setStretchLastSection(false);
@@ -155,7 +156,7 @@ void SoundLabWindow::buildUi() {
     fab->setSpacing(4);
     fabricTree = new QTreeWidget(fabricPane);
     fabricTree->setColumnCount(4);
-    fabricTree->setHeaderLabels({tr_("Event"), tr_("Cue"), tr_("Source"), tr_("Gain")});
+    setWordHeaders(fabricTree, {"Event", "Cue", "Source", "Gain"});
     fabricTree->setAlternatingRowColors(true);
     fabricTree->header()->setStretchLastSection(false);
     fabricTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"
@@ -217,7 +218,7 @@ void SoundLabWindow::onImportManifestClicked() {
     auto* list = new QTreeWidget(&dialog);
     list->setRootIsDecorated(false);
     list->setColumnCount(3);
-    list->setHeaderLabels({tr_("Target"), tr_("File"), tr_("Status")});
+    setWordHeaders(list, {"Target", "File", "Status"});
     list->header()->setStretchLastSection(false);
     list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     for (int i = 0; i < staged.size(); ++i) {

@@ -57,7 +57,11 @@ SPOKEN_LINE_CALLS = {'announceShipSpeak': (0,), 'announceShipWatch': (2,), 'anno
 # dialog is built (the settings dialog's check boxes, limits and buttons): name -> the indexes of
 # the arguments shown (the object name before them is a key).
 UI_BUILDER_CALLS = {'generalCheck': (2, 3), 'riskCheck': (2,), 'riskCap': (2,), 'voiceCheck': (2,),
-                    'appearanceButton': (2,)}
+                    'appearanceButton': (2,),
+                    # a drop-down's fixed choice, kept English and written in each language it is shown
+                    'addWordChoice': (1,),
+                    # a bracketed button's caption, kept English and written in capitals in each language
+                    'makeBracketButton': (0,)}
 # Calls that paint a text straight onto a surface (QPainter and the canvas layer): a literal
 # English argument there is a text the trader reads, so it belongs in the list (and in tr_).
 PAINT_CALLS = ('drawText', 'drawString', 'drawCachedText', 'drawSimpleText', 'MakeFromString')
@@ -674,6 +678,13 @@ def scan_source(path, code, found, consts):
             if index < len(args):
                 for t in argument_texts(args[index], consts):
                     found.add(t, 'ui')
+                # A record's member handed over (addWordChoice(box, row.label)) shows that column.
+                translated.append(('ui', args[index:]))
+    # A view's column heads, kept English and written in each language they are shown in.
+    for _, _, args in calls(code, ('setWordHeaders',)):
+        if len(args) > 1:
+            for t in all_literals(args[1]):
+                found.add(t, 'ui')
     member_tables(code, found, translated)
     for name, args in new_calls(code, UI_CONSTRUCTORS):
         if args:

@@ -81,6 +81,10 @@ class CollectorTest(unittest.TestCase):
                     fail(archiveSaidCount("The archive contains %1 stray file.", "The archive contains %1 stray files.", n));
                     m_notice = LocaleText::fromEnglish("No filer matches this symbol.");
                     m_label = LocaleText::asGiven(QStringLiteral("a service's own words"));
+                    addWordChoice(m_side, "Buy only", QStringLiteral("buy"));
+                    box->addItem(QStringLiteral("AAPL"), 1);
+                    setWordHeaders(m_table, {"Strike", "Premium"});
+                    auto* cancel = style::makeBracketButton("Cancel", false);
                 }
             ''')
             write(root, 'ravoziv/menus/Table.cpp', r'''
@@ -103,11 +107,12 @@ class CollectorTest(unittest.TestCase):
                                ('Stop hit.', 'spoken'), ('Play sound on alert fire', 'ui'), ('Beeps once', 'ui'),
                                ('Largest single order. 0 = off.', 'ui'), ('Could not create %1 — %2', 'ui'),
                                ('The archive contains %1 stray files.', 'ui'),
-                               ('No filer matches this symbol.', 'ui')]:
+                               ('No filer matches this symbol.', 'ui'), ('Buy only', 'ui'), ('Strike', 'ui'),
+                               ('Premium', 'ui'), ('Cancel', 'ui')]:
                 with self.subTest(text=text):
                     self.assertEqual(kinds.get(text), kind)
             for absent in ['in a comment', 'Never shown {}', 'Only in a test', 'prefs/key', 'Ctrl+W', 'onWatch',
-                           'prefAlertAudio', 'riskMaxOrder', "a service's own words"]:
+                           'prefAlertAudio', 'riskMaxOrder', "a service's own words", 'buy', 'AAPL']:
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
             # The archive's sentences keep their English twin for the log; the count is a count.

@@ -3,6 +3,7 @@
 
 #include "core/MonoFont.h"
 #include "core/Theme.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
@@ -195,7 +196,7 @@ void JournalBackupDialog::build() {
     v->addWidget(backupsStatus_);
     generations_ = new QTableWidget(0, 5, this);
     generations_->setObjectName(QStringLiteral("generations"));
-    generations_->setHorizontalHeaderLabels({tr_("TAKEN"), tr_("SIZE"), tr_("TRADES"), tr_("IMAGES"), tr_("KIND")});
+    setWordHeaders(generations_, {"TAKEN", "SIZE", "TRADES", "IMAGES", "KIND"});
     generations_->verticalHeader()->hide();
     generations_->setSelectionBehavior(QAbstractItemView::SelectRows);
     generations_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -292,6 +293,13 @@ void JournalBackupDialog::setStatus(QLabel* label, const QString& text, const QC
     paint(label, color);
 }
 
+void JournalBackupDialog::setStatus(QLabel* label, const LocaleText& text, const QColor& color) {
+    if (!label)
+        return;
+    showLocaleText(label, text);
+    paint(label, color);
+}
+
 void JournalBackupDialog::refreshBook() {
     JournalDb& db = db_ ? *db_ : *JournalDb::instance();
     TradeStore& store = store_ ? *store_ : TradeStore::instance();
@@ -307,20 +315,23 @@ void JournalBackupDialog::refreshBook() {
             imageBytes += f.size();
         }
     const qint64 dbBytes = QFileInfo(db.dbPath()).size();
-    bookSummary_->setText(tr_("%1 · %2 in the capture folder (%3) · database %4")
-                              .arg(trCountArg("%1 closed round trip", "%1 closed round trips", closed),
-                                   trCountArg("%1 image", "%1 images", images), JournalArchive::humanBytes(imageBytes),
-                                   JournalArchive::humanBytes(dbBytes)));
+    showLocaleText(bookSummary_, LocaleText([closed, images, imageBytes, dbBytes] {
+                       return tr_("%1 · %2 in the capture folder (%3) · database %4")
+                           .arg(trCountArg("%1 closed round trip", "%1 closed round trips", closed),
+                                trCountArg("%1 image", "%1 images", images), JournalArchive::humanBytes(imageBytes),
+                                JournalArchive::humanBytes(dbBytes));
+                   }));
     dbPathLine_->setText(QDir::toNativeSeparators(db.dbPath()));
     if (images < 1) {
         captures_->setText(tr_("Include the capture images (there are none yet)"));
         captures_->setEnabled(false);
     } else {
-        captures_->setText(
-            tr_("Include the capture images (up to %1 in the folder, %2 — an archive carries the ones a trade still "
-                "points at)")
-                .arg(images)
-                .arg(JournalArchive::humanBytes(imageBytes)));
+        showLocaleText(captures_, LocaleText([images, imageBytes] {
+                           return tr_("Include the capture images (up to %1 in the folder, %2 — an archive carries the "
+                                      "ones a trade still points at)")
+                               .arg(images)
+                               .arg(JournalArchive::humanBytes(imageBytes));
+                       }));
         captures_->setEnabled(true);
     }
     QStringList warnings;
@@ -373,11 +384,14 @@ void JournalBackupDialog::exportToFile(const QString& path) {
     }
     exportButton_->setEnabled(true);
     if (r.ok) {
-        setStatus(exportStatus_,
-                  tr_("Verified in %1 → %2 (%3). %4")
-                      .arg(seconds(elapsedMs), QDir::toNativeSeparators(r.path), JournalArchive::humanBytes(r.bytes),
-                           r.manifest.describe().join(QStringLiteral(" · "))),
-                  kSuccess);
+        setStatus(
+            exportStatus_,
+            LocaleText([elapsedMs, path = QDir::toNativeSeparators(r.path), bytes = r.bytes, manifest = r.manifest] {
+                return tr_("Verified in %1 → %2 (%3). %4")
+                    .arg(seconds(elapsedMs), path, JournalArchive::humanBytes(bytes),
+                         manifest.describe().join(QStringLiteral(" · ")));
+            }),
+            kSuccess);
         refreshBook();
     } else {
         setStatus(exportStatus_, r.error, kError);
@@ -386,13 +400,16 @@ void JournalBackupDialog::exportToFile(const QString& path) {
 
 void JournalBackupDialog::refreshBackups() {
     JournalBackup& b = backup_ ? *backup_ : *JournalBackup::instance();
-    policy_->setText(
-        trCount("Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5",
-                "Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5", b.maxAgeDays)
-            .arg(b.intervalMs / 3600000)
-            .arg(b.keepGenerations)
-            .arg(b.maxAgeDays)
-            .arg(JournalArchive::humanBytes(b.budgetBytes), JournalArchive::humanBytes(b.imageBudgetBytes)));
+    showLocaleText(policy_, LocaleText([hours = b.intervalMs / 3600000, keep = b.keepGenerations, days = b.maxAgeDays,
+                                        budget = b.budgetBytes, imageBudget = b.imageBudgetBytes] {
+                       return trCount("Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5",
+                                      "Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5",
+                                      days)
+                           .arg(hours)
+                           .arg(keep)
+                           .arg(days)
+                           .arg(JournalArchive::humanBytes(budget), JournalArchive::humanBytes(imageBudget));
+                   }));
     const QList<JournalBackup::Entry> entries = b.list(false);
     generations_->clearContents();
     generations_->setRowCount(int(entries.size()));
@@ -414,24 +431,30 @@ void JournalBackupDialog::refreshBackups() {
     verify_->setEnabled(!entries.isEmpty());
     restoreSelected_->setEnabled(!entries.isEmpty());
     resume_->setVisible(b.stoppedAtBytes > 0);
-    QStringList sentences;
-    if (entries.isEmpty())
-        sentences << tr_("No generations yet — the first is due %1s after launch (later if this machine "
-                         "already took one recently), once nothing is mid-write.")
-                         .arg(b.firstDelayMs / 1000);
-    else
-        sentences << tr_("%1, %2 on disk · last %3")
-                         .arg(trCountArg("%1 archive", "%1 archives", entries.size()),
-                              JournalArchive::humanBytes(total), whenText(b.lastBackupUnixMs()));
-    if (b.lastRunMs() >= 1)
-        sentences << tr_("The last one took %1 on this book, and it runs on the drawing thread, so that is "
-                         "how long the terminal paused for.")
-                         .arg(seconds(b.lastRunMs()));
-    if (const QString unsafe = b.unsafeReason(); !unsafe.isEmpty())
-        sentences << tr_("Holding: %1.").arg(unsafe);
-    if (!b.lastProblem.isEmpty())
-        sentences << b.lastProblem;
-    setStatus(backupsStatus_, sentences.join(QLatin1Char(' ')),
+    // The backup's own reasons (why it holds, its last problem) come in words already and stay so.
+    const LocaleText sentences([count = int(entries.size()), firstDelayS = b.firstDelayMs / 1000, total,
+                                lastBackup = b.lastBackupUnixMs(), lastRun = b.lastRunMs(), unsafe = b.unsafeReason(),
+                                problem = b.lastProblem] {
+        QStringList said;
+        if (count < 1)
+            said << tr_("No generations yet — the first is due %1s after launch (later if this machine "
+                        "already took one recently), once nothing is mid-write.")
+                        .arg(firstDelayS);
+        else
+            said << tr_("%1, %2 on disk · last %3")
+                        .arg(trCountArg("%1 archive", "%1 archives", count), JournalArchive::humanBytes(total),
+                             whenText(lastBackup));
+        if (lastRun >= 1)
+            said << tr_("The last one took %1 on this book, and it runs on the drawing thread, so that is "
+                        "how long the terminal paused for.")
+                        .arg(seconds(lastRun));
+        if (!unsafe.isEmpty())
+            said << tr_("Holding: %1.").arg(unsafe);
+        if (!problem.isEmpty())
+            said << problem;
+        return said.join(QLatin1Char(' '));
+    });
+    setStatus(backupsStatus_, sentences,
               b.stoppedAtBytes > 0       ? kError
               : !b.lastProblem.isEmpty() ? kWarning
                                          : kTextMuted);
@@ -451,10 +474,12 @@ void JournalBackupDialog::onBackupNow() {
     if (r.ok)
         setStatus(
             backupsStatus_,
-            tr_("Wrote %1 (%2) in %3.%4")
-                .arg(QFileInfo(r.path).fileName(), JournalArchive::humanBytes(r.bytes), seconds(b.lastRunMs()),
-                     QLatin1Char(' ') + (b.armed ? tr_("Automatic backups are running.")
-                                                 : tr_("The timer is off in this session — this one was by hand."))),
+            LocaleText([file = QFileInfo(r.path).fileName(), bytes = r.bytes, took = b.lastRunMs(), armed = b.armed] {
+                return tr_("Wrote %1 (%2) in %3.%4")
+                    .arg(file, JournalArchive::humanBytes(bytes), seconds(took),
+                         QLatin1Char(' ') + (armed ? tr_("Automatic backups are running.")
+                                                   : tr_("The timer is off in this session — this one was by hand.")));
+            }),
             kSuccess);
     else
         setStatus(backupsStatus_, r.error, kWarning);
@@ -484,7 +509,9 @@ void JournalBackupDialog::onVerifySelected() {
                               r.manifest.capturesIncluded
                                   ? cell(QString::number(r.manifest.captureFiles), kTextPrimary, true)
                                   : cell(QStringLiteral("none"), kTextDimmed, true));
-        setStatus(backupsStatus_, tr_("Verified · %1").arg(r.manifest.describe().join(QStringLiteral(" · "))),
+        setStatus(backupsStatus_, LocaleText([manifest = r.manifest] {
+                      return tr_("Verified · %1").arg(manifest.describe().join(QStringLiteral(" · ")));
+                  }),
                   kSuccess);
     } else {
         generations_->setItem(row, 2, cell(tr_("BAD"), kError, true));
@@ -575,10 +602,11 @@ void JournalBackupDialog::onApplyRestore() {
     }
     refreshStaged();
     if (r.ok)
-        setStatus(restoreStatus_,
-                  tr_("Staged. Your current book was archived to %1 first. The swap happens the next time "
-                      "you launch — close and reopen when you are ready.")
-                      .arg(QDir::toNativeSeparators(r.path)),
+        setStatus(restoreStatus_, LocaleText([path = QDir::toNativeSeparators(r.path)] {
+                      return tr_("Staged. Your current book was archived to %1 first. The swap happens the next time "
+                                 "you launch — close and reopen when you are ready.")
+                          .arg(path);
+                  }),
                   kSuccess);
     else
         setStatus(restoreStatus_, r.error, kError);

@@ -5,6 +5,7 @@
 // widgets and the last plan.
 #pragma once
 
+#include "core/LocaleText.h"
 #include "journal/archive/JournalArchive.h"
 
 #include <QDialog>
@@ -59,6 +60,8 @@ public slots:
 private:
     void build();
     void setStatus(QLabel* label, const QString& text, const QColor& color);
+    // A status composed with what it is about: a language switch composes it again.
+    void setStatus(QLabel* label, const LocaleText& text, const QColor& color);
     QString selectedPath() const;
 
     JournalDb* db_ = nullptr; // null: the process journal, reached when used

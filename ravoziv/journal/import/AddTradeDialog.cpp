@@ -8,6 +8,7 @@
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
+#include "core/ShownWords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,7 +87,8 @@ void AddTradeDialog::build() {
     auto* sideRow = new QHBoxLayout;
     direction_ = new QComboBox(this);
     direction_->setObjectName(QStringLiteral("direction"));
-    direction_->addItems({tr_("LONG"), tr_("SHORT")});
+    addWordChoice(direction_, "LONG");
+    addWordChoice(direction_, "SHORT");
     qty_ = new QSpinBox(this);
     qty_->setObjectName(QStringLiteral("qty"));
     qty_->setRange(1, 1000000);
@@ -188,8 +190,9 @@ void AddTradeDialog::updatePreview() {
     const QString symbol = symbol_->text().trimmed().toUpper();
     const double entry = entryPx_->value();
     if (symbol.isEmpty() || !(entry > 0)) {
-        preview_->setText(
-            tr_("<span style=\"color:%1\">enter a symbol and entry price…</span>").arg(kTextDimmed.name()));
+        showLocaleText(preview_, LocaleText([a0 = kTextDimmed.name()] {
+                           return tr_("<span style=\"color:%1\">enter a symbol and entry price…</span>").arg(a0);
+                       }));
         return;
     }
     const double multiplier = contractMultiplier(symbol);

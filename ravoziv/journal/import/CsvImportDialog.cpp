@@ -9,6 +9,7 @@
 #include "journal/TradeStore.h"
 #include "journal/import/BackgroundImport.h"
 #include "market/WallClockZone.h"
+#include "core/ShownWords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,7 +122,7 @@ void CsvImportDialog::build() {
     row2->addWidget(new QLabel(QStringLiteral("SOURCE"), this));
     source_ = new QComboBox(this);
     source_->setObjectName(QStringLiteral("source"));
-    source_->addItem(tr_("Generic CSV"), QString());
+    addWordChoice(source_, "Generic CSV", QString());
     for (const ImportPreset& p : presets())
         source_->addItem(p.label, p.id);
     row2->addWidget(source_, 2);

@@ -2,6 +2,7 @@
 #include "journal/playbook/PlaybookTreeWindow.h"
 
 #include "core/DisplayClock.h"
+#include "core/ShownWords.h"
 #include "core/StoredFile.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -231,7 +232,10 @@ void PlaybookTreeWindow::buildLayout() {
     nodeLayout->addWidget(makeFieldLabel(tr_("KIND")));
     kindCombo_ = new QComboBox(nodePage);
     kindCombo_->setObjectName(QStringLiteral("pbKindCombo"));
-    kindCombo_->addItems({tr_("Decision"), tr_("Condition"), tr_("Outcome"), tr_("Group")});
+    addWordChoice(kindCombo_, "Decision");
+    addWordChoice(kindCombo_, "Condition");
+    addWordChoice(kindCombo_, "Outcome");
+    addWordChoice(kindCombo_, "Group");
     nodeLayout->addWidget(kindCombo_);
     nodeLayout->addSpacing(6);
     nodeLayout->addWidget(makeFieldLabel(tr_("ACCENT")));

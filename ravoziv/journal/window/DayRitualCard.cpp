@@ -8,6 +8,7 @@
 #include "journal/window/JournalCards.h"
 #include "journal/window/SessionDebrief.h"
 #include "render/dense.h"
+#include "core/ShownWords.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -115,7 +116,10 @@ void DayRitualCard::setDate(const QDate& date) {
 
 void DayRitualCard::reload() {
     loading_ = true;
-    title_->setText(tr_("DAY CARD — %1").arg(uiDate(date_, QStringLiteral("ddd dd MMM yyyy")).toUpper()));
+    // The date's day and month names read in the desk's language too.
+    showLocaleText(title_, LocaleText([date = date_] {
+                       return tr_("DAY CARD — %1").arg(uiDate(date, QStringLiteral("ddd dd MMM yyyy")).toUpper());
+                   }));
     TradingDay day = store_.day(date_);
     {
         const QSignalBlocker r(rater_);

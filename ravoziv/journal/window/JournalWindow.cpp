@@ -24,6 +24,7 @@
 #include "journal/window/JournalPeriod.h"
 #include "journal/window/TagChipDelegate.h"
 #include "voice/SquawkEngine.h"
+#include "core/ShownWords.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -110,8 +111,8 @@ bool syncAccountScopeCombo(QComboBox* combo, const TradeStore& store) {
     const QString name = combo->currentData(Qt::UserRole + 1).toString();
     const QSignalBlocker block(combo);
     combo->clear();
-    combo->addItem(tr_("NO SIM"), 0);
-    combo->addItem(tr_("ALL"), 1);
+    addWordChoice(combo, "NO SIM", 0);
+    addWordChoice(combo, "ALL", 1);
     if (!accounts.isEmpty()) {
         combo->insertSeparator(2);
         for (const QString& account : accounts) {
@@ -211,9 +212,14 @@ void JournalWindow::build() {
     symbol_->setMinimumWidth(76);
     symbol_->setMaximumWidth(90);
     direction_ = new QComboBox(filters);
-    direction_->addItems({tr_("ALL"), tr_("LONG"), tr_("SHORT")});
+    addWordChoice(direction_, "ALL");
+    addWordChoice(direction_, "LONG");
+    addWordChoice(direction_, "SHORT");
     range_ = new QComboBox(filters);
-    range_->addItems({tr_("TODAY"), tr_("7D"), tr_("30D"), tr_("ALL")});
+    addWordChoice(range_, "TODAY");
+    addWordChoice(range_, "7D");
+    addWordChoice(range_, "30D");
+    addWordChoice(range_, "ALL");
     account_ = new QComboBox(filters);
     account_->setMaximumWidth(150);
     syncAccountScopeCombo(account_, store_);

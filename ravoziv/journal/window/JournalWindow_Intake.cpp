@@ -21,6 +21,7 @@
 #include "journal/window/TagEditorDialog.h"
 #include "journal/window/TradeCsvExport.h"
 #include "voice/SquawkEngine.h"
+#include "core/ShownWords.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -277,21 +278,25 @@ void JournalWindow::onExportReportCard() {
     const std::pair<const char*, int> periods[] = {{"Today", 5},        {"This week", 1},    {"This month", 2},
                                                    {"This quarter", 3}, {"Year to date", 4}, {"Current range (board)", 0}};
     for (const auto& [text, key] : periods)
-        period->addItem(tr_(text), key);
+        addWordChoice(period, text, key);
     period->setCurrentIndex(2);
     box->addWidget(period);
     box->addWidget(new QLabel(tr_("SCOPE"), &dialog));
     auto* scope = new QComboBox(&dialog);
-    scope->addItem(tr_("ALL TRADES"), QStringLiteral("all"));
+    addWordChoice(scope, "ALL TRADES", QStringLiteral("all"));
     TradeFilter history = currentFilter();
     history.from = QDateTime();
     history.to = QDateTime();
     for (const EdgeRow& row : store_.edgeRowsByPlaybook(history))
-        scope->addItem(tr_("Setup · %1  (%2)").arg(PlaybookModel::shownLabel(row.label)).arg(row.trades),
-                       encodePlaybookScope(row.snapshotId, row.id));
+        addWordChoice(scope, LocaleText([label = row.label, trades = row.trades] {
+                          return tr_("Setup · %1  (%2)").arg(PlaybookModel::shownLabel(label)).arg(trades);
+                      }),
+                      encodePlaybookScope(row.snapshotId, row.id));
     for (const EdgeRow& row : store_.edgeRowsByTag(history))
-        scope->addItem(tr_("Tag · %1  (%2)").arg(shownTagName(row.label)).arg(row.trades),
-                       QStringLiteral("tag:%1").arg(row.id));
+        addWordChoice(scope, LocaleText([label = row.label, trades = row.trades] {
+                          return tr_("Tag · %1  (%2)").arg(shownTagName(label)).arg(trades);
+                      }),
+                      QStringLiteral("tag:%1").arg(row.id));
     box->addWidget(scope);
     auto* dollars = new QCheckBox(tr_("Show $ amounts (off by default — privacy)"), &dialog);
     dollars->setChecked(QSettings().value(kShowDollarsKey, false).toBool());

@@ -5,6 +5,7 @@
 #include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
+#include "core/ShownWords.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,13 +30,17 @@ TagEditorDialog::TagEditorDialog(QWidget* parent, TradeStore* store)
     name_->setPlaceholderText(tr_("new tag name"));
     row->addWidget(name_, 1);
     kind_ = new QComboBox(this);
-    kind_->addItems({tr_("Setup"), tr_("Mistake"), tr_("Emotion"), tr_("Context")});
+    addWordChoice(kind_, "Setup");
+    addWordChoice(kind_, "Mistake");
+    addWordChoice(kind_, "Emotion");
+    addWordChoice(kind_, "Context");
     row->addWidget(kind_);
     colour_ = new QComboBox(this);
     for (int i = 0; i < kJournalTagPaletteSize; ++i) {
         QPixmap swatch(12, 12);
         swatch.fill(QColor::fromRgb(kJournalTagPalette[i]));
         colour_->addItem(QIcon(swatch), tr_(kJournalTagPaletteName[i]));
+        setWordChoice(colour_, colour_->count() - 1, LocaleText::fromEnglish(kJournalTagPaletteName[i]));
     }
     row->addWidget(colour_);
     score_ = new QSpinBox(this);

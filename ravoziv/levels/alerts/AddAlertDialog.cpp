@@ -1,6 +1,7 @@
 // The price-rule form; see AddAlertDialog.h.
 #include "levels/alerts/AddAlertDialog.h"
 
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "levels/alerts/AlertConditions.h"
 
@@ -44,7 +45,7 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     form->addRow(tr_("Symbol:"), m_symbol);
     m_op = new QComboBox(this);
     for (const alertconditions::OpKind& k : alertconditions::opKinds())
-        m_op->addItem(AlertEntry::shownOpLabel(k.op), int(k.op));
+        addWordChoice(m_op, LocaleText([op = k.op] { return AlertEntry::shownOpLabel(op); }), int(k.op));
     if (editing && editing->op >= 0 && editing->op < m_op->count())
         m_op->setCurrentIndex(editing->op);
     form->addRow(tr_("Condition:"), m_op);

@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
 #include "levels/alerts/AlertConditions.h"
+#include "core/ShownWords.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -29,7 +30,7 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
     form->addRow(tr_("Symbol:"), m_symbol);
     m_metric = new QComboBox(this);
     for (const alertconditions::BookKind& k : alertconditions::bookKinds())
-        m_metric->addItem(tr_(k.label), int(k.metric));
+        addWordChoice(m_metric, k.label, int(k.metric));
     if (editing) {
         const int at = m_metric->findData(int(editing->bookMetric));
         if (at >= 0)
@@ -37,8 +38,8 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
     }
     form->addRow(tr_("Watch:"), m_metric);
     m_direction = new QComboBox(this);
-    m_direction->addItem(tr_("crosses up through"), int(AlertEntry::Above));
-    m_direction->addItem(tr_("crosses down through"), int(AlertEntry::Below));
+    addWordChoice(m_direction, "crosses up through", int(AlertEntry::Above));
+    addWordChoice(m_direction, "crosses down through", int(AlertEntry::Below));
     if (editing && editing->op == AlertEntry::Below)
         m_direction->setCurrentIndex(1);
     m_directionLabel = new QLabel(QStringLiteral("Direction:"), this);

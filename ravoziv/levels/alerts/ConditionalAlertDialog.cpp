@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
 #include "levels/alerts/AlertConditions.h"
+#include "core/ShownWords.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -146,14 +147,15 @@ ConditionalAlertDialog::RowWidgets ConditionalAlertDialog::buildRow(int index) {
     h->setSpacing(8);
     r.connector = new QComboBox(r.row);
     // Shown in the trader's language; read back by position (0 AND, 1 OR), never by the word.
-    r.connector->addItems({tr_("AND"), tr_("OR")});
+    addWordChoice(r.connector, "AND");
+    addWordChoice(r.connector, "OR");
     r.connector->setFixedWidth(72);
     if (index == 0) {
         r.connector->setEnabled(false);
         r.connector->hide();
     }
     r.field = new QComboBox(r.row);
-    r.field->addItem(tr_(AlertEntry::fieldLabel(AlertEntry::Price)));
+    addWordChoice(r.field, AlertEntry::fieldLabel(AlertEntry::Price));
     for (const AlertableStudyOutput& o : m_outputs)
         r.field->addItem(o.label, QVariantList{o.studyTypeId, o.outputIndex});
     r.field->setMaxVisibleItems(24);
@@ -163,7 +165,7 @@ ConditionalAlertDialog::RowWidgets ConditionalAlertDialog::buildRow(int index) {
     connect(r.field, &QComboBox::currentIndexChanged, this, &ConditionalAlertDialog::refreshTimeframeAvailability);
     r.op = new QComboBox(r.row);
     for (AlertEntry::Op op : {AlertEntry::Above, AlertEntry::Below})
-        r.op->addItem(AlertEntry::opLabel(op), int(op));
+        addWordChoice(r.op, LocaleText([op] { return AlertEntry::opLabel(op); }), int(op));
     r.value = new QDoubleSpinBox(r.row);
     r.value->setRange(-1000000000, 1000000000);
     r.value->setDecimals(4);
@@ -212,19 +214,23 @@ void ConditionalAlertDialog::refreshTimeframeAvailability() {
             if (QStandardItem* item = model->item(i))
                 item->setEnabled(item->text() == QLatin1String("1D") || intraday);
     if (intraday) {
-        m_hint->setText(
-            tr_("Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that "
-                "series has loaded.")
-                .arg(m_timeframe->currentText()));
+        showLocaleText(m_hint, LocaleText([a0 = m_timeframe->currentText()] {
+                           return tr_("Indicator conditions are computed on %1 bars. The alert does not evaluate at "
+                                      "all until that "
+                                      "series has loaded.")
+                               .arg(a0);
+                       }));
     } else {
         if (m_timeframe->currentText() != QLatin1String("1D")) {
             const QSignalBlocker block(m_timeframe);
             m_timeframe->setCurrentText(QStringLiteral("1D"));
         }
-        m_hint->setText(
-            tr_("%1 has no per-symbol intraday series \u2014 its bare ticker resolves to a different instrument "
-                "on the chart route, so only %2 can be evaluated honestly.")
-                .arg(symbol, QStringLiteral("1D")));
+        showLocaleText(m_hint, LocaleText([a0 = symbol, a1 = QStringLiteral("1D")] {
+                           return tr_("%1 has no per-symbol intraday series \u2014 its bare ticker resolves to a "
+                                      "different instrument "
+                                      "on the chart route, so only %2 can be evaluated honestly.")
+                               .arg(a0, a1);
+                       }));
     }
 }
 

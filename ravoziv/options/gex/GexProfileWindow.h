@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "chart/ChartTheme.h"
+#include "core/LocaleText.h"
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexProfileRules.h"
 #include "options/gex/GexSessionPathLayer.h"
@@ -298,7 +299,7 @@ private:
     int64_t m_scrubRequestedMs = 0;
     int64_t m_scrubPendingMs = 0;
     bool m_scrubInFlight = false;
-    QString m_historyStatus;
+    LocaleText m_historyStatus; // composed again in the language it is painted in
     QList<GexStrike> m_historyStrikes;
     bool m_historyShown = false;
 

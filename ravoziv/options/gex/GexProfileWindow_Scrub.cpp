@@ -4,6 +4,7 @@
 // symbol, so a panel on a contract (ESZ5, MES) gets its root's history.
 #include "options/gex/GexProfileWindow.h"
 
+#include "core/LocaleText.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "data/gamma/GexSymbol.h"
@@ -116,7 +117,7 @@ void GexProfileWindow::scrubToFrac() {
         return;
     }
     if (m_historyComputedMs <= 0 && m_historyStatus.isEmpty())
-        m_historyStatus = tr_("Fetching stored ladder\u2026");
+        m_historyStatus = LocaleText::fromEnglish("Fetching stored ladder\u2026");
     fireScrub(target);
 }
 
@@ -162,12 +163,12 @@ void GexProfileWindow::onScrubFetched(const QByteArray& bytes) {
         m_historyStatus.clear();
         if (m_historyStrikes.isEmpty()) {
             m_historyComputedMs = 0;
-            m_historyStatus = QStringLiteral("No stored ladder at this time");
+            m_historyStatus = LocaleText::fromEnglish("No stored ladder at this time");
         }
     } else {
         m_historyStrikes.clear();
         m_historyComputedMs = 0;
-        m_historyStatus = QStringLiteral("No stored ladder at this time");
+        m_historyStatus = LocaleText::fromEnglish("No stored ladder at this time");
     }
     firePendingScrub();
     repaintContent();
@@ -181,7 +182,7 @@ void GexProfileWindow::onScrubFailed(const QString& error) {
     }
     m_historyStrikes.clear();
     m_historyComputedMs = 0;
-    m_historyStatus = tr_("History unavailable \u2014 %1").arg(error);
+    m_historyStatus = LocaleText([error] { return tr_("History unavailable \u2014 %1").arg(error); });
     firePendingScrub();
     repaintContent();
 }

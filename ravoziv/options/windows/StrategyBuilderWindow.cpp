@@ -3,6 +3,7 @@
 
 #include "chart/ChartOptionsChain.h"
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/fnv1a.h"
@@ -158,8 +159,11 @@ void StrategyBuilderWindow::buildUi() {
     caption(5, tr_("IV % (THEO):"));
     m_strategy = new QComboBox(this);
     m_strategy->setObjectName(QStringLiteral("strategy"));
-    m_strategy->addItems({tr_("Bull Call Spread"), tr_("Bear Put Spread"), tr_("Iron Condor"), tr_("Long Straddle"),
-                          tr_("Long Strangle")});
+    addWordChoice(m_strategy, "Bull Call Spread");
+    addWordChoice(m_strategy, "Bear Put Spread");
+    addWordChoice(m_strategy, "Iron Condor");
+    addWordChoice(m_strategy, "Long Straddle");
+    addWordChoice(m_strategy, "Long Strangle");
     auto doubleBox = [this](const char* name, double lo, double hi, int decimals, double value) {
         auto* b = new QDoubleSpinBox(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -221,7 +225,7 @@ void StrategyBuilderWindow::buildUi() {
 
     m_legsTable = new QTableWidget(0, 5, this);
     m_legsTable->setObjectName(QStringLiteral("legs"));
-    m_legsTable->setHorizontalHeaderLabels({tr_("Type"), tr_("Side"), tr_("Strike"), tr_("Qty"), tr_("Premium")});
+    setWordHeaders(m_legsTable, {"Type", "Side", "Strike", "Qty", "Premium"});
     m_legsTable->verticalHeader()->hide();
     m_legsTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_legsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -243,7 +247,9 @@ void StrategyBuilderWindow::buildUi() {
 
 void StrategyBuilderWindow::refreshSymbolLabel() {
     if (m_symbolLabel)
-        m_symbolLabel->setText(tr_("%1   S=%2").arg(m_symbol, numtext::number(m_spot, 'f', 2)));
+        showLocaleText(m_symbolLabel, LocaleText([a0 = m_symbol, a1 = numtext::number(m_spot, 'f', 2)] {
+                           return tr_("%1   S=%2").arg(a0, a1);
+                       }));
 }
 
 double StrategyBuilderWindow::premiumBS(bool isCall, double strike, double spot, double years, double vol) const {
@@ -345,8 +351,7 @@ void StrategyBuilderWindow::rebuildLegs() {
     }
 
     if (m_legsTable) {
-        m_legsTable->setHorizontalHeaderItem(
-            4, new QTableWidgetItem(m_livePricing ? tr_("Premium (MID)") : tr_("Premium (THEO)")));
+        setWordHeader(m_legsTable, 4, LocaleText::fromEnglish(m_livePricing ? "Premium (MID)" : "Premium (THEO)"));
         m_legsTable->setRowCount(int(m_legs.size()));
         for (int r = 0; r < int(m_legs.size()); ++r) {
             const Leg& leg = m_legs[size_t(r)];

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "core/InlineStyleSheets.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -66,7 +67,7 @@ void BacktestWindow::buildUi() {
     // read from it, whatever language the item is shown in.
     for (const QString& strategy :
          {QStringLiteral(QT_TR_NOOP("SMA 20/50 Crossover")), QStringLiteral(QT_TR_NOOP("SMA 10/30 Crossover"))})
-        strategyBox->addItem(tr_(strategy), strategy);
+        addWordChoice(strategyBox, strategy, strategy);
     symbolBox = new QComboBox(this);
     symbolBox->setObjectName(QStringLiteral("symbolBox"));
     symbolBox->addItems({QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("RTY"), QStringLiteral("YM"),
@@ -352,7 +353,7 @@ void BacktestWindow::populateStatsTable(double totalPnl, int trades, double winR
     statsTable->clear();
     statsTable->setColumnCount(2);
     statsTable->setRowCount(8);
-    statsTable->setHorizontalHeaderLabels({tr_("Metric"), tr_("Value")});
+    setWordHeaders(statsTable, {"Metric", "Value"});
     statsTable->setColumnWidth(0, 160);
     statsTable->horizontalHeader()->setStretchLastSection(true);
     const QColor none;

@@ -15,6 +15,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "panels/backtest/backtests.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -80,7 +81,9 @@ void BacktestWindow::fireSweepPoint(int index) {
     }
     const int slow = sweepPoints[size_t(index)].slow;
     const QString body = buildSpecJson(sweepSource, sweepFast, slow);
-    statusLabel->setText(tr_("Sweep: slow=%1 (%2/%3)\u2026").arg(slow).arg(index + 1).arg(sweepPoints.size()));
+    showLocaleText(statusLabel, LocaleText([a0 = slow, a1 = index + 1, a2 = sweepPoints.size()] {
+                       return tr_("Sweep: slow=%1 (%2/%3)\u2026").arg(a0).arg(a1).arg(a2);
+                   }));
     postSpec(body, [this, index](int status, bool transportError, const QByteArray& reply) {
         if (!sweepBusy || index >= int(sweepPoints.size()))
             return;
@@ -119,8 +122,7 @@ void BacktestWindow::finalizeSweep() {
     setControlsEnabled(true);
     statsTable->clearContents();
     statsTable->setColumnCount(6);
-    statsTable->setHorizontalHeaderLabels(
-        {tr_("Slow period"), tr_("Return %"), tr_("Sharpe"), tr_("Trades"), tr_("Win %"), tr_("Max DD %")});
+    setWordHeaders(statsTable, {"Slow period", "Return %", "Sharpe", "Trades", "Win %", "Max DD %"});
     statsTable->setColumnWidth(0, 110);
     statsTable->setRowCount(int(sweepPoints.size()));
     int best = -1;

@@ -15,6 +15,7 @@
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
 #include "panels/backtest/backtests.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -88,12 +89,15 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
         slow = wfCandidates[size_t(candidate)];
         start = pair.isStart;
         end = pair.isEnd;
-        statusLabel->setText(tr_("Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)\u2026")
-                                 .arg(pairIndex + 1)
-                                 .arg(pairs)
-                                 .arg(slow)
-                                 .arg(candidate + 1)
-                                 .arg(candidates));
+        showLocaleText(statusLabel,
+                       LocaleText([a0 = pairIndex + 1, a1 = pairs, a2 = slow, a3 = candidate + 1, a4 = candidates] {
+                           return tr_("Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)\u2026")
+                               .arg(a0)
+                               .arg(a1)
+                               .arg(a2)
+                               .arg(a3)
+                               .arg(a4);
+                       }));
     } else {
         if (pair.bestSlow == -1) {
             pair.oosOk = false;
@@ -106,8 +110,10 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
         slow = pair.bestSlow;
         start = pair.oosStart;
         end = pair.oosEnd;
-        statusLabel->setText(
-            tr_("Walk-forward fold %1/%2: OUT-OF-SAMPLE with slow=%3\u2026").arg(pairIndex + 1).arg(pairs).arg(slow));
+        showLocaleText(
+            statusLabel, LocaleText([a0 = pairIndex + 1, a1 = pairs, a2 = slow] {
+                return tr_("Walk-forward fold %1/%2: OUT-OF-SAMPLE with slow=%3\u2026").arg(a0).arg(a1).arg(a2);
+            }));
     }
     const QString body = buildSpecJson(wfSource, wfFast, slow, start, end);
     postSpec(body, [this, pairIndex, candidate](int status, bool transportError, const QByteArray& reply) {
@@ -157,8 +163,7 @@ void BacktestWindow::finalizeWalkForward() {
     setControlsEnabled(true);
     statsTable->clearContents();
     statsTable->setColumnCount(7);
-    statsTable->setHorizontalHeaderLabels({tr_("Fold"), tr_("IS window"), tr_("Best slow"), tr_("IS ret %"),
-                                           tr_("OOS window"), tr_("OOS ret %"), tr_("OOS trades")});
+    setWordHeaders(statsTable, {"Fold", "IS window", "Best slow", "IS ret %", "OOS window", "OOS ret %", "OOS trades"});
     statsTable->setColumnWidth(0, 44);
     statsTable->setRowCount(int(wfPairs.size()));
     equityPoints.clear();

@@ -2,6 +2,7 @@
 #include "panels/indicators/IndicatorWindow.h"
 
 #include "core/MonoFont.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
@@ -91,7 +92,7 @@ void IndicatorWindow::buildUi() {
             auto* box = new QComboBox(strip);
             // The choice is read back by index, so the items show in the trader's language.
             for (const QString& choice : p.choices)
-                box->addItem(tr_(choice));
+                addWordChoice(box, choice);
             box->setCurrentIndex(int(p.value));
             connect(box, &QComboBox::currentIndexChanged, this, &IndicatorWindow::onParamsChanged);
             input = box;

@@ -43,7 +43,7 @@ int boardFirstPresetWithId(const std::vector<MarketBoardWindow::PresetInfo>& pre
 } // namespace
 
 MarketBoardWindow::MarketBoardWindow(EngineHandle* engine, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_status(QStringLiteral("Loading\u2026")),
+    : PerfPanel(parent), m_engine(engine), m_status(LocaleText::asGiven(QStringLiteral("Loading\u2026"))),
       m_noChangeLabel(QStringLiteral("NO PRINT")) {
     setMinimumSize(820, 340);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -96,7 +96,7 @@ void MarketBoardWindow::switchToPreset(const PresetInfo& preset) {
     m_presetLabel = preset.label;
     m_rows.clear();
     m_hasRows = false;
-    m_status = QStringLiteral("Loading %1\u2026").arg(m_presetLabel);
+    m_status = LocaleText::asGiven(QStringLiteral("Loading %1\u2026").arg(m_presetLabel));
     markContentDirty();
     requestBoard();
 }
@@ -169,7 +169,7 @@ void MarketBoardWindow::readCatalogue(const QJsonObject& root) {
     m_presetId = preset.id;
     m_presetLabel = preset.label;
     m_regionIndex = std::max<int>(0, int(m_regions.indexOf(preset.region)));
-    m_status = QStringLiteral("Loading %1\u2026").arg(m_presetLabel);
+    m_status = LocaleText::asGiven(QStringLiteral("Loading %1\u2026").arg(m_presetLabel));
     markContentDirty();
     requestBoard();
 }
@@ -229,9 +229,9 @@ void MarketBoardWindow::readBoard(const QJsonObject& root) {
         m_refreshTimer->setInterval(poll);
 
     m_hasRows = !m_rows.empty();
-    m_status = root.contains(QLatin1String("degraded")) ? QStringLiteral("STALE")
-               : m_hasRows                              ? QStringLiteral("LIVE")
-                                                        : QStringLiteral("NO DATA");
+    m_status = LocaleText::asGiven(root.contains(QLatin1String("degraded")) ? QStringLiteral("STALE")
+                                   : m_hasRows                              ? QStringLiteral("LIVE")
+                                                                            : QStringLiteral("NO DATA"));
     markContentDirty();
 }
 
@@ -245,7 +245,8 @@ void MarketBoardWindow::flashTick() {
 }
 
 void MarketBoardWindow::onFetchFailed(const QString& error) {
-    m_status = (m_hasRows ? QStringLiteral("STALE \u2014 %1") : QStringLiteral("OFFLINE \u2014 %1")).arg(error);
+    m_status = LocaleText::asGiven(
+        (m_hasRows ? QStringLiteral("STALE \u2014 %1") : QStringLiteral("OFFLINE \u2014 %1")).arg(error));
     markContentDirty();
 }
 

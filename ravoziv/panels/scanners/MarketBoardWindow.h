@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "core/LocaleText.h"
 #include "render/PerfPanel.h"
 
 class QJsonObject;
@@ -77,7 +78,7 @@ public:
     int regionIndex() const { return m_regionIndex; }
     QString presetId() const { return m_presetId; }
     QString presetLabel() const { return m_presetLabel; }
-    QString status() const { return m_status; }
+    QString status() const { return m_status.text(); }
     QString pendingPreset() const { return m_pendingPreset; }
     bool catalogueLoaded() const { return m_catalogueLoaded; }
     bool hasRows() const { return m_hasRows; }
@@ -117,7 +118,7 @@ private:
     void readBoard(const QJsonObject& root);
     void flashTick();
     bool typedMatch(const Row& row) const;
-    void ownListChanged(const QString& status);
+    void ownListChanged(const LocaleText& status);
     QString typedCode() const;
     void paintTiles(QPainter& p, int width, int height, int top);
     void paintTable(QPainter& p, int width, int height, int top);
@@ -127,7 +128,9 @@ private:
     QTimer* m_refreshTimer = nullptr;
     QTimer* m_flashTimer = nullptr;
     std::vector<Row> m_rows;
-    QString m_status;
+    // English words the header looks up as it paints, or a note composed in the desk's language
+    // ("Following %1") that a language switch composes again.
+    LocaleText m_status;
     QString m_exchangeStamp;
     QString m_sortedBy;
     QString m_emptyHint;

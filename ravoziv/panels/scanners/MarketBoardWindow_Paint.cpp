@@ -100,11 +100,11 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const QString presetLabel = presetShown(m_presetId, m_presetLabel);
     // The status names the board as the header does ("Loading %1…" is read with the name as its %1).
-    QString status = m_status;
+    QString status = m_status.text();
     if (presetLabel != m_presetLabel && !m_presetLabel.isEmpty())
         status.replace(m_presetLabel, presetLabel);
     const int H = dense::securityHeader(p, W, QStringLiteral("MARKET BOARD"), presetLabel, fields, status,
-                                        m_status == QLatin1String("LIVE") ? kLedLive : kTextMuted,
+                                        m_status.text() == QLatin1String("LIVE") ? kLedLive : kTextMuted,
                                         QStringLiteral("view.panel.marketBoard"));
 
     QFont tabFont = p.font();
@@ -161,11 +161,11 @@ void MarketBoardWindow::paintContent(QPainter& p, const QRect& rect) {
 
     if (!m_hasRows) {
         const QString text = !m_emptyHint.isEmpty() ? m_emptyHint
-                             : m_status.startsWith(QLatin1String("OFFLINE"))
-                                 ? m_status
+                             : m_status.text().startsWith(QLatin1String("OFFLINE"))
+                                 ? m_status.text()
                                  : tr_("No prices for %1 yet").arg(presetShown(m_presetId, m_presetLabel));
         // The waiting note has the board's name filled into its translation: painted as it is.
-        const bool filled = m_emptyHint.isEmpty() && !m_status.startsWith(QLatin1String("OFFLINE"));
+        const bool filled = m_emptyHint.isEmpty() && !m_status.text().startsWith(QLatin1String("OFFLINE"));
         dense::honestEmpty(p, boardCorners(16, H + 40, W - 17, PH - 1), text, filled);
         return;
     }
@@ -417,7 +417,7 @@ void MarketBoardWindow::mousePressEvent(QMouseEvent* event) {
         if (hit.rect.contains(at)) {
             if (!hit.ticker.isEmpty() && event->button() == Qt::LeftButton) {
                 emit symbolActivated(hit.ticker);
-                m_status = tr_("Following %1").arg(hit.ticker);
+                m_status = LocaleText([ticker = hit.ticker] { return tr_("Following %1").arg(ticker); });
                 markContentDirty();
                 return;
             }
@@ -451,7 +451,7 @@ void MarketBoardWindow::leaveEvent(QEvent* event) {
     PerfPanel::leaveEvent(event);
 }
 
-void MarketBoardWindow::ownListChanged(const QString& status) {
+void MarketBoardWindow::ownListChanged(const LocaleText& status) {
     m_status = status;
     if (m_presetId == QLatin1String(kMyList))
         requestBoard();
@@ -484,10 +484,10 @@ void MarketBoardWindow::contextMenuEvent(QContextMenuEvent* event) {
             removeFromWatchlist(ticker);
         else
             addToWatchlist(ticker);
-        ownListChanged(listed ? tr_("Removed from MY LIST") : tr_("Added to MY LIST"));
+        ownListChanged(LocaleText::fromEnglish(listed ? "Removed from MY LIST" : "Added to MY LIST"));
     } else if (chosen == copy) {
         QApplication::clipboard()->setText(ticker);
-        m_status = tr_("Copied %1").arg(ticker);
+        m_status = LocaleText([ticker] { return tr_("Copied %1").arg(ticker); });
         markContentDirty();
     }
 }
@@ -496,14 +496,14 @@ void MarketBoardWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Insert) {
         if (addTypedToWatchlist())
-            ownListChanged(tr_("Added to MY LIST"));
+            ownListChanged(LocaleText::fromEnglish("Added to MY LIST"));
         else
             PerfPanel::keyPressEvent(event);
         return;
     }
     if (key == Qt::Key_Minus || key == Qt::Key_Delete) {
         if (removeTypedFromWatchlist())
-            ownListChanged(tr_("Removed from MY LIST"));
+            ownListChanged(LocaleText::fromEnglish("Removed from MY LIST"));
         else
             PerfPanel::keyPressEvent(event);
         return;

@@ -26,6 +26,7 @@
 
 #include "core/Logging.h"
 #include "core/PreferenceReaders.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -134,8 +135,8 @@ ScannerWindow::ScannerWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent),
         m_table->setItemDelegateForColumn(c, new TabularNumericDelegate(decimals[c - 2], m_table));
 
     m_universeBox = new QComboBox(this);
-    m_universeBox->addItem(tr_("Top movers"), 0);
-    m_universeBox->addItem(tr_("My watchlist"), 1);
+    addWordChoice(m_universeBox, "Top movers", 0);
+    addWordChoice(m_universeBox, "My watchlist", 1);
     m_minChangeBox = new QDoubleSpinBox(this);
     m_minChangeBox->setRange(0, 50);
     m_minChangeBox->setDecimals(1);
@@ -144,14 +145,17 @@ ScannerWindow::ScannerWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent),
     m_minChangeBox->setFixedWidth(76);
     m_minChangeBox->setValue(0);
     m_minVolumeBox = new QComboBox(this);
-    m_minVolumeBox->addItem(tr_("Any"), 0.0);
+    addWordChoice(m_minVolumeBox, "Any", 0.0);
     m_minVolumeBox->addItem(QStringLiteral("100K+"), 100000.0);
     m_minVolumeBox->addItem(QStringLiteral("1M+"), 1000000.0);
     m_minVolumeBox->addItem(QStringLiteral("10M+"), 10000000.0);
     m_sectorBox = new QComboBox(this);
     for (const char* s : kSectorItems) {
         const QString sector = QString::fromLatin1(s);
-        m_sectorBox->addItem(sector == QLatin1String("All") ? tr_("All") : ScannerModel::shownSector(sector), sector);
+        addWordChoice(m_sectorBox, LocaleText([sector] {
+                          return sector == QLatin1String("All") ? tr_("All") : ScannerModel::shownSector(sector);
+                      }),
+                      sector);
     }
     m_refreshButton = new QPushButton(QStringLiteral("Refresh"), this);
     m_status = new QLabel(this);
@@ -211,7 +215,10 @@ ScannerWindow::ScannerWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent),
     });
     connect(m_moversFetcher, &PanelDataFetcher::fetched, this, &ScannerWindow::onMoversFetched);
     connect(m_quotesFetcher, &PanelDataFetcher::fetched, this, &ScannerWindow::onQuotesFetched);
-    const auto stale = [this](const QString& error) { m_status->setText(tr_("STALE — %1").arg(error)); };
+    // The service's own words stay as it gave them; the pattern follows a language switch.
+    const auto stale = [this](const QString& error) {
+        showLocaleText(m_status, LocaleText([error] { return tr_("STALE — %1").arg(error); }));
+    };
     connect(m_moversFetcher, &PanelDataFetcher::failed, this, stale);
     connect(m_quotesFetcher, &PanelDataFetcher::failed, this, stale);
 
@@ -517,10 +524,10 @@ void ScannerWindow::addConditionRow(int field, int op, double value) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     r.field = new QComboBox(r.row);
-    r.field->addItem(tr_("Chg%"), int(ScanCondition::ChangePct));
-    r.field->addItem(tr_("Gap%"), int(ScanCondition::GapPct));
-    r.field->addItem(tr_("Last"), int(ScanCondition::Last));
-    r.field->addItem(tr_("Vol"), int(ScanCondition::Volume));
+    addWordChoice(r.field, "Chg%", int(ScanCondition::ChangePct));
+    addWordChoice(r.field, "Gap%", int(ScanCondition::GapPct));
+    addWordChoice(r.field, "Last", int(ScanCondition::Last));
+    addWordChoice(r.field, "Vol", int(ScanCondition::Volume));
     r.op = new QComboBox(r.row);
     r.op->addItem(QStringLiteral(">="), int(ScanCondition::AtLeast));
     r.op->addItem(QStringLiteral("<="), int(ScanCondition::AtMost));

@@ -16,6 +16,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/InlineStyleSheets.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -88,8 +89,8 @@ void NewsFeedWindow::buildUi() {
     setAuthoredStyleSheet(filterLabel, QString::fromLatin1(kSmallLabelSheet));
     header->addWidget(filterLabel);
     m_filter = new QComboBox(this);
-    m_filter->addItem(tr_("All headlines"));
-    m_filter->addItem(tr_("Mentions workspace symbol"));
+    addWordChoice(m_filter, "All headlines");
+    addWordChoice(m_filter, "Mentions workspace symbol");
     connect(m_filter, &QComboBox::currentIndexChanged, this, [this] { refreshTable(); });
     header->addWidget(m_filter);
     header->addStretch(1);
@@ -106,7 +107,7 @@ void NewsFeedWindow::buildUi() {
     layout->addLayout(header);
 
     m_table = new QTableWidget(0, 3, this);
-    m_table->setHorizontalHeaderLabels({tr_("Time"), tr_("Source"), tr_("Headline")});
+    setWordHeaders(m_table, {"Time", "Source", "Headline"});
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(22);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

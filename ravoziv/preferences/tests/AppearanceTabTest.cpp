@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LocaleScope.h"
 #include "PrefsTestKit.h"
 #include "chart/ChartThemeEditor.h"
 #include "chart/ChartThemeFile.h"
@@ -211,3 +212,21 @@ TEST(AppearanceTab, AnImportIsShownNotStoredAndARefusalChangesNothing) {
 }
 
 } // namespace
+
+// On a German desk the interface theme's choices read in German, and the theme the dialog hands
+// on is still the one the terminal stores by its own name.
+TEST(AppearanceTab, TheInterfaceThemesChoicesReadInTheTradersLanguage) {
+    PrefsWorld world;
+    const i18n_testing::EnglishAfterScope english;
+    setCurrentLocale(QStringLiteral("de"));
+    applyTheme(Theme::Dark);
+    SettingsDialog dialog;
+    auto* theme = child<QComboBox>(dialog, "appearanceTheme");
+    EXPECT_EQ(theme->itemText(0), tr_("Dark"));
+    EXPECT_EQ(theme->itemText(1), tr_("Light"));
+    EXPECT_NE(theme->itemText(1), QStringLiteral("Light"));
+    theme->setCurrentIndex(1);
+    dialog.onAccept();
+    EXPECT_EQ(dialog.chosenThemeName(), "Light");
+    applyTheme(Theme::Dark);
+}

@@ -14,6 +14,7 @@
 #include "render/mnemonics.h"
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -71,7 +72,7 @@ HotkeyCheatSheet::HotkeyCheatSheet(QWidget* parent) : QDialog(parent) {
 
     m_table = new QTableWidget(this);
     m_table->setColumnCount(4);
-    m_table->setHorizontalHeaderLabels({tr_("Category"), tr_("Command"), tr_("Code"), tr_("Shortcut")});
+    setWordHeaders(m_table, {"Category", "Command", "Code", "Shortcut"});
     m_table->verticalHeader()->setVisible(false);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -22,6 +22,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/ShownWords.h"
 
 namespace quorvane {
 
@@ -102,7 +103,10 @@ void LogViewerWindow::buildUi() {
     severityLabel->setStyleSheet(QStringLiteral("color:#80868F; font-size:9.5pt;"));
     header->addWidget(severityLabel);
     m_severity = new QComboBox(this);
-    m_severity->addItems({tr_("ALL"), tr_("INFO+"), tr_("WARN+"), tr_("ERR+")});
+    addWordChoice(m_severity, "ALL");
+    addWordChoice(m_severity, "INFO+");
+    addWordChoice(m_severity, "WARN+");
+    addWordChoice(m_severity, "ERR+");
     header->addWidget(m_severity);
     header->addSpacing(8);
     m_search = new QLineEdit(this);

@@ -15,6 +15,7 @@
 #include "core/DockStateSanitizer.h"
 #include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/ShellHost.h"
@@ -376,7 +377,8 @@ void updateDeskLabel(ShellHost& window) {
         label->hide();
         return;
     }
-    label->setText(tr_("DESK %1 · %2").arg(desk).arg(current.toUpper()));
+    showLocaleText(label,
+                   LocaleText([a0 = desk, a1 = current.toUpper()] { return tr_("DESK %1 · %2").arg(a0).arg(a1); }));
     label->show();
 }
 

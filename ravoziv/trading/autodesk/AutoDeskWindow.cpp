@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/numtext.h"
@@ -224,7 +225,8 @@ void AutoDeskWindow::refresh() {
 
     const int open = core.openTradeIdx();
     if (open >= 0)
-        m_open->setText(tr_("Open: %1").arg(tradeLine(core.trades[open])));
+        showLocaleText(m_open,
+                       LocaleText([trade = core.trades[open]] { return tr_("Open: %1").arg(tradeLine(trade)); }));
     else
         m_open->setText(core.armed ? tr_("Flat.") : QString());
 

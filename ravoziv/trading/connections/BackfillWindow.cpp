@@ -1,6 +1,7 @@
 #include "trading/connections/BackfillWindow.h"
 
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/style.h"
@@ -66,7 +67,7 @@ void BackfillWindow::buildLayout() {
     barType_->setObjectName(QStringLiteral("backfillBarType"));
     // The request names the bar type in English; the box shows it in the trader's language.
     for (const char* type : {QT_TR_NOOP("minute"), QT_TR_NOOP("second"), QT_TR_NOOP("daily"), QT_TR_NOOP("weekly")})
-        barType_->addItem(tr_(type), QString::fromLatin1(type));
+        addWordChoice(barType_, type, QString::fromLatin1(type));
     l->addWidget(style::makeFormRow(tr_("Bar Type"), barType_));
     period_ = new QSpinBox;
     period_->setObjectName(QStringLiteral("backfillPeriod"));
@@ -82,10 +83,10 @@ void BackfillWindow::buildLayout() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
-    auto* request = style::makeBracketButton(tr_("Request Bars"), true);
+    auto* request = style::makeBracketButton("Request Bars", true);
     request->setObjectName(QStringLiteral("backfillRequest"));
     connect(request, &QPushButton::clicked, this, &BackfillWindow::onRequestBars);
-    auto* close = style::makeBracketButton(tr_("Close"), false);
+    auto* close = style::makeBracketButton("Close", false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(request);
     buttons->addWidget(close);
@@ -129,7 +130,7 @@ void BackfillWindow::onRequestBars() {
     }
     const QString why = session_->lastError;
     append(tr_("REQUEST FAILED — %1").arg(why));
-    status_->setText(tr_("Request failed: %1").arg(why));
+    showLocaleText(status_, LocaleText([a0 = why] { return tr_("Request failed: %1").arg(a0); }));
     logFormatted(LogLevel::Warn, "BackfillWindow historyRequestBars failed -- {}", why.toStdString());
 }
 

@@ -1,6 +1,7 @@
 #include "trading/connections/ConnectionsWindow.h"
 
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
@@ -170,7 +171,7 @@ void ConnectionsWindow::buildLayout() {
     brokerCombo_ = new QComboBox;
     brokerCombo_->setObjectName(QStringLiteral("brokerCombo"));
     for (const char* name : kBrokerNames)
-        brokerCombo_->addItem(tr_(name));
+        addWordChoice(brokerCombo_, name);
     brokerCombo_->setMaximumWidth(260);
     top->addWidget(brokerCombo_);
     top->addStretch();
@@ -335,11 +336,11 @@ void ConnectionsWindow::buildLayout() {
 void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    testButton_ = style::makeBracketButton(tr_("Test"), false);
+    testButton_ = style::makeBracketButton("Test", false);
     testButton_->setObjectName(QStringLiteral("testButton"));
     testButton_->setToolTip(QStringLiteral("Validate credentials. Does not save changes to broker.json."));
     connect(testButton_, &QPushButton::clicked, this, &ConnectionsWindow::onTestConnection);
-    disconnectButton_ = style::makeBracketButton(tr_("Disconnect"), false);
+    disconnectButton_ = style::makeBracketButton("Disconnect", false);
     disconnectButton_->setObjectName(QStringLiteral("disconnectButton"));
     disconnectButton_->setToolTip(QStringLiteral("Stop the live data session for this connection."));
     disconnectButton_->hide();
@@ -353,10 +354,10 @@ void ConnectionsWindow::buildActionButtons(QVBoxLayout* column) {
     resultLabel_->setWordWrap(true);
     resultLabel_->setStyleSheet(QStringLiteral("color:%1;%2font-size:10px;letter-spacing:0.05em;")
                                     .arg(QLatin1String(kMuted), QLatin1String(kFont)));
-    cancelButton_ = style::makeBracketButton(tr_("Cancel"), false);
+    cancelButton_ = style::makeBracketButton("Cancel", false);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    primaryButton_ = style::makeBracketButton(tr_("Save && Reconnect"), true);
+    primaryButton_ = style::makeBracketButton("Save && Reconnect", true);
     primaryButton_->setObjectName(QStringLiteral("primaryButton"));
     primaryButton_->setDefault(true);
     connect(primaryButton_, &QPushButton::clicked, this, &ConnectionsWindow::onSave);
@@ -421,14 +422,16 @@ void ConnectionsWindow::refreshFixSecretNote() {
     if (!fixSecretNote_)
         return;
     // Where the password is, as it is: the card never says the keychain holds one it does not.
-    const QString where = fix_.passwordInKeychain ? tr_("the password lives in your OS keychain.")
-                          : fix_.password.isEmpty()
-                              ? tr_("no password is stored.")
-                              : tr_("the password is kept for this session only — the OS keychain did not take it.");
-    fixSecretNote_->setText(
-        tr_("Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; "
-            "%1")
-            .arg(where));
+    showLocaleText(fixSecretNote_, LocaleText([inKeychain = fix_.passwordInKeychain, none = fix_.password.isEmpty()] {
+                       const QString where =
+                           inKeychain ? tr_("the password lives in your OS keychain.")
+                           : none     ? tr_("no password is stored.")
+                                      : tr_("the password is kept for this session only — the OS keychain did not "
+                                                "take it.");
+                       return tr_("Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. "
+                                  "Settings live in broker.json; %1")
+                           .arg(where);
+                   }));
 }
 
 void ConnectionsWindow::buildStatusPanel(QVBoxLayout* l) {
@@ -609,10 +612,10 @@ void ConnectionsWindow::buildMtEditorPanel(QVBoxLayout* l) {
     mtToken_->setObjectName(QStringLiteral("mtToken"));
     l->addWidget(style::makeFormRow(tr_("Token"), mtToken_));
     auto* buttons = new QHBoxLayout;
-    auto* gen = style::makeBracketButton(tr_("Generate"), false);
+    auto* gen = style::makeBracketButton("Generate", false);
     gen->setObjectName(QStringLiteral("mtGenerate"));
     connect(gen, &QPushButton::clicked, this, [this] { mtToken_->setText(generateBridgeToken()); });
-    auto* copy = style::makeBracketButton(tr_("Copy"), false);
+    auto* copy = style::makeBracketButton("Copy", false);
     copy->setObjectName(QStringLiteral("mtCopy"));
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(mtToken_->text()); });
     buttons->addWidget(gen);
@@ -630,12 +633,12 @@ void ConnectionsWindow::buildMtEditorPanel(QVBoxLayout* l) {
         "'Allow DLL imports' UNCHECKED.\n"
         "3. Generate a token, press Save & Reconnect (the desktop starts listening), then drag the EA onto a chart and "
         "paste the same token + port.")));
-    auto* eaPath = style::makeBracketButton(tr_("Copy bundled EA path"), false);
+    auto* eaPath = style::makeBracketButton("Copy bundled EA path", false);
     eaPath->setObjectName(QStringLiteral("mtCopyEaPath"));
     connect(eaPath, &QPushButton::clicked, this, [this] {
         const QString path = appResourceDir() + QStringLiteral("/QuorvaneBridge.mq5");
         QApplication::clipboard()->setText(path);
-        setResult(tr_("EA path copied: %1").arg(path), QStringLiteral("#22c55e"));
+        setResult(LocaleText([path] { return tr_("EA path copied: %1").arg(path); }), QStringLiteral("#22c55e"));
     });
     l->addWidget(eaPath);
 }
@@ -1070,6 +1073,16 @@ void ConnectionsWindow::fail(const QString& text) {
     paintResultError(resultLabel_);
 }
 
+void ConnectionsWindow::setResult(const LocaleText& text, const QString& colour) {
+    showLocaleText(resultLabel_, text);
+    resultLabel_->setStyleSheet(QStringLiteral("color:%1;").arg(colour));
+}
+
+void ConnectionsWindow::fail(const LocaleText& text) {
+    showLocaleText(resultLabel_, text);
+    paintResultError(resultLabel_);
+}
+
 QStringList ConnectionsWindow::symbolList(const QString& text) {
     QStringList out;
     for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -1151,7 +1164,8 @@ bool ConnectionsWindow::storeSecret(const QString& entry, const QString& value, 
     if (kept == keychain::Kept::ThisRunOnly)
         keptThisRunOnly(entry, why);
     if (kept == keychain::Kept::Failed && required) {
-        fail(tr_("Keychain store failed — %1").arg(why));
+        // The keychain's own words stay as it gave them.
+        fail(LocaleText([why] { return tr_("Keychain store failed — %1").arg(why); }));
         return false;
     }
     return true;
@@ -1167,13 +1181,15 @@ void ConnectionsWindow::onSave() {
     const auto finish = [this, &secrets] {
         if (thisRunOnly_.isEmpty()) {
             if (secrets)
-                saveNote_ = tr_("Credentials stored in your OS keychain.");
+                saveNote_ = LocaleText::fromEnglish("Credentials stored in your OS keychain.");
             accept();
             return;
         }
-        saveNote_ = tr_("The OS keychain refused the credentials (%1): kept for this session only — you will be "
-                        "asked again after a restart.")
-                        .arg(thisRunOnly_.join(QStringLiteral("; ")));
+        saveNote_ = LocaleText([refused = thisRunOnly_.join(QStringLiteral("; "))] {
+            return tr_("The OS keychain refused the credentials (%1): kept for this session only — you will be "
+                       "asked again after a restart.")
+                .arg(refused);
+        });
         setResult(saveNote_, QStringLiteral("#f59e0b"));
     };
     switch (page) {
@@ -1275,7 +1291,7 @@ void ConnectionsWindow::onSave() {
         QString keychainReason;
         keychain::Kept where = keychain::Kept::Keychain;
         if (!writeFixConfigToBrokerJson(fix_, &error, &where, &keychainReason)) {
-            fail(tr_("Save failed: ") + error);
+            fail(LocaleText([error] { return tr_("Save failed: ") + error; }));
             logFormatted(LogLevel::Warn, "ConnectionsWindow FIX save failed -- {}", error.toStdString());
             return;
         }
@@ -1319,8 +1335,9 @@ void ConnectionsWindow::onSave() {
                                   ibkrExchange_->text().trimmed());
         if (connectOutcome_ != 0)
             return finish();
-        fail(tr_("Connect failed — %1")
-                 .arg(connectMessage_.isEmpty() ? QStringLiteral("gateway unreachable") : connectMessage_));
+        fail(LocaleText([why = connectMessage_] {
+            return tr_("Connect failed — %1").arg(why.isEmpty() ? QStringLiteral("gateway unreachable") : why);
+        }));
         refreshIbkrStatusCard();
         return;
     }
@@ -1330,13 +1347,15 @@ void ConnectionsWindow::onSave() {
         if (c.systemName.isEmpty() || c.user.isEmpty() || c.password.isEmpty() || c.orderUrl.isEmpty())
             return fail(tr_("Cannot save: missing required field (system / user / password / order URL)"));
         if (c.sessionSchedule && !QTimeZone::isTimeZoneIdAvailable(c.sessionSchedule->timezone.toUtf8()))
-            return fail(tr_("Cannot save: invalid timezone \"%1\" — use an IANA name like %2")
-                            .arg(c.sessionSchedule->timezone, RithmicSessionSchedule().timezone));
+            return fail(LocaleText([zone = c.sessionSchedule->timezone] {
+                return tr_("Cannot save: invalid timezone \"%1\" — use an IANA name like %2")
+                    .arg(zone, RithmicSessionSchedule().timezone);
+            }));
         QString error;
         QString keychainReason;
         keychain::Kept where = keychain::Kept::Keychain;
         if (!writeRithmicConfigToBrokerJson(c, &error, &where, &keychainReason)) {
-            fail(tr_("Save failed: ") + error);
+            fail(LocaleText([error] { return tr_("Save failed: ") + error; }));
             logFormatted(LogLevel::Warn, "ConnectionsWindow save failed -- {}", error.toStdString());
             return;
         }
@@ -1351,7 +1370,7 @@ void ConnectionsWindow::onSave() {
 
 void ConnectionsWindow::onTestConnection() {
     const int page = currentPage();
-    const auto report = [this](const QString& text, bool ok) { setResult(text, ok ? kLong.name() : kShort.name()); };
+    const auto report = [this](const auto& text, bool ok) { setResult(text, ok ? kLong.name() : kShort.name()); };
     switch (page) {
     case Ibkr:
         return probeGateway();
@@ -1409,8 +1428,10 @@ void ConnectionsWindow::onTestConnection() {
         if (c.systemName.isEmpty() || c.user.isEmpty() || c.password.isEmpty() || c.orderUrl.isEmpty())
             return report(tr_("Missing required field (system / user / password / order URL)"), false);
         if (c.sessionSchedule && !QTimeZone::isTimeZoneIdAvailable(c.sessionSchedule->timezone.toUtf8()))
-            return report(tr_("Invalid timezone \"%1\" — use an IANA name like %2")
-                              .arg(c.sessionSchedule->timezone, RithmicSessionSchedule().timezone),
+            return report(LocaleText([zone = c.sessionSchedule->timezone] {
+                              return tr_("Invalid timezone \"%1\" — use an IANA name like %2")
+                                  .arg(zone, RithmicSessionSchedule().timezone);
+                          }),
                           false);
         return report(tr_("Config structurally valid. Press Save to apply + reconnect."), true);
     }
@@ -1418,7 +1439,7 @@ void ConnectionsWindow::onTestConnection() {
 }
 
 void ConnectionsWindow::probeGateway() {
-    const auto report = [this](const QString& text, bool ok) { setResult(text, ok ? kLong.name() : kShort.name()); };
+    const auto report = [this](const auto& text, bool ok) { setResult(text, ok ? kLong.name() : kShort.name()); };
     // "…/v1/api/" and "…/v1/api" name the same gateway; a doubled slash would ask it for a
     // path it does not serve.
     QString base = ibkrGateway_->text().trimmed();
@@ -1440,10 +1461,13 @@ void ConnectionsWindow::probeGateway() {
         const int status = end.httpStatus;
         const QNetworkReply::NetworkError error = end.error;
         if (end.refused)
-            return report(tr_("Gateway probe failed — %1").arg(end.errorText), false);
+            return report(LocaleText([why = end.errorText] { return tr_("Gateway probe failed — %1").arg(why); }),
+                          false);
         if (error == QNetworkReply::NoError && status >= 200 && status <= 299)
-            return report(tr_("Gateway session live — Connect streams %1 depth into the DOM.")
-                              .arg(symbol.isEmpty() ? QStringLiteral("contract") : symbol),
+            return report(LocaleText([symbol] {
+                              return tr_("Gateway session live — Connect streams %1 depth into the DOM.")
+                                  .arg(symbol.isEmpty() ? QStringLiteral("contract") : symbol);
+                          }),
                           true);
         if (status == 401 || status == 403)
             return report(tr_("Gateway is running but not signed in — finish the browser login, then retry."), false);
@@ -1451,7 +1475,7 @@ void ConnectionsWindow::probeGateway() {
             return report(tr_("Gateway not running — start your local gateway, sign in, then retry."), false);
         if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
             return report(tr_("No response from the gateway — check the URL and port."), false);
-        report(tr_("Gateway probe failed — %1").arg(end.errorText), false);
+        report(LocaleText([why = end.errorText] { return tr_("Gateway probe failed — %1").arg(why); }), false);
     });
 }
 

@@ -4,6 +4,7 @@
 // fields in "brokerConnections/" or broker.json, and asks the main window through a signal.
 #pragma once
 
+#include "core/LocaleText.h"
 #include "services/keychain.h"
 #include "trading/fix/FixSessionConfig.h"
 #include "trading/sessions/RithmicSessionConfig.h"
@@ -57,7 +58,9 @@ public:
 
     // What the last Save said about where its secrets went ("… stored in your OS keychain" or
     // "… kept for this session only"); the opener shows it once the window has closed.
-    QString saveNote() const { return saveNote_; }
+    QString saveNote() const { return saveNote_.text(); }
+    // The same, kept so the status bar can write it again after a language switch.
+    const LocaleText& saveNoteText() const { return saveNote_; }
 
     // The crypto market-data venues, in the order of the depth session's venue numbers.
     struct CryptoVenue {
@@ -136,6 +139,9 @@ private:
     int currentPage() const;
     void setResult(const QString& text, const QString& colour);
     void fail(const QString& text);
+    // A note composed with what went wrong: a language switch composes it again in the new language.
+    void setResult(const LocaleText& text, const QString& colour);
+    void fail(const LocaleText& text);
     // Stores one secret; false (after saying why on the result line) when it went nowhere.
     bool storeSecret(const QString& entry, const QString& value, bool required);
     void keptThisRunOnly(const QString& entry, const QString& reason);
@@ -147,7 +153,7 @@ private:
     QPointer<IbkrSession> ibkr_;
     int connectOutcome_ = -1;
     QString connectMessage_;
-    QString saveNote_;
+    LocaleText saveNote_;
     QStringList thisRunOnly_; // entries the keychain refused during the current Save, with its reason
     int probeTimeoutMs_ = 4000;
 

@@ -1,6 +1,7 @@
 #include "trading/connections/ConnectionsWiring.h"
 
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
@@ -96,8 +97,8 @@ void cwBrokerMenu(ShellHost& w, QMenu* menu) {
         std::unique_ptr<ConnectionsWindow> window = makeConnectionsWindow(w);
         window->exec();
         // Where the secrets went is said once the window has closed.
-        if (!window->saveNote().isEmpty())
-            cwSay(w, window->saveNote(), 8000);
+        if (!window->saveNote().isEmpty() && w.statusBar())
+            showLocaleMessage(w.statusBar(), window->saveNoteText(), 8000);
     });
     QAction* backfill = cwEntry(menu, "Historical Bar &Backfill...",
                                 "Request historical bars from the Rithmic history plant and watch the replies.");

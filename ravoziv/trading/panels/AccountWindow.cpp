@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/DisplayClock.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
@@ -145,8 +146,11 @@ void AccountWindow::setFromWorkspace(const AccountV2Workspace& ws) {
     setPnlDollarsText(m_values[5], r->day_pnl_dollars);
     setPnlPctText(m_values[6], r->day_pnl_pct);
     m_values[7]->setText(QString::number(r->open_positions));
-    m_note->setText(
-        tr_("as of %1").arg(displayDateTime(QDateTime::currentDateTimeUtc()).toString(QStringLiteral("HH:mm:ss"))));
+    showLocaleText(
+        m_note,
+        LocaleText([a0 = displayDateTime(QDateTime::currentDateTimeUtc()).toString(QStringLiteral("HH:mm:ss"))] {
+            return tr_("as of %1").arg(a0);
+        }));
 }
 
 QString AccountWindow::groupedF2(double x) {

@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "core/MonoFont.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
@@ -133,10 +134,14 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
     m_typeBox = new QComboBox(this);
     // Items show the trader's language; their data keeps the English the order spec is built from.
     // Limit and Stop are order types here: a limit or a halt button's Stop would read wrong.
-    m_typeBox->addItem(tr_("Market"), QStringLiteral("Market"));
-    m_typeBox->addItem(trSense(QStringLiteral("Limit"), QStringLiteral("Limit order type")), QStringLiteral("Limit"));
-    m_typeBox->addItem(trSense(QStringLiteral("Stop"), QStringLiteral("Stop order type")), QStringLiteral("Stop"));
-    m_typeBox->addItem(tr_("Stop Limit"), QStringLiteral("Stop Limit"));
+    addWordChoice(m_typeBox, "Market", QStringLiteral("Market"));
+    addWordChoice(m_typeBox,
+                  LocaleText([] { return trSense(QStringLiteral("Limit"), QStringLiteral("Limit order type")); }),
+                  QStringLiteral("Limit"));
+    addWordChoice(m_typeBox,
+                  LocaleText([] { return trSense(QStringLiteral("Stop"), QStringLiteral("Stop order type")); }),
+                  QStringLiteral("Stop"));
+    addWordChoice(m_typeBox, "Stop Limit", QStringLiteral("Stop Limit"));
     form->addRow(QStringLiteral("Order Type:"), m_typeBox);
     m_qtyBox = new QSpinBox(this);
     m_qtyBox->setRange(1, 9999);
@@ -160,7 +165,7 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
     form->addRow(QStringLiteral("Stop Loss:"), m_slBox);
     m_tifBox = new QComboBox(this);
     for (const char* tif : {QT_TR_NOOP("DAY"), QT_TR_NOOP("GTC"), QT_TR_NOOP("IOC"), QT_TR_NOOP("FOK")})
-        m_tifBox->addItem(tr_(tif), QString::fromLatin1(tif));
+        addWordChoice(m_tifBox, tif, QString::fromLatin1(tif));
     form->addRow(QStringLiteral("Time in Force:"), m_tifBox);
     root->addLayout(form);
 
@@ -543,8 +548,10 @@ void OrderEntryWindow::refreshEdgeChip() {
     m_edgeRefPrice = ref;
     // No scored levels exist yet, so the measurement is never tied to the market price.
     m_edgeTracksMarket = false;
-    const QString sideWord = direction > 0 ? tr_("LONG") : tr_("SHORT");
-    m_edgeChip->setText(tr_("EDGE · %1 %2 · %3").arg(symbol.toUpper(), sideWord, tr_("ALL MY CLOSED FILLS")));
+    showLocaleText(m_edgeChip, LocaleText([shown = symbol.toUpper(), longSide = direction > 0] {
+                       return tr_("EDGE · %1 %2 · %3")
+                           .arg(shown, longSide ? tr_("LONG") : tr_("SHORT"), tr_("ALL MY CLOSED FILLS"));
+                   }));
     TradeStore& journal = m_journal ? *m_journal : TradeStore::instance();
     const TicketEdge e = ticketEdgeFor(journal, symbol, direction);
     QString detail;

@@ -15,6 +15,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
@@ -164,7 +165,7 @@ void PositionsWindow::updatePortfolioTotal() {
     const double total = m_model->aggregatePnl();
     const QString amount =
         numtext::dollars((total > 0 ? QStringLiteral("+") : QString()) + numtext::number(total, 'f', 2));
-    m_portfolio->setText(tr_("Portfolio PnL: %1").arg(amount));
+    showLocaleText(m_portfolio, LocaleText([a0 = amount] { return tr_("Portfolio PnL: %1").arg(a0); }));
     const QColor colour = total > 0 ? kLong : (total < 0 ? kShort : kTextMuted);
     QPalette pal = m_portfolio->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -178,7 +179,9 @@ void PositionsWindow::updatePortfolioTotal() {
         const qint64 ms = m_engine ? static_cast<qint64>(m_engine->wallClockMs()) : QDateTime::currentMSecsSinceEpoch();
         const QString when =
             displayDateTime(QDateTime::fromMSecsSinceEpoch(ms)).toString(QStringLiteral("HH:mm:ss.zzz"));
-        m_tickLabel->setText(tr_("Last tick: %1   |   Ticks: %2").arg(when).arg(m_ticks));
+        showLocaleText(m_tickLabel, LocaleText([a0 = when, a1 = m_ticks] {
+                           return tr_("Last tick: %1   |   Ticks: %2").arg(a0).arg(a1);
+                       }));
     } else {
         m_tickLabel->setText(tr_("Last tick: --   |   Ticks: 0"));
     }

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/LocaleText.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "shell/ToastManager.h"
@@ -80,9 +81,9 @@ int ticketTifCode(const QString& tif) {
 } // namespace
 
 void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
-                              std::function<void(const QString& text, int ms)> status) {
+                              std::function<void(const LocaleText& text, int ms)> status) {
     QPointer<TradingDesk> guard(&desk);
-    const auto say = [status](const QString& text, int ms) {
+    const auto say = [status](const LocaleText& text, int ms) {
         if (status)
             status(text, ms);
     };
@@ -98,8 +99,8 @@ void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
                                      "route cannot place one. Nothing was sent — clear the bracket fields "
                                      "and place the protective order at your broker.")
                                      .arg(symbol));
-                             say(tr_("Order NOT sent — the attached broker route cannot carry a bracket; nothing was "
-                                     "routed"),
+                             say(LocaleText::fromEnglish("Order NOT sent — the attached broker route cannot carry a "
+                                                         "bracket; nothing was routed"),
                                  8000);
                              logFormatted(
                                  LogLevel::Warn,
@@ -118,7 +119,10 @@ void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
                          intent.timeInForce = ticketTifCode(tif);
                          const RouteAnswer a = guard->route().submit(intent);
                          if (a.sent)
-                             say(tr_("Order submitted: %1").arg(QString::fromUtf8(a.clOrdId)), 3000);
+                             say(LocaleText([id = QString::fromUtf8(a.clOrdId)] {
+                                     return tr_("Order submitted: %1").arg(id);
+                                 }),
+                                 3000);
                          else if (!a.refusal.isEmpty())
                              say(a.refusal, 4000);
                      });

@@ -4,6 +4,8 @@
 // both.
 #pragma once
 
+#include "core/LocaleText.h"
+
 #include <QString>
 
 #include <functional>
@@ -38,9 +40,9 @@ void refreshOrderTicketRouting(OrderEntryWindow& ticket, const TradingDesk* desk
 // through the desk's live route, once; an order carrying a take-profit or stop-loss is refused
 // with a toast and nothing is sent, since the session places one order per submit. While no
 // live route is online it does nothing (the paper book takes the order). `status` shows a
-// line in the window's status bar for a time in ms.
+// line in the window's status bar for a time in ms, kept so a language switch writes it again.
 void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
-                              std::function<void(const QString& text, int ms)> status);
+                              std::function<void(const LocaleText& text, int ms)> status);
 
 // The orders panel on the live route: its live rows mirror the route's orders, and a cancel of
 // a live order goes to the broker. Returns false (the caller's other road may take it) for an

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/Logging.h"
+#include "core/ShownWords.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
@@ -221,7 +222,7 @@ void TimeSalesWindow::clearTape() {
 void TimeSalesWindow::refreshTimeDisplay() { m_model->refreshTimeColumn(); }
 
 void TimeSalesWindow::refreshChrome() {
-    m_title->setText(tr_("Time & Sales - %1").arg(m_symbol));
+    showLocaleText(m_title, LocaleText([a0 = m_symbol] { return tr_("Time & Sales - %1").arg(a0); }));
     m_overlay->setVisible(m_model->rowCount() == 0);
     const QString suffix =
         m_minSize >= 1 ? QStringLiteral("<span style='color:#f8c850'>  |  >=%1</span>").arg(m_minSize) : QString();

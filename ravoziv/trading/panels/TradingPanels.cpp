@@ -1,5 +1,6 @@
 #include "trading/panels/TradingPanels.h"
 
+#include "core/ShownWords.h"
 #include "core/Translation.h"
 
 #include <QPointer>
@@ -243,8 +244,8 @@ void registerTradingPanels(AppCore& core) {
             const RouteAnswer a = desk->route().submit(intent);
             if (a.sent)
                 say(tr_("Order submitted: %1").arg(QString::fromUtf8(a.clOrdId)), 3000);
-            else if (!a.refusal.isEmpty())
-                say(a.refusal, 4000);
+            else if (!a.refusal.isEmpty() && window.statusBar())
+                showLocaleMessage(window.statusBar(), a.refusal, 4000);
             return;
         }
         QString refusal;
@@ -328,9 +329,9 @@ void registerTradingPanels(AppCore& core) {
                 *ticket, book, [owner] { return tradingPanelsFind<OrdersWindow>(owner, kPanelsOrders); },
                 [deskGuard] { return deskGuard && deskGuard->liveBrokerRoutingOnline(); });
             QPointer<ShellHost> host(&window);
-            connectTicketToLiveRoute(*ticket, desk, [host](const QString& text, int ms) {
+            connectTicketToLiveRoute(*ticket, desk, [host](const LocaleText& text, int ms) {
                 if (host && host->statusBar())
-                    host->statusBar()->showMessage(text, ms);
+                    showLocaleMessage(host->statusBar(), text, ms);
             });
             return ticket;
         });

@@ -6,6 +6,7 @@
 #include "core/numtext.h"
 #include "market/Instruments.h"
 #include "shell/SymbolBus.h"
+#include "core/ShownWords.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -157,7 +158,9 @@ void PositionSizingWindow::buildUi() {
     m_title->setStyleSheet(QStringLiteral("color:#FF6B35; font-weight:bold; font-size:12pt;"));
     v->addWidget(m_title);
     m_mode = new QComboBox(this);
-    m_mode->addItems({tr_("Fixed-Risk %"), tr_("Kelly Fraction (½ Kelly)"), tr_("Vol-Targeted (ATR%)")});
+    addWordChoice(m_mode, "Fixed-Risk %");
+    addWordChoice(m_mode, "Kelly Fraction (½ Kelly)");
+    addWordChoice(m_mode, "Vol-Targeted (ATR%)");
     v->addWidget(m_mode);
     auto* account = new QGroupBox(tr_("Account"), this);
     auto* accountForm = new QFormLayout(account);
@@ -263,26 +266,32 @@ void PositionSizingWindow::recompute() {
     const Inputs in = currentInputs();
     const Result r = compute(in);
     m_shares = r.shares;
-    m_title->setText(tr_("Position Sizing — %1").arg(m_symbol));
-    m_lines[0]->setText(tr_("Shares: %1").arg(r.shares));
-    m_lines[1]->setText(tr_("$ risk: %1").arg(numtext::number(r.dollarRisk, 'f', 2)));
-    m_lines[2]->setText(
-        tr_("Risk: %1% of account%2")
-            .arg(numtext::number(r.riskPctOfAccount, 'f', 2),
-                 r.riskCapped ? tr_(" (held at %1%)").arg(numtext::number(kMaxRiskPct, 'f', 0)) : QString()));
-    m_lines[3]->setText(tr_("R-multiples (1R=$%1):  2R→$%2  3R→$%3  5R→$%4")
-                            .arg(numtext::number(r.riskPerUnit, 'f', 2), numtext::number(2 * r.dollarRisk, 'f', 0),
-                                 numtext::number(3 * r.dollarRisk, 'f', 0), numtext::number(5 * r.dollarRisk, 'f', 0)));
-    m_lines[4]->setText(tr_("Notional: $%1 (%2% of acct)")
-                            .arg(numtext::number(r.notional, 'f', 0),
-                                 numtext::number(r.notional / std::max(in.account, 1.0) * 100, 'f', 1)));
+    showLocaleText(m_title, LocaleText([a0 = m_symbol] { return tr_("Position Sizing — %1").arg(a0); }));
+    showLocaleText(m_lines[0], LocaleText([a0 = r.shares] { return tr_("Shares: %1").arg(a0); }));
+    showLocaleText(m_lines[1],
+                   LocaleText([a0 = numtext::number(r.dollarRisk, 'f', 2)] { return tr_("$ risk: %1").arg(a0); }));
+    showLocaleText(m_lines[2], LocaleText([pct = numtext::number(r.riskPctOfAccount, 'f', 2), capped = r.riskCapped] {
+                       return tr_("Risk: %1% of account%2")
+                           .arg(pct,
+                                capped ? tr_(" (held at %1%)").arg(numtext::number(kMaxRiskPct, 'f', 0)) : QString());
+                   }));
+    showLocaleText(
+        m_lines[3],
+        LocaleText([a0 = numtext::number(r.riskPerUnit, 'f', 2), a1 = numtext::number(2 * r.dollarRisk, 'f', 0),
+                    a2 = numtext::number(3 * r.dollarRisk, 'f', 0), a3 = numtext::number(5 * r.dollarRisk, 'f', 0)] {
+            return tr_("R-multiples (1R=$%1):  2R→$%2  3R→$%3  5R→$%4").arg(a0, a1, a2, a3);
+        }));
+    showLocaleText(m_lines[4], LocaleText([a0 = numtext::number(r.notional, 'f', 0),
+                                           a1 = numtext::number(r.notional / std::max(in.account, 1.0) * 100, 'f', 1)] {
+                       return tr_("Notional: $%1 (%2% of acct)").arg(a0, a1);
+                   }));
     if (r.unknown) {
         const QString unknown = tr_("unknown");
-        m_lines[0]->setText(tr_("Shares: %1").arg(unknown));
-        m_lines[1]->setText(tr_("$ risk: %1").arg(unknown));
-        m_lines[2]->setText(tr_("Risk: %1").arg(unknown));
-        m_lines[3]->setText(tr_("R-multiples: %1").arg(unknown));
-        m_lines[4]->setText(tr_("Notional: %1").arg(unknown));
+        showLocaleText(m_lines[0], LocaleText([a0 = unknown] { return tr_("Shares: %1").arg(a0); }));
+        showLocaleText(m_lines[1], LocaleText([a0 = unknown] { return tr_("$ risk: %1").arg(a0); }));
+        showLocaleText(m_lines[2], LocaleText([a0 = unknown] { return tr_("Risk: %1").arg(a0); }));
+        showLocaleText(m_lines[3], LocaleText([a0 = unknown] { return tr_("R-multiples: %1").arg(a0); }));
+        showLocaleText(m_lines[4], LocaleText([a0 = unknown] { return tr_("Notional: %1").arg(a0); }));
     }
     m_warning->setText(tr_(r.warning));
     // A count under a warning or held at the integer limit is not one to hand to a ticket.

@@ -6,6 +6,7 @@
 #include "core/WidgetRetranslation.h"
 #include "core/numtext.h"
 #include "shell/ToastManager.h"
+#include "core/ShownWords.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -85,17 +86,21 @@ void TradePlanWindow::buildUi() {
     h->setContentsMargins(10, 10, 10, 10);
     h->setSpacing(10);
     auto* left = new QVBoxLayout;
-    left->addWidget(
-        new QLabel(QStringLiteral("<b style=\"font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;"
+    // A styled heading: its words are composed into the markup, so a switch composes it again.
+    auto* heading = new QLabel(this);
+    showLocaleText(heading, LocaleText([] {
+                       return QStringLiteral(
+                                  "<b style=\"font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;"
                                   "color:#FF6B35;font-size:12pt\">%1</b>  <span style='color:#888'>%2</span>")
-                       .arg(tr_("Trade Plan").toHtmlEscaped(), tr_("commit before you click Buy").toHtmlEscaped()),
-                   this));
+                           .arg(tr_("Trade Plan").toHtmlEscaped(), tr_("commit before you click Buy").toHtmlEscaped());
+                   }));
+    left->addWidget(heading);
     auto* form = new QFormLayout;
     m_symbol = new QLineEdit(QStringLiteral("AAPL"), this);
     m_symbol->setMaxLength(8);
     m_setup = new QComboBox(this);
     for (const char* setup : kSetups)
-        m_setup->addItem(tr_(setup), QString::fromLatin1(setup));
+        addWordChoice(m_setup, setup, QString::fromLatin1(setup));
     m_entry = priceBox(this, 0.01, 1e6, 1, 100);
     m_stop = priceBox(this, 0.01, 1e6, 1, 98);
     m_target = priceBox(this, 0.01, 1e6, 1, 106);
@@ -149,9 +154,12 @@ void TradePlanWindow::buildUi() {
     left->addWidget(commit);
     left->addStretch();
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(
-        QStringLiteral("<b style='color:#FF6B35;font-size:11pt'>%1</b>").arg(tr_("Committed plans").toHtmlEscaped()),
-        this));
+    auto* historyHeading = new QLabel(this);
+    showLocaleText(historyHeading, LocaleText([] {
+                       return QStringLiteral("<b style='color:#FF6B35;font-size:11pt'>%1</b>")
+                           .arg(tr_("Committed plans").toHtmlEscaped());
+                   }));
+    right->addWidget(historyHeading);
     m_history = new QListWidget(this);
     right->addWidget(m_history, 1);
     auto* buttons = new QHBoxLayout;
@@ -180,21 +188,28 @@ void TradePlanWindow::recompute() {
     const Validation v = validate(m_entry->value(), m_stop->value(), m_target->value(), m_qty->value(),
                                   m_account->value(), m_confidence->value());
     const QString rrColour = v.rr >= 2 ? colourName(kLong) : v.rr >= 1 ? QStringLiteral("#FF6B35") : colourName(kShort);
-    m_lines[0]->setText(tr_("R-ratio: %1 : 1").arg(numtext::number(v.rr, 'f', 2)));
+    showLocaleText(m_lines[0],
+                   LocaleText([a0 = numtext::number(v.rr, 'f', 2)] { return tr_("R-ratio: %1 : 1").arg(a0); }));
     m_lines[0]->setStyleSheet(QStringLiteral("color:%1; font-weight:bold; font-size:13pt;").arg(rrColour));
-    m_lines[1]->setText(tr_("$ risk: $%1").arg(numtext::number(v.dollarRisk, 'f', 0)));
+    showLocaleText(m_lines[1],
+                   LocaleText([a0 = numtext::number(v.dollarRisk, 'f', 0)] { return tr_("$ risk: $%1").arg(a0); }));
     const QString pctColour = v.riskPct > 2   ? colourName(kShort)
                               : v.riskPct > 1 ? QStringLiteral("#FF6B35")
                                               : colourName(kLong);
-    m_lines[2]->setText(tr_("Risk %: %1%").arg(numtext::number(v.riskPct, 'f', 2)));
+    showLocaleText(m_lines[2],
+                   LocaleText([a0 = numtext::number(v.riskPct, 'f', 2)] { return tr_("Risk %: %1%").arg(a0); }));
     m_lines[2]->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(pctColour));
     const QString xColour = v.expectedR > 0   ? colourName(kLong)
                             : v.expectedR < 0 ? colourName(kShort)
                                               : QStringLiteral("#A0A5AA");
-    m_lines[3]->setText(tr_("Expected R: <b style='color:%1'>%2</b>  (p&#770;=%3%, %4 R reward / 1 R risk)")
-                            .arg(xColour, numtext::number(v.expectedR, 'f', 2),
-                                 numtext::number(v.winProbability * 100, 'f', 0), numtext::number(v.rr, 'f', 2)));
-    m_lines[4]->setText(tr_("Score: %1").arg(numtext::number(v.score, 'f', 2)));
+    showLocaleText(m_lines[3], LocaleText([a0 = xColour, a1 = numtext::number(v.expectedR, 'f', 2),
+                                           a2 = numtext::number(v.winProbability * 100, 'f', 0),
+                                           a3 = numtext::number(v.rr, 'f', 2)] {
+                       return tr_("Expected R: <b style='color:%1'>%2</b>  (p&#770;=%3%, %4 R reward / 1 R risk)")
+                           .arg(a0, a1, a2, a3);
+                   }));
+    showLocaleText(m_lines[4],
+                   LocaleText([a0 = numtext::number(v.score, 'f', 2)] { return tr_("Score: %1").arg(a0); }));
     m_warning->setText(tr_(v.warning));
 }
 

@@ -9,6 +9,7 @@
 #include "market/Instruments.h"
 #include "shell/SymbolBus.h"
 #include "trading/planning/TrailLevels.h"
+#include "core/ShownWords.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -98,7 +99,7 @@ void TrailStopWindow::buildUi() {
     // Read by position; the names are shown in the trader's language.
     for (const char* method : {QT_TR_NOOP("ATR × K"), QT_TR_NOOP("Chandelier"), QT_TR_NOOP("Parabolic SAR"),
                                QT_TR_NOOP("Swing-low (N)"), QT_TR_NOOP("% retrace")})
-        m_methodCombo->addItem(tr_(method));
+        addWordChoice(m_methodCombo, method);
     row1->addWidget(m_methodCombo);
     row1->addWidget(mutedLabel(QStringLiteral("K / r / N"), this));
     m_kSpin = new QDoubleSpinBox(this);
@@ -277,8 +278,10 @@ void TrailStopWindow::recompute() {
         m_trailLevel = t.level;
         m_distance = t.distance;
         m_distancePct = t.distancePercent;
-        m_distanceLabel->setText(tr_("Distance: $%1 (%2%)")
-                                     .arg(numtext::number(m_distance, 'f', 2), numtext::number(m_distancePct, 'f', 2)));
+        showLocaleText(m_distanceLabel, LocaleText([a0 = numtext::number(m_distance, 'f', 2),
+                                                    a1 = numtext::number(m_distancePct, 'f', 2)] {
+                           return tr_("Distance: $%1 (%2%)").arg(a0, a1);
+                       }));
     }
     evaluateTrail();
     refreshPaintState();

@@ -7,6 +7,7 @@
 #include "core/numtext.h"
 #include "render/dense.h"
 #include "shell/ToastManager.h"
+#include "core/ShownWords.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -103,7 +104,7 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     m_side = new QComboBox(strip);
     // The items show the trader's language; the side is read from the item's data.
     for (const char* side : {QT_TR_NOOP("BUY"), QT_TR_NOOP("SELL")})
-        m_side->addItem(tr_(side), QString::fromLatin1(side));
+        addWordChoice(m_side, side, QString::fromLatin1(side));
     m_side->setFixedWidth(60);
     h->addWidget(m_side);
     label("QTY");
@@ -115,7 +116,7 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     label("ALGO");
     m_algo = new QComboBox(strip);
     for (const char* algo : {QT_TR_NOOP("TWAP"), QT_TR_NOOP("VWAP"), QT_TR_NOOP("POV%")})
-        m_algo->addItem(tr_(algo), QString::fromLatin1(algo));
+        addWordChoice(m_algo, algo, QString::fromLatin1(algo));
     m_algo->setFixedWidth(66);
     h->addWidget(m_algo);
     label("POV%");

@@ -1,5 +1,6 @@
 #include "trading/route/LiveRoute.h"
 
+#include "core/LocaleText.h"
 #include "core/Logging.h"
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
@@ -213,7 +214,7 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
     RouteAnswer a;
     const QString symbol = intent.symbol.trimmed().toUpper();
     if (symbol.isEmpty() || intent.qty < 1) {
-        a.refusal = tr_("Order refused — a symbol and a quantity of at least 1 are needed");
+        a.refusal = LocaleText::fromEnglish("Order refused — a symbol and a quantity of at least 1 are needed");
         return a;
     }
     if (const auto prior = registry_.byIntentKey(intent.intentKey)) {
@@ -227,17 +228,19 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
     if (const auto unknown = unknownOrderOn(symbol)) {
         // Whatever that order did at the broker is not known: a new one could double the
         // position. The trader settles it, or the broker's answer does.
-        a.refusal = tr_("Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it "
-                        "first: the broker's own screen says whether it is working.")
-                        .arg(QString::fromUtf8(unknown->clOrdId), symbol);
+        a.refusal = LocaleText([id = QString::fromUtf8(unknown->clOrdId), symbol] {
+            return tr_("Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it "
+                       "first: the broker's own screen says whether it is working.")
+                .arg(id, symbol);
+        });
         return a;
     }
     if (entryGate_ && entryGate_(intent.action, symbol, lrSideIsBuy(intent.side), intent.qty)) {
-        a.refusal = tr_("%1 refused by the risk limits").arg(intent.action);
+        a.refusal = LocaleText([action = intent.action] { return tr_("%1 refused by the risk limits").arg(action); });
         return a;
     }
     if (!online()) {
-        a.refusal = tr_("Broker session offline — order not sent");
+        a.refusal = LocaleText::fromEnglish("Broker session offline — order not sent");
         return a;
     }
     const FixSessionConfig& cfg = session_->config();
@@ -247,7 +250,7 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
         JournalTransaction tx(db_);
         const quint64 number = registry_.takeOrderNumber();
         if (!tx.ok() || number == 0) {
-            a.refusal = tr_("The order could not be recorded — nothing was sent");
+            a.refusal = LocaleText::fromEnglish("The order could not be recorded — nothing was sent");
             return a;
         }
         try {
@@ -257,13 +260,15 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
                 static_cast<unsigned char>(intent.ordType), static_cast<unsigned char>(intent.timeInForce), number,
                 cfg.senderCompId, cfg.targetCompId, now, now);
             if (!r || r.status() != 0) {
-                a.refusal = tr_("Order refused by the order rules (code %1)").arg(r.status());
+                a.refusal = LocaleText(
+                    [code = r.status()] { return tr_("Order refused by the order rules (code %1)").arg(code); });
                 return a;
             }
             message = r.fixMessage();
             row.clOrdId = r.clOrdId();
         } catch (const EngineError& e) {
-            a.refusal = tr_("Order refused — %1").arg(e.message);
+            // The engine's own words stay as it gave them.
+            a.refusal = LocaleText([why = e.message] { return tr_("Order refused — %1").arg(why); });
             return a;
         }
         row.intentKey = intent.intentKey;
@@ -278,7 +283,7 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
         row.createdMs = row.updatedMs = QDateTime::currentMSecsSinceEpoch();
         // The id is on disk before the bytes leave: a crash after the send finds it.
         if (!registry_.insert(row) || !tx.commit()) {
-            a.refusal = tr_("The order could not be recorded — nothing was sent");
+            a.refusal = LocaleText::fromEnglish("The order could not be recorded — nothing was sent");
             return a;
         }
     }
@@ -286,7 +291,7 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
         row.status = OrderStatus::Rejected;
         row.acked = true;
         registry_.update(row);
-        a.refusal = tr_("Broker session offline — order not sent");
+        a.refusal = LocaleText::fromEnglish("Broker session offline — order not sent");
         return a;
     }
     a.sent = true;

@@ -4,6 +4,7 @@
 // once per ExecID even across restarts and replays, whether or not the orders panel is open.
 #pragma once
 
+#include "core/LocaleText.h"
 #include "trading/fix/FixExecution.h"
 #include "trading/fix/FixSession.h"
 #include "trading/route/LiveBook.h"
@@ -39,7 +40,7 @@ struct RouteAnswer {
     bool sent = false;
     bool duplicate = false; // the intent was sent before; nothing went out now
     QByteArray clOrdId;
-    QString refusal;
+    LocaleText refusal; // composed again in the language it is shown in
 };
 
 class LiveRoute : public QObject {

@@ -232,7 +232,7 @@ TEST(LiveRouteCrash, KilledBetweenPersistAndWriteTheOrderIsAlarmedShownUnknownAn
     EXPECT_EQ(row->status, OrderStatus::Unknown);
     const RouteAnswer blocked = route.submit(again);
     EXPECT_FALSE(blocked.sent);
-    EXPECT_TRUE(blocked.refusal.contains(QString::fromUtf8(id))) << blocked.refusal.toStdString();
+    EXPECT_TRUE(blocked.refusal.text().contains(QString::fromUtf8(id))) << blocked.refusal.text().toStdString();
 
     // The status request was not covered by the gap fill: the broker acted on it after the fill
     // and its answer settles the order.

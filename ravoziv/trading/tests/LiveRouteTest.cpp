@@ -238,12 +238,12 @@ TEST_P(LiveRouteTest, OneClOrdIdPerIntentAndUnansweredOrdersBecomeUnknown) {
     es.price = 4992;
     const RouteAnswer blocked = w.route->submit(es);
     EXPECT_FALSE(blocked.sent);
-    EXPECT_TRUE(blocked.refusal.contains(QString::fromUtf8(first))) << blocked.refusal.toStdString();
+    EXPECT_TRUE(blocked.refusal.text().contains(QString::fromUtf8(first))) << blocked.refusal.text().toStdString();
     OrderIntent nq = es;
     nq.symbol = QStringLiteral("NQZ6");
     nq.price = 21000;
     const RouteAnswer other = w.route->submit(nq);
-    ASSERT_TRUE(other.sent) << other.refusal.toStdString();
+    ASSERT_TRUE(other.sent) << other.refusal.text().toStdString();
     EXPECT_NE(other.clOrdId, first);
     EXPECT_NE(other.clOrdId, second) << "ids stay unique across the restart";
     EXPECT_FALSE(w.route->submit(again).sent) << "the intent is still known after the restart";
@@ -257,7 +257,7 @@ TEST_P(LiveRouteTest, OneClOrdIdPerIntentAndUnansweredOrdersBecomeUnknown) {
     ASSERT_TRUE(w.route->settleUnknown(second, false, &why)) << why.toStdString();
     EXPECT_EQ(w.row(second)->status, OrderStatus::Cancelled);
     const RouteAnswer third = w.route->submit(es);
-    ASSERT_TRUE(third.sent) << third.refusal.toStdString();
+    ASSERT_TRUE(third.sent) << third.refusal.text().toStdString();
     ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 4; }));
     QTest::qWait(50);
     EXPECT_EQ(w.fix.receivedCount("D"), 4) << "unknown orders are never re-sent";
@@ -318,7 +318,7 @@ TEST_P(LiveRouteTest, ReplaceKeepsTheOrdersTimeInForceAndNeverGuessesIt) {
         in.price = price;
         in.timeInForce = tif;
         const RouteAnswer a = w.route->submit(in);
-        EXPECT_TRUE(a.sent) << a.refusal.toStdString();
+        EXPECT_TRUE(a.sent) << a.refusal.text().toStdString();
         w.report(a.clOrdId, "W" + a.clOrdId, "0", "0");
         EXPECT_TRUE(w.waitStatus(a.clOrdId, OrderStatus::Working));
         return a.clOrdId;

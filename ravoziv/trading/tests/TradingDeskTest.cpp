@@ -235,7 +235,7 @@ TEST_F(TradingDeskTest, RouteAlarmsStayUntilAcknowledged) {
     in.qty = 1;
     in.price = 5000;
     const RouteAnswer a = desk->route().submit(in);
-    ASSERT_TRUE(a.sent) << a.refusal.toStdString();
+    ASSERT_TRUE(a.sent) << a.refusal.text().toStdString();
     // An OrdStatus the route does not know: news the trader must see, not an 8-second line.
     fix.acceptor.send("8", fixtest::execReport(a.clOrdId, "Z1", "0", "Z"));
     ASSERT_TRUE(fix.waitFor([&] { return desk->openAlarms().size() == 1; }));

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimeZone>
 
@@ -51,6 +52,7 @@
 #include "trading/panels/OrdersModel.h"
 #include "trading/panels/OrdersWindow.h"
 #include "trading/panels/TicketRouting.h"
+#include "core/WidgetRetranslation.h"
 #include "trading/panels/TimeSalesModel.h"
 #include "trading/panels/TimeSalesWindow.h"
 #include "trading/panels/WatchlistModel.h"
@@ -255,6 +257,43 @@ TEST_F(TradingPanelsWiring, TicketFollowsTheFixSession) {
     auto* second = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->bracketFieldsEnabled());
+    desk->setupFixSession(fix.config, false);
+}
+
+// The live route's refusal shows in the status bar for its time; a language switch meanwhile
+// writes it in the new language, and the order it refused still went nowhere.
+TEST_F(TradingPanelsWiring, ARouteRefusalInTheStatusBarFollowsALanguageSwitch) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&core, nullptr, true);
+    ShellHost& window = *windowOwner;
+    JournalDb db(sandbox.path(QStringLiteral("wiring/journal.db")));
+    TradeStore store(db);
+    auto* desk = new TradingDesk(window, db, store);
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    const int from = static_cast<int>(fix.acceptor.received().size());
+
+    const i18n_testing::EnglishAfterScope english;
+    const char* refusal = "Order refused \u2014 a symbol and a quantity of at least 1 are needed";
+    emit ticket->orderSubmitted(QStringLiteral("ES"), QStringLiteral("BUY"), 0, 4990.0, 0.0, QStringLiteral("LIMIT"),
+                                QStringLiteral("DAY"), 0.0, 0.0);
+    ASSERT_EQ(window.statusBar()->currentMessage(), QString::fromUtf8(refusal));
+    for (const char* code : {"de", "ar", "en"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        retranslateWidgetTree();
+        EXPECT_EQ(window.statusBar()->currentMessage(), tr_(refusal));
+        if (QLatin1String(code) != QLatin1String("en"))
+            EXPECT_NE(window.statusBar()->currentMessage(), QString::fromUtf8(refusal));
+    }
+    for (const auto& r : fix.acceptor.received().mid(from))
+        EXPECT_NE(r.type(), "D") << "the refused order went nowhere";
     desk->setupFixSession(fix.config, false);
 }
 

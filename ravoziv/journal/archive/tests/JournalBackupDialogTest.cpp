@@ -9,6 +9,8 @@
 #include "core/Theme.h"
 #include "journal/archive/JournalBackup.h"
 #include "journal/archive/JournalBackupDialog.h"
+#include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -433,5 +435,62 @@ TEST(JournalBackupDialog, ItsPlanAndRefusalsReadInTheTradersLanguage) {
         d.loadPlan(junk);
         EXPECT_EQ(label(d, "restoreStatus")->text(), QString::fromUtf8(c.unreadable));
         setCurrentLocale(QStringLiteral("en"));
+    }
+}
+
+// The dialog stays open while the trader switches language from English to German, to Arabic and
+// home: the book, the policy and the generations read as in a dialog opened on that desk, and the
+// results of what was done (an export proven, a backup taken) are written again in the new
+// language; a refusal the archive worded itself stays as it was said.
+TEST(JournalBackupDialog, ItsStatusesFollowALanguageSwitch) {
+    DialogWorld w;
+    struct English {
+        ~English() { setCurrentLocale(QStringLiteral("en")); }
+    } english;
+    JournalBackupDialog kept(*w.db, *w.store, w.backup, nullptr);
+    const QString dest = w.box.path(QStringLiteral("docs/journal.zip"));
+    kept.exportToFile(dest);
+    const QString exported = label(kept, "exportStatus")->text();
+    ASSERT_TRUE(exported.startsWith(QStringLiteral("Verified in "))) << exported.toStdString();
+    button(kept, "backupNow")->click();
+    const QString wrote = label(kept, "backupsStatus")->text();
+    ASSERT_TRUE(wrote.startsWith(QStringLiteral("Wrote "))) << wrote.toStdString();
+    table(kept)->selectRow(0);
+    // A folder is no archive: the archive's own sentence, in the words it was made in.
+    JournalBackupDialog refused(*w.db, *w.store, w.backup, nullptr);
+    refused.exportToFile(w.box.path(QStringLiteral("docs")));
+    const QString refusal = label(refused, "exportStatus")->text();
+    ASSERT_FALSE(refusal.isEmpty());
+
+    // The words a pattern begins with, before its first placeholder, in the desk's language.
+    const auto opening = [](const char* pattern) {
+        const QString shown = tr_(pattern);
+        return shown.left(shown.indexOf(QLatin1String("%1")));
+    };
+    for (const char* code : {"de", "ar", "en"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        retranslateWidgetTree();
+        const bool english = QLatin1String(code) == QLatin1String("en");
+        const QString exportedNow = label(kept, "exportStatus")->text();
+        const QString wroteNow = label(kept, "backupsStatus")->text();
+        EXPECT_TRUE(exportedNow.startsWith(opening("Verified in %1 → %2 (%3). %4"))) << exportedNow.toStdString();
+        EXPECT_TRUE(exportedNow.contains(QDir::toNativeSeparators(dest)));
+        EXPECT_TRUE(wroteNow.startsWith(opening("Wrote %1 (%2) in %3.%4"))) << wroteNow.toStdString();
+        EXPECT_EQ(exportedNow == exported, english);
+        EXPECT_EQ(wroteNow == wrote, english);
+        EXPECT_EQ(label(refused, "exportStatus")->text(), refusal);
+    }
+    // What the dialog shows of the book and its generations, as one opened on the desk shows it.
+    kept.refreshBackups();
+    for (const char* code : {"de", "ar", "en"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        retranslateWidgetTree();
+        JournalBackupDialog fresh(*w.db, *w.store, w.backup, nullptr);
+        for (const char* name : {"bookSummary", "policy", "backupsStatus"})
+            EXPECT_EQ(label(kept, name)->text(), label(fresh, name)->text()) << name;
+        EXPECT_EQ(kept.findChild<QCheckBox*>(QStringLiteral("captures"))->text(),
+                  fresh.findChild<QCheckBox*>(QStringLiteral("captures"))->text());
     }
 }

@@ -46,6 +46,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
+#include "LanguageSwitch.h"
 
 #include <cmath>
 #include <memory>
@@ -820,4 +822,45 @@ TEST(JournalBlotterLook, NumberColumnsShowWholeValuesInTheFallbackFontAt1700Px) 
     // A larger trip booked while the window is open.
     trip(ww.w, "NQM26", kBase + 3 * kDay, 21003.50, 21886.25, 1, "LIVE", 12);
     everyValueWhole("after a bigger trip");
+}
+
+// The journal open while the trader switches language from English to German, to Arabic and
+// home: its own choices (sim scope, direction, range) read as in a journal opened on that desk
+// and keep the trader's pick; an account the trader named "ALL" is his data and stays "ALL" beside
+// the journal's own ALL, which reads in the desk's language.
+TEST(JournalWindow, ItsChoicesFollowALanguageSwitchAndTheAccountsStay) {
+    WindowWorld ww;
+    trip(ww.w, "ES", kBase, 100, 101, 1, "ALL");
+    trip(ww.w, "NQ", kBase + kDay, 100, 101, 1, "LIVE");
+    const auto open = [&ww] {
+        auto* window = new JournalWindow(*ww.w.store, nullptr);
+        window->resize(1200, 700);
+        window->selectAllRange();
+        return std::unique_ptr<QWidget>(window);
+    };
+    const auto pick = [](QWidget* panel) {
+        auto* journal = static_cast<JournalWindow*>(panel);
+        QComboBox* accounts = journal->accountCombo();
+        accounts->setCurrentIndex(accounts->findData(QStringLiteral("ALL"), Qt::UserRole + 1));
+    };
+    EXPECT_TRUE(testkit::choicesFollowEachSwitch(
+        open, {QStringLiteral("de"), QStringLiteral("ar"), QStringLiteral("en")}, pick));
+
+    struct English {
+        ~English() { setCurrentLocale(QStringLiteral("en")); }
+    } english;
+    const std::unique_ptr<QWidget> kept = open();
+    QComboBox* accounts = static_cast<JournalWindow*>(kept.get())->accountCombo();
+    const int traders = accounts->findData(QStringLiteral("ALL"), Qt::UserRole + 1);
+    ASSERT_GE(traders, 0);
+    accounts->setCurrentIndex(traders);
+    for (const char* code : {"de", "ar", "en"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        retranslateWidgetTree();
+        EXPECT_EQ(accounts->itemText(accounts->findData(1)), tr_("ALL"));
+        EXPECT_EQ(accounts->itemText(traders), QStringLiteral("ALL"));
+        EXPECT_EQ(accounts->currentIndex(), traders);
+        EXPECT_EQ(static_cast<JournalWindow*>(kept.get())->currentFilter().account, QStringLiteral("ALL"));
+    }
 }

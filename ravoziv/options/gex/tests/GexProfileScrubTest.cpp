@@ -179,6 +179,46 @@ TEST_F(GexProfileScrubTest, ScrubRepliesWithoutALadderAndFailures) {
     EXPECT_TRUE(panel.historyStrikes().isEmpty());
 }
 
+// The note the plot shows in place of a stored ladder reads in the desk's language after a
+// switch, the service's own words in it as they came.
+TEST_F(GexProfileScrubTest, TheHistoryNoteFollowsALanguageSwitch) {
+    struct English {
+        ~English() { setCurrentLocale(QStringLiteral("en")); }
+    } english;
+    const struct {
+        const char* what;
+        HttpReply reply;
+        const char* pattern;
+    } cases[] = {
+        {"not found", HttpReply::json(R"({"symbol":"ES","found":false})"), "No stored ladder at this time"},
+        {"a service failure", HttpReply::withStatus(404), "History unavailable \u2014 %1"},
+    };
+    int minute = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setCurrentLocale(QStringLiteral("en"));
+        service.setReply("/api/gex/history", c.reply);
+        GexProfileWindow panel(nullptr, nullptr);
+        panel.setClock([] { return kTenNy; });
+        panel.setScrubFrac(minute++ / 120.0);
+        panel.scrubToFrac();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.scrubInFlight(); }, 5000));
+        const QString pattern = QString::fromUtf8(c.pattern);
+        const QString onEnglish = panel.historyStatus();
+        // What the service said, as it said it: the English note less its pattern's words.
+        const QString said =
+            pattern.contains(QLatin1String("%1")) ? onEnglish.mid(pattern.indexOf(QLatin1String("%1"))) : QString();
+        for (const char* code : {"de", "ar", "en"}) {
+            SCOPED_TRACE(code);
+            setCurrentLocale(QString::fromLatin1(code));
+            const QString expected = said.isEmpty() ? tr_(pattern) : tr_(pattern).arg(said);
+            EXPECT_EQ(panel.historyStatus(), expected);
+            if (QLatin1String(code) != QLatin1String("en"))
+                EXPECT_NE(panel.historyStatus(), onEnglish);
+        }
+    }
+}
+
 TEST_F(GexProfileScrubTest, PositioningStatisticsEveryFiveMinutesInFullAndDelta) {
     service.setReply("/api/gex/positioning-stats",
                      HttpReply::json(R"({"symbol":"ES","found":true,"computedMs":1773150000000.9,"lookbackDays":30,)"
