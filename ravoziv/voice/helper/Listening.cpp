@@ -132,38 +132,6 @@ std::vector<mfcc_t> cepstralMean(ps_decoder_t* ps, const std::vector<short>& pcm
     return sum;
 }
 
-// A decoder's running cepstral mean, kept while the same burst is read again (by the wake grammar,
-// by the answer grammar) and put back after: a read with the whole utterance at once adds each of
-// its frames to the running mean as the live read already had, so every burst read again weighed
-// twice in the mean the next utterances are read in, and the command search's mean drifted from
-// the general model's, which reads each burst once.
-class RunningMeanKept {
-public:
-    explicit RunningMeanKept(ps_decoder_t* ps) {
-        feat_t* feat = ps_get_feat(ps);
-        m_cmn = feat ? feat->cmn_struct : nullptr;
-        if (!m_cmn)
-            return;
-        m_mean.assign(m_cmn->cmn_mean, m_cmn->cmn_mean + m_cmn->veclen);
-        m_sum.assign(m_cmn->sum, m_cmn->sum + m_cmn->veclen);
-        m_frames = m_cmn->nframe;
-    }
-    ~RunningMeanKept() {
-        if (!m_cmn)
-            return;
-        std::copy(m_mean.begin(), m_mean.end(), m_cmn->cmn_mean);
-        std::copy(m_sum.begin(), m_sum.end(), m_cmn->sum);
-        m_cmn->nframe = m_frames;
-    }
-    RunningMeanKept(const RunningMeanKept&) = delete;
-    RunningMeanKept& operator=(const RunningMeanKept&) = delete;
-
-private:
-    cmn_t* m_cmn = nullptr;
-    std::vector<mfcc_t> m_mean, m_sum;
-    int32 m_frames = 0;
-};
-
 } // namespace
 
 ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
@@ -323,12 +291,9 @@ void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
     ps_decoder_t* ps = commands.ps;
     if (!setAnswerSearch(ps))
         return;
-    {
-        const RunningMeanKept running(ps);
-        ps_start_utt(ps);
-        ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, TRUE);
-        ps_end_utt(ps);
-    }
+    ps_start_utt(ps);
+    ps_process_raw(ps, m_heard.data(), m_heard.size(), FALSE, TRUE);
+    ps_end_utt(ps);
     int32 answerScore = 0, generalScore = 0;
     const std::string heard = hypothesis(ps, &answerScore);
     AnswerEvidence e;
@@ -432,12 +397,9 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
         if (!grammar.empty() && ps_set_jsgf_string(m_commands, kWake, grammar.c_str()) == 0 &&
             ps_set_search(m_commands, kWake) == 0) {
-            {
-                const RunningMeanKept running(m_commands);
-                ps_start_utt(m_commands);
-                ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
-                ps_end_utt(m_commands);
-            }
+            ps_start_utt(m_commands);
+            ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
+            ps_end_utt(m_commands);
             r.wake = hypothesis(m_commands);
             ps_set_search(m_commands, kCommands);
             r.woke = callsTheTerminal(r.wake);
