@@ -245,14 +245,8 @@ int main(int argc, char** argv) {
                                      r.heardCommand.c_str(), evidence.c_str());
                     if (r.woke)
                         std::fprintf(stderr,
-                                     "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\"; the "
-                                     "name's phones %s)\n",
-                                     unsigned(current), r.wake.c_str(), r.heardCommand.c_str(), r.nameSounds.c_str());
-                    if (r.nameOpenedOtherwise)
-                        std::fprintf(stderr,
-                                     "utterance %u: the wake grammar heard \"%s\", but the name's phones (%s) do not "
-                                     "open as the name does\n",
-                                     unsigned(current), r.wake.c_str(), r.nameSounds.c_str());
+                                     "utterance %u: the wake phrase (\"%s\"; the command search heard \"%s\")\n",
+                                     unsigned(current), r.wake.c_str(), r.heardCommand.c_str());
                     if (r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
                                      unsigned(current), r.heardCommand.c_str(), r.wake.c_str());
@@ -260,7 +254,7 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "utterance %u: not a command (\"%s\", %s), heard as free speech%s\n",
                                      unsigned(current), r.heardCommand.c_str(), evidence.c_str(),
                                      r.notSure ? "; the phrase goes with it, not sure" : "");
-                    if (!r.wake.empty() && !r.woke && !r.nearMissOfTheName && !r.nameOpenedOtherwise)
+                    if (!r.wake.empty() && !r.woke && !r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: the wake grammar heard \"%s\"\n", unsigned(current),
                                      r.wake.c_str());
                     std::fprintf(

@@ -17,11 +17,6 @@ namespace {
 constexpr const char* kCommands = "commands";
 constexpr const char* kWake = "wake";
 constexpr const char* kAnswer = "answer";
-constexpr const char* kPhoneLoop = "phones";
-constexpr double kPhoneLoopBeam = 1e-12;
-// The frames of the name the phone loop reads from its first, and the samples of a frame.
-constexpr int kNameOnsetFrames = 60;
-constexpr size_t kSamplesAFrame = 160;
 
 // Beyond this many pronunciations of one word the full dictionary has none.
 constexpr int kMostPronunciations = 12;
@@ -292,56 +287,6 @@ bool Utterance::setAnswerSearch(ps_decoder_t* ps) {
     return true;
 }
 
-std::vector<std::string> Utterance::phonesOver(ps_decoder_t* ps, int from, int to) {
-    std::vector<std::string> phones;
-    if (m_phoneLoopOn != ps) {
-        // No phone language model: every phone may follow every other, at the insertion penalty.
-        // The loop takes its beams from the decoder's configuration when it is built: narrower
-        // than the command search's, which kept every phone path of the whole burst alive (3 s a
-        // wake); at 1e-10 a woman's W after the K was pruned away ("K L AO"), at 1e-12 it is kept.
-        cmd_ln_t* config = ps_get_config(ps);
-        const double beam = cmd_ln_float64_r(config, "-beam"), phoneBeam = cmd_ln_float64_r(config, "-pbeam");
-        cmd_ln_set_float64_r(config, "-beam", kPhoneLoopBeam);
-        cmd_ln_set_float64_r(config, "-pbeam", kPhoneLoopBeam);
-        const int built = ps_set_allphone(ps, kPhoneLoop, nullptr);
-        cmd_ln_set_float64_r(config, "-beam", beam);
-        cmd_ln_set_float64_r(config, "-pbeam", phoneBeam);
-        if (built != 0)
-            return phones;
-        m_phoneLoopOn = ps;
-    }
-    feat_t* feat = ps_get_feat(ps);
-    cmn_t* cmn = feat ? feat->cmn_struct : nullptr;
-    const std::vector<mfcc_t> own = cepstralMean(ps, m_heard);
-    if (!cmn || own.size() != size_t(cmn->veclen) || ps_set_search(ps, kPhoneLoop) != 0) {
-        ps_set_search(ps, kCommands);
-        return phones;
-    }
-    const std::vector<mfcc_t> mean(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen), sum(cmn->sum, cmn->sum + cmn->veclen);
-    const int32 counted = cmn->nframe;
-    cmn_live_set(cmn, own.data());
-    // Only the burst up to the name's onset and a margin: the first two consonants are all the
-    // rule reads, and the loop's time grows with every frame it reads.
-    const size_t upTo = std::min(m_heard.size(), size_t(from + kNameOnsetFrames) * kSamplesAFrame);
-    ps_start_utt(ps);
-    ps_process_raw(ps, m_heard.data(), upTo, FALSE, TRUE);
-    ps_end_utt(ps);
-    std::copy(mean.begin(), mean.end(), cmn->cmn_mean);
-    std::copy(sum.begin(), sum.end(), cmn->sum);
-    cmn->nframe = counted;
-    int first = -1;
-    for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
-        int sf = 0, ef = 0;
-        ps_seg_frames(seg, &sf, &ef);
-        if (first < 0)
-            first = sf; // the searches count frames on from the decoder's earlier utterances
-        if (ef - first >= from && sf - first <= to && ps_seg_word(seg))
-            phones.emplace_back(ps_seg_word(seg));
-    }
-    ps_set_search(ps, kCommands);
-    return phones;
-}
-
 void Utterance::readAnswer(const CommandDecoder& commands, Result& r) {
     ps_decoder_t* ps = commands.ps;
     if (!setAnswerSearch(ps))
@@ -456,28 +401,8 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
             ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
             ps_end_utt(m_commands);
             r.wake = hypothesis(m_commands);
-            r.woke = callsTheTerminal(r.wake);
-            int nameFrom = -1, nameTo = -1, first = -1;
-            for (ps_seg_t* seg = r.woke ? ps_seg_iter(m_commands) : nullptr; seg; seg = ps_seg_next(seg)) {
-                const std::vector<std::string> w = words(ps_seg_word(seg) ? ps_seg_word(seg) : "");
-                int sf = 0, ef = 0;
-                ps_seg_frames(seg, &sf, &ef);
-                if (first < 0)
-                    first = sf;
-                if (!w.empty() && w.front() == kWakeName)
-                    nameFrom = sf - first, nameTo = ef - first;
-            }
             ps_set_search(m_commands, kCommands);
-            // The grammar hears the name against the same phrases without its W, but in slower voices
-            // and after some histories both score alike and a word without the W wins as the name:
-            // how the sound after the K opens tells them apart.
-            if (nameTo >= nameFrom && nameFrom >= 0) {
-                const std::vector<std::string> phones = phonesOver(m_commands, nameFrom, nameTo);
-                for (const std::string& p : phones)
-                    r.nameSounds += (r.nameSounds.empty() ? "" : " ") + p;
-                r.nameOpenedOtherwise = !phones.empty() && !opensAsTheName(phones);
-                r.woke = !r.nameOpenedOtherwise;
-            }
+            r.woke = callsTheTerminal(r.wake);
             r.nearMissOfTheName = calls && !r.woke;
         }
         r.command = r.command && !r.woke && !r.nearMissOfTheName;

@@ -90,10 +90,6 @@ public:
         bool heardWhole = false;        // the search heard one of its phrases whole
         bool woke = false;              // the wake phrase
         bool nearMissOfTheName = false; // the search heard the name, the wake grammar did not
-        // When the wake grammar heard the name: the phones a free phone loop heard over its frames
-        // (AsrGrammar.h, opensAsTheName), and whether they opened as the name does.
-        std::string nameSounds;
-        bool nameOpenedOtherwise = false;
         // A phrase heard whole that scored under the floor: no command, but the terminal may ask
         // whether it was meant (the final keeps the general model's words).
         bool notSure = false;
@@ -137,11 +133,6 @@ private:
     // its own and is read again with it; the means then run on from the room's.
     bool readAgainInTheRoom(Result& r);
     void readAnswer(const CommandDecoder& commands, Result& r);
-    // The phones a free loop of the model's phones hears over frames `from` to `to` of the burst,
-    // read on `ps` in the burst's own cepstral mean, so that they are the same whatever was said
-    // before it; the running mean is put back after, and the next utterance is read as it would
-    // have been without this. Empty when the loop cannot be built.
-    std::vector<std::string> phonesOver(ps_decoder_t* ps, int from, int to);
     // Makes the answer search of the waiting question `ps`'s own; false when it cannot be built.
     bool setAnswerSearch(ps_decoder_t* ps);
 
@@ -156,7 +147,6 @@ private:
     // The decoder and question the answer search was last built for.
     ps_decoder_t* m_answerSearchOn = nullptr;
     std::string m_answerSearchFor;
-    ps_decoder_t* m_phoneLoopOn = nullptr; // the decoder the phone loop was added to
     Dither m_dither;
     double m_generalMs = 0, m_commandsMs = 0;
 };
