@@ -3,6 +3,9 @@
 
 #include <QTemporaryFile>
 
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/jsgf.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -163,6 +166,21 @@ ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel, std::vector<std
         return nullptr;
     }
     return ps;
+}
+
+int setGrammarSearch(ps_decoder_t* ps, const char* name, const std::string& text) {
+    jsgf_t* jsgf = jsgf_parse_string(text.c_str(), nullptr);
+    if (!jsgf)
+        return -1;
+    jsgf_rule_t* rule = jsgf_get_public_rule(jsgf);
+    fsg_model_t* fsg =
+        rule ? jsgf_build_fsg(jsgf, rule, ps_get_logmath(ps), float32(cmd_ln_float32_r(ps_get_config(ps), "-lw")))
+             : nullptr;
+    const int set = fsg ? ps_set_fsg(ps, name, fsg) : -1;
+    if (fsg)
+        fsg_model_free(fsg); // the search holds its own reference
+    jsgf_grammar_free(jsgf);
+    return set;
 }
 
 std::string passesOf(ps_decoder_t* ps) {
@@ -413,7 +431,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         // heard whole is read again only when it calls the terminal by its name.
         const std::string grammar =
             calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
-        if (!grammar.empty() && ps_set_jsgf_string(m_commands, kWake, grammar.c_str()) == 0 &&
+        if (!grammar.empty() && setGrammarSearch(m_commands, kWake, grammar) == 0 &&
             ps_set_search(m_commands, kWake) == 0) {
             ps_start_utt(m_commands);
             ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);

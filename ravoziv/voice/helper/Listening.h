@@ -45,6 +45,12 @@ struct ModelFiles {
 // before the decoder holds it.
 ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel, std::vector<std::string>* freeSpeech = nullptr);
 
+// Makes `text`, a JSGF grammar, the search `name` of `ps`, as ps_set_jsgf_string() does (the
+// grammar's public rule, the decoder's language weight), and frees the parsed grammar after: this
+// pocketsphinx's own call never does, and the helper, which builds the wake grammar's search for
+// every burst that calls the terminal, lost the parse each time, without end. 0 when it is set.
+int setGrammarSearch(ps_decoder_t* ps, const char* name, const std::string& text);
+
 // The passes a decoder makes over an utterance and how it prunes its first, as its own
 // configuration says ("tree pass, best path; at most 30000 HMMs a frame"), for the helper's log: a
 // pass that comes back runs at every end of speech.

@@ -1,6 +1,7 @@
 // The helper's decoders built in this process, where what they were built from can be looked at.
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,10 @@
 
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 #if defined(QUORVANE_ASR_LISTENING) && defined(QUORVANE_ASR_MODEL) && defined(QUORVANE_ASR_RECORDING)
 #include "voice/helper/CommandSearch.h"
@@ -70,5 +75,36 @@ TEST(AsrListening, TheGeneralModelReadOnceHearsAsItsOwnReadingAndGivesTheSameFre
     ps_free(own);
     ps_free(general);
 }
+
+#if defined(__linux__)
+// The wake grammar's search is built again for every burst that calls the terminal, all day: each
+// build must give back what the one before it held, or the helper grows without end (this
+// pocketsphinx's own call lost some 8 kB of parsed grammar a build). The process's resident memory
+// after hundreds of builds of the same grammar is what it was after the first few.
+TEST(AsrListening, AGrammarSearchBuiltAgainAndAgainHoldsNoMoreMemoryThanOnce) {
+    const std::string m = QUORVANE_ASR_MODEL;
+    ps_decoder_t* ps = asrgrammar::newDecoder({m + "/en-us", m + "/en-us.lm.bin", m + "/cmudict-en-us.dict"}, false);
+    ASSERT_NE(ps, nullptr);
+    const std::string grammar = "#JSGF V1.0;\ngrammar wake;\npublic <heard> = (hey there | go forward ten meters) | "
+                                "(okay | hey) (go | away | over | forward | cover | core | vein)+;\n";
+    const auto residentKb = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 0LL;
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        return fields.size() > 1 ? fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0LL;
+    };
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(asrgrammar::setGrammarSearch(ps, "wake", grammar), 0);
+    ASSERT_EQ(ps_set_search(ps, "wake"), 0);
+    const long long settled = residentKb();
+    ASSERT_GT(settled, 0);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(asrgrammar::setGrammarSearch(ps, "wake", grammar), 0);
+    ASSERT_EQ(ps_set_search(ps, "wake"), 0);
+    EXPECT_LT(residentKb() - settled, 1024) << "kB more resident after 500 builds of the wake search";
+    ps_free(ps);
+}
+#endif
 
 #endif
