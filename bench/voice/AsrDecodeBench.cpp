@@ -57,6 +57,7 @@ struct Decoders {
     std::vector<std::vector<float>> audio;
     std::string error;
     std::vector<std::string> phrases;
+    std::vector<std::string> freeSpeech; // the command search's free-speech words, as the helper takes them
 
     Decoders() {
         const std::string m = QUORVANE_ASR_MODEL;
@@ -74,8 +75,8 @@ struct Decoders {
         for (const QString& p : engine.recognitionPhrases())
             phrases.push_back(p.toStdString());
         voicecommands::setSource({});
-        general = asrgrammar::newDecoder(files, true);
-        commands = asrgrammar::loadCommandDecoder(files, general, phrases, 2.0);
+        general = asrgrammar::newDecoder(files, true, &freeSpeech);
+        commands = asrgrammar::loadCommandDecoder(files, general, phrases, 2.0, freeSpeech);
         if (!general || !commands.ok()) {
             error = "the pocketsphinx model did not load";
             return;
@@ -212,7 +213,7 @@ void BM_AsrCommandSearchLoad(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        asrgrammar::CommandDecoder c = asrgrammar::loadCommandDecoder(d.files, d.general, d.phrases, 2.0);
+        asrgrammar::CommandDecoder c = asrgrammar::loadCommandDecoder(d.files, d.general, d.phrases, 2.0, d.freeSpeech);
         benchmark::DoNotOptimize(c.ps);
         asrgrammar::release(c);
     }

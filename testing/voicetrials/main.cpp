@@ -15,8 +15,10 @@
 // recogniser hears the probe a trader's burst becomes rather than a push-to-talk capture.
 // tools/voice/measure-speaking runs it in full; the speaking test runs a sample of the same.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -266,6 +268,36 @@ QString latencies(const std::vector<qint64>& command, const std::vector<qint64>&
         .arg(free.size());
 }
 
+// The recogniser helper's peak resident memory in kB (its VmHWM), read from the children of this
+// process that run `helper` where the system lists them (Linux's /proc); -1 elsewhere or when none
+// is found. A high water mark, so reading it once at the end of a run gives the run's peak: every
+// rule tried on the wake path is measured against the helper's memory goal.
+long long helperPeakKb(const QString& helper) {
+    // The kernel keeps a process's name to its first 15 characters.
+    const QByteArray name = QFileInfo(helper).fileName().left(15).toUtf8();
+    long long peak = -1;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            if (pid.trimmed().isEmpty())
+                continue;
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+            if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+                continue;
+            QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(pid.trimmed())));
+            if (!status.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    peak = std::max(peak, line.mid(6).trimmed().split(' ').value(0).toLongLong());
+        }
+    }
+    return peak;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -385,14 +417,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the helper did not start\n");
         return 1;
     }
-    const auto keepLog = [&o] {
+    QTextStream out(stdout);
+    const auto keepLog = [&o, &out] {
+        if (const long long kb = helperPeakKb(o.helper); kb >= 0)
+            out << "the helper's peak memory: " << kb << " kB (VmHWM)\n";
+        out.flush();
         if (o.log.isEmpty())
             return;
         shutdownLogging();
         QFile::remove(o.log);
         QFile::copy(QString::fromStdString(logFilePath()), o.log);
     };
-    QTextStream out(stdout);
     out << "helper ready " << loading.elapsed() << " ms after its start; " << phrases.phraseTable().size()
         << " phrases in the table, " << hot.size() << " hot words\n";
     // The first utterance waits for the grammar, if it is still loading.

@@ -84,7 +84,7 @@ QString layoutFault(const QString& dir) {
 // The command search's decoder from the hot-word file, said about on standard error.
 // `general` lends its dictionary, which the loading only reads while the general model decodes.
 asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, ps_decoder_t* general, const QString& path,
-                                        double hotwordScore) {
+                                        double hotwordScore, const std::vector<std::string>& freeSpeech) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
@@ -92,7 +92,7 @@ asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, ps_
     for (const QByteArray& line : file.readAll().split('\n'))
         if (!line.trimmed().isEmpty())
             phrases.push_back(line.trimmed().toStdString());
-    asrgrammar::CommandDecoder d = asrgrammar::loadCommandDecoder(files, general, phrases, hotwordScore);
+    asrgrammar::CommandDecoder d = asrgrammar::loadCommandDecoder(files, general, phrases, hotwordScore, freeSpeech);
     const asrgrammar::Grammar& g = d.search.grammar;
     std::vector<std::string> named;
     std::string coined;
@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     const asrgrammar::ModelFiles files{(modelDir + QStringLiteral("/en-us")).toStdString(),
                                        (modelDir + QStringLiteral("/en-us.lm.bin")).toStdString(),
                                        (modelDir + QStringLiteral("/cmudict-en-us.dict")).toStdString()};
-    ps_decoder_t* general = asrgrammar::newDecoder(files, true);
+    std::vector<std::string> freeSpeech;
+    ps_decoder_t* general = asrgrammar::newDecoder(files, true, &freeSpeech);
     if (!general) {
         send(13, 0, QStringLiteral("pocketsphinx could not load the model in %1").arg(modelDir).toUtf8());
         return 2;
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "general model: makes its %s\n", asrgrammar::passesOf(general).c_str());
     // The terminal may speak as soon as the model is in: the command search loads beside it.
     std::future<asrgrammar::CommandDecoder> loading =
-        std::async(std::launch::async, loadCommands, files, general, hotwords, hotwordScore);
+        std::async(std::launch::async, loadCommands, files, general, hotwords, hotwordScore, freeSpeech);
     asrgrammar::CommandDecoder commands;
     bool loaded = false;
     const auto ready = [&](bool wait) -> const asrgrammar::CommandDecoder* {

@@ -23,12 +23,7 @@ std::string joined(const std::vector<std::string>& words) {
 
 } // namespace
 
-std::vector<std::string> commonWords(const Lookup& say, const char* lmPath, int count) {
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, nullptr);
-    if (!config)
-        return {};
-    logmath_t* math = logmath_init(cmd_ln_float32_r(config, "-logbase"), 0, FALSE);
-    ngram_model_t* lm = math ? ngram_model_read(config, lmPath, NGRAM_AUTO, math) : nullptr;
+std::vector<std::string> commonWords(const Lookup& say, ngram_model_t* lm, int count) {
     std::vector<std::pair<int, std::string>> scored;
     if (lm) {
         const int n = ngram_model_get_counts(lm)[0];
@@ -39,15 +34,26 @@ std::vector<std::string> commonWords(const Lookup& say, const char* lmPath, int 
             int32 used = 0;
             scored.emplace_back(ngram_ng_score(lm, wid, nullptr, 0, &used), w);
         }
-        ngram_model_free(lm);
     }
-    if (math)
-        logmath_free(math);
-    cmd_ln_free_r(config);
     std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::string> out;
     for (size_t i = 0; i < scored.size() && int(i) < count; ++i)
         out.push_back(scored[i].second);
+    return out;
+}
+
+std::vector<std::string> commonWords(const Lookup& say, const char* lmPath, int count) {
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, nullptr);
+    if (!config)
+        return {};
+    logmath_t* math = logmath_init(cmd_ln_float32_r(config, "-logbase"), 0, FALSE);
+    ngram_model_t* lm = math ? ngram_model_read(config, lmPath, NGRAM_AUTO, math) : nullptr;
+    std::vector<std::string> out = commonWords(say, lm, count);
+    if (lm)
+        ngram_model_free(lm);
+    if (math)
+        logmath_free(math);
+    cmd_ln_free_r(config);
     return out;
 }
 

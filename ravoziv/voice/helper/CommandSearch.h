@@ -6,6 +6,7 @@
 #pragma once
 
 #include <pocketsphinx.h>
+#include <sphinxbase/ngram_model.h>
 
 #include <set>
 #include <string>
@@ -30,6 +31,10 @@ inline constexpr int kFreeSpeechWords = 3000;
 // default configuration reads it (its weights and log base), with a log table of its own, so no
 // decoder's is shared with this thread.
 std::vector<std::string> commonWords(const Lookup& say, const char* lmPath, int count = kFreeSpeechWords);
+// The same from a model already read, which is only read here: the general model's before its
+// decoder takes it, so the helper holds one copy of the model, not a second one while the command
+// search loads (a quarter of the helper's memory at its peak).
+std::vector<std::string> commonWords(const Lookup& say, ngram_model_t* lm, int count = kFreeSpeechWords);
 
 // The phrases pronounced for the command search: by the dictionary through `lookup`, else coined
 // or said by the speech synthesiser (AsrGrammar.h).

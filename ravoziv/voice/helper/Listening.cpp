@@ -3,6 +3,9 @@
 
 #include <QTemporaryFile>
 
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/jsgf.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +20,8 @@ namespace {
 constexpr const char* kCommands = "commands";
 constexpr const char* kWake = "wake";
 constexpr const char* kAnswer = "answer";
+// The name a decoder gives the search of its own "-lm".
+constexpr const char* kGeneralSearch = "_default";
 
 // Beyond this many pronunciations of one word the full dictionary has none.
 constexpr int kMostPronunciations = 12;
@@ -134,19 +139,48 @@ std::vector<mfcc_t> cepstralMean(ps_decoder_t* ps, const std::vector<short>& pcm
 
 } // namespace
 
-ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
-    cmd_ln_t* config =
-        generalModel
-            ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-lm", m.lm.c_str(), "-dict", m.dict.c_str(),
-                          "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35", "-pbeam", "1e-35",
-                          "-wbeam", "1e-25", "-logfn", "/dev/null", nullptr)
-            : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(), "-fwdflat", "no",
-                          "-bestpath", "no", "-logfn", "/dev/null", nullptr);
+ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel, std::vector<std::string>* freeSpeech) {
+    // The general model's language model is read here rather than by the decoder, so that the
+    // free-speech words are taken from the one copy the decoder then keeps.
+    cmd_ln_t* config = generalModel
+                           ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(),
+                                         "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35",
+                                         "-pbeam", "1e-35", "-wbeam", "1e-25", "-logfn", "/dev/null", nullptr)
+                           : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(),
+                                         "-fwdflat", "no", "-bestpath", "no", "-logfn", "/dev/null", nullptr);
     if (!config)
         return nullptr;
     ps_decoder_t* ps = ps_init(config);
     cmd_ln_free_r(config); // the decoder holds its own reference
+    if (!ps || !generalModel)
+        return ps;
+    // As the decoder reads a "-lm" of its own: its configuration's weights, its log table.
+    ngram_model_t* lm = ngram_model_read(ps_get_config(ps), m.lm.c_str(), NGRAM_AUTO, ps_get_logmath(ps));
+    if (lm && freeSpeech)
+        *freeSpeech = commonWords([ps](const std::string& w) { return dictionaryPhones(ps, w); }, lm);
+    const bool set = lm && ps_set_lm(ps, kGeneralSearch, lm) == 0 && ps_set_search(ps, kGeneralSearch) == 0;
+    if (lm)
+        ngram_model_free(lm); // the search holds its own reference
+    if (!set) {
+        ps_free(ps);
+        return nullptr;
+    }
     return ps;
+}
+
+int setGrammarSearch(ps_decoder_t* ps, const char* name, const std::string& text) {
+    jsgf_t* jsgf = jsgf_parse_string(text.c_str(), nullptr);
+    if (!jsgf)
+        return -1;
+    jsgf_rule_t* rule = jsgf_get_public_rule(jsgf);
+    fsg_model_t* fsg =
+        rule ? jsgf_build_fsg(jsgf, rule, ps_get_logmath(ps), float32(cmd_ln_float32_r(ps_get_config(ps), "-lw")))
+             : nullptr;
+    const int set = fsg ? ps_set_fsg(ps, name, fsg) : -1;
+    if (fsg)
+        fsg_model_free(fsg); // the search holds its own reference
+    jsgf_grammar_free(jsgf);
+    return set;
 }
 
 std::string passesOf(ps_decoder_t* ps) {
@@ -168,7 +202,8 @@ std::string passesOf(ps_decoder_t* ps) {
 }
 
 CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* dictionary,
-                                  const std::vector<std::string>& phrases, double hotwordScore) {
+                                  const std::vector<std::string>& phrases, double hotwordScore,
+                                  std::vector<std::string> free) {
     const auto start = std::chrono::steady_clock::now();
     CommandDecoder d;
     if (phrases.empty() || !dictionary)
@@ -184,8 +219,9 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* diction
     };
     Grammar grammar = pronounce(phrases, lookup);
     // Asked of every word of the general model; only the chosen are kept.
-    const std::vector<std::string> free =
-        commonWords([dictionary](const std::string& w) { return dictionaryPhones(dictionary, w); }, files.lm.c_str());
+    if (free.empty())
+        free = commonWords([dictionary](const std::string& w) { return dictionaryPhones(dictionary, w); },
+                           files.lm.c_str());
     kept.insert(free.begin(), free.end());
     for (const Coined& c : grammar.coined)
         kept.insert(c.word); // a coined word the dictionary also has gets the next alternate's name
@@ -395,7 +431,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         // heard whole is read again only when it calls the terminal by its name.
         const std::string grammar =
             calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
-        if (!grammar.empty() && ps_set_jsgf_string(m_commands, kWake, grammar.c_str()) == 0 &&
+        if (!grammar.empty() && setGrammarSearch(m_commands, kWake, grammar) == 0 &&
             ps_set_search(m_commands, kWake) == 0) {
             ps_start_utt(m_commands);
             ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);

@@ -39,7 +39,17 @@ struct ModelFiles {
 // at the speed of the speech or behind it on a loaded core, a second and more still to read at the
 // end of speech while the command's final waited (1.3 of real time); bounded, it reads at about a
 // third of real time in babble and free speech loses a few words in a hundred.
-ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel);
+//
+// The general model's decoder also gives `freeSpeech`, when asked, the words of the command
+// search's free-speech branch (commonWords, CommandSearch.h), taken from its language model
+// before the decoder holds it.
+ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel, std::vector<std::string>* freeSpeech = nullptr);
+
+// Makes `text`, a JSGF grammar, the search `name` of `ps`, as ps_set_jsgf_string() does (the
+// grammar's public rule, the decoder's language weight), and frees the parsed grammar after: this
+// pocketsphinx's own call never does, and the helper, which builds the wake grammar's search for
+// every burst that calls the terminal, lost the parse each time, without end. 0 when it is set.
+int setGrammarSearch(ps_decoder_t* ps, const char* name, const std::string& text);
 
 // The passes a decoder makes over an utterance and how it prunes its first, as its own
 // configuration says ("tree pass, best path; at most 30000 HMMs a frame"), for the helper's log: a
@@ -52,7 +62,8 @@ std::string passesOf(ps_decoder_t* ps);
 // dictionary would cost the helper more memory than the acoustic model does. The words are looked
 // up in `dictionary`, a decoder on the full dictionary (the general model's, which this only
 // reads, so it may go on decoding on another thread). `ok()` is false without a search: every
-// utterance is then free speech.
+// utterance is then free speech. `freeSpeech` is the free-speech branch's words as newDecoder()
+// gave them; without them the general language model is read again for them.
 struct CommandDecoder {
     ps_decoder_t* ps = nullptr;
     CommandSearch search;
@@ -60,7 +71,8 @@ struct CommandDecoder {
     bool ok() const { return ps && search.ok; }
 };
 CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* dictionary,
-                                  const std::vector<std::string>& phrases, double hotwordScore);
+                                  const std::vector<std::string>& phrases, double hotwordScore,
+                                  std::vector<std::string> freeSpeech = {});
 void release(CommandDecoder& d);
 
 // The longest probe the wake word sends: its 2.6 s of history.

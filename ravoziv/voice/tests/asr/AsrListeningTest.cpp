@@ -1,0 +1,110 @@
+// The helper's decoders built in this process, where what they were built from can be looked at.
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <pocketsphinx.h>
+
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
+#if defined(QUORVANE_ASR_LISTENING) && defined(QUORVANE_ASR_MODEL) && defined(QUORVANE_ASR_RECORDING)
+#include "voice/helper/CommandSearch.h"
+#include "voice/helper/Listening.h"
+
+using namespace quorvane;
+
+namespace listeningtest {
+
+struct Decoded {
+    std::string hyp;
+    int32 score = 0;
+};
+
+Decoded decodeRecording(ps_decoder_t* ps, const QByteArray& pcm) {
+    Decoded h;
+    ps_start_utt(ps);
+    ps_process_raw(ps, reinterpret_cast<const int16*>(pcm.constData()), size_t(pcm.size()) / 2, FALSE, TRUE);
+    ps_end_utt(ps);
+    const char* hyp = ps_get_hyp(ps, &h.score);
+    h.hyp = hyp ? hyp : "";
+    return h;
+}
+
+} // namespace listeningtest
+
+// The general decoder takes the language model it read for the free-speech words: it must hear a
+// recording word for word and score for score as a decoder that reads its own "-lm" with the same
+// options, and the free-speech words must be those a separate reading of the model ranks first.
+TEST(AsrListening, TheGeneralModelReadOnceHearsAsItsOwnReadingAndGivesTheSameFreeSpeechWords) {
+    const std::string m = QUORVANE_ASR_MODEL;
+    const asrgrammar::ModelFiles files{m + "/en-us", m + "/en-us.lm.bin", m + "/cmudict-en-us.dict"};
+    QFile recording(QStringLiteral(QUORVANE_ASR_RECORDING));
+    ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
+    const QByteArray pcm = recording.readAll();
+
+    std::vector<std::string> free;
+    ps_decoder_t* general = asrgrammar::newDecoder(files, true, &free);
+    ASSERT_NE(general, nullptr);
+    cmd_ln_t* config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", files.hmm.c_str(), "-lm", files.lm.c_str(), "-dict",
+                    files.dict.c_str(), "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35",
+                    "-pbeam", "1e-35", "-wbeam", "1e-25", "-logfn", "/dev/null", nullptr);
+    ASSERT_NE(config, nullptr);
+    ps_decoder_t* own = ps_init(config);
+    cmd_ln_free_r(config);
+    ASSERT_NE(own, nullptr);
+
+    const listeningtest::Decoded once = listeningtest::decodeRecording(general, pcm),
+                                 reference = listeningtest::decodeRecording(own, pcm);
+    EXPECT_FALSE(reference.hyp.empty());
+    EXPECT_EQ(once.hyp, reference.hyp);
+    EXPECT_EQ(once.score, reference.score);
+
+    const std::vector<std::string> readAgain = asrgrammar::commonWords(
+        [general](const std::string& w) { return asrgrammar::dictionaryPhones(general, w); }, files.lm.c_str());
+    EXPECT_EQ(free.size(), size_t(asrgrammar::kFreeSpeechWords));
+    EXPECT_EQ(free, readAgain);
+    ps_free(own);
+    ps_free(general);
+}
+
+#if defined(__linux__)
+// The wake grammar's search is built again for every burst that calls the terminal, all day: each
+// build must give back what the one before it held, or the helper grows without end (this
+// pocketsphinx's own call lost some 8 kB of parsed grammar a build). The process's resident memory
+// after hundreds of builds of the same grammar is what it was after the first few.
+TEST(AsrListening, AGrammarSearchBuiltAgainAndAgainHoldsNoMoreMemoryThanOnce) {
+    const std::string m = QUORVANE_ASR_MODEL;
+    ps_decoder_t* ps = asrgrammar::newDecoder({m + "/en-us", m + "/en-us.lm.bin", m + "/cmudict-en-us.dict"}, false);
+    ASSERT_NE(ps, nullptr);
+    const std::string grammar = "#JSGF V1.0;\ngrammar wake;\npublic <heard> = (hey there | go forward ten meters) | "
+                                "(okay | hey) (go | away | over | forward | cover | core | vein)+;\n";
+    const auto residentKb = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 0LL;
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        return fields.size() > 1 ? fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0LL;
+    };
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(asrgrammar::setGrammarSearch(ps, "wake", grammar), 0);
+    ASSERT_EQ(ps_set_search(ps, "wake"), 0);
+    const long long settled = residentKb();
+    ASSERT_GT(settled, 0);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(asrgrammar::setGrammarSearch(ps, "wake", grammar), 0);
+    ASSERT_EQ(ps_set_search(ps, "wake"), 0);
+    EXPECT_LT(residentKb() - settled, 1024) << "kB more resident after 500 builds of the wake search";
+    ps_free(ps);
+}
+#endif
+
+#endif
