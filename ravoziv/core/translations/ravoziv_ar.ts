@@ -21659,7 +21659,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="vanished">داكن</translation>
+        <translation>داكن</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
@@ -21779,7 +21779,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Light</source>
-        <translation type="vanished">فاتح</translation>
+        <translation>فاتح</translation>
     </message>
     <message>
         <source>Local feed port:</source>

@@ -21567,7 +21567,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="vanished">Dunkel</translation>
+        <translation>Dunkel</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
@@ -21687,7 +21687,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation type="vanished">Hell</translation>
+        <translation>Hell</translation>
     </message>
     <message>
         <source>Local feed port:</source>

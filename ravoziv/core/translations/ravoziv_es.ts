@@ -21447,7 +21447,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="vanished">Oscuro</translation>
+        <translation>Oscuro</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
@@ -21567,7 +21567,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation type="vanished">Claro</translation>
+        <translation>Claro</translation>
     </message>
     <message>
         <source>Local feed port:</source>

@@ -21567,7 +21567,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="vanished">Sombre</translation>
+        <translation>Sombre</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
@@ -21687,7 +21687,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation type="vanished">Clair</translation>
+        <translation>Clair</translation>
     </message>
     <message>
         <source>Local feed port:</source>

@@ -21559,7 +21559,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="vanished">Scuro</translation>
+        <translation>Scuro</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
@@ -21679,7 +21679,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation type="vanished">Chiaro</translation>
+        <translation>Chiaro</translation>
     </message>
     <message>
         <source>Local feed port:</source>

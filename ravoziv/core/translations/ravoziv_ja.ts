@@ -21554,7 +21554,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="vanished">ダーク</translation>
+        <translation>ダーク</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
@@ -21674,7 +21674,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Light</source>
-        <translation type="vanished">ライト</translation>
+        <translation>ライト</translation>
     </message>
     <message>
         <source>Local feed port:</source>

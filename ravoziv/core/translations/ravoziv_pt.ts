@@ -21567,7 +21567,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="vanished">Escuro</translation>
+        <translation>Escuro</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
@@ -21687,7 +21687,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation type="vanished">Claro</translation>
+        <translation>Claro</translation>
     </message>
     <message>
         <source>Local feed port:</source>

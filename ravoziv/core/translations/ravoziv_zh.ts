@@ -21442,7 +21442,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="vanished">深色</translation>
+        <translation>深色</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
@@ -21562,7 +21562,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Light</source>
-        <translation type="vanished">浅色</translation>
+        <translation>浅色</translation>
     </message>
     <message>
         <source>Local feed port:</source>
