@@ -41,6 +41,7 @@
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
+#include "shell/workspace/WorkspaceSession.h"
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -112,19 +113,27 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
         const int bars = 400;
         ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(chart->symbol(), chart->timeframe(),
                                                               wavePayload(bars, start.nowMs / 1000 / 60 * 60 - 60)));
-        // The frame once the table is drawn and the price axis has landed on the range it fits:
-        // while the axis still eases towards it, each frame draws new labels in the chrome.
+        // The frame once the desk has its columns, the table is drawn and the price axis has
+        // landed on the range it fits. The desk first stands as the docking library placed its
+        // docks and gives its columns their shares a moment later (and once more after that):
+        // until then the chart is about twice as wide as the trader sees it. While the axis
+        // still eases, each frame draws new labels in the chrome.
         QImage first;
+        const auto sizingArmed = [&] {
+            const WorkspaceSession* session = WorkspaceSession::find(window);
+            return session ? session->proportionPassesArmed : 0;
+        };
         ASSERT_TRUE(testkit::WsGateway::waitFor(
             [&] {
                 QApplication::processEvents();
                 first = frame(*chart);
-                return !chart->studies().trendPanelRect().isEmpty() && !chart->framePacing().isRangeAnimating();
+                return sizingArmed() == 0 && !chart->studies().trendPanelRect().isEmpty() &&
+                       !chart->framePacing().isRangeAnimating();
             },
             30000))
             << "the table is drawn on a plot of " << chart->view().layout().plotWidth << "x"
             << chart->view().layout().plotHeight << ", the axis still easing "
-            << chart->framePacing().isRangeAnimating();
+            << chart->framePacing().isRangeAnimating() << ", sizing passes to come " << sizingArmed();
         const QRectF plot(chart->view().layout().plotLeft, chart->view().layout().plotTop,
                           chart->view().layout().plotWidth, chart->view().layout().plotHeight);
         const QRectF trend = chart->studies().trendPanelRect();
