@@ -33805,6 +33805,14 @@ covers listed companies — equities only</source>
         <source>turns on</source>
         <translation>يتفعّل</translation>
     </message>
+    <message>
+        <source>Broker order</source>
+        <translation>أمر الوسيط</translation>
+    </message>
+    <message>
+        <source>Chart order</source>
+        <translation>أمر الرسم البياني</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

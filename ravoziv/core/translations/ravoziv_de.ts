@@ -33081,6 +33081,14 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>turns on</source>
         <translation>schaltet ein</translation>
     </message>
+    <message>
+        <source>Broker order</source>
+        <translation>Broker-Order</translation>
+    </message>
+    <message>
+        <source>Chart order</source>
+        <translation>Chart-Order</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

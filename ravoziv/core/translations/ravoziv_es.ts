@@ -32941,6 +32941,14 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>turns on</source>
         <translation>se activa</translation>
     </message>
+    <message>
+        <source>Broker order</source>
+        <translation>Orden al bróker</translation>
+    </message>
+    <message>
+        <source>Chart order</source>
+        <translation>Orden desde el gráfico</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33133,6 +33133,14 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>turns on</source>
         <translation>s&apos;active</translation>
     </message>
+    <message>
+        <source>Broker order</source>
+        <translation>Ordre au courtier</translation>
+    </message>
+    <message>
+        <source>Chart order</source>
+        <translation>Ordre depuis le graphique</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33093,6 +33093,14 @@ copre società quotate — solo azioni</translation>
         <source>turns on</source>
         <translation>si attiva</translation>
     </message>
+    <message>
+        <source>Broker order</source>
+        <translation>Ordine al broker</translation>
+    </message>
+    <message>
+        <source>Chart order</source>
+        <translation>Ordine dal grafico</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33112,6 +33112,14 @@ covers listed companies — equities only</source>
         <source>turns on</source>
         <translation>オンになる</translation>
     </message>
+    <message>
+        <source>Broker order</source>
+        <translation>ブローカー注文</translation>
+    </message>
+    <message>
+        <source>Chart order</source>
+        <translation>チャート注文</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32964,6 +32964,14 @@ covers listed companies — equities only</source>
         <source>turns on</source>
         <translation>켜짐</translation>
     </message>
+    <message>
+        <source>Broker order</source>
+        <translation>브로커 주문</translation>
+    </message>
+    <message>
+        <source>Chart order</source>
+        <translation>차트 주문</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

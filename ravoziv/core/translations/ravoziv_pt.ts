@@ -33129,6 +33129,14 @@ cobre empresas listadas — apenas ações</translation>
         <source>turns on</source>
         <translation>é ativada</translation>
     </message>
+    <message>
+        <source>Broker order</source>
+        <translation>Ordem à corretora</translation>
+    </message>
+    <message>
+        <source>Chart order</source>
+        <translation>Ordem pelo gráfico</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32968,6 +32968,14 @@ covers listed companies — equities only</source>
         <source>turns on</source>
         <translation>开启</translation>
     </message>
+    <message>
+        <source>Broker order</source>
+        <translation>经纪商订单</translation>
+    </message>
+    <message>
+        <source>Chart order</source>
+        <translation>图表订单</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

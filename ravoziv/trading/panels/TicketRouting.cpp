@@ -109,7 +109,7 @@ void connectTicketToLiveRoute(OrderEntryWindow& ticket, TradingDesk& desk,
                              return;
                          }
                          OrderIntent intent;
-                         intent.action = QStringLiteral("Broker order");
+                         intent.action = QStringLiteral(QT_TR_NOOP("Broker order"));
                          intent.symbol = symbol;
                          intent.side = ticketSideCode(side);
                          intent.qty = qty;

@@ -234,7 +234,7 @@ void registerTradingPanels(AppCore& core) {
         TradingDesk* desk = TradingDesk::of(window);
         if (desk && desk->liveBrokerRoutingOnline()) {
             OrderIntent intent;
-            intent.action = QStringLiteral("Chart order");
+            intent.action = QStringLiteral(QT_TR_NOOP("Chart order"));
             intent.symbol = symbol;
             intent.side = buy ? 0 : 1;
             intent.qty = qty;

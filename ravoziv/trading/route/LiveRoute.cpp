@@ -236,7 +236,10 @@ RouteAnswer LiveRoute::submit(const OrderIntent& intent) {
         return a;
     }
     if (entryGate_ && entryGate_(intent.action, symbol, lrSideIsBuy(intent.side), intent.qty)) {
-        a.refusal = LocaleText([action = intent.action] { return tr_("%1 refused by the risk limits").arg(action); });
+        // The action is the route's English label (the risk gate keys on it); the trader reads it
+        // in the desk's language.
+        a.refusal =
+            LocaleText([action = intent.action] { return tr_("%1 refused by the risk limits").arg(tr_(action)); });
         return a;
     }
     if (!online()) {

@@ -26,7 +26,7 @@ struct OrderIntent {
     // The caller's name for this intent (a ticket submission, a combo leg); the same key
     // never sends twice. Empty: every call is a new intent.
     QString intentKey;
-    QString action = QStringLiteral("Broker order");
+    QString action = QStringLiteral(QT_TR_NOOP("Broker order"));
     QString symbol;
     int side = 0; // 0 buy, 1 sell, 2 short
     int qty = 0;

@@ -3,6 +3,8 @@
 // corrections, every OrdStatus, unanswered orders after a restart, cancels, with the orders
 // panel open and closed.
 #include "FixTestWorld.h"
+#include "LocaleScope.h"
+#include "core/Translation.h"
 
 #include "trading/panels/OrdersModel.h"
 #include "trading/route/LiveOrderRegistry.h"
@@ -300,6 +302,12 @@ TEST_P(LiveRouteTest, CancelsCarryTheConfiguredIdentityAndGatesHoldEveryEntry) {
     big.price = 4900;
     const RouteAnswer refused = w.route->submit(big);
     EXPECT_FALSE(refused.sent);
+    {
+        // The refusal names the route's action in the desk's language, not as the gate keys it.
+        const i18n_testing::EnglishAfterScope english;
+        setCurrentLocale(QStringLiteral("de"));
+        EXPECT_EQ(refused.refusal.text(), tr_("%1 refused by the risk limits").arg(QStringLiteral("Broker-Order")));
+    }
     big.qty = 5;
     big.action = QStringLiteral("Options combo leg");
     EXPECT_TRUE(w.route->submit(big).sent);
