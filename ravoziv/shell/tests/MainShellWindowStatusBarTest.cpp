@@ -28,6 +28,7 @@
 #include "WsGateway.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "data/WsStreamClient.h"
@@ -195,6 +196,28 @@ TEST_F(MainShellWindowStatusBarTest, AHeartbeatRepaintsItsCaptionAndNotTheBar) {
     EXPECT_EQ(caption->text(), QStringLiteral("ENGINE 5"));
     for (std::size_t i = 0; i < besidePaints.size(); ++i)
         EXPECT_EQ(besidePaints[i]->count(), 0) << beside[int(i)]->metaObject()->className() << " repainted";
+}
+
+// The heartbeat's caption, set so that its bar keeps its layout, still follows a language switch
+// made between two heartbeats (at idle none may come for a long while).
+TEST_F(MainShellWindowStatusBarTest, TheHeartbeatsCaptionFollowsALanguageSwitch) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    MainShellWindow window(&engine, &dispatcher, nullptr, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLabel* caption = window.engineLabel();
+    for (int n = 1; n <= 3; ++n)
+        emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(caption->text(), QStringLiteral("ENGINE 3"));
+    setCurrentLocale(QStringLiteral("fr"));
+    retranslateWidgetTree();
+    const QString french = tr_("ENGINE %1").arg(3);
+    ASSERT_NE(french, QStringLiteral("ENGINE 3")) << "the fixture needs the French row";
+    ASSERT_TRUE(testkit::turnUntil([&] { return caption->text() == french; })) << caption->text().toStdString();
+    setCurrentLocale(QStringLiteral("en"));
+    retranslateWidgetTree();
+    ASSERT_TRUE(testkit::turnUntil([&] { return caption->text() == QStringLiteral("ENGINE 3"); }))
+        << caption->text().toStdString();
 }
 
 // Words the bar keeps in English for its own logic (the session phase, the channel names, a
