@@ -1,6 +1,8 @@
 // The pipe behind a quiet queue's wake.
 #include "data/QuietWake.h"
 
+#include "data/RingSlots.h"
+
 #include <QObject>
 #include <QSocketNotifier>
 #include <utility>
@@ -9,56 +11,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
-#ifdef Q_OS_LINUX
-#include <linux/membarrier.h>
-#include <sys/syscall.h>
-#endif
 
 namespace quorvane {
 
-namespace {
-
-#ifdef Q_OS_LINUX
-long membarrier(int command) { return ::syscall(__NR_membarrier, command, 0u, 0); }
-
-// The expedited barrier interrupts only the CPUs running this process's threads, in microseconds,
-// where the global one waits for every CPU of the machine to pass a quiet state. A process must
-// register for it once. Under a tool that does not pass the call on (valgrind) it is absent.
-bool registerBarrier() {
-    const long commands = membarrier(MEMBARRIER_CMD_QUERY);
-    if (commands < 0 || !(commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED))
-        return false;
-    return membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
-}
-#endif
-
-bool barrierRegistered() noexcept {
-#ifdef Q_OS_LINUX
-    static const bool registered = registerBarrier();
-    return registered;
-#else
-    return false;
-#endif
-}
-
-} // namespace
-
-bool QuietWake::reachesEveryProducer() noexcept { return barrierRegistered(); }
+bool QuietWake::reachesEveryProducer() noexcept { return processBarrierAvailable(); }
 
 bool QuietWake::raiseForEveryProducer() noexcept {
     // Without the barrier the flag is left alone: the caller's timer keeps the rules of
     // quietForAWholePeriod.
-    if (!isOpen() || !barrierRegistered())
+    if (!isOpen() || !processBarrierAvailable())
         return false;
     m_quiet.store(true, std::memory_order_seq_cst);
-#ifdef Q_OS_LINUX
     // Each thread of the process passes a full barrier while this runs: a producer's push that
     // read the flag before it had published its item before the flag went up, and the caller's
     // next look at the queue sees that item; any later push reads the raised flag.
-    return membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0;
-#else
-    return false;
-#endif
+    processBarrier();
+    return true;
 }
 
 QuietWake::~QuietWake() {

@@ -14,12 +14,6 @@ namespace quorvane {
 namespace {
 
 std::atomic<uint64_t> g_nextCoalescer{1};
-std::atomic<uint64_t> g_nextThread{1};
-
-uint64_t threadToken() noexcept {
-    thread_local const uint64_t token = g_nextThread.fetch_add(1, std::memory_order_relaxed);
-    return token;
-}
 
 } // namespace
 
@@ -91,7 +85,7 @@ uint64_t TickCoalescer::capacity() const { return m_capacity; }
 // coalescer): find or claim its lane. A claimed lane's ring is made once, by its owner,
 // and published before the owner's first element.
 const TickCoalescer::LaneCache& TickCoalescer::laneFirstTime() noexcept {
-    const uint64_t me = threadToken();
+    const uint64_t me = ringProducerToken(); // never 0, never reused
     for (Lanes::Lane& lane : m_lanes->owned) {
         uint64_t owner = lane.owner.load(std::memory_order_relaxed);
         if (owner == 0 && lane.owner.compare_exchange_strong(owner, me, std::memory_order_relaxed)) {
