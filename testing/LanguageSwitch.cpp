@@ -1,6 +1,8 @@
 // See LanguageSwitch.h.
 #include "LanguageSwitch.h"
 
+#include "LocaleScope.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QTableWidget>
@@ -78,9 +80,7 @@ QString differences(const QStringList& switched, const QStringList& fresh) {
 } // namespace
 
 ::testing::AssertionResult followsEachSwitch(const OpenedPanel& open, const QStringList& switches, bool places) {
-    struct English {
-        ~English() { setCurrentLocale(QStringLiteral("en")); }
-    } english;
+    const i18n_testing::EnglishAfterScope english;
     setCurrentLocale(QStringLiteral("en"));
     const TraderLook look;
     const std::unique_ptr<QWidget> kept = open();
@@ -181,9 +181,7 @@ QStringList choiceLines(QWidget* panel) {
 
 ::testing::AssertionResult choicesFollowEachSwitch(const OpenedPanel& open, const QStringList& switches,
                                                    const std::function<void(QWidget*)>& choose) {
-    struct English {
-        ~English() { setCurrentLocale(QStringLiteral("en")); }
-    } english;
+    const i18n_testing::EnglishAfterScope english;
     setCurrentLocale(QStringLiteral("en"));
     const TraderLook look;
     const std::unique_ptr<QWidget> kept = open();
