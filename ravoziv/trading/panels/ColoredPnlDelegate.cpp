@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QStyle>
 
-#include <array>
 #include <cstdlib>
 
 #include "core/Theme.h"
@@ -53,33 +52,11 @@ int ColoredPnlDelegate::washAlpha(qint64 flashValue, qint64 nowMs, bool selected
 
 namespace {
 
-// The steps of the stepped wash, as ages in ms and the alphas painted from them on.
-struct WashSteps {
-    static constexpr int kMost = 16;
-    std::array<int, kMost> at{};
-    std::array<int, kMost> alpha{};
-    int count = 0;
-};
-
 // The fade's frame: a wash turns a step every 33 ms of its age, as the models' flash timers run.
-constexpr int kWashFrameMs = 33;
+constexpr qint64 kWashFrameMs = 33;
 
-const WashSteps& washSteps() {
-    static const WashSteps steps = [] {
-        const auto alphaAt = [](int age) { return ColoredPnlDelegate::washAlpha(-1, age + 1, false); };
-        WashSteps s;
-        // Every frame of the curve, the last the one where it reaches 0 (the wash gone).
-        for (int t = 0; s.count < WashSteps::kMost; t += kWashFrameMs) {
-            s.at[s.count] = t;
-            s.alpha[s.count] = alphaAt(t);
-            ++s.count;
-            if (s.alpha[s.count - 1] == 0)
-                break;
-        }
-        return s;
-    }();
-    return steps;
-}
+// The curve's alpha at an age, for a wash that is not on a selected cell.
+int alphaAtAge(qint64 age) { return ColoredPnlDelegate::washAlpha(-1, age + 1, false); }
 
 } // namespace
 
@@ -87,22 +64,19 @@ int ColoredPnlDelegate::washStepAlpha(qint64 flashValue, qint64 nowMs, bool sele
     if (washAlpha(flashValue, nowMs, selected) == 0)
         return 0;
     const qint64 age = nowMs - std::llabs(flashValue);
-    const WashSteps& steps = washSteps();
-    int alpha = 0;
-    for (int i = 0; i < steps.count && steps.at[i] <= age; ++i)
-        alpha = steps.alpha[i];
-    return alpha;
+    return alphaAtAge(age - age % kWashFrameMs);
 }
 
 qint64 ColoredPnlDelegate::nextWashStepMs(qint64 flashValue, qint64 nowMs) {
     if (flashValue == 0)
         return 0;
     const qint64 start = std::llabs(flashValue);
-    const WashSteps& steps = washSteps();
-    for (int i = 0; i < steps.count; ++i)
-        if (start + steps.at[i] > nowMs)
-            return start + steps.at[i];
-    return 0;
+    const qint64 age = nowMs - start;
+    if (age < 0)
+        return start;
+    const qint64 step = age - age % kWashFrameMs;
+    // The step where the curve reaches 0 is the last: the wash has gone.
+    return alphaAtAge(step) == 0 ? 0 : start + step + kWashFrameMs;
 }
 
 void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
