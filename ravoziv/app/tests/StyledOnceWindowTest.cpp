@@ -21,7 +21,9 @@
 #include "TerminalWorld.h"
 #include "TraderLook.h"
 #include "app/Subsystems.h"
+#include "chart/ChartCanvasV3.h"
 #include "core/Translation.h"
+#include "orderflow/LadderWidget.h"
 #include "shell/AppCore.h"
 #include "shell/ShellHost.h"
 #include "shell/StyleSheetHold.h"
@@ -82,8 +84,19 @@ void addShown(QStringList& lines, QWidget* root, QWidget* window) {
             lines << placeOf(w, window);
 }
 
-// A new trader's first start in a world of its own, up to the opening desk's last layout pass
-// and the status bar's first one-second tick.
+// Whether every ladder and chart in sight has its frame at its size: one resized again within
+// 200 ms of the last stretches its old frame until its deferred resize applies 90 ms later, so a
+// start whose sizing passes came close together shows a squeezed ladder for a moment.
+bool canvasesAtTheirSize(QWidget* window) {
+    const auto settled = [](const auto* canvas) { return !canvas->isVisible() || canvas->resizeSettled(); };
+    const QList<LadderWidget*> ladders = window->findChildren<LadderWidget*>();
+    const QList<ChartCanvasV3*> charts = window->findChildren<ChartCanvasV3*>();
+    return std::all_of(ladders.cbegin(), ladders.cend(), settled) &&
+           std::all_of(charts.cbegin(), charts.cend(), settled);
+}
+
+// A new trader's first start in a world of its own, up to the opening desk's last layout pass,
+// its canvases at their sizes, and the status bar's first one-second tick.
 Shown firstStart(const QString& language, bool holdWhileBuilding) {
     Shown shown;
     testkit::TerminalWorld world;
@@ -101,7 +114,8 @@ Shown firstStart(const QString& language, bool holdWhileBuilding) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const WorkspaceSession* session = WorkspaceSession::find(*window);
-            return (!session || session->proportionPassesArmed == 0) && phase && !phase->styleSheet().isEmpty();
+            return (!session || session->proportionPassesArmed == 0) && phase && !phase->styleSheet().isEmpty() &&
+                   canvasesAtTheirSize(window.get());
         },
         testkit::kMustHappenMs));
     QApplication::processEvents();
