@@ -5,7 +5,6 @@
 #include <QBrush>
 #include <QEvent>
 #include <QHeaderView>
-#include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -97,16 +96,12 @@ protected:
         QHeaderView::dataChanged(topLeft, bottomRight, roles);
     }
 
-    // A pick lights the heads of the picked cells. Right to left, the head repaints the lit
-    // sections a pixel short of the edge the style draws between two of them, which the repaint
-    // of every change used to cover: a pick now repaints the whole head (it is a trader's click,
-    // not a stream).
+    // A pick moves the current cell, whose head the head repaints. Right to left, it repaints that
+    // section a pixel short of the edge the style draws beside it, which the repaint of every
+    // change used to cover: a pick now repaints the whole head (it is a trader's click, not a
+    // stream).
     void currentChanged(const QModelIndex& current, const QModelIndex& old) override {
         QHeaderView::currentChanged(current, old);
-        viewport()->update();
-    }
-    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
-        QHeaderView::selectionChanged(selected, deselected);
         viewport()->update();
     }
 

@@ -136,6 +136,7 @@ TEST(PositionsTableTest, WhatTheScreenKeepsIsThePositionsTableDrawnWhole) {
                 {"a price on the picked row", [&] { w.applyTick(QStringLiteral("ES"), 5002.25); }},
                 {"wash steps", [&] { decayAt(1000150); }},
                 {"the washes gone", [&] { decayAt(1001000); }},
+                {"the pick cleared", [&] { view->clearSelection(); }},
                 {"a broker's row comes",
                  [&] { m->applyBrokerPosition(QStringLiteral("CL"), 4, 70.0, 1000.0, true, -125.0); }},
                 {"prices on GC and CL",
@@ -172,6 +173,15 @@ TEST(PositionsTableTest, TheWashTimerSleepsWithNoWashInSight) {
     ASSERT_TRUE(view->viewport()->visibleRegion().intersects(view->visualRect(m->index(0, 3))));
     ASSERT_FALSE(view->viewport()->visibleRegion().intersects(view->visualRect(m->index(last, 3))))
         << "the last row lies below the table's shown part";
+    const auto inSight = [&](int row) {
+        return view->viewport()->visibleRegion().intersects(view->visualRect(m->index(row, 3)));
+    };
+    // Ten rows closed above it bring the row into sight and leave more rows than the table shows,
+    // so nothing but the rows' moving up changes what is in sight.
+    const int mid = 12;
+    ASSERT_FALSE(inSight(mid));
+    ASSERT_TRUE(inSight(mid - 10));
+    ASSERT_FALSE(inSight(rows - 1 - 10)) << "the table still runs past its shown part";
     const auto wash = [&](int row) { return m->rows()[row].flashDir != 0; };
     const auto washesGone = [&] { p.decayAt(p.now + 400); };
 
@@ -187,11 +197,13 @@ TEST(PositionsTableTest, TheWashTimerSleepsWithNoWashInSight) {
         {"scrolled back to the top", [&] { view->scrollToTop(); }, false},
         {"a price on a row in sight", [&] { m->setLast(0, 100.5); }, true},
         {"its wash gone again", washesGone, false},
-        {"a price out of sight once more", [&] { m->setLast(last, 131.0); }, false},
+        {"a price out of sight once more", [&] { m->setLast(mid, 131.0); }, false},
         {"rows above it closed: it moves into sight mid-flash",
          [&] {
-             for (int i = 0; i < last; ++i)
+             for (int i = 0; i < 10; ++i)
                  m->applyFill(QStringLiteral("S%1").arg(i), QStringLiteral("SELL"), 1, 100.0, 1.0);
+             ASSERT_TRUE(inSight(mid - 10));
+             ASSERT_TRUE(wash(mid - 10));
          },
          true},
         {"that wash gone", washesGone, false},
