@@ -99,12 +99,6 @@ PositionsWindow::PositionsWindow(EngineHandle* engine, QWidget* parent)
         this, m_table, [model = m_model](int row) { return qMakePair(model->index(row, 1), model->index(row, 5)); },
         [model = m_model] { model->flashSightChanged(); });
     m_model->setFlashInSight([sight](int row) { return sight->inSight(row); });
-    // Rows that come or go move the others: a flashing row may come into sight. The view lays
-    // its rows out after it hears of them, so the sight is read on the next turn.
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_model, signal, m_model, &PositionsModel::flashSightChanged, Qt::QueuedConnection);
-    connect(m_model, &QAbstractItemModel::modelReset, m_model, &PositionsModel::flashSightChanged,
-            Qt::QueuedConnection);
 
     m_empty = addEmptyStateLabel(m_stack, holder, QStringLiteral("NO OPEN POSITIONS"));
     root->addWidget(holder, 1);

@@ -1,6 +1,7 @@
 // See WashSteps.h.
 #include "trading/panels/WashSteps.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QRegion>
@@ -40,6 +41,14 @@ WashSight::WashSight(QWidget* window, QAbstractItemView* view,
     view->viewport()->installEventFilter(this);
     for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { m_sightChanged(); });
+    // Rows that come or go move the others: a flashing row may come into sight. The view lays its
+    // rows out after it hears of them, so the sight is read on the next turn.
+    if (QAbstractItemModel* model = view->model()) {
+        const auto later = [this] { m_sightChanged(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, later, Qt::QueuedConnection);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, later, Qt::QueuedConnection);
+        connect(model, &QAbstractItemModel::modelReset, this, later, Qt::QueuedConnection);
+    }
 }
 
 bool WashSight::inSight(int row) const {

@@ -94,9 +94,10 @@ private:
 
 // Tells a model which of its rows a trader sees the wash on: the washed cells of a row inside the
 // part of the table on screen (a docked table is often shorter than its rows, or cut by its dock),
-// and tells it again when that part moves: a scroll, a resize, the table shown, the window moved
-// inside its dock, or any widget holding it resized or moved (a dock's scroll area showing more of
-// a window it does not resize). `moved` hears of those moves of the window too.
+// and tells it again when that part moves: a scroll, a resize, the table shown, rows coming or
+// going in the view's model, the window moved inside its dock, or any widget holding it resized or
+// moved (a dock's scroll area showing more of a window it does not resize). `moved` hears of those
+// moves of the window too.
 class WashSight final : public QObject {
 public:
     // `washed(row)`: the view's first and last washed cell of a model row, invalid when the view

@@ -190,6 +190,44 @@ TEST_F(WatchlistTableTest, WhatTheScreenKeepsIsTheWatchlistDrawnWhole) {
     });
 }
 
+// Symbols the trader removes above a flashing row bring it into sight: its wash fades on from
+// where it stands, as one scrolled into sight does, and is not left on the screen at the step it
+// was painted at.
+TEST_F(WatchlistTableTest, AFlashThatRemovedRowsBringIntoSightFadesOn) {
+    QStringList symbols;
+    for (int i = 0; i < 30; ++i)
+        symbols << QStringLiteral("S%1").arg(i);
+    listOf(symbols);
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.resize(440, 340);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    landPaints(w);
+    const auto inSight = [&](const QString& symbol) {
+        const QModelIndex cell = view->model()->index(m->rowForSymbol(symbol), 1);
+        return view->viewport()->visibleRegion().intersects(view->visualRect(cell));
+    };
+    const QString flashing = QStringLiteral("S14");
+    ASSERT_FALSE(inSight(flashing));
+    ASSERT_TRUE(inSight(QStringLiteral("S4"))) << "ten rows above it make room";
+    ASSERT_FALSE(inSight(QStringLiteral("S29")));
+    m->setLast(m->rowForSymbol(flashing), 5000.0);
+    landPaints(w);
+    ASSERT_FALSE(m->flashTimerActive()) << "a flash out of sight";
+    for (int i = 0; i < 10; ++i) {
+        view->selectRow(0);
+        w.onRemoveSelected();
+    }
+    landPaints(w);
+    ASSERT_TRUE(inSight(flashing));
+    ASSERT_FALSE(inSight(QStringLiteral("S29"))) << "the table still runs past its shown part";
+    EXPECT_TRUE(m->flashTimerActive()) << "the flash now in sight fades on";
+}
+
 // A dock shorter than the watchlist cuts its status line away: there the line keeps its text
 // while prices come, and nothing is laid out or painted again for it (the dock's scroll bars), and
 // it reads the list's state as soon as it comes into sight, whichever way it comes.
