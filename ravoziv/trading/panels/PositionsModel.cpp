@@ -283,7 +283,9 @@ void PositionsModel::onFlashDecay() {
     m_flashTimer->step(m_rows, m_nowMs(), [this](int i) { reportRow(i, 1, 5, {kFlashRole}); });
 }
 
-void PositionsModel::setFlashInSight(std::function<bool(int row)> inSight) { m_flashTimer->setInSight(std::move(inSight)); }
+void PositionsModel::setFlashInSight(std::function<bool(int row)> inSight) {
+    m_flashTimer->setInSight(std::move(inSight));
+}
 
 void PositionsModel::flashSightChanged() { m_flashTimer->sightChanged(m_rows, m_nowMs()); }
 

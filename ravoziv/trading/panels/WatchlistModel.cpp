@@ -261,7 +261,9 @@ void WatchlistModel::onFlashDecay() {
     m_flashTimer->step(m_rows, m_nowMs(), [this](int i) { reportRow(i, 1, 3, {kFlashRole}); });
 }
 
-void WatchlistModel::setFlashInSight(std::function<bool(int row)> inSight) { m_flashTimer->setInSight(std::move(inSight)); }
+void WatchlistModel::setFlashInSight(std::function<bool(int row)> inSight) {
+    m_flashTimer->setInSight(std::move(inSight));
+}
 
 void WatchlistModel::flashSightChanged() { m_flashTimer->sightChanged(m_rows, m_nowMs()); }
 
