@@ -2,6 +2,8 @@
 #include "analytics/BookFollow.h"
 
 #include <QEvent>
+#include <QList>
+#include <QModelIndex>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,10 +21,14 @@ QString legLabel(const PositionLegSnapshot& leg) {
 BookFollow::BookFollow(QWidget* view, PositionsModel* model, int periodMs, std::function<void()> recompute)
     : QObject(view), m_view(view), m_model(model), m_timer(new QTimer(this)), m_recompute(std::move(recompute)) {
     if (model) {
-        connect(model, &QAbstractItemModel::dataChanged, this, [this] {
-            m_lastChangeMs = fixedOrWallNowMs();
-            m_dirty = true;
-        });
+        // A wash fading over a position's cells moves nothing in the book.
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                    if (roles == QList<int>{PositionsModel::kFlashRole})
+                        return;
+                    m_lastChangeMs = fixedOrWallNowMs();
+                    m_dirty = true;
+                });
         connect(model, &QAbstractItemModel::rowsInserted, this, &BookFollow::onStructure);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &BookFollow::onStructure);
         connect(model, &QAbstractItemModel::modelReset, this, &BookFollow::onStructure);

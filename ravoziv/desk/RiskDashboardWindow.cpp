@@ -66,7 +66,13 @@ RiskDashboardWindow::RiskDashboardWindow(PositionsModel* model, QWidget* parent,
     setMinimumSize(560, 460);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (m_model) {
-        connect(m_model, &QAbstractItemModel::dataChanged, this, &RiskDashboardWindow::recompute);
+        // A wash fading over a position's cells changes no figure here: only its other changes
+        // read the book and the journal again.
+        connect(m_model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                    if (roles != QList<int>{PositionsModel::kFlashRole})
+                        recompute();
+                });
         connect(m_model, &QAbstractItemModel::rowsInserted, this, &RiskDashboardWindow::recompute);
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &RiskDashboardWindow::recompute);
     }

@@ -239,6 +239,30 @@ TEST_F(PortfolioViews, SlideFollowsTheModelOnADirtyMarkAtItsOwnPeriod) {
 
 // ---- greeks per underlying ----
 
+// The wash fading over a position's cells after a price moves nothing in the book: the views
+// that follow it are not marked for a recompute, nor is the book's last change moved.
+TEST_F(PortfolioViews, AWashFadingOverTheBookMarksNoViewDirty) {
+    PositionsModel model(&engine);
+    int64_t now = 1000000;
+    model.setClock([&] { return now; });
+    model.setRows({stock(QStringLiteral("XYZ"), 100, 50.0)});
+    GreeksSlideWindow w(&model);
+    w.show();
+    pump();
+    model.setLast(0, 50.25);
+    EXPECT_TRUE(w.follow()->dirty()) << "a new price";
+    w.follow()->tick();
+    ASSERT_FALSE(w.follow()->dirty());
+    const int64_t changed = w.follow()->lastChangeMs();
+    for (int step = 1; step <= 9; ++step) {
+        now += 33;
+        model.onFlashDecay();
+    }
+    EXPECT_EQ(model.rows()[0].flashDir, 0) << "the wash has gone";
+    EXPECT_FALSE(w.follow()->dirty());
+    EXPECT_EQ(w.follow()->lastChangeMs(), changed);
+}
+
 TEST_F(PortfolioViews, GreeksNetPerUnderlyingFromTheUnroundedSnapshot) {
     PositionsModel model(&engine);
     model.setRows({stock(QStringLiteral("AAPL"), 100, 190.0),

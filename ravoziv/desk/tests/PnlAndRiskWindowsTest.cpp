@@ -7,12 +7,16 @@
 #include "desk/RiskDashboardWindow.h"
 
 #include "DeskTestKit.h"
+#include "EventTally.h"
+#include "KeptScreen.h"
+#include "PaintCount.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "render/tests/TextRecorder.h"
 #include "trading/panels/PositionsModel.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QPainter>
 #include <QSettings>
 
@@ -177,6 +181,35 @@ TEST_F(RiskDash, NoDataSafeCautionAndBreach) {
     EXPECT_GT(countNear(img, QRect(10, 60, 540, 200), kBgChart, 0), 500) << "the gauge and histogram areas";
     ASSERT_EQ(dash.rBins().bins.size(), 8u);
     EXPECT_EQ(dash.rBins().withoutStops, 4);
+}
+
+// The positions' wash fading after a price reads nothing again and repaints nothing here; the
+// price itself does. The dashboard's own second, when it falls inside a step, may repaint once.
+TEST_F(RiskDash, APositionsWashStepRecomputesNothing) {
+    PositionsModel model(nullptr);
+    int64_t now = 1000000;
+    model.setClock([&] { return now; });
+    model.applyFill(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000.0, 50.0);
+    RiskDashboardWindow dash(&model, nullptr, &store());
+    dash.resize(560, 460);
+    dash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dash));
+    testkit::landPaints(dash);
+    testkit::PaintCount paints(&dash);
+    testkit::EventTally ownSecond(&dash);
+    model.setLast(0, 5001.0);
+    testkit::landPaints(dash);
+    EXPECT_GE(paints.count(), 1) << "a new price";
+    for (int step = 1; step <= 9; ++step) {
+        SCOPED_TRACE(step);
+        const int before = paints.count();
+        ownSecond.reset();
+        now += 33;
+        model.onFlashDecay();
+        testkit::landPaints(dash);
+        EXPECT_LE(paints.count() - before, ownSecond.timers()) << "a wash step";
+    }
+    EXPECT_EQ(model.rows()[0].flashDir, 0) << "the wash has gone";
 }
 
 TEST_F(RiskDash, ExposureInDollarsFromTheModelsNumbers) {

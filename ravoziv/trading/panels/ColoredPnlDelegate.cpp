@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include <cstdlib>
+#include <utility>
 
 #include "core/Theme.h"
 
@@ -39,6 +40,14 @@ void WholeTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 ColoredPnlDelegate::ColoredPnlDelegate(QObject* parent, int rawValueRole, int flashRole)
     : QStyledItemDelegate(parent), m_rawRole(rawValueRole), m_flashRole(flashRole) {}
+
+ColoredPnlDelegate* ColoredPnlDelegate::stepped(QObject* parent, int rawValueRole, int flashRole,
+                                                std::function<qint64()> modelNowMs) {
+    auto* d = new ColoredPnlDelegate(parent, rawValueRole, flashRole);
+    d->steppedWash = true;
+    d->nowMs = std::move(modelNowMs);
+    return d;
+}
 
 int ColoredPnlDelegate::washAlpha(qint64 flashValue, qint64 nowMs, bool selected) {
     if (flashValue == 0 || selected)

@@ -26,6 +26,10 @@ class ColoredPnlDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     ColoredPnlDelegate(QObject* parent, int rawValueRole, int flashRole);
+    // One that paints the wash in the steps its model's flash timer wakes for, by that model's
+    // clock (see WashSteps).
+    static ColoredPnlDelegate* stepped(QObject* parent, int rawValueRole, int flashRole,
+                                       std::function<qint64()> modelNowMs);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -52,31 +56,5 @@ private:
     int m_rawRole;
     int m_flashRole;
 };
-
-// One tick of a table's fading washes at `nowMs`. Rows carry `flashDir`, `flashStartMs` and
-// `flashAlpha`; `report(i)` is called only for a row whose wash turned a step (most ticks of a
-// fading flash change it, the tail does not), and a row whose wash has gone is reported once
-// and flashes no more. Returns whether any row still flashes, so the caller can stop its timer.
-template <class Rows, class Report>
-bool stepFlashWashes(Rows& rows, qint64 nowMs, Report&& report) {
-    bool any = false;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        auto& r = rows[i];
-        if (r.flashDir == 0)
-            continue;
-        const int alpha = ColoredPnlDelegate::washAlpha(r.flashStartMs, nowMs, false);
-        if (alpha > 0) {
-            any = true;
-        } else {
-            r.flashDir = 0;
-            r.flashStartMs = 0;
-        }
-        if (alpha != r.flashAlpha) {
-            r.flashAlpha = alpha;
-            report(i);
-        }
-    }
-    return any;
-}
 
 } // namespace quorvane

@@ -1,6 +1,6 @@
 #include "trading/panels/PositionsModel.h"
 
-#include "trading/panels/ColoredPnlDelegate.h"
+#include "trading/panels/WashSteps.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
+#include <utility>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -23,8 +24,6 @@
 namespace quorvane {
 
 namespace {
-
-constexpr int kPosFlashTickMs = 33;
 
 QColor posBySign(double v) {
     if (v > 0)
@@ -44,9 +43,10 @@ QString posCString(const char* text, std::size_t cap) {
 } // namespace
 
 PositionsModel::PositionsModel(EngineHandle* engine, QObject* parent)
-    : QAbstractTableModel(parent), m_engine(engine), m_flashTimer(new QTimer(this)),
+    : QAbstractTableModel(parent), m_engine(engine), m_flashTimer(new WashSteps(this)),
       m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    m_flashTimer->setInterval(kPosFlashTickMs);
+    // As the watchlist's: the timer wakes for the next step of a wash in sight and a quiet table
+    // sleeps.
     connect(m_flashTimer, &QTimer::timeout, this, &PositionsModel::onFlashDecay);
 }
 
@@ -212,12 +212,13 @@ void PositionsModel::setLast(int32_t row, double price) {
             reportRow(row, 3, kColumnCount - 1, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole});
         return;
     }
-    r.flashStartMs = m_nowMs();
+    const int64_t start = m_nowMs();
     r.flashDir = price > old ? 1 : -1;
-    r.flashAlpha = ColoredPnlDelegate::washAlpha(r.flashStartMs, r.flashStartMs, false);
-    if (!m_flashTimer->isActive())
-        m_flashTimer->start();
+    m_flashTimer->began(r, row, start, m_nowMs());
     reportRow(row, 3, kColumnCount - 1, {Qt::DisplayRole, Qt::ForegroundRole, kRawRole, kFlashRole});
+    // The quantity's cell washes with the price's: a view that repaints only the cells reported
+    // must hear of it too, and of nothing else there (its text, which a head fits, is the same).
+    reportRow(row, 1, 1, {kFlashRole});
 }
 
 int PositionsModel::applyBrokerPosition(const QString& symbol, int32_t q, double avg, double multiplier, bool pnlKnown,
@@ -276,11 +277,17 @@ int PositionsModel::appendRow(PositionRow row) {
 
 bool PositionsModel::flashTimerActive() const { return m_flashTimer->isActive(); }
 
+// Only rows whose wash turns a step are reported, over every washed cell from the quantity's to
+// the P&L percentage's.
 void PositionsModel::onFlashDecay() {
-    // As the watchlist's: only rows whose wash turns a step are reported.
-    if (!stepFlashWashes(m_rows, m_nowMs(), [this](int i) { reportRow(i, 3, 5, {kFlashRole}); }))
-        m_flashTimer->stop();
+    m_flashTimer->step(m_rows, m_nowMs(), [this](int i) { reportRow(i, 1, 5, {kFlashRole}); });
 }
+
+void PositionsModel::setFlashInSight(std::function<bool(int row)> inSight) {
+    m_flashTimer->setInSight(std::move(inSight));
+}
+
+void PositionsModel::flashSightChanged() { m_flashTimer->sightChanged(m_rows, m_nowMs()); }
 
 int PositionsModel::rowForSymbol(const QString& symbol) const {
     for (int i = 0; i < m_rows.size(); ++i)

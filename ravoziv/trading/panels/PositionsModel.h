@@ -10,11 +10,10 @@
 #include <cstdint>
 #include <functional>
 
-class QTimer;
-
 namespace quorvane {
 
 class EngineHandle;
+class WashSteps;
 class PositionsV2Workspace;
 
 struct PositionRow {
@@ -111,8 +110,14 @@ public:
     static QString fmtPnlPct(double v);
 
     bool flashTimerActive() const;
-    // The clock the flash is timed by (the wall clock, which the cells' painter reads too).
+    // Which rows a trader can see a wash on (every row until a view says): the wash fades on a
+    // timer only while one of them flashes.
+    void setFlashInSight(std::function<bool(int row)> inSight);
+    // The rows in sight changed: a flash now in sight fades on from where it stands.
+    void flashSightChanged();
+    // The clock the flash is timed by (the wall clock unless set); the cells' painter reads it too.
     void setClock(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
+    int64_t nowMs() const { return m_nowMs(); }
 
 public slots:
     void onFlashDecay();
@@ -126,7 +131,7 @@ private:
 
     EngineHandle* m_engine = nullptr;
     QVector<PositionRow> m_rows;
-    QTimer* m_flashTimer = nullptr;
+    WashSteps* m_flashTimer = nullptr;
     std::function<int64_t()> m_nowMs;
 };
 

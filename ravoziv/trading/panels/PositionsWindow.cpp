@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPair>
 #include <QPalette>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -25,7 +26,9 @@
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/PositionsV2Workspace.h"
 #include "trading/panels/ColoredPnlDelegate.h"
+#include "trading/panels/LiveTable.h"
 #include "trading/panels/PositionsModel.h"
+#include "trading/panels/WashSteps.h"
 
 namespace quorvane {
 
@@ -71,7 +74,9 @@ PositionsWindow::PositionsWindow(EngineHandle* engine, QWidget* parent)
     auto* holder = new QWidget(this);
     m_stack = new QStackedLayout(holder);
     m_stack->setStackingMode(QStackedLayout::StackAll);
-    m_table = new QTableView(holder);
+    auto* table = new LiveTable(holder);
+    table->setWashRole(PositionsModel::kFlashRole);
+    m_table = table;
     m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stylePanelTable(m_table);
@@ -80,13 +85,20 @@ PositionsWindow::PositionsWindow(EngineHandle* engine, QWidget* parent)
     h->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     h->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     h->setMinimumSectionSize(64);
-    auto* byValue = new ColoredPnlDelegate(m_table, PositionsModel::kRawRole, PositionsModel::kFlashRole);
+    // The cells paint the wash in the steps the model wakes for, by the model's clock.
+    const auto clock = [model = m_model] { return qint64(model->nowMs()); };
+    auto* byValue = ColoredPnlDelegate::stepped(m_table, PositionsModel::kRawRole, PositionsModel::kFlashRole, clock);
     for (int c : {1, 4, 5})
         m_table->setItemDelegateForColumn(c, byValue);
-    auto* lastCol = new ColoredPnlDelegate(m_table, PositionsModel::kRawRole, PositionsModel::kFlashRole);
+    auto* lastCol = ColoredPnlDelegate::stepped(m_table, PositionsModel::kRawRole, PositionsModel::kFlashRole, clock);
     lastCol->colourByValue = false;
     m_table->setItemDelegateForColumn(3, lastCol);
     m_stack->addWidget(m_table);
+    // A row's washed cells run from the quantity to the P&L percentage.
+    auto* sight = new WashSight(
+        this, m_table, [model = m_model](int row) { return qMakePair(model->index(row, 1), model->index(row, 5)); },
+        [model = m_model] { model->flashSightChanged(); });
+    m_model->setFlashInSight([sight](int row) { return sight->inSight(row); });
 
     m_empty = addEmptyStateLabel(m_stack, holder, QStringLiteral("NO OPEN POSITIONS"));
     root->addWidget(holder, 1);

@@ -21,6 +21,7 @@
 #include "market/PriceText.h"
 #include "render/dense.h"
 #include "trading/panels/ColoredPnlDelegate.h"
+#include "trading/panels/WashSteps.h"
 #include "trading/panels/WatchlistTable.h"
 #include "core/numtext.h"
 
@@ -135,12 +136,10 @@ private:
 } // namespace
 
 WatchlistModel::WatchlistModel(QObject* parent)
-    : QAbstractTableModel(parent), m_flashTimer(new QTimer(this)),
+    : QAbstractTableModel(parent), m_flashTimer(new WashSteps(this)),
       m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     // The timer wakes for the next frame of a wash in sight, 33 ms of its age apart, and a quiet
     // list sleeps.
-    m_flashTimer->setSingleShot(true);
-    m_flashTimer->setTimerType(Qt::PreciseTimer);
     connect(m_flashTimer, &QTimer::timeout, this, &WatchlistModel::onFlashDecay);
 }
 
@@ -225,11 +224,9 @@ void WatchlistModel::setLast(int32_t row, double price) {
     r.last = price;
     watchRecompute(r);
     if (price != previous) {
-        r.flashStartMs = m_nowMs();
+        const int64_t start = m_nowMs();
         r.flashDir = price > previous ? 1 : -1;
-        r.flashAlpha = ColoredPnlDelegate::washStepAlpha(r.flashStartMs, r.flashStartMs, false);
-        if (!m_inSight || m_inSight(row))
-            scheduleStep(ColoredPnlDelegate::nextWashStepMs(r.flashStartMs, r.flashStartMs));
+        m_flashTimer->began(r, row, start, m_nowMs());
     }
     reportChange(row, tint, {Qt::DisplayRole, Qt::ForegroundRole, Qt::BackgroundRole, kRawRole, kFlashRole});
 }
@@ -261,53 +258,14 @@ void WatchlistModel::setBar(int32_t row, double open, double high, double low, d
 }
 
 void WatchlistModel::onFlashDecay() {
-    const int64_t now = m_nowMs();
-    m_stepDueMs = 0;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        WatchlistRow& r = m_rows[i];
-        if (r.flashDir == 0)
-            continue;
-        const int alpha = ColoredPnlDelegate::washStepAlpha(r.flashStartMs, now, false);
-        if (alpha == 0) {
-            r.flashDir = 0;
-            r.flashStartMs = 0;
-        }
-        if (alpha != r.flashAlpha) {
-            r.flashAlpha = alpha;
-            reportRow(i, 1, 3, {kFlashRole});
-        }
-    }
-    scheduleStep(nextStepInSight(now));
+    m_flashTimer->step(m_rows, m_nowMs(), [this](int i) { reportRow(i, 1, 3, {kFlashRole}); });
 }
 
-// The next moment a wash in sight turns a step; 0 when none fades in sight.
-int64_t WatchlistModel::nextStepInSight(int64_t nowMs) const {
-    int64_t next = 0;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const WatchlistRow& r = m_rows[i];
-        if (r.flashDir == 0)
-            continue;
-        const int64_t at = ColoredPnlDelegate::nextWashStepMs(r.flashStartMs, nowMs);
-        if (at > 0 && (next == 0 || at < next) && (!m_inSight || m_inSight(i)))
-            next = at;
-    }
-    return next;
+void WatchlistModel::setFlashInSight(std::function<bool(int row)> inSight) {
+    m_flashTimer->setInSight(std::move(inSight));
 }
 
-// Wakes at `atMs` unless a wake is due sooner; 0 lets a pending wake stand or, with none, sleeps.
-void WatchlistModel::scheduleStep(int64_t atMs) {
-    if (atMs <= 0) {
-        if (m_stepDueMs == 0)
-            m_flashTimer->stop();
-        return;
-    }
-    if (m_flashTimer->isActive() && m_stepDueMs > 0 && m_stepDueMs <= atMs)
-        return;
-    m_stepDueMs = atMs;
-    m_flashTimer->start(int(std::clamp<int64_t>(atMs - m_nowMs(), 0, 1000)));
-}
-
-void WatchlistModel::flashSightChanged() { scheduleStep(nextStepInSight(m_nowMs())); }
+void WatchlistModel::flashSightChanged() { m_flashTimer->sightChanged(m_rows, m_nowMs()); }
 
 QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
     const WatchlistRow* r = index.isValid() ? rowAt(index.row()) : nullptr;

@@ -18,9 +18,10 @@
 
 class QColor;
 class QTableView;
-class QTimer;
 
 namespace quorvane {
+
+class WashSteps;
 
 struct WatchlistRow {
     QString symbol;
@@ -62,7 +63,7 @@ public:
     // Which rows a trader can see a wash on (rows of this model): every row until a view says.
     // The wash fades on a timer only while one of them flashes; a row out of sight is painted
     // from the clock when it comes into sight, its flash over or partly run.
-    void setFlashInSight(std::function<bool(int row)> inSight) { m_inSight = std::move(inSight); }
+    void setFlashInSight(std::function<bool(int row)> inSight);
     // The rows in sight changed (a scroll, a resize, the view shown): a flash now in sight fades
     // on from where it stands.
     void flashSightChanged();
@@ -82,14 +83,10 @@ public slots:
 private:
     void reportRow(int row, int first, int last, const QList<int>& roles);
     void reportChange(int row, const QColor& tintBefore, const QList<int>& roles);
-    int64_t nextStepInSight(int64_t nowMs) const;
-    void scheduleStep(int64_t atMs);
 
     QVector<WatchlistRow> m_rows;
-    QTimer* m_flashTimer = nullptr;
-    int64_t m_stepDueMs = 0; // when the flash timer is due to wake, 0 while it sleeps
+    WashSteps* m_flashTimer = nullptr;
     std::function<int64_t()> m_nowMs;
-    std::function<bool(int row)> m_inSight;
 };
 
 // Sorts every numeric column by its raw value, the symbol column by its text.

@@ -1,30 +1,14 @@
-// The watchlist's table view: a change repaints only the cells it reaches, and the viewport paints
-// every pixel it covers, so a price or a wash step repaints those cells and nothing behind them.
+// The watchlist's table view, main and pinned column alike: the trading panels' live table.
 #pragma once
 
-#include <QList>
-#include <QRegion>
-#include <QTableView>
+#include "trading/panels/LiveTable.h"
 
 namespace quorvane {
 
-class WatchlistTable : public QTableView {
+class WatchlistTable : public LiveTable {
     Q_OBJECT
 public:
-    explicit WatchlistTable(QWidget* parent = nullptr);
-
-    // A change of this role alone is a wash step: a selected cell shows no wash, so it is left.
-    void setWashRole(int role) { m_washRole = role; }
-
-protected:
-    void scrollContentsBy(int dx, int dy) override;
-    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                     const QList<int>& roles = QList<int>()) override;
-
-private:
-    QRegion coveredCells() const;
-
-    int m_washRole = -1;
+    using LiveTable::LiveTable;
 };
 
 } // namespace quorvane

@@ -38,6 +38,7 @@
 #include "selftest/FixedClock.h"
 #include "trading/panels/ColoredPnlDelegate.h"
 #include "trading/panels/WatchlistModel.h"
+#include "trading/panels/WashSteps.h"
 #include "trading/panels/WatchlistTable.h"
 
 namespace quorvane {
@@ -112,68 +113,6 @@ int watchRank(freshness::Source s) {
 }
 
 int64_t watchBarMs(int64_t t) { return t <= 100000000000LL ? t * 1000 : t; }
-
-// Tells the model which rows a trader sees the wash on: the flash columns of a row inside the
-// part of the table on screen (the docked watchlist is often shorter than its rows, or cut by
-// its dock), and tells it again when that part moves: a scroll, a resize, the table shown, the
-// window moved inside its dock, or any widget holding it resized or moved (a dock's scroll area
-// showing more of a window it does not resize). The window hears of those moves too: its status
-// line may have come into sight.
-class WatchFlashSight final : public QObject {
-public:
-    WatchFlashSight(QWidget* window, QTableView* view, QSortFilterProxyModel* proxy, WatchlistModel* model,
-                    std::function<void()> sightChanged)
-        : QObject(window), m_model(model), m_sightChanged(std::move(sightChanged)) {
-        model->setFlashInSight([view, proxy, model](int row) {
-            if (!view->isVisible())
-                return false;
-            const QModelIndex first = proxy->mapFromSource(model->index(row, 1));
-            const QModelIndex last = proxy->mapFromSource(model->index(row, 3));
-            if (!first.isValid() || !last.isValid())
-                return false;
-            return view->viewport()->visibleRegion().intersects(view->visualRect(first).united(view->visualRect(last)));
-        });
-        m_window = window;
-        watchHolders();
-        view->installEventFilter(this);
-        view->viewport()->installEventFilter(this);
-        for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
-            connect(bar, &QScrollBar::valueChanged, model, &WatchlistModel::flashSightChanged);
-        connect(proxy, &QAbstractItemModel::layoutChanged, model, &WatchlistModel::flashSightChanged);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::ParentChange:
-            if (watched == m_window)
-                watchHolders();
-            [[fallthrough]];
-        case QEvent::Show:
-        case QEvent::Resize:
-        case QEvent::Move:
-            m_model->flashSightChanged();
-            m_sightChanged();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // The window and every widget holding it, as they stand (a dock takes the window in later).
-    void watchHolders() {
-        for (QWidget* w = m_window; w; w = w->parentWidget()) {
-            w->removeEventFilter(this);
-            w->installEventFilter(this);
-        }
-    }
-
-    QWidget* m_window = nullptr;
-    WatchlistModel* m_model;
-    std::function<void()> m_sightChanged;
-};
 
 } // namespace
 
@@ -265,23 +204,28 @@ void WatchlistWindow::buildUi() {
     m_columnFit = new ColumnFit(m_view);
     m_view->setItemDelegate(new WholeTextDelegate(m_view));
     // The cells paint the wash in the steps the model wakes for, by the model's clock.
-    const auto washPainter = [this] {
-        auto* d = new ColoredPnlDelegate(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole);
-        d->steppedWash = true;
-        d->nowMs = [model = m_model] { return qint64(model->nowMs()); };
-        return d;
-    };
-    auto* byValue = washPainter();
+    const auto clock = [model = m_model] { return qint64(model->nowMs()); };
+    auto* byValue = ColoredPnlDelegate::stepped(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole, clock);
     m_view->setItemDelegateForColumn(2, byValue);
     m_view->setItemDelegateForColumn(3, byValue);
-    auto* lastCol = washPainter();
+    auto* lastCol = ColoredPnlDelegate::stepped(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole, clock);
     lastCol->colourByValue = false;
     m_view->setItemDelegateForColumn(1, lastCol);
     installFrozenColumn(m_view);
-    new WatchFlashSight(this, m_view, m_proxy, m_model, [this] {
-        if (m_statusDue && !statusOutOfSight())
-            updateStatus();
-    });
+    // The flash columns of a row in the part of the table on screen; the status line may have come
+    // into sight when the window or a widget holding it moves.
+    auto* sight = new WashSight(
+        this, m_view,
+        [proxy = m_proxy, model = m_model](int row) {
+            return qMakePair(proxy->mapFromSource(model->index(row, 1)), proxy->mapFromSource(model->index(row, 3)));
+        },
+        [model = m_model] { model->flashSightChanged(); },
+        [this] {
+            if (m_statusDue && !statusOutOfSight())
+                updateStatus();
+        });
+    m_model->setFlashInSight([sight](int row) { return sight->inSight(row); });
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, m_model, &WatchlistModel::flashSightChanged);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &WatchlistWindow::showContextMenu);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {

@@ -5,13 +5,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLatin1String>
+#include <QSettings>
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <functional>
+
+#include <gtest/gtest.h>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 namespace quorvane::panelshots {
 
@@ -34,6 +40,30 @@ inline void reset() {
     qApp->setStyleSheet(QString());
     applyTheme(Theme::Dark);
     seedAppPalette(qApp);
+}
+
+// Runs `draw` in the dark and the light look, each left to right in English and mirrored in
+// Arabic, traced by the name "<prefix>-<dark or light>-<en or ar>" it is handed; then back to the
+// dark theme without a sheet, in English.
+inline void inEachLookAndDirection(const QString& prefix, const std::function<void(const QString& name)>& draw) {
+    struct Restore {
+        ~Restore() {
+            reset();
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    for (const Theme theme : {Theme::Dark, Theme::Light})
+        for (const char* code : {"en", "ar"}) {
+            const QString name =
+                QStringLiteral("%1-%2-%3")
+                    .arg(prefix, theme == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                         QLatin1String(code));
+            SCOPED_TRACE(name.toStdString());
+            look(theme);
+            setCurrentLocale(QString::fromLatin1(code));
+            draw(name);
+        }
 }
 
 // The widget in the dark and the light look (kept as "<name>-dark.png" and "<name>-light.png"),

@@ -15,6 +15,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -159,8 +160,10 @@ TEST(PositionsModel, FlashStartsOnAChangeAndDecays) {
     EXPECT_EQ(m.rows()[0].flashDir, 0);
 }
 
-// The flash decays as the watchlist's does: a row is reported only when its wash turns a step,
-// once more when the wash has gone, then no more; a price the row already shows reports nothing.
+// The flash decays as the watchlist's does: a wash turns a step every 33 ms of its age and a row
+// is reported only when its wash turns one, once more when the wash has gone, then no more; the
+// timer wakes for the next step and sleeps when none is left; a price the row already shows
+// reports nothing. A report reaches every washed cell, from the quantity to the P&L percentage.
 TEST(PositionsModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     PositionsModel m(nullptr);
     int64_t now = 1000;
@@ -172,25 +175,35 @@ TEST(PositionsModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
     m.setLast(0, 5001);
     now = 1150;
     m.setLast(1, 17999);
+    auto* timer = m.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
 
     QList<int> reported;
     QObject::connect(&m, &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex& from, const QModelIndex&) { reported << from.row(); });
+                     [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                         reported << from.row();
+                         if (roles == QList<int>{PositionsModel::kFlashRole}) {
+                             EXPECT_EQ(from.column(), 1) << "the quantity's cell washes too";
+                             EXPECT_EQ(to.column(), 5);
+                         }
+                     });
     m.setLast(1, 17999);
     EXPECT_TRUE(reported.isEmpty()) << "the price NQ already shows";
     const struct {
         int64_t at;
         QList<int> rows;
         bool flashing;
+        int wakeInMs; // when the timer wakes next, while it runs
         const char* why;
     } ticks[] = {
-        {1150, {0}, true, "ES has faded since its move, NQ is at its full wash"},
-        {1150, {}, true, "a second tick in the same moment changes no wash"},
-        {1151, {0, 1}, true, "a millisecond turns both washes a step"},
-        {1290, {0, 1}, true, "ES's wash is gone: reported once, its flash over"},
-        {1291, {1}, true, "ES flashes no more"},
-        {1449, {1}, false, "NQ's wash is gone and no row flashes"},
-        {1460, {}, false, "nothing left to report"},
+        {1150, {0}, true, 15, "ES has faded since its move, NQ is at its full wash; ES steps next"},
+        {1150, {}, true, 15, "a second tick in the same moment changes no wash"},
+        {1183, {0, 1}, true, 15, "NQ's first step and ES's next"},
+        {1190, {}, true, 8, "between two steps no wash changes"},
+        {1297, {0, 1}, true, 18, "ES's wash is gone: reported once, its flash over"},
+        {1330, {1}, true, 18, "ES flashes no more"},
+        {1447, {1}, false, 0, "NQ's wash is gone and no row flashes"},
+        {1460, {}, false, 0, "nothing left to report"},
     };
     for (const auto& t : ticks) {
         now = t.at;
@@ -198,6 +211,9 @@ TEST(PositionsModel, TheFlashDecayReportsOnlyRowsWhoseWashTurnsAStep) {
         m.onFlashDecay();
         EXPECT_EQ(reported, t.rows) << t.why;
         EXPECT_EQ(m.flashTimerActive(), t.flashing) << t.why;
+        if (t.flashing) {
+            EXPECT_EQ(timer->interval(), t.wakeInMs) << t.why;
+        }
     }
     EXPECT_EQ(m.rows()[0].flashDir, 0);
     EXPECT_EQ(m.rows()[1].flashDir, 0);

@@ -28,6 +28,7 @@
 
 #include "HttpService.h"
 #include "KeptPictures.h"
+#include "KeptScreen.h"
 #include "PaintCount.h"
 #include "PanelShots.h"
 #include "Sandbox.h"
@@ -43,100 +44,10 @@ using testkit::HttpReply;
 
 namespace {
 
-// Where a widget's paint events reached, for what a change repaints.
-class PaintedRegion : public QObject {
-public:
-    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
-    QRegion region() const { return m_region; }
-    void reset() { m_region = QRegion(); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            m_region += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-
-private:
-    QRegion m_region;
-};
-
-// Turns the event loop until the window has painted what its changes asked for: a repaint is
-// a posted request, and a resized column repaints from a zero timer of its table's.
-class Settled : public QObject {
-public:
-    explicit Settled(QWidget& window) : m_window(window) {}
-    void land() {
-        qApp->installEventFilter(this);
-        int turns = 0;
-        do {
-            m_work = 0;
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        } while (m_work > 0 && ++turns < 50);
-        qApp->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const auto type = event->type();
-        if (type != QEvent::UpdateRequest && type != QEvent::Paint && type != QEvent::Timer &&
-            type != QEvent::LayoutRequest && type != QEvent::MetaCall)
-            return false;
-        for (QObject* o = watched; o; o = o->parent())
-            if (o == &m_window) {
-                ++m_work;
-                break;
-            }
-        return false;
-    }
-
-private:
-    QWidget& m_window;
-    int m_work = 0;
-};
-
-void landPaints(QWidget& window) { Settled(window).land(); }
-
-// What the screen keeps of the window: the pixels its paints have left in its backing store.
-QImage onScreen(QWidget& w) {
-    landPaints(w);
-    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The window drawn whole, as it stands now.
-QImage drawnWhole(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-// How many pixels two pictures of one size differ in, and the rectangle holding them.
-struct Difference {
-    int pixels = 0;
-    QRect where;
-};
-
-Difference differ(const QImage& a, const QImage& b) {
-    Difference d;
-    if (a.size() != b.size()) {
-        d.pixels = -1;
-        return d;
-    }
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            if (ra[x] != rb[x]) {
-                ++d.pixels;
-                d.where |= QRect(x, y, 1, 1);
-            }
-    }
-    return d;
-}
-
-QRegion cellsOf(QTableView* view, int row, const QList<int>& columns) {
-    QRegion cells;
-    for (int c : columns)
-        cells += view->visualRect(view->model()->index(row, c));
-    return cells;
-}
+using testkit::differ;
+using testkit::Difference;
+using testkit::drawnWhole;
+using testkit::landPaints;
 
 class WatchlistTableTest : public ::testing::Test {
 protected:
@@ -187,59 +98,33 @@ TEST_F(WatchlistTableTest, APriceOrAWashStepRepaintsOnlyItsCells) {
     landPaints(w);
     ASSERT_FALSE(m->flashTimerActive()) << "the first prices' washes are over";
 
-    PaintedRegion cells(view->viewport());
-    PaintedRegion pinnedCells(pinned->viewport());
-    testkit::PaintCount table(view), window(&w), pinnedTable(pinned), pinnedHead(pinned->horizontalHeader());
     const QList<int> changeColumns{1, 2, 3}, wholeRow{0, 1, 2, 3, 4, 5, 6, 7, 8};
     const auto none = [] {};
-    const struct {
-        const char* what;
-        std::function<void()> before; // what is done and painted before the change
-        std::function<void()> change;
-        int row;
-        QList<int> columns; // the cells it may repaint; none: it repaints nothing
-    } steps[] = {
-        {"a new price", none, [&] { m->setLast(1, 20000.25); }, 1, changeColumns},
-        {"its wash's first step", none,
-         [&] {
-             now += 33;
-             m->onFlashDecay();
-         },
-         1, changeColumns},
-        {"a wash step on the picked row",
-         [&] { view->selectRow(1); },
-         [&] {
-             now += 37;
-             m->onFlashDecay();
-         },
-         1,
-         {}},
-        {"a tint turning", [&] { view->clearSelection(); }, [&] { m->setLast(2, 2410.0); }, 2, wholeRow},
-    };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.before();
-        landPaints(w);
-        cells.reset();
-        pinnedCells.reset();
-        const int tableBefore = table.count(), windowBefore = window.count();
-        const int pinnedBefore = pinnedTable.count(), headBefore = pinnedHead.count();
-        step.change();
-        landPaints(w);
-        const QRegion allowed = cellsOf(view, step.row, step.columns);
-        EXPECT_TRUE((cells.region() - allowed).isEmpty())
-            << "painted " << cells.region().boundingRect().width() << "x" << cells.region().boundingRect().height()
-            << " of the viewport, past the cells";
-        if (step.columns.isEmpty())
-            EXPECT_TRUE(cells.region().isEmpty()) << "a picked row shows no wash";
-        else
-            EXPECT_FALSE(cells.region().isEmpty()) << "the cells that changed are repainted";
-        EXPECT_EQ(table.count(), tableBefore) << "the table behind its viewport";
-        EXPECT_EQ(window.count(), windowBefore) << "the window behind the table";
-        EXPECT_TRUE((pinnedCells.region() - cellsOf(pinned, step.row, step.columns)).isEmpty());
-        EXPECT_EQ(pinnedTable.count(), pinnedBefore) << "the pinned column's table";
-        EXPECT_EQ(pinnedHead.count(), headBefore) << "the pinned column's head";
-    }
+    testkit::expectRepaintsOnlyItsCells(
+        w, view,
+        {
+            {"a new price", none, [&] { m->setLast(1, 20000.25); }, 1, changeColumns},
+            {"its wash's first step", none,
+             [&] {
+                 now += 33;
+                 m->onFlashDecay();
+             },
+             1, changeColumns},
+            {"a wash step on the picked row",
+             [&] { view->selectRow(1); },
+             [&] {
+                 now += 37;
+                 m->onFlashDecay();
+             },
+             1,
+             {}},
+            {"a tint turning", [&] { view->clearSelection(); }, [&] { m->setLast(2, 2410.0); }, 2, wholeRow},
+        },
+        {{view, "the table behind its viewport"},
+         {&w, "the window behind the table"},
+         {pinned, "the pinned column's table"},
+         {pinned->horizontalHeader(), "the pinned column's head"}},
+        {pinned});
 }
 
 // After every step of a run of prices, references, bars, a pick, a sideways scroll and wash
@@ -249,38 +134,23 @@ TEST_F(WatchlistTableTest, APriceOrAWashStepRepaintsOnlyItsCells) {
 // no pixel either.
 TEST_F(WatchlistTableTest, WhatTheScreenKeepsIsTheWatchlistDrawnWhole) {
     const testkit::TraderLook look;
-    struct Restore {
-        ~Restore() {
-            panelshots::reset();
-            setCurrentLocale(QStringLiteral("en"));
-            QSettings().remove(QStringLiteral("prefs/language"));
-        }
-    } restore;
     listOf({"ES", "NQ", "GC", "CL", "BTC-PERP"});
-    for (const Theme theme : {Theme::Dark, Theme::Light})
-        for (const char* code : {"en", "ar"}) {
-            const QString name =
-                QStringLiteral("watchlist-kept-%1-%2")
-                    .arg(theme == Theme::Dark ? QStringLiteral("dark") : QStringLiteral("light"), QLatin1String(code));
-            SCOPED_TRACE(name.toStdString());
-            panelshots::look(theme);
-            setCurrentLocale(QString::fromLatin1(code));
-            WatchlistWindow w(nullptr);
-            WatchlistModel* m = w.model();
-            int64_t now = 1000000;
-            m->setClock([&] { return now; });
-            w.resize(440, 360);
-            w.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-            QTableView* view = w.table();
-            const auto decayAt = [&](int64_t at) {
-                now = at;
-                m->onFlashDecay();
-            };
-            const struct {
-                const char* what;
-                std::function<void()> change;
-            } steps[] = {
+    panelshots::inEachLookAndDirection(QStringLiteral("watchlist-kept"), [&](const QString& name) {
+        WatchlistWindow w(nullptr);
+        WatchlistModel* m = w.model();
+        int64_t now = 1000000;
+        m->setClock([&] { return now; });
+        w.resize(440, 360);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTableView* view = w.table();
+        const auto decayAt = [&](int64_t at) {
+            now = at;
+            m->onFlashDecay();
+        };
+        const QImage kept = testkit::expectKeptAsDrawnWhole(
+            w, name,
+            {
                 {"first prices",
                  [&] {
                      m->setLast(0, 5000.0);
@@ -311,34 +181,51 @@ TEST_F(WatchlistTableTest, WhatTheScreenKeepsIsTheWatchlistDrawnWhole) {
                 {"a price while scrolled", [&] { m->setLast(2, 2401.5); }},
                 {"its wash on", [&] { decayAt(1001120); }},
                 {"its wash gone", [&] { decayAt(1001400); }},
-            };
-            QImage kept;
-            int stepNo = 0;
-            for (const auto& step : steps) {
-                ++stepNo;
-                SCOPED_TRACE(step.what);
-                step.change();
-                kept = onScreen(w);
-                const QImage whole = drawnWhole(w);
-                const Difference d = differ(kept, whole);
-                EXPECT_EQ(d.pixels, 0) << "at " << d.where.x() << "," << d.where.y() << " " << d.where.width() << "x"
-                                       << d.where.height();
-                if (d.pixels != 0) {
-                    testkit::keepPicture(kept, name + QStringLiteral("-%1-screen.png").arg(stepNo));
-                    testkit::keepPicture(whole, name + QStringLiteral("-%1-whole.png").arg(stepNo));
-                }
-            }
-            // The table paints the ground under its viewport, as it did before the viewport did.
-            for (auto* table : w.findChildren<WatchlistTable*>()) {
-                delete table->viewport()->findChild<QObject*>(QStringLiteral("opaqueGround"));
-                table->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
-            }
-            const Difference ground = differ(kept, drawnWhole(w));
-            EXPECT_EQ(ground.pixels, 0) << "the table's own ground differs at " << ground.where.x() << ","
-                                        << ground.where.y() << " " << ground.where.width() << "x"
-                                        << ground.where.height();
-            testkit::keepPicture(kept, name + QStringLiteral(".png"));
-        }
+            });
+        // The table paints the ground under its viewport, as it did before the viewport did.
+        QList<QTableView*> tables;
+        for (auto* table : w.findChildren<WatchlistTable*>())
+            tables << table;
+        testkit::expectTheTablesGroundIsTheSame(w, kept, tables, name);
+    });
+}
+
+// Symbols the trader removes above a flashing row bring it into sight: its wash fades on from
+// where it stands, as one scrolled into sight does, and is not left on the screen at the step it
+// was painted at.
+TEST_F(WatchlistTableTest, AFlashThatRemovedRowsBringIntoSightFadesOn) {
+    QStringList symbols;
+    for (int i = 0; i < 30; ++i)
+        symbols << QStringLiteral("S%1").arg(i);
+    listOf(symbols);
+    WatchlistWindow w(nullptr);
+    WatchlistModel* m = w.model();
+    int64_t now = 1000000;
+    m->setClock([&] { return now; });
+    w.resize(440, 340);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.table();
+    landPaints(w);
+    const auto inSight = [&](const QString& symbol) {
+        const QModelIndex cell = view->model()->index(m->rowForSymbol(symbol), 1);
+        return view->viewport()->visibleRegion().intersects(view->visualRect(cell));
+    };
+    const QString flashing = QStringLiteral("S14");
+    ASSERT_FALSE(inSight(flashing));
+    ASSERT_TRUE(inSight(QStringLiteral("S4"))) << "ten rows above it make room";
+    ASSERT_FALSE(inSight(QStringLiteral("S29")));
+    m->setLast(m->rowForSymbol(flashing), 5000.0);
+    landPaints(w);
+    ASSERT_FALSE(m->flashTimerActive()) << "a flash out of sight";
+    for (int i = 0; i < 10; ++i) {
+        view->selectRow(0);
+        w.onRemoveSelected();
+    }
+    landPaints(w);
+    ASSERT_TRUE(inSight(flashing));
+    ASSERT_FALSE(inSight(QStringLiteral("S29"))) << "the table still runs past its shown part";
+    EXPECT_TRUE(m->flashTimerActive()) << "the flash now in sight fades on";
 }
 
 // A dock shorter than the watchlist cuts its status line away: there the line keeps its text

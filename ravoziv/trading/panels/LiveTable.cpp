@@ -1,14 +1,17 @@
-// See WatchlistTable.h.
-#include "trading/panels/WatchlistTable.h"
+// See LiveTable.h.
+#include "trading/panels/LiveTable.h"
 
 #include <QAbstractItemView>
 #include <QBrush>
 #include <QEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
+
+#include "trading/panels/ColoredPnlDelegate.h"
 
 namespace quorvane {
 
@@ -67,22 +70,70 @@ private:
     QWidget* m_viewport;
 };
 
+// The table's column heads. A head that fits its column to the contents takes every change the
+// model reports as a reason to measure its sections again and repaint itself whole (a role of a
+// model's own counts as one that may change a size), and the head is not opaque: every price and
+// every wash step then repainted the heads and the table and window behind them. A change that
+// reaches no such column, or that only turns a wash (no delegate's size reads it), is passed by.
+class LiveHeader final : public QHeaderView {
+public:
+    explicit LiveHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        // As the table's own head.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
+        if (topLeft.isValid() && bottomRight.isValid() && !topLeft.parent().isValid()) {
+            const bool washStep = m_washRole >= 0 && roles.size() == 1 && roles.front() == m_washRole;
+            bool fitsContents = false;
+            for (int c = topLeft.column(); c <= bottomRight.column() && !fitsContents; ++c)
+                fitsContents = sectionResizeMode(c) == QHeaderView::ResizeToContents;
+            if (washStep || !fitsContents)
+                return;
+        }
+        QHeaderView::dataChanged(topLeft, bottomRight, roles);
+    }
+
+    // A pick moves the current cell, whose head the head repaints. Right to left, it repaints that
+    // section a pixel short of the edge the style draws beside it, which the repaint of every
+    // change used to cover: a pick now repaints the whole head (it is a trader's click, not a
+    // stream).
+    void currentChanged(const QModelIndex& current, const QModelIndex& old) override {
+        QHeaderView::currentChanged(current, old);
+        viewport()->update();
+    }
+
+public:
+    int m_washRole = -1;
+};
+
 } // namespace
 
-WatchlistTable::WatchlistTable(QWidget* parent) : QTableView(parent) { new OpaqueGround(viewport()); }
+LiveTable::LiveTable(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new LiveHeader(this));
+    new OpaqueGround(viewport());
+}
+
+void LiveTable::setWashRole(int role) {
+    m_washRole = role;
+    if (auto* head = dynamic_cast<LiveHeader*>(horizontalHeader()))
+        head->m_washRole = role;
+}
 
 // An opaque viewport scrolls by moving its pixels and painting the strip that came into sight.
 // Sideways that is not the picture: a cell cut by the view's edge shows no text (a cut figure
 // reads as another number), so a cell that was cut and now is not, or the other way round, is
 // drawn otherwise than the pixels moved with it. Down and up, nothing is cut.
-void WatchlistTable::scrollContentsBy(int dx, int dy) {
+void LiveTable::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0)
         viewport()->update();
 }
 
 // The part of the viewport another view laid over it hides (the pinned symbol column).
-QRegion WatchlistTable::coveredCells() const {
+QRegion LiveTable::coveredCells() const {
     QRegion covered;
     for (QObject* child : children()) {
         auto* over = qobject_cast<QAbstractItemView*>(child);
@@ -92,10 +143,10 @@ QRegion WatchlistTable::coveredCells() const {
     return covered;
 }
 
-// The view repaints its whole viewport for a change of more than one cell; the watchlist reports
-// a row's change columns on every price and every wash step, so each cell is repainted alone,
-// and a cell that is hidden under the pinned column or shows no wash is left alone.
-void WatchlistTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+// The view repaints its whole viewport for a change of more than one cell; the tables report a
+// row's moving columns on every price and every wash step, so each cell is repainted alone, and
+// a cell that is hidden under the pinned column or shows no wash is left alone.
+void LiveTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
     if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex() ||
         bottomRight.parent() != rootIndex() ||
         (bottomRight.row() - topLeft.row() + 1) * (bottomRight.column() - topLeft.column() + 1) > kMostCells) {
@@ -108,7 +159,8 @@ void WatchlistTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
         for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
             const QModelIndex cell = model()->index(r, c, rootIndex());
-            if (washStep && selection && selection->isSelected(cell))
+            if (washStep && ((selection && selection->isSelected(cell)) ||
+                             !qobject_cast<const ColoredPnlDelegate*>(itemDelegateForIndex(cell))))
                 continue;
             const QRect shown = visualRect(cell);
             if (!shown.isEmpty() && (QRegion(shown) - covered).isEmpty())

@@ -1,0 +1,124 @@
+// How the trading tables fade their washes cheaply: a model's rows turn their wash a step at the
+// moments ColoredPnlDelegate::washStepAlpha changes, on one single-shot timer that wakes for the
+// next step of a wash a trader can see and sleeps while none fades in sight; and the watch on the
+// view that tells the model which rows are in sight and when that changes.
+#pragma once
+
+#include <QModelIndex>
+#include <QObject>
+#include <QPair>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+#include "trading/panels/ColoredPnlDelegate.h"
+
+class QAbstractItemView;
+class QEvent;
+class QWidget;
+
+namespace quorvane {
+
+// The model's flash timer. Rows carry `flashDir`, `flashStartMs` and `flashAlpha` (the stepped
+// wash the row was last reported with).
+class WashSteps : public QTimer {
+    Q_OBJECT
+public:
+    explicit WashSteps(QObject* parent);
+
+    // Which rows a trader can see a wash on: every row until a view says. A row out of sight is
+    // painted from the clock when it comes into sight, its flash over or partly run.
+    void setInSight(std::function<bool(int row)> inSight) { m_inSight = std::move(inSight); }
+    bool inSight(int row) const { return !m_inSight || m_inSight(row); }
+
+    // A row's wash began at `startMs`: it is at its first step, and the timer wakes for its next
+    // one when the row is in sight.
+    template <class Row>
+    void began(Row& r, int row, int64_t startMs, int64_t nowMs) {
+        r.flashStartMs = startMs;
+        r.flashAlpha = ColoredPnlDelegate::washStepAlpha(startMs, startMs, false);
+        if (inSight(row))
+            wakeAt(ColoredPnlDelegate::nextWashStepMs(startMs, startMs), nowMs);
+    }
+
+    // One wake at `nowMs`: `report(i)` for each row whose wash turned a step (a wash that has gone
+    // is reported once and flashes no more), then the timer is set for the next step in sight.
+    template <class Rows, class Report>
+    void step(Rows& rows, int64_t nowMs, Report&& report) {
+        m_dueMs = 0;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            auto& r = rows[i];
+            if (r.flashDir == 0)
+                continue;
+            const int alpha = ColoredPnlDelegate::washStepAlpha(r.flashStartMs, nowMs, false);
+            if (alpha == 0) {
+                r.flashDir = 0;
+                r.flashStartMs = 0;
+            }
+            if (alpha != r.flashAlpha) {
+                r.flashAlpha = alpha;
+                report(i);
+            }
+        }
+        wakeAt(nextInSight(rows, nowMs), nowMs);
+    }
+
+    // The rows in sight changed (a scroll, a resize, the view shown): a flash now in sight fades on
+    // from where it stands.
+    template <class Rows>
+    void sightChanged(const Rows& rows, int64_t nowMs) {
+        wakeAt(nextInSight(rows, nowMs), nowMs);
+    }
+
+private:
+    // The next moment a wash in sight turns a step; 0 when none fades in sight.
+    template <class Rows>
+    int64_t nextInSight(const Rows& rows, int64_t nowMs) const {
+        int64_t next = 0;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const auto& r = rows[i];
+            if (r.flashDir == 0)
+                continue;
+            const int64_t at = ColoredPnlDelegate::nextWashStepMs(r.flashStartMs, nowMs);
+            if (at > 0 && (next == 0 || at < next) && inSight(i))
+                next = at;
+        }
+        return next;
+    }
+    void wakeAt(int64_t atMs, int64_t nowMs);
+
+    int64_t m_dueMs = 0; // when the timer is due to wake, 0 while it sleeps
+    std::function<bool(int row)> m_inSight;
+};
+
+// Tells a model which of its rows a trader sees the wash on: the washed cells of a row inside the
+// part of the table on screen (a docked table is often shorter than its rows, or cut by its dock),
+// and tells it again when that part moves: a scroll, a resize, the table shown, rows coming or
+// going in the view's model, the window moved inside its dock, or any widget holding it resized or
+// moved (a dock's scroll area showing more of a window it does not resize). `moved` hears of those
+// moves of the window too.
+class WashSight final : public QObject {
+public:
+    // `washed(row)`: the view's first and last washed cell of a model row, invalid when the view
+    // does not show the row.
+    WashSight(QWidget* window, QAbstractItemView* view, std::function<QPair<QModelIndex, QModelIndex>(int row)> washed,
+              std::function<void()> sightChanged, std::function<void()> moved = {});
+
+    bool inSight(int row) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The window and every widget holding it, as they stand (a dock takes the window in later).
+    void watchHolders();
+
+    QWidget* m_window;
+    QAbstractItemView* m_view;
+    std::function<QPair<QModelIndex, QModelIndex>(int row)> m_washed;
+    std::function<void()> m_sightChanged;
+    std::function<void()> m_moved;
+};
+
+} // namespace quorvane

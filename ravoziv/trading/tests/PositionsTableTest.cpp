@@ -1,0 +1,221 @@
+// What the positions table repaints and what it shows: a price or a wash step repaints the cells
+// it changes and nothing behind them; what the screen keeps after a run of prices, fills, broker
+// rows, a pick and wash steps is the table drawn whole, in both looks and both directions; the
+// wash's timer wakes only for a wash a trader can see.
+#include "trading/panels/LiveTable.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QRegion>
+#include <QScrollBar>
+#include <QSettings>
+#include <QString>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdint>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "KeptPictures.h"
+#include "KeptScreen.h"
+#include "PaintCount.h"
+#include "PanelShots.h"
+#include "TraderLook.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/SnapshotStore.h"
+#include "trading/panels/PositionsModel.h"
+#include "trading/panels/PositionsWindow.h"
+
+using namespace quorvane;
+using testkit::differ;
+using testkit::Difference;
+using testkit::drawnWhole;
+using testkit::landPaints;
+
+namespace {
+
+// A positions panel on a new desk (nothing from the service) on the test's clock, its rows filled
+// by `open`, shown at `size`.
+class ShownPositions {
+public:
+    ShownPositions(QSize size, const std::function<void(PositionsModel*)>& open) {
+        m->setClock([this] { return now; });
+        open(m);
+        w.resize(size);
+        w.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&w); }
+    void decayAt(int64_t at) {
+        now = at;
+        m->onFlashDecay();
+    }
+
+private:
+    // Before the window: it builds its rows from the process's snapshot, which an earlier test may
+    // have filled.
+    struct NewDesk {
+        NewDesk() { SnapshotStore::instance().clear(); }
+    } m_newDesk;
+
+public:
+    PositionsWindow w{nullptr};
+    PositionsModel* m = w.model();
+    QTableView* view = w.table();
+    int64_t now = 1000000;
+};
+
+// A few paper fills.
+void openPositions(PositionsModel* m) {
+    m->applyFill(QStringLiteral("ES"), QStringLiteral("BUY"), 2, 5000.0, 50.0);
+    m->applyFill(QStringLiteral("NQ"), QStringLiteral("SELL"), 1, 18000.0, 20.0);
+    m->applyFill(QStringLiteral("GC"), QStringLiteral("BUY"), 3, 2400.0, 100.0);
+}
+
+// In the terminal's look, whose sheet grounds the table, a P&L tick and a wash step repaint the
+// cells they change and nothing else: not the rest of the viewport, not the table or the window
+// behind it. A wash step repaints only the cells that paint a wash (not the average price between
+// the quantity and the last price); on the picked row, which shows no wash, it repaints nothing.
+TEST(PositionsTableTest, APnlTickOrAWashStepRepaintsOnlyItsCells) {
+    const testkit::TraderLook look;
+    ShownPositions p({700, 360}, openPositions);
+    ASSERT_TRUE(p.exposed());
+    PositionsModel* m = p.m;
+    QTableView* view = p.view;
+    landPaints(p.w);
+
+    const QList<int> tick{3, 4, 5, 6, 7, 8}, washed{1, 3, 4, 5};
+    const auto none = [] {};
+    const auto decayBy = [&](int64_t ms) { p.decayAt(p.now + ms); };
+    testkit::expectRepaintsOnlyItsCells(
+        p.w, view,
+        {
+            {"a new price", none, [&] { m->setLast(1, 17990.0); }, 1, tick + QList<int>{1}},
+            {"its wash's first step", none, [&] { decayBy(33); }, 1, washed},
+            {"a wash step on the picked row", [&] { view->selectRow(1); }, [&] { decayBy(37); }, 1, {}},
+            {"a price on the picked row", none, [&] { m->setLast(1, 17985.0); }, 1, tick},
+            {"a price on another row", [&] { view->clearSelection(); }, [&] { m->setLast(2, 2410.0); }, 2,
+             tick + QList<int>{1}},
+            {"a price the row shows again, valued as before", none, [&] { m->setLast(2, 2410.0); }, 2, {}},
+        },
+        {{view, "the table behind its viewport"},
+         {view->horizontalHeader(), "the column heads"},
+         {&p.w, "the window behind the table"}});
+}
+
+// After every step of a run of prices, fills, a broker row, a pick, a closed row and wash steps,
+// what the screen keeps of the positions panel is, pixel for pixel, the panel drawn whole at that
+// moment: in the dark and the light look, left to right and mirrored in Arabic, with rows short
+// of the table's height. Handing the viewport's ground back to the table changes no pixel either.
+TEST(PositionsTableTest, WhatTheScreenKeepsIsThePositionsTableDrawnWhole) {
+    const testkit::TraderLook look;
+    panelshots::inEachLookAndDirection(QStringLiteral("positions-kept"), [&](const QString& name) {
+        ShownPositions p({640, 360}, openPositions);
+        ASSERT_TRUE(p.exposed());
+        PositionsWindow& w = p.w;
+        PositionsModel* m = p.m;
+        QTableView* view = p.view;
+        const auto decayAt = [&](int64_t at) { p.decayAt(at); };
+        const QImage kept = testkit::expectKeptAsDrawnWhole(
+            w, name,
+            {
+                {"first prices",
+                 [&] {
+                     w.applyTick(QStringLiteral("ES"), 5001.0);
+                     w.applyTick(QStringLiteral("NQ"), 17990.0);
+                     w.applyTick(QStringLiteral("GC"), 2399.5);
+                 }},
+                {"the washes' first step", [&] { decayAt(1000033); }},
+                {"between two steps", [&] { decayAt(1000050); }},
+                {"a fill adds to ES",
+                 [&] { m->applyFill(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5001.0, 50.0); }},
+                {"a wash step", [&] { decayAt(1000080); }},
+                {"ES picked", [&] { view->selectRow(0); }},
+                {"a price on the picked row", [&] { w.applyTick(QStringLiteral("ES"), 5002.25); }},
+                {"wash steps", [&] { decayAt(1000150); }},
+                {"the washes gone", [&] { decayAt(1001000); }},
+                {"the pick cleared", [&] { view->clearSelection(); }},
+                {"a broker's row comes",
+                 [&] { m->applyBrokerPosition(QStringLiteral("CL"), 4, 70.0, 1000.0, true, -125.0); }},
+                {"prices on GC and CL",
+                 [&] {
+                     w.applyTick(QStringLiteral("GC"), 2401.0);
+                     w.applyTick(QStringLiteral("CL"), 70.5);
+                 }},
+                {"their washes on", [&] { decayAt(1001070); }},
+                {"NQ closed: the rows under it move up mid-wash",
+                 [&] { m->applyFill(QStringLiteral("NQ"), QStringLiteral("BUY"), 1, 17990.0, 20.0); }},
+                {"their washes stepping on", [&] { decayAt(1001140); }},
+                {"their washes gone", [&] { decayAt(1001400); }},
+            });
+        EXPECT_EQ(m->rowCount(), 3) << "ES, GC and CL stand";
+        // The table paints the ground under its viewport, as it did before the viewport did.
+        testkit::expectTheTablesGroundIsTheSame(w, kept, {view}, name);
+    });
+}
+
+// The wash's timer wakes only while a wash a trader can see fades: a price on a row below the
+// table's shown part or on a hidden panel starts none, a flash scrolled or moved into sight fades
+// on from where it stands, and the timer sleeps once the last wash in sight has gone.
+TEST(PositionsTableTest, TheWashTimerSleepsWithNoWashInSight) {
+    constexpr int rows = 30;
+    ShownPositions p({700, 300}, [](PositionsModel* m) {
+        for (int i = 0; i < rows; ++i)
+            m->applyFill(QStringLiteral("S%1").arg(i), QStringLiteral("BUY"), 1, 100.0 + i, 1.0);
+    });
+    ASSERT_TRUE(p.exposed());
+    PositionsModel* m = p.m;
+    QTableView* view = p.view;
+    landPaints(p.w);
+    const int last = rows - 1;
+    ASSERT_TRUE(view->viewport()->visibleRegion().intersects(view->visualRect(m->index(0, 3))));
+    ASSERT_FALSE(view->viewport()->visibleRegion().intersects(view->visualRect(m->index(last, 3))))
+        << "the last row lies below the table's shown part";
+    const auto inSight = [&](int row) {
+        return view->viewport()->visibleRegion().intersects(view->visualRect(m->index(row, 3)));
+    };
+    // Ten rows closed above it bring the row into sight and leave more rows than the table shows,
+    // so nothing but the rows' moving up changes what is in sight.
+    const int mid = 12;
+    ASSERT_FALSE(inSight(mid));
+    ASSERT_TRUE(inSight(mid - 10));
+    ASSERT_FALSE(inSight(rows - 1 - 10)) << "the table still runs past its shown part";
+    const auto wash = [&](int row) { return m->rows()[row].flashDir != 0; };
+    const auto washesGone = [&] { p.decayAt(p.now + 400); };
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool awake;
+    } steps[] = {
+        {"a price on a row out of sight", [&] { m->setLast(last, 130.5); }, false},
+        {"its flash runs on the clock unseen", [&] { EXPECT_TRUE(wash(last)); }, false},
+        {"scrolled into sight mid-flash", [&] { view->scrollToBottom(); }, true},
+        {"its wash gone", washesGone, false},
+        {"scrolled back to the top", [&] { view->scrollToTop(); }, false},
+        {"a price on a row in sight", [&] { m->setLast(0, 100.5); }, true},
+        {"its wash gone again", washesGone, false},
+        {"a price out of sight once more", [&] { m->setLast(mid, 131.0); }, false},
+        {"rows above it closed: it moves into sight mid-flash",
+         [&] {
+             for (int i = 0; i < 10; ++i)
+                 m->applyFill(QStringLiteral("S%1").arg(i), QStringLiteral("SELL"), 1, 100.0, 1.0);
+             ASSERT_TRUE(inSight(mid - 10));
+             ASSERT_TRUE(wash(mid - 10));
+         },
+         true},
+        {"that wash gone", washesGone, false},
+        {"the panel hidden", [&] { p.w.hide(); }, false},
+        {"a price on a hidden panel", [&] { m->setLast(0, 101.0); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        landPaints(p.w);
+        EXPECT_EQ(m->flashTimerActive(), step.awake);
+    }
+}
+
+} // namespace
