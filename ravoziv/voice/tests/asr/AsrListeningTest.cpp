@@ -76,7 +76,7 @@ TEST(AsrListening, TheGeneralModelReadOnceHearsAsItsOwnReadingAndGivesTheSameFre
         EXPECT_EQ(once.score, reference.score);
 
         const std::vector<std::string> readAgain = asrgrammar::commonWords(
-            [general](const std::string& w) { return asrgrammar::dictionaryPhones(general, w); }, files.lm.c_str());
+            [own](const std::string& w) { return asrgrammar::dictionaryPhones(own, w); }, files.lm.c_str());
         EXPECT_EQ(free.size(), size_t(asrgrammar::kFreeSpeechWords));
         EXPECT_EQ(free, readAgain);
 
