@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct Decoders {
     std::string error;
     std::vector<std::string> phrases;
     std::vector<std::string> freeSpeech; // the command search's free-speech words, as the helper takes them
+    std::unique_ptr<asrgrammar::DictionaryFile> whole; // the dictionary the command search is pronounced from
 
     Decoders() {
         const std::string m = QUORVANE_ASR_MODEL;
@@ -75,8 +77,9 @@ struct Decoders {
         for (const QString& p : engine.recognitionPhrases())
             phrases.push_back(p.toStdString());
         voicecommands::setSource({});
-        general = asrgrammar::newDecoder(files, true, &freeSpeech);
-        commands = asrgrammar::loadCommandDecoder(files, general, phrases, 2.0, freeSpeech);
+        whole = std::make_unique<asrgrammar::DictionaryFile>(files.dict);
+        general = asrgrammar::newDecoder(files, true, &freeSpeech, whole.get());
+        commands = asrgrammar::loadCommandDecoder(files, whole->lookup(), phrases, 2.0, freeSpeech);
         if (!general || !commands.ok()) {
             error = "the pocketsphinx model did not load";
             return;
@@ -213,7 +216,8 @@ void BM_AsrCommandSearchLoad(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        asrgrammar::CommandDecoder c = asrgrammar::loadCommandDecoder(d.files, d.general, d.phrases, 2.0, d.freeSpeech);
+        asrgrammar::CommandDecoder c =
+            asrgrammar::loadCommandDecoder(d.files, d.whole->lookup(), d.phrases, 2.0, d.freeSpeech);
         benchmark::DoNotOptimize(c.ps);
         asrgrammar::release(c);
     }

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,12 @@ QString layoutFault(const QString& dir) {
     return QString();
 }
 
-// The command search's decoder from the hot-word file, said about on standard error.
-// `general` lends its dictionary, which the loading only reads while the general model decodes.
-asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, ps_decoder_t* general, const QString& path,
+// The command search's decoder from the hot-word file, said about on standard error. Its words are
+// looked up in the whole pronouncing dictionary, `whole`, freed once the search is built; should
+// the file not have been read, in `general`'s, which then holds all of it and which the loading
+// only reads while the general model decodes.
+asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, ps_decoder_t* general,
+                                        std::shared_ptr<const asrgrammar::DictionaryFile> whole, const QString& path,
                                         double hotwordScore, const std::vector<std::string>& freeSpeech) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
@@ -92,7 +96,11 @@ asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, ps_
     for (const QByteArray& line : file.readAll().split('\n'))
         if (!line.trimmed().isEmpty())
             phrases.push_back(line.trimmed().toStdString());
-    asrgrammar::CommandDecoder d = asrgrammar::loadCommandDecoder(files, general, phrases, hotwordScore, freeSpeech);
+    const asrgrammar::Lookup lookup = whole && whole->ok() ? whole->lookup() : [general](const std::string& w) {
+        return asrgrammar::dictionaryPhones(general, w);
+    };
+    asrgrammar::CommandDecoder d = asrgrammar::loadCommandDecoder(files, lookup, phrases, hotwordScore, freeSpeech);
+    whole.reset();
     const asrgrammar::Grammar& g = d.search.grammar;
     std::vector<std::string> named;
     std::string coined;
@@ -148,15 +156,16 @@ int main(int argc, char** argv) {
                                        (modelDir + QStringLiteral("/en-us.lm.bin")).toStdString(),
                                        (modelDir + QStringLiteral("/cmudict-en-us.dict")).toStdString()};
     std::vector<std::string> freeSpeech;
-    ps_decoder_t* general = asrgrammar::newDecoder(files, true, &freeSpeech);
+    auto whole = std::make_shared<const asrgrammar::DictionaryFile>(files.dict);
+    ps_decoder_t* general = asrgrammar::newDecoder(files, true, &freeSpeech, whole.get());
     if (!general) {
         send(13, 0, QStringLiteral("pocketsphinx could not load the model in %1").arg(modelDir).toUtf8());
         return 2;
     }
     std::fprintf(stderr, "general model: makes its %s\n", asrgrammar::passesOf(general).c_str());
     // The terminal may speak as soon as the model is in: the command search loads beside it.
-    std::future<asrgrammar::CommandDecoder> loading =
-        std::async(std::launch::async, loadCommands, files, general, hotwords, hotwordScore, freeSpeech);
+    std::future<asrgrammar::CommandDecoder> loading = std::async(std::launch::async, loadCommands, files, general,
+                                                                 std::move(whole), hotwords, hotwordScore, freeSpeech);
     asrgrammar::CommandDecoder commands;
     bool loaded = false;
     const auto ready = [&](bool wait) -> const asrgrammar::CommandDecoder* {

@@ -9,8 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace quorvane::asrgrammar {
@@ -28,12 +34,12 @@ constexpr int kMostPronunciations = 12;
 
 // The pronouncing dictionary's text for `words`: each word that `source` knows, with each of its
 // alternate pronunciations ("word(2)", ...) in their order.
-std::string dictionaryOf(ps_decoder_t* source, const std::set<std::string>& words) {
+std::string dictionaryOf(const Lookup& source, const std::set<std::string>& words) {
     std::string text;
     for (const std::string& w : words) {
         for (int alt = 1; alt <= kMostPronunciations; ++alt) {
             const std::string name = alt == 1 ? w : w + "(" + std::to_string(alt) + ")";
-            const std::string phones = dictionaryPhones(source, name);
+            const std::string phones = source(name);
             if (!phones.empty())
                 text += name + " " + phones + "\n";
             else if (alt == 1)
@@ -137,13 +143,99 @@ std::vector<mfcc_t> cepstralMean(ps_decoder_t* ps, const std::vector<short>& pcm
     return sum;
 }
 
+bool writeAll(QTemporaryFile& file, const std::string& text) {
+    return file.open() && file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
+}
+
 } // namespace
 
-ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel, std::vector<std::string>* freeSpeech) {
+DictionaryFile::DictionaryFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    m_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (m_text.size() >= UINT32_MAX)
+        m_text.clear();
+    // One entry a line, its word then its phones; as the decoder reads it, a line of "##" or
+    // ";;" is a comment.
+    for (size_t at = 0; at < m_text.size();) {
+        size_t end = m_text.find('\n', at);
+        if (end == std::string::npos)
+            end = m_text.size();
+        const bool comment = m_text.compare(at, 2, "##") == 0 || m_text.compare(at, 2, ";;") == 0;
+        if (!comment && !headword(uint32_t(at)).empty())
+            m_lines.push_back(uint32_t(at));
+        at = end + 1;
+    }
+}
+
+std::string_view DictionaryFile::headword(uint32_t line) const {
+    size_t at = line;
+    while (at < m_text.size() && (m_text[at] == ' ' || m_text[at] == '\t'))
+        ++at;
+    size_t end = at;
+    while (end < m_text.size() && !std::isspace(static_cast<unsigned char>(m_text[end])))
+        ++end;
+    return std::string_view(m_text).substr(at, end - at);
+}
+
+std::string DictionaryFile::phones(const std::string& word) const {
+    // Ordered at the first look-up, on the thread that loads the command search, not before the
+    // general model's decoder (and the ready frame) that only takes lines of the file.
+    std::call_once(m_sortedOnce, [this] {
+        m_sorted = m_lines;
+        // A word given twice is known by its first line, as the decoder keeps it.
+        std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                         [this](uint32_t a, uint32_t b) { return headword(a) < headword(b); });
+    });
+    const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), std::string_view(word),
+                                     [this](uint32_t line, std::string_view w) { return headword(line) < w; });
+    if (word.empty() || it == m_sorted.end() || headword(*it) != word)
+        return {};
+    const std::string_view found = headword(*it);
+    size_t at = size_t(found.data() - m_text.data()) + found.size();
+    const size_t end = std::min(m_text.find('\n', at), m_text.size());
+    std::string out;
+    while (at < end) {
+        while (at < end && std::isspace(static_cast<unsigned char>(m_text[at])))
+            ++at;
+        size_t stop = at;
+        while (stop < end && !std::isspace(static_cast<unsigned char>(m_text[stop])))
+            ++stop;
+        if (stop > at)
+            out += (out.empty() ? "" : " ") + m_text.substr(at, stop - at);
+        at = stop;
+    }
+    return out;
+}
+
+std::string DictionaryFile::linesOf(const std::function<bool(const std::string&)>& keep) const {
+    std::string text;
+    for (const uint32_t line : m_lines) {
+        const std::string word(headword(line));
+        const size_t alternate = word.size() > 1 && word.back() == ')' ? word.rfind('(') : std::string::npos;
+        if (!keep(alternate == std::string::npos || alternate == 0 ? word : word.substr(0, alternate)))
+            continue;
+        const size_t end = std::min(m_text.find('\n', line), m_text.size());
+        text.append(m_text, line, end - line).push_back('\n');
+    }
+    return text;
+}
+
+ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel, std::vector<std::string>* freeSpeech,
+                         const DictionaryFile* whole) {
     // The general model's language model is read here rather than by the decoder, so that the
-    // free-speech words are taken from the one copy the decoder then keeps.
+    // free-speech words are taken from the one copy the decoder then keeps. Cut to the model's
+    // words, the dictionary is loaded once the model is read: the decoder starts on the few words
+    // of the phone loop instead.
+    const bool cut = generalModel && whole && whole->ok();
+    QTemporaryFile first;
+    std::string firstWords;
+    for (const PhoneWord& p : phoneWords())
+        firstWords += p.word + " " + p.phone + "\n";
+    if (cut && !writeAll(first, firstWords))
+        return nullptr;
+    const std::string dict = cut ? first.fileName().toLocal8Bit().toStdString() : m.dict;
     cmd_ln_t* config = generalModel
-                           ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(),
+                           ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", dict.c_str(),
                                          "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35",
                                          "-pbeam", "1e-35", "-wbeam", "1e-25", "-logfn", "/dev/null", nullptr)
                            : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(),
@@ -156,6 +248,16 @@ ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel, std::vector<std
         return ps;
     // As the decoder reads a "-lm" of its own: its configuration's weights, its log table.
     ngram_model_t* lm = ngram_model_read(ps_get_config(ps), m.lm.c_str(), NGRAM_AUTO, ps_get_logmath(ps));
+    if (lm && cut) {
+        const std::string text =
+            whole->linesOf([lm](const std::string& w) { return ngram_wid(lm, w.c_str()) != ngram_unknown_wid(lm); });
+        QTemporaryFile own;
+        if (!writeAll(own, text) || ps_load_dict(ps, own.fileName().toLocal8Bit().constData(), nullptr, nullptr) != 0) {
+            ngram_model_free(lm);
+            ps_free(ps);
+            return nullptr;
+        }
+    }
     if (lm && freeSpeech)
         *freeSpeech = commonWords([ps](const std::string& w) { return dictionaryPhones(ps, w); }, lm);
     const bool set = lm && ps_set_lm(ps, kGeneralSearch, lm) == 0 && ps_set_search(ps, kGeneralSearch) == 0;
@@ -201,7 +303,7 @@ std::string passesOf(ps_decoder_t* ps) {
     return passes;
 }
 
-CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* dictionary,
+CommandDecoder loadCommandDecoder(const ModelFiles& files, const Lookup& dictionary,
                                   const std::vector<std::string>& phrases, double hotwordScore,
                                   std::vector<std::string> free) {
     const auto start = std::chrono::steady_clock::now();
@@ -212,7 +314,7 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* diction
     // find the same answers, or a coined word would be named or pronounced otherwise.
     std::set<std::string> kept;
     const Lookup lookup = [&](const std::string& w) {
-        std::string phones = dictionaryPhones(dictionary, w);
+        std::string phones = dictionary(w);
         if (!phones.empty())
             kept.insert(w);
         return phones;
@@ -220,14 +322,13 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* diction
     Grammar grammar = pronounce(phrases, lookup);
     // Asked of every word of the general model; only the chosen are kept.
     if (free.empty())
-        free = commonWords([dictionary](const std::string& w) { return dictionaryPhones(dictionary, w); },
-                           files.lm.c_str());
+        free = commonWords(dictionary, files.lm.c_str());
     kept.insert(free.begin(), free.end());
     for (const Coined& c : grammar.coined)
         kept.insert(c.word); // a coined word the dictionary also has gets the next alternate's name
     QTemporaryFile cut;
     const std::string text = dictionaryOf(dictionary, kept);
-    if (!cut.open() || cut.write(text.data(), qint64(text.size())) != qint64(text.size()) || !cut.flush())
+    if (!writeAll(cut, text))
         return d;
     d.ps = newDecoder({files.hmm, files.lm, cut.fileName().toLocal8Bit().toStdString()}, false);
     if (!d.ps)

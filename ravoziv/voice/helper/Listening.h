@@ -12,7 +12,11 @@
 
 #include <pocketsphinx.h>
 
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "voice/helper/AnswerSearch.h"
@@ -43,7 +47,38 @@ struct ModelFiles {
 // The general model's decoder also gives `freeSpeech`, when asked, the words of the command
 // search's free-speech branch (commonWords, CommandSearch.h), taken from its language model
 // before the decoder holds it.
-ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel, std::vector<std::string>* freeSpeech = nullptr);
+//
+// Given `whole`, the pronouncing dictionary's file, the general model's decoder holds only the
+// words its language model can name, each with every pronunciation the file has for it: the
+// file's other 55,000 words (names, abbreviations, plurals' possessives) only ever served the
+// command search's pronouncing, which looks them up in `whole` instead, and cost the helper 13 MB
+// for as long as it ran.
+class DictionaryFile;
+ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel, std::vector<std::string>* freeSpeech = nullptr,
+                         const DictionaryFile* whole = nullptr);
+
+// A pronouncing dictionary's file read whole, to look words up in as a decoder on it would, without
+// a decoder's tables: what the command search is pronounced from while it loads, freed after.
+class DictionaryFile {
+public:
+    explicit DictionaryFile(const std::string& path);
+    bool ok() const { return !m_lines.empty(); }
+    // The phones of `word` ("word(2)" for its second pronunciation), one space between them, as
+    // ps_lookup_word() gives them from a decoder on the file; empty when the file has no such word.
+    std::string phones(const std::string& word) const;
+    Lookup lookup() const {
+        return [this](const std::string& w) { return phones(w); };
+    }
+    // The file's lines, in the file's order, whose word or whose alternate's word `keep` says yes to.
+    std::string linesOf(const std::function<bool(const std::string&)>& keep) const;
+
+private:
+    std::string_view headword(uint32_t line) const;
+    std::string m_text;
+    std::vector<uint32_t> m_lines;          // where each entry's line starts, in the file's order
+    mutable std::vector<uint32_t> m_sorted; // the same, ordered by their words
+    mutable std::once_flag m_sortedOnce;
+};
 
 // Makes `text`, a JSGF grammar, the search `name` of `ps`, as ps_set_jsgf_string() does (the
 // grammar's public rule, the decoder's language weight), and frees the parsed grammar after: this
@@ -60,8 +95,8 @@ std::string passesOf(ps_decoder_t* ps);
 // holds only the words the search can hear or the phrases were pronounced from, each with every
 // pronunciation the full dictionary has for it, and the coined words: a second copy of the whole
 // dictionary would cost the helper more memory than the acoustic model does. The words are looked
-// up in `dictionary`, a decoder on the full dictionary (the general model's, which this only
-// reads, so it may go on decoding on another thread). `ok()` is false without a search: every
+// up in `dictionary`, the whole pronouncing dictionary (DictionaryFile::lookup(), or a decoder on
+// it, which this only reads, so it may go on decoding on another thread). `ok()` is false without a search: every
 // utterance is then free speech. `freeSpeech` is the free-speech branch's words as newDecoder()
 // gave them; without them the general language model is read again for them.
 struct CommandDecoder {
@@ -70,7 +105,7 @@ struct CommandDecoder {
     long long loadMs = 0;
     bool ok() const { return ps && search.ok; }
 };
-CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* dictionary,
+CommandDecoder loadCommandDecoder(const ModelFiles& files, const Lookup& dictionary,
                                   const std::vector<std::string>& phrases, double hotwordScore,
                                   std::vector<std::string> freeSpeech = {});
 void release(CommandDecoder& d);

@@ -42,38 +42,106 @@ Decoded decodeRecording(ps_decoder_t* ps, const QByteArray& pcm) {
 
 // The general decoder takes the language model it read for the free-speech words: it must hear a
 // recording word for word and score for score as a decoder that reads its own "-lm" with the same
-// options, and the free-speech words must be those a separate reading of the model ranks first.
+// options and the whole dictionary, and the free-speech words must be those a separate reading of
+// the model ranks first. So too when its dictionary holds only the model's words, each of them
+// with every pronunciation the file gives it, and no word the model cannot name.
 TEST(AsrListening, TheGeneralModelReadOnceHearsAsItsOwnReadingAndGivesTheSameFreeSpeechWords) {
     const std::string m = QUORVANE_ASR_MODEL;
     const asrgrammar::ModelFiles files{m + "/en-us", m + "/en-us.lm.bin", m + "/cmudict-en-us.dict"};
     QFile recording(QStringLiteral(QUORVANE_ASR_RECORDING));
     ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
     const QByteArray pcm = recording.readAll();
+    const asrgrammar::DictionaryFile whole(files.dict);
+    ASSERT_TRUE(whole.ok());
 
-    std::vector<std::string> free;
-    ps_decoder_t* general = asrgrammar::newDecoder(files, true, &free);
-    ASSERT_NE(general, nullptr);
-    cmd_ln_t* config =
-        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", files.hmm.c_str(), "-lm", files.lm.c_str(), "-dict",
-                    files.dict.c_str(), "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35",
-                    "-pbeam", "1e-35", "-wbeam", "1e-25", "-logfn", "/dev/null", nullptr);
-    ASSERT_NE(config, nullptr);
-    ps_decoder_t* own = ps_init(config);
-    cmd_ln_free_r(config);
-    ASSERT_NE(own, nullptr);
+    for (const asrgrammar::DictionaryFile* dictionary :
+         {static_cast<const asrgrammar::DictionaryFile*>(nullptr), &whole}) {
+        SCOPED_TRACE(dictionary ? "the model's words only" : "the whole dictionary");
+        std::vector<std::string> free;
+        ps_decoder_t* general = asrgrammar::newDecoder(files, true, &free, dictionary);
+        ASSERT_NE(general, nullptr);
+        cmd_ln_t* config =
+            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", files.hmm.c_str(), "-lm", files.lm.c_str(), "-dict",
+                        files.dict.c_str(), "-fwdflat", "no", "-maxhmmpf", "2000", "-maxwpf", "10", "-beam", "1e-35",
+                        "-pbeam", "1e-35", "-wbeam", "1e-25", "-logfn", "/dev/null", nullptr);
+        ASSERT_NE(config, nullptr);
+        ps_decoder_t* own = ps_init(config);
+        cmd_ln_free_r(config);
+        ASSERT_NE(own, nullptr);
 
-    const listeningtest::Decoded once = listeningtest::decodeRecording(general, pcm),
-                                 reference = listeningtest::decodeRecording(own, pcm);
-    EXPECT_FALSE(reference.hyp.empty());
-    EXPECT_EQ(once.hyp, reference.hyp);
-    EXPECT_EQ(once.score, reference.score);
+        const listeningtest::Decoded once = listeningtest::decodeRecording(general, pcm),
+                                     reference = listeningtest::decodeRecording(own, pcm);
+        EXPECT_FALSE(reference.hyp.empty());
+        EXPECT_EQ(once.hyp, reference.hyp);
+        EXPECT_EQ(once.score, reference.score);
 
-    const std::vector<std::string> readAgain = asrgrammar::commonWords(
-        [general](const std::string& w) { return asrgrammar::dictionaryPhones(general, w); }, files.lm.c_str());
-    EXPECT_EQ(free.size(), size_t(asrgrammar::kFreeSpeechWords));
-    EXPECT_EQ(free, readAgain);
-    ps_free(own);
-    ps_free(general);
+        const std::vector<std::string> readAgain = asrgrammar::commonWords(
+            [own](const std::string& w) { return asrgrammar::dictionaryPhones(own, w); }, files.lm.c_str());
+        EXPECT_EQ(free.size(), size_t(asrgrammar::kFreeSpeechWords));
+        EXPECT_EQ(free, readAgain);
+
+        if (dictionary) {
+            ngram_model_t* lm = ngram_model_read(nullptr, files.lm.c_str(), NGRAM_AUTO, ps_get_logmath(general));
+            ASSERT_NE(lm, nullptr);
+            int differ = 0, known = 0;
+            for (int32 id = 0; id < ngram_model_get_counts(lm)[0]; ++id) {
+                const std::string w = ngram_word(lm, id);
+                if (w.empty() || w[0] == '<')
+                    continue; // the sentence marks, which the decoder's fillers pronounce
+                for (int alt = 1; alt <= 12; ++alt) {
+                    const std::string name = alt == 1 ? w : w + "(" + std::to_string(alt) + ")";
+                    const std::string filed = whole.phones(name);
+                    if (filed.empty() && alt > 1)
+                        break;
+                    known += filed.empty() ? 0 : 1;
+                    if (asrgrammar::dictionaryPhones(general, name) != filed && ++differ <= 5)
+                        ADD_FAILURE() << name << ": \"" << asrgrammar::dictionaryPhones(general, name)
+                                      << "\", the file \"" << filed << "\"";
+                }
+            }
+            EXPECT_GT(known, 70000) << "the model's words the file pronounces";
+            EXPECT_EQ(differ, 0);
+            // In the file, not in the model: a word only the command search could want.
+            ASSERT_FALSE(whole.phones("aaa").empty());
+            ASSERT_EQ(ngram_wid(lm, "aaa"), ngram_unknown_wid(lm));
+            EXPECT_EQ(asrgrammar::dictionaryPhones(general, "aaa"), "");
+            ngram_model_free(lm);
+        }
+        ps_free(own);
+        ps_free(general);
+    }
+}
+
+// The command search is pronounced from the dictionary's file read whole rather than from a
+// decoder on it: every word, and every alternate pronunciation ("word(2)"), must come back with
+// the phones the decoder gives it, and a word the file lacks with none.
+TEST(AsrListening, TheDictionaryFileGivesEveryWordThePhonesADecoderOnItGives) {
+    const std::string m = QUORVANE_ASR_MODEL;
+    const asrgrammar::ModelFiles files{m + "/en-us", m + "/en-us.lm.bin", m + "/cmudict-en-us.dict"};
+    const asrgrammar::DictionaryFile whole(files.dict);
+    ASSERT_TRUE(whole.ok());
+    ps_decoder_t* ps = asrgrammar::newDecoder(files, false);
+    ASSERT_NE(ps, nullptr);
+    QFile file(QString::fromStdString(files.dict));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int words = 0, differ = 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        const std::string w = fields.front().toStdString();
+        ++words;
+        if (whole.phones(w) != asrgrammar::dictionaryPhones(ps, w) && ++differ <= 5)
+            ADD_FAILURE() << w << ": \"" << whole.phones(w) << "\", the decoder \""
+                          << asrgrammar::dictionaryPhones(ps, w) << "\"";
+    }
+    EXPECT_GT(words, 130000);
+    EXPECT_EQ(differ, 0);
+    for (const char* absent : {"quorvane", "zzyzzx", "", "cusum(2)", "a(9)"}) {
+        EXPECT_EQ(whole.phones(absent), "") << absent;
+        EXPECT_EQ(asrgrammar::dictionaryPhones(ps, absent), "") << absent;
+    }
+    ps_free(ps);
 }
 
 #if defined(__linux__)
