@@ -72,9 +72,10 @@ private:
 // Thread storage read on a ring's every push. The rings' library is part of the program, never
 // loaded into it later, so its thread storage lies at a fixed offset from the thread pointer and a
 // read is one load. Built as position-independent code, as the project builds, a read of the
-// default kind is a call into the C library; the compiler takes any call to clobber every
-// floating-point register, so a caller's running sum goes to memory on every push, and a
-// compare-and-swap claim, which waits for every store before it, then waits for that one too.
+// default kind is compiled as a call into the C library. The linker may turn that call back into
+// a load, but too late: the compiler has taken the call to clobber every floating-point register,
+// so the caller's values held in them (a running sum, a price) go to memory around every push,
+// and a compare-and-swap claim, which waits for every store before it, waits for those too.
 #if defined(__ELF__)
 #define QUORVANE_RING_THREAD_STORAGE [[gnu::tls_model("initial-exec")]]
 #else
