@@ -5,12 +5,17 @@
 # check reads the relocations of the data library's objects and fails when any of them reaches
 # either variable through the calling kind of thread-storage access.
 #
-#   cmake -DLIBRARY=<libravoziv_data.a> -DREADELF=<readelf> -P RingThreadStorageCheck.cmake
-execute_process(COMMAND ${READELF} -rW ${LIBRARY} OUTPUT_VARIABLE _relocs RESULT_VARIABLE _status)
+#   cmake -DLIBRARY=<libravoziv_data.a> -DREADELF=<readelf> -DLISTING=<scratch file> -P RingThreadStorageCheck.cmake
+#
+# The listing goes through a file, read line by line for the two names: a build with debug
+# information lists a few hundred megabytes of relocations, which a pattern over one string would
+# take minutes to search.
+execute_process(COMMAND ${READELF} -rW ${LIBRARY} OUTPUT_FILE ${LISTING} RESULT_VARIABLE _status)
 if(NOT _status EQUAL 0)
   message(FATAL_ERROR "readelf could not read ${LIBRARY}")
 endif()
-string(REGEX MATCHALL "[^\n]*(t_ringProducer|t_tickLane)[^\n]*" _uses "${_relocs}")
+file(STRINGS ${LISTING} _uses REGEX "t_ringProducer|t_tickLane")
+file(REMOVE ${LISTING})
 list(LENGTH _uses _count)
 if(_count EQUAL 0)
   message(FATAL_ERROR "no object of ${LIBRARY} reads the rings' thread storage: the check sees nothing")
