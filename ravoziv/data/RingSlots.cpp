@@ -39,7 +39,7 @@ bool registerExpedited() noexcept {
 
 } // namespace
 
-constinit thread_local uint64_t t_ringProducer = 0;
+constinit thread_local uint64_t t_ringProducer QUORVANE_RING_THREAD_STORAGE = 0;
 
 uint64_t ringProducerToken() noexcept {
     if (t_ringProducer == 0)

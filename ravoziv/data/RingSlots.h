@@ -69,10 +69,23 @@ private:
     bool m_mapped = false;
 };
 
+// Thread storage read on a ring's every push. The rings' library is part of the program, never
+// loaded into it later, so its thread storage lies at a fixed offset from the thread pointer and a
+// read is one load. Built as position-independent code, as the project builds, a read of the
+// default kind is compiled as a call into the C library. The linker may turn that call back into
+// a load, but too late: the compiler has taken the call to clobber every floating-point register,
+// so the caller's values held in them (a running sum, a price) go to memory around every push,
+// and a compare-and-swap claim, which waits for every store before it, waits for those too.
+#if defined(__ELF__)
+#define QUORVANE_RING_THREAD_STORAGE [[gnu::tls_model("initial-exec")]]
+#else
+#define QUORVANE_RING_THREAD_STORAGE
+#endif
+
 // The calling thread's number for the rings that know their producers (MpmcDropRing compares it
 // with its owner's): 0 until ringProducerToken first gives the thread one, then the same for the
 // thread's life and never another thread's.
-extern constinit thread_local uint64_t t_ringProducer;
+extern constinit thread_local uint64_t t_ringProducer QUORVANE_RING_THREAD_STORAGE;
 uint64_t ringProducerToken() noexcept;
 
 // Makes every thread of the process pass a full memory barrier before it returns, the threads

@@ -17,7 +17,7 @@ std::atomic<uint64_t> g_nextCoalescer{1};
 
 } // namespace
 
-constinit thread_local TickCoalescer::LaneCache t_tickLane;
+constinit thread_local TickCoalescer::LaneCache t_tickLane QUORVANE_RING_THREAD_STORAGE;
 
 struct TickCoalescer::Lanes {
     // The stream thread and the GUI thread are the producers in the application; a couple

@@ -102,7 +102,8 @@ private:
 
 // Inline so that an event built by the caller goes straight into its slot: a call would make
 // the caller store it field by field and the ring reload it whole, a stall on every push.
-extern constinit thread_local TickCoalescer::LaneCache t_tickLane;
+// Read on every push, so read with one load (see RingSlots.h).
+extern constinit thread_local TickCoalescer::LaneCache t_tickLane QUORVANE_RING_THREAD_STORAGE;
 
 inline void TickCoalescer::pushOrDrop(const TickEvent& event) noexcept {
     emplaceOrDrop([&event](TickEvent& slot) noexcept { copyIntoSlot(slot, event); });
