@@ -67,8 +67,14 @@ struct GuardFrameOwner {
 };
 
 thread_local GuardFrameOwner tGuardOwner;
-// Read by the signal handler: a plain pointer in initial-exec storage is safe there.
+// Read by the signal handler: a plain pointer in initial-exec storage is safe there. Of the default
+// kind, position-independent code reads it through a call into the C library, which may allocate
+// the thread's storage on first use and is not safe in a handler.
+#if defined(__ELF__)
+thread_local GuardFrame* tGuardFrame [[gnu::tls_model("initial-exec")]] = nullptr;
+#else
 thread_local GuardFrame* tGuardFrame = nullptr;
+#endif
 
 GuardFrame* guardThisThread() {
     if (tGuardFrame)
