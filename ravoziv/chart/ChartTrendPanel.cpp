@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,13 @@ QByteArray trendInts(const char* format, int a, int b = 0, int c = 0) {
     return QByteArray(buf);
 }
 
-std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchitectPanel& p) {
+// The rows with their words as `word` gives them: translated for the table, or the English
+// itself where only what the rows say matters (the table's key, which takes the language apart).
+template <typename Word>
+std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchitectPanel& p, const Word& trendTr) {
     const uint32_t softUp = trendSoft(t.bgPanel, t.up), softDown = trendSoft(t.bgPanel, t.down);
     std::vector<TrendRow> rows;
+    rows.reserve(32);
     const auto trendHeader = [&](const char* title) { rows.push_back({trendTr(title), {}, t.accent, true}); };
     const auto trendRow = [&](const char* label, QByteArray value, uint32_t color) {
         rows.push_back({trendTr(label), std::move(value), color, false});
@@ -151,6 +156,10 @@ std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchite
     return rows;
 }
 
+std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchitectPanel& p) {
+    return trendRows(t, p, [](const char* english) { return trendTr(english); });
+}
+
 float trendWidth(const SkFont& font, const QByteArray& text) {
     const std::string visual = skiaVisual(text.constData());
     const SkFont f = cjkFontFor(font, visual.c_str());
@@ -224,8 +233,13 @@ TrendLayout layOutTrendPanel(const ChartTheme& theme, const sk_sp<SkTypeface>& t
 uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArchitectPanel& panel) {
     if (!panel.valid)
         return 0;
+    // Keyed on the English words and the language they are shown in: a text is the same while
+    // both are, and translating every word of every row on every print cost more than the frame
+    // drew.
     FrameKey key;
-    for (const TrendRow& row : trendRows(theme, panel)) {
+    key.add(uint64_t(qHash(currentLocale(), 0)));
+    const auto english = [](const char* text) { return QByteArray::fromRawData(text, qsizetype(std::strlen(text))); };
+    for (const TrendRow& row : trendRows(theme, panel, english)) {
         key.add(uint64_t(qHash(row.label, 0))).add(uint64_t(qHash(row.value, 0)));
         key.add(row.color).flag(row.header, 0x48);
     }
