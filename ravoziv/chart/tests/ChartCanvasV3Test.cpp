@@ -2279,12 +2279,12 @@ TEST_F(ChartCanvasV3Test, APrintThatMovesOnlyTheLastCandleDrawsOnlyAboutIt) {
     const auto tick = [](double p) { return std::round(p * 4) / 4; };
     struct Row {
         const char* what;
-        double at;   // of the forming bar's range
-        bool frame;  // the print asks for a frame
+        double at;    // of the forming bar's range
+        bool frame;   // the print asks for a frame
         bool bounded; // the first frame after the whole one puts back all that frame drew
     };
     const Row rows[] = {
-        {"the first print", 0.5, true, false},   {"a print below", 0.1, true, true},
+        {"the first print", 0.5, true, false},    {"a print below", 0.1, true, true},
         {"at the price shown", 0.1, false, true}, {"a print above", 0.9, true, true},
         {"back to the middle", 0.5, true, true},  {"at the price shown again", 0.5, false, true},
     };
@@ -2363,50 +2363,10 @@ TEST_F(ChartCanvasV3Test, TheLastPricesPillWalkingPastThePointOfControlsLeavesNe
         // Its chrome drawn straight or laid from its image, as the window's frame drew it.
         const QImage shown = window();
         twin->frameCaches().dropChromeImage();
-        const int straight =
-            differingPixels(shown, twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32), shown.rect());
-        const int fromImage =
-            differingPixels(shown, twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32), shown.rect());
+        const int straight = differingPixels(
+            shown, twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32), shown.rect());
+        const int fromImage = differingPixels(
+            shown, twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32), shown.rect());
         EXPECT_EQ(std::min(straight, fromImage), 0) << straight << " and " << fromImage << " pixels apart";
     }
-}
-
-// TEMPORARY MEASURE (not to commit)
-__attribute__((noinline)) void zzMeasuredFrames(ChartCanvasV3& chart, int n, int64_t& now, double mid) {
-    for (int i = 0; i < n; ++i) {
-        now += 200;
-        chart.series().setNowForTest(now);
-        const double price = (i % 4 == 2) ? mid + 0.25 : (i % 8 == 5 ? mid - 0.25 : mid);
-        chart.setLastTrades({TradeTick{QStringLiteral("ES"), price, double(1 + i % 3), i % 2 == 0, 0}});
-        QMetaObject::invokeMethod(&chart, "onFrameTick", Qt::DirectConnection);
-        QCoreApplication::sendPostedEvents(&chart, QEvent::UpdateRequest);
-    }
-}
-TEST_F(ChartCanvasV3Test, ZzMeasureIdleFrames) {
-    const int w = qEnvironmentVariableIntValue("MEASURE_W") > 0 ? qEnvironmentVariableIntValue("MEASURE_W") : 320;
-    const int h = qEnvironmentVariableIntValue("MEASURE_H") > 0 ? qEnvironmentVariableIntValue("MEASURE_H") : 600;
-    auto chart = loadedChart(400, QSize(w, h));
-    if (!qEnvironmentVariableIsSet("MEASURE_NOSTUDY"))
-        chart->studies().addStudy(QStringLiteral("trendarchitect"));
-    chart->show();
-    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
-    ASSERT_TRUE(waitUntil([&] {
-        chart->repaint();
-        return qEnvironmentVariableIsSet("MEASURE_NOSTUDY") || !chart->studies().trendPanelRect().isEmpty();
-    }));
-    const double low = chart->series().liveBar().formingBar().realLow,
-                 high = chart->series().liveBar().formingBar().realHigh;
-    const double mid = std::round((low + high) / 2 * 4) / 4;
-    int64_t now = kNowMs;
-
-    for (int i = 0; i < 16; ++i) {
-        now += 200;
-        chart->series().setNowForTest(now);
-        chart->setLastTrades({TradeTick{QStringLiteral("ES"), (i % 4 == 2) ? mid + 0.25 : (i % 8 == 5 ? mid - 0.25 : mid), double(1 + i % 3), i % 2 == 0, 0}});
-        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
-        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
-    }
-    const uint64_t ticks = chart->framePacing().stats().paints;
-    zzMeasuredFrames(*chart, qEnvironmentVariableIntValue("MEASURE_N"), now, mid);
-    fprintf(stderr, "MEASURE paints=%llu\n", (unsigned long long)(chart->framePacing().stats().paints - ticks));
 }
