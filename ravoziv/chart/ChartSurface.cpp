@@ -8,6 +8,7 @@
 #include "chart/ChartFramePacing.h"
 #include "chart/ChartView.h"
 
+#include "render/canvas/DamageTiles.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPaint.h"
@@ -102,14 +103,11 @@ void ChartSurface::composeOnSurface() {
         if (all) {
             m_unpresented = m_chart.rect();
         } else {
-            // Device rectangles to the logical pixels that cover them.
-            const float s = m_rasterScale > 0 ? m_rasterScale : 1.0f;
-            const QRect widget = m_chart.rect();
-            for (const QRect& d : changed) {
-                const int l = int(std::floor(float(d.left()) / s)), t = int(std::floor(float(d.top()) / s));
-                const int r = int(std::ceil(float(d.right() + 1) / s)), b = int(std::ceil(float(d.bottom() + 1) / s));
-                m_unpresented += QRect(l, t, r - l, b - t).intersected(widget);
-            }
+            const QRegion region = logicalRegion(changed, m_rasterScale, m_chart.rect());
+            if (m_unpresented.isEmpty())
+                m_unpresented = region;
+            else
+                m_unpresented += region;
         }
         break;
     }

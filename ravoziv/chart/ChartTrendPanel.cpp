@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,15 +51,18 @@ QByteArray trendInts(const char* format, int a, int b = 0, int c = 0) {
     return QByteArray(buf);
 }
 
-std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchitectPanel& p) {
+// The rows as `out` takes them: the table's texts (translated) for drawing, or for the table's key
+// each text's hash, its words in English (the key takes the language apart), no text made.
+template <typename Rows>
+void trendRowsTo(const ChartTheme& t, const studies::TrendArchitectPanel& p, Rows& out) {
     const uint32_t softUp = trendSoft(t.bgPanel, t.up), softDown = trendSoft(t.bgPanel, t.down);
-    std::vector<TrendRow> rows;
-    const auto trendHeader = [&](const char* title) { rows.push_back({trendTr(title), {}, t.accent, true}); };
-    const auto trendRow = [&](const char* label, QByteArray value, uint32_t color) {
-        rows.push_back({trendTr(label), std::move(value), color, false});
+    using Text = typename Rows::Text;
+    const auto trendHeader = [&](const char* title) { out.add(out.word(title), Text{}, t.accent, true); };
+    const auto trendRow = [&](const char* label, Text value, uint32_t color) {
+        out.add(out.word(label), std::move(value), color, false);
     };
     const auto trendSide = [&](const char* label, bool bull) {
-        trendRow(label, trendTr(bull ? "Bullish" : "Bearish"), bull ? t.up : t.down);
+        trendRow(label, out.word(bull ? "Bullish" : "Bearish"), bull ? t.up : t.down);
     };
     trendHeader("TREND STATE");
     trendSide("Immediate Bias", p.bias);
@@ -67,88 +71,105 @@ std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchite
     trendSide("Long Term", p.lt);
 
     trendHeader("MOMENTUM & QUALITY");
-    trendRow("Delta Strength", trendNum("%.0f%%", p.delta),
+    trendRow("Delta Strength", out.number("%.0f%%", p.delta),
              p.delta >= 80   ? t.fg
              : p.delta >= 60 ? t.up
              : p.delta >= 40 ? t.fgMuted
                              : softDown);
     if (p.srsiK > p.srsiKPrev)
-        trendRow("Momentum State", trendTr(p.srsiK >= 80 ? "Rising & OB" : "Rising"), p.srsiK >= 80 ? t.down : t.up);
+        trendRow("Momentum State", out.word(p.srsiK >= 80 ? "Rising & OB" : "Rising"), p.srsiK >= 80 ? t.down : t.up);
     else
-        trendRow("Momentum State", trendTr(p.srsiK <= 20 ? "Falling & OS" : "Falling"), p.srsiK <= 20 ? t.up : t.down);
+        trendRow("Momentum State", out.word(p.srsiK <= 20 ? "Falling & OS" : "Falling"), p.srsiK <= 20 ? t.up : t.down);
     if (p.cco >= 75)
-        trendRow("Volatility Range", trendTr("Overbought"), t.down);
+        trendRow("Volatility Range", out.word("Overbought"), t.down);
     else if (p.cco >= 60)
-        trendRow("Volatility Range", trendTr("Near Overbought"), softDown);
+        trendRow("Volatility Range", out.word("Near Overbought"), softDown);
     else if (p.cco > 40)
-        trendRow("Volatility Range", trendTr("Normal Range"), t.fgMuted);
+        trendRow("Volatility Range", out.word("Normal Range"), t.fgMuted);
     else if (p.cco > 25)
-        trendRow("Volatility Range", trendTr("Near Oversold"), softUp);
+        trendRow("Volatility Range", out.word("Near Oversold"), softUp);
     else
-        trendRow("Volatility Range", trendTr("Oversold"), t.up);
+        trendRow("Volatility Range", out.word("Oversold"), t.up);
     if (p.er >= 0.6)
-        trendRow("Trend Efficiency", trendTr("Strong Trend"), t.fg);
+        trendRow("Trend Efficiency", out.word("Strong Trend"), t.fg);
     else if (p.er >= 0.45)
-        trendRow("Trend Efficiency", trendTr("Trending"), t.up);
+        trendRow("Trend Efficiency", out.word("Trending"), t.up);
     else if (p.er >= 0.3)
-        trendRow("Trend Efficiency", trendTr("Mixed"), t.fgMuted);
+        trendRow("Trend Efficiency", out.word("Mixed"), t.fgMuted);
     else if (p.er >= 0.15)
-        trendRow("Trend Efficiency", trendTr("Noisy"), softDown);
+        trendRow("Trend Efficiency", out.word("Noisy"), softDown);
     else
-        trendRow("Trend Efficiency", trendTr("Very Noisy"), t.down);
+        trendRow("Trend Efficiency", out.word("Very Noisy"), t.down);
 
     trendHeader("TREND REGIME");
     if (p.supSell)
-        trendRow("Regime State", trendTr("Bull Regime"), t.up);
+        trendRow("Regime State", out.word("Bull Regime"), t.up);
     else if (p.supBuy)
-        trendRow("Regime State", trendTr("Bear Regime"), t.down);
+        trendRow("Regime State", out.word("Bear Regime"), t.down);
     else
-        trendRow("Regime State", trendTr("No Regime"), t.fgMuted);
+        trendRow("Regime State", out.word("No Regime"), t.fgMuted);
     const double a = std::max(p.kaBull, p.kaBear);
     trendRow("Trend Alignment",
-             trendTr(a >= 0.78   ? "Strong"
-                     : a >= 0.56 ? "Moderate"
-                                 : "Weak"),
+             out.word(a >= 0.78   ? "Strong"
+                      : a >= 0.56 ? "Moderate"
+                                  : "Weak"),
              a >= p.kaThreshold ? t.fg : t.fgMuted);
     trendRow("Market Character",
-             trendTr(p.hurst > 0.55    ? "Trending"
-                     : p.hurst >= 0.45 ? "Mixed"
-                                       : "Mean Reverting"),
+             out.word(p.hurst > 0.55    ? "Trending"
+                      : p.hurst >= 0.45 ? "Mixed"
+                                        : "Mean Reverting"),
              p.hurst > 0.55    ? t.fg
              : p.hurst >= 0.45 ? t.fgMuted
                                : t.down);
     if (p.accel > 0.001)
-        trendRow("Trend Momentum", trendTr("Accelerating"), p.slopeUp ? t.up : softUp);
+        trendRow("Trend Momentum", out.word("Accelerating"), p.slopeUp ? t.up : softUp);
     else if (p.accel < -0.001)
-        trendRow("Trend Momentum", trendTr("Decelerating"), p.slopeUp ? softDown : t.down);
+        trendRow("Trend Momentum", out.word("Decelerating"), p.slopeUp ? softDown : t.down);
     else
-        trendRow("Trend Momentum", trendTr("Steady"), t.fgMuted);
+        trendRow("Trend Momentum", out.word("Steady"), t.fgMuted);
 
     trendHeader("ORVIX ADAPTIVE");
     trendRow("Mode",
-             trendTr(p.adaptive && p.ns ? "Adaptive + NS"
-                     : p.adaptive       ? "Adaptive"
-                     : p.ns             ? "Noise Supp"
-                                        : "Fixed"),
+             out.word(p.adaptive && p.ns ? "Adaptive + NS"
+                      : p.adaptive       ? "Adaptive"
+                      : p.ns             ? "Noise Supp"
+                                         : "Fixed"),
              p.adaptive || p.ns ? t.up : t.fgMuted);
-    trendRow("Eff. Lookback", trendInts("%d", p.effLen),
+    trendRow("Eff. Lookback", out.ints("%d", p.effLen),
              p.effLen > p.base    ? t.fg
              : p.effLen == p.base ? t.fgMuted
                                   : softUp);
-    trendRow("Eff. Rails (a/s)", trendInts("%d / %d", p.railA, p.railS), p.railA > p.railBase ? t.fg : t.fgMuted);
+    trendRow("Eff. Rails (a/s)", out.ints("%d / %d", p.railA, p.railS), p.railA > p.railBase ? t.fg : t.fgMuted);
 
     trendHeader("AUTO-OPTIMIZER");
     if (!p.autoOpt)
-        trendRow("Status", trendTr("Disabled"), t.fgMuted);
+        trendRow("Status", out.word("Disabled"), t.fgMuted);
     else
-        trendRow("Status", trendTr(p.active ? "Active" : "Warming Up"), p.active ? t.up : softUp);
-    trendRow("Test Lengths", trendInts("%d / %d / %d", p.lens[0], p.lens[1], p.lens[2]), t.fgMuted);
+        trendRow("Status", out.word(p.active ? "Active" : "Warming Up"), p.active ? t.up : softUp);
+    trendRow("Test Lengths", out.ints("%d / %d / %d", p.lens[0], p.lens[1], p.lens[2]), t.fgMuted);
     const auto& w = p.weights;
-    trendRow("Scores (S/M/L)", trendNum("%.2f / %.2f / %.2f", p.scores[0], p.scores[1], p.scores[2]),
+    trendRow("Scores (S/M/L)", out.number("%.2f / %.2f / %.2f", p.scores[0], p.scores[1], p.scores[2]),
              (w[2] >= w[0] && w[2] >= w[1]) ? t.fg : (w[0] >= w[1] ? softUp : t.fgMuted));
     const int d = p.eff - p.lens[1];
-    trendRow("Length Adjustment", trendInts(d >= 1 ? "+%d" : "%d", d), d > 0 ? t.fg : d == 0 ? t.fgMuted : softUp);
-    return rows;
+    trendRow("Length Adjustment", out.ints(d >= 1 ? "+%d" : "%d", d), d > 0 ? t.fg : d == 0 ? t.fgMuted : softUp);
+}
+
+struct TrendRowTexts {
+    using Text = QByteArray;
+    std::vector<TrendRow> rows;
+    static Text word(const char* english) { return trendTr(english); }
+    static Text number(const char* format, double a, double b = 0, double c = 0) { return trendNum(format, a, b, c); }
+    static Text ints(const char* format, int a, int b = 0, int c = 0) { return trendInts(format, a, b, c); }
+    void add(Text label, Text value, uint32_t color, bool header) {
+        rows.push_back({std::move(label), std::move(value), color, header});
+    }
+};
+
+std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchitectPanel& p) {
+    TrendRowTexts texts;
+    texts.rows.reserve(32);
+    trendRowsTo(t, p, texts);
+    return std::move(texts.rows);
 }
 
 float trendWidth(const SkFont& font, const QByteArray& text) {
@@ -224,11 +245,31 @@ TrendLayout layOutTrendPanel(const ChartTheme& theme, const sk_sp<SkTypeface>& t
 uint64_t trendArchitectPanelKey(const ChartTheme& theme, const studies::TrendArchitectPanel& panel) {
     if (!panel.valid)
         return 0;
-    FrameKey key;
-    for (const TrendRow& row : trendRows(theme, panel)) {
-        key.add(uint64_t(qHash(row.label, 0))).add(uint64_t(qHash(row.value, 0)));
-        key.add(row.color).flag(row.header, 0x48);
-    }
+    // Keyed on the English words and the language they are shown in: a text is the same while
+    // both are, and translating every word of every row on every print cost more than the frame
+    // drew.
+    struct RowKey {
+        using Text = uint64_t;
+        FrameKey key;
+        static Text hashed(const char* text, size_t size) { return uint64_t(qHashBits(text, size, 0)); }
+        static Text word(const char* english) { return hashed(english, std::strlen(english)); }
+        static Text number(const char* format, double a, double b = 0, double c = 0) {
+            char buf[64];
+            numtext::format(buf, sizeof buf, format, a, b, c);
+            return hashed(buf, std::strlen(buf));
+        }
+        static Text ints(const char* format, int a, int b = 0, int c = 0) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, format, a, b, c);
+            return hashed(buf, std::strlen(buf));
+        }
+        void add(Text label, Text value, uint32_t color, bool header) {
+            key.add(label).add(value).add(color).flag(header, 0x48);
+        }
+    } rows;
+    rows.key.add(uint64_t(qHash(currentLocale(), 0)));
+    trendRowsTo(theme, panel, rows);
+    const FrameKey& key = rows.key;
     return key.h == 0 ? 1 : key.h;
 }
 

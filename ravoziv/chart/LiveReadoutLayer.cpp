@@ -85,7 +85,9 @@ struct LiveReadoutLayer::PriceLine {
     float y = 0; // the line's row
     Pill pills[2];
     int pillCount = 0;
-    uint64_t key = 0;
+    int pocPill = -1;    // which of the pills is the point of control's (-1: none)
+    uint64_t key = 0;    // the line and the last price's pill
+    uint64_t pocKey = 0; // the point of control's pill (0: none)
 };
 
 // The last price, and the visible volume profile's point of control when that pass set one;
@@ -107,10 +109,15 @@ LiveReadoutLayer::PriceLine LiveReadoutLayer::priceLine(const ChartLayerView& vi
     };
     Placed placed[2] = {{p, p >= ref ? theme.up : theme.down, m.priceToY(p)}, {}};
     int n = 1;
-    if (const double poc = m_in.pocPrice; poc > 0)
-        placed[n++] = {poc, theme.accent, m.priceToY(poc)};
-    if (n == 2 && placed[1].y < placed[0].y)
+    int poc = -1;
+    if (const double pocPrice = m_in.pocPrice; pocPrice > 0) {
+        poc = n;
+        placed[n++] = {pocPrice, theme.accent, m.priceToY(pocPrice)};
+    }
+    if (n == 2 && placed[1].y < placed[0].y) {
         std::swap(placed[0], placed[1]);
+        poc = 0;
+    }
     float limit = -1e9f;
     for (int i = 0; i < n; ++i) {
         const float c0 = std::clamp(placed[i].y, view.plotTop + 8, plotBottom - 8);
@@ -119,30 +126,51 @@ LiveReadoutLayer::PriceLine LiveReadoutLayer::priceLine(const ChartLayerView& vi
         line.pills[i] = {placed[i].price, placed[i].color, c};
     }
     line.pillCount = n;
-    FrameKey k;
-    k.addD(line.y).addD(view.plotLeft).addD(view.plotWidth).add(uint64_t(view.width)).add(uint64_t(view.decimals));
-    for (int i = 0; i < n; ++i)
+    line.pocPill = poc;
+    // The point of control's pill stands still while the last price walks: keyed apart, a print
+    // draws only the line and the last price's pill again (the two are placed together, so a
+    // pill pushed aside by the other moves its key too).
+    const auto pillKey = [&](FrameKey& k, int i) {
+        k.add(uint64_t(view.width)).add(uint64_t(view.decimals));
         k.addD(line.pills[i].price).add(line.pills[i].color).addD(line.pills[i].centre);
-    k.add(theme.accent).add(theme.fg).add(uint64_t(reinterpret_cast<uintptr_t>(monoTypeface().get())));
+        k.add(theme.fg).add(uint64_t(reinterpret_cast<uintptr_t>(monoTypeface().get())));
+    };
+    FrameKey k;
+    k.addD(line.y).addD(view.plotLeft).addD(view.plotWidth).add(theme.accent);
+    for (int i = 0; i < n; ++i)
+        if (i != poc)
+            pillKey(k, i);
     line.key = k.h == 0 ? 1 : k.h;
+    if (poc >= 0) {
+        FrameKey pk;
+        pillKey(pk, poc);
+        line.pocKey = pk.h == 0 ? 1 : pk.h;
+    }
     return line;
 }
 
 void LiveReadoutLayer::drawPriceLine(SkCanvas* canvas, const ChartLayerView& view, const PriceLine& line) {
     const ChartTheme& theme = *view.theme;
+    SkPaint dashed(SkColorSetA(theme.accent, 0xCC));
+    dashed.setStyle(SkPaint::kStroke_Style);
+    dashed.setStrokeWidth(1);
+    dashed.setPathEffect(readoutDash(3, 3));
+    chartHorizontalLine(canvas, view.plotLeft, view.plotLeft + view.plotWidth, line.y, dashed, 6);
+    for (int i = 0; i < line.pillCount; ++i)
+        if (i != line.pocPill)
+            drawPill(canvas, view, line, i);
+}
+
+// The pills never share a pixel (the lower is pushed below the upper), so each is drawn on its
+// own in any order.
+void LiveReadoutLayer::drawPill(SkCanvas* canvas, const ChartLayerView& view, const PriceLine& line, int i) {
+    const ChartTheme& theme = *view.theme;
     const float W = float(view.width);
-    {
-        SkPaint dashed(SkColorSetA(theme.accent, 0xCC));
-        dashed.setStyle(SkPaint::kStroke_Style);
-        dashed.setStrokeWidth(1);
-        dashed.setPathEffect(readoutDash(3, 3));
-        chartHorizontalLine(canvas, view.plotLeft, view.plotLeft + view.plotWidth, line.y, dashed, 6);
-    }
     const SkFont font = readoutMono(10);
     SkPaint ink(theme.fg);
     ink.setAntiAlias(true);
     char buf[64];
-    for (int i = 0; i < line.pillCount; ++i) {
+    {
         const float c = line.pills[i].centre;
         SkPaint pill(line.pills[i].color);
         pill.setAntiAlias(true);
@@ -160,10 +188,11 @@ std::array<uint64_t, 4> LiveReadoutLayer::partKeys(const ChartLayerView& view) {
         !view.bars.rows || view.rowCount == 0)
         return keys;
     keys[0] = ChartHeaderReadout::key(m_in.header);
-    keys[1] = priceLine(view).key;
+    const PriceLine line = priceLine(view);
+    keys[1] = line.key;
     layOutTimeLabels(view);
     FrameKey labels;
-    labels.add(m_timeLabelsKey).add(uint64_t(view.theme->fgMuted)).add(uint64_t(view.height));
+    labels.add(m_timeLabelsKey).add(uint64_t(view.theme->fgMuted)).add(uint64_t(view.height)).add(line.pocKey);
     keys[2] = labels.h;
     if (m_in.crosshair.pointerX >= 0) {
         FrameKey cross;
@@ -272,8 +301,11 @@ void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     const PriceLine line = priceLine(view);
     drawPart(canvas, kPriceLinePart, keys[1], [&](SkCanvas* k) { drawPriceLine(k, view, line); });
 
-    // The time labels and the crosshair, which a print leaves as they were.
+    // The point of control's pill, the time labels and the crosshair, which a print leaves as
+    // they were.
     drawPart(canvas, kTimeLabelsPart, keys[2], [&](SkCanvas* k) {
+        if (line.pocPill >= 0)
+            drawPill(k, view, line, line.pocPill);
         SkPaint ink(theme.fgMuted);
         ink.setAntiAlias(true);
         for (const TimeLabel& label : m_timeLabels)

@@ -62,8 +62,8 @@ public:
     void setInputs(const Inputs& inputs) { m_in = inputs; }
 
     // The parts of the readouts that draw the same pixels while their key holds, in the order
-    // they are drawn: the header's readout, the last price's line and pills, the time labels and
-    // the crosshair (0 for a part not drawn), for the inputs set and `view`. A frame kept over
+    // they are drawn: the header's readout, the last price's line and pill, the point of
+    // control's pill with the time labels, and the crosshair (0 for a part not drawn), for the inputs set and `view`. A frame kept over
     // its snapshot declares them before the snapshot goes back and hands the layer its record to
     // draw them through. They follow the parts of the layer list's layers drawn before them.
     static constexpr int kHeaderPart = 4, kPriceLinePart = 5, kTimeLabelsPart = 6, kCrosshairPart = 7;
@@ -96,6 +96,7 @@ private:
     struct PriceLine;
     PriceLine priceLine(const ChartLayerView& view) const;
     void drawPriceLine(SkCanvas* canvas, const ChartLayerView& view, const PriceLine& line);
+    void drawPill(SkCanvas* canvas, const ChartLayerView& view, const PriceLine& line, int pill);
 
     ChartHeaderReadout m_header; // keeps its texts while what they show holds
     ChartCrosshair m_crosshair;  // the lines, pills and the bar card it keeps as an image

@@ -7,6 +7,7 @@
 #include "chart/ChartLayerList.h"
 #include "chart/ChartFrameCaches.h"
 #include "ChartTestBars.h"
+#include "LocaleScope.h"
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
 #include "chart/ChartCanvasV3.h"
@@ -20,6 +21,7 @@
 #include "chart/ChartTheme.h"
 #include "chart/VolumeProfileLayer.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/SnapshotStore.h"
 #include "chart/LiveReadoutLayer.h"
 #include "chart/ChartLiveBar.h"
@@ -2156,5 +2158,215 @@ TEST_F(ChartCanvasV3Test, TimeLabelsKeepAGapAtAnyWidth) {
         if (width == 900) {
             EXPECT_EQ(spans.size(), 7);
         }
+    }
+}
+
+// The desk's chart as it idles: a narrow chart with the Trend Architect table, fed prints at the
+// price it shows and a tick either side, the pointer coming, moving over the table and going, a
+// range that eases after a print beyond it, another theme and another language. Every frame the
+// window shows is what a twin fed the same draws whole, its table kept from nothing.
+TEST_F(ChartCanvasV3Test, AnIdleChartsEveryKeptFrameIsTheChartDrawnWhole) {
+    const i18n_testing::EnglishAfterScope english;
+    auto chart = loadedChart(400, QSize(360, 620));
+    auto twin = loadedChart(400, QSize(360, 620));
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->studies().addStudy(QStringLiteral("trendarchitect"));
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            c->repaint();
+            return !c->studies().trendPanelRect().isEmpty();
+        })) << "the table is drawn";
+    }
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto whole = [&](bool chromeFromImage) {
+        twin->layers().get<TrendTableLayer>().dropCache();
+        twin->frameCaches().dropChromeImage();
+        if (chromeFromImage)
+            twin->scene().renderSceneToImage(); // keeps the chrome's image for the next
+        return twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double mid = std::round((low + high) / 2 * 4) / 4;
+    const QRectF table = chart->studies().trendPanelRect();
+    const QPoint overTable = table.center().toPoint(), inPlot(250, 420), away(-1, -1);
+    enum class Then { Nothing, Theme, German, English, Beyond };
+    struct Step {
+        const char* what;
+        double price; // 0: no print
+        QPoint pointer;
+        Then then;
+    };
+    const Step steps[] = {
+        {"a print at the price shown", mid, away, Then::Nothing},
+        {"the same price again", mid, away, Then::Nothing},
+        {"a tick up", mid + 0.25, away, Then::Nothing},
+        {"the pointer comes in", 0, inPlot, Then::Nothing},
+        {"a tick down under the crosshair", mid - 0.25, inPlot, Then::Nothing},
+        {"the pointer over the table", mid, overTable, Then::Nothing},
+        {"the pointer goes", mid, away, Then::Nothing},
+        {"another theme", mid + 0.25, away, Then::Theme},
+        {"a print in it", mid, away, Then::Nothing},
+        {"German", 0, away, Then::German},
+        {"a print in German", mid - 0.25, inPlot, Then::Nothing},
+        {"a print beyond the range, which eases to it", high + 6, away, Then::Beyond},
+        {"a print after it settled", high + 5.75, away, Then::Nothing},
+        {"English again", 0, inPlot, Then::English},
+        {"a print in English", high + 6, inPlot, Then::Nothing},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+            c->view().setPointerForTest(s.pointer.x(), s.pointer.y());
+            if (s.then == Then::Theme)
+                c->setChartTheme(*ChartTheme::preset("classic"));
+        }
+        chart->framePacing().askCursorFrame();
+        if (s.then == Then::German || s.then == Then::English) {
+            // As the language menu does: the new words, then every widget repainted.
+            setCurrentLocale(QLatin1String(s.then == Then::German ? "de" : "en"));
+            chart->update();
+        }
+        if (s.price > 0) {
+            const TradeTickList print{TradeTick{QStringLiteral("ES"), s.price, 2, s.price >= mid, 0}};
+            chart->setLastTrades(print);
+            twin->setLastTrades(print);
+        }
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        // A print that moves the fit eases the range frame by frame on the frame timer until it
+        // rests there.
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        if (s.then == Then::Beyond)
+            ASSERT_GT(chart->view().layout().shownPriceHi, high + 5.5) << "the range took the print in";
+        const QImage shown = window();
+        EXPECT_EQ(differingPixels(shown, chart->surface().pixels().convertToFormat(QImage::Format_RGB32), shown.rect()),
+                  0)
+            << "the window shows the frame composed";
+        // The chrome of a frame whose chrome changed is drawn straight onto the surface, and
+        // laid from its image on the frames after: its glyphs' edges come out a few levels apart
+        // either way, so the frame is the twin drawn whole with its chrome drawn one way or the
+        // other, to the pixel.
+        const int fromImage = differingPixels(shown, whole(true), shown.rect());
+        const int straight = differingPixels(shown, whole(false), shown.rect());
+        EXPECT_EQ(std::min(fromImage, straight), 0)
+            << "the frame is the chart drawn whole (" << fromImage << " and " << straight << " pixels apart)";
+    }
+}
+
+// A print inside the forming bar's range moves the last candle, the price's line and pill and
+// the header's readout: the frame asks the window for those alone (within the tiles they lie
+// on), never for the rest of the plot, and a print at the price shown, which changes nothing a
+// chart without studies draws, asks for no frame at all. The window holds the chart drawn whole.
+TEST_F(ChartCanvasV3Test, APrintThatMovesOnlyTheLastCandleDrawsOnlyAboutIt) {
+    auto chart = loadedChart(160);
+    chart->view().setPointerForTest(-1, -1);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const auto tick = [](double p) { return std::round(p * 4) / 4; };
+    struct Row {
+        const char* what;
+        double at;    // of the forming bar's range
+        bool frame;   // the print asks for a frame
+        bool bounded; // the first frame after the whole one puts back all that frame drew
+    };
+    const Row rows[] = {
+        {"the first print", 0.5, true, false},    {"a print below", 0.1, true, true},
+        {"at the price shown", 0.1, false, true}, {"a print above", 0.9, true, true},
+        {"back to the middle", 0.5, true, true},  {"at the price shown again", 0.5, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const ChartView::Layout lay = chart->view().layout();
+        const CoordinateMapper m = chart->view().priceMapper();
+        const double before = chart->series().liveBar().lastTradePrice();
+        const double price = tick(low + (high - low) * r.at);
+        const uint64_t asked = chart->framePacing().framesRequested();
+        chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        const QRegion changed = chart->surface().unpresented();
+        EXPECT_EQ(chart->framePacing().framesRequested() > asked, r.frame);
+        if (!r.frame)
+            EXPECT_TRUE(changed.isEmpty()) << "a print that changes nothing shown asks for nothing";
+        if (r.bounded && r.frame) {
+            // About the last candle: its column over the plot, the rows of the price's line and
+            // pill where they were and where they are, the header's line; each out to the tiles.
+            const int tile = 8;
+            const float x = m.xForRow(double(chart->series().rowCount() - 1)) + float(lay.scrollShiftPx);
+            const int half = int(std::ceil(lay.slotWidth / 2)) + tile;
+            QRegion about(QRect(int(x) - half, 0, 2 * half, chart->height()));
+            for (const double p : {before, price}) {
+                const int y = int(std::lround(m.priceToY(p)));
+                about += QRect(0, y - 10 - tile, chart->width(), 20 + 2 * tile);
+            }
+            about += QRect(0, 0, chart->width(), 24 + tile);
+            const QRegion beyond = changed - about;
+            EXPECT_TRUE(beyond.isEmpty()) << "the frame asks for " << beyond.boundingRect().x() << ","
+                                          << beyond.boundingRect().y() << " " << beyond.boundingRect().width() << "x"
+                                          << beyond.boundingRect().height() << " away from the last candle";
+        }
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        const QImage composed = chart->surface().pixels().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(window(), composed, composed.rect()), 0);
+    }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
+}
+
+// The last price's pill walks past the point of control's, which a print leaves in place: where
+// the two meet the lower is pushed below the upper, and every frame the window shows what a twin
+// fed the same prints draws whole, with no row of either pill left behind.
+TEST_F(ChartCanvasV3Test, TheLastPricesPillWalkingPastThePointOfControlsLeavesNeitherBehind) {
+    auto chart = loadedChart(160);
+    auto twin = loadedChart(160);
+    for (ChartCanvasV3* c : {chart.get(), twin.get()}) {
+        c->view().setPointerForTest(-1, -1);
+        c->show();
+        ASSERT_TRUE(waitUntil([&] { return c->windowHandle() && c->windowHandle()->isExposed(); }));
+        c->repaint();
+    }
+    const double poc = chart->layers().get<VolumeProfileLayer>().visiblePocPrice();
+    ASSERT_GT(poc, 0) << "the visible profile shows its point of control";
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const CoordinateMapper m = chart->view().priceMapper();
+    const int y0 = int(std::lround(m.priceToY(poc)));
+    const auto priceAt = [&](int y) { return std::round(m.yToPrice(float(y)) * 4) / 4; };
+    const int rows[] = {y0 + 40, y0 + 30, y0 + 13, y0 + 5, y0 - 6, y0 - 6, y0 - 15, y0 + 9, y0 + 44, y0 - 40};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(testing::Message() << "print " << i << ", " << rows[i] - y0 << " px from the point of control");
+        const TradeTickList print{TradeTick{QStringLiteral("ES"), priceAt(rows[i]), 1, true, 0}};
+        chart->setLastTrades(print);
+        twin->setLastTrades(print);
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        // A print past the fit eases the range on the frame timer until it rests there.
+        ASSERT_TRUE(waitUntil([&] { return !chart->framePacing().isRangeAnimating(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            twin->scene().renderSceneToImage();
+            return !twin->framePacing().isRangeAnimating();
+        }));
+        // Its chrome drawn straight or laid from its image, as the window's frame drew it.
+        const QImage shown = window();
+        twin->frameCaches().dropChromeImage();
+        const int straight = differingPixels(
+            shown, twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32), shown.rect());
+        const int fromImage = differingPixels(
+            shown, twin->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32), shown.rect());
+        EXPECT_EQ(std::min(straight, fromImage), 0) << straight << " and " << fromImage << " pixels apart";
     }
 }

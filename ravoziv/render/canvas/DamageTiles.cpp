@@ -2,6 +2,7 @@
 #include "render/canvas/DamageTiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace quorvane {
@@ -60,6 +61,34 @@ std::vector<QRect> tileSpans(const uint8_t* tiles, int cols, int rows, int tile,
         openTop.assign(row.size(), ty);
     }
     return out;
+}
+
+QRegion logicalRegion(std::span<const QRect> deviceSpans, float scale, const QRect& bounds) {
+    const float s = scale > 0 ? scale : 1.0f;
+    std::vector<QRect> rects;
+    rects.reserve(deviceSpans.size());
+    for (const QRect& d : deviceSpans) {
+        const int l = int(std::floor(float(d.left()) / s)), t = int(std::floor(float(d.top()) / s));
+        const int r = int(std::ceil(float(d.right() + 1) / s)), b = int(std::ceil(float(d.bottom() + 1) / s));
+        const QRect q = QRect(l, t, r - l, b - t).intersected(bounds);
+        if (!q.isEmpty())
+            rects.push_back(q);
+    }
+    // At a density that does not divide the tiles, neighbouring bands can come to overlap once
+    // rounded out to whole logical pixels: then the region is merged rectangle by rectangle.
+    bool banded = true;
+    for (size_t i = 1; i < rects.size() && banded; ++i) {
+        const QRect &p = rects[i - 1], &q = rects[i];
+        banded = q.top() == p.top() ? q.bottom() == p.bottom() && q.left() > p.right() + 1 : q.top() > p.bottom();
+    }
+    QRegion region;
+    if (banded) {
+        region.setRects(rects.data(), int(rects.size()));
+        return region;
+    }
+    for (const QRect& q : rects)
+        region += q;
+    return region;
 }
 
 void DamageTiles::reset(const QSize& size) {

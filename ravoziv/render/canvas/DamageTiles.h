@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <cstdint>
@@ -20,6 +21,12 @@ int nextSetTile(const uint8_t* row, int from, int to);
 // overlap nor come out of y-x order.
 std::vector<QRect> tileSpans(const uint8_t* tiles, int cols, int rows, int tile, const QSize& size,
                              bool joinRows = true);
+
+// The logical pixels that cover device rectangles of `scale` device pixels each, within
+// `bounds`, as a region. Spans as tileSpans gives them (bands of equal tops and bottoms, y-x
+// sorted, apart) are taken as the region's rectangles at once: adding them one by one merges
+// the region again for each, which cost a live frame more than drawing it.
+QRegion logicalRegion(std::span<const QRect> deviceSpans, float scale, const QRect& bounds);
 
 class DamageTiles {
 public:

@@ -116,7 +116,21 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
         const uint8_t back = uint8_t(~m_kept);
         const uint8_t* drawn = m_tiles.data();
         uint8_t* fresh = m_fresh.data();
-        for (size_t t = 0, n = m_tiles.size(); t < n; ++t)
+        // Eight tiles at a time: a surface has thousands, and this runs every frame. Each byte's
+        // bits are folded into its lowest, which stays clear of its neighbours' bits.
+        const uint64_t backs = 0x0101010101010101ull * back;
+        size_t t = 0;
+        for (const size_t n = m_tiles.size(); t + 8 <= n; t += 8) {
+            uint64_t word;
+            std::memcpy(&word, drawn + t, sizeof word);
+            word &= backs;
+            word |= word >> 4;
+            word |= word >> 2;
+            word |= word >> 1;
+            word &= 0x0101010101010101ull;
+            std::memcpy(fresh + t, &word, sizeof word);
+        }
+        for (const size_t n = m_tiles.size(); t < n; ++t)
             fresh[t] = (drawn[t] & back) != 0;
         // Where kept parts share a tile with a declared part drawn afresh between them, the
         // tile comes back now and they are drawn again there: the part between can then land on

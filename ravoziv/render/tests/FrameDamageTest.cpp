@@ -3,14 +3,17 @@
 // (snapshot, the parts under the overlay, the overlay within its bands, the parts over it), and
 // a part that draws under the overlay where the overlay was kept must be reported.
 #include <QImage>
+#include <QRegion>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <span>
 #include <vector>
 
+#include "render/canvas/DamageTiles.h"
 #include "render/canvas/FrameDamage.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -417,5 +420,67 @@ TEST(FrameDamageTest, KeptPartsStayInPlaceWhereNothingBetweenThemMovesAndComeBac
             f->endPainting();
         }
         EXPECT_EQ(differing(target, fresh, target.rect()), 0);
+    }
+}
+
+// What a frame changed reaches the window as a region of logical pixels: taken at once from the
+// changed spans, it must cover exactly what a region merged rectangle by rectangle covers, and go
+// on covering it through the unions and subtractions the window makes of it, at the densities of
+// the screens (where rounding out to whole logical pixels can make neighbouring bands overlap).
+TEST(FrameDamageTest, TheChangedSpansAsALogicalRegionCoverWhatTheyCoverRectByRect) {
+    struct Case {
+        const char* what;
+        std::vector<QRect> draws; // device rectangles the frame's parts draw
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"one dot", {QRect(40, 30, 1, 1)}},
+        {"a price line and its pill", {QRect(0, 33, kW, 1), QRect(70, 27, 26, 13)}},
+        {"a crosshair with its card", {QRect(0, 17, kW, 1), QRect(23, 0, 1, kH), QRect(25, 19, 30, 22)}},
+        {"runs that differ from row to row",
+         {QRect(3, 2, 10, 20), QRect(30, 9, 4, 4), QRect(50, 5, 40, 30), QRect(0, 50, 96, 14), QRect(60, 44, 2, 9)}},
+        {"the edge tiles", {QRect(90, 58, 6, 6), QRect(0, 0, 3, 3)}},
+    };
+    const QImage snapshot = snapshotPixels();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const float scale : {1.0f, 2.0f, 1.5f, 1.25f, 3.0f}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale);
+            QImage target = snapshot.copy();
+            sk_sp<SkSurface> surface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(kW, kH), target.bits(),
+                                                              size_t(target.bytesPerLine()));
+            FrameDamage damage;
+            damage.composed(5, target.size());
+            SkCanvas* c = surface->getCanvas();
+            damage.record(c);
+            for (const QRect& r : k.draws)
+                paintRect(c, r, SkColorSetARGB(0xFF, 0x80, 0x20, 0x20));
+            damage.finish(c);
+            surface->endPainting();
+            damage.clearChanged();
+            damage.restore(target, snapshot, 5);
+            const std::vector<QRect> spans = damage.changedSpans();
+            const QRect bounds(0, 0, int(std::ceil(kW / scale)), int(std::ceil(kH / scale)));
+            const QRegion region = logicalRegion(spans, scale, bounds);
+            QRegion merged;
+            for (const QRect& d : spans) {
+                const int l = int(std::floor(d.left() / scale)), t = int(std::floor(d.top() / scale));
+                const int r = int(std::ceil((d.right() + 1) / scale)), b = int(std::ceil((d.bottom() + 1) / scale));
+                merged += QRect(l, t, r - l, b - t).intersected(bounds);
+            }
+            // What the window does with it: a paint shows part of it, later frames add to it.
+            const QRegion shown(QRect(0, bounds.height() / 3, bounds.width() / 2, bounds.height() / 3));
+            const QRegion later(QRect(bounds.width() / 4, 0, 3, bounds.height()));
+            const QRegion ours[] = {region, region - shown, region + later, (region - shown) + later};
+            const QRegion theirs[] = {merged, merged - shown, merged + later, (merged - shown) + later};
+            for (size_t i = 0; i < std::size(ours); ++i) {
+                int wrong = 0;
+                for (int y = -1; y <= bounds.height(); ++y)
+                    for (int x = -1; x <= bounds.width(); ++x)
+                        wrong += ours[i].contains(QPoint(x, y)) != theirs[i].contains(QPoint(x, y));
+                EXPECT_EQ(wrong, 0) << "step " << i;
+                EXPECT_EQ(ours[i].boundingRect(), theirs[i].boundingRect()) << "step " << i;
+            }
+        }
     }
 }
