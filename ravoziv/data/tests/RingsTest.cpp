@@ -880,6 +880,38 @@ TEST(QuietWake, APrintIntoTheQuietBusAndCoalescerWakesTheirThreadOnce) {
     }
 }
 
+// The window thread pushes into the coalescer too (the engine's notices), here while it hands on
+// the stream thread's print, inside the turn that reads the shared wake: the notice wakes the
+// coalescer again and arrives, though the coalescer's and the bus's timers sleep.
+TEST(QuietWake, ANoticePushedWhileTheWakeIsReadArrivesByItsOwnWake) {
+    TradeBus bus(60, 64);
+    TickCoalescer coalescer(64, 60);
+    QObject ctx;
+    size_t trades = 0;
+    std::vector<uint64_t> fromStream, notices;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx,
+                     [&](const TradeTickList& l) { trades += size_t(l.size()); });
+    QObject::connect(&coalescer, &TickCoalescer::ticks, &ctx, [&](const TickBatch& b) {
+        for (const TickEvent& e : b) {
+            (e.side == 0 ? fromStream : notices).push_back(e.size);
+            if (e.side == 0)
+                coalescer.pushOrDrop(makeEvent(e.size, 1));
+        }
+    });
+    testkit::passQuietSpell(100);
+    for (uint64_t n = 1; n <= 30; ++n) {
+        SCOPED_TRACE(n);
+        std::thread([&] {
+            coalescer.pushOrDrop(makeEvent(n));
+            bus.pushTrade(QStringLiteral("ES"), 5000.0, 1, true, int64_t(n));
+        }).join();
+        ASSERT_TRUE(testkit::turnUntil([&] { return notices.size() == n && trades == n; }))
+            << fromStream.size() << " prints, " << notices.size() << " notices, " << trades << " trades";
+        EXPECT_EQ(fromStream.back(), n);
+        EXPECT_EQ(notices.back(), n);
+    }
+}
+
 TEST(TradeBus, ProducerThreadAndGuiDrainKeepOrder) {
     TradeBus bus(240, 512);
     QObject ctx;
