@@ -132,9 +132,11 @@ void WakeLine::onReadable() {
     // that rang before it took its queue's flag down first, so its queue is seen below.
     m_pending.store(false, std::memory_order_seq_cst);
 #ifdef Q_OS_UNIX
+    // One read: the flag lets at most a byte or two in before it, and a byte written after it
+    // keeps the pipe readable, so the notifier comes again for it. Reading on until the pipe
+    // refuses cost a second call every wake.
     char sink[64];
-    while (::read(m_read, sink, sizeof(sink)) > 0) {
-    }
+    [[maybe_unused]] const auto taken = ::read(m_read, sink, sizeof(sink));
 #endif
     // A queue's drain may make or end queues of this thread (its receivers run inside it).
     const std::vector<QuietWake*> now = m_members;
