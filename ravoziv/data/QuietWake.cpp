@@ -1,11 +1,15 @@
-// The pipe behind a quiet queue's wake.
+// The pipe behind a quiet queue's wake, one for every queue drained on a thread.
 #include "data/QuietWake.h"
 
 #include "data/RingSlots.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QThread>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -13,6 +17,140 @@
 #endif
 
 namespace quorvane {
+
+// One pipe and its notifier on a draining thread, and the queues that drain there. Producers
+// touch only `m_pending` and the write end; the member list is the draining thread's alone.
+class WakeLine : public std::enable_shared_from_this<WakeLine> {
+public:
+    WakeLine(QThread* thread, int readFd, int writeFd) : m_thread(thread), m_read(readFd), m_write(writeFd) {}
+    ~WakeLine();
+    WakeLine(const WakeLine&) = delete;
+    WakeLine& operator=(const WakeLine&) = delete;
+
+    // The line of `owner`'s thread, made for its first queue; null without a pipe.
+    static std::shared_ptr<WakeLine> forThreadOf(QObject* owner);
+
+    QThread* thread() const { return m_thread; }
+    void join(QuietWake* member) { m_members.push_back(member); }
+    void leave(QuietWake* member) {
+        m_members.erase(std::remove(m_members.begin(), m_members.end(), member), m_members.end());
+    }
+
+    // Producer side, after taking a queue's flag down: one byte for every turn of the reader,
+    // however many of the thread's queues were woken before it came.
+    void ring() noexcept {
+#ifdef Q_OS_UNIX
+        if (!m_pending.exchange(true, std::memory_order_seq_cst)) {
+            const char one = 1;
+            [[maybe_unused]] const auto written = ::write(m_write, &one, 1);
+        }
+#endif
+    }
+
+private:
+    void listen();
+    void onReadable();
+
+    QThread* const m_thread;
+    const int m_read, m_write;
+    // Up from the first push that rings until the reader's next turn: later pushes of the same
+    // moment find the byte already on its way and write nothing.
+    std::atomic<bool> m_pending{false};
+    QSocketNotifier* m_notifier = nullptr;
+    std::vector<QuietWake*> m_members;
+};
+
+namespace {
+
+struct Lines {
+    QBasicMutex lock;
+    std::vector<std::weak_ptr<WakeLine>> all;
+};
+
+Lines& lines() {
+    static Lines kept;
+    return kept;
+}
+
+} // namespace
+
+std::shared_ptr<WakeLine> WakeLine::forThreadOf(QObject* owner) {
+#ifdef Q_OS_UNIX
+    QThread* const thread = owner->thread();
+    Lines& reg = lines();
+    QMutexLocker guard(&reg.lock);
+    reg.all.erase(std::remove_if(reg.all.begin(), reg.all.end(), [](const auto& w) { return w.expired(); }),
+                  reg.all.end());
+    for (const auto& w : reg.all)
+        if (auto line = w.lock(); line && line->thread() == thread)
+            return line;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return nullptr;
+    for (const int fd : fds) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    auto line = std::make_shared<WakeLine>(thread, fds[0], fds[1]);
+    line->listen();
+    reg.all.push_back(line);
+    return line;
+#else
+    (void)owner;
+    return nullptr;
+#endif
+}
+
+void WakeLine::listen() {
+    m_notifier = new QSocketNotifier(qintptr(m_read), QSocketNotifier::Read);
+    if (m_notifier->thread() != m_thread)
+        m_notifier->moveToThread(m_thread);
+    // The line outlives its notifier's calls: a call that lets go of the line's last queue hands
+    // the notifier to the event loop instead of deleting it under its own signal.
+    QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [self = weak_from_this()] {
+        if (const std::shared_ptr<WakeLine> line = self.lock()) {
+            line->onReadable();
+            if (line.use_count() == 1) {
+                line->m_notifier->setEnabled(false);
+                std::exchange(line->m_notifier, nullptr)->deleteLater();
+            }
+        }
+    });
+}
+
+WakeLine::~WakeLine() {
+    // Before the descriptors close: the notifier must not outlive its descriptor.
+    delete m_notifier;
+#ifdef Q_OS_UNIX
+    ::close(m_read);
+    ::close(m_write);
+#endif
+}
+
+void WakeLine::onReadable() {
+    // Down before the flags are read: a push that rings after this writes a byte again, and one
+    // that rang before it took its queue's flag down first, so its queue is seen below.
+    m_pending.store(false, std::memory_order_seq_cst);
+#ifdef Q_OS_UNIX
+    // One read: the flag lets at most a byte or two in before it, and a byte written after it
+    // keeps the pipe readable, so the notifier comes again for it. Reading on until the pipe
+    // refuses cost a second call every wake.
+    char sink[64];
+    [[maybe_unused]] const auto taken = ::read(m_read, sink, sizeof(sink));
+#endif
+    // A queue's drain may make or end queues of this thread (its receivers run inside it).
+    const std::vector<QuietWake*> now = m_members;
+    for (QuietWake* member : now) {
+        if (std::find(m_members.begin(), m_members.end(), member) == m_members.end())
+            continue;
+        if (!member->m_woken.exchange(false, std::memory_order_seq_cst))
+            continue;
+        if (member->m_owner->thread() == QThread::currentThread())
+            member->m_onWake();
+        else // the queue's owner went to another thread since: its drain runs there
+            QMetaObject::invokeMethod(member->m_owner, member->m_onWake, Qt::QueuedConnection);
+    }
+}
 
 bool QuietWake::reachesEveryProducer() noexcept { return processBarrierAvailable(); }
 
@@ -30,52 +168,30 @@ bool QuietWake::raiseForEveryProducer() noexcept {
 }
 
 QuietWake::~QuietWake() {
-    // Before the owner's own children go: the notifier must not outlive its descriptor.
-    delete m_notifier;
-#ifdef Q_OS_UNIX
-    if (m_read >= 0)
-        ::close(m_read);
-    if (m_write >= 0)
-        ::close(m_write);
-#endif
+    if (m_line)
+        m_line->leave(this);
 }
 
 bool QuietWake::open(QObject* owner, std::function<void()> onWake) {
-#ifdef Q_OS_UNIX
     if (isOpen())
         return true;
-    int fds[2];
-    if (::pipe(fds) != 0)
+    m_lineHold = WakeLine::forThreadOf(owner);
+    if (!m_lineHold)
         return false;
-    for (const int fd : fds) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    m_read = fds[0];
-    m_write = fds[1];
-    m_notifier = new QSocketNotifier(qintptr(m_read), QSocketNotifier::Read, owner);
-    QObject::connect(m_notifier, &QSocketNotifier::activated, owner, [this, onWake = std::move(onWake)] {
-        char sink[64];
-        while (::read(m_read, sink, sizeof(sink)) > 0) {
-        }
-        onWake();
-    });
+    m_owner = owner;
+    m_onWake = std::move(onWake);
+    m_lineHold->join(this);
+    m_line = m_lineHold.get();
     return true;
-#else
-    (void)owner;
-    (void)onWake;
-    return false;
-#endif
 }
 
-// Producer side, once per quiet spell: the flag is taken so that only one push writes.
+// Producer side, once per quiet spell: the flag is taken so that only one push wakes this queue,
+// and the line writes only for the first queue of its thread woken before the reader's turn.
 void QuietWake::wake() noexcept {
-#ifdef Q_OS_UNIX
-    if (m_write >= 0 && m_quiet.exchange(false, std::memory_order_acq_rel)) {
-        const char one = 1;
-        [[maybe_unused]] const auto written = ::write(m_write, &one, 1);
+    if (m_line && m_quiet.exchange(false, std::memory_order_acq_rel)) {
+        m_woken.store(true, std::memory_order_seq_cst);
+        m_line->ring();
     }
-#endif
 }
 
 } // namespace quorvane

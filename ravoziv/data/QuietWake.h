@@ -2,15 +2,21 @@
 // drain raises a flag; the first push after that writes a byte to a pipe the GUI thread watches,
 // so the item is handed on as it comes and the drain timer can sleep instead of ticking every
 // period. A push that finds the queue busy only reads the flag.
+//
+// The queues drained on one thread share one pipe: a print goes into the trade bus and the tick
+// coalescer at once, and one byte wakes both, where a pipe each cost the stream thread a second
+// write and the draining thread a second read and notifier turn for every quiet print.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QObject;
-class QSocketNotifier;
 
 namespace quorvane {
+
+class WakeLine;
 
 // On a cache line of its own: producers read the flag on every push, and the owner's other
 // members (counters, indices) are written far more often.
@@ -26,11 +32,11 @@ public:
     QuietWake(const QuietWake&) = delete;
     QuietWake& operator=(const QuietWake&) = delete;
 
-    // GUI side, once: opens the pipe and runs `onWake` on `owner`'s thread after each wake.
-    // Without a pipe (not a Unix, or out of descriptors) the queue keeps draining on its timer
-    // alone and `isOpen` stays false.
+    // GUI side, once: joins the pipe of `owner`'s thread (opening it for the thread's first queue)
+    // and runs `onWake` on that thread after each wake of this queue. Without a pipe (not a Unix,
+    // or out of descriptors) the queue keeps draining on its timer alone and `isOpen` stays false.
     bool open(QObject* owner, std::function<void()> onWake);
-    bool isOpen() const { return m_write >= 0; }
+    bool isOpen() const { return m_line != nullptr; }
 
     // Producer side, after an item was queued. Any number of producers: only the one that takes
     // the flag down writes to the pipe.
@@ -62,11 +68,17 @@ public:
     static bool reachesEveryProducer() noexcept;
 
 private:
+    friend class WakeLine;
     [[gnu::cold]] void wake() noexcept;
 
     std::atomic<bool> m_quiet{true};
-    int m_read = -1, m_write = -1;
-    QSocketNotifier* m_notifier = nullptr;
+    // Taken down by the push that woke this queue, looked at by the pipe's reader: the pipe's
+    // byte says only that some queue of its thread was woken.
+    std::atomic<bool> m_woken{false};
+    WakeLine* m_line = nullptr;
+    std::shared_ptr<WakeLine> m_lineHold;
+    QObject* m_owner = nullptr;
+    std::function<void()> m_onWake;
 };
 
 } // namespace quorvane

@@ -793,6 +793,125 @@ TEST(TradeBus, TheFirstQuietPeriodAfterAFloodStillTicksAtThePeriod) {
     EXPECT_EQ(bus.tickMs(), TradeBus::kQuietTickMs) << "the flag has been up a period: the wake serves";
 }
 
+namespace {
+// Counts the socket-notifier turns of the thread the test runs on: each is a read of a pipe and a
+// turn of the event loop that a wake of the rings costs it.
+class NotifierTurns : public QObject {
+public:
+    NotifierTurns() { QCoreApplication::instance()->installEventFilter(this); }
+    ~NotifierTurns() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int turns = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        turns += event->type() == QEvent::SockAct;
+        return false;
+    }
+};
+} // namespace
+
+// A print goes from the stream thread into the trade bus and the tick coalescer at once. After a
+// quiet spell both are woken by it, and the window thread pays one pipe read for the two: a pipe
+// each cost the stream thread a second write and the window thread a second notifier turn for
+// every print of a quiet market. A bus or coalescer that goes away leaves the others of its
+// thread waking, and one made afterwards joins them.
+TEST(QuietWake, APrintIntoTheQuietBusAndCoalescerWakesTheirThreadOnce) {
+    std::unique_ptr<TradeBus> bus;
+    std::unique_ptr<TickCoalescer> coalescer;
+    std::vector<TradeTick> trades;
+    std::vector<TickEvent> events;
+    std::unique_ptr<QObject> ctx;
+    const auto listen = [&] {
+        ctx = std::make_unique<QObject>();
+        if (bus)
+            QObject::connect(bus.get(), &TradeBus::tradesReceived, ctx.get(),
+                             [&](const TradeTickList& l) { trades.insert(trades.end(), l.begin(), l.end()); });
+        if (coalescer)
+            QObject::connect(coalescer.get(), &TickCoalescer::ticks, ctx.get(),
+                             [&](const TickBatch& b) { events.insert(events.end(), b.begin(), b.end()); });
+    };
+    NotifierTurns turns;
+    enum Step { NewBoth, Keep, DropCoalescer, NewCoalescer, DropBus, NewBus };
+    const struct {
+        const char* what;
+        Step step;
+    } rounds[] = {
+        {"both new", NewBoth},
+        {"both again", Keep},
+        {"the coalescer gone", DropCoalescer},
+        {"a new coalescer", NewCoalescer},
+        {"the bus gone", DropBus},
+        {"a new bus", NewBus},
+    };
+    size_t wantTrades = 0, wantEvents = 0;
+    int n = 0;
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.what);
+        if (r.step == NewBoth || r.step == NewBus)
+            bus = std::make_unique<TradeBus>(60, 64);
+        if (r.step == NewBoth || r.step == NewCoalescer)
+            coalescer = std::make_unique<TickCoalescer>(64, 60);
+        if (r.step == DropBus)
+            bus.reset();
+        if (r.step == DropCoalescer)
+            coalescer.reset();
+        listen();
+        // Long enough for both to have found nothing and raised their flags.
+        testkit::passQuietSpell(250);
+        turns.turns = 0;
+        ++n;
+        // As the stream client hands on a print: the event, then the trade.
+        std::thread([&] {
+            if (coalescer)
+                coalescer->pushOrDrop(makeEvent(uint64_t(n)));
+            if (bus)
+                bus->pushTrade(QStringLiteral("ES"), 5000.0 + n, n, n % 2 == 0, n);
+        }).join();
+        wantTrades += bus ? 1 : 0;
+        wantEvents += coalescer ? 1 : 0;
+        ASSERT_TRUE(testkit::turnUntil([&] { return trades.size() == wantTrades && events.size() == wantEvents; }));
+        EXPECT_EQ(turns.turns, 1) << "pipe reads the print cost the window thread";
+        if (bus) {
+            EXPECT_EQ(trades.back().price, 5000.0 + n);
+            EXPECT_EQ(trades.back().timeUs, n);
+        }
+        if (coalescer)
+            EXPECT_EQ(events.back().size, uint64_t(n));
+    }
+}
+
+// The window thread pushes into the coalescer too (the engine's notices), here while it hands on
+// the stream thread's print, inside the turn that reads the shared wake: the notice wakes the
+// coalescer again and arrives, though the coalescer's and the bus's timers sleep.
+TEST(QuietWake, ANoticePushedWhileTheWakeIsReadArrivesByItsOwnWake) {
+    TradeBus bus(60, 64);
+    TickCoalescer coalescer(64, 60);
+    QObject ctx;
+    size_t trades = 0;
+    std::vector<uint64_t> fromStream, notices;
+    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx,
+                     [&](const TradeTickList& l) { trades += size_t(l.size()); });
+    QObject::connect(&coalescer, &TickCoalescer::ticks, &ctx, [&](const TickBatch& b) {
+        for (const TickEvent& e : b) {
+            (e.side == 0 ? fromStream : notices).push_back(e.size);
+            if (e.side == 0)
+                coalescer.pushOrDrop(makeEvent(e.size, 1));
+        }
+    });
+    testkit::passQuietSpell(100);
+    for (uint64_t n = 1; n <= 30; ++n) {
+        SCOPED_TRACE(n);
+        std::thread([&] {
+            coalescer.pushOrDrop(makeEvent(n));
+            bus.pushTrade(QStringLiteral("ES"), 5000.0, 1, true, int64_t(n));
+        }).join();
+        ASSERT_TRUE(testkit::turnUntil([&] { return notices.size() == n && trades == n; }))
+            << fromStream.size() << " prints, " << notices.size() << " notices, " << trades << " trades";
+        EXPECT_EQ(fromStream.back(), n);
+        EXPECT_EQ(notices.back(), n);
+    }
+}
+
 TEST(TradeBus, ProducerThreadAndGuiDrainKeepOrder) {
     TradeBus bus(240, 512);
     QObject ctx;
