@@ -73,6 +73,11 @@ void ChartCrosshair::readoutValues(const ChartCrosshairInputs& in, unsigned long
     volume = r.volume;
 }
 
+void ChartCrosshair::dropCache() {
+    m_readoutCard.reset();
+    m_readoutInputKey = 0;
+}
+
 uint64_t ChartCrosshair::hoveredBar(const ChartCrosshairInputs& in) {
     const CoordinateMapper& m = *in.mapper;
     const double f = m.firstPos + (float(in.pointerX) - m.plotLeft) / std::max(double(m.barWidth), 0.0001);

@@ -52,10 +52,7 @@ public:
     // Everything the crosshair's pixels are drawn from: the same key, the same pixels.
     static uint64_t frameKey(const ChartCrosshairInputs& in);
     // The card is rendered at the device ratio: a picture at another scale renders it afresh.
-    void dropCache() {
-        m_readoutCard.reset();
-        m_readoutInputKey = 0;
-    }
+    void dropCache();
     // The values the card shows for a bar: the forming bar's as the prints have grown it.
     static void readoutValues(const ChartCrosshairInputs& in, unsigned long index, double& open, double& high,
                               double& low, double& close, double& volume);
