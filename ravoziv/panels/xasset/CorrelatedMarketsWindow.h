@@ -150,7 +150,8 @@ private:
     // The rows a print of the symbol belongs to (0 the symbol's own, then the partners, then the
     // funds), worked out once per traded symbol and complex.
     const QVarLengthArray<int, 4>& rowsMatching(const QString& tradeSymbol);
-    int paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing) const;
+    int paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
+                 bool relativeOnly = false) const;
     void paintDamage(QPainter& p, const QRegion& region) override;
 
     EngineHandle* m_engine;

@@ -265,11 +265,14 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
         p.fillRect(r, kBg);
     const Chrome now = chrome();
     const int W = width();
-    // In the whole paint's order, as a glyph reaching over a band's edge lands there.
-    if (region.intersects(headerBand(W)) || region.intersects(stripsBand(W))) {
+    // In the whole paint's order. The header's drawing stays on its own ground; a strip's glyph
+    // may reach up into the header's rows, so the strips are drawn over a header drawn again.
+    if (region.intersects(headerBand(W))) {
         paintHeaderBand(p, W);
         if (region.contains(headerBand(W)))
             m_paintedChrome.header = now.header;
+    }
+    if (region.intersects(headerBand(W)) || region.intersects(stripsBand(W))) {
         paintStatsBand(p, W);
         paintBreadthBand(p, W);
         if (region.contains(stripsBand(W))) {
@@ -297,7 +300,8 @@ void CorrelatedMarketsWindow::paintDamage(QPainter& p, const QRegion& region) {
                 continue;
             // A row whose REL cell alone is drawn keeps what the rest of it still owes.
             const bool owed = r.damaged;
-            paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing);
+            const bool relativeOnly = region.intersected(band).subtracted(cell).isEmpty();
+            paintRow(p, r, r.paintedY, r.paintedIndex, height(), &flashing, relativeOnly);
             if (!region.contains(band))
                 r.damaged = owed;
         }
@@ -309,8 +313,8 @@ QString CorrelatedMarketsWindow::statusText() const {
     return dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs()).text;
 }
 
-int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit,
-                                      bool* flashing) const {
+int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing,
+                                      bool relativeOnly) const {
     if (y + 18 > bottomLimit)
         return y;
     row.shown = true;
@@ -355,6 +359,23 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         p.restore();
     };
     const QString dash = QStringLiteral("\u2014");
+    // The REL cell drawn again alone (the symbol moved): its ground is the row's, and no other
+    // cell's drawing reaches into it.
+    const auto paintRelative = [&] {
+        if (row.hasChange && m_anchor.hasChange) {
+            const double rel = row.changePct - m_anchor.changePct;
+            if (m.maxAbsRel > 0)
+                barInBox(p, narrow(L + 144, L + 206), mirrored,
+                         [&](const QRect& cell) { dense::divergingBar(p, cell, rel / m.maxAbsRel); });
+            right(L + 144, L + 206, corrSigned("%+.2f", rel), rel >= 0 ? kLong : kShort);
+        } else {
+            right(L + 144, L + 206, dash, kTextDimmed);
+        }
+    };
+    if (relativeOnly) {
+        paintRelative();
+        return y + 18;
+    }
 
     p.setPen(text);
     p.drawText(box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, codeIsolated(row.symbol));
@@ -372,15 +393,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
         right(L + 70, L + 140, dash, kTextDimmed);
     }
 
-    if (row.hasChange && m_anchor.hasChange) {
-        const double rel = row.changePct - m_anchor.changePct;
-        if (m.maxAbsRel > 0)
-            barInBox(p, narrow(L + 144, L + 206), mirrored,
-                     [&](const QRect& cell) { dense::divergingBar(p, cell, rel / m.maxAbsRel); });
-        right(L + 144, L + 206, corrSigned("%+.2f", rel), rel >= 0 ? kLong : kShort);
-    } else {
-        right(L + 144, L + 206, dash, kTextDimmed);
-    }
+    paintRelative();
 
     int x = L + 210;
     if (m.showRange) {
